@@ -1,0 +1,13 @@
+# System libraries, all from Debian packages installed by tools/setup-deps.sh.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(LibXml2 REQUIRED)
+find_path(UTHASH_INCLUDE_DIR uthash.h REQUIRED)
+if(QM_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(QM_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

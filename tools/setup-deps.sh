@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs. The one list of packages.
+# Idempotent: installs only what is missing, and refreshes the package lists
+# only when something must be installed.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  cmake ninja-build g++ pkg-config
+  # OpenGL ES 1.1 through Mesa/EGL, headless and windowed
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  libsdl2-dev libsdl2-mixer-dev xvfb xauth
+  # images and text
+  libpng-dev libjpeg-dev libcairo2-dev libpango1.0-dev libfreetype-dev libfontconfig-dev
+  fonts-wqy-microhei
+  # data, network and crypto
+  zlib1g-dev libxml2-dev uthash-dev nettle-dev libcurl4-openssl-dev libcpp-httplib-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: all ${#PACKAGES[@]} packages present"
+  exit 0
+fi
+
+echo "setup: installing ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
