@@ -2,6 +2,7 @@
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
+pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
 find_package(LibXml2 REQUIRED)
 find_path(UTHASH_INCLUDE_DIR uthash.h REQUIRED)
 if(QM_BUILD_TESTS)

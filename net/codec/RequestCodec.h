@@ -1,0 +1,26 @@
+#pragma once
+// The game server's transport encoding of request and reply bodies.
+//
+//   request body = base64(des(rawDeflate(base64(des(json)))))
+//   reply json   = des⁻¹(base64⁻¹(rawInflate(des⁻¹(base64⁻¹(body)))))
+//
+// Both directions use the one 8-character codec key of the game's
+// configuration (GameConfig "codec_key"); the forms with a key argument are for
+// the fixture server and tests. The decoded text keeps the DES zero padding at
+// its end (the JSON reader skips it) and is still %XX-escaped: run urlUnescape
+// before parsing. Nothing here reports errors: bad input gives short or empty
+// results, never a crash.
+#include <string>
+#include <string_view>
+
+#include "net/codec/Base64.h"
+#include "net/codec/Des.h"
+#include "net/codec/NumberText.h"
+#include "net/codec/RawDeflate.h"
+#include "net/codec/UrlUnescape.h"
+
+std::string encodeRequestBody(std::string_view json);
+std::string decodeResponseBody(std::string_view body);
+
+std::string encodeRequestBody(std::string_view json, std::string_view key);
+std::string decodeResponseBody(std::string_view body, std::string_view key);

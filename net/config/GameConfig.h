@@ -1,0 +1,66 @@
+#pragma once
+// The game's build settings: server hosts, the codec key, platform ids and keys,
+// the bundle's identity. Default values live in one file of the resources,
+// resources/config/game.json (a flat JSON object of text values).
+//
+// A value is looked up, first to last:
+//   1. an override set in code (tests, command line);
+//   2. the environment variable QM_CONFIG_<KEY in upper case>, e.g.
+//      QM_CONFIG_GAME_SERVER_HOST=127.0.0.1:40123;
+//   3. the configuration file;
+//   4. "" (a missing key is logged once by name).
+// The file is the one named by QM_CONFIG_FILE, else resources/config/game.json
+// beside the executable, else the one in the source tree.
+//
+// Several values are secrets (the codec key, platform and client keys): this
+// class never logs a value, and callers must not either.
+// Thread-safe: requests read it on worker threads.
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+
+class GameConfig {
+public:
+    static constexpr const char* kGameServerHost = "game_server_host";
+    static constexpr const char* kNoticeServerHost = "notice_server_host";
+    static constexpr const char* kCodecKey = "codec_key";
+    static constexpr const char* kStoreAppId = "store_app_id";
+    static constexpr const char* kStoreAppKey = "store_app_key";
+    static constexpr const char* kAnalyticsKey = "analytics_key";
+    static constexpr const char* kCrashReportKey = "crash_report_key";
+    static constexpr const char* kWeiboAppKey = "weibo_app_key";
+    static constexpr const char* kWeiboAppSecret = "weibo_app_secret";
+    static constexpr const char* kBundleIdentifier = "bundle_identifier";
+    static constexpr const char* kBundleVersion = "bundle_version";
+    static constexpr const char* kBundleDisplayName = "bundle_display_name";
+
+    // The game's configuration, loaded from the default file on first use.
+    static GameConfig& shared();
+
+    // An empty configuration (tests load a file of their own into it).
+    GameConfig() = default;
+
+    // Replaces the file values by those of the file at `path`. On a missing or
+    // broken file logs why, keeps no file values and answers false.
+    bool loadFile(const std::string& path);
+    // Where the configuration file is looked for (see above).
+    static std::string defaultPath();
+
+    std::string get(std::string_view key) const;
+
+    // Overrides win over the environment and the file until cleared.
+    void setOverride(std::string_view key, std::string_view value);
+    void clearOverride(std::string_view key);
+    void clearOverrides();
+
+    // Name of the environment variable that overrides a key.
+    static std::string environmentName(std::string_view key);
+
+private:
+    mutable std::mutex m_mutex;
+    std::map<std::string, std::string, std::less<>> m_file;
+    std::map<std::string, std::string, std::less<>> m_overrides;
+    mutable std::set<std::string, std::less<>> m_reportedMissing;
+};

@@ -1,0 +1,138 @@
+#include "net/json/JSONEscape.h"
+#include "net/json/JSONNode.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string escaped(std::string_view text) {
+    std::string out;
+    appendEscapedJSONText(out, text);
+    return out;
+}
+
+std::string unescaped(std::string_view literalInside) {
+    auto parsed = JSONNode::parse("\"" + std::string(literalInside) + "\"");
+    EXPECT_TRUE(parsed.has_value()) << literalInside;
+    return parsed ? parsed->asString() : std::string();
+}
+
+TEST(JSONEscapeTest, WriterEscapes) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"e acute", "\xC3\xA9", "\\u00E9"},
+        {"zhong", "\xE4\xB8\xAD", "\\u4E2D"},
+        {"grinning face", "\xF0\x9F\x98\x80", "\\u01F600"},
+        {"slash", "/", "\\/"},
+        {"tab", "\t", "\\t"},
+        {"short escapes", "\"\\\b\n\f\r", "\\\"\\\\\\b\\n\\f\\r"},
+        {"0x01 stays raw", std::string("\x01", 1), std::string("\x01", 1)},
+        {"zero byte stays raw", std::string("a\0b", 3), std::string("a\0b", 3)},
+        {"DEL stays raw", "\x7F", "\x7F"},
+        {"U+00FF", "\xC3\xBF", "\\u00FF"},
+        {"U+0900", "\xE0\xA4\x80", "\\u0900"},
+        {"U+FFFF", "\xEF\xBF\xBF", "\\uFFFF"},
+        {"U+10000", "\xF0\x90\x80\x80", "\\u010000"},
+        {"U+8FFFF", "\xF2\x8F\xBF\xBF", "\\u08FFFF"},
+        // Characters whose escapes the reader would misread go out as UTF-8.
+        {"U+0100 as bytes", "\xC4\x80", "\xC4\x80"},
+        {"U+08FF as bytes", "\xE0\xA3\xBF", "\xE0\xA3\xBF"},
+        {"U+90000 as bytes", "\xF2\x90\x80\x80", "\xF2\x90\x80\x80"},
+        {"U+10FFFF as bytes", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+        // Invalid UTF-8 is written as its bytes.
+        {"bad continuation", "\xC3" "A", "\xC3" "A"},
+        {"lead cut by the end", "\xE4\xB8", "\xE4\xB8"},
+        {"lead then a new character", "\xE4\xC3\xA9", "\xE4\\u00E9"},
+        {"stray continuation", "\x80", "\x80"},
+        {"overlong zero", "\xC0\x80", "\xC0\x80"},
+        {"five-byte form", "\xF8\x88\x80\x80\x80", "\xF8\x88\x80\x80\x80"},
+        {"0xFE and 0xFF", "\xFE\xFF", "\xFE\xFF"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(escaped(c.text), c.expected) << c.what;
+}
+
+TEST(JSONEscapeTest, ReaderEscapes) {
+    struct Case {
+        const char* what;
+        const char* literal;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"four digits", "\\u4E2D", "\xE4\xB8\xAD"},
+        {"lower-case digits", "\\u00e9", "\xC3\xA9"},
+        {"six digits", "\\u01F600", "\xF0\x9F\x98\x80"},
+        {"ascii", "\\u0041", "A"},
+        // First two digits 01..08: two more digits belong to the escape.
+        {"01 takes six digits", "\\u010041", "\xF0\x90\x81\x81"},
+        // 09 or more: four digits, then plain characters.
+        {"09 takes four digits", "\\u0900ab", "\xE0\xA4\x80" "ab"},
+        {"standard escapes", "\\\"\\\\\\/\\b\\f\\n\\r\\t", "\"\\/\b\f\n\r\t"},
+        {"raw bytes kept", "\x01\x7F\xC4\x80", "\x01\x7F\xC4\x80"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(unescaped(c.literal), c.expected) << c.what;
+}
+
+// The game's writer and reader together must give back every character the
+// game can hold: this is what the server echoes in nicknames and notes.
+TEST(JSONEscapeTest, EveryCodePointComesBackUnchanged) {
+    std::string all;
+    for (int cp = 0; cp <= 0x10FFFF; ++cp) all += myUTF8(cp);
+    const std::string written = JSONNode(all).write();
+    auto back = JSONNode::parse(written);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->asString(), all);
+}
+
+TEST(JSONEscapeTest, InvalidBytesComeBackUnchanged) {
+    const std::string junk("\xC3" "A\xE4\xB8\x80\x80\xC0\x80\xF8\x88\x80\x80\x80\xFE\xFF\xF0\x9F\x98");
+    auto back = JSONNode::parse(JSONNode(junk).write());
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->asString(), junk);
+}
+
+// An escape cut short by the end of the text never reads past it. The text sits
+// in a heap block of its exact size so that AddressSanitizer sees any overread.
+TEST(JSONEscapeTest, CutEscapesStopAtTheEnd) {
+    for (const char* text : {"u", "u4", "u4E2", "u01F6", "u01F60"}) {
+        const size_t size = std::char_traits<char>::length(text);
+        auto block = std::make_unique<char[]>(size);
+        std::copy(text, text + size, block.get());
+        const char* cursor = block.get();
+        EXPECT_EQ(toUTF8My(cursor, block.get() + size), "") << text;
+        EXPECT_EQ(cursor, block.get() + size) << text;
+    }
+    for (const char* text : {"\"\\u", "\"\\u4E", "\"\\u01F6", "\"\\u01F60", "\"\\"}) {
+        const size_t size = std::char_traits<char>::length(text);
+        auto block = std::make_unique<char[]>(size);
+        std::copy(text, text + size, block.get());
+        EXPECT_FALSE(JSONNode::parse(std::string_view(block.get(), size)).has_value()) << text;
+    }
+    for (const char* text : {"\xE4", "\xF0\x9F\x98"}) {
+        const size_t size = std::char_traits<char>::length(text);
+        auto block = std::make_unique<char[]>(size);
+        std::copy(text, text + size, block.get());
+        const char* cursor = block.get();
+        EXPECT_EQ(toUnicode(cursor, block.get() + size), std::string(text, 1)) << "lead byte alone";
+        EXPECT_EQ(cursor, block.get() + 1);
+    }
+}
+
+TEST(JSONEscapeTest, HexHelpers) {
+    EXPECT_EQ(toHEX(0x00), "00");
+    EXPECT_EQ(toHEX(0xAF), "AF");
+    EXPECT_EQ(Hex("aF"), 0xAF);
+    EXPECT_EQ(Hex("4e"), 0x4E);
+    EXPECT_EQ(myUTF8(0x41), "A");
+    EXPECT_EQ(myUTF8(0x7FF), "\xDF\xBF");
+    EXPECT_EQ(myUTF8(0x1F600), "\xF0\x9F\x98\x80");
+}
+
+}  // namespace

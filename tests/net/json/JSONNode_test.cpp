@@ -1,0 +1,153 @@
+#include "net/json/JSONNode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A literal with its zero bytes.
+template <size_t N>
+std::string bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
+JSONNode parsed(std::string_view text) {
+    std::string error;
+    auto node = JSONNode::parse(text, &error);
+    EXPECT_TRUE(node.has_value()) << text << ": " << error;
+    return node ? *node : JSONNode();
+}
+
+TEST(JSONNodeTest, CompactTextComesBackInOrder) {
+    const std::string text =
+        R"({"retCode":0,"serverTime":1370000000,"reqAct":"user\/login","retData":{"status":0,)"
+        R"("zeta":[1,-2.5,3e+2,true,false,null,"x",[],{}],"alpha":"\u4E2D"}})";
+    EXPECT_EQ(parsed(text).write(), text);
+}
+
+TEST(JSONNodeTest, BlanksAndZeroBytesBetweenTokensAreSkipped) {
+    JSONNode root = parsed(bytes("\0 {\n\"a\" :\t[ 1 ,\r2 ]\0,\"b\":\"x\0y\"} \0\0\0\0\0"));
+    EXPECT_EQ(root.write(), bytes("{\"a\":[1,2],\"b\":\"x\0y\"}"));
+}
+
+TEST(JSONNodeTest, BadTextIsRefused) {
+    const std::vector<std::string> bad = {
+        "",       "   ",     "{",         "[1,]",          "{\"a\"}",     "{\"a\":}", "{a:1}",  "tru",
+        "nul",    "1 2",     "\"abc",     "\"\\x\"",       "[1 2]",       "{,}",      "-",      "1.",
+        "1e",     ".5",      "{\"a\":1,}", "[\"a\":1]",    "\x01",        "}",        "01x",
+        std::string(1000, '['),
+    };
+    for (const auto& text : bad) {
+        std::string error;
+        EXPECT_FALSE(JSONNode::parse(text, &error).has_value()) << text;
+        EXPECT_FALSE(error.empty()) << text;
+    }
+}
+
+TEST(JSONNodeTest, TypedValues) {
+    JSONNode root = parsed(
+        R"({"int":12,"neg":-3.9,"big":1e300,"str":"42abc","word":"x","t":true,"f":false,"n":null,)"
+        R"("digits":1.50,"numText":"7","arr":[1],"obj":{"k":"v"},"strTrue":"true","zero":"0"})");
+    struct Case {
+        const char* name;
+        long long asInt;
+        std::string asString;
+        bool asBool;
+    };
+    const std::vector<Case> cases = {
+        {"int", 12, "12", true},
+        {"neg", -3, "-3.9", true},
+        {"big", 9223372036854775807LL, "1e300", true},
+        {"str", 42, "42abc", true},
+        {"word", 0, "x", false},
+        {"t", 1, "true", true},
+        {"f", 0, "false", false},
+        {"n", 0, "", false},
+        {"digits", 1, "1.50", true},
+        {"numText", 7, "7", true},
+        {"arr", 0, "", false},
+        {"obj", 0, "", false},
+        {"strTrue", 0, "true", true},
+        {"zero", 0, "0", false},
+        {"missing", 0, "", false},
+    };
+    for (const auto& c : cases) {
+        JSONNode value = root.find(c.name);
+        EXPECT_EQ(value.asInt(), c.asInt) << c.name;
+        EXPECT_EQ(value.asString(), c.asString) << c.name;
+        EXPECT_EQ(value.asBool(), c.asBool) << c.name;
+    }
+    EXPECT_DOUBLE_EQ(root.find("neg").asFloat(), -3.9);
+    EXPECT_TRUE(root.find("n").exists());
+    EXPECT_TRUE(root.find("n").isNull());
+    EXPECT_FALSE(root.find("missing").exists());
+    EXPECT_FALSE(root.find("missing").find("deeper").exists());
+    EXPECT_TRUE(root.has("n"));
+    EXPECT_FALSE(root.has("missing"));
+    EXPECT_EQ(root.find("arr").size(), 1u);
+    EXPECT_EQ(root.find("arr").at(0).asInt(), 1);
+    EXPECT_FALSE(root.find("arr").at(1).exists());
+    EXPECT_EQ(root.nameAt(1), "neg");
+}
+
+TEST(JSONNodeTest, BuiltEnvelopeIsWrittenCompactlyInOrder) {
+    JSONNode envelope = JSONNode::object();
+    envelope.push_back("act", "user/login");
+    envelope.push_back("serverTime", 0LL);
+    envelope.push_back("params", JSONNode());
+    JSONNode device;  // a null handle becomes an object on its first named push
+    device.push_back("uuid", std::string("7-100232"));
+    device.push_back("z", 28800);
+    envelope.push_back("deviceInfo", device);
+    JSONNode list;
+    list.push_back(0.5);
+    list.push_back(1000.0);
+    list.push_back(true);
+    envelope.push_back("list", list);
+    EXPECT_EQ(envelope.write(),
+              R"({"act":"user\/login","serverTime":0,"params":null,"deviceInfo":{"uuid":"7-100232","z":28800},)"
+              R"("list":[0.5,1000,true]})");
+    EXPECT_EQ(JSONNode(0.0 / 0.0).write(), "null");
+}
+
+TEST(JSONNodeTest, CopiesShareDuplicatesDoNot) {
+    JSONNode record = parsed(R"({"UID":"7","userBag_gotCards":["1_1"]})");
+    JSONNode kept = record;  // shared, as the registry keeps the player record
+    JSONNode copy = record.duplicate();
+    JSONNode cards = record.find("userBag_gotCards");
+    cards.push_back(JSONNode("2_1"));
+    EXPECT_EQ(kept.write(), R"({"UID":"7","userBag_gotCards":["1_1","2_1"]})");
+    EXPECT_EQ(copy.write(), R"({"UID":"7","userBag_gotCards":["1_1"]})");
+    EXPECT_TRUE(kept.sameNode(record));
+    EXPECT_FALSE(copy.sameNode(record));
+
+    // Written back as the last member.
+    EXPECT_TRUE(kept.erase("userBag_gotCards"));
+    EXPECT_FALSE(kept.erase("userBag_gotCards"));
+    kept.push_back("userBag_gotCards", cards);
+    EXPECT_EQ(record.write(), R"({"UID":"7","userBag_gotCards":["1_1","2_1"]})");
+
+    // One value under two names, and never inside itself.
+    JSONNode twice = JSONNode::object();
+    twice.push_back("a", cards);
+    twice.push_back("b", cards);
+    twice.push_back("self", twice);
+    EXPECT_EQ(twice.write(), R"({"a":["1_1","2_1"],"b":["1_1","2_1"]})");
+
+    JSONNode scalar(5);
+    scalar.push_back("x", JSONNode(1));
+    EXPECT_EQ(scalar.write(), "5");
+    record.clear();
+    EXPECT_TRUE(kept.empty());
+}
+
+TEST(JSONNodeTest, NumbersKeepTheirText) {
+    JSONNode root = parsed(R"([0.10,-0,1E5,123456789012345678901234567890])");
+    EXPECT_EQ(root.write(), R"([0.10,-0,1E5,123456789012345678901234567890])");
+    EXPECT_EQ(root.at(2).asInt(), 100000);
+    EXPECT_EQ(root.at(3).asInt(), 9223372036854775807LL);
+}
+
+}  // namespace
