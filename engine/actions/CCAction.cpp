@@ -1,0 +1,97 @@
+#include "engine/actions/CCAction.h"
+
+#include <cmath>
+
+namespace {
+// The shortest duration an interval action may have (2^-23 s).
+constexpr float kMinimumDuration = 1.1920929e-7f;
+
+// The object a copy fills: the subclass's, or a new one of type T.
+template <class T> T* copyTarget(CCZone* zone) {
+    if (zone && zone->m_pCopyObject)
+        return static_cast<T*>(zone->m_pCopyObject);
+    return new T();
+}
+} // namespace
+
+// ---- CCAction ----
+
+CCObject* CCAction::copyWithZone(CCZone* zone) {
+    CCAction* copy = copyTarget<CCAction>(zone);
+    copy->m_nTag = m_nTag;
+    return copy;
+}
+
+void CCAction::startWithTarget(CCObject* target) {
+    m_pStartTarget = m_pTarget = target;
+}
+
+void CCAction::stop() {
+    m_pTarget = nullptr;
+}
+
+// ---- CCFiniteTimeAction ----
+
+CCObject* CCFiniteTimeAction::copyWithZone(CCZone* zone) {
+    CCFiniteTimeAction* copy = copyTarget<CCFiniteTimeAction>(zone);
+    CCZone base(copy);
+    CCAction::copyWithZone(&base);
+    copy->m_fDuration = m_fDuration;
+    return copy;
+}
+
+// ---- CCActionInterval ----
+
+bool CCActionInterval::initWithDuration(float duration) {
+    m_fDuration = duration == 0.f ? kMinimumDuration : duration;
+    m_fElapsed = 0.f;
+    m_bFirstTick = true;
+    return true;
+}
+
+CCObject* CCActionInterval::copyWithZone(CCZone* zone) {
+    CCActionInterval* copy = copyTarget<CCActionInterval>(zone);
+    CCZone base(copy);
+    CCFiniteTimeAction::copyWithZone(&base);
+    copy->initWithDuration(m_fDuration);
+    return copy;
+}
+
+bool CCActionInterval::isDone() {
+    return m_fElapsed >= m_fDuration;
+}
+
+void CCActionInterval::startWithTarget(CCObject* target) {
+    CCFiniteTimeAction::startWithTarget(target);
+    m_fElapsed = 0.f;
+    m_bFirstTick = true;
+}
+
+void CCActionInterval::step(float dt) {
+    if (m_bFirstTick) {
+        m_bFirstTick = false;
+        m_fElapsed = 0.f;
+    } else {
+        m_fElapsed += dt;
+    }
+    float progress = m_fElapsed / m_fDuration;
+    // A quotient that is not a number (0/0 from a zero duration set by hand) counts as done.
+    if (std::isnan(progress))
+        progress = 1.f;
+    update(progress < 1.f ? progress : 1.f);
+}
+
+// ---- CCActionInstant ----
+
+CCObject* CCActionInstant::copyWithZone(CCZone* zone) {
+    CCActionInstant* copy = copyTarget<CCActionInstant>(zone);
+    CCZone base(copy);
+    CCFiniteTimeAction::copyWithZone(&base);
+    return copy;
+}
+
+CCFiniteTimeAction* CCActionInstant::reverse() {
+    CCFiniteTimeAction* copy = static_cast<CCFiniteTimeAction*>(this->copy());
+    copy->autorelease();
+    return copy;
+}

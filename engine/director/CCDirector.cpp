@@ -1,0 +1,430 @@
+#include "engine/director/CCDirector.h"
+
+#include <GLES/gl.h>
+
+#include "engine/actions/CCActionManager.h"
+#include "engine/director/CCScheduler.h"
+#include "engine/nodes/CCScene.h"
+#include "engine/platform/CCFrameDriver.h"
+#include "engine/platform/CCGLU.h"
+#include "engine/platform/CCGLView.h"
+#include "engine/support/CCAutoreleasePool.h"
+#include "engine/support/CCLog.h"
+#include "engine/support/CCMainThreadQueue.h"
+#include "engine/support/CCNotificationCenter.h"
+
+namespace {
+// Frames come four times a second while the game is paused.
+constexpr double kPausedAnimationInterval = 0.25;
+// Eye distance factor that makes a 60-degree field of view show the whole window.
+constexpr float kZEyeDivisor = 1.1566f;
+} // namespace
+
+CCDirector* CCDirector::sharedDirector() {
+    // Never destroyed: scenes it may still hold at exit would otherwise be
+    // released after the pool manager they were autoreleased into is gone.
+    static CCDisplayLinkDirector* s_director = [] {
+        CCDisplayLinkDirector* director = new CCDisplayLinkDirector();
+        director->init();
+        return director;
+    }();
+    return s_director;
+}
+
+bool CCDirector::init() {
+    m_bPurgeDirectorInNextLoop = false;
+    m_dAnimationInterval = m_dOldAnimationInterval = 1.0 / 60;
+    m_bDisplayFPS = false;
+    m_bPaused = false;
+    m_uTotalFrames = m_uFrames = 0;
+    m_pRunningScene = m_pNextScene = nullptr;
+    if (!m_pobScenesStack)
+        m_pobScenesStack = new CCMutableArray<CCScene*>(10);
+    m_tLastUpdate = cc_timeval();
+    m_fDeltaTime = 0.f;
+    m_bNextDeltaTimeZero = false;
+    m_eProjection = kCCDirectorProjectionDefault;
+    m_obWinSizeInPoints = m_obWinSizeInPixels = CCSizeZero;
+    m_fContentScaleFactor = 1.f;
+    m_bIsContentScaleSupported = false;
+    m_bRetinaDisplay = false;
+    CCPoolManager::sharedPoolManager()->push();
+    return true;
+}
+
+// ---- surface ----
+
+void CCDirector::setOpenGLView(CCGLView* view) {
+    if (view == m_pobOpenGLView)
+        return;
+    CC_SAFE_RETAIN(view);
+    CC_SAFE_RELEASE(m_pobOpenGLView);
+    m_pobOpenGLView = view;
+    if (!view)
+        return;
+
+    m_obWinSizeInPoints = view->getFrameSize();
+    m_obWinSizeInPixels = CCSize(m_obWinSizeInPoints.width * m_fContentScaleFactor,
+                                 m_obWinSizeInPoints.height * m_fContentScaleFactor);
+    setGLDefaultValues();
+    if (m_fContentScaleFactor != 1.f)
+        updateContentScaleFactor();
+}
+
+void CCDirector::setGLDefaultValues() {
+    setAlphaBlending(true);
+    setDepthTest(true);
+    setProjection(m_eProjection);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+}
+
+void CCDirector::setAlphaBlending(bool on) {
+    if (on) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
+}
+
+void CCDirector::setDepthTest(bool on) {
+    if (on) {
+        glClearDepthf(1.f);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+}
+
+void CCDirector::setProjection(ccDirectorProjection projection) {
+    applyProjectionKind(projection);
+    m_eProjection = projection;
+}
+
+void CCDirector::applyProjectionKind(ccDirectorProjection projection) {
+    CCSize size = getWinSizeInPixels();
+    float w = size.width, h = size.height;
+    switch (projection) {
+    case kCCDirectorProjection2D:
+        if (m_pobOpenGLView)
+            m_pobOpenGLView->setViewPortInPoints(0, 0, w, h);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrthof(0, w, 0, h, -1024 * m_fContentScaleFactor, 1024 * m_fContentScaleFactor);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        break;
+    case kCCDirectorProjection3D:
+        if (m_pobOpenGLView)
+            m_pobOpenGLView->setViewPortInPoints(0, 0, w, h);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        // Without a view the window has no size yet; avoid a 0/0 aspect.
+        gluPerspective(60, h != 0.f ? w / h : 1.f, 0.5f, 1500.0f);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gluLookAt(w / 2, h / 2, getZEye(), w / 2, h / 2, 0, 0, 1, 0);
+        break;
+    case kCCDirectorProjectionCustom:
+        if (m_pProjectionDelegate)
+            m_pProjectionDelegate->updateProjection();
+        break;
+    default:
+        break;
+    }
+}
+
+void CCDirector::reshapeProjection() {
+    if (m_pobOpenGLView)
+        m_obWinSizeInPoints = m_pobOpenGLView->getFrameSize();
+    m_obWinSizeInPixels = CCSize(m_obWinSizeInPoints.width * m_fContentScaleFactor,
+                                 m_obWinSizeInPoints.height * m_fContentScaleFactor);
+    setProjection(m_eProjection);
+}
+
+void CCDirector::setProjectionDelegate(CCProjectionProtocol* delegate) {
+    CC_SAFE_RETAIN(delegate);
+    CC_SAFE_RELEASE(m_pProjectionDelegate);
+    m_pProjectionDelegate = delegate;
+}
+
+// ---- time ----
+
+bool CCDirector::readClock(cc_timeval* out) {
+    CCClock* clock = m_pClock ? m_pClock : CCWallClock::sharedClock();
+    return clock->now(out);
+}
+
+void CCDirector::setClock(CCClock* clock) {
+    m_pClock = clock;
+    // Readings of two clocks have nothing in common: count from now.
+    readClock(&m_tLastUpdate);
+}
+
+void CCDirector::calculateDeltaTime() {
+    cc_timeval now;
+    if (!readClock(&now)) {
+        m_fDeltaTime = 0.f;
+        return;
+    }
+    if (m_bNextDeltaTimeZero) {
+        m_fDeltaTime = 0.f;
+        m_bNextDeltaTimeZero = false;
+    } else {
+        double dt = double(now.tv_sec - m_tLastUpdate.tv_sec) +
+                    double(now.tv_usec - m_tLastUpdate.tv_usec) / 1000000.0;
+        // A clock that steps backwards gives a frame of no time.
+        m_fDeltaTime = dt > 0 ? static_cast<float>(dt) : 0.f;
+    }
+    m_tLastUpdate = now;
+}
+
+// ---- size, scale and coordinates ----
+
+CCSize CCDirector::getWinSizeInPixels() const {
+    return CCSize(m_obWinSizeInPoints.width * m_fContentScaleFactor,
+                  m_obWinSizeInPoints.height * m_fContentScaleFactor);
+}
+
+void CCDirector::setContentScaleFactor(float scale) {
+    if (scale == m_fContentScaleFactor)
+        return;
+    m_fContentScaleFactor = scale;
+    m_obWinSizeInPixels = CCSize(m_obWinSizeInPoints.width * scale, m_obWinSizeInPoints.height * scale);
+    if (m_pobOpenGLView)
+        updateContentScaleFactor();
+    setProjection(m_eProjection);
+}
+
+void CCDirector::updateContentScaleFactor() {
+    if (m_pobOpenGLView && m_pobOpenGLView->canSetContentScaleFactor()) {
+        m_pobOpenGLView->setContentScaleFactor(m_fContentScaleFactor);
+        m_bIsContentScaleSupported = true;
+    }
+}
+
+bool CCDirector::enableRetinaDisplay(bool on) {
+    if (on && m_fContentScaleFactor == 2.f)
+        return true;
+    if (!on && m_fContentScaleFactor == 1.f)
+        return false;
+    if (!m_pobOpenGLView || !m_pobOpenGLView->canSetContentScaleFactor())
+        return false;
+    if (m_pobOpenGLView->getMainScreenScale() == 1.f)
+        return false;
+
+    setContentScaleFactor(on ? 2.f : 1.f);
+    // Textures loaded at the old scale are dropped here once the texture cache exists.
+    m_bRetinaDisplay = m_fContentScaleFactor == 2.f;
+    return true;
+}
+
+float CCDirector::getZEye() const {
+    return getWinSizeInPixels().height / kZEyeDivisor;
+}
+
+CCPoint CCDirector::convertToGL(const CCPoint& point) const {
+    return CCPoint(point.x, m_obWinSizeInPoints.height - point.y);
+}
+
+CCPoint CCDirector::convertToUI(const CCPoint& point) const {
+    return CCPoint(point.x, m_obWinSizeInPoints.height - point.y);
+}
+
+// ---- scenes ----
+
+void CCDirector::runWithScene(CCScene* scene) {
+    if (!scene) {
+        CCLOGERROR("CCDirector::runWithScene: no scene given");
+        return;
+    }
+    if (m_pRunningScene) {
+        CCLOGERROR("CCDirector::runWithScene: a scene is already running; use replaceScene");
+        return;
+    }
+    pushScene(scene);
+    startAnimation();
+}
+
+void CCDirector::pushScene(CCScene* scene) {
+    if (!scene) {
+        CCLOGERROR("CCDirector::pushScene: no scene given");
+        return;
+    }
+    m_bSendCleanupToScene = false;
+    m_pobScenesStack->addObject(scene);
+    m_pNextScene = scene;
+}
+
+void CCDirector::replaceScene(CCScene* scene) {
+    if (!scene) {
+        CCLOGERROR("CCDirector::replaceScene: no scene given");
+        return;
+    }
+    unsigned int count = m_pobScenesStack->count();
+    if (count == 0) {
+        CCLOGERROR("CCDirector::replaceScene: no scene to replace; use runWithScene");
+        return;
+    }
+    m_bSendCleanupToScene = true;
+    m_pobScenesStack->replaceObjectAtIndex(count - 1, scene);
+    m_pNextScene = scene;
+}
+
+void CCDirector::popScene() {
+    if (!m_pRunningScene || m_pobScenesStack->count() == 0) {
+        CCLOGERROR("CCDirector::popScene: no scene to pop");
+        return;
+    }
+    m_pobScenesStack->removeLastObject();
+    if (m_pobScenesStack->count() == 0) {
+        m_bPurgeDirectorInNextLoop = true;
+    } else {
+        m_bSendCleanupToScene = true;
+        m_pNextScene = m_pobScenesStack->getLastObject();
+    }
+}
+
+void CCDirector::setNotificationNode(CCNode* node) {
+    CC_SAFE_RETAIN(node);
+    CC_SAFE_RELEASE(m_pNotificationNode);
+    m_pNotificationNode = node;
+}
+
+void CCDirector::setNextScene() {
+    bool runningIsTransition = m_pRunningScene && m_pRunningScene->isTransition();
+    bool nextIsTransition = m_pNextScene->isTransition();
+
+    // A transition holds the outgoing scene and exits it itself, later.
+    if (!nextIsTransition && m_pRunningScene) {
+        m_pRunningScene->onExit();
+        if (m_bSendCleanupToScene)
+            m_pRunningScene->cleanup();
+    }
+    // Retain first: the next scene may be the one running now.
+    CCScene* outgoing = m_pRunningScene;
+    m_pRunningScene = m_pNextScene;
+    m_pRunningScene->retain();
+    m_pNextScene = nullptr;
+    CC_SAFE_RELEASE(outgoing);
+
+    // A scene brought in by a transition was entered by the transition.
+    if (!runningIsTransition) {
+        m_pRunningScene->onEnter();
+        m_pRunningScene->onEnterTransitionDidFinish();
+    }
+}
+
+// ---- frame ----
+
+void CCDirector::drawScene() {
+    calculateDeltaTime();
+    if (!m_bPaused)
+        CCScheduler::sharedScheduler()->tick(m_fDeltaTime);
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (m_pNextScene)
+        setNextScene();
+
+    glPushMatrix();
+    // Portrait only: the device orientation adds nothing.
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnable(GL_TEXTURE_2D);
+
+    if (m_pRunningScene)
+        m_pRunningScene->visit();
+    if (m_pNotificationNode)
+        m_pNotificationNode->visit();
+
+    glDisable(GL_TEXTURE_2D);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glPopMatrix();
+
+    m_uTotalFrames++;
+    if (m_pobOpenGLView)
+        m_pobOpenGLView->swapBuffers();
+}
+
+void CCDirector::pause() {
+    if (m_bPaused)
+        return;
+    m_dOldAnimationInterval = m_dAnimationInterval;
+    setAnimationInterval(kPausedAnimationInterval);
+    m_bPaused = true;
+}
+
+void CCDirector::resume() {
+    if (!m_bPaused)
+        return;
+    setAnimationInterval(m_dOldAnimationInterval);
+    readClock(&m_tLastUpdate);
+    m_bPaused = false;
+    m_fDeltaTime = 0.f;
+}
+
+void CCDirector::purgeCachedData() {
+    // Drops the textures only the texture cache holds, once that cache exists.
+}
+
+void CCDirector::purgeDirector() {
+    if (m_pRunningScene) {
+        m_pRunningScene->onExit();
+        m_pRunningScene->cleanup();
+        m_pRunningScene->release();
+    }
+    m_pRunningScene = nullptr;
+    m_pNextScene = nullptr;
+    m_pobScenesStack->removeAllObjects();
+
+    stopAnimation();
+    CC_SAFE_RELEASE_NULL(m_pProjectionDelegate);
+
+    CCActionManager::purgeSharedManager();
+    CCScheduler::purgeSharedScheduler();
+    CCNotificationCenter::purgeNotificationCenter();
+
+    if (m_pobOpenGLView) {
+        m_pobOpenGLView->releaseView();
+        CC_SAFE_RELEASE_NULL(m_pobOpenGLView);
+    }
+}
+
+// ---- CCDisplayLinkDirector ----
+
+void CCDisplayLinkDirector::setAnimationInterval(double seconds) {
+    m_dAnimationInterval = seconds;
+    if (!m_bInvalid) {
+        stopAnimation();
+        startAnimation();
+    }
+}
+
+void CCDisplayLinkDirector::stopAnimation() {
+    m_bInvalid = true;
+}
+
+void CCDisplayLinkDirector::startAnimation() {
+    readClock(&m_tLastUpdate);
+    m_bInvalid = false;
+    if (m_pFrameDriver)
+        m_pFrameDriver->setAnimationInterval(m_dAnimationInterval);
+}
+
+void CCDisplayLinkDirector::mainLoop() {
+    if (m_bPurgeDirectorInNextLoop) {
+        purgeDirector();
+        m_bPurgeDirectorInNextLoop = false;
+        return;
+    }
+    // Replies from worker threads are handled even while the animation is stopped.
+    CCMainThreadQueue::sharedQueue()->drain();
+    if (m_bInvalid)
+        return;
+    drawScene();
+    CCPoolManager::sharedPoolManager()->pop();
+}

@@ -1,0 +1,48 @@
+#include "engine/platform/CCGLView.h"
+
+#include <GLES/gl.h>
+
+#include <algorithm>
+
+uint32_t CCFramePixels::pixelAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return 0;
+    const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+void CCGLView::setViewPortInPoints(float x, float y, float w, float h) {
+    glViewport(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(w),
+               static_cast<GLsizei>(h));
+}
+
+void CCGLView::setScissorInPoints(float x, float y, float w, float h) {
+    glScissor(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(w), static_cast<GLsizei>(h));
+}
+
+bool CCGLView::readPixels(CCFramePixels* out) {
+    if (!out)
+        return false;
+    CCSize size = getFrameSize();
+    float scale = getContentScaleFactor();
+    int w = static_cast<int>(size.width * scale);
+    int h = static_cast<int>(size.height * scale);
+    if (w <= 0 || h <= 0)
+        return false;
+
+    std::vector<uint8_t> bottomUp(static_cast<size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    if (glGetError() != GL_NO_ERROR)
+        return false;
+
+    // GL counts rows from the bottom; pictures are stored from the top.
+    out->width = w;
+    out->height = h;
+    out->rgba.resize(bottomUp.size());
+    size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::copy_n(&bottomUp[static_cast<size_t>(h - 1 - y) * row], row,
+                    &out->rgba[static_cast<size_t>(y) * row]);
+    return true;
+}
