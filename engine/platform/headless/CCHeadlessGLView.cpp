@@ -101,7 +101,9 @@ bool CCHeadlessGLView::initContext(std::string* error) {
         fail(error, "headless GL: EGL cannot bind the OpenGL ES API (EGL error " + hex(eglGetError()) + ")");
         return false;
     }
-    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT, EGL_NONE};
+    // No surface is ever made (frames go to a framebuffer object), so any
+    // surface type will do; the default would ask for windows.
+    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT, EGL_SURFACE_TYPE, 0, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1) {

@@ -11,7 +11,7 @@
 #include "engine/director/CCScheduler.h"
 #include "engine/nodes/CCScene.h"
 #include "engine/platform/CCClock.h"
-#include "engine/platform/CCFrameDriver.h"
+#include "engine/platform/headless/CCHeadlessFrameDriver.h"
 #include "engine/support/CCAutoreleasePool.h"
 #include "engine/support/CCMainThreadQueue.h"
 #include "engine/support/CCNotificationCenter.h"
@@ -75,19 +75,11 @@ private:
     std::string m_name;
 };
 
-// Remembers the interval the director asks for.
-class RecordingDriver : public CCFrameDriver {
-public:
-    void setAnimationInterval(double seconds) override { interval = seconds; }
-    double interval = 0;
-};
-
 class DirectorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_events.clear();
-        director->setClock(&clock);
-        director->setFrameDriver(&driver);
+        driver.attach(director);
         director->setAnimationInterval(1.0 / 30);
     }
     void TearDown() override {
@@ -95,8 +87,7 @@ protected:
         // Ends whatever the test left running and purges the singletons.
         director->end();
         director->mainLoop();
-        director->setClock(nullptr);
-        director->setFrameDriver(nullptr);
+        driver.detach();
         CCPoolManager::sharedPoolManager()->pop();
     }
 
@@ -108,13 +99,14 @@ protected:
 
     CCDirector* director = CCDirector::sharedDirector();
     CCManualClock clock;
-    RecordingDriver driver;
+    CCHeadlessFrameDriver driver{&clock};
 };
 
 TEST_F(DirectorTest, FrameRunsTickThenSceneSwitchThenDrawThenPoolDrain) {
     RecordingScene* a = RecordingScene::make("a");
     a->autoreleaseWhileDrawing = true;
     a->schedule(schedule_selector(RecordingScene::tick));
+    unsigned int framesBefore = director->getTotalFrames();
     director->runWithScene(a);
     EXPECT_TRUE(g_events.empty()) << "the first scene is entered at the first frame";
 
@@ -130,7 +122,7 @@ TEST_F(DirectorTest, FrameRunsTickThenSceneSwitchThenDrawThenPoolDrain) {
     EXPECT_EQ(g_events, (std::vector<std::string>{"a.tick", "a.exit", "a.cleanup", "a.freed", "b.enter",
                                                   "b.enterDone", "b.draw"}));
     EXPECT_EQ(director->getRunningScene(), b);
-    EXPECT_EQ(director->getTotalFrames(), 2u);
+    EXPECT_EQ(director->getTotalFrames(), framesBefore + 2);
 }
 
 TEST_F(DirectorTest, TimeStepFollowsTheClockAndABackwardStepIsZero) {
@@ -190,26 +182,25 @@ TEST_F(DirectorTest, PauseDrawsEveryQuarterSecondWithoutTicksAndResumeRestores) 
     RecordingScene* a = RecordingScene::make("a");
     a->schedule(schedule_selector(RecordingScene::tick));
     director->runWithScene(a);
-    EXPECT_DOUBLE_EQ(driver.interval, 1.0 / 30);
-    frame();
-    frame();
+    EXPECT_DOUBLE_EQ(driver.getAnimationInterval(), 1.0 / 30);
+    driver.stepFrames(2);
     size_t ticksBefore = a->ticks.size();
 
     director->pause();
     director->pause();
-    EXPECT_DOUBLE_EQ(driver.interval, 0.25);
+    EXPECT_DOUBLE_EQ(driver.getAnimationInterval(), 0.25);
     EXPECT_TRUE(director->isPaused());
     unsigned int framesBefore = director->getTotalFrames();
     g_events.clear();
-    frame(0.25);
-    frame(0.25);
+    driver.stepFrames(2);
     EXPECT_EQ(g_events, (std::vector<std::string>{"a.draw", "a.draw"}));
+    EXPECT_FLOAT_EQ(director->getDeltaTime(), 0.25f) << "frames come every quarter second";
     EXPECT_EQ(director->getTotalFrames(), framesBefore + 2);
     EXPECT_EQ(a->ticks.size(), ticksBefore);
 
     clock.advance(10.0); // time spent paused does not count
     director->resume();
-    EXPECT_DOUBLE_EQ(driver.interval, 1.0 / 30);
+    EXPECT_DOUBLE_EQ(driver.getAnimationInterval(), 1.0 / 30);
     frame(0.5);
     EXPECT_FLOAT_EQ(director->getDeltaTime(), 0.5f);
     EXPECT_FLOAT_EQ(a->ticks.back(), 0.5f);

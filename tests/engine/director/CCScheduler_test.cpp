@@ -16,12 +16,14 @@ public:
     void update(float dt) override {
         g_log.push_back(m_name + ".update");
         lastDt = dt;
-        if (onUpdate) onUpdate(this);
+        if (onUpdate)
+            onUpdate(this);
     }
     void timerA(float elapsed) {
         g_log.push_back(m_name + ".a");
         lastElapsed = elapsed;
-        if (onTimerA) onTimerA(this);
+        if (onTimerA)
+            onTimerA(this);
     }
     void timerB(float elapsed) { g_log.push_back(m_name + ".b"); }
 
@@ -37,7 +39,7 @@ protected:
     CCScheduler* sched() { return CCScheduler::sharedScheduler(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(SchedulerTest, UpdatesRunByPriorityThenTimers) {
     Target pos("pos"), zero1("z1"), neg1("n1"), neg1b("n1b"), neg2("n2"), zero2("z2"), timer("t");
@@ -49,8 +51,8 @@ TEST_F(SchedulerTest, UpdatesRunByPriorityThenTimers) {
     sched()->scheduleUpdateForTarget(&neg2, -2, false);
     sched()->scheduleUpdateForTarget(&zero2, 0, false);
     sched()->tick(0.1f);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"n2.update", "n1.update", "n1b.update", "z1.update", "z2.update",
-                                               "pos.update", "t.a"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"n2.update", "n1.update", "n1b.update", "z1.update",
+                                               "z2.update", "pos.update", "t.a"}));
     sched()->unscheduleAllSelectors();
 }
 
@@ -131,7 +133,7 @@ TEST_F(SchedulerTest, UnscheduleAllForTargetInsideItsOwnTimerIsSafe) {
     sched()->scheduleSelector(schedule_selector(Target::timerA), t, 0, false);
     sched()->scheduleSelector(schedule_selector(Target::timerB), t, 0, false);
     sched()->scheduleUpdateForTarget(t, 0, false);
-    t->release();  // the scheduler holds the only reference now
+    t->release(); // the scheduler holds the only reference now
     sched()->tick(0.1f);
     sched()->tick(0.1f);
     EXPECT_EQ(g_log, (std::vector<std::string>{"t.update", "t.a"}));
@@ -173,16 +175,16 @@ TEST_F(SchedulerTest, PauseStopsUpdatesAndTimersAndLaterPausedArgumentIsIgnored)
     Target t("t");
     sched()->scheduleUpdateForTarget(&t, 0, false);
     sched()->scheduleSelector(schedule_selector(Target::timerA), &t, 1.0f, false);
-    sched()->tick(0.f);  // starts the timer's clock
+    sched()->tick(0.f); // starts the timer's clock
     sched()->tick(0.5f);
     sched()->pauseTarget(&t);
     EXPECT_TRUE(sched()->isTargetPaused(&t));
-    sched()->scheduleSelector(schedule_selector(Target::timerB), &t, 0, false);  // paused flag stays
+    sched()->scheduleSelector(schedule_selector(Target::timerB), &t, 0, false); // paused flag stays
     g_log.clear();
     sched()->tick(10.f);
     EXPECT_TRUE(g_log.empty());
     sched()->resumeTarget(&t);
-    sched()->tick(0.5f);  // continues from the 0.5 s reached before the pause
+    sched()->tick(0.5f); // continues from the 0.5 s reached before the pause
     EXPECT_EQ(g_log, (std::vector<std::string>{"t.update", "t.a", "t.b"}));
     sched()->unscheduleAllSelectors();
 }

@@ -36,13 +36,14 @@ protected:
     CCNotificationCenter* center() { return CCNotificationCenter::sharedNotificationCenter(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(NotificationTest, ObserversCalledInRegistrationOrderAndOncePerTargetAndName) {
     Listener one("1"), two("2");
     center()->addObserver(&two, callfuncO_selector(Listener::onA), "ev", nullptr);
     center()->addObserver(&one, callfuncO_selector(Listener::onA), "ev", nullptr);
-    center()->addObserver(&one, callfuncO_selector(Listener::onB), "ev", nullptr);  // ignored: same target+name
+    center()->addObserver(&one, callfuncO_selector(Listener::onB), "ev",
+                          nullptr); // ignored: same target+name
     center()->addObserver(&one, callfuncO_selector(Listener::onB), "other", nullptr);
     CCObject payload;
     center()->postNotification("ev", &payload);
@@ -70,7 +71,7 @@ TEST_F(NotificationTest, ObserverRemovedDuringAPostIsNotCalledAndAddedOnesWait) 
     center()->addObserver(&last, callfuncO_selector(Listener::onA), "ev", nullptr);
     center()->postNotification("ev");
     EXPECT_EQ(g_calls, (std::vector<std::string>{"s:self", "r:remover", "l:a:null"}));
-    EXPECT_EQ(center()->observerCount(), 3u);  // remover(ev), remover(ev2), last
+    EXPECT_EQ(center()->observerCount(), 3u); // remover(ev), remover(ev2), last
 }
 
 TEST_F(NotificationTest, PurgeGivesAFreshCentre) {

@@ -29,12 +29,13 @@ class PoolTest : public ::testing::Test {
 protected:
     void TearDown() override {
         CCPoolManager::sharedPoolManager()->pop();
-        while (CCPoolManager::sharedPoolManager()->poolCount() > 1) CCPoolManager::sharedPoolManager()->pop();
+        while (CCPoolManager::sharedPoolManager()->poolCount() > 1)
+            CCPoolManager::sharedPoolManager()->pop();
     }
     CCPoolManager* pools() { return CCPoolManager::sharedPoolManager(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST(CCObjectTest, IdsIncreaseAndNeverRepeat) {
     CCObject* a = new CCObject();
@@ -89,7 +90,7 @@ TEST_F(PoolTest, AutoreleasedTwiceIsReleasedTwice) {
     int deaths = 0;
     auto* t = new Tracked(&deaths);
     t->autorelease();
-    t->retain();  // the second autorelease needs a reference of its own
+    t->retain(); // the second autorelease needs a reference of its own
     t->autorelease();
     EXPECT_EQ(t->retainCount(), 2u);
     t->retain();
@@ -108,10 +109,10 @@ TEST_F(PoolTest, ObjectReleasedToZeroWhileListedLeavesThePool) {
     CCAutoreleasePool* pool = pools()->getCurReleasePool();
     ASSERT_EQ(pool->count(), 1u);
     t->release();
-    t->release();  // destroyed while listed: must take itself out
+    t->release(); // destroyed while listed: must take itself out
     EXPECT_EQ(deaths, 1);
     EXPECT_EQ(pool->count(), 0u);
-    pools()->pop();  // nothing destroyed twice (ASan would report it)
+    pools()->pop(); // nothing destroyed twice (ASan would report it)
     EXPECT_EQ(deaths, 1);
 }
 
@@ -125,11 +126,11 @@ TEST_F(PoolTest, NestedPoolsDrainInnermostFirstAndBottomPoolStays) {
     (new Tracked(&deaths))->autorelease();
     EXPECT_EQ(pools()->poolCount(), base + 1);
     pools()->pop();
-    EXPECT_EQ(deaths, 2);  // only the inner pool's objects
+    EXPECT_EQ(deaths, 2); // only the inner pool's objects
     EXPECT_EQ(pools()->getCurReleasePool(), bottom);
     pools()->pop();
     EXPECT_EQ(deaths, 3);
-    EXPECT_EQ(pools()->poolCount(), base);  // the bottom pool is never removed
+    EXPECT_EQ(pools()->poolCount(), base); // the bottom pool is never removed
     EXPECT_EQ(pools()->getCurReleasePool(), bottom);
     EXPECT_EQ(bottom->count(), 0u);
 }

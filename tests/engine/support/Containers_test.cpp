@@ -12,16 +12,18 @@ namespace {
 // Objects owned by the test; each starts with the test's own reference.
 struct Objects {
     explicit Objects(int n) {
-        for (int i = 0; i < n; ++i) items.push_back(new CCObject());
+        for (int i = 0; i < n; ++i)
+            items.push_back(new CCObject());
     }
     ~Objects() {
-        for (CCObject* o : items) o->release();
+        for (CCObject* o : items)
+            o->release();
     }
     CCObject* operator[](int i) { return items[i]; }
     std::vector<CCObject*> items;
 };
 
-}  // namespace
+} // namespace
 
 TEST(CCMutableArrayTest, RetainCountsFollowInsertReplaceRemoveAndClear) {
     Objects o(3);
@@ -29,7 +31,7 @@ TEST(CCMutableArrayTest, RetainCountsFollowInsertReplaceRemoveAndClear) {
     array->addObject(o[0]);
     array->addObject(nullptr);
     array->insertObjectAtIndex(o[1], 0);
-    array->insertObjectAtIndex(o[2], 99);  // beyond the count appends
+    array->insertObjectAtIndex(o[2], 99); // beyond the count appends
     ASSERT_EQ(array->count(), 3u);
     EXPECT_EQ(array->getObjectAtIndex(0), o[1]);
     EXPECT_EQ(array->getObjectAtIndex(2), o[2]);
@@ -40,16 +42,16 @@ TEST(CCMutableArrayTest, RetainCountsFollowInsertReplaceRemoveAndClear) {
     EXPECT_EQ(o[1]->retainCount(), 1u);
     EXPECT_EQ(o[0]->retainCount(), 3u);
 
-    array->removeObject(o[0]);  // first occurrence only
+    array->removeObject(o[0]); // first occurrence only
     EXPECT_EQ(array->count(), 2u);
     EXPECT_EQ(array->getObjectAtIndex(0), o[0]);
     EXPECT_EQ(o[0]->retainCount(), 2u);
 
-    array->removeObject(o[2], false);  // out without a release
+    array->removeObject(o[2], false); // out without a release
     EXPECT_EQ(o[2]->retainCount(), 2u);
     o[2]->release();
 
-    array->removeObject(o[1]);  // absent: nothing
+    array->removeObject(o[1]); // absent: nothing
     array->removeAllObjects();
     EXPECT_EQ(o[0]->retainCount(), 1u);
     array->release();
@@ -85,11 +87,13 @@ TEST(CCMutableArrayTest, CopyRetainsAndDestructorReleases) {
 TEST(CCMutableArrayTest, RemovingTheCurrentItemOfAForwardWalkSkipsTheNext) {
     Objects o(3);
     auto* array = new CCMutableArray<CCObject*>();
-    for (CCObject* item : o.items) array->addObject(item);
+    for (CCObject* item : o.items)
+        array->addObject(item);
     std::vector<CCObject*> visited;
     for (unsigned int i = 0; i < array->count(); ++i) {
         visited.push_back(array->getObjectAtIndex(i));
-        if (i == 0) array->removeObjectAtIndex(i);
+        if (i == 0)
+            array->removeObjectAtIndex(i);
     }
     EXPECT_EQ(visited, (std::vector<CCObject*>{o[0], o[2]}));
     array->release();
@@ -155,24 +159,26 @@ TEST(CCArrayTest, GrowthIndexingAndRemoval) {
     Objects o(3);
     CCArray* array = CCArray::arrayWithCapacity(0);
     EXPECT_EQ(array->capacity(), 1u);
-    for (CCObject* item : o.items) array->addObject(item);
-    EXPECT_EQ(array->capacity(), 4u);  // doubles: 1, 2, 4
+    for (CCObject* item : o.items)
+        array->addObject(item);
+    EXPECT_EQ(array->capacity(), 4u); // doubles: 1, 2, 4
     EXPECT_EQ(array->indexOfObject(o[1]), 1u);
     EXPECT_EQ(array->indexOfObject(nullptr), 0xFFFFFFFFu);
     array->insertObject(o[2], 0);
     EXPECT_EQ(array->objectAtIndex(0), o[2]);
     EXPECT_EQ(o[2]->retainCount(), 3u);
-    array->removeObject(o[2]);  // first occurrence
+    array->removeObject(o[2]); // first occurrence
     EXPECT_EQ(array->objectAtIndex(2), o[2]);
     EXPECT_EQ(array->lastObject(), o[2]);
     array->removeAllObjects();
     EXPECT_EQ(array->capacity(), 4u);
     EXPECT_EQ(array->lastObject(), nullptr);
-    array->removeLastObject();  // empty: harmless
+    array->removeLastObject(); // empty: harmless
     CCArray* copy = CCArray::arrayWithArray(array);
     EXPECT_EQ(copy->capacity(), 1u);
     CCPoolManager::sharedPoolManager()->pop();
-    for (CCObject* item : o.items) EXPECT_EQ(item->retainCount(), 1u);
+    for (CCObject* item : o.items)
+        EXPECT_EQ(item->retainCount(), 1u);
 }
 
 TEST(CCSetTest, MembershipAndCounts) {
@@ -201,8 +207,13 @@ TEST(CCStringTest, ConversionsAndEquality) {
         const char* text;
         int asInt;
         float asFloat;
-    } cases[] = {{"42abc", 42, 42.f}, {"", 0, 0.f}, {"-7", -7, -7.f}, {"3.5", 3, 3.5f}, {" 12", 12, 12.f},
-                 {"x1", 0, 0.f},      {"99999999999", 2147483647, 99999999999.f}};
+    } cases[] = {{"42abc", 42, 42.f},
+                 {"", 0, 0.f},
+                 {"-7", -7, -7.f},
+                 {"3.5", 3, 3.5f},
+                 {" 12", 12, 12.f},
+                 {"x1", 0, 0.f},
+                 {"99999999999", 2147483647, 99999999999.f}};
     for (const Case& c : cases) {
         CCString s(c.text);
         EXPECT_EQ(s.toInt(), c.asInt) << c.text;

@@ -18,16 +18,16 @@ void expectTransformNear(const CCAffineTransform& a, const CCAffineTransform& b)
     EXPECT_NEAR(a.tx, b.tx, 1e-4);
     EXPECT_NEAR(a.ty, b.ty, 1e-4);
 }
-}  // namespace
+} // namespace
 
 TEST(GeometryTextTest, PointAndSizeTexts) {
     struct Case {
         const char* text;
         CCPoint expected;
     } cases[] = {
-        {"{1,2}", {1, 2}},       {"{1.5, -2}", {1.5f, -2}}, {"{3}", {0, 0}},   {"1,2", {0, 0}},
-        {"{1,2,3}", {0, 0}},     {"{1,}", {0, 0}},          {"{,2}", {0, 0}},  {"{{1,2}}", {0, 0}},
-        {"", {0, 0}},            {"}1,2{", {0, 0}},         {"{}", {0, 0}},    {"{a,b}", {0, 0}},
+        {"{1,2}", {1, 2}},   {"{1.5, -2}", {1.5f, -2}}, {"{3}", {0, 0}},  {"1,2", {0, 0}},
+        {"{1,2,3}", {0, 0}}, {"{1,}", {0, 0}},          {"{,2}", {0, 0}}, {"{{1,2}}", {0, 0}},
+        {"", {0, 0}},        {"}1,2{", {0, 0}},         {"{}", {0, 0}},   {"{a,b}", {0, 0}},
     };
     for (const Case& c : cases) {
         CCPoint p = ccPointFromString(c.text);

@@ -1,0 +1,220 @@
+// The director drawing real frames into the headless OpenGL ES 1.1 context.
+#include <GLES/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "engine/director/CCDirector.h"
+#include "engine/nodes/CCScene.h"
+#include "engine/platform/CCClock.h"
+#include "engine/platform/headless/CCHeadlessGLView.h"
+#include "engine/support/CCAutoreleasePool.h"
+
+namespace {
+
+constexpr uint32_t kClear = 0x203040FF;
+constexpr uint32_t kRed = 0xFF0000FF;
+constexpr uint32_t kGreen = 0x00FF00FF;
+
+// A filled rectangle over the node's content size; moves right by `speed`
+// points per second while it has a per-frame update.
+class ColorQuad : public CCNode {
+public:
+    static ColorQuad* make(uint8_t r, uint8_t g, uint8_t b, const CCSize& size) {
+        auto* quad = new ColorQuad();
+        quad->m_r = r, quad->m_g = g, quad->m_b = b;
+        quad->setContentSize(size);
+        quad->autorelease();
+        return quad;
+    }
+    void draw() override {
+        const CCSize& s = getContentSizeInPixels();
+        const GLfloat vertices[] = {0, 0, s.width, 0, 0, s.height, s.width, s.height};
+        glDisable(GL_TEXTURE_2D);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glColor4ub(m_r, m_g, m_b, 255);
+        glVertexPointer(2, GL_FLOAT, 0, vertices);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glColor4ub(255, 255, 255, 255);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glEnable(GL_TEXTURE_2D);
+    }
+    void update(float dt) override { setPosition(getPosition().x + speed * dt, getPosition().y); }
+    float speed = 0.f;
+
+private:
+    uint8_t m_r = 0, m_g = 0, m_b = 0;
+};
+
+class DirectorGLTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        director->setClock(&clock);
+        director->setAnimationInterval(1.0 / 30);
+    }
+    void TearDown() override {
+        director->end();
+        director->mainLoop(); // purges; releases the view
+        director->setContentScaleFactor(1.f);
+        director->setClock(nullptr);
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+
+    // A view of w x h points given to the director; the clear colour set.
+    CCHeadlessGLView* start(int w, int h, float screenScale = 1.f) {
+        std::string error;
+        CCHeadlessGLView* view = CCHeadlessGLView::create(w, h, screenScale, &error);
+        if (!view) {
+            ADD_FAILURE() << error;
+            return nullptr;
+        }
+        director->setOpenGLView(view);
+        director->setDepthTest(false);
+        glClearColor(0x20 / 255.f, 0x30 / 255.f, 0x40 / 255.f, 1.f);
+        return view;
+    }
+
+    void frame(double seconds) {
+        clock.advance(seconds);
+        director->mainLoop();
+    }
+
+    CCFramePixels read(CCHeadlessGLView* view) {
+        CCFramePixels pixels;
+        EXPECT_TRUE(view->readPixels(&pixels));
+        return pixels;
+    }
+
+    // Colour at (x, y) with y counted from the bottom, as GL counts.
+    static uint32_t at(const CCFramePixels& f, int x, int yFromBottom) {
+        return f.pixelAt(x, f.height - 1 - yFromBottom);
+    }
+
+    // Keeps the frame of a failing test beside the build for a look.
+    void keepOnFailure(const CCFramePixels& f) {
+        if (!HasFailure())
+            return;
+        std::filesystem::create_directories(QM_TEST_OUTPUT_DIR);
+        std::string path = std::string(QM_TEST_OUTPUT_DIR) + "/" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ppm";
+        if (FILE* file = std::fopen(path.c_str(), "wb")) {
+            std::fprintf(file, "P6\n%d %d\n255\n", f.width, f.height);
+            for (size_t i = 0; i < f.rgba.size(); i += 4)
+                std::fwrite(&f.rgba[i], 1, 3, file);
+            std::fclose(file);
+            ADD_FAILURE() << "frame written to " << path;
+        }
+    }
+
+    // A scene with a red quad of 20 x 12 points at (10, 8) that moves right at
+    // 40 points per second, and a green child under it sticking out 4 points
+    // to the left.
+    ColorQuad* buildScene(CCScene** sceneOut) {
+        CCScene* scene = CCScene::node();
+        ColorQuad* quad = ColorQuad::make(255, 0, 0, CCSize(20, 12));
+        quad->setPosition(CCPoint(10, 8));
+        quad->speed = 40.f;
+        quad->scheduleUpdate();
+        scene->addChild(quad);
+        ColorQuad* under = ColorQuad::make(0, 255, 0, CCSize(20, 12));
+        under->setPosition(CCPoint(-4, 0));
+        quad->addChild(under, -1);
+        *sceneOut = scene;
+        return quad;
+    }
+
+    CCDirector* director = CCDirector::sharedDirector();
+    CCManualClock clock;
+};
+
+TEST_F(DirectorGLTest, ClearColourAndAMovingNodeLandOnTheExpectedPixels) {
+    CCHeadlessGLView* view = start(64, 48);
+    ASSERT_NE(view, nullptr);
+    director->setProjection(kCCDirectorProjection2D);
+    CCScene* scene = nullptr;
+    buildScene(&scene);
+    director->runWithScene(scene);
+    frame(1.0 / 30); // enters the scene; its update starts next frame
+    frame(0.25);
+    frame(0.25); // 40 points per second for half a second: x = 30
+
+    CCFramePixels f = read(view);
+    ASSERT_EQ(f.width, 64);
+    ASSERT_EQ(f.height, 48);
+    EXPECT_EQ(at(f, 0, 0), kClear);
+    EXPECT_EQ(at(f, 63, 47), kClear);
+    // The red quad covers x 30..49, y 8..19; the green child shows at x 26..29.
+    EXPECT_EQ(at(f, 30, 8), kRed);
+    EXPECT_EQ(at(f, 49, 19), kRed);
+    EXPECT_EQ(at(f, 50, 19), kClear);
+    EXPECT_EQ(at(f, 49, 20), kClear);
+    EXPECT_EQ(at(f, 49, 7), kClear);
+    EXPECT_EQ(at(f, 29, 8), kGreen);
+    EXPECT_EQ(at(f, 26, 19), kGreen);
+    EXPECT_EQ(at(f, 25, 10), kClear);
+    EXPECT_EQ(view->getPresentedFrames(), 3u);
+    keepOnFailure(f);
+}
+
+TEST_F(DirectorGLTest, PerspectiveProjectionShowsTheWindowPixelForPixel) {
+    CCHeadlessGLView* view = start(64, 48);
+    ASSERT_NE(view, nullptr);
+    director->setProjection(kCCDirectorProjection3D);
+    CCScene* scene = nullptr;
+    buildScene(&scene)->speed = 0.f;
+    director->runWithScene(scene);
+    frame(1.0 / 30);
+
+    // The plane z = 0 fills the window exactly; allow for rounding at the edges.
+    CCFramePixels f = read(view);
+    EXPECT_EQ(at(f, 11, 9), kRed);
+    EXPECT_EQ(at(f, 28, 18), kRed);
+    EXPECT_EQ(at(f, 31, 18), kClear);
+    EXPECT_EQ(at(f, 11, 21), kClear);
+    EXPECT_EQ(at(f, 7, 10), kGreen);
+    EXPECT_EQ(at(f, 4, 10), kClear);
+    keepOnFailure(f);
+}
+
+TEST_F(DirectorGLTest, RetinaDoublesThePixelsOfEveryPoint) {
+    CCHeadlessGLView* view = start(32, 24, 2.f);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(director->enableRetinaDisplay(true));
+    director->setProjection(kCCDirectorProjection2D);
+    EXPECT_FLOAT_EQ(director->getWinSizeInPixels().width, 64.f);
+    CCScene* scene = CCScene::node();
+    ColorQuad* quad = ColorQuad::make(255, 0, 0, CCSize(10, 6));
+    quad->setPosition(CCPoint(5, 4));
+    scene->addChild(quad);
+    director->runWithScene(scene);
+    frame(1.0 / 30);
+
+    CCFramePixels f = read(view);
+    ASSERT_EQ(f.width, 64);
+    EXPECT_EQ(at(f, 10, 8), kRed);
+    EXPECT_EQ(at(f, 29, 19), kRed);
+    EXPECT_EQ(at(f, 30, 19), kClear);
+    EXPECT_EQ(at(f, 9, 8), kClear);
+    keepOnFailure(f);
+}
+
+TEST_F(DirectorGLTest, AnInvisibleParentHidesItsChildren) {
+    CCHeadlessGLView* view = start(64, 48);
+    ASSERT_NE(view, nullptr);
+    director->setProjection(kCCDirectorProjection2D);
+    CCScene* scene = nullptr;
+    ColorQuad* quad = buildScene(&scene);
+    quad->setIsVisible(false);
+    director->runWithScene(scene);
+    frame(1.0 / 30);
+    CCFramePixels f = read(view);
+    EXPECT_EQ(at(f, 15, 10), kClear);
+    EXPECT_EQ(at(f, 7, 10), kClear);
+    keepOnFailure(f);
+}
+
+} // namespace
