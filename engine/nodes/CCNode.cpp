@@ -98,12 +98,16 @@ void CCNode::setPositionInPixels(const CCPoint& position) {
     setDirty();
 }
 
+void CCNode::updateAnchorPointInPixels() {
+    m_tAnchorPointInPixels = CCPoint(m_tAnchorPoint.x * m_tContentSizeInPixels.width,
+                                     m_tAnchorPoint.y * m_tContentSizeInPixels.height);
+}
+
 void CCNode::setAnchorPoint(const CCPoint& point) {
     if (point.equalToPoint(m_tAnchorPoint))
         return;
     m_tAnchorPoint = point;
-    m_tAnchorPointInPixels =
-        CCPoint(point.x * m_tContentSizeInPixels.width, point.y * m_tContentSizeInPixels.height);
+    updateAnchorPointInPixels();
     setDirty();
 }
 
@@ -113,8 +117,7 @@ void CCNode::setContentSize(const CCSize& size) {
     m_tContentSize = size;
     float scale = contentScale();
     m_tContentSizeInPixels = scale == 1.f ? size : CCSize(size.width * scale, size.height * scale);
-    m_tAnchorPointInPixels = CCPoint(m_tAnchorPoint.x * m_tContentSizeInPixels.width,
-                                     m_tAnchorPoint.y * m_tContentSizeInPixels.height);
+    updateAnchorPointInPixels();
     setDirty();
 }
 
@@ -124,8 +127,7 @@ void CCNode::setContentSizeInPixels(const CCSize& size) {
     m_tContentSizeInPixels = size;
     float scale = contentScale();
     m_tContentSize = scale == 1.f ? size : CCSize(size.width / scale, size.height / scale);
-    m_tAnchorPointInPixels = CCPoint(m_tAnchorPoint.x * m_tContentSizeInPixels.width,
-                                     m_tAnchorPoint.y * m_tContentSizeInPixels.height);
+    updateAnchorPointInPixels();
     setDirty();
 }
 

@@ -158,6 +158,8 @@ protected:
     // Marks the transform, its inverse and its GL matrix for rebuilding.
     void setDirty() { m_bIsTransformDirty = m_bIsInverseDirty = m_bIsTransformGLDirty = true; }
     void setZOrder(int z) { m_nZOrder = z; }
+    // Anchor times the content size in pixels.
+    void updateAnchorPointInPixels();
 
     int m_nZOrder = 0;
     float m_fVertexZ = 0.f; // pixels

@@ -108,16 +108,10 @@ TEST_P(ActionRemovalTest, RemovalDuringAStepKeepsTheWalkInOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ActionRemovalTest,
     ::testing::Values(RemovalCase{"itself", 1, 1, {"0:0", "1:0", "1:freed", "2:0"}},
-                      RemovalCase{"an earlier one", 1, 0, {"0:0", "1:0", "0:freed", "2:0"}},
-                      RemovalCase{"a later one", 0, 1, {"0:0", "1:freed", "2:0"}},
-                      RemovalCase{"the last from the first", 0, 2, {"0:0", "2:freed", "1:0"}}),
-    [](const ::testing::TestParamInfo<RemovalCase>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (ch == ' ')
-                ch = '_';
-        return name;
-    });
+                      RemovalCase{"anEarlierOne", 1, 0, {"0:0", "1:0", "0:freed", "2:0"}},
+                      RemovalCase{"aLaterOne", 0, 1, {"0:0", "1:freed", "2:0"}},
+                      RemovalCase{"theLastFromTheFirst", 0, 2, {"0:0", "2:freed", "1:0"}}),
+    [](const ::testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ActionManagerTest, StoppingAllOfItsOwnTargetMidStepKeepsTheActionAliveUntilItReturns) {
     target->retain();

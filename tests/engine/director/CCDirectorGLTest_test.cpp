@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 #include "engine/director/CCDirector.h"
@@ -83,19 +84,20 @@ protected:
         director->mainLoop();
     }
 
-    CCFramePixels read(CCHeadlessGLView* view) {
-        CCFramePixels pixels;
-        EXPECT_TRUE(view->readPixels(&pixels));
-        return pixels;
-    }
+    struct Probe {
+        int x, y; // y counted from the bottom, as GL counts
+        uint32_t colour;
+    };
 
-    // Colour at (x, y) with y counted from the bottom, as GL counts.
-    static uint32_t at(const CCFramePixels& f, int x, int yFromBottom) {
-        return f.pixelAt(x, f.height - 1 - yFromBottom);
-    }
-
-    // Keeps the frame of a failing test beside the build for a look.
-    void keepOnFailure(const CCFramePixels& f) {
+    // Reads the frame and checks its size and the probed pixels; a failing
+    // frame is kept beside the build for a look.
+    void expectPixels(CCHeadlessGLView* view, int width, int height, std::initializer_list<Probe> probes) {
+        CCFramePixels f;
+        ASSERT_TRUE(view->readPixels(&f));
+        ASSERT_EQ(f.width, width);
+        ASSERT_EQ(f.height, height);
+        for (const Probe& p : probes)
+            EXPECT_EQ(f.pixelAt(p.x, f.height - 1 - p.y), p.colour) << "at " << p.x << ", " << p.y;
         if (!HasFailure())
             return;
         std::filesystem::create_directories(QM_TEST_OUTPUT_DIR);
@@ -142,22 +144,19 @@ TEST_F(DirectorGLTest, ClearColourAndAMovingNodeLandOnTheExpectedPixels) {
     frame(0.25);
     frame(0.25); // 40 points per second for half a second: x = 30
 
-    CCFramePixels f = read(view);
-    ASSERT_EQ(f.width, 64);
-    ASSERT_EQ(f.height, 48);
-    EXPECT_EQ(at(f, 0, 0), kClear);
-    EXPECT_EQ(at(f, 63, 47), kClear);
     // The red quad covers x 30..49, y 8..19; the green child shows at x 26..29.
-    EXPECT_EQ(at(f, 30, 8), kRed);
-    EXPECT_EQ(at(f, 49, 19), kRed);
-    EXPECT_EQ(at(f, 50, 19), kClear);
-    EXPECT_EQ(at(f, 49, 20), kClear);
-    EXPECT_EQ(at(f, 49, 7), kClear);
-    EXPECT_EQ(at(f, 29, 8), kGreen);
-    EXPECT_EQ(at(f, 26, 19), kGreen);
-    EXPECT_EQ(at(f, 25, 10), kClear);
+    expectPixels(view, 64, 48,
+                 {{0, 0, kClear},
+                  {63, 47, kClear},
+                  {30, 8, kRed},
+                  {49, 19, kRed},
+                  {50, 19, kClear},
+                  {49, 20, kClear},
+                  {49, 7, kClear},
+                  {29, 8, kGreen},
+                  {26, 19, kGreen},
+                  {25, 10, kClear}});
     EXPECT_EQ(view->getPresentedFrames(), 3u);
-    keepOnFailure(f);
 }
 
 TEST_F(DirectorGLTest, PerspectiveProjectionShowsTheWindowPixelForPixel) {
@@ -169,15 +168,15 @@ TEST_F(DirectorGLTest, PerspectiveProjectionShowsTheWindowPixelForPixel) {
     director->runWithScene(scene);
     frame(1.0 / 30);
 
-    // The plane z = 0 fills the window exactly; allow for rounding at the edges.
-    CCFramePixels f = read(view);
-    EXPECT_EQ(at(f, 11, 9), kRed);
-    EXPECT_EQ(at(f, 28, 18), kRed);
-    EXPECT_EQ(at(f, 31, 18), kClear);
-    EXPECT_EQ(at(f, 11, 21), kClear);
-    EXPECT_EQ(at(f, 7, 10), kGreen);
-    EXPECT_EQ(at(f, 4, 10), kClear);
-    keepOnFailure(f);
+    // The plane z = 0 fills the window exactly; the probes keep a pixel off the
+    // edges for rounding.
+    expectPixels(view, 64, 48,
+                 {{11, 9, kRed},
+                  {28, 18, kRed},
+                  {31, 18, kClear},
+                  {11, 21, kClear},
+                  {7, 10, kGreen},
+                  {4, 10, kClear}});
 }
 
 TEST_F(DirectorGLTest, RetinaDoublesThePixelsOfEveryPoint) {
@@ -193,13 +192,7 @@ TEST_F(DirectorGLTest, RetinaDoublesThePixelsOfEveryPoint) {
     director->runWithScene(scene);
     frame(1.0 / 30);
 
-    CCFramePixels f = read(view);
-    ASSERT_EQ(f.width, 64);
-    EXPECT_EQ(at(f, 10, 8), kRed);
-    EXPECT_EQ(at(f, 29, 19), kRed);
-    EXPECT_EQ(at(f, 30, 19), kClear);
-    EXPECT_EQ(at(f, 9, 8), kClear);
-    keepOnFailure(f);
+    expectPixels(view, 64, 48, {{10, 8, kRed}, {29, 19, kRed}, {30, 19, kClear}, {9, 8, kClear}});
 }
 
 TEST_F(DirectorGLTest, AnInvisibleParentHidesItsChildren) {
@@ -207,14 +200,10 @@ TEST_F(DirectorGLTest, AnInvisibleParentHidesItsChildren) {
     ASSERT_NE(view, nullptr);
     director->setProjection(kCCDirectorProjection2D);
     CCScene* scene = nullptr;
-    ColorQuad* quad = buildScene(&scene);
-    quad->setIsVisible(false);
+    buildScene(&scene)->setIsVisible(false);
     director->runWithScene(scene);
     frame(1.0 / 30);
-    CCFramePixels f = read(view);
-    EXPECT_EQ(at(f, 15, 10), kClear);
-    EXPECT_EQ(at(f, 7, 10), kClear);
-    keepOnFailure(f);
+    expectPixels(view, 64, 48, {{15, 10, kClear}, {7, 10, kClear}});
 }
 
 } // namespace

@@ -291,15 +291,9 @@ INSTANTIATE_TEST_SUITE_P(
         SpaceCase{"rotated", 1, {12, 34}, {0.5f, 0.5f}, 1, 1, 37, 0, 0, true},
         SpaceCase{"skewed", 1, {12, 34}, {0.5f, 0.5f}, 1, 1, 0, 20, -10, true},
         SpaceCase{"everything", 1, {-5, 8}, {0.3f, 0.7f}, 1.5f, 0.75f, -123, 15, 5, true},
-        SpaceCase{"anchor that does not move", 1, {-5, 8}, {0.3f, 0.7f}, 1.5f, 0.75f, 40, 0, 0, false},
-        SpaceCase{"everything at scale 2", 2, {-5, 8}, {0.3f, 0.7f}, 1.5f, 0.75f, -123, 15, 5, true}),
-    [](const ::testing::TestParamInfo<SpaceCase>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (ch == ' ')
-                ch = '_';
-        return name;
-    });
+        SpaceCase{"anchorThatDoesNotMove", 1, {-5, 8}, {0.3f, 0.7f}, 1.5f, 0.75f, 40, 0, 0, false},
+        SpaceCase{"everythingAtScale2", 2, {-5, 8}, {0.3f, 0.7f}, 1.5f, 0.75f, -123, 15, 5, true}),
+    [](const ::testing::TestParamInfo<SpaceCase>& info) { return std::string(info.param.name); });
 
 TEST_F(NodeTest, WorldSpaceFollowsPositionAnchorAndRotation) {
     CCNode* parent = CCNode::node();
