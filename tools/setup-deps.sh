@@ -12,7 +12,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev xvfb xauth
   # images and text
   libpng-dev libjpeg-dev libcairo2-dev libpango1.0-dev libfreetype-dev libfontconfig-dev
-  fonts-wqy-microhei
+  fonts-dejavu-core fonts-wqy-microhei
   # data, network and crypto
   zlib1g-dev libxml2-dev uthash-dev nettle-dev libcurl4-openssl-dev libcpp-httplib-dev
   # tests and benchmarks

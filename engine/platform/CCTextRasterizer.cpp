@@ -1,0 +1,147 @@
+#include "engine/platform/CCTextRasterizer.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/platform/CCFontTable.h"
+#include "engine/platform/CCImageDecoder.h"
+#include "engine/platform/CCTextStyles.h"
+#include "engine/support/CCLog.h"
+
+namespace {
+
+// One context for all labels (main thread only). Grey antialiasing and hinted
+// metrics whatever the desktop's settings, so text looks the same everywhere.
+PangoContext* sharedContext() {
+    static PangoContext* context = [] {
+        PangoContext* created = pango_font_map_create_context(pango_cairo_font_map_get_default());
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+        pango_cairo_context_set_font_options(created, options);
+        cairo_font_options_destroy(options);
+        return created;
+    }();
+    return context;
+}
+
+struct LayoutDeleter {
+    void operator()(PangoLayout* layout) const { g_object_unref(layout); }
+};
+using Layout = std::unique_ptr<PangoLayout, LayoutDeleter>;
+
+Layout makeLayout(const char* fontName, int fontSize) {
+    CCFontFace face = ccResolveFont(fontName);
+    PangoFontDescription* description = pango_font_description_new();
+    pango_font_description_set_family(description, face.families.c_str());
+    pango_font_description_set_weight(description, face.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(description, static_cast<double>(fontSize) * PANGO_SCALE);
+    Layout layout(pango_layout_new(sharedContext()));
+    pango_layout_set_font_description(layout.get(), description);
+    pango_font_description_free(description);
+    return layout;
+}
+
+int unitsToPixelsUp(long long units) { return static_cast<int>((units + PANGO_SCALE - 1) / PANGO_SCALE); }
+
+// The text's size: each "\n"-separated line measured alone; the widest line is
+// the width; a line wider than the box counts once per box width it spans.
+void measure(PangoLayout* layout, const std::string& text, int boxWidth, int boxHeight, long long& width,
+             long long& height) {
+    long long widest = 0, lines = 0;
+    size_t start = 0;
+    while (true) {
+        size_t end = text.find('\n', start);
+        size_t length = (end == std::string::npos ? text.size() : end) - start;
+        pango_layout_set_text(layout, text.data() + start, static_cast<int>(length));
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        widest = std::max<long long>(widest, logical.width);
+        double linePixels = static_cast<double>(logical.width) / PANGO_SCALE;
+        long long times = boxWidth > 0 && linePixels > boxWidth ? static_cast<long long>(std::ceil(linePixels / boxWidth)) : 1;
+        lines += static_cast<long long>(logical.height) * times;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    width = boxWidth > 0 ? boxWidth : unitsToPixelsUp(widest);
+    height = boxHeight > 0 ? boxHeight : unitsToPixelsUp(lines);
+}
+
+PangoAlignment alignmentOf(int mask) {
+    switch (mask & 0x0f) {
+        case 2: return PANGO_ALIGN_RIGHT;
+        case 3: return PANGO_ALIGN_CENTER;
+        default: return PANGO_ALIGN_LEFT;
+    }
+}
+
+// Glyph coverage of the whole text, wrapped to the text rectangle at
+// (inset, inset) and clipped to it, in a mask of the bitmap's size.
+std::vector<unsigned char> drawCoverage(PangoLayout* layout, const char* text, int alignMask, int width, int height,
+                                        unsigned int bitmapWidth, unsigned int bitmapHeight, int inset) {
+    pango_layout_set_text(layout, text, -1);
+    pango_layout_set_width(layout, width * PANGO_SCALE);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_alignment(layout, alignmentOf(alignMask));
+
+    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, static_cast<int>(bitmapWidth));
+    std::vector<unsigned char> canvas(static_cast<size_t>(stride) * bitmapHeight, 0);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        canvas.data(), CAIRO_FORMAT_A8, static_cast<int>(bitmapWidth), static_cast<int>(bitmapHeight), stride);
+    cairo_t* cr = cairo_create(surface);
+    cairo_rectangle(cr, inset, inset, width, height);
+    cairo_clip(cr);
+    cairo_move_to(cr, inset, inset);
+    pango_cairo_show_layout(cr, layout);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+
+    std::vector<unsigned char> coverage(static_cast<size_t>(bitmapWidth) * bitmapHeight);
+    for (unsigned int row = 0; row < bitmapHeight; ++row)
+        std::copy_n(canvas.data() + static_cast<size_t>(row) * stride, bitmapWidth,
+                    coverage.data() + static_cast<size_t>(row) * bitmapWidth);
+    return coverage;
+}
+
+}  // namespace
+
+bool ccRasterizeText(const char* text, int boxWidth, int boxHeight, int alignMask, const char* fontName,
+                     int fontSize, int style, CCTextBitmap& out) {
+    out = CCTextBitmap();
+    if (!text) return false;
+    if (!g_utf8_validate(text, -1, nullptr)) {
+        ccLog("text rendering: the text is not valid UTF-8");
+        return false;
+    }
+    if (fontSize <= 0) {
+        ccLog("text rendering: font size %d is not positive", fontSize);
+        return false;
+    }
+    Layout layout = makeLayout(fontName, fontSize);
+    long long width = 0, height = 0;
+    measure(layout.get(), text, boxWidth, boxHeight, width, height);
+    const int inset = style == 2 ? kShadowBlur : 0;
+    const long long bitmapWidth = width + 2 * inset, bitmapHeight = height + 2 * inset;
+    if (bitmapWidth > kCCImageMaxSide || bitmapHeight > kCCImageMaxSide ||
+        static_cast<unsigned long long>(bitmapWidth * bitmapHeight) > kCCImageMaxPixels) {
+        ccLog("text rendering: a %lld x %lld bitmap is too large", bitmapWidth, bitmapHeight);
+        return false;
+    }
+    out.width = static_cast<unsigned int>(bitmapWidth);
+    out.height = static_cast<unsigned int>(bitmapHeight);
+    const size_t count = static_cast<size_t>(out.width) * out.height;
+    if (count == 0) return true;  // an empty text: no width, nothing to hold
+    std::vector<unsigned char> coverage(count, 0);
+    if (width > 0 && height > 0)
+        coverage = drawCoverage(layout.get(), text, alignMask, static_cast<int>(width), static_cast<int>(height),
+                                out.width, out.height, inset);
+    out.pixels.reset(new unsigned char[count * 4]);
+    ccPaintTextStyle(coverage, out.width, out.height, style, out.pixels.get());
+    return true;
+}

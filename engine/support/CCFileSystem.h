@@ -1,0 +1,37 @@
+#pragma once
+// How the engine finds and reads its files. No state of its own: the folders
+// come from the platform (engine/platform/CCFileRoots.h).
+//
+// Resource names are resolved in the bundle (the read-only resources folder).
+#include <string>
+
+#include "engine/support/CCMutableDictionary.h"
+
+class CCFileSystem {
+public:
+    // Full path of a resource: an absolute path stays as it is; a relative one
+    // becomes the bundle's file of that name when the bundle has it, else comes
+    // back unchanged (the caller's open then fails).
+    static std::string fullPathFromRelativePath(const char* relativePath);
+
+    // fileName in the folder of the resolved relativeFile ("a/b.plist" + "c.png"
+    // -> "<bundle>/a/c.png"). The text belongs to an autoreleased CCString: valid
+    // until the current autorelease pool is drained.
+    static const char* fullPathFromRelativeFile(const char* fileName, const char* relativeFile);
+
+    // The whole file, opened with the fopen mode given. The buffer is new[]'d and
+    // owned by the caller (delete[]); *size receives the number of bytes read.
+    // Null (and an error logged) when the file cannot be read.
+    static unsigned char* getFileData(const char* path, const char* mode, unsigned long* size);
+
+    // A property-list file (XML) as engine containers: dictionaries become
+    // CCMutableDictionary<std::string, CCObject*>, arrays CCMutableArray<CCObject*>,
+    // strings CCString; numbers become CCString of their decimal text (booleans
+    // "1" and "0"); dates and data are left out. Never null: a missing or
+    // malformed file gives an empty dictionary (and a logged error). The result has
+    // a reference count of 1 and is not autoreleased: the caller releases it.
+    static CCMutableDictionary<std::string, CCObject*>* dictionaryWithContentsOfFile(const char* path);
+
+    // The documents folder (writable, kept between runs), with a trailing "/".
+    static std::string getWritablePath();
+};

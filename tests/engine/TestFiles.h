@@ -1,0 +1,107 @@
+#pragma once
+// Test helpers for code that touches files, fonts and pictures: a private temporary
+// folder tree for the game's folders, the test font set, and PNG writing.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/platform/CCFileRoots.h"
+
+namespace testfiles {
+
+// A fresh folder tree (bundle/, documents/, caches/) that the game's folders point
+// at for the test's lifetime; removed afterwards.
+class GameFolders {
+public:
+    GameFolders() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qm-test-XXXXXX").string();
+        root = mkdtemp(pattern.data()) ? pattern : std::string();
+        EXPECT_FALSE(root.empty());
+        std::filesystem::create_directories(root + "/bundle");
+        CCFileRoots::reset();
+        CCFileRoots::setBundleDir(root + "/bundle");
+        CCFileRoots::setDocumentsDir(root + "/documents");
+        CCFileRoots::setCachesDir(root + "/caches");
+    }
+    ~GameFolders() {
+        CCFileRoots::reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    std::string bundle(const std::string& name = "") const { return root + "/bundle/" + name; }
+    std::string documents(const std::string& name = "") const { return root + "/documents/" + name; }
+
+    std::string root;
+};
+
+inline void writeFile(const std::string& path, const std::string& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Points fontconfig at the fonts the project installs and nothing else, so text
+// pixels do not depend on the machine's other fonts or its font settings. Must
+// run before the first text is rendered.
+inline void useTestFonts() { setenv("FONTCONFIG_FILE", QM_TEST_FONTCONFIG_FILE, 1); }
+
+// PNG bytes of any libpng colour type and bit depth; rows given packed as PNG
+// stores them. palette/transparency only for PNG_COLOR_TYPE_PALETTE.
+inline std::string encodePNG(unsigned width, unsigned height, int colorType, int bitDepth,
+                             const std::vector<unsigned char>& rows, const std::vector<png_color>& palette = {},
+                             const std::vector<unsigned char>& transparency = {}) {
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        ADD_FAILURE() << "PNG encoding failed";
+        return {};
+    }
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t length) {
+            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(data), length);
+        },
+        nullptr);
+    png_set_IHDR(png, info, width, height, bitDepth, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    if (!transparency.empty())
+        png_set_tRNS(png, info, transparency.data(), static_cast<int>(transparency.size()), nullptr);
+    png_write_info(png, info);
+    size_t rowBytes = rows.size() / height;
+    for (unsigned y = 0; y < height; ++y) png_write_row(png, rows.data() + y * rowBytes);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// Writes premultiplied RGBA pixels as an ordinary (straight alpha) PNG file, for
+// a look at a rendered picture.
+inline void writePremultipliedPNG(const std::string& path, const unsigned char* rgba, unsigned width,
+                                  unsigned height) {
+    std::vector<unsigned char> straight(rgba, rgba + static_cast<size_t>(width) * height * 4);
+    for (size_t i = 0; i < straight.size(); i += 4) {
+        unsigned alpha = straight[i + 3];
+        for (int c = 0; c < 3; ++c)
+            straight[i + c] = alpha ? static_cast<unsigned char>(std::min(255u, (straight[i + c] * 255 + alpha / 2) / alpha)) : 0;
+    }
+    writeFile(path, encodePNG(width, height, PNG_COLOR_TYPE_RGBA, 8, straight));
+}
+
+}  // namespace testfiles
