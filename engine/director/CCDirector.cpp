@@ -12,6 +12,7 @@
 #include "engine/support/CCLog.h"
 #include "engine/support/CCMainThreadQueue.h"
 #include "engine/support/CCNotificationCenter.h"
+#include "engine/support/CCUserSettings.h"
 
 namespace {
 // Frames come four times a second while the game is paused.
@@ -387,6 +388,7 @@ void CCDirector::purgeDirector() {
     CCActionManager::purgeSharedManager();
     CCScheduler::purgeSharedScheduler();
     CCNotificationCenter::purgeNotificationCenter();
+    CCUserSettings::purgeSharedUserSettings();
 
     if (m_pobOpenGLView) {
         m_pobOpenGLView->releaseView();

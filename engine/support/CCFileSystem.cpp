@@ -5,12 +5,17 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/director/CCDirector.h"
 #include "engine/platform/CCFileRoots.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCPropertyList.h"
 #include "engine/support/CCString.h"
 
 namespace {
+
+const char* const kHDMarker = "-hd";
+
+bool isHighResolution() { return CCDirector::sharedDirector()->getContentScaleFactor() == 2.0f; }
 
 bool pathExists(const std::string& path) {
     struct stat info;
@@ -21,6 +26,32 @@ bool pathExists(const std::string& path) {
 size_t fileNameStart(const std::string& path) {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// Position of the extension's point inside the file name, or npos.
+size_t extensionPoint(const std::string& path, size_t nameStart) {
+    size_t point = path.find_last_of('.');
+    return point == std::string::npos || point < nameStart ? std::string::npos : point;
+}
+
+// The "-hd" variant of path, or an empty string when path has no extension or
+// already names a high-resolution file.
+std::string highResolutionPath(const std::string& path) {
+    size_t nameStart = fileNameStart(path);
+    size_t point = extensionPoint(path, nameStart);
+    if (point == std::string::npos) return {};
+    std::string base = path.substr(0, point);
+    if (base.find(kHDMarker, nameStart) != std::string::npos) return {};
+    std::string extension = path.substr(point + 1);
+    if (extension == "ccz" || extension == "gz") {
+        // bg.pvr.ccz: the marker goes before the inner extension.
+        size_t inner = extensionPoint(base, nameStart);
+        if (inner != std::string::npos) {
+            extension = base.substr(inner + 1) + "." + extension;
+            base.resize(inner);
+        }
+    }
+    return base + kHDMarker + "." + extension;
 }
 
 }  // namespace
@@ -34,7 +65,17 @@ std::string CCFileSystem::fullPathFromRelativePath(const char* relativePath) {
         if (!pathExists(inBundle)) return candidate;
         candidate = inBundle;
     }
+    if (isHighResolution()) {
+        std::string hd = highResolutionPath(candidate);
+        if (!hd.empty() && pathExists(hd)) return hd;
+    }
     return candidate;
+}
+
+void CCFileSystem::removeHDSuffix(std::string& path) {
+    if (!isHighResolution()) return;
+    size_t at = fileNameStart(path);
+    while ((at = path.find(kHDMarker, at)) != std::string::npos) path.erase(at, 3);
 }
 
 const char* CCFileSystem::fullPathFromRelativeFile(const char* fileName, const char* relativeFile) {

@@ -1,8 +1,12 @@
 #pragma once
 // How the engine finds and reads its files. No state of its own: the folders
-// come from the platform (engine/platform/CCFileRoots.h).
+// come from the platform (engine/platform/CCFileRoots.h), the content scale from
+// the director.
 //
 // Resource names are resolved in the bundle (the read-only resources folder).
+// At content scale 2 every resource is first looked for as its "-hd" variant,
+// the marker going before the extension, before the inner one for the ".ccz" and
+// ".gz" wrappers: bg.png -> bg-hd.png, bg.pvr.ccz -> bg-hd.pvr.ccz.
 #include <string>
 
 #include "engine/support/CCMutableDictionary.h"
@@ -11,8 +15,16 @@ class CCFileSystem {
 public:
     // Full path of a resource: an absolute path stays as it is; a relative one
     // becomes the bundle's file of that name when the bundle has it, else comes
-    // back unchanged (the caller's open then fails).
+    // back unchanged (the caller's open then fails). At content scale 2 the "-hd"
+    // variant beside the resolved file wins when it exists; a name that already
+    // holds "-hd" is taken as it is.
     static std::string fullPathFromRelativePath(const char* relativePath);
+
+    // At content scale 2, removes every "-hd" from the file name (the last path
+    // component; folders keep theirs): ui/btn-hd.png -> ui/btn.png. Caches key
+    // their entries by this plain name so a name and its "-hd" form share one.
+    // Any other scale leaves the path unchanged.
+    static void removeHDSuffix(std::string& path);
 
     // fileName in the folder of the resolved relativeFile ("a/b.plist" + "c.png"
     // -> "<bundle>/a/c.png"). The text belongs to an autoreleased CCString: valid

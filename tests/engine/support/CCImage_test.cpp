@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/director/CCDirector.h"
 #include "tests/engine/TestFiles.h"
 
 namespace {
@@ -192,6 +193,14 @@ TEST(CCImageTest, ImageFilesAreFoundInTheBundle) {
     EXPECT_EQ(pixelsOf(image), (Pixels{9, 8, 7, 255}));
     ASSERT_TRUE(image.initWithImageFile(folders.bundle("ui/dot.png").c_str()));
     EXPECT_FALSE(image.initWithImageFile("ui/missing.png"));
+
+    // At content scale 2 the "-hd" picture beside it is the one decoded.
+    testfiles::writeFile(folders.bundle("ui/dot-hd.png"),
+                         testfiles::encodePNG(2, 2, PNG_COLOR_TYPE_RGB, 8, Pixels(12, 5)));
+    CCDirector::sharedDirector()->setContentScaleFactor(2);
+    EXPECT_TRUE(image.initWithImageFile("ui/dot.png"));
+    CCDirector::sharedDirector()->setContentScaleFactor(1);
+    EXPECT_EQ(image.getWidth(), 2);
     testfiles::writeFile(folders.bundle("empty.png"), "");
     EXPECT_FALSE(image.initWithImageFile("empty.png"));
     EXPECT_EQ(image.getData(), nullptr);
