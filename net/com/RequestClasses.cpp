@@ -1,0 +1,3 @@
+#include "net/com/RequestClasses.h"
+
+UserCom::UserCom() : UnitCom(gameServerBaseUrl()) { act = "user/login"; }

@@ -1,0 +1,44 @@
+#include "net/com/UnitCom.h"
+
+#include "net/codec/RequestCodec.h"
+#include "net/com/DeviceInfo.h"
+#include "net/config/GameConfig.h"
+#include "net/session/TelCom.h"
+
+std::string gameServerBaseUrl() {
+    return "http://" + GameConfig::shared().get(GameConfig::kGameServerHost) + "/quilmoraServerVyn/";
+}
+
+UnitCom::UnitCom(const std::string& baseUrl) : CurlHttp(baseUrl, false, "POST", "", HeaderMap(), nullptr) {}
+
+void UnitCom::setParams(const JSONNode& params) { m_params = params; }
+
+std::string UnitCom::buildEnvelopeText() {
+    JSONNode envelope = JSONNode::object();
+    envelope.push_back("act", JSONNode(act));
+    envelope.push_back("serverTime", buildServerTime());
+    // A default handle is JSON null, so a request without parameters sends null.
+    envelope.push_back("params", m_params);
+    envelope.push_back("deviceInfo", buildDeviceInfo());
+    envelope.push_back("appInfo", buildAppInfo());
+    std::string text;
+    text.reserve(1024);
+    envelope.writeTo(text);
+    return text;
+}
+
+void UnitCom::prepare() { postData = encodeBody(buildEnvelopeText()); }
+
+std::string UnitCom::decodeBody(const std::string& body) { return urlUnescape(decodeResponseBody(body)); }
+
+std::string UnitCom::encodeBody(const std::string& text) { return encodeRequestBody(text); }
+
+JSONNode buildServerTime() { return JSONNode(static_cast<long long>(TelCom::shared()->getServerTime())); }
+
+JSONNode buildAppInfo() {
+    JSONNode info = JSONNode::object();
+    info.push_back("appName", JSONNode(GameConfig::shared().get(GameConfig::kBundleDisplayName)));
+    info.push_back("version", JSONNode(GameConfig::shared().get(GameConfig::kBundleVersion)));
+    info.push_back("type", JSONNode(1));
+    return info;
+}

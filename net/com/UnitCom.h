@@ -1,0 +1,42 @@
+#pragma once
+// UnitCom: a request to the game server. Every game request is a POST of one
+// encoded JSON envelope to the game server's base URL; the act travels inside:
+//   {"act":..,"serverTime":..,"params":..,"deviceInfo":{..},"appInfo":{..}}
+// written compactly in exactly that order. The reply is decoded the same way
+// (decodeResponseBody, then urlUnescape) before it is parsed.
+//
+// Ownership as for every CurlHttp: made with new, handed to TelCom::send, never
+// touched again by the sender.
+#include <string>
+
+#include "net/http/CurlHttp.h"
+#include "net/json/JSONNode.h"
+
+// "http://" + the game server's host (GameConfig "game_server_host") + "/quilmoraServerVyn/".
+std::string gameServerBaseUrl();
+
+class UnitCom : public CurlHttp {
+public:
+    explicit UnitCom(const std::string& baseUrl);
+
+    // Replaces the parameters (shared with the caller, not copied). A request
+    // without parameters sends "params" as null.
+    void setParams(const JSONNode& params);
+    const JSONNode& getParams() const { return m_params; }
+
+    // Builds and encodes the envelope into postData.
+    void prepare() override;
+    std::string decodeBody(const std::string& body) override;
+    std::string encodeBody(const std::string& text) override;
+
+    // The envelope text prepare() encodes (also for tests).
+    std::string buildEnvelopeText();
+
+protected:
+    JSONNode m_params;
+};
+
+// The "serverTime" member: whole seconds of the registry's server clock.
+JSONNode buildServerTime();
+// A new "appInfo" object: {"appName":..,"version":..,"type":1}.
+JSONNode buildAppInfo();

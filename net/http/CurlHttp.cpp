@@ -1,0 +1,432 @@
+#include "net/http/CurlHttp.h"
+
+#include <cctype>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <sched.h>
+#include <string_view>
+#include <thread>
+#include <type_traits>
+#include <unistd.h>
+
+#include <curl/curl.h>
+
+#include "engine/support/CCLog.h"
+#include "engine/support/CCMainThreadQueue.h"
+#include "net/json/JSONNode.h"
+
+static_assert(std::is_same_v<curl_off_t, std::int64_t>, "progress callback takes 64-bit counts");
+
+namespace {
+// Static objects are built on the main thread before main() runs.
+const std::thread::id g_mainThread = std::this_thread::get_id();
+
+bool onMainThread() { return std::this_thread::get_id() == g_mainThread; }
+
+std::atomic<long> g_connectTimeoutMs{30000};
+std::atomic<long> g_totalTimeoutMs{30000};
+std::atomic<int> g_liveCount{0};
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+JSONNode codeReply(int code) {
+    JSONNode reply = JSONNode::object();
+    reply.push_back("retCode", JSONNode(code));
+    return reply;
+}
+
+int clientCodeOfCurl(int curlCode) {
+    if (curlCode == CURLE_COULDNT_RESOLVE_HOST) return -11;
+    if (curlCode == CURLE_OPERATION_TIMEDOUT) return -10;
+    return -12;
+}
+}  // namespace
+
+ZXTimesLocker CurlHttp::globalLocker(4);
+
+// Progress reports are handed to the main thread; a report still queued when
+// its request has gone must find out instead of touching a deleted request.
+struct CurlHttp::ProgressLink {
+    std::mutex mutex;
+    CurlHttp* request = nullptr;  // null once the request is gone
+    std::atomic<bool> queued{false};
+};
+
+CurlHttp::CurlHttp() : CurlHttp("", false, "GET", "", HeaderMap(), nullptr) {}
+
+CurlHttp::CurlHttp(const std::string& url_, bool wantProgress_, const std::string& method_,
+                   const std::string& postData_, const HeaderMap& headers_, CurlHttpDelegate* delegate_)
+    : url(url_), method(method_), postData(postData_), headers(headers_), wantProgress(wantProgress_),
+      delegate(delegate_), m_progress(std::make_shared<ProgressLink>()) {
+    m_progress->request = this;
+    ++g_liveCount;
+}
+
+CurlHttp::~CurlHttp() {
+    {
+        std::lock_guard<std::mutex> lock(m_progress->mutex);
+        m_progress->request = nullptr;
+    }
+    discardDownloadFile();
+    --g_liveCount;
+}
+
+void CurlHttp::setTimeouts(long connectMs, long totalMs) {
+    g_connectTimeoutMs = connectMs > 0 ? connectMs : 1;
+    g_totalTimeoutMs = totalMs > 0 ? totalMs : 1;
+}
+long CurlHttp::getConnectTimeoutMs() { return g_connectTimeoutMs; }
+long CurlHttp::getTotalTimeoutMs() { return g_totalTimeoutMs; }
+int CurlHttp::getLiveCount() { return g_liveCount; }
+
+int CurlHttp::finalStatus(const std::string& headerText) {
+    int status = 0;
+    size_t pos = 0;
+    while (pos < headerText.size()) {
+        size_t eol = headerText.find('\n', pos);
+        if (eol == std::string::npos) eol = headerText.size();
+        std::string_view line(headerText.data() + pos, eol - pos);
+        pos = eol + 1;
+        if (line.substr(0, 5) != "HTTP/") continue;
+        size_t i = 5;
+        // The version: digits with an optional ".digits".
+        size_t versionStart = i;
+        while (i < line.size() && (std::isdigit(static_cast<unsigned char>(line[i])) || line[i] == '.')) ++i;
+        if (i == versionStart || i >= line.size() || line[i] != ' ') continue;
+        ++i;
+        if (i + 3 > line.size()) continue;
+        int code = 0;
+        bool digits = true;
+        for (size_t k = i; k < i + 3; ++k) {
+            if (!std::isdigit(static_cast<unsigned char>(line[k]))) digits = false;
+            code = code * 10 + (line[k] - '0');
+        }
+        if (i + 3 < line.size() && line[i + 3] != ' ' && line[i + 3] != '\r') digits = false;
+        if (digits) status = code;
+    }
+    return status;
+}
+
+std::string CurlHttp::request() {
+    initCurlOnce();
+    prepare();
+    if (!delegate.load()) {
+        urlRequestThreadHandler();
+        std::string body = responseBody;
+        threadClean(this);
+        return body;
+    }
+    if (!startWorker()) {
+        // No thread could be made: the owner still hears of the failure, on the
+        // main thread like every reply, and the request ends as usual.
+        CCLOGERROR("CurlHttp: no worker thread for %s", act.c_str());
+        curlCode = CURLE_FAILED_INIT;
+        CCMainThreadQueue::sharedQueue()->post([this] {
+            toMainThread();
+            threadClean(this);
+        });
+    }
+    return "";
+}
+
+std::string CurlHttp::reqestRawData(const std::string& url, bool wantProgress, const std::string& method,
+                                    const std::string& data, CurlHttpDelegate* delegate, int tag,
+                                    const HeaderMap& headers) {
+    (void)tag;  // the request's tag stays 0
+    CurlHttp* request = new CurlHttp(url, wantProgress, method, data, headers, delegate);
+    return request->request();
+}
+
+bool CurlHttp::cancel() {
+    const bool unfinished = !finished.load();
+    cancelled = true;
+    if (unfinished) {
+        delegate = nullptr;
+        // A request queued at the gate leaves the queue now.
+        globalLocker.wakeWaiters();
+    }
+    return unfinished;
+}
+
+bool CurlHttp::startWorker() {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    // Transfers ask for the highest round-robin priority so replies are not held
+    // up by drawing; without real-time rights they run at the normal priority.
+    pthread_attr_setinheritsched(&attr, PTHREAD_EXPLICIT_SCHED);
+    pthread_attr_setschedpolicy(&attr, SCHED_RR);
+    sched_param param{};
+    param.sched_priority = sched_get_priority_max(SCHED_RR);
+    pthread_attr_setschedparam(&attr, &param);
+    int rc = pthread_create(&thread, &attr, &CurlHttp::urlRequestThread, this);
+    pthread_attr_destroy(&attr);
+    if (rc == 0) return true;
+
+    pthread_attr_t plain;
+    pthread_attr_init(&plain);
+    pthread_attr_setdetachstate(&plain, PTHREAD_CREATE_DETACHED);
+    rc = pthread_create(&thread, &plain, &CurlHttp::urlRequestThread, this);
+    pthread_attr_destroy(&plain);
+    return rc == 0;
+}
+
+void* CurlHttp::urlRequestThread(void* self) {
+    CurlHttp* request = static_cast<CurlHttp*>(self);
+    request->urlRequestThreadHandler();
+    threadClean(request);
+    return nullptr;
+}
+
+void CurlHttp::threadClean(void* self) {
+    CurlHttp* request = static_cast<CurlHttp*>(self);
+    if (CurlSharedDelegate* registry = request->registry.load()) registry->onRequestEnd(request);
+    request->release();
+}
+
+void CurlHttp::urlRequestThreadHandler() {
+    // A synchronous request on the main thread takes no gate place: the
+    // transfers holding the places give them back on the main thread, which
+    // would be stuck here waiting for them.
+    if (!onMainThread()) {
+        if (!globalLocker.wait(&cancelled)) {
+            endCancelled();
+            return;
+        }
+        m_holdsPlace = true;
+    }
+    if (cancelled) {
+        endCancelled();
+        return;
+    }
+    performTransfer();
+    if (cancelled) {
+        endCancelled();
+        return;
+    }
+    handOver();
+}
+
+void CurlHttp::endCancelled() {
+    discardDownloadFile();
+    finished = true;
+    if (m_holdsPlace) {
+        m_holdsPlace = false;
+        globalLocker.leave();
+    }
+}
+
+void CurlHttp::handOver() {
+    if (onMainThread()) {
+        toMainThread();
+        return;
+    }
+    std::mutex mutex;
+    std::condition_variable handled;
+    bool done = false;
+    CCMainThreadQueue::sharedQueue()->post([&] {
+        toMainThread();
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+        handled.notify_one();
+    });
+    std::unique_lock<std::mutex> lock(mutex);
+    handled.wait(lock, [&] { return done; });
+}
+
+void CurlHttp::performTransfer() {
+    if (!downloadPath.empty()) openDownloadFile();
+
+    CURL* handle = curl_easy_init();
+    if (!handle) {
+        CCLOGERROR("CurlHttp: no transfer handle for %s", act.c_str());
+        curlCode = CURLE_FAILED_INIT;
+        discardDownloadFile();
+        return;
+    }
+    curl_slist* headerList = nullptr;
+    for (const auto& [name, value] : headers) headerList = curl_slist_append(headerList, (name + ":" + value).c_str());
+
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    if (headerList) curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, g_connectTimeoutMs.load());
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, g_totalTimeoutMs.load());
+    // Worker threads must not let libcurl use signals for its time-outs.
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    // The game talks to its servers directly, whatever proxy the desktop names.
+    curl_easy_setopt(handle, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(handle, CURLOPT_HEADER, 0L);
+    for (char& c : method) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (method == "POST") {
+        curl_easy_setopt(handle, CURLOPT_POST, 1L);
+        // Always give the body, even an empty one: without it libcurl would read
+        // the body from standard input.
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, static_cast<long>(postData.size()));
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, postData.c_str());
+    } else {
+        curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+    }
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &CurlHttp::write_callback);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &CurlHttp::writeHeaderCallback);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
+    // The progress callback always runs: it is where a cancel stops the transfer.
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &CurlHttp::progress_callback);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
+
+    curlCode = curl_easy_perform(handle);
+    curl_easy_cleanup(handle);
+    curl_slist_free_all(headerList);
+
+    if (file) m_downloadInPlace = finishDownloadFile();
+}
+
+size_t CurlHttp::write_callback(char* data, size_t size, size_t count, void* self) {
+    CurlHttp* request = static_cast<CurlHttp*>(self);
+    const size_t bytes = size * count;
+    if (request->cancelled) return 0;  // stops the transfer
+    if (request->file) return std::fwrite(data, 1, bytes, request->file);
+    request->responseBody.append(data, bytes);
+    return bytes;
+}
+
+size_t CurlHttp::writeHeaderCallback(char* data, size_t size, size_t count, void* self) {
+    CurlHttp* request = static_cast<CurlHttp*>(self);
+    request->responseHeader.append(data, size * count);
+    return size * count;
+}
+
+int CurlHttp::progress_callback(void* self, std::int64_t dlTotal, std::int64_t dlNow, std::int64_t, std::int64_t) {
+    CurlHttp* request = static_cast<CurlHttp*>(self);
+    if (request->cancelled) return 1;  // aborts the transfer
+    if (!request->wantProgress || !request->delegate.load()) return 0;
+    const double now = static_cast<double>(dlNow);
+    if (now == request->dlNow.load()) return 0;
+    request->dlTotal = static_cast<double>(dlTotal);
+    request->dlNow = now;
+    // One report at a time waits for the main thread; it reads the latest totals.
+    std::shared_ptr<ProgressLink> link = request->m_progress;
+    if (link->queued.exchange(true)) return 0;
+    CCMainThreadQueue::sharedQueue()->post([link] {
+        std::lock_guard<std::mutex> lock(link->mutex);
+        link->queued = false;
+        CurlHttp* r = link->request;
+        if (!r || r->cancelled) return;
+        if (CurlHttpDelegate* owner = r->delegate.load()) owner->onProgress(r->tag, r);
+    });
+    return 0;
+}
+
+bool CurlHttp::openDownloadFile() {
+    std::string pattern = downloadPath + ".part-XXXXXX";
+    int fd = mkstemp(pattern.data());
+    if (fd >= 0) {
+        file = fdopen(fd, "wb");
+        if (!file) ::close(fd);
+    }
+    if (!file) {
+        if (fd >= 0) ::unlink(pattern.c_str());
+        CCLOGERROR("CurlHttp: cannot write a download beside %s; keeping the body in memory", downloadPath.c_str());
+        m_downloadToMemory = true;
+        return false;
+    }
+    m_tempPath = pattern;
+    return true;
+}
+
+bool CurlHttp::finishDownloadFile() {
+    const bool flushed = std::fclose(file) == 0;
+    file = nullptr;
+    const bool complete = curlCode == CURLE_OK && finalStatus(responseHeader) == 200;
+    if (complete && flushed && std::rename(m_tempPath.c_str(), downloadPath.c_str()) == 0) {
+        m_tempPath.clear();
+        return true;
+    }
+    if (complete) CCLOGERROR("CurlHttp: cannot put the download in place at %s", downloadPath.c_str());
+    discardDownloadFile();
+    return false;
+}
+
+void CurlHttp::discardDownloadFile() {
+    if (file) {
+        std::fclose(file);
+        file = nullptr;
+    }
+    if (!m_tempPath.empty()) {
+        ::unlink(m_tempPath.c_str());
+        m_tempPath.clear();
+    }
+}
+
+void CurlHttp::toMainThread() {
+    if (cancelled) {
+        discardDownloadFile();
+    } else if (curlCode != CURLE_OK) {
+        replyToDelegateOnly(clientCodeOfCurl(curlCode));
+    } else if (!downloadPath.empty() && finalStatus(responseHeader) == 200) {
+        // The file is in place, or its bytes stayed in responseBody because no
+        // file could be written there; a file that could not be moved into
+        // place is a failure, not a download.
+        if (m_downloadInPlace || m_downloadToMemory)
+            dealWithFile();
+        else
+            replyToDelegateOnly(-12);
+    } else {
+        dealWithData();
+    }
+    finished = true;
+    if (m_holdsPlace) {
+        m_holdsPlace = false;
+        globalLocker.leave();
+    }
+}
+
+void CurlHttp::dealWithFile() {
+    if (CurlHttpDelegate* owner = delegate.load()) owner->onFileDownloaded(tag, downloadPath);
+}
+
+void CurlHttp::dealWithData() {
+    JSONNode reply;
+    if (finalStatus(responseHeader) != 200) {
+        reply = codeReply(-7);
+    } else if (responseBody.empty()) {
+        reply = codeReply(-8);
+    } else {
+        const std::string text = decodeBody(responseBody);
+        std::optional<JSONNode> parsed;
+        if (!text.empty()) parsed = JSONNode::parse(text);
+        if (parsed && parsed->isObject()) {
+            reply = *parsed;
+        } else {
+            if (!text.empty()) CCLOGERROR("CurlHttp: the reply to %s is not a JSON object", act.c_str());
+            reply = codeReply(-9);
+        }
+    }
+    if (cancelled) return;
+    if (CurlSharedDelegate* r = registry.load()) toData(r, tag, reply);
+    if (cancelled) return;
+    if (CurlHttpDelegate* owner = delegate.load()) toData(owner, tag, reply);
+}
+
+void CurlHttp::replyToDelegateOnly(int retCode) {
+    JSONNode reply = codeReply(retCode);
+    if (CurlHttpDelegate* owner = delegate.load()) toData(owner, tag, reply);
+}
+
+void CurlHttp::toData(CurlSharedDelegate* receiver, int tag_, JSONNode& root) {
+    if (!receiver) return;
+    statError(registry.load(), root);
+    receiver->onReply(tag_, root);
+}
+
+void CurlHttp::statError(CurlSharedDelegate* registry_, JSONNode& root) {
+    if (!registry_ || !root.has("retCode")) return;
+    JSONNode code = root.find("retCode");
+    if (code.asInt() != 0) registry_->onError(act, code.asString());
+}

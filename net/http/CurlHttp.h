@@ -1,0 +1,159 @@
+#pragma once
+// CurlHttp: one HTTP request of the game client over libcurl.
+//
+// Ownership: a request owns itself. Its sender creates it with new, sets it up
+// and starts it (normally through TelCom::send) and never touches it again; the
+// request deletes itself when it has ended. An owner (delegate) that can go
+// away while a reply may still come must call cancel() first; the request keeps
+// only a plain pointer to its delegate.
+//
+// With a delegate the transfer runs on a detached worker thread of its own and
+// request() returns at once; the outcome is handed to the main thread through
+// CCMainThreadQueue, where the reply is decoded and parsed and the registry and
+// then the delegate are told. Without a delegate the whole request runs on the
+// calling thread and request() returns the raw reply body.
+//
+// Replies are JSON objects with an integer "retCode". Transport failures and bad
+// replies become the client codes:
+//   -7  final HTTP status other than 200        registry, then delegate
+//   -8  status 200 with an empty body             registry, then delegate
+//   -9  body that does not decode to a JSON object registry, then delegate
+//   -10 time-out                                  delegate only
+//   -11 host name not resolved                    delegate only
+//   -12 any other transport failure               delegate only
+//
+// At most CurlHttp::globalLocker.getMax() (4) transfers run at once; a transfer
+// takes its place on the worker before it starts and gives it back on the main
+// thread once its reply has been handled (or at once when it was cancelled).
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <pthread.h>
+
+#include "engine/support/CCObject.h"
+#include "net/http/CurlSharedDelegate.h"
+#include "net/http/ZXLocker.h"
+
+class JSONNode;
+
+class CurlHttp : public CCObject {
+public:
+    using HeaderMap = std::map<std::string, std::string>;
+
+    // An empty GET request without a delegate.
+    CurlHttp();
+    CurlHttp(const std::string& url, bool wantProgress, const std::string& method, const std::string& postData,
+             const HeaderMap& headers, CurlHttpDelegate* delegate);
+    ~CurlHttp() override;
+
+    // Hooks for subclasses. prepare() runs first in request(), on the caller's
+    // thread (sets url or postData). decodeBody turns the raw reply body into
+    // JSON text; encodeBody turns a request text into the body. Defaults: none
+    // and unchanged.
+    virtual void prepare() {}
+    virtual std::string decodeBody(const std::string& body) { return body; }
+    virtual std::string encodeBody(const std::string& text) { return text; }
+
+    // Starts the request. With a delegate: returns "" at once. Without: runs it
+    // all and returns the raw, undecoded reply body (whatever the status); the
+    // request is already deleted then. Start a request once.
+    std::string request();
+
+    // A request made of these values (tag 0) and started at once.
+    static std::string reqestRawData(const std::string& url, bool wantProgress, const std::string& method,
+                                     const std::string& data, CurlHttpDelegate* delegate, int tag,
+                                     const HeaderMap& headers);
+
+    // Marks the request cancelled. When its reply has not been handled yet it
+    // also forgets the delegate and aborts the transfer (cooperatively: the
+    // transfer notices within about a second, a request still queued at the
+    // gate leaves the queue at once) and gives its gate place back. Returns
+    // whether the request was still unfinished. After a cancel no reply, error,
+    // file or progress notice reaches anybody; the registry is still told that
+    // the request ended so that it leaves the registry's list.
+    bool cancel();
+
+    // The gate of concurrent transfers (max 4).
+    static ZXTimesLocker globalLocker;
+
+    // Transfer time-outs in milliseconds (connect, and the whole transfer); 30 s
+    // each unless changed. Any thread; used by transfers that start afterwards.
+    static void setTimeouts(long connectMs, long totalMs);
+    static long getConnectTimeoutMs();
+    static long getTotalTimeoutMs();
+
+    // Requests alive in the process (made and not yet deleted). Lets a test or
+    // the shutdown wait for the workers to end.
+    static int getLiveCount();
+
+    // The final HTTP status of a header text holding every status line that
+    // arrived (interim 1xx lines included): the code of the last "HTTP/x[.y] NNN"
+    // line, 0 when there is none.
+    static int finalStatus(const std::string& headerText);
+
+    // Request data. Set by the sender before the request starts.
+    std::string url;
+    std::string method;    // "GET" or "POST" (any case)
+    std::string postData;  // the body of a POST
+    HeaderMap headers;     // each sent as "Name:value"
+    // When not empty, a successful reply body is stored in this file: it is
+    // written into a temporary file beside it and moved into place only after a
+    // complete transfer with status 200, so a failure keeps the earlier copy.
+    std::string downloadPath;
+    std::string act;  // the game-server act served; named in error reports
+    bool wantProgress = false;
+    std::atomic<CurlHttpDelegate*> delegate{nullptr};
+    std::atomic<CurlSharedDelegate*> registry{nullptr};
+    int tag = 0;
+
+    // Outcome, written by the transfer and read after the hand-over.
+    std::string responseHeader;  // every header line received, status lines included
+    std::string responseBody;    // the body when it was not stored in a file
+    FILE* file = nullptr;        // the temporary download file while it is written
+    int curlCode = 0;
+    std::atomic<double> dlTotal{0.0};
+    std::atomic<double> dlNow{0.0};
+
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> finished{false};
+    pthread_t thread{};
+
+protected:
+    // The transfer (worker thread, or the caller's for a synchronous request).
+    void urlRequestThreadHandler();
+    // Main thread: turns the outcome into a reply and tells the receivers.
+    void toMainThread();
+    void dealWithFile();
+    void dealWithData();
+    void toData(CurlSharedDelegate* receiver, int tag, JSONNode& root);
+    void statError(CurlSharedDelegate* registry, JSONNode& root);
+
+private:
+    struct ProgressLink;
+
+    static void* urlRequestThread(void* self);
+    static void threadClean(void* self);
+    static size_t write_callback(char* data, size_t size, size_t count, void* self);
+    static size_t writeHeaderCallback(char* data, size_t size, size_t count, void* self);
+    static int progress_callback(void* self, std::int64_t dlTotal, std::int64_t dlNow, std::int64_t ulTotal,
+                                 std::int64_t ulNow);
+
+    bool startWorker();
+    void performTransfer();
+    void handOver();
+    void endCancelled();
+    void replyToDelegateOnly(int retCode);
+    bool openDownloadFile();
+    bool finishDownloadFile();
+    void discardDownloadFile();
+
+    bool m_holdsPlace = false;      // a gate place taken by this request
+    std::string m_tempPath;         // the temporary download file
+    bool m_downloadInPlace = false;  // the file reached downloadPath
+    bool m_downloadToMemory = false; // no file could be written: the body went to responseBody
+    std::shared_ptr<ProgressLink> m_progress;
+};

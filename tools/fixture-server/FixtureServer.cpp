@@ -1,0 +1,410 @@
+#include "tools/fixture-server/FixtureServer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <httplib.h>
+#include <nettle/md5.h>
+
+#include "net/codec/RequestCodec.h"
+#include "net/config/GameConfig.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+const char* const kJson = "application/json";
+const char* const kEncoded = "text/plain";
+
+std::optional<std::string> readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string md5Hex(const std::string& bytes) {
+    md5_ctx ctx;
+    md5_init(&ctx);
+    md5_update(&ctx, bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()));
+    uint8_t digest[MD5_DIGEST_SIZE];
+    md5_digest(&ctx, MD5_DIGEST_SIZE, digest);
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (uint8_t b : digest) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+// A resource name is one plain file name of the folder, nothing that climbs out.
+bool isPlainFileName(const std::string& name) {
+    if (name.empty() || name[0] == '.') return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-')) return false;
+    return true;
+}
+
+// The server's replies are %XX-unescaped by the client after decoding, so a
+// literal "%" must travel as "%25".
+std::string percentEscape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '%')
+            out += "%25";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The HTTP library always writes HTTP/1.1 status lines and never drops a
+// connection on purpose; those two misbehaviours write to the connection's
+// socket directly. It is found by the ports the request arrived on.
+int connectionSocket(const httplib::Request& req) {
+    DIR* dir = opendir("/proc/self/fd");
+    if (!dir) return -1;
+    int found = -1;
+    while (dirent* entry = readdir(dir)) {
+        int fd = std::atoi(entry->d_name);
+        if (fd <= 2) continue;
+        sockaddr_in local{}, peer{};
+        socklen_t localLen = sizeof local, peerLen = sizeof peer;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLen) != 0 || local.sin_family != AF_INET)
+            continue;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0) continue;
+        if (ntohs(local.sin_port) == req.local_port && ntohs(peer.sin_port) == req.remote_port) {
+            found = fd;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
+void writeRawAndClose(const httplib::Request& req, const std::string& bytes) {
+    int fd = connectionSocket(req);
+    if (fd < 0) {
+        std::fprintf(stderr, "fixture-server: connection of %s not found\n", req.path.c_str());
+        return;
+    }
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += static_cast<size_t>(n);
+    }
+    ::shutdown(fd, SHUT_RDWR);
+}
+
+class ScopedCount {
+public:
+    ScopedCount(std::mutex& mutex, int& open, int& maxOpen) : m_mutex(mutex), m_open(open) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        maxOpen = std::max(maxOpen, ++m_open);
+    }
+    ~ScopedCount() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        --m_open;
+    }
+
+private:
+    std::mutex& m_mutex;
+    int& m_open;
+};
+}  // namespace
+
+std::optional<FixtureMisbehaviour> fixtureMisbehaviourByName(const std::string& name) {
+    static const std::map<std::string, FixtureMisbehaviour> names = {
+        {"none", FixtureMisbehaviour::None},
+        {"http10", FixtureMisbehaviour::Http10},
+        {"503", FixtureMisbehaviour::Status503},
+        {"empty", FixtureMisbehaviour::EmptyBody},
+        {"undecodable", FixtureMisbehaviour::UndecodableBody},
+        {"delay", FixtureMisbehaviour::Delay},
+        {"drop", FixtureMisbehaviour::DropConnection},
+    };
+    auto it = names.find(name);
+    if (it == names.end()) return std::nullopt;
+    return it->second;
+}
+
+FixtureServer::FixtureServer(std::string contentDir) : m_contentDir(std::move(contentDir)) {}
+
+FixtureServer::~FixtureServer() { stop(); }
+
+std::string FixtureServer::defaultContentDir() { return QM_FIXTURE_CONTENT_DIR; }
+
+bool FixtureServer::start(int port) {
+    if (m_server) return false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopped = false;
+    }
+    m_server = std::make_unique<httplib::Server>();
+    // Enough workers that held replies never queue the requests behind them.
+    m_server->new_task_queue = [] { return new httplib::ThreadPool(16); };
+    m_server->Post("/quilmoraServerVyn/",
+                   [this](const httplib::Request& req, httplib::Response& res) { handleEnvelope(req, res); });
+    m_server->Get("/dlcVyn/res/meta.json",
+                  [this](const httplib::Request& req, httplib::Response& res) { handleMeta(req, res); });
+    m_server->Get(R"(/dlcVyn/res/(.+))",
+                  [this](const httplib::Request& req, httplib::Response& res) { handleResource(req, res); });
+    m_server->Get("/notice.php", [this](const httplib::Request& req, httplib::Response& res) { handleNotice(req, res); });
+
+    if (port == 0) {
+        m_port = m_server->bind_to_any_port("127.0.0.1");
+    } else {
+        m_port = m_server->bind_to_port("127.0.0.1", port) ? port : -1;
+    }
+    if (m_port <= 0) {
+        m_server.reset();
+        m_port = -1;
+        return false;
+    }
+    httplib::Server* server = m_server.get();
+    m_thread = std::thread([server] { server->listen_after_bind(); });
+    while (!server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+}
+
+void FixtureServer::stop() {
+    if (!m_server) return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopped = true;
+    }
+    m_stopping.notify_all();
+    m_server->stop();
+    if (m_thread.joinable()) m_thread.join();
+    m_server.reset();
+    m_port = -1;
+}
+
+std::string FixtureServer::host() const { return "127.0.0.1:" + std::to_string(m_port); }
+
+void FixtureServer::misbehave(const std::string& actOrPath, FixtureMisbehaviour how, int delayMs) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_behaviours[actOrPath] = Behaviour{how, delayMs};
+}
+
+void FixtureServer::behave(const std::string& actOrPath) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_behaviours.erase(actOrPath);
+}
+
+void FixtureServer::behaveAll() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_behaviours.clear();
+}
+
+void FixtureServer::setReply(const std::string& act, const JSONNode& reply) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_replies[act] = reply.duplicate();
+}
+
+void FixtureServer::setServerTime(long long seconds) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_serverTime = seconds;
+}
+
+void FixtureServer::setCodecKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_codecKey = key;
+}
+
+std::string FixtureServer::codecKey() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_codecKey.empty() ? GameConfig::shared().get(GameConfig::kCodecKey) : m_codecKey;
+}
+
+std::vector<FixtureRecord> FixtureServer::records() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_records;
+}
+
+void FixtureServer::clearRecords() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_records.clear();
+    m_maxOpen = m_open;
+}
+
+int FixtureServer::openRequests() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_open;
+}
+
+int FixtureServer::maxOpenRequests() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_maxOpen;
+}
+
+FixtureServer::Behaviour FixtureServer::behaviourOf(const std::string& key) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_behaviours.find(key);
+    return it == m_behaviours.end() ? Behaviour{} : it->second;
+}
+
+bool FixtureServer::holdFor(int delayMs) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return !m_stopping.wait_for(lock, std::chrono::milliseconds(delayMs), [this] { return m_stopped; });
+}
+
+bool FixtureServer::misbehaveBefore(const std::string& key, const httplib::Request& req, httplib::Response& res,
+                                    const std::string& body, const std::string& contentType) {
+    const Behaviour behaviour = behaviourOf(key);
+    switch (behaviour.how) {
+    case FixtureMisbehaviour::None:
+        return false;
+    case FixtureMisbehaviour::Delay:
+        if (!holdFor(behaviour.delayMs)) {
+            res.status = 503;
+            return true;
+        }
+        return false;
+    case FixtureMisbehaviour::Status503:
+        res.status = 503;
+        res.set_content("Service Unavailable", "text/plain");
+        return true;
+    case FixtureMisbehaviour::EmptyBody:
+        res.status = 200;
+        return true;
+    case FixtureMisbehaviour::UndecodableBody:
+        res.status = 200;
+        res.set_content("@@ this is not an encoded reply @@", kEncoded);
+        return true;
+    case FixtureMisbehaviour::Http10:
+        writeRawAndClose(req, "HTTP/1.0 200 OK\r\nContent-Type: " + contentType +
+                                  "\r\nContent-Length: " + std::to_string(body.size()) +
+                                  "\r\nConnection: close\r\n\r\n" + body);
+        return true;
+    case FixtureMisbehaviour::DropConnection:
+        writeRawAndClose(req, "");
+        return true;
+    }
+    return false;
+}
+
+JSONNode FixtureServer::replyFor(const std::string& act) {
+    JSONNode reply;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_replies.find(act);
+        if (it != m_replies.end()) reply = it->second.duplicate();
+    }
+    if (!reply.exists()) {
+        std::optional<std::string> text = readFile(fs::path(m_contentDir) / "acts" / (act + ".json"));
+        if (!text) return JSONNode();
+        std::string error;
+        std::optional<JSONNode> parsed = JSONNode::parse(*text, &error);
+        if (!parsed || !parsed->isObject()) {
+            std::fprintf(stderr, "fixture-server: content of %s is not a JSON object (%s)\n", act.c_str(),
+                         error.c_str());
+            return JSONNode();
+        }
+        reply = *parsed;
+    }
+    long long serverTime;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        serverTime = m_serverTime;
+    }
+    if (serverTime == 0) serverTime = static_cast<long long>(std::time(nullptr));
+    if (!reply.has("serverTime")) reply.push_back("serverTime", JSONNode(serverTime));
+    if (!reply.has("reqAct")) reply.push_back("reqAct", JSONNode(act));
+    return reply;
+}
+
+void FixtureServer::handleEnvelope(const httplib::Request& req, httplib::Response& res) {
+    ScopedCount counting(m_mutex, m_open, m_maxOpen);
+    const std::string key = codecKey();
+    std::string text = decodeResponseBody(req.body, key);
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    std::optional<JSONNode> envelope = JSONNode::parse(text);
+
+    auto answer = [&](const JSONNode& reply) {
+        res.status = 200;
+        res.set_content(encodeRequestBody(percentEscape(reply.write()), key), kEncoded);
+    };
+    auto refuse = [&](int code) {
+        JSONNode reply = JSONNode::object();
+        reply.push_back("retCode", JSONNode(code));
+        answer(reply);
+    };
+    if (!envelope || !envelope->isObject()) return refuse(-1);
+    const std::string act = envelope->find("act").asString();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_records.push_back(FixtureRecord{act, text, *envelope});
+    }
+    if (act.empty()) return refuse(-3);
+    if (!envelope->find("deviceInfo").isObject()) return refuse(-4);
+    if (!envelope->find("appInfo").isObject()) return refuse(-5);
+    if (!envelope->find("deviceInfo").has("uuid")) return refuse(-6);
+
+    JSONNode reply = replyFor(act);
+    const std::string body = reply.exists() ? encodeRequestBody(percentEscape(reply.write()), key) : "";
+    if (misbehaveBefore(act, req, res, body, kEncoded)) return;
+    if (!reply.exists()) {
+        std::fprintf(stderr, "fixture-server: no content for act %s\n", act.c_str());
+        res.status = 404;
+        return;
+    }
+    res.status = 200;
+    res.set_content(body, kEncoded);
+}
+
+void FixtureServer::handleMeta(const httplib::Request& req, httplib::Response& res) {
+    JSONNode index = JSONNode::object();
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(fs::path(m_contentDir) / "res", error))
+        if (entry.is_regular_file() && isPlainFileName(entry.path().filename().string()))
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+        if (std::optional<std::string> bytes = readFile(fs::path(m_contentDir) / "res" / name))
+            index.push_back(name, JSONNode(md5Hex(*bytes)));
+    const std::string body = index.write();
+    if (misbehaveBefore(req.path, req, res, body, kJson)) return;
+    res.set_content(body, kJson);
+}
+
+void FixtureServer::handleResource(const httplib::Request& req, httplib::Response& res) {
+    const std::string name = req.matches[1];
+    std::optional<std::string> bytes;
+    if (isPlainFileName(name)) bytes = readFile(fs::path(m_contentDir) / "res" / name);
+    if (misbehaveBefore(req.path, req, res, bytes.value_or(""), "application/octet-stream")) return;
+    if (!bytes) {
+        res.status = 404;
+        res.set_content("Not Found", "text/plain");
+        return;
+    }
+    res.set_content(*bytes, "application/octet-stream");
+}
+
+void FixtureServer::handleNotice(const httplib::Request& req, httplib::Response& res) {
+    // notice.json: {"pages": [[html, ...], ...]}; a page past the end is empty.
+    JSONNode pages;
+    if (std::optional<std::string> text = readFile(fs::path(m_contentDir) / "notice.json"))
+        if (std::optional<JSONNode> parsed = JSONNode::parse(*text)) pages = parsed->find("pages");
+    const long long page = req.has_param("page") ? std::atoll(req.get_param_value("page").c_str()) : 0;
+    JSONNode reply = JSONNode::object();
+    reply.push_back("pages", JSONNode(static_cast<long long>(pages.size())));
+    reply.push_back("page", JSONNode(page));
+    JSONNode results = page >= 0 ? pages.at(static_cast<size_t>(page)) : JSONNode();
+    reply.push_back("results", results.isArray() ? results : JSONNode::array());
+    const std::string body = reply.write();
+    if (misbehaveBefore(req.path, req, res, body, kJson)) return;
+    res.set_content(body, kJson);
+}

@@ -1,0 +1,120 @@
+#pragma once
+// A local stand-in for the game server, for tests and for running the game
+// without the real one. It speaks the real protocol with the game's own codec
+// and JSONNode:
+//   POST /quilmoraServerVyn/   decodes the envelope, records it, answers its act
+//                              from content/acts/<act>.json (adding "serverTime"
+//                              and "reqAct"), encoded like the real server
+//   GET  /dlcVyn/res/meta.json the resource index: every file of content/res
+//                              with its MD5 digest
+//   GET  /dlcVyn/res/<name>    one resource file
+//   GET  /notice.php?page=N    one page of content/notice.json, as plain JSON
+// It listens on 127.0.0.1 (a free port unless one is given). A test can make it
+// misbehave per act (or per path for the plain GET routes, e.g. "/notice.php").
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/json/JSONNode.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+enum class FixtureMisbehaviour {
+    None,
+    Http10,           // a complete, valid reply with the status line "HTTP/1.0 200 OK"
+    Status503,        // "503 Service Unavailable"
+    EmptyBody,        // status 200 with no body
+    UndecodableBody,  // status 200 with a body the codec cannot decode
+    Delay,            // hold the reply for delayMs, then answer normally
+    DropConnection,   // close the connection without a reply
+};
+
+// "http10", "503", "empty", "undecodable", "delay", "drop", "none".
+std::optional<FixtureMisbehaviour> fixtureMisbehaviourByName(const std::string& name);
+
+struct FixtureRecord {
+    std::string act;
+    std::string envelopeText;  // the decoded envelope, zero padding removed
+    JSONNode envelope;
+};
+
+class FixtureServer {
+public:
+    // contentDir: the folder holding acts/, res/ and notice.json.
+    explicit FixtureServer(std::string contentDir = defaultContentDir());
+    ~FixtureServer();
+    FixtureServer(const FixtureServer&) = delete;
+    FixtureServer& operator=(const FixtureServer&) = delete;
+
+    static std::string defaultContentDir();
+
+    // Starts listening on 127.0.0.1 (port 0: a free one) and serving on a thread
+    // of its own. False when the port cannot be bound.
+    bool start(int port = 0);
+    // Stops serving; held replies are cut short. Also done by the destructor.
+    void stop();
+    int port() const { return m_port; }
+    // "127.0.0.1:<port>", the value of the game's server host settings.
+    std::string host() const;
+
+    // Misbehaviour for one act (or GET path); delayMs is used by Delay.
+    void misbehave(const std::string& actOrPath, FixtureMisbehaviour how, int delayMs = 0);
+    void behave(const std::string& actOrPath);
+    void behaveAll();
+
+    // Answers an act with this reply instead of its content file.
+    void setReply(const std::string& act, const JSONNode& reply);
+    // "serverTime" of every reply; 0 (the default) puts the real clock there.
+    void setServerTime(long long seconds);
+    // The codec key (default: the game's configured one).
+    void setCodecKey(const std::string& key);
+
+    std::vector<FixtureRecord> records();
+    void clearRecords();
+    // Envelope requests being answered right now, and the most seen at once.
+    int openRequests();
+    int maxOpenRequests();
+
+private:
+    struct Behaviour {
+        FixtureMisbehaviour how = FixtureMisbehaviour::None;
+        int delayMs = 0;
+    };
+
+    void handleEnvelope(const httplib::Request& req, httplib::Response& res);
+    void handleMeta(const httplib::Request& req, httplib::Response& res);
+    void handleResource(const httplib::Request& req, httplib::Response& res);
+    void handleNotice(const httplib::Request& req, httplib::Response& res);
+    // Applies a misbehaviour that replaces the reply; true when the reply is done.
+    bool misbehaveBefore(const std::string& key, const httplib::Request& req, httplib::Response& res,
+                         const std::string& body, const std::string& contentType);
+    Behaviour behaviourOf(const std::string& key);
+    bool holdFor(int delayMs);  // false when the server stops meanwhile
+    JSONNode replyFor(const std::string& act);
+    std::string codecKey();
+
+    std::string m_contentDir;
+    std::unique_ptr<httplib::Server> m_server;
+    std::thread m_thread;
+    int m_port = -1;
+
+    std::mutex m_mutex;
+    std::condition_variable m_stopping;
+    bool m_stopped = false;
+    std::map<std::string, Behaviour> m_behaviours;
+    std::map<std::string, JSONNode> m_replies;
+    std::vector<FixtureRecord> m_records;
+    long long m_serverTime = 0;
+    std::string m_codecKey;
+    int m_open = 0;
+    int m_maxOpen = 0;
+};

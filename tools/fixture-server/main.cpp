@@ -1,0 +1,81 @@
+// fixture-server: the local game server for running the game and for manual
+// tests. Prints the address it listens on, serves until SIGINT or SIGTERM.
+//   fixture-server [--port N] [--content DIR] [--misbehave ACT=MODE[:MS]]...
+// MODE is one of none, http10, 503, empty, undecodable, delay, drop; MS is the
+// hold time of "delay".
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <pthread.h>
+#include <signal.h>
+
+#include "tools/fixture-server/FixtureServer.h"
+
+namespace {
+int usage() {
+    std::fprintf(stderr, "usage: fixture-server [--port N] [--content DIR] [--misbehave ACT=MODE[:MS]]...\n");
+    return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    int port = 0;
+    std::string content = FixtureServer::defaultContentDir();
+    struct Rule {
+        std::string act;
+        FixtureMisbehaviour how;
+        int delayMs;
+    };
+    std::vector<Rule> rules;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) return usage();
+        const std::string value = argv[++i];
+        if (arg == "--port") {
+            port = std::atoi(value.c_str());
+        } else if (arg == "--content") {
+            content = value;
+        } else if (arg == "--misbehave") {
+            const size_t eq = value.find('=');
+            if (eq == std::string::npos) return usage();
+            std::string mode = value.substr(eq + 1);
+            int delayMs = 0;
+            if (size_t colon = mode.find(':'); colon != std::string::npos) {
+                delayMs = std::atoi(mode.c_str() + colon + 1);
+                mode.resize(colon);
+            }
+            std::optional<FixtureMisbehaviour> how = fixtureMisbehaviourByName(mode);
+            if (!how) return usage();
+            rules.push_back(Rule{value.substr(0, eq), *how, delayMs});
+        } else {
+            return usage();
+        }
+    }
+
+    // Wait for the stop signal on this thread; the server's threads never see it.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    FixtureServer server(content);
+    for (const Rule& rule : rules) server.misbehave(rule.act, rule.how, rule.delayMs);
+    if (!server.start(port)) {
+        std::fprintf(stderr, "fixture-server: cannot listen on 127.0.0.1:%d\n", port);
+        return 1;
+    }
+    std::printf("fixture-server listening on %s\n", server.host().c_str());
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    server.stop();
+    return 0;
+}
