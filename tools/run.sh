@@ -5,5 +5,24 @@ cd "$(dirname "$0")/.."
 
 bash tools/setup-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target quilmora
-exec build/release/app/quilmora "$@"
+cmake --build --preset release -j "$(nproc)" --target quilmora fixture-server
+
+# The local fixture game server stands in for the game server and the notice
+# server; the game is pointed at it through its settings.
+server_log="$(mktemp)"
+build/release/tools/fixture-server/fixture-server >"$server_log" 2>&1 &
+server_pid=$!
+trap 'kill "$server_pid" 2>/dev/null || true; rm -f "$server_log"' EXIT
+host=""
+for _ in $(seq 50); do
+  host="$(sed -n 's/^fixture-server listening on //p' "$server_log")"
+  [ -n "$host" ] && break
+  sleep 0.1
+done
+if [ -z "$host" ]; then
+  echo "run: the fixture server did not start" >&2
+  cat "$server_log" >&2
+  exit 1
+fi
+export QM_CONFIG_GAME_SERVER_HOST="$host" QM_CONFIG_NOTICE_SERVER_HOST="$host"
+build/release/app/quilmora "$@"

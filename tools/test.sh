@@ -14,3 +14,11 @@ cmake --build --preset "$preset" -j "$(nproc)"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 ctest --preset "$preset" -j "$(nproc)"
+
+# The code shared between threads (the transfer gate, the request list) also
+# runs under ThreadSanitizer.
+if [ "$preset" = asan ]; then
+  cmake --preset tsan
+  cmake --build --preset tsan -j "$(nproc)"
+  ctest --preset tsan -j "$(nproc)"
+fi

@@ -24,7 +24,6 @@ std::string g_systemVersion;
 std::string g_osBuild;
 std::string g_osVersionText;
 std::string g_macAddress;
-std::string g_language;
 
 std::mutex g_accountMutex;
 std::function<std::string()> g_accountSource;
@@ -133,10 +132,9 @@ std::string getOSVersionText() {
 }
 
 std::string getMacAddress() {
-    if (g_macAddress.empty()) {
-        g_macAddress = configuredMacAddress();
-        if (g_macAddress.empty()) g_macAddress = interfaceMacAddress();
-    }
+    const std::string configured = configuredMacAddress();
+    if (!configured.empty()) return configured;
+    if (g_macAddress.empty()) g_macAddress = interfaceMacAddress();
     return g_macAddress;
 }
 
@@ -148,19 +146,22 @@ int getUTCOffset() {
 }
 
 std::string getPreferredLanguage() {
-    if (g_language.empty()) {
-        // LANGUAGE is a list of preferences: its first entry wins.
-        if (const char* list = std::getenv("LANGUAGE")) {
-            std::string first(list);
-            g_language = languageOfLocale(first.substr(0, first.find(':')));
-        }
-        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-            if (!g_language.empty()) break;
-            if (const char* value = std::getenv(name)) g_language = languageOfLocale(value);
-        }
-        if (g_language.empty()) g_language = "en";
+    std::string language;
+    // LANGUAGE is a list of preferences: its first entry wins.
+    if (const char* list = std::getenv("LANGUAGE")) {
+        std::string first(list);
+        language = languageOfLocale(first.substr(0, first.find(':')));
     }
-    return g_language;
+    // Otherwise the first locale variable that is set decides, "C" included.
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (!language.empty()) break;
+        const char* value = std::getenv(name);
+        if (value && *value) {
+            language = languageOfLocale(value);
+            break;
+        }
+    }
+    return language.empty() ? "en" : language;
 }
 
 std::string getSysctlString(const std::string& name) {

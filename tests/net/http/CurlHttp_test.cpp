@@ -1,0 +1,285 @@
+#include "net/http/CurlHttp.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "net/com/RequestClasses.h"
+#include "net/session/TelCom.h"
+#include "tests/net/support/NetTestSupport.h"
+
+using namespace nettest;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(CurlHttpStatusTest, TheFinalStatusLineDecides) {
+    struct Case {
+        const char* header;
+        int status;
+    } cases[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\n", 200},
+        {"HTTP/1.0 200 OK\r\n\r\n", 200},
+        {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n\r\n", 200},
+        {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 503 Service Unavailable\r\n\r\n", 503},
+        {"HTTP/1.1 100 Continue\r\n\r\n", 100},
+        {"HTTP/2 404\r\n\r\n", 404},
+        {"", 0},
+        {"HTTP/1.1 2x0 OK\r\n", 0},
+        {"HTTP/1.1 20\r\n", 0},
+        {"HTTP/1.1 2000\r\n", 0},
+        {"Content-Type: HTTP/1.1 200\r\n", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CurlHttp::finalStatus(c.header), c.status) << c.header;
+}
+
+class CurlHttpTest : public FixtureServerTest {
+protected:
+    // A "log/share" request reporting to a recording registry, then to `owner`.
+    UnitCom* makeRequest(CurlHttpDelegate* owner) {
+        UnitCom* request = new LogCom();
+        request->act = "log/share";
+        request->delegate = owner;
+        request->registry = &registry;
+        request->tag = 7;
+        return request;
+    }
+
+    EventLog log;
+    RecordingDelegate registry{"registry", &log};
+    RecordingDelegate owner{"delegate", &log};
+};
+
+TEST_F(CurlHttpTest, FailuresBecomeClientCodesAndReachTheRightReceivers) {
+    struct Case {
+        const char* name;
+        std::function<void(FixtureServer&)> arrange;
+        int code;
+        bool registryTold;
+    } cases[] = {
+        {"status 503", [](FixtureServer& server) { server.misbehave("log/share", FixtureMisbehaviour::Status503); }, -7,
+         true},
+        {"empty body", [](FixtureServer& server) { server.misbehave("log/share", FixtureMisbehaviour::EmptyBody); }, -8,
+         true},
+        {"undecodable body",
+         [](FixtureServer& server) { server.misbehave("log/share", FixtureMisbehaviour::UndecodableBody); }, -9, true},
+        {"time-out",
+         [](FixtureServer& server) {
+             CurlHttp::setTimeouts(5000, 300);
+             server.misbehave("log/share", FixtureMisbehaviour::Delay, 3000);
+         },
+         -10, false},
+        {"unresolved host", [](FixtureServer&) { useHost("x.invalid"); }, -11, false},
+        {"refused port", [](FixtureServer&) { useHost("127.0.0.1:" + std::to_string(refusedPort())); }, -12, false},
+        {"dropped connection",
+         [](FixtureServer& server) { server.misbehave("log/share", FixtureMisbehaviour::DropConnection); }, -12, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        server.behaveAll();
+        useHost(server.host());
+        CurlHttp::setTimeouts(30000, 30000);
+        c.arrange(server);
+
+        makeRequest(&owner)->request();
+        ASSERT_TRUE(runMainLoopUntil([&] { return log.contains("registry end"); }));
+        const std::string code = std::to_string(c.code);
+        std::vector<std::string> expected;
+        if (c.registryTold) expected.push_back("registry reply 7 " + code);
+        expected.push_back("delegate reply 7 " + code);
+        expected.push_back("registry end");
+        EXPECT_EQ(log.withoutErrors(), expected);
+        EXPECT_TRUE(log.contains("registry error log/share " + code));
+        ASSERT_TRUE(waitForRequestsToEnd());
+    }
+}
+
+TEST_F(CurlHttpTest, AcceptedRepliesReachRegistryThenDelegate) {
+    struct Case {
+        const char* name;
+        std::function<void(FixtureServer&, CurlHttp&)> arrange;
+    } cases[] = {
+        {"plain", [](FixtureServer&, CurlHttp&) {}},
+        {"HTTP/1.0 status line",
+         [](FixtureServer& server, CurlHttp&) { server.misbehave("log/share", FixtureMisbehaviour::Http10); }},
+        {"100 Continue before 200", [](FixtureServer&, CurlHttp& r) { r.headers["Expect"] = "100-continue"; }},
+        {"lower-case post", [](FixtureServer&, CurlHttp& r) { r.method = "post"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        owner.replies.clear();
+        server.behaveAll();
+        server.clearRecords();
+        UnitCom* request = makeRequest(&owner);
+        c.arrange(server, *request);
+        request->request();
+        ASSERT_TRUE(runMainLoopUntil([&] { return log.contains("registry end"); }));
+        EXPECT_EQ(log.withoutErrors(),
+                  (std::vector<std::string>{"registry reply 7 0", "delegate reply 7 0", "registry end"}));
+        ASSERT_EQ(owner.replyCount(), 1u);
+        EXPECT_EQ(owner.replies[0].find("reqAct").asString(), "log/share");
+        EXPECT_EQ(server.records().size(), 1u);
+    }
+}
+
+TEST_F(CurlHttpTest, SynchronousRequestReturnsTheRawBodyWhateverTheStatus) {
+    const std::string url = "http://" + server.host() + "/dlcVyn/res/meta.json";
+    std::string body = CurlHttp::reqestRawData(url, false, "GET", "", nullptr, 0, {});
+    EXPECT_NE(body.find("\"fixture-sample.txt\":\""), std::string::npos) << body;
+
+    server.misbehave("/dlcVyn/res/meta.json", FixtureMisbehaviour::Status503);
+    EXPECT_EQ(CurlHttp::reqestRawData(url, false, "GET", "", nullptr, 0, {}), "Service Unavailable");
+    EXPECT_EQ(CurlHttp::getLiveCount(), 0);
+}
+
+class CurlHttpDownloadTest : public CurlHttpTest {
+protected:
+    void SetUp() override {
+        CurlHttpTest::SetUp();
+        folder = fs::path(testing::TempDir()) / ("qm_download_" + std::to_string(getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        target = (folder / "fixture-sample.txt").string();
+        std::ofstream(target, std::ios::binary) << "the earlier copy";
+    }
+    void TearDown() override {
+        fs::remove_all(folder);
+        CurlHttpTest::TearDown();
+    }
+    void download(const std::string& name) {
+        CurlHttp* request = new UpgradeSourceCom();
+        request->url = "http://" + server.host() + "/dlcVyn/res/" + name;
+        request->downloadPath = target;
+        request->delegate = &owner;
+        request->registry = &registry;
+        request->wantProgress = true;
+        request->request();
+        ASSERT_TRUE(runMainLoopUntil([&] { return log.contains("registry end"); }));
+        ASSERT_TRUE(waitForRequestsToEnd());
+    }
+    static std::string contents(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::vector<std::string> filesInFolder() {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    fs::path folder;
+    std::string target;
+};
+
+TEST_F(CurlHttpDownloadTest, CompleteDownloadReplacesTheFileAndReportsProgress) {
+    download("fixture-sample.txt");
+    const std::string served = contents(fs::path(FixtureServer::defaultContentDir()) / "res" / "fixture-sample.txt");
+    EXPECT_EQ(contents(target), served);
+    EXPECT_EQ(log.withoutErrors(), (std::vector<std::string>{"delegate file 0 " + target, "registry end"}));
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"fixture-sample.txt"});
+    EXPECT_GE(owner.progressReports, 1);
+    EXPECT_EQ(owner.lastProgress, static_cast<double>(served.size()));
+    EXPECT_FALSE(owner.progressOffMainThread);
+}
+
+TEST_F(CurlHttpDownloadTest, FailedDownloadKeepsTheEarlierCopy) {
+    struct Case {
+        const char* name;
+        const char* file;
+        FixtureMisbehaviour how;
+        const char* code;
+    } cases[] = {
+        {"missing file (404 page)", "missing.txt", FixtureMisbehaviour::None, "-7"},
+        {"status 503", "fixture-sample.txt", FixtureMisbehaviour::Status503, "-7"},
+        {"dropped connection", "fixture-sample.txt", FixtureMisbehaviour::DropConnection, "-12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        server.behaveAll();
+        server.misbehave(std::string("/dlcVyn/res/") + c.file, c.how);
+        download(c.file);
+        EXPECT_EQ(contents(target), "the earlier copy");
+        EXPECT_EQ(filesInFolder(), std::vector<std::string>{"fixture-sample.txt"});
+        const std::vector<std::string> events = log.withoutErrors();
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events[events.size() - 2], std::string("delegate reply 0 ") + c.code);
+        for (const std::string& event : events) EXPECT_EQ(event.find(" file "), std::string::npos) << event;
+    }
+}
+
+// The gate tests also run under ThreadSanitizer.
+class CurlHttpGateTest : public CurlHttpTest {};
+
+TEST_F(CurlHttpGateTest, SixDelegatedRequestsNeverHaveMoreThanFourOpenAtOnce) {
+    server.misbehave("task/all", FixtureMisbehaviour::Delay, 1000);
+    std::vector<std::unique_ptr<RecordingDelegate>> owners;
+    for (int i = 0; i < 6; ++i) {
+        owners.push_back(std::make_unique<RecordingDelegate>());
+        MissionCom* request = new MissionCom();
+        request->act = "task/all";
+        request->delegate = owners.back().get();
+        request->tag = i;
+        TelCom::shared()->send(request);
+    }
+    ASSERT_TRUE(runMainLoopUntil([&] {
+        for (auto& o : owners)
+            if (o->replyCount() == 0) return false;
+        return true;
+    }));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(owners[i]->log().events(), std::vector<std::string>{"delegate reply " + std::to_string(i) + " 0"});
+    EXPECT_EQ(server.maxOpenRequests(), 4);
+    EXPECT_EQ(server.records().size(), 6u);
+    ASSERT_TRUE(waitForRequestsToEnd());
+    EXPECT_EQ(CurlHttp::globalLocker.getCount(), 0);
+    EXPECT_EQ(TelCom::shared()->getRequestCount(), 0u);
+}
+
+TEST_F(CurlHttpGateTest, CancelledTransferTellsNobodyAndGivesItsPlaceBack) {
+    server.misbehave("log/share", FixtureMisbehaviour::Delay, 20000);
+    LogCom* request = new LogCom();
+    request->act = "log/share";
+    request->delegate = &owner;
+    TelCom::shared()->send(request);
+    ASSERT_TRUE(runMainLoopUntil([&] { return server.openRequests() == 1; }));
+    EXPECT_EQ(CurlHttp::globalLocker.getCount(), 1);
+
+    EXPECT_TRUE(request->cancel());
+    ASSERT_TRUE(waitForRequestsToEnd(5000));
+    EXPECT_EQ(CurlHttp::globalLocker.getCount(), 0);
+    EXPECT_EQ(TelCom::shared()->getRequestCount(), 0u);
+    EXPECT_TRUE(log.events().empty());
+}
+
+TEST_F(CurlHttpGateTest, CancelledRequestLeavesTheGateQueueAtOnce) {
+    server.misbehave("task/all", FixtureMisbehaviour::Delay, 1000);
+    std::vector<std::unique_ptr<RecordingDelegate>> holders;
+    for (int i = 0; i < 4; ++i) {
+        holders.push_back(std::make_unique<RecordingDelegate>());
+        MissionCom* request = new MissionCom();
+        request->act = "task/all";
+        request->delegate = holders.back().get();
+        TelCom::shared()->send(request);
+    }
+    MissionCom* queued = new MissionCom();
+    queued->act = "task/all";
+    queued->delegate = &owner;
+    TelCom::shared()->send(queued);
+    ASSERT_TRUE(runMainLoopUntil([] { return CurlHttp::globalLocker.getWaiting() == 1; }));
+    EXPECT_EQ(CurlHttp::globalLocker.getCount(), 4);
+
+    EXPECT_TRUE(queued->cancel());
+    ASSERT_TRUE(runMainLoopUntil([] { return CurlHttp::globalLocker.getWaiting() == 0; }, 500));
+    EXPECT_EQ(CurlHttp::globalLocker.getCount(), 4);  // the four keep theirs
+
+    ASSERT_TRUE(waitForRequestsToEnd());
+    for (auto& holder : holders) EXPECT_EQ(holder->replyCount(), 1u);
+    EXPECT_TRUE(log.events().empty());
+    EXPECT_EQ(server.records().size(), 4u);
+    EXPECT_EQ(CurlHttp::globalLocker.getCount(), 0);
+}
+
+}  // namespace
