@@ -15,9 +15,9 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Root {
-    const char* option;       // command-line option
-    const char* environment;  // environment variable
-    std::string override;     // from a setter or the command line
+    const char* option;      // command-line option
+    const char* environment; // environment variable
+    std::string override;    // from a setter or the command line
     std::string resolved;
     bool isResolved = false;
 };
@@ -27,7 +27,8 @@ Root g_documents{"--documents-dir", "QM_DOCUMENTS_DIR", {}, {}, false};
 Root g_caches{"--caches-dir", "QM_CACHES_DIR", {}, {}, false};
 
 std::string withSlash(std::string folder) {
-    if (folder.empty() || folder.back() != '/') folder += '/';
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
     return folder;
 }
 
@@ -41,36 +42,42 @@ std::string absoluteFolder(const std::string& folder) {
 
 std::string homeDir() {
     const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return home;
-    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
+    if (home && home[0] == '/')
+        return home;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir)
+        return entry->pw_dir;
     return "/tmp";
 }
 
 // XDG base folders must be absolute; anything else is ignored as the XDG rules say.
 std::string xdgFolder(const char* variable, const char* fallbackBelowHome) {
     const char* value = std::getenv(variable);
-    if (value && value[0] == '/') return value;
+    if (value && value[0] == '/')
+        return value;
     return homeDir() + "/" + fallbackBelowHome;
 }
 
 std::string executableDir() {
     std::error_code error;
     fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    if (error) return absoluteFolder(".");
+    if (error)
+        return absoluteFolder(".");
     return withSlash(exe.parent_path().string());
 }
 
 void makeFolder(const std::string& folder) {
     std::error_code error;
     fs::create_directories(folder, error);
-    if (error) ccLog("cannot create the folder %s: %s", folder.c_str(), error.message().c_str());
+    if (error)
+        ccLog("cannot create the folder %s: %s", folder.c_str(), error.message().c_str());
     // Our own data: nobody else on the machine needs to read it.
     else
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
 }
 
 const std::string& resolve(Root& root, std::string (*fallback)(), bool writable) {
-    if (root.isResolved) return root.resolved;
+    if (root.isResolved)
+        return root.resolved;
     const char* fromEnvironment = std::getenv(root.environment);
     if (!root.override.empty())
         root.resolved = root.override;
@@ -79,7 +86,8 @@ const std::string& resolve(Root& root, std::string (*fallback)(), bool writable)
     else
         root.resolved = fallback();
     root.isResolved = true;
-    if (writable && !fs::is_directory(root.resolved)) makeFolder(root.resolved);
+    if (writable && !fs::is_directory(root.resolved))
+        makeFolder(root.resolved);
     return root.resolved;
 }
 
@@ -88,26 +96,34 @@ void setOverride(Root& root, const std::string& folder) {
     root.isResolved = false;
 }
 
-}  // namespace
+} // namespace
 
 const std::string& CCFileRoots::bundleDir() {
-    return resolve(g_bundle, [] { return executableDir() + "resources/"; }, false);
+    return resolve(
+        g_bundle, [] { return executableDir() + "resources/"; }, false);
 }
 
 const std::string& CCFileRoots::documentsDir() {
     return resolve(
-        g_documents, [] { return withSlash(xdgFolder("XDG_DATA_HOME", ".local/share") + "/" + kGameFolderName); },
-        true);
+        g_documents,
+        [] { return withSlash(xdgFolder("XDG_DATA_HOME", ".local/share") + "/" + kGameFolderName); }, true);
 }
 
 const std::string& CCFileRoots::cachesDir() {
-    return resolve(g_caches, [] { return withSlash(xdgFolder("XDG_CACHE_HOME", ".cache") + "/" + kGameFolderName); },
-                   true);
+    return resolve(
+        g_caches, [] { return withSlash(xdgFolder("XDG_CACHE_HOME", ".cache") + "/" + kGameFolderName); },
+        true);
 }
 
-void CCFileRoots::setBundleDir(const std::string& folder) { setOverride(g_bundle, folder); }
-void CCFileRoots::setDocumentsDir(const std::string& folder) { setOverride(g_documents, folder); }
-void CCFileRoots::setCachesDir(const std::string& folder) { setOverride(g_caches, folder); }
+void CCFileRoots::setBundleDir(const std::string& folder) {
+    setOverride(g_bundle, folder);
+}
+void CCFileRoots::setDocumentsDir(const std::string& folder) {
+    setOverride(g_documents, folder);
+}
+void CCFileRoots::setCachesDir(const std::string& folder) {
+    setOverride(g_caches, folder);
+}
 
 void CCFileRoots::reset() {
     for (Root* root : {&g_bundle, &g_documents, &g_caches}) {
@@ -124,15 +140,18 @@ void CCFileRoots::applyCommandLine(int& argc, char** argv) {
         const char* value = nullptr;
         for (Root* root : {&g_bundle, &g_documents, &g_caches}) {
             size_t length = std::strlen(root->option);
-            if (std::strncmp(argv[i], root->option, length) != 0) continue;
+            if (std::strncmp(argv[i], root->option, length) != 0)
+                continue;
             if (argv[i][length] == '=') {
                 matched = root;
                 value = argv[i] + length + 1;
             } else if (argv[i][length] == '\0') {
                 matched = root;
-                if (i + 1 < argc) value = argv[++i];
+                if (i + 1 < argc)
+                    value = argv[++i];
             }
-            if (matched) break;
+            if (matched)
+                break;
         }
         if (!matched) {
             argv[kept++] = argv[i];

@@ -6,8 +6,8 @@
 #include <string>
 
 struct CCFontMapping {
-    const char* name;    // as the game passes it to labels
-    const char* family;  // fontconfig family installed by tools/setup-deps.sh
+    const char* name;   // as the game passes it to labels
+    const char* family; // fontconfig family installed by tools/setup-deps.sh
     bool bold;
 };
 

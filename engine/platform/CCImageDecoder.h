@@ -8,10 +8,10 @@
 #include <memory>
 
 struct CCDecodedImage {
-    std::unique_ptr<unsigned char[]> pixels;  // width x height x 4 bytes
+    std::unique_ptr<unsigned char[]> pixels; // width x height x 4 bytes
     unsigned int width = 0;
     unsigned int height = 0;
-    int bitsPerComponent = 0;  // of the source file (1 to 16); the pixels are 8-bit
+    int bitsPerComponent = 0; // of the source file (1 to 16); the pixels are 8-bit
 };
 
 // Bitmaps larger than this (decoded or rendered text) are refused: the image's

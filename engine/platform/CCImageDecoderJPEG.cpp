@@ -23,7 +23,8 @@ void onMessage(j_common_ptr info, int level) {
     auto* errors = reinterpret_cast<ErrorManager*>(info->err);
     // libjpeg pads a cut-off file with grey and calls it a warning; for us a
     // truncated picture is a broken one.
-    if (level < 0 && errors->base.msg_code == JWRN_JPEG_EOF) errors->truncated = true;
+    if (level < 0 && errors->base.msg_code == JWRN_JPEG_EOF)
+        errors->truncated = true;
 }
 
 void logMessage(j_common_ptr info) {
@@ -43,7 +44,7 @@ bool decode(jpeg_decompress_struct& info, ErrorManager& errors, const unsigned c
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_EXT_RGBA;  // grey and YCbCr alike, fourth byte opaque
+    info.out_color_space = JCS_EXT_RGBA; // grey and YCbCr alike, fourth byte opaque
     jpeg_calc_output_dimensions(&info);
     if (info.output_width == 0 || info.output_height == 0 || info.output_width > kCCImageMaxSide ||
         info.output_height > kCCImageMaxSide ||
@@ -68,7 +69,7 @@ bool decode(jpeg_decompress_struct& info, ErrorManager& errors, const unsigned c
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool ccDecodeJPEG(const unsigned char* bytes, size_t size, CCDecodedImage& out) {
     jpeg_decompress_struct info{};

@@ -11,12 +11,14 @@ namespace {
 void premultiply(unsigned char* pixels, size_t count) {
     for (size_t i = 0; i < count; ++i, pixels += 4) {
         unsigned alpha = pixels[3];
-        if (alpha == 255) continue;
-        for (int c = 0; c < 3; ++c) pixels[c] = static_cast<unsigned char>((pixels[c] * alpha + 127) / 255);
+        if (alpha == 255)
+            continue;
+        for (int c = 0; c < 3; ++c)
+            pixels[c] = static_cast<unsigned char>((pixels[c] * alpha + 127) / 255);
     }
 }
 
-}  // namespace
+} // namespace
 
 bool ccDecodePNG(const unsigned char* bytes, size_t size, CCDecodedImage& out) {
     png_image image;
@@ -26,7 +28,8 @@ bool ccDecodePNG(const unsigned char* bytes, size_t size, CCDecodedImage& out) {
         ccLog("PNG decoding failed: %s", image.message);
         return false;
     }
-    if (image.width == 0 || image.height == 0 || image.width > kCCImageMaxSide || image.height > kCCImageMaxSide ||
+    if (image.width == 0 || image.height == 0 || image.width > kCCImageMaxSide ||
+        image.height > kCCImageMaxSide ||
         static_cast<unsigned long long>(image.width) * image.height > kCCImageMaxPixels) {
         ccLog("PNG decoding refused: %u x %u pixels is too large", image.width, image.height);
         png_image_free(&image);

@@ -47,7 +47,9 @@ Layout makeLayout(const char* fontName, int fontSize) {
     return layout;
 }
 
-int unitsToPixelsUp(long long units) { return static_cast<int>((units + PANGO_SCALE - 1) / PANGO_SCALE); }
+int unitsToPixelsUp(long long units) {
+    return static_cast<int>((units + PANGO_SCALE - 1) / PANGO_SCALE);
+}
 
 // The text's size: each "\n"-separated line measured alone; the widest line is
 // the width; a line wider than the box counts once per box width it spans.
@@ -63,9 +65,12 @@ void measure(PangoLayout* layout, const std::string& text, int boxWidth, int box
         pango_layout_get_extents(layout, nullptr, &logical);
         widest = std::max<long long>(widest, logical.width);
         double linePixels = static_cast<double>(logical.width) / PANGO_SCALE;
-        long long times = boxWidth > 0 && linePixels > boxWidth ? static_cast<long long>(std::ceil(linePixels / boxWidth)) : 1;
+        long long times = boxWidth > 0 && linePixels > boxWidth
+                              ? static_cast<long long>(std::ceil(linePixels / boxWidth))
+                              : 1;
         lines += static_cast<long long>(logical.height) * times;
-        if (end == std::string::npos) break;
+        if (end == std::string::npos)
+            break;
         start = end + 1;
     }
     width = boxWidth > 0 ? boxWidth : unitsToPixelsUp(widest);
@@ -74,16 +79,20 @@ void measure(PangoLayout* layout, const std::string& text, int boxWidth, int box
 
 PangoAlignment alignmentOf(int mask) {
     switch (mask & 0x0f) {
-        case 2: return PANGO_ALIGN_RIGHT;
-        case 3: return PANGO_ALIGN_CENTER;
-        default: return PANGO_ALIGN_LEFT;
+    case 2:
+        return PANGO_ALIGN_RIGHT;
+    case 3:
+        return PANGO_ALIGN_CENTER;
+    default:
+        return PANGO_ALIGN_LEFT;
     }
 }
 
 // Glyph coverage of the whole text, wrapped to the text rectangle at
 // (inset, inset) and clipped to it, in a mask of the bitmap's size.
-std::vector<unsigned char> drawCoverage(PangoLayout* layout, const char* text, int alignMask, int width, int height,
-                                        unsigned int bitmapWidth, unsigned int bitmapHeight, int inset) {
+std::vector<unsigned char> drawCoverage(PangoLayout* layout, const char* text, int alignMask, int width,
+                                        int height, unsigned int bitmapWidth, unsigned int bitmapHeight,
+                                        int inset) {
     pango_layout_set_text(layout, text, -1);
     pango_layout_set_width(layout, width * PANGO_SCALE);
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
@@ -91,8 +100,9 @@ std::vector<unsigned char> drawCoverage(PangoLayout* layout, const char* text, i
 
     int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, static_cast<int>(bitmapWidth));
     std::vector<unsigned char> canvas(static_cast<size_t>(stride) * bitmapHeight, 0);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        canvas.data(), CAIRO_FORMAT_A8, static_cast<int>(bitmapWidth), static_cast<int>(bitmapHeight), stride);
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(canvas.data(), CAIRO_FORMAT_A8, static_cast<int>(bitmapWidth),
+                                            static_cast<int>(bitmapHeight), stride);
     cairo_t* cr = cairo_create(surface);
     cairo_rectangle(cr, inset, inset, width, height);
     cairo_clip(cr);
@@ -109,12 +119,13 @@ std::vector<unsigned char> drawCoverage(PangoLayout* layout, const char* text, i
     return coverage;
 }
 
-}  // namespace
+} // namespace
 
 bool ccRasterizeText(const char* text, int boxWidth, int boxHeight, int alignMask, const char* fontName,
                      int fontSize, int style, CCTextBitmap& out) {
     out = CCTextBitmap();
-    if (!text) return false;
+    if (!text)
+        return false;
     if (!g_utf8_validate(text, -1, nullptr)) {
         ccLog("text rendering: the text is not valid UTF-8");
         return false;
@@ -136,11 +147,12 @@ bool ccRasterizeText(const char* text, int boxWidth, int boxHeight, int alignMas
     out.width = static_cast<unsigned int>(bitmapWidth);
     out.height = static_cast<unsigned int>(bitmapHeight);
     const size_t count = static_cast<size_t>(out.width) * out.height;
-    if (count == 0) return true;  // an empty text: no width, nothing to hold
+    if (count == 0)
+        return true; // an empty text: no width, nothing to hold
     std::vector<unsigned char> coverage(count, 0);
     if (width > 0 && height > 0)
-        coverage = drawCoverage(layout.get(), text, alignMask, static_cast<int>(width), static_cast<int>(height),
-                                out.width, out.height, inset);
+        coverage = drawCoverage(layout.get(), text, alignMask, static_cast<int>(width),
+                                static_cast<int>(height), out.width, out.height, inset);
     out.pixels.reset(new unsigned char[count * 4]);
     ccPaintTextStyle(coverage, out.width, out.height, style, out.pixels.get());
     return true;

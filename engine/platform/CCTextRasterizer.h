@@ -12,13 +12,14 @@ struct CCTextBitmap {
 };
 
 // Renders UTF-8 text in one of the label styles (CCImage.h: 0 white, 1 gold,
-// 2 shadowed, 3 black) with the alignment of the mask's low four bits (2 right,
-// 3 centre, anything else left), split into lines at "\n" and word-wrapped, in the font the
+// 2 shadowed, 3 black), split into lines at "\n" and word-wrapped, aligned by the
+// mask's low four bits (2 right, 3 centre, anything else left), in the font the
 // name resolves to (engine/platform/CCFontTable.h) at fontSize pixels.
 // Size: the widest line by the sum of the line heights (a line wider than a
-// positive boxWidth counts once per boxWidth it spans); a positive boxWidth or
-// boxHeight replaces the measured side; style 2 adds 5 on each side. Text
-// overflowing the box is cut off. False (and logged) for null or invalid UTF-8
-// text, a size that is not positive, or a bitmap beyond 65535 pixels a side.
+// positive boxWidth counts once per boxWidth it spans), rounded up to whole
+// pixels; a positive boxWidth or boxHeight replaces the measured side; style 2
+// adds 5 on each side. Text overflowing the box is cut off. False (and logged)
+// for null or invalid UTF-8 text, a size that is not positive, or a bitmap
+// beyond the image limits (engine/platform/CCImageDecoder.h).
 bool ccRasterizeText(const char* text, int boxWidth, int boxHeight, int alignMask, const char* fontName,
                      int fontSize, int style, CCTextBitmap& out);

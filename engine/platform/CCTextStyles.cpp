@@ -7,36 +7,44 @@ namespace {
 
 // One box pass of radius r along lines of the mask: count lines of length
 // `length`, step between neighbours `step`, step between lines `lineStep`.
-void boxPass(std::vector<unsigned char>& mask, unsigned int count, unsigned int length, size_t step, size_t lineStep,
-             int radius, std::vector<unsigned int>& line) {
+void boxPass(std::vector<unsigned char>& mask, unsigned int count, unsigned int length, size_t step,
+             size_t lineStep, int radius, std::vector<unsigned int>& line) {
     const unsigned int window = 2 * static_cast<unsigned int>(radius) + 1;
     line.resize(length);
     for (unsigned int l = 0; l < count; ++l) {
         unsigned char* at = mask.data() + l * lineStep;
-        for (unsigned int i = 0; i < length; ++i) line[i] = at[i * step];
+        for (unsigned int i = 0; i < length; ++i)
+            line[i] = at[i * step];
         unsigned int sum = 0;
         // Sum over [i - radius, i + radius], clipped to the line.
-        for (int i = 0; i <= radius && i < static_cast<int>(length); ++i) sum += line[i];
+        for (int i = 0; i <= radius && i < static_cast<int>(length); ++i)
+            sum += line[i];
         for (unsigned int i = 0; i < length; ++i) {
             at[i * step] = static_cast<unsigned char>((sum + window / 2) / window);
             int enter = static_cast<int>(i) + radius + 1;
             int leave = static_cast<int>(i) - radius;
-            if (enter < static_cast<int>(length)) sum += line[enter];
-            if (leave >= 0) sum -= line[leave];
+            if (enter < static_cast<int>(length))
+                sum += line[enter];
+            if (leave >= 0)
+                sum -= line[leave];
         }
     }
 }
 
-unsigned char toByte(float value) { return static_cast<unsigned char>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); }
+unsigned char toByte(float value) {
+    return static_cast<unsigned char>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
-}  // namespace
+} // namespace
 
 void ccBlurMask(std::vector<unsigned char>& mask, unsigned int width, unsigned int height, int blur) {
-    if (blur <= 0 || width == 0 || height == 0) return;
+    if (blur <= 0 || width == 0 || height == 0)
+        return;
     // Three box passes of width w approach a Gaussian when 3 (w^2 - 1) / 12 = sigma^2.
     float sigma = blur / 2.0f;
     int radius = static_cast<int>(std::lround((std::sqrt(4.0f * sigma * sigma + 1.0f) - 1.0f) / 2.0f));
-    if (radius < 1) return;
+    if (radius < 1)
+        return;
     std::vector<unsigned int> line;
     for (int pass = 0; pass < 3; ++pass) {
         boxPass(mask, height, width, 1, width, radius, line);
@@ -44,8 +52,8 @@ void ccBlurMask(std::vector<unsigned char>& mask, unsigned int width, unsigned i
     }
 }
 
-void ccPaintTextStyle(const std::vector<unsigned char>& coverage, unsigned int width, unsigned int height, int style,
-                      unsigned char* rgba) {
+void ccPaintTextStyle(const std::vector<unsigned char>& coverage, unsigned int width, unsigned int height,
+                      int style, unsigned char* rgba) {
     const size_t count = static_cast<size_t>(width) * height;
     std::vector<unsigned char> spread;
     if (style == 1 || style == 2) {
@@ -57,7 +65,7 @@ void ccPaintTextStyle(const std::vector<unsigned char>& coverage, unsigned int w
     const float bottom[3] = {240 / 255.0f, 230 / 255.0f, 184 / 255.0f};
     for (size_t i = 0; i < count; ++i) {
         const float m = coverage[i] / 255.0f;
-        float colour[3] = {m, m, m};  // premultiplied white
+        float colour[3] = {m, m, m}; // premultiplied white
         float alpha = m;
         if (style == 3) {
             colour[0] = colour[1] = colour[2] = 0.0f;
@@ -78,7 +86,8 @@ void ccPaintTextStyle(const std::vector<unsigned char>& coverage, unsigned int w
             }
         }
         unsigned char* pixel = rgba + i * 4;
-        for (int c = 0; c < 3; ++c) pixel[c] = toByte(colour[c]);
+        for (int c = 0; c < 3; ++c)
+            pixel[c] = toByte(colour[c]);
         pixel[3] = toByte(alpha);
     }
 }

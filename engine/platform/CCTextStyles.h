@@ -4,8 +4,8 @@
 #include <vector>
 
 // Shadow and glow spread in pixels (the blur of a shadow).
-constexpr int kShadowBlur = 5;   // style 2
-constexpr int kGlowBlur = 30;    // style 1
+constexpr int kShadowBlur = 5; // style 2
+constexpr int kGlowBlur = 30;  // style 1
 
 // Blurs an 8-bit mask (width x height, rows packed) in place with three box
 // passes, close to a Gaussian of sigma blur / 2; outside the mask counts as empty.
@@ -18,5 +18,5 @@ void ccBlurMask(std::vector<unsigned char>& mask, unsigned int width, unsigned i
 //  1 a dark-grey glow (the coverage blurred by kGlowBlur) under the glyphs,
 //    which are filled with a vertical gradient from dark gold (157, 113, 25) at
 //    the top to pale gold (240, 230, 184) at the bottom of the bitmap.
-void ccPaintTextStyle(const std::vector<unsigned char>& coverage, unsigned int width, unsigned int height, int style,
-                      unsigned char* rgba);
+void ccPaintTextStyle(const std::vector<unsigned char>& coverage, unsigned int width, unsigned int height,
+                      int style, unsigned char* rgba);

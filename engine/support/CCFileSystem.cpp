@@ -15,7 +15,9 @@ namespace {
 
 const char* const kHDMarker = "-hd";
 
-bool isHighResolution() { return CCDirector::sharedDirector()->getContentScaleFactor() == 2.0f; }
+bool isHighResolution() {
+    return CCDirector::sharedDirector()->getContentScaleFactor() == 2.0f;
+}
 
 bool pathExists(const std::string& path) {
     struct stat info;
@@ -39,9 +41,11 @@ size_t extensionPoint(const std::string& path, size_t nameStart) {
 std::string highResolutionPath(const std::string& path) {
     size_t nameStart = fileNameStart(path);
     size_t point = extensionPoint(path, nameStart);
-    if (point == std::string::npos) return {};
+    if (point == std::string::npos)
+        return {};
     std::string base = path.substr(0, point);
-    if (base.find(kHDMarker, nameStart) != std::string::npos) return {};
+    if (base.find(kHDMarker, nameStart) != std::string::npos)
+        return {};
     std::string extension = path.substr(point + 1);
     if (extension == "ccz" || extension == "gz") {
         // bg.pvr.ccz: the marker goes before the inner extension.
@@ -54,28 +58,34 @@ std::string highResolutionPath(const std::string& path) {
     return base + kHDMarker + "." + extension;
 }
 
-}  // namespace
+} // namespace
 
 std::string CCFileSystem::fullPathFromRelativePath(const char* relativePath) {
-    if (!relativePath) return {};
+    if (!relativePath)
+        return {};
     std::string candidate = relativePath;
-    if (candidate.empty()) return candidate;
+    if (candidate.empty())
+        return candidate;
     if (candidate[0] != '/') {
         std::string inBundle = CCFileRoots::bundleDir() + candidate;
-        if (!pathExists(inBundle)) return candidate;
+        if (!pathExists(inBundle))
+            return candidate;
         candidate = inBundle;
     }
     if (isHighResolution()) {
         std::string hd = highResolutionPath(candidate);
-        if (!hd.empty() && pathExists(hd)) return hd;
+        if (!hd.empty() && pathExists(hd))
+            return hd;
     }
     return candidate;
 }
 
 void CCFileSystem::removeHDSuffix(std::string& path) {
-    if (!isHighResolution()) return;
+    if (!isHighResolution())
+        return;
     size_t at = fileNameStart(path);
-    while ((at = path.find(kHDMarker, at)) != std::string::npos) path.erase(at, 3);
+    while ((at = path.find(kHDMarker, at)) != std::string::npos)
+        path.erase(at, 3);
 }
 
 const char* CCFileSystem::fullPathFromRelativeFile(const char* fileName, const char* relativeFile) {
@@ -86,7 +96,8 @@ const char* CCFileSystem::fullPathFromRelativeFile(const char* fileName, const c
 }
 
 unsigned char* CCFileSystem::getFileData(const char* path, const char* mode, unsigned long* size) {
-    if (size) *size = 0;
+    if (size)
+        *size = 0;
     std::unique_ptr<FILE, int (*)(FILE*)> file(path && mode ? std::fopen(path, mode) : nullptr, &std::fclose);
     struct stat info;
     // A folder opens like a file on Linux but has no bytes to give.
@@ -96,7 +107,8 @@ unsigned char* CCFileSystem::getFileData(const char* path, const char* mode, uns
         if (length >= 0 && std::fseek(file.get(), 0, SEEK_SET) == 0) {
             auto* buffer = new unsigned char[static_cast<size_t>(length) + 1];
             size_t read = std::fread(buffer, 1, static_cast<size_t>(length), file.get());
-            if (size) *size = read;
+            if (size)
+                *size = read;
             return buffer;
         }
     }
@@ -108,4 +120,6 @@ CCMutableDictionary<std::string, CCObject*>* CCFileSystem::dictionaryWithContent
     return ccReadPropertyListFile(path);
 }
 
-std::string CCFileSystem::getWritablePath() { return CCFileRoots::documentsDir(); }
+std::string CCFileSystem::getWritablePath() {
+    return CCFileRoots::documentsDir();
+}

@@ -9,7 +9,9 @@
 #include "engine/support/CCFileSystem.h"
 #include "engine/support/CCLog.h"
 
-CCImage::~CCImage() { delete[] m_pData; }
+CCImage::~CCImage() {
+    delete[] m_pData;
+}
 
 void CCImage::clear() {
     delete[] m_pData;
@@ -21,7 +23,8 @@ void CCImage::clear() {
 
 bool CCImage::initWithImageFile(const char* path, EImageFormat format) {
     clear();
-    if (!path) return false;
+    if (!path)
+        return false;
     std::string fullPath = CCFileSystem::fullPathFromRelativePath(path);
     CCFileData file(fullPath.c_str());
     if (file.getSize() <= 0) {
@@ -38,7 +41,8 @@ bool CCImage::initWithImageFile(const char* path, EImageFormat format) {
 bool CCImage::initWithImageData(const void* data, long size, EImageFormat format, int width, int height,
                                 int bitsPerComponent) {
     clear();
-    if (!data || size <= 0) return false;
+    if (!data || size <= 0)
+        return false;
     if (format == kFmtRawData) {
         if (width <= 0 || height <= 0 || static_cast<unsigned>(width) > kCCImageMaxSide ||
             static_cast<unsigned>(height) > kCCImageMaxSide) {
@@ -60,7 +64,8 @@ bool CCImage::initWithImageData(const void* data, long size, EImageFormat format
         return true;
     }
     CCDecodedImage decoded;
-    if (!ccDecodeImage(static_cast<const unsigned char*>(data), static_cast<size_t>(size), decoded)) return false;
+    if (!ccDecodeImage(static_cast<const unsigned char*>(data), static_cast<size_t>(size), decoded))
+        return false;
     m_pData = decoded.pixels.release();
     m_nWidth = static_cast<unsigned short>(decoded.width);
     m_nHeight = static_cast<unsigned short>(decoded.height);
@@ -74,7 +79,8 @@ bool CCImage::initWithString(const char* text, int width, int height, int alignM
                              int fontSize, int style) {
     clear();
     CCTextBitmap bitmap;
-    if (!ccRasterizeText(text, width, height, alignMask, fontName, fontSize, style, bitmap)) return false;
+    if (!ccRasterizeText(text, width, height, alignMask, fontName, fontSize, style, bitmap))
+        return false;
     m_pData = bitmap.pixels.release();
     m_nWidth = static_cast<unsigned short>(bitmap.width);
     m_nHeight = static_cast<unsigned short>(bitmap.height);

@@ -14,7 +14,7 @@ public:
     enum EImageFormat {
         kFmtJpg = 0,
         kFmtPng = 1,
-        kFmtRawData = 2,  // RGBA8888 pixels
+        kFmtRawData = 2, // RGBA8888 pixels
     };
 
     // Horizontal text alignment: the low four bits of the mask; textures pass
@@ -27,10 +27,10 @@ public:
 
     // Label text styles.
     enum ETextStyle {
-        kStyleWhite = 0,   // white glyphs
-        kStyleGold = 1,    // gold gradient, dark at the top, over a dark-grey glow
-        kStyleShadow = 2,  // white over a black blurred shadow; 5 pixels more on each side
-        kStyleBlack = 3,   // black glyphs
+        kStyleWhite = 0,  // white glyphs
+        kStyleGold = 1,   // gold gradient, dark at the top, over a dark-grey glow
+        kStyleShadow = 2, // white over a black blurred shadow; 5 pixels more on each side
+        kStyleBlack = 3,  // black glyphs
     };
 
     CCImage() = default;

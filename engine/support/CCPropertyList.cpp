@@ -23,10 +23,13 @@ struct Malformed {
     const char* what;
 };
 
-bool named(xmlNodePtr node, const char* name) { return xmlStrcmp(node->name, BAD_CAST name) == 0; }
+bool named(xmlNodePtr node, const char* name) {
+    return xmlStrcmp(node->name, BAD_CAST name) == 0;
+}
 
 xmlNodePtr nextElement(xmlNodePtr node) {
-    while (node && node->type != XML_ELEMENT_NODE) node = node->next;
+    while (node && node->type != XML_ELEMENT_NODE)
+        node = node->next;
     return node;
 }
 
@@ -39,7 +42,8 @@ std::string textOf(xmlNodePtr node) {
 
 std::string trimmed(const std::string& text) {
     size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
+    if (first == std::string::npos)
+        return {};
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
@@ -50,7 +54,8 @@ std::string integerText(xmlNodePtr node) {
     char* end = nullptr;
     errno = 0;
     long long value = std::strtoll(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno == ERANGE) throw Malformed{"bad <integer>"};
+    if (text.empty() || *end != '\0' || errno == ERANGE)
+        throw Malformed{"bad <integer>"};
     return std::to_string(value);
 }
 
@@ -58,7 +63,8 @@ std::string realText(xmlNodePtr node) {
     std::string text = trimmed(textOf(node));
     char* end = nullptr;
     double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0') throw Malformed{"bad <real>"};
+    if (text.empty() || *end != '\0')
+        throw Malformed{"bad <real>"};
     char buffer[64];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
@@ -68,13 +74,16 @@ CCObject* convert(xmlNodePtr node);
 
 void fillDictionary(Dictionary* dictionary, xmlNodePtr node) {
     for (xmlNodePtr child = nextElement(node->children); child; child = nextElement(child->next)) {
-        if (!named(child, "key")) throw Malformed{"<dict> entry without <key>"};
+        if (!named(child, "key"))
+            throw Malformed{"<dict> entry without <key>"};
         std::string key = textOf(child);
         xmlNodePtr valueNode = nextElement(child->next);
-        if (!valueNode) throw Malformed{"<key> without a value"};
+        if (!valueNode)
+            throw Malformed{"<key> without a value"};
         child = valueNode;
         CCObject* value = convert(valueNode);
-        if (!value) continue;
+        if (!value)
+            continue;
         // A repeated key: the later value wins, as in any dictionary.
         dictionary->removeObjectForKey(key);
         dictionary->setObject(value, key);
@@ -99,7 +108,8 @@ CCObject* convert(xmlNodePtr node) {
         try {
             for (xmlNodePtr item = nextElement(node->children); item; item = nextElement(item->next)) {
                 CCObject* value = convert(item);
-                if (!value) continue;
+                if (!value)
+                    continue;
                 array->addObject(value);
                 value->release();
             }
@@ -109,20 +119,27 @@ CCObject* convert(xmlNodePtr node) {
         }
         return array;
     }
-    if (named(node, "string")) return new CCString(textOf(node));
-    if (named(node, "integer")) return new CCString(integerText(node));
-    if (named(node, "real")) return new CCString(realText(node));
-    if (named(node, "true")) return new CCString("1");
-    if (named(node, "false")) return new CCString("0");
-    if (named(node, "date") || named(node, "data")) return nullptr;
+    if (named(node, "string"))
+        return new CCString(textOf(node));
+    if (named(node, "integer"))
+        return new CCString(integerText(node));
+    if (named(node, "real"))
+        return new CCString(realText(node));
+    if (named(node, "true"))
+        return new CCString("1");
+    if (named(node, "false"))
+        return new CCString("0");
+    if (named(node, "date") || named(node, "data"))
+        return nullptr;
     throw Malformed{"unknown element"};
 }
 
-}  // namespace
+} // namespace
 
 Dictionary* ccReadPropertyListFile(const char* path) {
     auto* result = new Dictionary();
-    if (!path) return result;
+    if (!path)
+        return result;
     xmlDocPtr document =
         xmlReadFile(path, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!document) {
@@ -132,7 +149,8 @@ Dictionary* ccReadPropertyListFile(const char* path) {
     xmlNodePtr root = xmlDocGetRootElement(document);
     xmlNodePtr top = root && named(root, "plist") ? nextElement(root->children) : root;
     try {
-        if (!top || !named(top, "dict")) throw Malformed{"top level is not a <dict>"};
+        if (!top || !named(top, "dict"))
+            throw Malformed{"top level is not a <dict>"};
         fillDictionary(result, top);
     } catch (const Malformed& error) {
         ccLog("property list %s is malformed (%s); read as empty", path, error.what);

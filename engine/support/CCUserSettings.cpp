@@ -30,7 +30,8 @@ CCUserSettings* g_instance = nullptr;
 constexpr int kReadOptions = XML_PARSE_RECOVER | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NONET;
 
 void resolveFilePath() {
-    if (g_filePathResolved) return;
+    if (g_filePathResolved)
+        return;
     g_filePathResolved = true;
     g_filePath = CCFileSystem::getWritablePath() + kFileName;
 }
@@ -46,7 +47,8 @@ bool writeAll(int fd, const unsigned char* bytes, size_t size) {
     while (size > 0) {
         ssize_t written = ::write(fd, bytes, size);
         if (written < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         bytes += written;
@@ -76,15 +78,18 @@ bool saveDocument(xmlDocPtr document) {
             failedStep = "write";
         else if (::fsync(fd) != 0)
             failedStep = "sync";
-        if (::close(fd) != 0 && !failedStep) failedStep = "close";
+        if (::close(fd) != 0 && !failedStep)
+            failedStep = "close";
     }
     xmlFree(text);
-    if (!failedStep && std::rename(temporary.c_str(), g_filePath.c_str()) != 0) failedStep = "rename";
+    if (!failedStep && std::rename(temporary.c_str(), g_filePath.c_str()) != 0)
+        failedStep = "rename";
     if (failedStep) {
         int error = errno;
-        if (fd >= 0) ::unlink(temporary.c_str());
-        ccLog("settings not saved to %s (%s failed: %s); the previous file is unchanged", g_filePath.c_str(), failedStep,
-              std::strerror(error));
+        if (fd >= 0)
+            ::unlink(temporary.c_str());
+        ccLog("settings not saved to %s (%s failed: %s); the previous file is unchanged", g_filePath.c_str(),
+              failedStep, std::strerror(error));
         return false;
     }
     // The rename itself must reach the disk too.
@@ -114,13 +119,15 @@ bool createEmptyFile() {
 // the next save overwrite it.
 void moveAside(const char* why) {
     struct stat info;
-    if (::stat(g_filePath.c_str(), &info) != 0 && errno == ENOENT) return;  // nothing to keep
+    if (::stat(g_filePath.c_str(), &info) != 0 && errno == ENOENT)
+        return; // nothing to keep
     std::string aside = g_filePath + ".bad";
     if (std::rename(g_filePath.c_str(), aside.c_str()) == 0)
         ccLog("settings file %s %s; kept as %s, starting from what could be read", g_filePath.c_str(), why,
               aside.c_str());
     else
-        ccLog("settings file %s %s and could not be moved aside: %s", g_filePath.c_str(), why, std::strerror(errno));
+        ccLog("settings file %s %s and could not be moved aside: %s", g_filePath.c_str(), why,
+              std::strerror(errno));
 }
 
 void loadDocument() {
@@ -147,21 +154,25 @@ void loadDocument() {
 }
 
 xmlNodePtr findKeyElement(const char* key) {
-    if (!key || !g_document) return nullptr;
+    if (!key || !g_document)
+        return nullptr;
     xmlNodePtr root = xmlDocGetRootElement(g_document);
-    if (!root) return nullptr;
+    if (!root)
+        return nullptr;
     for (xmlNodePtr node = root->children; node; node = node->next)
-        if (node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, BAD_CAST key) == 0) return node;
+        if (node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, BAD_CAST key) == 0)
+            return node;
     return nullptr;
 }
 
 // Runs fn with the key's text; false (and nothing run) when the key is absent.
-template <class Fn>
-bool withText(const char* key, Fn fn) {
+template <class Fn> bool withText(const char* key, Fn fn) {
     xmlNodePtr node = findKeyElement(key);
-    if (!node) return false;
+    if (!node)
+        return false;
     xmlChar* content = xmlNodeGetContent(node);
-    if (!content) return false;
+    if (!content)
+        return false;
     fn(reinterpret_cast<const char*>(content));
     xmlFree(content);
     return true;
@@ -172,11 +183,13 @@ bool withText(const char* key, Fn fn) {
 bool isStorableText(const std::string& text) {
     const unsigned char* at = reinterpret_cast<const unsigned char*>(text.data());
     int left = static_cast<int>(text.size());
-    if (static_cast<size_t>(left) != text.size()) return false;
+    if (static_cast<size_t>(left) != text.size())
+        return false;
     while (left > 0) {
         int length = left;
         int code = xmlGetUTF8Char(at, &length);
-        if (code < 0 || !xmlIsCharQ(code)) return false;
+        if (code < 0 || !xmlIsCharQ(code))
+            return false;
         at += length;
         left -= length;
     }
@@ -184,7 +197,8 @@ bool isStorableText(const std::string& text) {
 }
 
 void setTextForKey(const char* key, const std::string& text) {
-    if (!key || !g_document) return;
+    if (!key || !g_document)
+        return;
     if (xmlValidateName(BAD_CAST key, 0) != 0) {
         ccLog("settings key \"%s\" is not a valid element name; not stored", key);
         return;
@@ -200,19 +214,21 @@ void setTextForKey(const char* key, const std::string& text) {
         xmlNodeSetContent(node, nullptr);
     } else {
         xmlNodePtr root = xmlDocGetRootElement(g_document);
-        if (!root) return;
+        if (!root)
+            return;
         node = xmlNewNode(nullptr, BAD_CAST key);
         xmlAddChild(root, node);
     }
     xmlAddChild(node, xmlNewTextLen(BAD_CAST text.data(), static_cast<int>(text.size())));
 }
 
-}  // namespace
+} // namespace
 
 CCUserSettings* CCUserSettings::sharedUserSettings() {
     resolveFilePath();
     // A file deleted while the game runs is re-created; the next flush fills it.
-    if (!fileExists()) createEmptyFile();
+    if (!fileExists())
+        createEmptyFile();
     if (!g_instance) {
         g_instance = new CCUserSettings();
         loadDocument();
@@ -231,7 +247,8 @@ CCUserSettings::~CCUserSettings() {
     flush();
     xmlFreeDoc(g_document);
     g_document = nullptr;
-    if (g_instance == this) g_instance = nullptr;
+    if (g_instance == this)
+        g_instance = nullptr;
 }
 
 bool CCUserSettings::getBoolForKey(const char* key, bool defaultValue) {
@@ -252,14 +269,21 @@ std::string CCUserSettings::getStringForKey(const char* key, const std::string& 
     return value;
 }
 
-void CCUserSettings::setBoolForKey(const char* key, bool value) { setTextForKey(key, value ? "true" : "false"); }
+void CCUserSettings::setBoolForKey(const char* key, bool value) {
+    setTextForKey(key, value ? "true" : "false");
+}
 
-void CCUserSettings::setIntegerForKey(const char* key, int value) { setTextForKey(key, std::to_string(value)); }
+void CCUserSettings::setIntegerForKey(const char* key, int value) {
+    setTextForKey(key, std::to_string(value));
+}
 
-void CCUserSettings::setStringForKey(const char* key, const std::string& value) { setTextForKey(key, value); }
+void CCUserSettings::setStringForKey(const char* key, const std::string& value) {
+    setTextForKey(key, value);
+}
 
 void CCUserSettings::flush() {
-    if (!g_document) return;
+    if (!g_document)
+        return;
     resolveFilePath();
     saveDocument(g_document);
 }

@@ -57,12 +57,15 @@ inline std::string readFile(const std::string& path) {
 // Points fontconfig at the fonts the project installs and nothing else, so text
 // pixels do not depend on the machine's other fonts or its font settings. Must
 // run before the first text is rendered.
-inline void useTestFonts() { setenv("FONTCONFIG_FILE", QM_TEST_FONTCONFIG_FILE, 1); }
+inline void useTestFonts() {
+    setenv("FONTCONFIG_FILE", QM_TEST_FONTCONFIG_FILE, 1);
+}
 
 // PNG bytes of any libpng colour type and bit depth; rows given packed as PNG
 // stores them. palette/transparency only for PNG_COLOR_TYPE_PALETTE.
 inline std::string encodePNG(unsigned width, unsigned height, int colorType, int bitDepth,
-                             const std::vector<unsigned char>& rows, const std::vector<png_color>& palette = {},
+                             const std::vector<unsigned char>& rows,
+                             const std::vector<png_color>& palette = {},
                              const std::vector<unsigned char>& transparency = {}) {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -78,14 +81,16 @@ inline std::string encodePNG(unsigned width, unsigned height, int colorType, int
             static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(data), length);
         },
         nullptr);
-    png_set_IHDR(png, info, width, height, bitDepth, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    png_set_IHDR(png, info, width, height, bitDepth, colorType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!palette.empty())
+        png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     if (!transparency.empty())
         png_set_tRNS(png, info, transparency.data(), static_cast<int>(transparency.size()), nullptr);
     png_write_info(png, info);
     size_t rowBytes = rows.size() / height;
-    for (unsigned y = 0; y < height; ++y) png_write_row(png, rows.data() + y * rowBytes);
+    for (unsigned y = 0; y < height; ++y)
+        png_write_row(png, rows.data() + y * rowBytes);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
@@ -99,9 +104,12 @@ inline void writePremultipliedPNG(const std::string& path, const unsigned char* 
     for (size_t i = 0; i < straight.size(); i += 4) {
         unsigned alpha = straight[i + 3];
         for (int c = 0; c < 3; ++c)
-            straight[i + c] = alpha ? static_cast<unsigned char>(std::min(255u, (straight[i + c] * 255 + alpha / 2) / alpha)) : 0;
+            straight[i + c] =
+                alpha
+                    ? static_cast<unsigned char>(std::min(255u, (straight[i + c] * 255 + alpha / 2) / alpha))
+                    : 0;
     }
     writeFile(path, encodePNG(width, height, PNG_COLOR_TYPE_RGBA, 8, straight));
 }
 
-}  // namespace testfiles
+} // namespace testfiles

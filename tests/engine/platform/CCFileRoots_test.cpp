@@ -11,15 +11,16 @@
 
 namespace {
 
-const char* const kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "QM_DOCUMENTS_DIR", "QM_CACHES_DIR",
-                                   "QM_RESOURCES_DIR"};
+const char* const kVariables[] = {"HOME",          "XDG_DATA_HOME",   "XDG_CACHE_HOME", "QM_DOCUMENTS_DIR",
+                                  "QM_CACHES_DIR", "QM_RESOURCES_DIR"};
 
 // Runs each test with the variables above under its control, restoring them after.
 class CCFileRootsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* name : kVariables) {
-            if (const char* value = getenv(name)) saved[name] = value;
+            if (const char* value = getenv(name))
+                saved[name] = value;
             unsetenv(name);
         }
         CCFileRoots::reset();
@@ -37,7 +38,7 @@ protected:
     std::string temp(const std::string& name) { return folders.root + "/" + name; }
 
     std::map<std::string, std::string> saved;
-    testfiles::GameFolders folders;  // only its temporary root is used here
+    testfiles::GameFolders folders; // only its temporary root is used here
 };
 
 TEST_F(CCFileRootsTest, WritableFoldersFollowXDGUnlessMovedAndAreCreated) {
@@ -47,21 +48,29 @@ TEST_F(CCFileRootsTest, WritableFoldersFollowXDGUnlessMovedAndAreCreated) {
         std::string documents, caches;
     };
     const Case cases[] = {
-        {"home only", {{"HOME", temp("home")}}, temp("home/.local/share/quilmora/"), temp("home/.cache/quilmora/")},
+        {"home only",
+         {{"HOME", temp("home")}},
+         temp("home/.local/share/quilmora/"),
+         temp("home/.cache/quilmora/")},
         {"XDG folders",
          {{"HOME", temp("home")}, {"XDG_DATA_HOME", temp("data")}, {"XDG_CACHE_HOME", temp("cache")}},
-         temp("data/quilmora/"), temp("cache/quilmora/")},
+         temp("data/quilmora/"),
+         temp("cache/quilmora/")},
         {"relative XDG folders are ignored",
          {{"HOME", temp("home")}, {"XDG_DATA_HOME", "data"}, {"XDG_CACHE_HOME", "cache"}},
-         temp("home/.local/share/quilmora/"), temp("home/.cache/quilmora/")},
+         temp("home/.local/share/quilmora/"),
+         temp("home/.cache/quilmora/")},
         {"game variables win",
          {{"XDG_DATA_HOME", temp("data")}, {"QM_DOCUMENTS_DIR", temp("docs")}, {"QM_CACHES_DIR", temp("c")}},
-         temp("docs/"), temp("c/")},
+         temp("docs/"),
+         temp("c/")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const char* name : kVariables) unsetenv(name);
-        for (const auto& [name, value] : c.environment) setenv(name, value.c_str(), 1);
+        for (const char* name : kVariables)
+            unsetenv(name);
+        for (const auto& [name, value] : c.environment)
+            setenv(name, value.c_str(), 1);
         CCFileRoots::reset();
         EXPECT_EQ(CCFileRoots::documentsDir(), c.documents);
         EXPECT_EQ(CCFileRoots::cachesDir(), c.caches);
@@ -75,16 +84,18 @@ TEST_F(CCFileRootsTest, TheCommandLineBeatsTheEnvironmentAndIsTakenOutOfTheArgum
     setenv("QM_RESOURCES_DIR", temp("res-env").c_str(), 1);
     std::string documents = "--documents-dir=" + temp("from-args");
     std::string caches = temp("caches");
-    std::vector<std::string> arguments = {"quilmora", "--version", documents, "--caches-dir", caches, "--fps",
-                                          "--resources-dir"};
+    std::vector<std::string> arguments = {"quilmora", "--version", documents,        "--caches-dir",
+                                          caches,     "--fps",     "--resources-dir"};
     std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
     argv.push_back(nullptr);
     int argc = static_cast<int>(arguments.size());
 
     ::testing::internal::CaptureStderr();
     CCFileRoots::applyCommandLine(argc, argv.data());
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("--resources-dir needs a folder"), std::string::npos);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("--resources-dir needs a folder"),
+              std::string::npos);
     ASSERT_EQ(argc, 3);
     EXPECT_STREQ(argv[0], "quilmora");
     EXPECT_STREQ(argv[1], "--version");
@@ -93,7 +104,7 @@ TEST_F(CCFileRootsTest, TheCommandLineBeatsTheEnvironmentAndIsTakenOutOfTheArgum
 
     EXPECT_EQ(CCFileRoots::documentsDir(), temp("from-args/"));
     EXPECT_EQ(CCFileRoots::cachesDir(), temp("caches/"));
-    EXPECT_EQ(CCFileRoots::bundleDir(), temp("res-env/"));  // the empty option changed nothing
+    EXPECT_EQ(CCFileRoots::bundleDir(), temp("res-env/")); // the empty option changed nothing
 }
 
 TEST_F(CCFileRootsTest, TheBundleIsTheResourcesFolderBesideTheExecutable) {
@@ -103,4 +114,4 @@ TEST_F(CCFileRootsTest, TheBundleIsTheResourcesFolderBesideTheExecutable) {
     EXPECT_EQ(CCFileRoots::bundleDir(), temp("bundle/"));
 }
 
-}  // namespace
+} // namespace

@@ -22,14 +22,17 @@ struct Text {
          int align = 0x33, int size = 24) {
         ok = ccRasterizeText(text, boxWidth, boxHeight, align, font, size, style, bitmap);
     }
-    const unsigned char* at(unsigned x, unsigned y) const { return bitmap.pixels.get() + (y * bitmap.width + x) * 4; }
+    const unsigned char* at(unsigned x, unsigned y) const {
+        return bitmap.pixels.get() + (y * bitmap.width + x) * 4;
+    }
     // Horizontal extent of the ink: first and last column with any alpha.
     std::pair<int, int> inkColumns() const {
         int first = -1, last = -1;
         for (unsigned x = 0; x < bitmap.width; ++x)
             for (unsigned y = 0; y < bitmap.height; ++y)
                 if (at(x, y)[3]) {
-                    if (first < 0) first = static_cast<int>(x);
+                    if (first < 0)
+                        first = static_cast<int>(x);
                     last = static_cast<int>(x);
                     break;
                 }
@@ -90,12 +93,14 @@ TEST(CCTextRasterizerTest, TheShadowStyleGrowsByTenAndDrawsFivePixelsIn) {
             // The white of the glyphs is the same; the shadow only adds alpha.
             ASSERT_EQ(s[0], p[0]) << x << "," << y;
             EXPECT_GE(s[3], p[3]);
-            if (p[3] == 0 && s[3] > 0) ++shadowOnly;
+            if (p[3] == 0 && s[3] > 0)
+                ++shadowOnly;
         }
     EXPECT_GT(shadowOnly, 50);
-    int margin = 0;  // the shadow spreads into the 5-pixel margin
+    int margin = 0; // the shadow spreads into the 5-pixel margin
     for (unsigned y = 0; y < shadow.bitmap.height; ++y)
-        for (unsigned x = 0; x < 5; ++x) margin += shadow.at(x, y)[3] > 0;
+        for (unsigned x = 0; x < 5; ++x)
+            margin += shadow.at(x, y)[3] > 0;
     EXPECT_GT(margin, 0);
 }
 
@@ -122,7 +127,8 @@ TEST(CCTextRasterizerTest, EachStyleHasItsColours) {
                 const int expected[3] = {static_cast<int>(240 + (157 - 240) * t + 0.5f),
                                          static_cast<int>(230 + (113 - 230) * t + 0.5f),
                                          static_cast<int>(184 + (25 - 184) * t + 0.5f)};
-                for (int c = 0; c < 3; ++c) ASSERT_NEAR(g[c], expected[c], 1) << x << "," << y;
+                for (int c = 0; c < 3; ++c)
+                    ASSERT_NEAR(g[c], expected[c], 1) << x << "," << y;
                 EXPECT_EQ(g[3], 255);
             } else if (w[3] == 0 && g[3] > 0) {
                 // Around them: a dark-grey glow (one third white, premultiplied).
@@ -139,7 +145,7 @@ TEST(CCTextRasterizerTest, AlignmentPlacesTheLinesInTheBox) {
     Text left("Hi", 0, "Helvetica", 300, 0, 0x31);
     Text centre("Hi", 0, "Helvetica", 300, 0, 0x33);
     Text right("Hi", 0, "Helvetica", 300, 0, 0x32);
-    Text other("Hi", 0, "Helvetica", 300, 0, 0x30);  // any other value is left
+    Text other("Hi", 0, "Helvetica", 300, 0, 0x30); // any other value is left
     auto [leftFirst, leftLast] = left.inkColumns();
     auto [centreFirst, centreLast] = centre.inkColumns();
     auto [rightFirst, rightLast] = right.inkColumns();
@@ -160,12 +166,15 @@ TEST(CCTextRasterizerTest, ChineseTextRendersInEveryMappedFont) {
         Text text(chinese, 0, table[i].name);
         ASSERT_TRUE(text.ok);
         int ink = 0;
-        for (unsigned p = 0; p < text.bitmap.width * text.bitmap.height; ++p) ink += text.bitmap.pixels[p * 4 + 3] > 128;
+        for (unsigned p = 0; p < text.bitmap.width * text.bitmap.height; ++p)
+            ink += text.bitmap.pixels[p * 4 + 3] > 128;
         EXPECT_GT(ink, 200);
 
         CCFontFace face = ccResolveFont(table[i].name);
-        PangoLayout* layout = pango_layout_new(pango_font_map_create_context(pango_cairo_font_map_get_default()));
-        PangoFontDescription* description = pango_font_description_from_string((face.families + " 24px").c_str());
+        PangoLayout* layout =
+            pango_layout_new(pango_font_map_create_context(pango_cairo_font_map_get_default()));
+        PangoFontDescription* description =
+            pango_font_description_from_string((face.families + " 24px").c_str());
         pango_layout_set_font_description(layout, description);
         pango_layout_set_text(layout, chinese, -1);
         EXPECT_EQ(pango_layout_get_unknown_glyphs_count(layout), 0);
@@ -189,7 +198,8 @@ TEST(CCTextRasterizerTest, EveryFontNameLandsOnAnInstalledFont) {
         ASSERT_NE(font, nullptr);
         PangoFontDescription* got = pango_font_describe(font);
         EXPECT_STREQ(pango_font_description_get_family(got), table[i].family);
-        EXPECT_EQ(pango_font_description_get_weight(got), table[i].bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+        EXPECT_EQ(pango_font_description_get_weight(got),
+                  table[i].bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
         pango_font_description_free(got);
         pango_font_description_free(wanted);
         g_object_unref(font);
@@ -206,7 +216,8 @@ TEST(CCTextRasterizerTest, EveryFontNameLandsOnAnInstalledFont) {
 TEST(CCTextRasterizerTest, FontFilesShippedInTheBundleAreUsed) {
     testfiles::GameFolders folders;
     std::filesystem::create_directories(folders.bundle("fonts"));
-    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", folders.bundle("fonts/Game.ttf"));
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
+                               folders.bundle("fonts/Game.ttf"));
     EXPECT_EQ(ccResolveFont("fonts/Game.ttf").families.rfind("DejaVu Serif,", 0), 0u);
     EXPECT_TRUE(Text("Ag 12", 0, "fonts/Game.ttf").samePixels(Text("Ag 12", 0, "DejaVu Serif")));
     // A font file the bundle lacks falls back like any unknown name.
@@ -249,14 +260,16 @@ TEST(CCTextRasterizerTest, StylesMatchTheReviewedPicture) {
         height += texts.back().bitmap.height;
     }
     std::vector<unsigned char> sheet(width * height * 3);
-    for (size_t i = 0; i < sheet.size(); i += 3) sheet[i] = 40, sheet[i + 1] = 90, sheet[i + 2] = 160;
+    for (size_t i = 0; i < sheet.size(); i += 3)
+        sheet[i] = 40, sheet[i + 1] = 90, sheet[i + 2] = 160;
     unsigned top = 0;
     for (const Text& text : texts) {
         for (unsigned y = 0; y < text.bitmap.height; ++y)
             for (unsigned x = 0; x < text.bitmap.width; ++x) {
                 const unsigned char* source = text.at(x, y);
                 unsigned char* ground = &sheet[((top + y) * width + x) * 3];
-                for (int c = 0; c < 3; ++c) ground[c] = static_cast<unsigned char>(source[c] + ground[c] * (255 - source[3]) / 255);
+                for (int c = 0; c < 3; ++c)
+                    ground[c] = static_cast<unsigned char>(source[c] + ground[c] * (255 - source[3]) / 255);
             }
         top += text.bitmap.height;
     }
@@ -279,4 +292,4 @@ TEST(CCTextRasterizerTest, StylesMatchTheReviewedPicture) {
     EXPECT_LE(static_cast<double>(total) / (width * height * 3), 0.5) << "actual picture in " << kOutput;
 }
 
-}  // namespace
+} // namespace

@@ -15,9 +15,9 @@ namespace {
 class CCFileSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"bg.png", "bg-hd.png", "only.png", "ui/btn.png", "ui/btn-hd.png", "tex.pvr.ccz",
-                                 "tex-hd.pvr.ccz", "map.gz", "map-hd.gz", "v1.2/pic.png", "v1.2/pic-hd.png",
-                                 "lonely-hd.png", "noext", "noext-hd"})
+        for (const char* name : {"bg.png", "bg-hd.png", "only.png", "ui/btn.png", "ui/btn-hd.png",
+                                 "tex.pvr.ccz", "tex-hd.pvr.ccz", "map.gz", "map-hd.gz", "v1.2/pic.png",
+                                 "v1.2/pic-hd.png", "lonely-hd.png", "noext", "noext-hd"})
             testfiles::writeFile(folders.bundle(name), name);
     }
     void TearDown() override { setScale(1); }
@@ -30,7 +30,7 @@ TEST_F(CCFileSystemTest, ResourcesResolveInTheBundleWithHDVariantsOnlyAtScale2) 
     struct Case {
         float scale;
         const char* input;
-        const char* inBundle;  // expected bundle file, or null for "the input unchanged"
+        const char* inBundle; // expected bundle file, or null for "the input unchanged"
     };
     const Case cases[] = {
         {1, "bg.png", "bg.png"},
@@ -41,34 +41,33 @@ TEST_F(CCFileSystemTest, ResourcesResolveInTheBundleWithHDVariantsOnlyAtScale2) 
         {1, "tex.pvr.ccz", "tex.pvr.ccz"},
         {2, "map.gz", "map-hd.gz"},
         {2, "v1.2/pic.png", "v1.2/pic-hd.png"},
-        {2, "bg-hd.png", "bg-hd.png"},  // never bg-hd-hd.png
+        {2, "bg-hd.png", "bg-hd.png"}, // never bg-hd-hd.png
         {2, "noext", "noext"},
-        {2, "lonely.png", nullptr},  // no plain file in the bundle: no variant either
+        {2, "lonely.png", nullptr}, // no plain file in the bundle: no variant either
         {2, "missing/thing.png", nullptr},
         {1, "", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.input) + " at scale " + std::to_string(c.scale));
         setScale(c.scale);
-        EXPECT_EQ(CCFileSystem::fullPathFromRelativePath(c.input), c.inBundle ? folders.bundle(c.inBundle) : c.input);
+        EXPECT_EQ(CCFileSystem::fullPathFromRelativePath(c.input),
+                  c.inBundle ? folders.bundle(c.inBundle) : c.input);
     }
     // Absolute paths are taken as they are, with the variant beside them at scale 2.
     setScale(2);
-    EXPECT_EQ(CCFileSystem::fullPathFromRelativePath(folders.bundle("bg.png").c_str()), folders.bundle("bg-hd.png"));
+    EXPECT_EQ(CCFileSystem::fullPathFromRelativePath(folders.bundle("bg.png").c_str()),
+              folders.bundle("bg-hd.png"));
     EXPECT_EQ(CCFileSystem::fullPathFromRelativePath("/no/such/file.png"), "/no/such/file.png");
     setScale(1);
-    EXPECT_EQ(CCFileSystem::fullPathFromRelativePath(folders.bundle("bg.png").c_str()), folders.bundle("bg.png"));
+    EXPECT_EQ(CCFileSystem::fullPathFromRelativePath(folders.bundle("bg.png").c_str()),
+              folders.bundle("bg.png"));
     EXPECT_EQ(CCFileSystem::fullPathFromRelativePath(nullptr), "");
 }
 
 TEST_F(CCFileSystemTest, RemoveHDSuffixTouchesOnlyTheFileNameAndOnlyAtScale2) {
     const std::pair<const char*, const char*> atScale2[] = {
-        {"ui/btn-hd.png", "ui/btn.png"},
-        {"a-hd/b-hd.png", "a-hd/b.png"},
-        {"x-hd-hd.png", "x.png"},
-        {"bg-hd.pvr.ccz", "bg.pvr.ccz"},
-        {"plain.png", "plain.png"},
-        {"a-hd/", "a-hd/"},
+        {"ui/btn-hd.png", "ui/btn.png"}, {"a-hd/b-hd.png", "a-hd/b.png"}, {"x-hd-hd.png", "x.png"},
+        {"bg-hd.pvr.ccz", "bg.pvr.ccz"}, {"plain.png", "plain.png"},      {"a-hd/", "a-hd/"},
     };
     setScale(2);
     for (const auto& [input, expected] : atScale2) {
@@ -88,7 +87,7 @@ TEST_F(CCFileSystemTest, FilesBesideAnotherFileLandInItsResolvedFolder) {
     CCPoolManager::sharedPoolManager()->push();
     EXPECT_STREQ(CCFileSystem::fullPathFromRelativeFile("ui.png", "sheets/ui.plist"),
                  folders.bundle("sheets/ui.png").c_str());
-    setScale(2);  // the hd sheet lies in the same folder
+    setScale(2); // the hd sheet lies in the same folder
     EXPECT_STREQ(CCFileSystem::fullPathFromRelativeFile("ui.png", "sheets/ui.plist"),
                  folders.bundle("sheets/ui.png").c_str());
     // Not in the bundle and no folder: the file name alone.
@@ -118,7 +117,9 @@ TEST_F(CCFileSystemTest, GetFileDataReadsWholeFilesAndReportsFailures) {
     }
 }
 
-CCString* text(CCObject* object) { return dynamic_cast<CCString*>(object); }
+CCString* text(CCObject* object) {
+    return dynamic_cast<CCString*>(object);
+}
 
 TEST_F(CCFileSystemTest, PropertyListsBecomeEngineContainers) {
     testfiles::writeFile(folders.bundle("board.plist"), R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -164,7 +165,7 @@ TEST_F(CCFileSystemTest, PropertyListsBecomeEngineContainers) {
 
     auto* frames = dynamic_cast<CCMutableDictionary<std::string, CCObject*>*>(root->objectForKey("frames"));
     ASSERT_NE(frames, nullptr);
-    EXPECT_EQ(frames->retainCount(), 1u);  // owned by its parent alone
+    EXPECT_EQ(frames->retainCount(), 1u); // owned by its parent alone
     auto* frame = dynamic_cast<CCMutableDictionary<std::string, CCObject*>*>(frames->objectForKey("a.png"));
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(text(frame->objectForKey("frame"))->str(), "{{0,0},{32,32}}");
@@ -177,7 +178,7 @@ TEST_F(CCFileSystemTest, PropertyListsBecomeEngineContainers) {
     EXPECT_EQ(text(first->objectForKey("x"))->str(), "1");
     auto* inner = dynamic_cast<CCMutableArray<CCObject*>*>(rows->getObjectAtIndex(1));
     ASSERT_NE(inner, nullptr);
-    ASSERT_EQ(inner->count(), 1u);  // the date is left out
+    ASSERT_EQ(inner->count(), 1u); // the date is left out
     EXPECT_EQ(text(inner->getObjectAtIndex(0))->str(), "deep");
     EXPECT_EQ(text(rows->getObjectAtIndex(2))->str(), "7");
     root->release();
@@ -215,4 +216,4 @@ TEST_F(CCFileSystemTest, TheWritablePathIsTheDocumentsFolder) {
     EXPECT_TRUE(std::filesystem::is_directory(folders.documents()));
 }
 
-}  // namespace
+} // namespace

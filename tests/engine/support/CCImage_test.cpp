@@ -50,30 +50,44 @@ struct PNGCase {
     const char* name;
     std::string bytes;
     int bitsPerComponent;
-    Pixels expected;  // premultiplied RGBA of the two pixels
+    Pixels expected; // premultiplied RGBA of the two pixels
 };
 
 // Every PNG colour type becomes 4 premultiplied bytes a pixel, as textures read.
 TEST(CCImageTest, EveryPNGColourTypeDecodesToPremultipliedRGBA) {
     using testfiles::encodePNG;
     const PNGCase cases[] = {
-        {"RGBA", encodePNG(2, 1, PNG_COLOR_TYPE_RGBA, 8, {200, 100, 50, 128, 10, 20, 30, 255}), 8,
+        {"RGBA",
+         encodePNG(2, 1, PNG_COLOR_TYPE_RGBA, 8, {200, 100, 50, 128, 10, 20, 30, 255}),
+         8,
          {100, 50, 25, 128, 10, 20, 30, 255}},
-        {"RGB", encodePNG(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 250, 128, 0}), 8, {1, 2, 3, 255, 250, 128, 0, 255}},
+        {"RGB",
+         encodePNG(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 250, 128, 0}),
+         8,
+         {1, 2, 3, 255, 250, 128, 0, 255}},
         {"grey", encodePNG(2, 1, PNG_COLOR_TYPE_GRAY, 8, {0, 200}), 8, {0, 0, 0, 255, 200, 200, 200, 255}},
-        {"grey 1-bit", encodePNG(2, 1, PNG_COLOR_TYPE_GRAY, 1, {0x80}), 1, {255, 255, 255, 255, 0, 0, 0, 255}},
-        {"grey+alpha", encodePNG(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {200, 128, 50, 0}), 8,
+        {"grey 1-bit",
+         encodePNG(2, 1, PNG_COLOR_TYPE_GRAY, 1, {0x80}),
+         1,
+         {255, 255, 255, 255, 0, 0, 0, 255}},
+        {"grey+alpha",
+         encodePNG(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {200, 128, 50, 0}),
+         8,
          {100, 100, 100, 128, 0, 0, 0, 0}},
         {"paletted 4-bit with transparency",
-         encodePNG(2, 1, PNG_COLOR_TYPE_PALETTE, 4, {0x01}, {{255, 0, 0}, {0, 255, 0}}, {128, 255}), 4,
+         encodePNG(2, 1, PNG_COLOR_TYPE_PALETTE, 4, {0x01}, {{255, 0, 0}, {0, 255, 0}}, {128, 255}),
+         4,
          {128, 0, 0, 128, 0, 255, 0, 255}},
-        {"RGB 16-bit", encodePNG(2, 1, PNG_COLOR_TYPE_RGB, 16, {0xff, 0xff, 0x80, 0x80, 0, 0, 0, 0, 0, 0, 0xff, 0xff}),
-         16, {255, 128, 0, 255, 0, 0, 255, 255}},
+        {"RGB 16-bit",
+         encodePNG(2, 1, PNG_COLOR_TYPE_RGB, 16, {0xff, 0xff, 0x80, 0x80, 0, 0, 0, 0, 0, 0, 0xff, 0xff}),
+         16,
+         {255, 128, 0, 255, 0, 0, 255, 255}},
     };
     for (const PNGCase& c : cases) {
         SCOPED_TRACE(c.name);
         CCImage image;
-        ASSERT_TRUE(image.initWithImageData(c.bytes.data(), static_cast<long>(c.bytes.size()), CCImage::kFmtPng));
+        ASSERT_TRUE(
+            image.initWithImageData(c.bytes.data(), static_cast<long>(c.bytes.size()), CCImage::kFmtPng));
         EXPECT_EQ(image.getWidth(), 2);
         EXPECT_EQ(image.getHeight(), 1);
         EXPECT_EQ(image.getBitsPerComponent(), c.bitsPerComponent);
@@ -97,7 +111,8 @@ TEST(CCImageTest, JPGDecodesToOpaqueRGBAWhateverTheFormatCodeSays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Pixels samples;
-        for (int i = 0; i < 16 * 8; ++i) samples.insert(samples.end(), c.sample.begin(), c.sample.end());
+        for (int i = 0; i < 16 * 8; ++i)
+            samples.insert(samples.end(), c.sample.begin(), c.sample.end());
         std::string bytes = encodeJPEG(16, 8, c.components, samples);
         CCImage image;
         ASSERT_TRUE(image.initWithImageData(bytes.data(), static_cast<long>(bytes.size()), CCImage::kFmtPng));
@@ -107,7 +122,8 @@ TEST(CCImageTest, JPGDecodesToOpaqueRGBAWhateverTheFormatCodeSays) {
         EXPECT_TRUE(image.hasAlpha());
         EXPECT_TRUE(image.isPremultipliedAlpha());
         Pixels pixels = pixelsOf(image);
-        for (size_t i = 0; i < pixels.size(); ++i) EXPECT_NEAR(pixels[i], c.expected[i % 4], 2) << "byte " << i;
+        for (size_t i = 0; i < pixels.size(); ++i)
+            EXPECT_NEAR(pixels[i], c.expected[i % 4], 2) << "byte " << i;
     }
 }
 
@@ -115,20 +131,23 @@ TEST(CCImageTest, JPGDecodesToOpaqueRGBAWhateverTheFormatCodeSays) {
 std::string chunk(const char* type, const std::string& data) {
     std::string out;
     auto put32 = [&out](uint32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xff);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out += static_cast<char>((v >> shift) & 0xff);
     };
     put32(static_cast<uint32_t>(data.size()));
     std::string body = std::string(type) + data;
     out += body;
-    put32(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+    put32(static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
     return out;
 }
 
 std::string pngClaiming(uint32_t width, uint32_t height) {
     std::string ihdr;
     for (uint32_t v : {width, height})
-        for (int shift = 24; shift >= 0; shift -= 8) ihdr += static_cast<char>((v >> shift) & 0xff);
-    ihdr += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA
+        for (int shift = 24; shift >= 0; shift -= 8)
+            ihdr += static_cast<char>((v >> shift) & 0xff);
+    ihdr += std::string("\x08\x06\x00\x00\x00", 5); // 8-bit RGBA
     return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", "x") + chunk("IEND", "");
 }
 
@@ -139,7 +158,7 @@ TEST(CCImageTest, BrokenPictureBytesFailAndLeaveTheImageEmpty) {
     std::string png = testfiles::encodePNG(64, 64, PNG_COLOR_TYPE_RGB, 8, grey);
     std::string jpg = encodeJPEG(64, 64, 3, grey);
     std::string badCRC = png;
-    badCRC[40] ^= 0x55;  // inside the image data
+    badCRC[40] ^= 0x55; // inside the image data
     const std::pair<const char*, std::string> cases[] = {
         {"not a picture", "hello, world"},
         {"PNG signature only", png.substr(0, 8)},
@@ -156,7 +175,7 @@ TEST(CCImageTest, BrokenPictureBytesFailAndLeaveTheImageEmpty) {
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
         CCImage image;
-        ASSERT_TRUE(image.initWithImageData(png.data(), static_cast<long>(png.size())));  // starts out full
+        ASSERT_TRUE(image.initWithImageData(png.data(), static_cast<long>(png.size()))); // starts out full
         ::testing::internal::CaptureStderr();
         EXPECT_FALSE(image.initWithImageData(bytes.data(), static_cast<long>(bytes.size())));
         EXPECT_NE(::testing::internal::GetCapturedStderr(), "");
@@ -180,7 +199,7 @@ TEST(CCImageTest, RawPixelsAreCopiedAsGivenAndNeverReadPastTheirSize) {
 
     EXPECT_FALSE(image.initWithImageData(raw.data(), 8, CCImage::kFmtRawData, 0, 1, 8));
     EXPECT_FALSE(image.initWithImageData(raw.data(), 8, CCImage::kFmtRawData, 2, 0, 8));
-    EXPECT_FALSE(image.initWithImageData(raw.data(), 8, CCImage::kFmtRawData, 3, 1, 8));  // needs 12 bytes
+    EXPECT_FALSE(image.initWithImageData(raw.data(), 8, CCImage::kFmtRawData, 3, 1, 8)); // needs 12 bytes
     EXPECT_EQ(image.getData(), nullptr);
 }
 
@@ -206,4 +225,4 @@ TEST(CCImageTest, ImageFilesAreFoundInTheBundle) {
     EXPECT_EQ(image.getData(), nullptr);
 }
 
-}  // namespace
+} // namespace

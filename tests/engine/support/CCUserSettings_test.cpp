@@ -45,12 +45,12 @@ TEST_F(CCUserSettingsTest, SettersReachTheFileOnlyOnFlushInTheExactFormat) {
     settings->setBoolForKey("sound", true);
     settings->setBoolForKey("music", false);
     settings->setStringForKey("nick", "Ann");
-    settings->setIntegerForKey("level", 12);  // the same element again, not a second one
+    settings->setIntegerForKey("level", 12); // the same element again, not a second one
     EXPECT_EQ(file(), kEmptyFile);
 
     settings->flush();
     EXPECT_EQ(file(), std::string(kDeclaration) + "<userDefaultRoot><level>12</level><sound>true</sound>"
-                      "<music>false</music><nick>Ann</nick></userDefaultRoot>\n");
+                                                  "<music>false</music><nick>Ann</nick></userDefaultRoot>\n");
 
     // Purging flushes too; the next store reads the file afresh.
     store()->setIntegerForKey("level", -5);
@@ -65,15 +65,14 @@ TEST_F(CCUserSettingsTest, SettersReachTheFileOnlyOnFlushInTheExactFormat) {
 // A file written by hand or by another tool: indentation, comments, odd values,
 // a repeated key.
 TEST_F(CCUserSettingsTest, ReadsAFileFromAnotherToolWithTheTextConversions) {
-    writeSettingsFile(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<userDefaultRoot>\n"
-        "  <!-- edited by hand -->\n"
-        "  <caps>TRUE</caps>\n  <one>1</one>\n  <yes>true</yes>\n"
-        "  <mixed>42abc</mixed>\n  <letters>abc</letters>\n  <spaced>  -3</spaced>\n"
-        "  <empty></empty>\n  <escaped>a&amp;b&lt;c</escaped>\n"
-        "  <twice>first</twice>\n  <twice>second</twice>\n"
-        "</userDefaultRoot>\n");
+    writeSettingsFile("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<userDefaultRoot>\n"
+                      "  <!-- edited by hand -->\n"
+                      "  <caps>TRUE</caps>\n  <one>1</one>\n  <yes>true</yes>\n"
+                      "  <mixed>42abc</mixed>\n  <letters>abc</letters>\n  <spaced>  -3</spaced>\n"
+                      "  <empty></empty>\n  <escaped>a&amp;b&lt;c</escaped>\n"
+                      "  <twice>first</twice>\n  <twice>second</twice>\n"
+                      "</userDefaultRoot>\n");
     CCUserSettings* settings = store();
     EXPECT_FALSE(settings->getBoolForKey("caps", true));
     EXPECT_FALSE(settings->getBoolForKey("one", true));
@@ -110,7 +109,7 @@ TEST_F(CCUserSettingsTest, TextsRoundTripByteForByteThroughRewritesAndOtherReade
         store()->setStringForKey("state", "first write");
         store()->setStringForKey("state", value);
         store()->flush();
-        store()->setStringForKey("state", value);  // the replace path once more
+        store()->setStringForKey("state", value); // the replace path once more
         CCUserSettings::purgeSharedUserSettings();
         EXPECT_EQ(store()->getStringForKey("state", "missing"), value);
 
@@ -152,7 +151,7 @@ TEST_F(CCUserSettingsTest, DamagedFilesAreKeptAsideAndSavingGoesOn) {
     struct Case {
         const char* name;
         const char* text;
-        const char* survivingLevel;  // what "level" reads afterwards
+        const char* survivingLevel; // what "level" reads afterwards
     };
     const Case cases[] = {
         {"empty file", "", "none"},
@@ -234,7 +233,7 @@ TEST_F(CCUserSettingsSaveDeathTest, KilledWhileWritingLeavesTheOldFile) {
 TEST_F(CCUserSettingsSaveDeathTest, AFailedSaveIsLoggedAndLeavesTheOldFile) {
     EXPECT_EXIT(
         {
-            signal(SIGXFSZ, SIG_IGN);  // the write now fails with EFBIG instead
+            signal(SIGXFSZ, SIG_IGN); // the write now fails with EFBIG instead
             saveBiggerThanTheDiskAllows();
             std::_Exit(0);
         },
@@ -242,4 +241,4 @@ TEST_F(CCUserSettingsSaveDeathTest, AFailedSaveIsLoggedAndLeavesTheOldFile) {
     expectOldFileIntact();
 }
 
-}  // namespace
+} // namespace
