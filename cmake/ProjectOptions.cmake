@@ -17,6 +17,11 @@ if(QM_SANITIZE)
   target_link_options(qm_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(QM_FUZZ)
+  # Coverage feedback for libFuzzer in every library the fuzz targets link.
+  target_compile_options(qm_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
 # qm_module(NAME DIR [LIBS ...]): one static library from every source below DIR.
 function(qm_module name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)

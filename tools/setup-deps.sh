@@ -15,8 +15,10 @@ PACKAGES=(
   fonts-dejavu-core fonts-wqy-microhei
   # data, network and crypto
   zlib1g-dev libxml2-dev uthash-dev nettle-dev libcurl4-openssl-dev libcpp-httplib-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks (nlohmann-json: the benchmark's reference JSON reader)
+  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+  # fuzzing: clang with its libFuzzer runtime (the fuzz preset)
+  clang libclang-rt-14-dev
 )
 
 missing=()

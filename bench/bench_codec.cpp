@@ -1,0 +1,149 @@
+// Cost of a typical 4 KB game-server reply: encoding, decoding and parsing it,
+// beside the floor of the transport (raw inflate + DES of the same bytes, with
+// no copies) and a reference JSON reader (nlohmann-json) on the same text.
+#include <benchmark/benchmark.h>
+#include <nettle/des.h>
+#include <nlohmann/json.hpp>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+#include "net/codec/RequestCodec.h"
+#include "net/json/JSONNode.h"
+
+namespace {
+
+const std::string kKey = "Bn4kTz7q";
+
+// A login-like reply: the envelope, notice counters, a player record and the
+// card bag, grown to 4 KB.
+const std::string& replyJSON() {
+    static const std::string text = [] {
+        JSONNode user = JSONNode::object();
+        user.push_back("UID", "1000234");
+        user.push_back("userInfo_Nick", "\xE5\xB0\x8F\xE7\x8C\xAB\xF0\x9F\x98\x80");
+        user.push_back("userInfo_Lv", 37);
+        user.push_back("userInfo_Exp", 123456);
+        user.push_back("userInfo_Gems", 88);
+        user.push_back("userInfo_Coins", 1234567);
+        user.push_back("userInfo_powerTimer", "1370000000");
+        JSONNode cards = JSONNode::array();
+        JSONNode data = JSONNode::object();
+        data.push_back("retCode", 0);
+        data.push_back("serverTime", 1370000000LL);
+        data.push_back("reqAct", "user/login");
+        JSONNode retData = JSONNode::object();
+        JSONNode notice = JSONNode::object();
+        notice.push_back("userFriendInviterCount", 1);
+        notice.push_back("userGiftCount", 2);
+        notice.push_back("userNoteCount", 0);
+        retData.push_back("status", 0);
+        retData.push_back("notice", notice);
+        retData.push_back("userData", user);
+        retData.push_back("userBag", cards);
+        data.push_back("retData", retData);
+        for (int i = 0; data.write().size() < 4096; ++i) {
+            JSONNode card = JSONNode::object();
+            card.push_back("card_index", i);
+            card.push_back("card_id", 1000 + i * 7);
+            JSONNode values = JSONNode::object();
+            values.push_back("cardName", "\xE7\x81\xAB\xE9\xBE\x99");
+            values.push_back("attackForce", 350 + i);
+            values.push_back("restore", 120.5);
+            values.push_back("HP", 2100 + i * 3);
+            values.push_back("isEvolution", i % 2 == 0);
+            card.push_back("cardData", values);
+            cards.push_back(card);
+        }
+        return data.write();
+    }();
+    return text;
+}
+
+const std::string& replyBody() {
+    static const std::string body = encodeRequestBody(replyJSON(), kKey);
+    return body;
+}
+
+void BM_EncodeRequestBody(benchmark::State& state) {
+    const std::string& json = replyJSON();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(encodeRequestBody(json, kKey));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(json.size()));
+}
+BENCHMARK(BM_EncodeRequestBody);
+
+void BM_DecodeResponseBody(benchmark::State& state) {
+    const std::string& body = replyBody();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decodeResponseBody(body, kKey));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(replyJSON().size()));
+}
+BENCHMARK(BM_DecodeResponseBody);
+
+void BM_ParseJSONNode(benchmark::State& state) {
+    const std::string text = urlUnescape(decodeResponseBody(replyBody(), kKey));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(JSONNode::parse(text));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ParseJSONNode);
+
+// What a request pays on the main thread for its reply.
+void BM_DecodeAndParse(benchmark::State& state) {
+    const std::string& body = replyBody();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(JSONNode::parse(urlUnescape(decodeResponseBody(body, kKey))));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(replyJSON().size()));
+}
+BENCHMARK(BM_DecodeAndParse);
+
+void BM_WriteJSONNode(benchmark::State& state) {
+    const JSONNode root = *JSONNode::parse(replyJSON());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(root.write());
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(replyJSON().size()));
+}
+BENCHMARK(BM_WriteJSONNode);
+
+// The floor: DES of the outer bytes, raw inflate, DES of the inner bytes, into
+// buffers made once, without the Base64 passes and without any copies.
+void BM_Limit_InflateAndDes(benchmark::State& state) {
+    const std::string outer = base64Decode(replyBody());
+    const std::string inner = base64Decode(rawInflate(desDecrypt(outer, kKey)));
+    std::vector<uint8_t> outerPlain(outer.size());
+    std::vector<uint8_t> inflated(inner.size() * 2 + 1024);
+    std::vector<uint8_t> innerPlain(inner.size());
+    des_ctx context;
+    des_set_key(&context, reinterpret_cast<const uint8_t*>(kKey.data()));
+    z_stream stream{};
+    inflateInit2(&stream, -15);
+    for (auto _ : state) {
+        des_decrypt(&context, outer.size(), outerPlain.data(),
+                    reinterpret_cast<const uint8_t*>(outer.data()));
+        inflateReset(&stream);
+        stream.next_in = outerPlain.data();
+        stream.avail_in = static_cast<uInt>(outerPlain.size());
+        stream.next_out = inflated.data();
+        stream.avail_out = static_cast<uInt>(inflated.size());
+        inflate(&stream, Z_FINISH);
+        des_decrypt(&context, inner.size(), innerPlain.data(),
+                    reinterpret_cast<const uint8_t*>(inner.data()));
+        benchmark::DoNotOptimize(innerPlain.data());
+        benchmark::DoNotOptimize(inflated.data());
+    }
+    inflateEnd(&stream);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(replyJSON().size()));
+}
+BENCHMARK(BM_Limit_InflateAndDes);
+
+void BM_Peer_NlohmannParse(benchmark::State& state) {
+    const std::string& text = replyJSON();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(nlohmann::json::parse(text));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_Peer_NlohmannParse);
+
+}  // namespace
