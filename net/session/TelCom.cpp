@@ -4,8 +4,8 @@
 #include <ctime>
 #include <mutex>
 
+#include "engine/support/CCUserSettings.h"
 #include "net/com/DeviceInfo.h"
-#include "net/session/ClientSettings.h"
 
 TelCom* TelCom::shared() {
     // Kept for the life of the process: worker threads may still report to it
@@ -72,9 +72,10 @@ double TelCom::getServerTime() {
 void TelCom::setUserInfo(const JSONNode& record) {
     m_userInfo = record;
     if (!record.has("UID")) return;
-    ClientSettings* settings = ClientSettings::shared();
+    CCUserSettings* settings = CCUserSettings::sharedUserSettings();
     settings->setStringForKey("uid", record.find("UID").asString());
-    settings->flushAndPurge();
+    settings->flush();
+    CCUserSettings::purgeSharedUserSettings();
 }
 
 void TelCom::parseConfig(const JSONNode& config) {

@@ -1,7 +1,8 @@
 #include "net/session/TelCom.h"
 
 #include "net/com/RequestClasses.h"
-#include "net/session/ClientSettings.h"
+#include "engine/support/CCUserSettings.h"
+#include "tests/engine/TestFiles.h"
 #include "tests/net/support/NetTestSupport.h"
 
 using namespace nettest;
@@ -86,12 +87,14 @@ TEST_F(TelComTest, ConfigurationIsTakenKeyByKeyAndShared) {
 }
 
 TEST_F(TelComTest, PlayerRecordSavesItsUidOnlyWhenItHasOne) {
+    testfiles::GameFolders folders;
     TelCom* registry = TelCom::shared();
-    ClientSettings* settings = ClientSettings::shared();
     registry->setUserInfo(parse(R"({"UID":"10001","userInfo_Nick":"a"})"));
-    EXPECT_EQ(settings->getStringForKey("uid", ""), "10001");
+    // Written out: the file itself holds it.
+    EXPECT_NE(testfiles::readFile(folders.documents("UserDefault.xml")).find("<uid>10001</uid>"), std::string::npos);
     registry->setUserInfo(parse(R"({"userInfo_Nick":"b"})"));
-    EXPECT_EQ(settings->getStringForKey("uid", ""), "10001");
+    EXPECT_EQ(CCUserSettings::sharedUserSettings()->getStringForKey("uid"), "10001");
+    CCUserSettings::purgeSharedUserSettings();
     EXPECT_EQ(registry->getUserInfo().find("userInfo_Nick").asString(), "b");
 }
 
