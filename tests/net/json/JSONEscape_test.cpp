@@ -98,30 +98,35 @@ TEST(JSONEscapeTest, InvalidBytesComeBackUnchanged) {
     EXPECT_EQ(back->asString(), junk);
 }
 
-// An escape cut short by the end of the text never reads past it. The text sits
-// in a heap block of its exact size so that AddressSanitizer sees any overread.
+// A text in a heap block of its exact size (no terminating zero), so that
+// AddressSanitizer sees any read past its end.
+struct ExactBlock {
+    explicit ExactBlock(std::string_view text) : bytes(std::make_unique<char[]>(text.size())), size(text.size()) {
+        std::copy(text.begin(), text.end(), bytes.get());
+    }
+    const char* begin() const { return bytes.get(); }
+    const char* end() const { return bytes.get() + size; }
+    std::unique_ptr<char[]> bytes;
+    size_t size;
+};
+
+// An escape or a character cut short by the end of the text never reads past it.
 TEST(JSONEscapeTest, CutEscapesStopAtTheEnd) {
     for (const char* text : {"u", "u4", "u4E2", "u01F6", "u01F60"}) {
-        const size_t size = std::char_traits<char>::length(text);
-        auto block = std::make_unique<char[]>(size);
-        std::copy(text, text + size, block.get());
-        const char* cursor = block.get();
-        EXPECT_EQ(toUTF8My(cursor, block.get() + size), "") << text;
-        EXPECT_EQ(cursor, block.get() + size) << text;
+        const ExactBlock block(text);
+        const char* cursor = block.begin();
+        EXPECT_EQ(toUTF8My(cursor, block.end()), "") << text;
+        EXPECT_EQ(cursor, block.end()) << text;
     }
     for (const char* text : {"\"\\u", "\"\\u4E", "\"\\u01F6", "\"\\u01F60", "\"\\"}) {
-        const size_t size = std::char_traits<char>::length(text);
-        auto block = std::make_unique<char[]>(size);
-        std::copy(text, text + size, block.get());
-        EXPECT_FALSE(JSONNode::parse(std::string_view(block.get(), size)).has_value()) << text;
+        const ExactBlock block(text);
+        EXPECT_FALSE(JSONNode::parse(std::string_view(block.begin(), block.size)).has_value()) << text;
     }
     for (const char* text : {"\xE4", "\xF0\x9F\x98"}) {
-        const size_t size = std::char_traits<char>::length(text);
-        auto block = std::make_unique<char[]>(size);
-        std::copy(text, text + size, block.get());
-        const char* cursor = block.get();
-        EXPECT_EQ(toUnicode(cursor, block.get() + size), std::string(text, 1)) << "lead byte alone";
-        EXPECT_EQ(cursor, block.get() + 1);
+        const ExactBlock block(text);
+        const char* cursor = block.begin();
+        EXPECT_EQ(toUnicode(cursor, block.end()), std::string(text, 1)) << "lead byte alone";
+        EXPECT_EQ(cursor, block.begin() + 1);
     }
 }
 
