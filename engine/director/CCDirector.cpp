@@ -7,12 +7,14 @@
 #include "engine/nodes/CCScene.h"
 #include "engine/platform/CCFrameDriver.h"
 #include "engine/platform/CCGLU.h"
+#include "engine/platform/CCGLViewBridge.h"
 #include "engine/platform/CCGLView.h"
 #include "engine/support/CCAutoreleasePool.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCMainThreadQueue.h"
 #include "engine/support/CCNotificationCenter.h"
 #include "engine/support/CCUserSettings.h"
+#include "engine/touch/CCTouchDispatcher.h"
 
 namespace {
 // Frames come four times a second while the game is paused.
@@ -70,6 +72,11 @@ void CCDirector::setOpenGLView(CCGLView* view) {
     setGLDefaultValues();
     if (m_fContentScaleFactor != 1.f)
         updateContentScaleFactor();
+
+    // Touches from the window go to the dispatcher from now on.
+    CCTouchDispatcher* dispatcher = CCTouchDispatcher::sharedDispatcher();
+    CCGLViewBridge::sharedOpenGLView()->setTouchDelegate(dispatcher);
+    dispatcher->setDispatchEvents(true);
 }
 
 void CCDirector::setGLDefaultValues() {
@@ -373,6 +380,8 @@ void CCDirector::purgeCachedData() {
 }
 
 void CCDirector::purgeDirector() {
+    // Registrations retain their layers; let the screens go.
+    CCTouchDispatcher::sharedDispatcher()->removeAllDelegates();
     if (m_pRunningScene) {
         m_pRunningScene->onExit();
         m_pRunningScene->cleanup();

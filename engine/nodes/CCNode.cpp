@@ -13,6 +13,7 @@
 #include "engine/nodes/CCGridBase.h"
 #include "engine/support/CCArray.h"
 #include "engine/support/CCLog.h"
+#include "engine/touch/CCTouch.h"
 
 namespace {
 constexpr float kDegreesToRadians = 0.017453292f;
@@ -451,6 +452,10 @@ CCPoint CCNode::convertToNodeSpace(const CCPoint& worldPoint) {
         return ccPointApplyAffineTransform(worldPoint, inverse);
     CCPoint p = ccPointApplyAffineTransform(CCPoint(worldPoint.x * scale, worldPoint.y * scale), inverse);
     return CCPoint(p.x / scale, p.y / scale);
+}
+
+CCPoint CCNode::convertTouchToNodeSpace(CCTouch* touch) {
+    return convertToNodeSpace(CCDirector::sharedDirector()->convertToGL(touch->locationInView()));
 }
 
 // ---- actions and timers ----

@@ -22,6 +22,7 @@ class CCAction;
 class CCArray;
 class CCCamera;
 class CCGridBase;
+class CCTouch;
 
 // Tag of a node or action that has none.
 inline constexpr int kCCNodeTagInvalid = -1;
@@ -131,6 +132,8 @@ public:
     // corner whatever its anchor.
     CCPoint convertToNodeSpace(const CCPoint& worldPoint);
     CCPoint convertToWorldSpace(const CCPoint& nodePoint);
+    // A touch's location (view points, top-left origin) in this node's space.
+    CCPoint convertTouchToNodeSpace(CCTouch* touch);
     // Applies the node's transform to the current GL model-view matrix.
     void transform();
 

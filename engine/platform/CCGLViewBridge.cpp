@@ -1,0 +1,29 @@
+#include "engine/platform/CCGLViewBridge.h"
+
+#include "engine/platform/EGLTouchDelegate.h"
+
+CCGLViewBridge* CCGLViewBridge::sharedOpenGLView() {
+    // Never destroyed: touches may still be handed over while statics go away.
+    static CCGLViewBridge* s_bridge = new CCGLViewBridge();
+    return s_bridge;
+}
+
+void CCGLViewBridge::touchesBegan(CCSet* touches) {
+    if (m_pDelegate)
+        m_pDelegate->touchesBegan(touches, nullptr);
+}
+
+void CCGLViewBridge::touchesMoved(CCSet* touches) {
+    if (m_pDelegate)
+        m_pDelegate->touchesMoved(touches, nullptr);
+}
+
+void CCGLViewBridge::touchesEnded(CCSet* touches) {
+    if (m_pDelegate)
+        m_pDelegate->touchesEnded(touches, nullptr);
+}
+
+void CCGLViewBridge::touchesCancelled(CCSet* touches) {
+    if (m_pDelegate)
+        m_pDelegate->touchesCancelled(touches, nullptr);
+}
