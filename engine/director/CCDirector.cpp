@@ -15,6 +15,7 @@
 #include "engine/support/CCNotificationCenter.h"
 #include "engine/support/CCUserSettings.h"
 #include "engine/touch/CCTouchDispatcher.h"
+#include "engine/textures/CCTextureCache.h"
 
 namespace {
 // Frames come four times a second while the game is paused.
@@ -223,7 +224,8 @@ bool CCDirector::enableRetinaDisplay(bool on) {
         return false;
 
     setContentScaleFactor(on ? 2.f : 1.f);
-    // Textures loaded at the old scale are dropped here once the texture cache exists.
+    // Textures loaded at the old scale are loaded again at the new one.
+    CCTextureCache::purgeSharedTextureCache();
     m_bRetinaDisplay = m_fContentScaleFactor == 2.f;
     return true;
 }
@@ -376,7 +378,7 @@ void CCDirector::resume() {
 }
 
 void CCDirector::purgeCachedData() {
-    // Drops the textures only the texture cache holds, once that cache exists.
+    CCTextureCache::sharedTextureCache()->removeUnusedTextures();
 }
 
 void CCDirector::purgeDirector() {
@@ -396,6 +398,7 @@ void CCDirector::purgeDirector() {
 
     CCActionManager::purgeSharedManager();
     CCScheduler::purgeSharedScheduler();
+    CCTextureCache::purgeSharedTextureCache();
     CCNotificationCenter::purgeNotificationCenter();
     CCUserSettings::purgeSharedUserSettings();
 

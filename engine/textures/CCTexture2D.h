@@ -1,0 +1,106 @@
+#pragma once
+// One OpenGL ES 1.1 texture object. Pictures are padded to power-of-two sides;
+// the picture sits at the texture's first rows and columns and max S / max T
+// are the texture coordinates of its right and bottom edges.
+//
+// Ownership: a reference-counted engine object. Make one with new, run exactly
+// one init, and release it when an init fails (the object never deletes itself).
+// The GL texture is deleted with the object. Main thread only, with the engine's
+// GL context current.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/support/CCGeometry.h"
+#include "engine/support/CCObject.h"
+
+class CCImage;
+
+// Pixel formats of textures; the PVR reader maps its file formats onto them.
+typedef enum {
+    kCCTexturePixelFormat_RGBA8888 = 1,
+    kCCTexturePixelFormat_RGB888 = 2,
+    kCCTexturePixelFormat_RGB565 = 3,
+    kCCTexturePixelFormat_A8 = 4,
+    kCCTexturePixelFormat_I8 = 5,
+    kCCTexturePixelFormat_AI88 = 6,
+    kCCTexturePixelFormat_RGBA4444 = 7,
+    kCCTexturePixelFormat_RGB5A1 = 8,
+    kCCTexturePixelFormat_PVRTC4 = 9,
+    kCCTexturePixelFormat_PVRTC2 = 10,
+} CCTexturePixelFormat;
+
+// Minification filter, magnification filter, wrap S, wrap T (GL enums).
+struct ccTexParams {
+    uint32_t minFilter;
+    uint32_t magFilter;
+    uint32_t wrapS;
+    uint32_t wrapT;
+};
+
+// The smallest power of two not below x; 0 stays 0 (the arithmetic wraps).
+uint32_t ccNextPowerOfTwo(uint32_t x);
+
+// 16-bit conversion of count RGBA8888 pixels (R, G, B, A bytes) into native
+// 16-bit words, for RGB565, RGBA4444 and RGB5A1; false for any other format.
+bool ccConvertRGBA8888To16(const uint8_t* rgba, size_t count, CCTexturePixelFormat format, uint16_t* out);
+
+class CCTexture2D : public CCObject {
+public:
+    CCTexture2D() = default;
+    ~CCTexture2D() override;
+
+    virtual CCTexturePixelFormat getPixelFormat() { return m_ePixelFormat; }
+    // Size of the GL texture in pixels.
+    virtual unsigned int getPixelsWide() { return m_uPixelsWide; }
+    virtual unsigned int getPixelsHigh() { return m_uPixelsHigh; }
+    // GL texture name; 0 when the texture has none.
+    virtual unsigned int getName() { return m_uName; }
+    // Size of the picture inside the texture, pixels.
+    virtual const CCSize& getContentSizeInPixels() { return m_tContentSize; }
+    virtual float getMaxS() { return m_fMaxS; }
+    virtual void setMaxS(float maxS) { m_fMaxS = maxS; }
+    virtual float getMaxT() { return m_fMaxT; }
+    virtual void setMaxT(float maxT) { m_fMaxT = maxT; }
+    virtual bool getHasPremultipliedAlpha() { return m_bHasPremultipliedAlpha; }
+
+    // The picture's size in points (pixels / the director's content scale).
+    CCSize getContentSize();
+
+    // Uploads pixelsWide x pixelsHigh pixels of the format (the data must hold
+    // that many; null uploads an undefined picture). I8 and the PVRTC formats
+    // upload nothing here: they come from PVR files only.
+    bool initWithData(const void* data, CCTexturePixelFormat format, unsigned int pixelsWide,
+                      unsigned int pixelsHigh, const CCSize& contentSizeInPixels);
+    // Pads the image to power-of-two sides; false for a null image or when a
+    // padded side exceeds the GL maximum texture size.
+    bool initWithImage(CCImage* image);
+    // Text rendered without a box, centred.
+    bool initWithString(const char* text, const char* fontName, float fontSize, int style);
+    // Text in a box of dimensions pixels (zero: the text's own size); alignment
+    // 0 left, 1 centre, 2 right; font size in pixels; style as CCImage's.
+    bool initWithString(const char* text, const CCSize& dimensions, int alignment, const char* fontName,
+                        float fontSize, int style);
+    // A PVR file (plain, .ccz or .gz) at a full path.
+    bool initWithPVRFile(const char* path);
+
+    void setTexParameters(const ccTexParams& params);
+    // Nearest filtering, edge clamping: pixel-exact drawing.
+    void setAliasTexParameters();
+
+    // Pixel format given to pictures with alpha: RGBA8888 unless changed.
+    static void setDefaultAlphaPixelFormat(CCTexturePixelFormat format);
+    static CCTexturePixelFormat defaultAlphaPixelFormat();
+
+private:
+    // Converts the padded w x h picture to the texture's pixel format and uploads it.
+    bool uploadImagePixels(CCImage* image, unsigned int w, unsigned int h);
+
+    CCTexturePixelFormat m_ePixelFormat = static_cast<CCTexturePixelFormat>(0);
+    unsigned int m_uPixelsWide = 0;
+    unsigned int m_uPixelsHigh = 0;
+    unsigned int m_uName = 0;
+    CCSize m_tContentSize;
+    float m_fMaxS = 0.f;
+    float m_fMaxT = 0.f;
+    bool m_bHasPremultipliedAlpha = false;
+};

@@ -1,0 +1,109 @@
+#include "engine/textures/CCTextureCache.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/support/CCFileData.h"
+#include "engine/support/CCFileSystem.h"
+#include "engine/support/CCImage.h"
+#include "engine/support/CCLog.h"
+
+namespace {
+
+CCTextureCache* g_sharedTextureCache = nullptr;
+
+std::string lowerCase(const char* text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+} // namespace
+
+CCTextureCache* CCTextureCache::sharedTextureCache() {
+    if (!g_sharedTextureCache) g_sharedTextureCache = new CCTextureCache();
+    return g_sharedTextureCache;
+}
+
+void CCTextureCache::purgeSharedTextureCache() { CC_SAFE_RELEASE_NULL(g_sharedTextureCache); }
+
+CCTextureCache::CCTextureCache() : m_pTextures(new CCMutableDictionary<std::string, CCTexture2D*>()) {}
+
+CCTextureCache::~CCTextureCache() { m_pTextures->release(); }
+
+std::string CCTextureCache::imageKey(const char* path) {
+    std::string key(path);
+    CCFileSystem::removeHDSuffix(key);
+    return CCFileSystem::fullPathFromRelativePath(key.c_str());
+}
+
+std::string CCTextureCache::pvrKey(const char* path) {
+    std::string key(path);
+    CCFileSystem::removeHDSuffix(key);
+    return key;
+}
+
+CCTexture2D* CCTextureCache::addImage(const char* path) {
+    if (!path || !*path) return nullptr;
+    const std::string key = imageKey(path);
+    if (CCTexture2D* texture = m_pTextures->objectForKey(key)) return texture;
+
+    const std::string lower = lowerCase(path);
+    if (lower.find(".pvr") != std::string::npos) return addPVRImage(key.c_str());
+
+    const bool jpg = lower.find(".jpg") != std::string::npos || lower.find(".jpeg") != std::string::npos;
+    CCFileData file(key.c_str());
+    if (file.getSize() <= 0) {
+        ccLog("texture file %s cannot be read", key.c_str());
+        return nullptr;
+    }
+    CCImage image;
+    if (!image.initWithImageData(file.getBuffer(), file.getSize(), jpg ? CCImage::kFmtJpg : CCImage::kFmtPng, 0, 0,
+                                 8)) {
+        ccLog("texture file %s cannot be decoded", key.c_str());
+        return nullptr;
+    }
+    CCTexture2D* texture = new CCTexture2D();
+    if (!texture->initWithImage(&image)) {
+        texture->release();
+        return nullptr;
+    }
+    m_pTextures->setObject(texture, key);
+    texture->autorelease();
+    return texture;
+}
+
+CCTexture2D* CCTextureCache::addPVRImage(const char* path) {
+    if (!path || !*path) return nullptr;
+    const std::string key = pvrKey(path);
+    if (CCTexture2D* texture = m_pTextures->objectForKey(key)) return texture;
+
+    const std::string fullPath = CCFileSystem::fullPathFromRelativePath(key.c_str());
+    CCTexture2D* texture = new CCTexture2D();
+    if (!texture->initWithPVRFile(fullPath.c_str())) {
+        texture->release();
+        return nullptr;
+    }
+    m_pTextures->setObject(texture, key);
+    texture->autorelease();
+    return texture;
+}
+
+void CCTextureCache::removeAllTextures() { m_pTextures->removeAllObjects(); }
+
+void CCTextureCache::removeUnusedTextures() {
+    for (const std::string& key : m_pTextures->allKeys()) {
+        CCTexture2D* texture = m_pTextures->objectForKey(key);
+        if (texture && texture->retainCount() == 1) m_pTextures->removeObjectForKey(key);
+    }
+}
+
+void CCTextureCache::removeTextureForKey(const char* path) {
+    if (!path) return;
+    // The same keys addImage and addPVRImage would have used for this name.
+    const std::string key = imageKey(path);
+    m_pTextures->removeObjectForKey(key);
+    m_pTextures->removeObjectForKey(pvrKey(key.c_str()));
+    m_pTextures->removeObjectForKey(pvrKey(path));
+}
