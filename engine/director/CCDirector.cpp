@@ -14,8 +14,8 @@
 #include "engine/support/CCMainThreadQueue.h"
 #include "engine/support/CCNotificationCenter.h"
 #include "engine/support/CCUserSettings.h"
-#include "engine/touch/CCTouchDispatcher.h"
 #include "engine/textures/CCTextureCache.h"
+#include "engine/touch/CCTouchDispatcher.h"
 
 namespace {
 // Frames come four times a second while the game is paused.
