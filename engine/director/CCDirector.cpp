@@ -9,6 +9,7 @@
 #include "engine/platform/CCGLU.h"
 #include "engine/platform/CCGLViewBridge.h"
 #include "engine/platform/CCGLView.h"
+#include "engine/sprites/CCSpriteFrameCache.h"
 #include "engine/support/CCAutoreleasePool.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCMainThreadQueue.h"
@@ -396,6 +397,7 @@ void CCDirector::purgeDirector() {
     stopAnimation();
     CC_SAFE_RELEASE_NULL(m_pProjectionDelegate);
 
+    CCSpriteFrameCache::purgeSharedSpriteFrameCache();
     CCActionManager::purgeSharedManager();
     CCScheduler::purgeSharedScheduler();
     CCTextureCache::purgeSharedTextureCache();

@@ -1,0 +1,81 @@
+#include "engine/labels/CCLabelTTF.h"
+
+#include "engine/director/CCDirector.h"
+#include "engine/support/CCLog.h"
+#include "engine/textures/CCTexture2D.h"
+
+namespace {
+
+// Makes a label with init, or deletes it (once, here) and answers null.
+template <class Init> CCLabelTTF* makeLabel(Init init) {
+    CCLabelTTF* label = new CCLabelTTF();
+    if (!init(label)) {
+        delete label;
+        return nullptr;
+    }
+    label->autorelease();
+    return label;
+}
+
+} // namespace
+
+CCLabelTTF* CCLabelTTF::labelWithString(const char* text, const CCSize& dimensions, int alignment,
+                                        const char* fontName, float fontSize, int style) {
+    return makeLabel([&](CCLabelTTF* l) { return l->initWithString(text, dimensions, alignment, fontName, fontSize, style); });
+}
+
+CCLabelTTF* CCLabelTTF::labelWithString(const char* text, const char* fontName, float fontSize, int style) {
+    return makeLabel([&](CCLabelTTF* l) { return l->initWithString(text, fontName, fontSize, style); });
+}
+
+bool CCLabelTTF::initWithString(const char* text, const CCSize& dimensions, int alignment, const char* fontName,
+                                float fontSize, int style) {
+    if (!CCSprite::init())
+        return false;
+    const float scale = CC_CONTENT_SCALE_FACTOR();
+    m_tDimensions = CCSize(dimensions.width * scale, dimensions.height * scale);
+    m_eAlignment = alignment;
+    m_sFontName = fontName ? fontName : "";
+    m_fFontSize = fontSize * scale;
+    setString(text, style);
+    return true;
+}
+
+bool CCLabelTTF::initWithString(const char* text, const char* fontName, float fontSize, int style) {
+    if (!CCSprite::init())
+        return false;
+    m_tDimensions = CCSizeZero;
+    m_sFontName = fontName ? fontName : "";
+    m_fFontSize = fontSize * CC_CONTENT_SCALE_FACTOR();
+    setString(text, style);
+    return true;
+}
+
+void CCLabelTTF::setString(const char* text, int style) {
+    if (!text)
+        text = "";
+    if (m_bHasText && m_sText == text)
+        return;
+    m_sText = text;
+    m_bHasText = true;
+
+    CCTexture2D* texture = new CCTexture2D();
+    const bool rendered =
+        m_tDimensions.equalToSize(CCSizeZero)
+            ? texture->initWithString(text, m_sFontName.c_str(), m_fFontSize, style)
+            // A text box always renders plain.
+            : texture->initWithString(text, m_tDimensions, m_eAlignment, m_sFontName.c_str(), m_fFontSize, 0);
+    if (!rendered) {
+        ccLog("label text cannot become a texture (font %s, %g px); the label shows nothing",
+              m_sFontName.c_str(), m_fFontSize);
+        texture->release();
+        setTexture(nullptr);
+        setTextureRect(CCRectZero);
+        return;
+    }
+    setTexture(texture);
+    texture->release();
+    CCRect rect;
+    rect.size = texture->getContentSize();
+    setTextureRect(rect);
+}

@@ -1,0 +1,109 @@
+// Text labels rendered through the text rasteriser into textures of their own
+// and drawn by the director into the headless GL context.
+#include "engine/labels/CCLabelTTF.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/support/CCImage.h"
+#include "engine/textures/CCTexture2D.h"
+#include "tests/engine/TestFiles.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/HeadlessDirectorTest.h"
+
+namespace {
+
+// Before anything asks fontconfig for a font.
+const bool kTestFonts = (testfiles::useTestFonts(), true);
+
+class CCLabelTTFGLTest : public HeadlessDirectorTest {
+protected:
+    CCFramePixels drawCentred(CCNode* label) {
+        CCScene* scene = CCScene::node();
+        label->setPosition(CCPoint(director->getWinSize().width / 2, director->getWinSize().height / 2));
+        scene->addChild(label);
+        return drawFrame(scene);
+    }
+};
+
+TEST_F(CCLabelTTFGLTest, AChineseGoldLabel) {
+    ASSERT_TRUE(start(240, 64, 1.f, 0x28508CFF));
+    CCLabelTTF* label = CCLabelTTF::labelWithString("金币 幻兽 x99", "Helvetica-Bold", 28, CCImage::kStyleGold);
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(label->getTexture(), nullptr);
+    // The label is exactly as large as its text.
+    EXPECT_TRUE(label->getContentSizeInPixels().equalToSize(label->getTexture()->getContentSizeInPixels()));
+    EXPECT_TRUE(golden::matches(drawCentred(label), "label_ttf_chinese_gold"));
+}
+
+TEST_F(CCLabelTTFGLTest, OnlyANewTextMakesANewTexture) {
+    ASSERT_TRUE(start(64, 32));
+    CCLabelTTF* label = CCLabelTTF::labelWithString("99", "Helvetica", 20, 0);
+    ASSERT_NE(label, nullptr);
+    CCTexture2D* texture = label->getTexture();
+    label->setString("99", CCImage::kStyleShadow);  // another style, same text: unchanged
+    EXPECT_EQ(label->getTexture(), texture);
+    EXPECT_STREQ(label->getString(), "99");
+    CCLabelProtocol* protocol = label->asLabelProtocol();
+    protocol->setString("100");
+    EXPECT_NE(label->getTexture(), texture);
+    EXPECT_STREQ(protocol->getString(), "100");
+}
+
+// The game never styles boxed text: a box renders plain whatever style is asked.
+TEST_F(CCLabelTTFGLTest, ABoxedLabelRendersPlain) {
+    ASSERT_TRUE(start(160, 60, 1.f, 0x000000FF));
+    auto boxed = [](int style) {
+        return CCLabelTTF::labelWithString("Box 文字", CCSize(140, 40), CCTextAlignmentLeft, "Helvetica", 22, style);
+    };
+    CCFramePixels plain = drawCentred(boxed(CCImage::kStyleWhite));
+    CCFramePixels gold = drawCentred(boxed(CCImage::kStyleGold));
+    EXPECT_EQ(plain.rgba, gold.rgba);
+    CCLabelTTF* label = boxed(0);
+    EXPECT_TRUE(label->getContentSize().equalToSize(CCSize(140, 40)));
+}
+
+TEST_F(CCLabelTTFGLTest, SizesAreDoubledInPixelsAtContentScale2) {
+    ASSERT_TRUE(start(64, 32, 2.f));
+    CCLabelTTF* label = CCLabelTTF::labelWithString("Ag", "Helvetica", 24, 0);
+    ASSERT_NE(label, nullptr);
+    EXPECT_FLOAT_EQ(label->getFontSize(), 48.f);
+    CCTexture2D reference;
+    ASSERT_TRUE(reference.initWithString("Ag", "Helvetica", 48, 0));
+    const CCSize pixels = reference.getContentSizeInPixels();
+    EXPECT_TRUE(label->getContentSizeInPixels().equalToSize(pixels));
+    EXPECT_TRUE(label->getContentSize().equalToSize(CCSize(pixels.width / 2, pixels.height / 2)));
+
+    CCLabelTTF* boxed = CCLabelTTF::labelWithString("Ag", CCSize(30, 10), CCTextAlignmentRight, "Helvetica", 8, 0);
+    EXPECT_TRUE(boxed->getDimensions().equalToSize(CCSize(60, 20)));
+    EXPECT_TRUE(boxed->getContentSize().equalToSize(CCSize(30, 10)));
+}
+
+// A text that cannot become a texture leaves an empty label that draws nothing.
+TEST_F(CCLabelTTFGLTest, TextThatCannotBeRenderedShowsNothing) {
+    ASSERT_TRUE(start(32, 32, 1.f, 0x000000FF));
+    // Each made just before it is drawn: a frame drains the autoreleased labels.
+    const struct {
+        const char* name;
+        CCLabelTTF* (*make)();
+    } cases[] = {
+        {"box beyond the texture limits",
+         [] { return CCLabelTTF::labelWithString("x", CCSize(20000, 20000), CCTextAlignmentCenter, "Helvetica", 20, 0); }},
+        {"invalid UTF-8", [] { return CCLabelTTF::labelWithString("bad \xff\xfe", "Helvetica", 20, 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCLabelTTF* label = c.make();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getTexture(), nullptr);
+        EXPECT_TRUE(label->getContentSize().equalToSize(CCSizeZero));
+        CCFramePixels frame = drawCentred(label);
+        EXPECT_EQ(frame.pixelAt(16, 16), 0x000000FFu);
+    }
+    // Null and empty texts make empty labels too.
+    CCLabelTTF* empty = CCLabelTTF::labelWithString(nullptr, "Helvetica", 20, 0);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_STREQ(empty->getString(), "");
+    EXPECT_EQ(empty->getContentSize().width, 0.f);
+}
+
+} // namespace

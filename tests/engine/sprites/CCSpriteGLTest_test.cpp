@@ -1,0 +1,138 @@
+// Sprites drawn by the director into the headless GL context, compared with
+// reviewed pictures in tests/data: a PNG, the trimmed and the rotated frame of
+// a sheet, and a flipped, tinted, half-transparent sprite. The art is made by
+// tests/engine/sprites/SpriteSheetFiles.h.
+#include <GLES/gl.h>
+#include <gtest/gtest.h>
+
+#include "engine/sprites/CCSprite.h"
+#include "engine/sprites/CCSpriteFrame.h"
+#include "engine/sprites/CCSpriteFrameCache.h"
+#include "engine/textures/CCTexture2D.h"
+#include "engine/textures/CCTextureCache.h"
+#include "tests/engine/TestFiles.h"
+#include "tests/engine/sprites/SpriteSheetFiles.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/HeadlessDirectorTest.h"
+
+using namespace sheetfiles;
+
+namespace {
+
+class CCSpriteGLTest : public HeadlessDirectorTest {
+protected:
+    void SetUp() override {
+        HeadlessDirectorTest::SetUp();
+        gradientPicture().writePNG(folders.bundle("gradient.png"));
+        framesSheet().writePNG(folders.bundle("sheets/frames.png"));
+        testfiles::writeFile(folders.bundle("sheets/frames.plist"), framesSheetPlist());
+    }
+
+    CCSprite* place(CCScene* scene, CCSprite* sprite, float x, float y) {
+        EXPECT_NE(sprite, nullptr);
+        if (sprite) {
+            sprite->setPosition(CCPoint(x, y));
+            scene->addChild(sprite);
+        }
+        return sprite;
+    }
+
+    testfiles::GameFolders folders;
+};
+
+TEST_F(CCSpriteGLTest, ASpriteFromAPNGShowsThePicture) {
+    ASSERT_TRUE(start(128, 96, 1.f, 0x303030FF));
+    CCSprite* sprite = CCSprite::spriteWithFile("gradient.png");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_TRUE(sprite->getContentSize().equalToSize(CCSize(100, 60)));
+    ASSERT_EQ(sprite->getTexture()->getPixelsWide(), 128u);
+    ASSERT_EQ(sprite->getTexture()->getPixelsHigh(), 64u);
+    // Half a texel in from the picture's edges inside the padded texture.
+    const ccTexturedQuad& quad = sprite->getQuad();
+    EXPECT_FLOAT_EQ(quad.tl.texCoords.u, 1 / 256.f);
+    EXPECT_FLOAT_EQ(quad.tl.texCoords.v, 1 / 128.f);
+    EXPECT_FLOAT_EQ(quad.br.texCoords.u, 1 / 256.f + 198 / 256.f);
+    EXPECT_FLOAT_EQ(quad.br.texCoords.v, 1 / 128.f + 118 / 128.f);
+    EXPECT_FLOAT_EQ(quad.tr.vertices.x, 100.f);
+    EXPECT_FLOAT_EQ(quad.tr.vertices.y, 60.f);
+    // Pictures are premultiplied: one, one minus source alpha.
+    EXPECT_EQ(sprite->getBlendFunc().src, static_cast<uint32_t>(GL_ONE));
+
+    CCScene* scene = CCScene::node();
+    place(scene, sprite, 64, 48);
+    EXPECT_TRUE(golden::matches(drawFrame(scene), "sprite_png"));
+
+    EXPECT_EQ(CCSprite::spriteWithFile("missing.png"), nullptr);
+}
+
+TEST_F(CCSpriteGLTest, TrimmedAndRotatedFramesOfASheet) {
+    // A second sheet in format 3 over the same texture names gem.png too (the
+    // first sheet keeps it) and gives the arrow an alias.
+    testfiles::writeFile(
+        folders.bundle("sheets/more.plist"),
+        sheet({{"gem.png", dict({{"spriteSize", str("{8,8}")}, {"textureRect", str("{{56,56},{8,8}}")}})},
+               {"arrow-again.png", dict({{"spriteSize", str("{24,16}")}, {"spriteSourceSize", str("{24,16}")},
+                                         {"textureRect", str("{{30,2},{24,16}}")}, {"textureRotated", boolean(true)},
+                                         {"aliases", array({str("pointer")})}})}},
+              3, "frames.png"));
+    ASSERT_TRUE(start(112, 48, 1.f, 0x203040FF));
+    CCSpriteFrameCache* cache = CCSpriteFrameCache::sharedSpriteFrameCache();
+    cache->addSpriteFramesWithFile("sheets/frames.plist");  // texture named after the list
+    cache->addSpriteFramesWithFile("sheets/more.plist");    // texture named in the list, beside it
+    ASSERT_NE(cache->spriteFrameByName("gem.png"), nullptr);
+    EXPECT_EQ(cache->spriteFrameByName("gem.png")->getTexture(), cache->spriteFrameByName("pointer")->getTexture());
+    EXPECT_EQ(CCTextureCache::sharedTextureCache()->count(), 1u);
+
+    CCScene* scene = CCScene::node();
+    CCSprite* gem = place(scene, CCSprite::spriteWithSpriteFrameName("gem.png"), 24, 24);
+    place(scene, CCSprite::spriteWithSpriteFrameName("arrow.png"), 64, 24);
+    place(scene, CCSprite::spriteWithSpriteFrameName("pointer"), 96, 24)->setRotation(90);
+    ASSERT_NE(gem, nullptr);
+    EXPECT_TRUE(gem->getContentSize().equalToSize(CCSize(32, 32)));
+    EXPECT_TRUE(golden::matches(drawFrame(scene), "sprite_sheet_frames"));
+
+    // Sprites keep drawing their frames after the sheet leaves the cache.
+    cache->removeSpriteFramesFromFile("sheets/frames.plist");
+    EXPECT_EQ(cache->spriteFrameByName("arrow.png"), nullptr);
+    CCTextureCache::sharedTextureCache()->removeUnusedTextures();
+    EXPECT_TRUE(golden::matches(drawFrame(), "sprite_sheet_frames"));
+}
+
+TEST_F(CCSpriteGLTest, AFlippedTintedHalfTransparentSprite) {
+    ASSERT_TRUE(start(128, 96, 1.f, 0x2050A0FF));
+    CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("sheets/frames.plist");
+    CCScene* scene = CCScene::node();
+    CCSprite* picture = place(scene, CCSprite::spriteWithFile("gradient.png"), 64, 58);
+    picture->setFlipX(true);
+    picture->setColor(ccc3(255, 200, 80));
+    picture->setOpacity(128);
+    // A trimmed frame flipped both ways mirrors its offset too.
+    CCSprite* gem = place(scene, CCSprite::spriteWithSpriteFrameName("gem.png"), 24, 20);
+    gem->setFlipX(true);
+    gem->setFlipY(true);
+    gem->setOpacity(128);
+    EXPECT_TRUE(golden::matches(drawFrame(scene), "sprite_flip_tint_alpha"));
+}
+
+// A texture without premultiplied alpha blends with its alpha as the source
+// factor: half-transparent white over black comes out half grey, tinted red
+// without darkening the red by the opacity.
+TEST_F(CCSpriteGLTest, StraightAlphaTexturesBlendWithSourceAlpha) {
+    ASSERT_TRUE(start(8, 8, 1.f, 0x000000FF));
+    const uint8_t pixels[] = {255, 255, 255, 128, 255, 255, 255, 128, 255, 255, 255, 128, 255, 255, 255, 128};
+    CCTexture2D* texture = new CCTexture2D();
+    ASSERT_TRUE(texture->initWithData(pixels, kCCTexturePixelFormat_RGBA8888, 2, 2, CCSize(2, 2)));
+    CCSprite* sprite = CCSprite::spriteWithTexture(texture);
+    texture->release();
+    ASSERT_NE(sprite, nullptr);
+    sprite->setColor(ccc3(255, 0, 0));
+    sprite->setScale(4);
+    CCScene* scene = CCScene::node();
+    place(scene, sprite, 4, 4);
+    CCFramePixels frame = drawFrame(scene);
+    uint32_t centre = frame.pixelAt(4, 4);
+    EXPECT_NEAR(int(centre >> 24), 128, 2) << std::hex << centre;
+    EXPECT_EQ((centre >> 16) & 0xFF, 0u);
+}
+
+} // namespace
