@@ -1,0 +1,43 @@
+#pragma once
+// The card attribute dictionary: every card the server sends (a CardRecord, with
+// its display and battle values in a nested "cardData" object) is turned into a
+// CardAttributes dictionary of text values, and the game reads cards only
+// through it, converting the text to a number where it needs one.
+//
+// Values are the JSON values' text exactly as written (a number keeps its
+// digits: "1.50" stays "1.50"). Keys the record does not carry are absent: a
+// reader gets null and treats the value as missing.
+#include <string>
+
+#include "engine/support/CCMutableDictionary.h"
+#include "engine/support/CCString.h"
+#include "net/json/JSONNode.h"
+
+typedef CCMutableDictionary<std::string, CCString*> CardAttributes;
+
+// A CardRecord (one owned, drawn, reward, enemy or helper card) as a new
+// autoreleased dictionary: "card_index", "teamIdx", "createTime" with
+// "intervalTime", "turn", "card_id", "card_exp", "card_SkillLevel",
+// "card_NeedSkillLevel" from the top level, and from "cardData" the skill texts
+// ("skillName", "skillDesc" from "skillDetail"; "leadskillName",
+// "leadskillDesc" from "passiveSkillDetail"), "rarity" as "(" + text + ")" and
+// the rest of the card kind's values. A record that is not an object, or that
+// lacks values every card carries, gives what it has and logs what is missing.
+CardAttributes* createCardAttributeDictionary(const JSONNode& card);
+
+// A card kind of the catalogue ("allCardBaseInfo" entry: "card_id", "card_exp",
+// "card_SkillLevel", "card_NeedSkillLevel", "cardData") as a new autoreleased
+// dictionary: the same keys as an owned card without the instance values
+// ("card_index", "teamIdx", "createTime", "intervalTime", "turn") and without
+// "STARTEXP".
+CardAttributes* createCatalogueCardDictionary(const JSONNode& entry);
+
+// The owned card whose "card_index" is the same integer as index ("007" finds
+// "7"): the very dictionary the card collection holds, not a copy. Null when no
+// card matches or index is null.
+CardAttributes* findCardByIndex(CCString* index);
+
+// The attribute's text, or null when the card (or the key) is missing.
+CCString* cardAttribute(CardAttributes* card, const std::string& key);
+// The attribute as an integer (its leading decimal digits; 0 when missing).
+int cardAttributeInt(CardAttributes* card, const std::string& key);

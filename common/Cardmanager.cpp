@@ -1,0 +1,352 @@
+#include "common/Cardmanager.h"
+
+#include <algorithm>
+#include <array>
+#include <mutex>
+#include <numeric>
+#include <set>
+#include <thread>
+#include <unordered_map>
+
+#include "engine/support/CCLog.h"
+#include "engine/support/CCMainThreadQueue.h"
+#include "net/session/TelCom.h"
+
+namespace {
+
+// The sort keys, in the order the sort thread fills them.
+const char* const kSortKeys[] = {"attrNo", "ATK", "HP", "LEVEL", "RESTORE", "rarityNo"};
+constexpr size_t kSortKeyCount = sizeof kSortKeys / sizeof kSortKeys[0];
+
+// "attrNo" runs fire to dark; every other key strongest first.
+bool sortsAscending(const std::string& key) { return key == "attrNo"; }
+
+// One sort at a time: a stale thread still sorting holds the next one back
+// only until its next key, where it finds itself stale and stops.
+std::mutex& sortMutex() {
+    static std::mutex* mutex = new std::mutex();  // outlives threads still ending at exit
+    return *mutex;
+}
+
+CCString* newText(const std::string& text) {
+    CCString* s = new CCString(text);
+    s->autorelease();
+    return s;
+}
+
+}  // namespace
+
+Cardmanager* Cardmanager::sharedCardmanager() {
+    static Cardmanager* s_manager = nullptr;
+    if (!s_manager) {
+        s_manager = new Cardmanager();
+        TelCom::shared()->setCardCatalogueHandler(
+            [](const JSONNode& entries) { Cardmanager::sharedCardmanager()->setCardCatalogue(entries); });
+    }
+    return s_manager;
+}
+
+Cardmanager::Cardmanager() = default;
+
+Cardmanager::~Cardmanager() {
+    clearCollection();
+    if (m_catalogue) m_catalogue->release();
+}
+
+void Cardmanager::clearCollection() {
+    if (m_cards) m_cards->release();
+    if (m_team) m_team->release();
+    if (m_sortedLists) m_sortedLists->release();
+    if (m_cardDictionary) m_cardDictionary->release();
+    m_cards = nullptr;
+    m_team = nullptr;
+    m_sortedLists = nullptr;
+    m_cardDictionary = nullptr;
+    // Whatever sort is running now belongs to a bag that is gone.
+    ++m_generation;
+    m_pendingGeneration = 0;
+    m_sortSnapshot.clear();
+}
+
+void Cardmanager::setCards(const JSONNode& bag) {
+    clearCollection();
+    if (!bag.isArray() && !bag.isObject()) {
+        CCLOGERROR("Cardmanager: the card bag is no list; the collection is empty now");
+        m_bag = JSONNode::array();
+        return;
+    }
+    // An empty bag is the player's whole bag too: forget the old one, or its
+    // cards would still be handed out.
+    if (!bag.sameNode(m_bag)) m_bag = bag;
+    if (bag.empty()) return;
+
+    m_cards = new CCMutableArray<CardAttributes*>(static_cast<unsigned int>(bag.size()));
+    std::set<int> indexes;
+    for (size_t i = 0; i < bag.size(); ++i) {
+        JSONNode record = bag.at(i);
+        if (!record.isObject()) {
+            CCLOGERROR("Cardmanager: bag entry %zu is not a card; skipped", i);
+            continue;
+        }
+        CardAttributes* card = createCardAttributeDictionary(record);
+        CCString* index = card->objectForKey("card_index");
+        if (index && !indexes.insert(index->toInt()).second)
+            CCLOGERROR("Cardmanager: the bag holds card_index %s more than once", index->getCString());
+        CCString* slot = card->objectForKey("teamIdx");
+        if (slot && index) {
+            const int position = slot->toInt();
+            if (position >= 0 && position <= 4) getTeam()->replaceObjectAtIndex(static_cast<unsigned int>(position), index);
+        }
+        m_cards->addObject(card);
+    }
+    m_sortedLists = new CCMutableDictionary<std::string, CCMutableArray<CCString*>*>();
+    startSortThread();
+}
+
+void Cardmanager::startSortThread() {
+    // The thread gets plain numbers: one row of the six keys' values per card.
+    std::vector<std::array<int, kSortKeyCount>> rows;
+    rows.reserve(m_cards->count());
+    m_sortSnapshot.assign(m_cards->begin(), m_cards->end());
+    for (CardAttributes* card : m_sortSnapshot) {
+        std::array<int, kSortKeyCount> row{};
+        for (size_t k = 0; k < kSortKeyCount; ++k) row[k] = cardAttributeInt(card, kSortKeys[k]);
+        rows.push_back(row);
+    }
+    const uint64_t generation = m_generation.load();
+    m_pendingGeneration = generation;
+
+    std::thread([this, generation, rows = std::move(rows)] {
+        std::lock_guard<std::mutex> lock(sortMutex());
+        SortOrders orders(kSortKeyCount);
+        for (size_t k = 0; k < kSortKeyCount; ++k) {
+            if (m_generation.load() != generation) return;  // a newer bag came
+            std::vector<uint32_t>& order = orders[k];
+            order.resize(rows.size());
+            std::iota(order.begin(), order.end(), 0u);
+            const bool ascending = sortsAscending(kSortKeys[k]);
+            std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+                return ascending ? rows[a][k] < rows[b][k] : rows[a][k] > rows[b][k];
+            });
+        }
+        if (m_generation.load() != generation) return;
+        CCMainThreadQueue::sharedQueue()->post(
+            [this, generation, orders = std::move(orders)] { applySortResult(generation, orders); });
+    }).detach();
+}
+
+void Cardmanager::applySortResult(uint64_t generation, const SortOrders& orders) {
+    if (generation != m_pendingGeneration || !m_sortedLists) return;  // stale: a newer bag replaced it
+    for (size_t k = 0; k < kSortKeyCount; ++k) {
+        // A list built on demand meanwhile has the same cards; screens may hold it.
+        if (m_sortedLists->objectForKey(kSortKeys[k])) continue;
+        CCMutableArray<CCString*>* list = new CCMutableArray<CCString*>(static_cast<unsigned int>(orders[k].size()));
+        for (uint32_t position : orders[k]) list->addObject(m_sortSnapshot[position]->objectForKey("card_index"));
+        storeSortedList(kSortKeys[k], list);
+        list->release();
+    }
+    if (!m_cardDictionary) rebuildCardDictionary();
+    m_pendingGeneration = 0;
+    m_sortSnapshot.clear();
+}
+
+CCMutableArray<CardAttributes*>* Cardmanager::getCards() {
+    if (!m_cards) m_cards = new CCMutableArray<CardAttributes*>();
+    return m_cards;
+}
+
+JSONNode Cardmanager::getCardJson(unsigned int position) { return m_bag.at(position); }
+
+unsigned int Cardmanager::getCardCount() { return getCards()->count(); }
+
+CCMutableArray<CCString*>* Cardmanager::getTeam() {
+    if (!m_team) {
+        m_team = new CCMutableArray<CCString*>(5);
+        for (int i = 0; i < 5; ++i) m_team->addObject(newText("-1"));
+    }
+    return m_team;
+}
+
+bool compareCardsByKey(CardAttributes* a, CardAttributes* b) {
+    const std::string& key = Cardmanager::sharedCardmanager()->getSortKey();
+    const int va = cardAttributeInt(a, key);
+    const int vb = cardAttributeInt(b, key);
+    return sortsAscending(key) ? va < vb : va > vb;
+}
+
+CCMutableArray<CardAttributes*>* Cardmanager::sortCardsByKey(const std::string& key) {
+    m_sortKey = key;
+    CCMutableArray<CardAttributes*>* cards = getCards();
+    std::sort(cards->begin(), cards->end(), compareCardsByKey);
+    return cards;
+}
+
+void Cardmanager::storeSortedList(const std::string& key, CCMutableArray<CCString*>* list) {
+    if (!m_sortedLists) m_sortedLists = new CCMutableDictionary<std::string, CCMutableArray<CCString*>*>();
+    m_sortedLists->removeObjectForKey(key);
+    m_sortedLists->setObject(list, key);
+}
+
+CCMutableArray<CCString*>* Cardmanager::getSortedCardIndexes(const std::string& key) {
+    if (m_sortedLists)
+        if (CCMutableArray<CCString*>* list = m_sortedLists->objectForKey(key)) return list;
+    CCMutableArray<CardAttributes*>* cards = sortCardsByKey(key);
+    CCMutableArray<CCString*>* list = new CCMutableArray<CCString*>(cards->count());
+    for (CardAttributes* card : *cards) list->addObject(card->objectForKey("card_index"));
+    storeSortedList(key, list);
+    list->release();
+    return list;
+}
+
+void Cardmanager::rebuildCardDictionary() {
+    CCMutableArray<CCString*>* indexes = getSortedCardIndexes("attrNo");
+    if (m_cardDictionary) m_cardDictionary->release();
+    m_cardDictionary = new CCMutableDictionary<std::string, CardAttributes*>();
+    // The card each index finds (findCardByIndex: the first of that number in
+    // the card list), without a walk of the list per index.
+    std::unordered_map<int, CardAttributes*> firstByNumber;
+    for (CardAttributes* card : *getCards())
+        if (CCString* own = card->objectForKey("card_index")) firstByNumber.emplace(own->toInt(), card);
+    for (CCString* index : *indexes) {
+        auto found = firstByNumber.find(index->toInt());
+        if (found != firstByNumber.end()) m_cardDictionary->setObject(found->second, index->str());
+    }
+}
+
+CCMutableDictionary<std::string, CardAttributes*>* Cardmanager::getCardDictionary() {
+    if (!m_cardDictionary) rebuildCardDictionary();
+    return m_cardDictionary;
+}
+
+CardTeamStats Cardmanager::getTeamStats(CCMutableArray<CCString*>* team) {
+    static const char* const kElements[] = {"dark", "fire", "water", "thuder", "light"};
+    CardTeamStats stats;
+    for (const char* key : {"spend", "recover", "hp", "fire", "water", "thuder", "light", "dark", "atk"}) stats[key] = 0;
+    if (!team) team = getTeam();
+    for (CCString* index : *team) {
+        if (!index || index->str() == "-1") continue;
+        CardAttributes* card = findCardByIndex(index);
+        if (!card) continue;
+        stats["spend"] += cardAttributeInt(card, "spend");
+        stats["recover"] += cardAttributeInt(card, "RESTORE");
+        stats["hp"] += cardAttributeInt(card, "HP");
+        const int element = cardAttributeInt(card, "attrNo");
+        stats[kElements[element >= 1 && element <= 4 ? element : 0]] += cardAttributeInt(card, "ATK");
+    }
+    stats["atk"] = stats["fire"] + stats["water"] + stats["thuder"] + stats["light"] + stats["dark"];
+    return stats;
+}
+
+int Cardmanager::getCardMaxSize() {
+    return static_cast<int>(TelCom::shared()->getUserInfo().find("userBag_cardMaxSize").asInt());
+}
+
+int Cardmanager::getCardMaxBuySize() {
+    return static_cast<int>(TelCom::shared()->getUserInfo().find("userBag_cardMaxBuySize").asInt());
+}
+
+int Cardmanager::getCostLimit() {
+    return static_cast<int>(TelCom::shared()->getUserInfo().find("userInfo_costVal").asInt());
+}
+
+void Cardmanager::setCardCatalogue(const JSONNode& entries) {
+    if (m_catalogue) m_catalogue->release();
+    m_catalogue = new CCMutableDictionary<std::string, CardAttributes*>();
+    if (!entries.isArray() && !entries.isObject()) {
+        CCLOGERROR("Cardmanager: the card catalogue is no list; it is empty now");
+        return;
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        JSONNode entry = entries.at(i);
+        const std::string id = entry.find("card_id").asString();
+        if (id.empty()) {
+            CCLOGERROR("Cardmanager: card catalogue entry %zu has no card_id; skipped", i);
+            continue;
+        }
+        if (!m_catalogue->objectForKey(id)) m_catalogue->setObject(createCatalogueCardDictionary(entry), id);
+    }
+}
+
+CardAttributes* Cardmanager::getCatalogueCard(const std::string& cardId) {
+    return m_catalogue ? m_catalogue->objectForKey(cardId) : nullptr;
+}
+
+CardAttributes* Cardmanager::getCatalogueCardById(int cardId) { return getCatalogueCard(std::to_string(cardId)); }
+
+void Cardmanager::getCatalogueCardIds(std::vector<std::string>& out) {
+    if (!m_catalogue) return;
+    for (const std::string& id : m_catalogue->allKeys()) out.push_back(id);
+}
+
+void Cardmanager::markCardGot(int cardId) {
+    JSONNode user = TelCom::shared()->getUserInfo();
+    JSONNode got = user.find("userBag_gotCards");
+    if (!got.exists()) return;
+    if (!got.isArray()) {
+        CCLOGERROR("Cardmanager: userBag_gotCards is no list; card %d not recorded", cardId);
+        return;
+    }
+    got.push_back(JSONNode(std::to_string(cardId) + "_1"));
+    user.erase("userBag_gotCards");
+    user.push_back("userBag_gotCards", got);
+}
+
+int Cardmanager::getCardGotState(int cardId) {
+    JSONNode got = TelCom::shared()->getUserInfo().find("userBag_gotCards");
+    const std::string digits = std::to_string(cardId);
+    const std::string met = digits + "_0";
+    const std::string obtained = digits + "_1";
+    int state = 0;
+    for (size_t i = 0; i < got.size(); ++i) {
+        const std::string entry = got.at(i).asString();
+        if (entry == obtained) return 2;
+        if (entry == met) state = 1;
+    }
+    return state;
+}
+
+JSONNode Cardmanager::evolutionRow(const std::string& cardId) {
+    JSONNode row = TelCom::shared()->getSpecCombine().find(cardId);
+    if (row.exists() && (!row.isArray() || row.empty())) {
+        CCLOGERROR("Cardmanager: the evolution row of card kind %s is no list of card kinds", cardId.c_str());
+        return JSONNode();
+    }
+    return row;
+}
+
+bool Cardmanager::canEvolve(CCString* cardIndex) {
+    CCString* id = cardAttribute(findCardByIndex(cardIndex), "card_id");
+    return id && evolutionRow(id->str()).exists();
+}
+
+void Cardmanager::getEvolutionMaterialIdsForCardId(std::vector<std::string>& out, const std::string& cardId) {
+    JSONNode row = evolutionRow(cardId);
+    for (size_t i = 0; i + 1 < row.size(); ++i) out.push_back(std::to_string(row.at(i).asInt()));
+}
+
+void Cardmanager::getEvolutionMaterialIds(std::vector<std::string>& out, CCString* cardIndex) {
+    CCString* id = cardAttribute(findCardByIndex(cardIndex), "card_id");
+    if (id) getEvolutionMaterialIdsForCardId(out, id->str());
+}
+
+CCMutableDictionary<std::string, CCString*>* Cardmanager::getEvolutionInfo(CCString* cardIndex) {
+    CCString* id = cardAttribute(findCardByIndex(cardIndex), "card_id");
+    JSONNode row = id ? evolutionRow(id->str()) : JSONNode();
+    if (!row.exists()) return nullptr;
+    auto* info = new CCMutableDictionary<std::string, CCString*>();
+    info->autorelease();
+    std::vector<std::string> materials;
+    getEvolutionMaterialIdsForCardId(materials, id->str());
+    for (const std::string& material : materials) info->setObject(newText("0"), material);
+    info->setObject(newText(std::to_string(row.at(row.size() - 1).asInt())), "EvolutionLater");
+    for (CardAttributes* card : *getCards()) {
+        CCString* kind = card->objectForKey("card_id");
+        if (!kind || kind->str() == "EvolutionLater") continue;
+        CCString* count = info->objectForKey(kind->str());
+        if (!count) continue;
+        CCString* more = newText(std::to_string(count->toInt() + 1));
+        info->removeObjectForKey(kind->str());
+        info->setObject(more, kind->str());
+    }
+    return info;
+}

@@ -1,0 +1,133 @@
+#pragma once
+// Cardmanager: the player's cards for the whole client. It keeps the card bag
+// as the server last sent it, one CardAttributes dictionary per owned card, the
+// team of five slots, lists of the cards' card_index values sorted by six keys,
+// a dictionary of the cards by card_index and the catalogue of every card kind;
+// and it answers the card screens' and the battle's questions about them
+// (evolution, team sums, bag and cost limits, met and obtained card kinds).
+//
+// Sorting: each new bag starts a sort thread. The thread sorts plain numbers
+// copied from the cards (never the engine objects, whose reference counts are
+// not atomic) and hands the finished orders to the main thread
+// (CCMainThreadQueue), where the sorted lists and the card-index dictionary are
+// built and swapped in at once. A bag that arrives while a sort runs makes that
+// sort stale: its result is dropped. A list or the dictionary asked for before
+// the thread's result arrived is built at once on the main thread.
+//
+// Ownership: every getter hands out the manager's own objects, valid until the
+// next setCards (or setCardCatalogue for catalogue cards); retain what you keep
+// longer. Main thread only (except the sort thread's own work).
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/CardAttributes.h"
+#include "engine/support/CCMutableArray.h"
+#include "engine/support/CCObject.h"
+#include "net/json/JSONNode.h"
+
+// Team sums: "spend", "recover", "hp", "fire", "water", "thuder", "light",
+// "dark" and "atk" (the five element sums added up).
+typedef std::map<std::string, int> CardTeamStats;
+
+class Cardmanager : public CCObject {
+public:
+    // The one collection, made on first use and kept for the process. Making it
+    // also hands the login configuration's "allCardBaseInfo" to it (TelCom).
+    static Cardmanager* sharedCardmanager();
+
+    // Replaces the whole collection by the bag (an array of CardRecord) and
+    // starts the sort thread; returns at once. An empty bag, or one that is no
+    // array or object, empties the collection.
+    void setCards(const JSONNode& bag);
+    // The card list (created empty on first use). Use it for counts and
+    // look-ups, never for its order.
+    CCMutableArray<CardAttributes*>* getCards();
+    // The bag's element at that position; a null handle beyond the bag.
+    JSONNode getCardJson(unsigned int position);
+    unsigned int getCardCount();
+    // Five card_index texts in slot order, "-1" for an empty slot.
+    CCMutableArray<CCString*>* getTeam();
+    // The team comes from the cards' "teamIdx"; the record's team is ignored.
+    void setTeamJson(const JSONNode& team) {}
+
+    // Sorts the card list in place by the key (see compareCardsByKey).
+    CCMutableArray<CardAttributes*>* sortCardsByKey(const std::string& key);
+    // The card_index texts of every card in the key's order: "attrNo" ascending;
+    // "ATK", "HP", "LEVEL", "RESTORE", "rarityNo" descending. Equal values come
+    // in no defined order.
+    CCMutableArray<CCString*>* getSortedCardIndexes(const std::string& key);
+    // Every owned card under its "card_index" text (the first card wins when
+    // two carry the same index).
+    CCMutableDictionary<std::string, CardAttributes*>* getCardDictionary();
+    // Whether the newest bag's sort result has not been swapped in yet.
+    bool isSorting() const { return m_pendingGeneration != 0; }
+
+    // Sums over the team (null: the current team); slots whose card is not in
+    // the collection add nothing.
+    CardTeamStats getTeamStats(CCMutableArray<CCString*>* team = nullptr);
+
+    // Limits read from the session's player record.
+    int getCardMaxSize();
+    int getCardMaxBuySize();
+    int getCostLimit();
+
+    // The catalogue: "allCardBaseInfo" (array or object of card kinds); the
+    // first entry of a card_id wins.
+    void setCardCatalogue(const JSONNode& entries);
+    CardAttributes* getCatalogueCard(const std::string& cardId);
+    CardAttributes* getCatalogueCardById(int cardId);
+    // Every card_id of the catalogue in ascending text order ("10" before "9").
+    void getCatalogueCardIds(std::vector<std::string>& out);
+
+    // Met and obtained card kinds ("userBag_gotCards" of the player record):
+    // 0 neither, 1 met, 2 obtained.
+    void markCardGot(int cardId);
+    int getCardGotState(int cardId);
+
+    // Evolution (the login configuration's "spec_combine": card_id -> material
+    // card_ids followed by the evolved card_id).
+    bool canEvolve(CCString* cardIndex);
+    void getEvolutionMaterialIdsForCardId(std::vector<std::string>& out, const std::string& cardId);
+    void getEvolutionMaterialIds(std::vector<std::string>& out, CCString* cardIndex);
+    // Autoreleased: material card_id -> number of owned cards of that kind, and
+    // "EvolutionLater" -> the evolved card_id. Null when the card cannot evolve.
+    CCMutableDictionary<std::string, CCString*>* getEvolutionInfo(CCString* cardIndex);
+
+    // The key compareCardsByKey compares by; set by sortCardsByKey.
+    const std::string& getSortKey() const { return m_sortKey; }
+
+private:
+    Cardmanager();
+    ~Cardmanager() override;
+
+    // One finished sort: for each sort key, the card positions in sorted order.
+    typedef std::vector<std::vector<uint32_t>> SortOrders;
+    void startSortThread();
+    void applySortResult(uint64_t generation, const SortOrders& orders);
+    void clearCollection();
+    void storeSortedList(const std::string& key, CCMutableArray<CCString*>* list);
+    void rebuildCardDictionary();
+    JSONNode evolutionRow(const std::string& cardId);
+
+    JSONNode m_bag = JSONNode::object();
+    CCMutableArray<CardAttributes*>* m_cards = nullptr;
+    CCMutableArray<CCString*>* m_team = nullptr;
+    CCMutableDictionary<std::string, CCMutableArray<CCString*>*>* m_sortedLists = nullptr;
+    std::string m_sortKey = "attrNo";
+    CCMutableDictionary<std::string, CardAttributes*>* m_cardDictionary = nullptr;
+    CCMutableDictionary<std::string, CardAttributes*>* m_catalogue = nullptr;
+
+    // The bag generation: every setCards makes a new one; the sort thread of an
+    // older one finds itself stale and its result is dropped.
+    std::atomic<uint64_t> m_generation{0};
+    uint64_t m_pendingGeneration = 0;  // main thread: the sort still awaited, 0 none
+    // The cards as the sort thread saw them (position -> card), main thread only.
+    std::vector<CardAttributes*> m_sortSnapshot;
+};
+
+// The sort's comparator under the current sort key: "attrNo" ascending, every
+// other key descending, by the values' integer conversions.
+bool compareCardsByKey(CardAttributes* a, CardAttributes* b);

@@ -1,0 +1,104 @@
+#include "common/CardAttributes.h"
+
+#include "common/Cardmanager.h"
+#include "tests/common/support/CardFixtures.h"
+
+using namespace cardtest;
+
+namespace {
+
+class CardAttributesTest : public PooledTest {
+protected:
+    void TearDown() override {
+        Cardmanager::sharedCardmanager()->setCards(JSONNode::array());
+        PooledTest::TearDown();
+    }
+    static std::string text(CardAttributes* card, const char* key) {
+        CCString* value = card->objectForKey(key);
+        return value ? value->str() : "<absent>";
+    }
+};
+
+TEST_F(CardAttributesTest, OptionalValuesAreCopiedOnlyWhenPresent) {
+    CardAttributes* bare = createCardAttributeDictionary(parse(cardText(12, 5, 1, 900)));
+    for (const char* key : {"teamIdx", "createTime", "intervalTime", "turn", "cardSize", "rarityColor", "FIX_SKILLTURN",
+                            "skillName", "skillDesc", "leadskillName", "leadskillDesc"})
+        EXPECT_EQ(text(bare, key), "<absent>") << key;
+    EXPECT_EQ(bare->count(), 23u);
+
+    CardAttributes* full = createCardAttributeDictionary(
+        parse(cardText(12, 5, 1, 900, R"(,"teamIdx":0,"createTime":1000,"intervalTime":3600,"turn":2)",
+                       R"(,"cardSize":2,"rarityColor":1,"FIX_SKILLTURN":8)")));
+    EXPECT_EQ(text(full, "teamIdx"), "0");
+    EXPECT_EQ(text(full, "intervalTime"), "3600");
+    EXPECT_EQ(text(full, "turn"), "2");
+    EXPECT_EQ(text(full, "cardSize"), "2");
+    EXPECT_EQ(text(full, "FIX_SKILLTURN"), "8");
+    EXPECT_EQ(full->count(), 30u);
+}
+
+TEST_F(CardAttributesTest, ValuesKeepTheirTextAndRarityIsBracketed) {
+    CardAttributes* card = createCardAttributeDictionary(parse(cardText(7, 5, 2, 900, "", R"(,"cardSize":1.50)")));
+    EXPECT_EQ(text(card, "cardSize"), "1.50");
+    EXPECT_EQ(text(card, "rarity"), "(R)");
+    EXPECT_EQ(text(card, "cardName"), "幻兽5");
+    EXPECT_EQ(text(card, "cardType"), "12");
+    EXPECT_EQ(text(card, "card_exp"), "120");
+}
+
+TEST_F(CardAttributesTest, SkillTextsComeOnlyFromObjects) {
+    struct Case {
+        const char* cardData;
+        const char* skillName;
+        const char* leadskillName;
+    } cases[] = {
+        {R"(,"skillDetail":"x")", "<absent>", "<absent>"},
+        {R"(,"skillDetail":null)", "<absent>", "<absent>"},
+        {R"(,"skillDetail":{"skillName":"火球","skillDesc":"d"})", "火球", "<absent>"},
+        {R"(,"passiveSkillDetail":{"skillName":"统领","skillDesc":"d"})", "<absent>", "统领"},
+    };
+    for (const Case& c : cases) {
+        CardAttributes* card = createCardAttributeDictionary(parse(cardText(1, 5, 1, 1, "", c.cardData)));
+        EXPECT_EQ(text(card, "skillName"), c.skillName) << c.cardData;
+        EXPECT_EQ(text(card, "leadskillName"), c.leadskillName) << c.cardData;
+    }
+}
+
+TEST_F(CardAttributesTest, BrokenRecordsGiveWhatTheyHave) {
+    EXPECT_EQ(createCardAttributeDictionary(parse("[1,2]"))->count(), 0u);
+    EXPECT_EQ(createCardAttributeDictionary(JSONNode())->count(), 0u);
+    CardAttributes* noData = createCardAttributeDictionary(parse(R"({"card_index":"3","card_id":4})"));
+    EXPECT_EQ(text(noData, "card_index"), "3");
+    EXPECT_EQ(text(noData, "ATK"), "<absent>");
+    EXPECT_EQ(cardAttributeInt(noData, "ATK"), 0);
+}
+
+TEST_F(CardAttributesTest, FindCardByIndexComparesNumbers) {
+    JSONNode bag = JSONNode::array();
+    bag.push_back(parse(cardText(12, 5, 1, 900)));
+    bag.push_back(parse(cardText(7, 6, 1, 900)));
+    Cardmanager::sharedCardmanager()->setCards(bag);
+
+    CardAttributes* card = findCardByIndex(CCString::stringWithString("012"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(text(card, "card_id"), "5");
+    EXPECT_EQ(findCardByIndex(CCString::stringWithString("-1")), nullptr);
+    EXPECT_EQ(findCardByIndex(nullptr), nullptr);
+    // The collection's own dictionary, not a copy.
+    EXPECT_TRUE(Cardmanager::sharedCardmanager()->getCards()->containsObject(card));
+}
+
+TEST_F(CardAttributesTest, CatalogueEntriesHaveNoInstanceValues) {
+    CardAttributes* kind = createCatalogueCardDictionary(
+        parse(R"({"card_id":"8","card_exp":0,"card_SkillLevel":1,"card_NeedSkillLevel":2,"cardData":{"cardSize":1,
+        "forCombineExp":5,"cardName":"n","cardImage":"8","rarityNo":2,"rarity":"N","LEVEL":1,"sellingPrice":3,
+        "maxLevel":10,"attrNo":3,"cardType":"11","ATK":1,"RESTORE":2,"spend":3,"HP":4,"NEXTEXP":5,"STARTEXP":0,
+        "skill":1,"FIX_SKILLTURN":4,"passiveSkill":2}})"));
+    EXPECT_EQ(text(kind, "card_id"), "8");
+    EXPECT_EQ(text(kind, "FIX_SKILLTURN"), "4");
+    EXPECT_EQ(text(kind, "rarity"), "(N)");
+    for (const char* key : {"card_index", "teamIdx", "createTime", "turn", "STARTEXP"})
+        EXPECT_EQ(text(kind, key), "<absent>") << key;
+}
+
+}  // namespace
