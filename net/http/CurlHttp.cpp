@@ -214,6 +214,10 @@ void CurlHttp::urlRequestThreadHandler() {
 
 void CurlHttp::endCancelled() {
     discardDownloadFile();
+    markFinished();
+}
+
+void CurlHttp::markFinished() {
     finished = true;
     if (m_holdsPlace) {
         m_holdsPlace = false;
@@ -380,11 +384,7 @@ void CurlHttp::toMainThread() {
     } else {
         dealWithData();
     }
-    finished = true;
-    if (m_holdsPlace) {
-        m_holdsPlace = false;
-        globalLocker.leave();
-    }
+    markFinished();
 }
 
 void CurlHttp::dealWithFile() {

@@ -146,6 +146,8 @@ private:
     void performTransfer();
     void handOver();
     void endCancelled();
+    // Sets finished and gives the gate place back, if one is held.
+    void markFinished();
     void replyToDelegateOnly(int retCode);
     bool openDownloadFile();
     bool finishDownloadFile();

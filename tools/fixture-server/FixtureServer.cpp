@@ -174,7 +174,14 @@ bool FixtureServer::start(int port) {
     }
     httplib::Server* server = m_server.get();
     m_thread = std::thread([server] { server->listen_after_bind(); });
-    while (!server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!server->is_running()) {
+        if (std::chrono::steady_clock::now() > limit) {
+            stop();
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return true;
 }
 

@@ -211,18 +211,25 @@ TEST_F(CurlHttpDownloadTest, FailedDownloadKeepsTheEarlierCopy) {
 }
 
 // The gate tests also run under ThreadSanitizer.
-class CurlHttpGateTest : public CurlHttpTest {};
+class CurlHttpGateTest : public CurlHttpTest {
+protected:
+    // A "task/all" request sent through the session registry.
+    MissionCom* sendTaskAll(RecordingDelegate* taskOwner, int tag = 0) {
+        MissionCom* request = new MissionCom();
+        request->act = "task/all";
+        request->delegate = taskOwner;
+        request->tag = tag;
+        TelCom::shared()->send(request);
+        return request;
+    }
+};
 
 TEST_F(CurlHttpGateTest, SixDelegatedRequestsNeverHaveMoreThanFourOpenAtOnce) {
     server.misbehave("task/all", FixtureMisbehaviour::Delay, 1000);
     std::vector<std::unique_ptr<RecordingDelegate>> owners;
     for (int i = 0; i < 6; ++i) {
         owners.push_back(std::make_unique<RecordingDelegate>());
-        MissionCom* request = new MissionCom();
-        request->act = "task/all";
-        request->delegate = owners.back().get();
-        request->tag = i;
-        TelCom::shared()->send(request);
+        sendTaskAll(owners.back().get(), i);
     }
     ASSERT_TRUE(runMainLoopUntil([&] {
         for (auto& o : owners)
@@ -259,15 +266,9 @@ TEST_F(CurlHttpGateTest, CancelledRequestLeavesTheGateQueueAtOnce) {
     std::vector<std::unique_ptr<RecordingDelegate>> holders;
     for (int i = 0; i < 4; ++i) {
         holders.push_back(std::make_unique<RecordingDelegate>());
-        MissionCom* request = new MissionCom();
-        request->act = "task/all";
-        request->delegate = holders.back().get();
-        TelCom::shared()->send(request);
+        sendTaskAll(holders.back().get());
     }
-    MissionCom* queued = new MissionCom();
-    queued->act = "task/all";
-    queued->delegate = &owner;
-    TelCom::shared()->send(queued);
+    MissionCom* queued = sendTaskAll(&owner);
     ASSERT_TRUE(runMainLoopUntil([] { return CurlHttp::globalLocker.getWaiting() == 1; }));
     EXPECT_EQ(CurlHttp::globalLocker.getCount(), 4);
 
