@@ -1,0 +1,46 @@
+#include "net/resources/LocalizedStrings.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/platform/CCFileRoots.h"
+#include "engine/support/CCLog.h"
+#include "net/json/JSONNode.h"
+
+namespace {
+
+struct Table {
+    std::string path;  // the file the entries came from
+    std::map<std::string, std::string, std::less<>> entries;
+};
+
+const Table& table() {
+    static Table s_table;
+    const std::string path = CCFileRoots::bundleDir() + kLocalizedStringsFile;
+    if (path == s_table.path) return s_table;
+    s_table.path = path;
+    s_table.entries.clear();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return s_table;  // no table: every text shows itself
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    std::string error;
+    std::optional<JSONNode> parsed = JSONNode::parse(bytes.str(), &error);
+    if (!parsed || !parsed->isObject()) {
+        CCLOGERROR("localized strings: %s is not a JSON object (%s); texts show their keys", path.c_str(),
+                   error.empty() ? "not an object" : error.c_str());
+        return s_table;
+    }
+    for (const JSONMember& member : parsed->members())
+        if (member.value.isString()) s_table.entries.emplace(member.name, member.value.asString());
+    return s_table;
+}
+
+}  // namespace
+
+std::string getLocalizedString(const std::string& key, const std::string& comment) {
+    const Table& strings = table();
+    auto found = strings.entries.find(key);
+    return found == strings.entries.end() ? key : found->second;
+}

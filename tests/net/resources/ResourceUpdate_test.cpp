@@ -1,0 +1,181 @@
+#include "net/resources/ResourceUpdate.h"
+
+#include <httplib.h>
+
+#include <filesystem>
+
+#include "tests/engine/TestFiles.h"
+#include "tests/net/support/NetTestSupport.h"
+
+using namespace nettest;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string md5Of(const std::string& bytes) {
+    unsigned char digest[16];
+    MY_md5(digest, bytes.data(), bytes.size());
+    char hex[33];
+    for (int i = 0; i < 16; ++i) std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
+    return hex;
+}
+
+// Counts what reaches the start screen: every finished download, every failure.
+class DownloadCounter : public RecordingDelegate {
+public:
+    void onFileDownloaded(int tag, const std::string& path) override {
+        RecordingDelegate::onFileDownloaded(tag, path);
+        addResourceUpdateDone();
+        files.push_back(path);
+    }
+    std::vector<std::string> files;
+};
+
+// A resource server that serves exactly the index and files a test gives it,
+// lies included (the fixture game server always lists the true digests).
+class ScriptedResourceServer {
+public:
+    ScriptedResourceServer() {
+        m_server.Get(R"(/dlcVyn/res/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+            auto found = files.find(req.matches[1]);
+            if (found == files.end()) {
+                res.status = 404;
+                return;
+            }
+            res.set_content(found->second, "application/octet-stream");
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~ScriptedResourceServer() {
+        m_server.stop();
+        m_thread.join();
+    }
+    std::string host() const { return "127.0.0.1:" + std::to_string(m_port); }
+
+    std::map<std::string, std::string> files;  // "meta.json" included; set before requests start
+
+private:
+    httplib::Server m_server;
+    std::thread m_thread;
+    int m_port = 0;
+};
+
+class ResourceUpdateTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        EXPECT_TRUE(waitForRequestsToEnd());
+        GameConfig::shared().clearOverride(GameConfig::kGameServerHost);
+    }
+    static void useHost(const std::string& host) { GameConfig::shared().setOverride(GameConfig::kGameServerHost, host); }
+    bool runUntilFinished(DownloadCounter& counter, int total) {
+        return runMainLoopUntil([&] { return static_cast<int>(counter.files.size() + counter.replies.size()) >= total; });
+    }
+
+    testfiles::GameFolders folders;
+};
+
+TEST_F(ResourceUpdateTest, FetchesOnlyFilesWhoseCopyDiffers) {
+    const std::string content = folders.root + "/server";
+    const std::map<std::string, std::string> files = {
+        {"current.plist", "kept as it is"}, {"stale.png", "new picture"}, {"fresh.json", "{\"a\":1}"},
+        {"37.mp3", "sound bytes"}};
+    for (const auto& [name, bytes] : files) testfiles::writeFile(content + "/res/" + name, bytes);
+    FixtureServer server(content);
+    ASSERT_TRUE(server.start());
+    useHost(server.host());
+
+    testfiles::writeFile(getDownloadPath("current.plist"), "kept as it is");
+    testfiles::writeFile(getDownloadPath("stale.png"), "old picture");
+    testfiles::writeFile(getDownloadPath("37.mp3"), "");  // an empty copy is fetched again
+    const auto currentTime = fs::last_write_time(getDownloadPath("current.plist"));
+
+    DownloadCounter counter;
+    EXPECT_EQ(checkResourceUpdates(&counter), 3);
+    EXPECT_EQ(getResourceUpdateTotal(), 3);
+    ASSERT_TRUE(runUntilFinished(counter, 3));
+    EXPECT_EQ(counter.replies.size(), 0u);
+    EXPECT_EQ(getResourceUpdateDone(), 3);
+    for (const auto& [name, bytes] : files) EXPECT_EQ(testfiles::readFile(getDownloadPath(name)), bytes) << name;
+    EXPECT_EQ(fs::last_write_time(getDownloadPath("current.plist")), currentTime);
+
+    // A second check finds everything current.
+    EXPECT_EQ(checkResourceUpdates(&counter), 0);
+    EXPECT_EQ(getResourceUpdateDone(), 0);
+}
+
+TEST_F(ResourceUpdateTest, ResourcePathPrefersTheDownloadedCopy) {
+    testfiles::writeFile(folders.bundle("HomePage.plist"), "bundle");
+    EXPECT_EQ(getResourcePath("HomePage.plist"), folders.bundle("HomePage.plist"));
+    testfiles::writeFile(getDownloadPath("HomePage.plist"), "downloaded");
+    EXPECT_EQ(getResourcePath("HomePage.plist"), getResourceCacheDir() + "HomePage.plist");
+    fs::remove(getDownloadPath("HomePage.plist"));
+    EXPECT_EQ(getResourcePath("HomePage.plist"), folders.bundle("HomePage.plist"));
+    // The bundle path is given even when the bundle lacks the file.
+    EXPECT_EQ(getResourcePath("missing.png"), folders.bundle("missing.png"));
+}
+
+TEST_F(ResourceUpdateTest, WrongDigestsAndUnsafeNamesAreRefused) {
+    ScriptedResourceServer server;
+    server.files = {{"good.png", "good bytes"}, {"bad.png", "tampered bytes"}, {"evil.txt", "x"}};
+    server.files["meta.json"] = R"({"good.png":")" + md5Of("good bytes") + R"(","bad.png":")" + md5Of("real bytes") +
+                                R"(","../evil.txt":"0","/tmp/evil.txt":"0","sub/evil.txt":"0","a\\evil.txt":"0",
+                                "..":"0","":"0"})";
+    useHost(server.host());
+    testfiles::writeFile(folders.bundle("bad.png"), "bundle bytes");
+
+    DownloadCounter counter;
+    EXPECT_EQ(checkResourceUpdates(&counter), 2);
+    ASSERT_TRUE(runUntilFinished(counter, 2));
+    EXPECT_EQ(counter.files.size(), 2u);  // the refused file still counts as finished
+    EXPECT_EQ(testfiles::readFile(getResourcePath("good.png")), "good bytes");
+    EXPECT_FALSE(fs::exists(getDownloadPath("bad.png")));
+    EXPECT_EQ(getResourcePath("bad.png"), folders.bundle("bad.png"));
+
+    // Nothing was written outside the download folder.
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folders.root))
+        if (entry.is_regular_file()) {
+            EXPECT_NE(entry.path().filename(), "evil.txt") << entry.path();
+        }
+    EXPECT_EQ(getResourcePath("../evil.txt"), folders.bundle("../evil.txt"));
+}
+
+TEST_F(ResourceUpdateTest, BrokenOrMissingIndexStartsNothing) {
+    ScriptedResourceServer server;
+    useHost(server.host());
+    DownloadCounter counter;
+    for (const char* index : {"not json", "[\"a.png\"]", "{\"a.png\":", "\"text\""}) {
+        server.files["meta.json"] = index;
+        EXPECT_EQ(checkResourceUpdates(&counter), 0) << index;
+    }
+    server.files.erase("meta.json");  // a 404 page
+    EXPECT_EQ(checkResourceUpdates(&counter), 0);
+    useHost("127.0.0.1:" + std::to_string(refusedPort()));
+    EXPECT_EQ(checkResourceUpdates(&counter), 0);
+    EXPECT_TRUE(counter.files.empty());
+}
+
+TEST_F(ResourceUpdateTest, FailedDownloadReachesTheDelegateAsAReply) {
+    ScriptedResourceServer server;
+    server.files["meta.json"] = R"({"gone.png":"0123456789abcdef0123456789abcdef"})";
+    useHost(server.host());
+    DownloadCounter counter;
+    EXPECT_EQ(checkResourceUpdates(&counter), 1);
+    ASSERT_TRUE(runUntilFinished(counter, 1));
+    ASSERT_EQ(counter.replies.size(), 1u);
+    EXPECT_EQ(counter.replies[0].find("retCode").asInt(), -7);
+    EXPECT_FALSE(fs::exists(getDownloadPath("gone.png")));
+}
+
+TEST(FileDigestTest, DigestOfFiles) {
+    testfiles::GameFolders folders;
+    EXPECT_EQ(getFileMD5(folders.root + "/none"), "");
+    testfiles::writeFile(folders.root + "/empty", "");
+    EXPECT_EQ(getFileMD5(folders.root + "/empty"), "");
+    testfiles::writeFile(folders.root + "/abc", "abc");
+    EXPECT_EQ(getFileMD5(folders.root + "/abc"), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(getFileMD5(folders.root), "");  // a folder is no file
+}
+
+}  // namespace
