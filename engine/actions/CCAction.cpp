@@ -5,19 +5,12 @@
 namespace {
 // The shortest duration an interval action may have (2^-23 s).
 constexpr float kMinimumDuration = 1.1920929e-7f;
-
-// The object a copy fills: the subclass's, or a new one of type T.
-template <class T> T* copyTarget(CCZone* zone) {
-    if (zone && zone->m_pCopyObject)
-        return static_cast<T*>(zone->m_pCopyObject);
-    return new T();
-}
 } // namespace
 
 // ---- CCAction ----
 
 CCObject* CCAction::copyWithZone(CCZone* zone) {
-    CCAction* copy = copyTarget<CCAction>(zone);
+    CCAction* copy = zone && zone->m_pCopyObject ? static_cast<CCAction*>(zone->m_pCopyObject) : new CCAction();
     copy->m_nTag = m_nTag;
     return copy;
 }
@@ -33,9 +26,7 @@ void CCAction::stop() {
 // ---- CCFiniteTimeAction ----
 
 CCObject* CCFiniteTimeAction::copyWithZone(CCZone* zone) {
-    CCFiniteTimeAction* copy = copyTarget<CCFiniteTimeAction>(zone);
-    CCZone base(copy);
-    CCAction::copyWithZone(&base);
+    CCFiniteTimeAction* copy = ccActionCopyInto<CCFiniteTimeAction, CCAction>(this, zone);
     copy->m_fDuration = m_fDuration;
     return copy;
 }
@@ -43,16 +34,14 @@ CCObject* CCFiniteTimeAction::copyWithZone(CCZone* zone) {
 // ---- CCActionInterval ----
 
 bool CCActionInterval::initWithDuration(float duration) {
-    m_fDuration = duration == 0.f ? kMinimumDuration : duration;
+    m_fDuration = duration > 0.f ? duration : kMinimumDuration;
     m_fElapsed = 0.f;
     m_bFirstTick = true;
     return true;
 }
 
 CCObject* CCActionInterval::copyWithZone(CCZone* zone) {
-    CCActionInterval* copy = copyTarget<CCActionInterval>(zone);
-    CCZone base(copy);
-    CCFiniteTimeAction::copyWithZone(&base);
+    CCActionInterval* copy = ccActionCopyInto<CCActionInterval, CCFiniteTimeAction>(this, zone);
     copy->initWithDuration(m_fDuration);
     return copy;
 }
@@ -84,9 +73,7 @@ void CCActionInterval::step(float dt) {
 // ---- CCActionInstant ----
 
 CCObject* CCActionInstant::copyWithZone(CCZone* zone) {
-    CCActionInstant* copy = copyTarget<CCActionInstant>(zone);
-    CCZone base(copy);
-    CCFiniteTimeAction::copyWithZone(&base);
+    CCActionInstant* copy = ccActionCopyInto<CCActionInstant, CCFiniteTimeAction>(this, zone);
     return copy;
 }
 

@@ -16,6 +16,27 @@
 // call their base's copyWithZone with a zone holding it.
 #include "engine/support/CCObject.h"
 
+// Starts a copy of class T from source: takes the object the zone holds (a
+// subclass is filling it) or makes a new T, then lets Base copy its own part
+// (tag, duration, ...) into it. The caller then initialises T's parameters.
+template <class T, class Base> T* ccActionCopyInto(Base* source, CCZone* zone) {
+    T* copy = zone && zone->m_pCopyObject ? static_cast<T*>(zone->m_pCopyObject) : new T();
+    CCZone base(copy);
+    source->Base::copyWithZone(&base);
+    return copy;
+}
+
+// What a factory returns: the action autoreleased when its init succeeded,
+// else null (the action is freed).
+template <class T> T* ccActionAutoreleased(T* action, bool initialised) {
+    if (!initialised) {
+        action->release();
+        return nullptr;
+    }
+    action->autorelease();
+    return action;
+}
+
 class CCAction : public CCObject {
 public:
     // The copy carries only the tag.
@@ -66,14 +87,17 @@ protected:
 // applies update(min(1, elapsed / duration)). Done when elapsed >= duration.
 class CCActionInterval : public CCFiniteTimeAction {
 public:
-    // Duration 0 becomes 2^-23 s so elapsed / duration is always defined.
+    // Duration 0 becomes 2^-23 s so elapsed / duration is always defined. A
+    // negative or NaN duration (a caller's subtraction gone wrong) counts as 0,
+    // so the action still reaches its end state on its second step.
     bool initWithDuration(float duration);
 
     CCObject* copyWithZone(CCZone* zone) override;
     bool isDone() override;
     void startWithTarget(CCObject* target) override;
     void step(float dt) override;
-    CCFiniteTimeAction* reverse() override { return nullptr; }
+    // Every reverse of an interval action is itself an interval action.
+    CCActionInterval* reverse() override { return nullptr; }
 
     float getElapsed() const { return m_fElapsed; }
     bool isFirstTick() const { return m_bFirstTick; }
