@@ -37,6 +37,14 @@ template <class T> T* ccActionAutoreleased(T* action, bool initialised) {
     return action;
 }
 
+// Points slot at an inner action: retains the new one before releasing the old
+// one, so setting the same action again is safe. Null allowed.
+template <class T> void ccActionHold(T*& slot, T* action) {
+    CC_SAFE_RETAIN(action);
+    CC_SAFE_RELEASE(slot);
+    slot = action;
+}
+
 class CCAction : public CCObject {
 public:
     // The copy carries only the tag.
