@@ -10,7 +10,8 @@ constexpr float kMinimumDuration = 1.1920929e-7f;
 // ---- CCAction ----
 
 CCObject* CCAction::copyWithZone(CCZone* zone) {
-    CCAction* copy = zone && zone->m_pCopyObject ? static_cast<CCAction*>(zone->m_pCopyObject) : new CCAction();
+    CCAction* copy =
+        zone && zone->m_pCopyObject ? static_cast<CCAction*>(zone->m_pCopyObject) : new CCAction();
     copy->m_nTag = m_nTag;
     return copy;
 }

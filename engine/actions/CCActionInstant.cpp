@@ -61,7 +61,8 @@ CCCallFuncO::~CCCallFuncO() {
     CC_SAFE_RELEASE(m_pObject);
 }
 
-CCCallFuncO* CCCallFuncO::actionWithTarget(CCObject* selectorTarget, SEL_CallFuncO selector, CCObject* object) {
+CCCallFuncO* CCCallFuncO::actionWithTarget(CCObject* selectorTarget, SEL_CallFuncO selector,
+                                           CCObject* object) {
     CCCallFuncO* action = new CCCallFuncO();
     return ccActionAutoreleased(action, action->initWithTarget(selectorTarget, selector, object));
 }
@@ -81,8 +82,13 @@ CCObject* CCCallFuncO::copyWithZone(CCZone* zone) {
 }
 
 void CCCallFuncO::execute() {
-    if (m_pCallFuncO)
-        (m_pSelectorTarget->*m_pCallFuncO)(m_pObject);
+    if (!m_pCallFuncO)
+        return;
+    // Read into locals first: GCC 12's undefined-behaviour checker misreads
+    // `this` when a member-function-pointer call takes a member as argument.
+    CCObject* receiver = m_pSelectorTarget;
+    CCObject* object = m_pObject;
+    (receiver->*m_pCallFuncO)(object);
 }
 
 // ---- CCCallFunc0 ----

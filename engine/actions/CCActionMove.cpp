@@ -85,7 +85,8 @@ CCActionInterval* CCMoveBy::reverse() {
 
 // ---- CCJumpBy ----
 
-CCJumpBy* CCJumpBy::actionWithDuration(float duration, const CCPoint& offset, float height, unsigned int jumps) {
+CCJumpBy* CCJumpBy::actionWithDuration(float duration, const CCPoint& offset, float height,
+                                       unsigned int jumps) {
     CCJumpBy* action = new CCJumpBy();
     return ccActionAutoreleased(action, action->initWithDuration(duration, offset, height, jumps));
 }

@@ -40,7 +40,8 @@ public:
 // on the straight line from the start to the end.
 class CCJumpBy : public CCActionInterval {
 public:
-    static CCJumpBy* actionWithDuration(float duration, const CCPoint& offset, float height, unsigned int jumps);
+    static CCJumpBy* actionWithDuration(float duration, const CCPoint& offset, float height,
+                                        unsigned int jumps);
     bool initWithDuration(float duration, const CCPoint& offset, float height, unsigned int jumps);
 
     CCObject* copyWithZone(CCZone* zone) override;
