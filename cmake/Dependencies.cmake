@@ -14,6 +14,9 @@ find_path(UTHASH_INCLUDE_DIR uthash.h REQUIRED)
 # OpenGL ES 1.1 and EGL through glvnd/Mesa; FindOpenGL knows no GLES1.
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(GLESV1 REQUIRED IMPORTED_TARGET glesv1_cm)
+# The window, its input and sound.
+find_package(SDL2 REQUIRED CONFIG)
+find_package(SDL2_mixer REQUIRED CONFIG)
 if(QM_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
