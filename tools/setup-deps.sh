@@ -19,6 +19,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   # fuzzing: clang with its libFuzzer runtime (the fuzz preset)
   clang libclang-rt-14-dev
+  # test sounds are made at build time (a tone from sox, encoded to mp3 by lame)
+  sox lame
 )
 
 missing=()

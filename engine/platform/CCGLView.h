@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/platform/CCTextInputReceiver.h"
 #include "engine/support/CCGeometry.h"
 #include "engine/support/CCObject.h"
 
@@ -53,4 +54,16 @@ public:
 
     // Reads the framebuffer as drawn so far; false when nothing can be read.
     virtual bool readPixels(CCFramePixels* out);
+
+    // ---- keyboard ----
+    // open: the view takes the keyboard's text (the platform starts text input);
+    // false: it lets go. The keyboard stays shut while the view cannot take it.
+    void setIMEKeyboardState(bool open) { m_textInput.setIMEKeyboardState(open); }
+    void setReturnKeyType(int type) { m_textInput.setReturnKeyType(type); }
+    void setKeyboardType(int type) { m_textInput.setKeyboardType(type); }
+    // The view's receiver of typed text; the backend feeds it platform events.
+    CCTextInputReceiver* getTextInput() { return &m_textInput; }
+
+private:
+    CCTextInputReceiver m_textInput;
 };

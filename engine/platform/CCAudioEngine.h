@@ -1,0 +1,44 @@
+#pragma once
+// The platform's audio engine behind the game's sound facade (CCAudioPlayer):
+// one background-music track and any number of sound effects, over SDL2_mixer.
+//
+// File names are resource names ("1.mp3"), looked up in the bundle. The device
+// opens on the first call; when there is none the engine logs one line and
+// stays silent for the rest of the process: every call then does nothing, and
+// nothing ever fails the game. A file that cannot be read is logged and skipped.
+//
+// One engine for the process (sharedEngine, never destroyed; end() closes the
+// device). Main thread only.
+
+class CCAudioEngine {
+public:
+    static CCAudioEngine* sharedEngine();
+
+    void playBackgroundMusic(const char* fileName, bool loop);
+    void stopBackgroundMusic();
+    void pauseBackgroundMusic();
+    void resumeBackgroundMusic();
+    // The id of the effect's playing (counted from 1), or 0 when it could not play.
+    unsigned int playEffect(const char* fileName, bool loop);
+    void stopAllEffects();
+
+    // Whether sound can be heard at all (the device opened).
+    bool isAvailable();
+    // For tests: music playing (paused counts), music paused, effects sounding.
+    bool isBackgroundMusicPlaying() const;
+    bool isBackgroundMusicPaused() const;
+    int getPlayingEffectCount() const;
+
+    // Stops everything, frees what was loaded and closes the device; the next
+    // call opens it again.
+    void end();
+
+private:
+    CCAudioEngine() = default;
+    bool open();
+
+    enum class State { Closed, Open, Silent };
+    State m_state = State::Closed;
+    void* m_pMusic = nullptr; // Mix_Music
+    unsigned int m_uLastEffectId = 0;
+};

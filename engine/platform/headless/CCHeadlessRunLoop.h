@@ -1,0 +1,58 @@
+#pragma once
+// The application loop without a display: the main run loop's source for the
+// headless backend. On a manual clock, waiting moves the clock straight to the
+// next refresh, so a second of game time runs as fast as the frames can be
+// drawn and every frame sees exact time steps; on the wall clock (no manual
+// clock given) it sleeps like a window would.
+//
+// Input is injected: text and keys go to the GL view's text input as a
+// keyboard would deliver them, touches to the view's touch slots; each injected
+// event is delivered at the next turn of the run loop, in order.
+//
+//   CCManualClock clock;
+//   CCHeadlessRunLoop loop(&clock);
+//   loop.install();                    // run loop + director on this clock
+//   app.run();                         // or CCRunLoop::mainRunLoop()->runFor(2.0)
+//   loop.injectText("abc");
+//   loop.quitAfter(5.0);               // run() returns 5 s of game time later
+//
+// The clock is not owned and must outlive the loop's use. Main thread only.
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "engine/platform/CCClock.h"
+#include "engine/platform/CCRunLoop.h"
+
+class CCHeadlessRunLoop : public CCRunLoopSource {
+public:
+    // clock: the manual clock to run on, or null for the wall clock.
+    explicit CCHeadlessRunLoop(CCManualClock* clock = nullptr) : m_pClock(clock) {}
+    ~CCHeadlessRunLoop() override { uninstall(); }
+
+    // Becomes the main run loop's source; its clock becomes the run loop's and
+    // the director's.
+    void install();
+    // Gives both back the wall clock and the run loop no source.
+    void uninstall();
+
+    // ---- injected input (delivered at the next turn) ----
+    void injectText(const std::string& utf8);
+    void injectComposition(const std::string& utf8);
+    void injectBackspace();
+    void injectEnter();
+    // Any work to run at the next turn on the main thread, in order with input.
+    void inject(std::function<void()> work);
+    // Stops the run loop after `seconds` on its clock from now.
+    void quitAfter(double seconds);
+
+    void dispatchEvents() override;
+    void waitEvents(double seconds) override;
+
+private:
+    CCManualClock* m_pClock;
+    bool m_bInstalled = false;
+    std::deque<std::function<void()>> m_pending;
+    bool m_bQuitSet = false;
+    int64_t m_nQuitAt = 0; // µs on the run loop's grid
+};

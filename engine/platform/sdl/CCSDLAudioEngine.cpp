@@ -1,0 +1,150 @@
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <map>
+#include <string>
+
+#include "engine/platform/CCAudioEngine.h"
+#include "engine/support/CCFileSystem.h"
+#include "engine/support/CCLog.h"
+
+namespace {
+// Effects are short and few (the game's numbered sounds): each file is decoded
+// once and kept until the engine ends.
+std::map<std::string, Mix_Chunk*> s_effects;
+// Enough channels that a burst of effects does not cut itself off.
+constexpr int kEffectChannels = 16;
+
+std::string resolve(const char* fileName) {
+    return CCFileSystem::fullPathFromRelativePath(fileName);
+}
+
+bool validName(const char* fileName, const char* what) {
+    if (fileName && *fileName)
+        return true;
+    CCLOGERROR("audio: %s without a file name", what);
+    return false;
+}
+} // namespace
+
+CCAudioEngine* CCAudioEngine::sharedEngine() {
+    static CCAudioEngine* s_engine = new CCAudioEngine();
+    return s_engine;
+}
+
+bool CCAudioEngine::open() {
+    if (m_state == State::Open)
+        return true;
+    if (m_state == State::Silent)
+        return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        CCLOGERROR("audio: no sound device (%s); the game stays silent", SDL_GetError());
+        m_state = State::Silent;
+        return false;
+    }
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+        CCLOGERROR("audio: no sound device (%s); the game stays silent", Mix_GetError());
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_state = State::Silent;
+        return false;
+    }
+    Mix_AllocateChannels(kEffectChannels);
+    m_state = State::Open;
+    return true;
+}
+
+bool CCAudioEngine::isAvailable() {
+    return open();
+}
+
+void CCAudioEngine::playBackgroundMusic(const char* fileName, bool loop) {
+    if (!validName(fileName, "background music") || !open())
+        return;
+    stopBackgroundMusic();
+    std::string path = resolve(fileName);
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    if (!music) {
+        CCLOGERROR("audio: cannot play the music '%s' (%s)", fileName, Mix_GetError());
+        return;
+    }
+    if (Mix_PlayMusic(music, loop ? -1 : 1) != 0) {
+        CCLOGERROR("audio: cannot play the music '%s' (%s)", fileName, Mix_GetError());
+        Mix_FreeMusic(music);
+        return;
+    }
+    m_pMusic = music;
+}
+
+void CCAudioEngine::stopBackgroundMusic() {
+    if (m_state != State::Open)
+        return;
+    Mix_HaltMusic();
+    if (m_pMusic) {
+        Mix_FreeMusic(static_cast<Mix_Music*>(m_pMusic));
+        m_pMusic = nullptr;
+    }
+}
+
+void CCAudioEngine::pauseBackgroundMusic() {
+    if (m_state == State::Open)
+        Mix_PauseMusic();
+}
+
+void CCAudioEngine::resumeBackgroundMusic() {
+    if (m_state == State::Open)
+        Mix_ResumeMusic();
+}
+
+unsigned int CCAudioEngine::playEffect(const char* fileName, bool loop) {
+    if (!validName(fileName, "an effect") || !open())
+        return 0;
+    std::string path = resolve(fileName);
+    Mix_Chunk*& chunk = s_effects[path];
+    if (!chunk) {
+        chunk = Mix_LoadWAV(path.c_str());
+        if (!chunk) {
+            CCLOGERROR("audio: cannot play the effect '%s' (%s)", fileName, Mix_GetError());
+            s_effects.erase(path);
+            return 0;
+        }
+    }
+    if (Mix_PlayChannel(-1, chunk, loop ? -1 : 0) < 0) {
+        // Every channel is busy: this effect is skipped, the others go on.
+        CCLOG("audio: the effect '%s' is skipped (%s)", fileName, Mix_GetError());
+        return 0;
+    }
+    return ++m_uLastEffectId;
+}
+
+void CCAudioEngine::stopAllEffects() {
+    if (m_state == State::Open)
+        Mix_HaltChannel(-1);
+}
+
+bool CCAudioEngine::isBackgroundMusicPlaying() const {
+    return m_state == State::Open && Mix_PlayingMusic() != 0;
+}
+
+bool CCAudioEngine::isBackgroundMusicPaused() const {
+    return m_state == State::Open && Mix_PausedMusic() != 0;
+}
+
+int CCAudioEngine::getPlayingEffectCount() const {
+    return m_state == State::Open ? Mix_Playing(-1) : 0;
+}
+
+void CCAudioEngine::end() {
+    if (m_state == State::Open) {
+        stopBackgroundMusic();
+        Mix_HaltChannel(-1);
+        for (auto& entry : s_effects)
+            Mix_FreeChunk(entry.second);
+        s_effects.clear();
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    m_state = State::Closed;
+}

@@ -1,0 +1,114 @@
+// Sound through the facade on SDL's dummy audio device, which plays in real
+// time without a sound card.
+#include "engine/audio/CCAudioPlayer.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "engine/platform/CCAudioEngine.h"
+#include "engine/platform/CCFileRoots.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Waits (up to `limit` seconds) until the condition holds; the seconds waited.
+double waitUntil(const std::function<bool()>& condition, double limit) {
+    auto start = Clock::now();
+    while (!condition()) {
+        if (std::chrono::duration<double>(Clock::now() - start).count() > limit)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        CCFileRoots::setBundleDir(QM_TEST_SOUND_DIR);
+        ASSERT_TRUE(engine->isAvailable());
+    }
+    void TearDown() override {
+        engine->end();
+        CCFileRoots::reset();
+    }
+    CCAudioPlayer* player = CCAudioPlayer::sharedPlayer();
+    CCAudioEngine* engine = CCAudioEngine::sharedEngine();
+};
+
+TEST_F(AudioTest, LoopedMusicOutlastsTheTrackThatPlayedOnceAndPauseHoldsIt) {
+    // Once: the 0.4 s track ends by itself.
+    player->playBackgroundMusic("1.mp3", false);
+    ASSERT_TRUE(engine->isBackgroundMusicPlaying());
+    double once = waitUntil([&] { return !engine->isBackgroundMusicPlaying(); }, 10);
+    ASSERT_FALSE(engine->isBackgroundMusicPlaying()) << "a track played once ends";
+
+    // Looped: still going after three times as long.
+    player->playBackgroundMusic("1.mp3", true);
+    std::this_thread::sleep_for(std::chrono::duration<double>(3 * once + 0.2));
+    EXPECT_TRUE(engine->isBackgroundMusicPlaying());
+
+    player->pauseBackgroundMusic();
+    EXPECT_TRUE(engine->isBackgroundMusicPaused());
+    player->resumeBackgroundMusic();
+    EXPECT_FALSE(engine->isBackgroundMusicPaused());
+    EXPECT_TRUE(engine->isBackgroundMusicPlaying());
+    player->stopBackgroundMusic(false);
+    EXPECT_FALSE(engine->isBackgroundMusicPlaying());
+}
+
+TEST_F(AudioTest, ANumberedEffectPlaysOnceAndStopAllEndsLoopedOnes) {
+    unsigned int id = player->playEffect("4.mp3", false);
+    EXPECT_NE(id, 0u);
+    EXPECT_EQ(engine->getPlayingEffectCount(), 1);
+    waitUntil([&] { return engine->getPlayingEffectCount() == 0; }, 10);
+    EXPECT_EQ(engine->getPlayingEffectCount(), 0) << "an effect played once ends by itself";
+
+    unsigned int first = player->playEffect("4.mp3", true);
+    unsigned int second = player->playEffect("4.mp3", true);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(engine->getPlayingEffectCount(), 2);
+    player->stopAllEffects();
+    EXPECT_EQ(engine->getPlayingEffectCount(), 0);
+}
+
+TEST_F(AudioTest, MissingFilesAreLoggedAndSkipped) {
+    testing::internal::CaptureStderr();
+    player->playBackgroundMusic("no-such.mp3", true);
+    EXPECT_EQ(player->playEffect("no-such.mp3", false), 0u);
+    EXPECT_EQ(player->playEffect(nullptr, false), 0u);
+    player->playBackgroundMusic("", false);
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(engine->isBackgroundMusicPlaying());
+    EXPECT_NE(log.find("cannot play the music 'no-such.mp3'"), std::string::npos) << log;
+    EXPECT_NE(log.find("cannot play the effect 'no-such.mp3'"), std::string::npos) << log;
+}
+
+TEST(AudioWithoutDeviceTest, EverythingIsSilentAfterOneLogLine) {
+    CCAudioEngine* engine = CCAudioEngine::sharedEngine();
+    engine->end();
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    testing::internal::CaptureStderr();
+    CCAudioPlayer* player = CCAudioPlayer::sharedPlayer();
+    player->playBackgroundMusic("1.mp3", true);
+    player->pauseBackgroundMusic();
+    player->resumeBackgroundMusic();
+    EXPECT_EQ(player->playEffect("4.mp3", false), 0u);
+    player->stopAllEffects();
+    player->stopBackgroundMusic();
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(engine->isAvailable());
+    EXPECT_NE(log.find("the game stays silent"), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    engine->end();
+}
+
+} // namespace

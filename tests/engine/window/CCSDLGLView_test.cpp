@@ -1,0 +1,204 @@
+// The windowed backend in a real window on an X server (run under xvfb-run).
+#include "engine/platform/sdl/CCSDLGLView.h"
+
+#include <GLES/gl.h>
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/director/CCDirector.h"
+#include "engine/nodes/CCScene.h"
+#include "engine/platform/CCApplication.h"
+#include "engine/platform/CCDirectorCaller.h"
+#include "engine/platform/CCRunLoop.h"
+#include "engine/support/CCAutoreleasePool.h"
+#include "engine/support/CCImage.h"
+#include "engine/textinput/CCIMERouter.h"
+
+namespace {
+
+// Fills the frame with one colour and counts its frames.
+class ColourScene : public CCScene {
+public:
+    static ColourScene* make() {
+        auto* scene = new ColourScene();
+        scene->init();
+        scene->autorelease();
+        return scene;
+    }
+    void draw() override {
+        ++draws;
+        glClearColor(0.2f, 0.4f, 0.6f, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    int draws = 0;
+};
+
+class Field : public CCIMEDelegate {
+public:
+    bool canAttachWithIME() override { return true; }
+    bool canDetachWithIME() override { return true; }
+    void insertText(const char* text, int length) override { log.push_back(std::string(text, length)); }
+    void deleteBackward() override { log.push_back("<del>"); }
+    std::vector<std::string> log;
+};
+
+// A game that opens a window of 160 x 120 points and shows a colour scene.
+class WindowApp : public CCApplication {
+public:
+    bool initInstance() override {
+        std::string error;
+        view = CCSDLGLView::create(160, 120, "window test", &error);
+        EXPECT_NE(view, nullptr) << error;
+        if (!view)
+            return false;
+        CCDirector::sharedDirector()->setOpenGLView(view);
+        return true;
+    }
+    bool applicationDidFinishLaunching() override {
+        scene = ColourScene::make();
+        CCDirector::sharedDirector()->setAnimationInterval(1.0 / 30);
+        CCDirector::sharedDirector()->runWithScene(scene);
+        return true;
+    }
+    CCSDLGLView* view = nullptr;
+    ColourScene* scene = nullptr;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run"; }
+    void TearDown() override {
+        CCDirector* director = CCDirector::sharedDirector();
+        director->resume();
+        director->end();
+        director->mainLoop();
+        CCDirectorCaller::destroy();
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+
+    // Opens the window and the scene as the game's launch would.
+    void launch() {
+        ASSERT_TRUE(app.initInstance());
+        CCDirectorCaller::sharedDirectorCaller();
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        CCDirectorCaller::sharedDirectorCaller()->startMainLoop();
+    }
+
+    static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+    static SDL_Event textEvent(const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::strncpy(e.text.text, text, sizeof e.text.text - 1);
+        return e;
+    }
+    static SDL_Event keyEvent(SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = key;
+        return e;
+    }
+
+    WindowApp app;
+};
+
+TEST_F(WindowTest, AnOpenGLES11WindowShowsTheSceneAndCapturesIt) {
+    launch();
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(std::string(version).rfind("OpenGL ES-CM 1.1", 0), 0u) << version;
+    EXPECT_TRUE(CCSDLGLView::hasOpenWindow());
+
+    std::filesystem::create_directories(QM_TEST_OUTPUT_DIR);
+    std::string path = std::string(QM_TEST_OUTPUT_DIR) + "/window-frame.png";
+    std::filesystem::remove(path);
+    app.view->captureNextFrame(path);
+    CCRunLoop::mainRunLoop()->runFor(0.2);
+    EXPECT_FALSE(app.view->isCapturePending());
+
+    CCImage image;
+    ASSERT_TRUE(image.initWithImageFile(path.c_str()));
+    EXPECT_EQ(image.getWidth(), 160);
+    EXPECT_EQ(image.getHeight(), 120);
+    const unsigned char* p = image.getData();
+    EXPECT_NEAR(p[0], 51, 2);
+    EXPECT_NEAR(p[1], 102, 2);
+    EXPECT_NEAR(p[2], 153, 2);
+}
+
+TEST_F(WindowTest, ContentScaleTwoDoublesTheWindowInPixels) {
+    launch();
+    CCDirector::sharedDirector()->setContentScaleFactor(2.f);
+    std::string path = std::string(QM_TEST_OUTPUT_DIR) + "/window-frame-2x.png";
+    std::filesystem::create_directories(QM_TEST_OUTPUT_DIR);
+    app.view->captureNextFrame(path);
+    CCRunLoop::mainRunLoop()->runFor(0.2);
+    CCImage image;
+    ASSERT_TRUE(image.initWithImageFile(path.c_str()));
+    EXPECT_EQ(image.getWidth(), 320);
+    EXPECT_EQ(image.getHeight(), 240);
+    EXPECT_EQ(app.view->getFrameSize().width, 160.f) << "the frame stays in points";
+    CCDirector::sharedDirector()->setContentScaleFactor(1.f);
+}
+
+TEST_F(WindowTest, TypedKeysReachTheFieldOnlyWhileTheKeyboardIsOpen) {
+    launch();
+    Field field;
+    ASSERT_TRUE(field.attachWithIME());
+    push(textEvent("closed"));
+    CCRunLoop::mainRunLoop()->runFor(0.05);
+    EXPECT_FALSE(SDL_IsTextInputActive()) << "no text input until a field opens the keyboard";
+
+    app.view->setIMEKeyboardState(true);
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    push(textEvent("a"));
+    push(textEvent("中文"));
+    push(keyEvent(SDLK_BACKSPACE));
+    push(keyEvent(SDLK_RETURN));
+    CCRunLoop::mainRunLoop()->runFor(0.05);
+    EXPECT_EQ(field.log, (std::vector<std::string>{"a", "中文", "<del>", "\n"}));
+
+    app.view->setIMEKeyboardState(false);
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    field.detachWithIME();
+}
+
+// Wall-clock frame counts: loose bounds, the point is 30 rather than 60 a second
+// and about four while paused.
+TEST_F(WindowTest, FramesFollowTheAnimationIntervalInARealWindow) {
+    launch();
+    CCRunLoop::mainRunLoop()->runFor(0.1);
+    int before = app.scene->draws;
+    CCRunLoop::mainRunLoop()->runFor(1.0);
+    int running = app.scene->draws - before;
+    EXPECT_LE(running, 32);
+    EXPECT_GE(running, 10);
+
+    CCDirector::sharedDirector()->pause();
+    before = app.scene->draws;
+    CCRunLoop::mainRunLoop()->runFor(1.0);
+    int paused = app.scene->draws - before;
+    EXPECT_LE(paused, 5);
+    EXPECT_GE(paused, 2);
+}
+
+TEST_F(WindowTest, ClosingTheWindowEndsTheApplicationCleanly) {
+    // Queued now, read at the loop's first turn once run() has launched.
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_NE(app.scene, nullptr) << "the game was launched";
+    EXPECT_EQ(CCDirector::sharedDirector()->getRunningScene(), nullptr);
+    EXPECT_EQ(CCDirector::sharedDirector()->getOpenGLView(), nullptr) << "the window was let go";
+    EXPECT_FALSE(CCDirectorCaller::hasSharedDirectorCaller());
+    EXPECT_FALSE(CCSDLGLView::hasOpenWindow());
+}
+
+} // namespace
