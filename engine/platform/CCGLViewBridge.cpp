@@ -1,5 +1,7 @@
 #include "engine/platform/CCGLViewBridge.h"
 
+#include "engine/director/CCDirector.h"
+#include "engine/platform/CCGLView.h"
 #include "engine/platform/EGLTouchDelegate.h"
 
 CCGLViewBridge* CCGLViewBridge::sharedOpenGLView() {
@@ -26,4 +28,19 @@ void CCGLViewBridge::touchesEnded(CCSet* touches) {
 void CCGLViewBridge::touchesCancelled(CCSet* touches) {
     if (m_pDelegate)
         m_pDelegate->touchesCancelled(touches, nullptr);
+}
+
+void CCGLViewBridge::setIMEKeyboardState(bool open) {
+    if (CCGLView* view = CCDirector::sharedDirector()->getOpenGLView())
+        view->setIMEKeyboardState(open);
+}
+
+void CCGLViewBridge::setReturnKeyType(int type) {
+    if (CCGLView* view = CCDirector::sharedDirector()->getOpenGLView())
+        view->setReturnKeyType(type);
+}
+
+void CCGLViewBridge::setKeyboardType(int type) {
+    if (CCGLView* view = CCDirector::sharedDirector()->getOpenGLView())
+        view->setKeyboardType(type);
 }

@@ -36,6 +36,12 @@ public:
     void touchesEnded(CCSet* touches) override;
     void touchesCancelled(CCSet* touches) override;
 
+    // The keyboard, on the director's view (nothing while there is none):
+    // open makes the view take typed text, false lets go.
+    void setIMEKeyboardState(bool open);
+    void setReturnKeyType(int type);
+    void setKeyboardType(int type);
+
 private:
     CCGLViewBridge() : m_slots(this) {}
 

@@ -5,6 +5,7 @@
 
 #include "engine/director/CCDirector.h"
 #include "engine/platform/CCGLView.h"
+#include "engine/platform/CCGLViewBridge.h"
 
 void CCHeadlessRunLoop::install() {
     CCRunLoop* loop = CCRunLoop::mainRunLoop();
@@ -66,6 +67,22 @@ void CCHeadlessRunLoop::injectEnter() {
         if (CCTextInputReceiver* input = textInput())
             input->keyEnter();
     });
+}
+
+void CCHeadlessRunLoop::injectTouchesBegan(const std::vector<CCPlatformTouch>& fingers) {
+    inject([fingers] { CCGLViewBridge::sharedOpenGLView()->getTouchSlots().touchesBegan(fingers); });
+}
+
+void CCHeadlessRunLoop::injectTouchesMoved(const std::vector<CCPlatformTouch>& fingers) {
+    inject([fingers] { CCGLViewBridge::sharedOpenGLView()->getTouchSlots().touchesMoved(fingers); });
+}
+
+void CCHeadlessRunLoop::injectTouchesEnded(const std::vector<CCPlatformTouch>& fingers) {
+    inject([fingers] { CCGLViewBridge::sharedOpenGLView()->getTouchSlots().touchesEnded(fingers); });
+}
+
+void CCHeadlessRunLoop::injectTouchesCancelled(const std::vector<CCPlatformTouch>& fingers) {
+    inject([fingers] { CCGLViewBridge::sharedOpenGLView()->getTouchSlots().touchesCancelled(fingers); });
 }
 
 void CCHeadlessRunLoop::quitAfter(double seconds) {

@@ -7,7 +7,8 @@
 //
 // Input is injected: text and keys go to the GL view's text input as a
 // keyboard would deliver them, touches to the view's touch slots; each injected
-// event is delivered at the next turn of the run loop, in order.
+// event is delivered at the next turn of the run loop, in order, as a window
+// delivers what arrived since the last turn.
 //
 //   CCManualClock clock;
 //   CCHeadlessRunLoop loop(&clock);
@@ -20,9 +21,11 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/platform/CCClock.h"
 #include "engine/platform/CCRunLoop.h"
+#include "engine/platform/CCTouchSlots.h"
 
 class CCHeadlessRunLoop : public CCRunLoopSource {
 public:
@@ -41,6 +44,12 @@ public:
     void injectComposition(const std::string& utf8);
     void injectBackspace();
     void injectEnter();
+    // Fingers of one event, located in view points from the top left, to the
+    // GL view bridge's touch slots.
+    void injectTouchesBegan(const std::vector<CCPlatformTouch>& fingers);
+    void injectTouchesMoved(const std::vector<CCPlatformTouch>& fingers);
+    void injectTouchesEnded(const std::vector<CCPlatformTouch>& fingers);
+    void injectTouchesCancelled(const std::vector<CCPlatformTouch>& fingers);
     // Any work to run at the next turn on the main thread, in order with input.
     void inject(std::function<void()> work);
     // Stops the run loop after `seconds` on its clock from now.

@@ -11,6 +11,7 @@
 #include "engine/platform/CCDirectorCaller.h"
 #include "engine/platform/CCFramePNG.h"
 #include "engine/platform/CCGLFramebuffer.h"
+#include "engine/platform/CCGLViewBridge.h"
 #include "engine/platform/CCRunLoop.h"
 #include "engine/platform/sdl/CCSDLRunLoopSource.h"
 #include "engine/support/CCLog.h"
@@ -192,6 +193,9 @@ void CCSDLGLView::swapBuffers() {
 
 void CCSDLGLView::releaseView() {
     CCDirectorCaller::destroy();
+    CCGLViewBridge::sharedOpenGLView()->getTouchSlots().reset();
+    m_fingerIds.clear();
+    m_bMouseDown = false;
     SDL_StopTextInput();
     if (m_pWindow)
         SDL_HideWindow(m_pWindow);
@@ -241,9 +245,50 @@ void CCSDLGLView::handleKey(const SDL_Event& event) {
 }
 
 void CCSDLGLView::handleMouse(const SDL_Event& event) {
-    (void)event;
+    CCTouchSlots& slots = CCGLViewBridge::sharedOpenGLView()->getTouchSlots();
+    if (event.type == SDL_MOUSEMOTION) {
+        if (event.motion.which == SDL_TOUCH_MOUSEID || !m_bMouseDown)
+            return;
+        slots.touchesMoved({{kMouseFinger, event.motion.x / m_fContentScale, event.motion.y / m_fContentScale}});
+        return;
+    }
+    // The left button is the finger; mouse events made up from real fingers are
+    // left to the finger events.
+    if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+        return;
+    CCPlatformTouch finger{kMouseFinger, event.button.x / m_fContentScale, event.button.y / m_fContentScale};
+    if (event.type == SDL_MOUSEBUTTONDOWN && !m_bMouseDown) {
+        m_bMouseDown = true;
+        slots.touchesBegan({finger});
+    } else if (event.type == SDL_MOUSEBUTTONUP && m_bMouseDown) {
+        m_bMouseDown = false;
+        slots.touchesEnded({finger});
+    }
 }
 
 void CCSDLGLView::handleFinger(const SDL_Event& event) {
-    (void)event;
+    const SDL_TouchFingerEvent& f = event.tfinger;
+    if (f.touchId == SDL_MOUSE_TOUCHID)
+        return; // made up from the mouse, which is handled as itself
+    // Finger positions come as fractions of the window.
+    CCPlatformTouch finger{0, f.x * m_nWidth, f.y * m_nHeight};
+    auto key = std::make_pair(static_cast<int64_t>(f.touchId), static_cast<int64_t>(f.fingerId));
+    CCTouchSlots& slots = CCGLViewBridge::sharedOpenGLView()->getTouchSlots();
+    auto known = m_fingerIds.find(key);
+    if (event.type == SDL_FINGERDOWN) {
+        if (known == m_fingerIds.end())
+            known = m_fingerIds.emplace(key, m_nextFingerId++).first;
+        finger.id = known->second;
+        slots.touchesBegan({finger});
+        return;
+    }
+    if (known == m_fingerIds.end())
+        return; // a finger that went down before the window saw it
+    finger.id = known->second;
+    if (event.type == SDL_FINGERMOTION) {
+        slots.touchesMoved({finger});
+    } else {
+        m_fingerIds.erase(known);
+        slots.touchesEnded({finger});
+    }
 }

@@ -4,7 +4,9 @@
 // window is points times the content scale in pixels.
 //
 // Creating a view makes the main run loop wait on the window's events
-// (CCSDLRunLoopSource): mouse and finger touches go to the touch slots, typed
+// (CCSDLRunLoopSource): the left mouse button and fingers go to the touch slots
+// of the GL view bridge (one stream: SDL is told not to make mouse events from
+// fingers or finger events from the mouse), typed
 // text to the view's text input, and closing the window stops the run loop,
 // which ends the application.
 //
@@ -14,7 +16,10 @@
 //
 // Ownership: autoreleased from create(); the director retains it. Main thread only.
 #include <atomic>
+#include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "engine/platform/CCGLView.h"
 
@@ -73,7 +78,11 @@ private:
     void* m_pContext = nullptr; // SDL_GLContext
     unsigned int m_uWindowID = 0;
     unsigned int m_uPresentedFrames = 0;
+    // The mouse is one finger; real fingers get ids of their own from 1 on.
+    static constexpr intptr_t kMouseFinger = 0;
     bool m_bMouseDown = false;
+    std::map<std::pair<int64_t, int64_t>, intptr_t> m_fingerIds; // (device, finger) -> id
+    intptr_t m_nextFingerId = 1;
     std::string m_sCapturePath;
     static std::atomic<int> s_openWindows;
 };

@@ -15,10 +15,14 @@
 #include "engine/nodes/CCScene.h"
 #include "engine/platform/CCApplication.h"
 #include "engine/platform/CCDirectorCaller.h"
+#include "engine/platform/CCGLViewBridge.h"
+#include "engine/platform/EGLTouchDelegate.h"
 #include "engine/platform/CCRunLoop.h"
 #include "engine/support/CCAutoreleasePool.h"
 #include "engine/support/CCImage.h"
+#include "engine/support/CCSet.h"
 #include "engine/textinput/CCIMERouter.h"
+#include "engine/touch/CCTouch.h"
 
 namespace {
 
@@ -46,6 +50,28 @@ public:
     void insertText(const char* text, int length) override { log.push_back(std::string(text, length)); }
     void deleteBackward() override { log.push_back("<del>"); }
     std::vector<std::string> log;
+};
+
+// Writes down each touch set as "phase:slot@x,y ...".
+class TouchRecorder : public EGLTouchDelegate {
+public:
+    void touchesBegan(CCSet* touches, CCEvent*) override { record("began", touches); }
+    void touchesMoved(CCSet* touches, CCEvent*) override { record("moved", touches); }
+    void touchesEnded(CCSet* touches, CCEvent*) override { record("ended", touches); }
+    void touchesCancelled(CCSet* touches, CCEvent*) override { record("cancelled", touches); }
+    std::vector<std::string> log;
+
+private:
+    void record(const char* phase, CCSet* touches) {
+        std::string line = phase;
+        for (CCObject* object : *touches) {
+            auto* touch = static_cast<CCTouch*>(object);
+            CCPoint p = touch->locationInView();
+            line += ":" + std::to_string(touch->id()) + "@" + std::to_string(int(p.x)) + "," +
+                    std::to_string(int(p.y));
+        }
+        log.push_back(line);
+    }
 };
 
 // A game that opens a window of 160 x 120 points and shows a colour scene.
@@ -97,6 +123,35 @@ protected:
         std::strncpy(e.text.text, text, sizeof e.text.text - 1);
         return e;
     }
+    static SDL_Event mouseButton(Uint32 type, int x, int y, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.which = which;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        return e;
+    }
+    static SDL_Event mouseMotion(int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        return e;
+    }
+    static SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y, SDL_TouchID device = 7) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = device;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        return e;
+    }
+    // Sends the recorder what the window's touches make of the events.
+    void recordTouches() { CCGLViewBridge::sharedOpenGLView()->setTouchDelegate(&touches); }
+    void turn() { CCRunLoop::mainRunLoop()->runFor(0.02); }
+
     static SDL_Event keyEvent(SDL_Keycode key) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
@@ -106,6 +161,7 @@ protected:
     }
 
     WindowApp app;
+    TouchRecorder touches;
 };
 
 TEST_F(WindowTest, AnOpenGLES11WindowShowsTheSceneAndCapturesIt) {
@@ -167,6 +223,40 @@ TEST_F(WindowTest, TypedKeysReachTheFieldOnlyWhileTheKeyboardIsOpen) {
     app.view->setIMEKeyboardState(false);
     EXPECT_FALSE(SDL_IsTextInputActive());
     field.detachWithIME();
+}
+
+TEST_F(WindowTest, TheMouseIsOneFingerInPointsAndDragsOnlyWhileTheButtonIsDown) {
+    launch();
+    CCDirector::sharedDirector()->setContentScaleFactor(2.f);
+    recordTouches();
+    push(mouseMotion(10, 10)); // no button: no touch
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, 40, 60));
+    push(mouseMotion(50, 64));
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_TOUCH_MOUSEID)); // made up from a finger
+    push(mouseButton(SDL_MOUSEBUTTONUP, 52, 66));
+    push(mouseMotion(90, 90));
+    turn();
+    EXPECT_EQ(touches.log, (std::vector<std::string>{"began:0@20,30", "moved:0@25,32", "ended:0@26,33"}));
+    EXPECT_EQ(CCGLViewBridge::sharedOpenGLView()->getTouchSlots().getIndexBitsUsed(), 0u);
+    CCDirector::sharedDirector()->setContentScaleFactor(1.f);
+}
+
+TEST_F(WindowTest, ATwelfthFingerIsDroppedAndLiftedFingersFreeTheirSlots) {
+    launch();
+    recordTouches();
+    for (int i = 0; i < 12; ++i)
+        push(finger(SDL_FINGERDOWN, 100 + i, 0.5f, 0.25f));
+    push(finger(SDL_FINGERMOTION, 111, 0.6f, 0.25f)); // the dropped finger: nothing
+    push(finger(SDL_FINGERUP, 103, 0.5f, 0.5f));
+    push(finger(SDL_FINGERDOWN, 200, 0.1f, 0.1f)); // takes the freed slot 3
+    push(finger(SDL_FINGERDOWN, 1, 0.f, 0.f, SDL_MOUSE_TOUCHID)); // made up from the mouse
+    turn();
+    ASSERT_EQ(touches.log.size(), 13u);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(touches.log[i], "began:" + std::to_string(i) + "@80,30");
+    EXPECT_EQ(touches.log[11], "ended:3@80,60");
+    EXPECT_EQ(touches.log[12], "began:3@16,12");
+    EXPECT_EQ(CCGLViewBridge::sharedOpenGLView()->getTouchSlots().getIndexBitsUsed(), 0x7FFu);
 }
 
 // Wall-clock frame counts: loose bounds, the point is 30 rather than 60 a second
