@@ -1,0 +1,75 @@
+#include "engine/labels/CCLabelAtlas.h"
+
+#include <cstring>
+
+#include "engine/support/CCLog.h"
+#include "engine/textures/CCTexture2D.h"
+#include "engine/textures/CCTextureAtlas.h"
+
+CCLabelAtlas* CCLabelAtlas::labelWithString(const char* label, const char* charMapFile, unsigned int itemWidth,
+                                            unsigned int itemHeight, unsigned char startCharMap) {
+    CCLabelAtlas* atlas = new CCLabelAtlas();
+    if (!atlas->initWithString(label, charMapFile, itemWidth, itemHeight, startCharMap)) {
+        atlas->release();
+        return nullptr;
+    }
+    atlas->autorelease();
+    return atlas;
+}
+
+bool CCLabelAtlas::initWithString(const char* label, const char* charMapFile, unsigned int itemWidth,
+                                  unsigned int itemHeight, unsigned char startCharMap) {
+    if (!label) label = "";
+    if (!initWithTileFile(charMapFile, itemWidth, itemHeight, static_cast<unsigned int>(std::strlen(label))))
+        return false;
+    m_cMapStartChar = startCharMap;
+    setString(label, 0);
+    return true;
+}
+
+void CCLabelAtlas::updateAtlasValues() {
+    CCTexture2D* texture = getTexture();
+    if (!texture || m_uItemsPerRow == 0) return;
+    const unsigned int n = static_cast<unsigned int>(m_sString.size());
+    if (n > m_pTextureAtlas->getCapacity()) return;
+
+    const float textureWide = static_cast<float>(texture->getPixelsWide());
+    const float textureHigh = static_cast<float>(texture->getPixelsHigh());
+    const float w = static_cast<float>(m_uItemWidth), h = static_cast<float>(m_uItemHeight);
+    for (unsigned int i = 0; i < n; ++i) {
+        const unsigned int k = static_cast<unsigned char>(static_cast<unsigned char>(m_sString[i]) - m_cMapStartChar);
+        const float column = static_cast<float>(k % m_uItemsPerRow);
+        const float row = static_cast<float>(k / m_uItemsPerRow);
+        // Half a texel in from each edge so linear filtering never reaches a
+        // neighbouring cell.
+        const float left = (2 * column * w + 1) / (2 * textureWide);
+        const float right = left + (2 * w - 2) / (2 * textureWide);
+        const float top = (2 * row * h + 1) / (2 * textureHigh);
+        const float bottom = top + (2 * h - 2) / (2 * textureHigh);
+
+        const float x = static_cast<float>(i) * w;
+        ccTexturedQuad quad = {};
+        quad.tl = {{x, h, 0}, {0, 0, 0, 0}, {left, top}};
+        quad.bl = {{x, 0, 0}, {0, 0, 0, 0}, {left, bottom}};
+        quad.tr = {{x + w, h, 0}, {0, 0, 0, 0}, {right, top}};
+        quad.br = {{x + w, 0, 0}, {0, 0, 0, 0}, {right, bottom}};
+        m_pTextureAtlas->updateQuad(&quad, i);
+    }
+}
+
+void CCLabelAtlas::setString(const char* label, int style) {
+    if (!label) label = "";
+    const unsigned int n = static_cast<unsigned int>(std::strlen(label));
+    m_sString = label;
+    if (!m_pTextureAtlas) return;
+    if (n > m_pTextureAtlas->getTotalQuads() && !m_pTextureAtlas->resizeCapacity(n)) {
+        // The atlas is empty now: draw nothing rather than write quads into it.
+        ccLog("label atlas: no room for a text of %u characters", n);
+        setContentSizeInPixels(CCSizeZero);
+        m_uQuadsToDraw = 0;
+        return;
+    }
+    updateAtlasValues();
+    setContentSizeInPixels(CCSize(static_cast<float>(n * m_uItemWidth), static_cast<float>(m_uItemHeight)));
+    m_uQuadsToDraw = n;
+}
