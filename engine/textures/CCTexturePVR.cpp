@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "engine/director/CCConfiguration.h"
@@ -81,47 +80,12 @@ uint32_t readLittleEndian32(const unsigned char* p) {
 
 bool isPowerOfTwo(uint32_t x) { return x != 0 && x == ccNextPowerOfTwo(x); }
 
-// The bytes of a PVR file: an inflated buffer or a mapping of the plain file.
-class PVRFileImage {
-public:
-    explicit PVRFileImage(const char* path) {
-        std::string lower(path);
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        int length = -1;
-        if (lower.find(".ccz") != std::string::npos)
-            length = CCZipInflate::inflateCCZFile(path, &m_pInflated);
-        else if (lower.find(".gz") != std::string::npos)
-            length = CCZipInflate::inflateGZipFile(path, &m_pInflated);
-        else {
-            m_pMapped.emplace(path);
-            if (m_pMapped->getSize() < 0) ccLog("PVR file %s cannot be read", path);
-            m_pData = m_pMapped->getBuffer();
-            m_nSize = m_pMapped->getSize() < 0 ? 0 : static_cast<size_t>(m_pMapped->getSize());
-            m_bOk = m_pMapped->getSize() >= 0;
-            return;
-        }
-        m_bOk = length >= 0;
-        m_pData = m_pInflated;
-        m_nSize = m_bOk ? static_cast<size_t>(length) : 0;
-    }
-    ~PVRFileImage() {
-        std::free(m_pInflated);
-    }
-    PVRFileImage(const PVRFileImage&) = delete;
-    PVRFileImage& operator=(const PVRFileImage&) = delete;
-
-    bool ok() const { return m_bOk; }
-    const unsigned char* data() const { return m_pData; }
-    size_t size() const { return m_nSize; }
-
-private:
-    unsigned char* m_pInflated = nullptr;
-    std::optional<CCFileData> m_pMapped;
-    const unsigned char* m_pData = nullptr;
-    size_t m_nSize = 0;
-    bool m_bOk = false;
-};
+bool containsCaseless(const char* text, const char* part) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.find(part) != std::string::npos;
+}
 
 } // namespace
 
@@ -136,20 +100,34 @@ CCTexturePVR::~CCTexturePVR() {
 
 bool CCTexturePVR::initWithContentsOfFile(const char* path) {
     if (!path) return false;
-    PVRFileImage file(path);
-    if (!file.ok()) return false;
-
     m_uName = 0;
     m_uWidth = m_uHeight = 0;
     m_uNumberOfMipmaps = 0;
     m_bHasAlpha = false;
     m_bRetainName = false;
 
-    if (!unpackPVRData(file.data(), file.size()) || !createGLTexture()) {
-        ccLog("PVR file %s refused", path);
-        return false;
+    bool ok = false;
+    const bool ccz = containsCaseless(path, ".ccz");
+    if (ccz || containsCaseless(path, ".gz")) {
+        unsigned char* inflated = nullptr;
+        int length = ccz ? CCZipInflate::inflateCCZFile(path, &inflated) : CCZipInflate::inflateGZipFile(path, &inflated);
+        if (length >= 0) ok = loadFileImage(inflated, static_cast<size_t>(length));
+        std::free(inflated);
+    } else {
+        // Plain files are mapped, not copied; the levels point into the mapping
+        // until they are uploaded.
+        CCFileData file(path);
+        if (file.getSize() < 0)
+            ccLog("PVR file %s cannot be read", path);
+        else
+            ok = loadFileImage(file.getBuffer(), static_cast<size_t>(file.getSize()));
     }
-    return true;
+    if (!ok) ccLog("PVR file %s refused", path);
+    return ok;
+}
+
+bool CCTexturePVR::loadFileImage(const unsigned char* data, size_t size) {
+    return unpackPVRData(data, size) && createGLTexture();
 }
 
 bool CCTexturePVR::unpackPVRData(const unsigned char* data, size_t size) {

@@ -54,10 +54,14 @@ public:
     // fuzz target.
     bool unpackPVRData(const unsigned char* data, size_t size);
 
+    // The levels of the last unpack. After initWithContentsOfFile their
+    // addresses no longer point at anything: the file image is gone.
     unsigned int getNumberOfMipmaps() const { return m_uNumberOfMipmaps; }
     const CCPVRMipmap& getMipmap(unsigned int level) const { return m_asMipmaps[level]; }
 
 private:
+    // Unpacks and uploads a whole file image.
+    bool loadFileImage(const unsigned char* data, size_t size);
     bool createGLTexture();
 
     unsigned int m_uName = 0;
