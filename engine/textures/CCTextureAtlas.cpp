@@ -62,13 +62,18 @@ bool CCTextureAtlas::initWithTexture(CCTexture2D* texture, unsigned int capacity
         return false;
     }
 
-    GLuint buffers[2] = {0, 0};
+    makeBuffers();
+    return true;
+}
+
+void CCTextureAtlas::makeBuffers() {
+    GLuint buffers[2] = {m_pBuffersVBO[0], m_pBuffersVBO[1]};
+    if (buffers[0] || buffers[1]) glDeleteBuffers(2, buffers);
     glGenBuffers(2, buffers);
     m_pBuffersVBO[0] = buffers[0];
     m_pBuffersVBO[1] = buffers[1];
     m_bDirty = true;
     initIndices();
-    return true;
 }
 
 void CCTextureAtlas::dropArrays() {
@@ -169,13 +174,7 @@ bool CCTextureAtlas::resizeCapacity(unsigned int newCapacity) {
     if (newCapacity > oldCapacity)
         std::memset(m_pQuads + oldCapacity, 0, (newCapacity - oldCapacity) * kQuadBytes);
 
-    GLuint buffers[2] = {m_pBuffersVBO[0], m_pBuffersVBO[1]};
-    glDeleteBuffers(2, buffers);
-    glGenBuffers(2, buffers);
-    m_pBuffersVBO[0] = buffers[0];
-    m_pBuffersVBO[1] = buffers[1];
-    m_bDirty = true;
-    initIndices();
+    makeBuffers();
     return true;
 }
 

@@ -56,6 +56,8 @@ public:
     void drawNumberOfQuads(unsigned int count, unsigned int start);
 
 private:
+    // (Re)creates both GL buffers and loads them.
+    void makeBuffers();
     void initIndices();
     // Frees both arrays and leaves the atlas empty.
     void dropArrays();
