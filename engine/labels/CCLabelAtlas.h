@@ -22,7 +22,7 @@ public:
     void updateAtlasValues() override;
     // style is not used. A text longer than the atlas can ever hold draws
     // nothing (and says so in the log).
-    void setString(const char* label, int style) override;
+    void setString(const char* label, int style = 0) override;
     const char* getString() override { return m_sString.c_str(); }
     CCLabelProtocol* asLabelProtocol() { return this; }
 
