@@ -1,0 +1,113 @@
+#include "engine/layers/CCTransitionScene.h"
+
+#include "engine/director/CCDirector.h"
+#include "engine/director/CCScheduler.h"
+#include "engine/nodes/CCCamera.h"
+#include "engine/support/CCLog.h"
+#include "engine/touch/CCTouchDispatcher.h"
+
+namespace {
+// Transitions alive that keep touch input off. A count, not a flag: a
+// transition replaced within its frame must not switch touches back on while
+// the one that replaced it still runs.
+int s_touchHolds = 0;
+
+void resetScene(CCScene* scene, bool visible) {
+    scene->setIsVisible(visible);
+    scene->setPosition(CCPoint(0, 0));
+    scene->setScale(1.f);
+    scene->setRotation(0.f);
+    scene->getCamera()->restore();
+}
+} // namespace
+
+CCTransitionScene::~CCTransitionScene() {
+    releaseTouchHold();
+    CC_SAFE_RELEASE(m_pInScene);
+    CC_SAFE_RELEASE(m_pOutScene);
+}
+
+bool CCTransitionScene::initWithDuration(float duration, CCScene* scene) {
+    CCDirector* director = CCDirector::sharedDirector();
+    CCScene* running = director->getRunningScene();
+    if (!scene || !running || scene == running) {
+        CCLOGERROR("CCTransitionScene: needs a running scene and a different incoming scene");
+        return false;
+    }
+    if (!CCScene::init())
+        return false;
+
+    m_fDuration = duration;
+    scene->retain();
+    CC_SAFE_RELEASE(m_pInScene);
+    m_pInScene = scene;
+    running->retain();
+    CC_SAFE_RELEASE(m_pOutScene);
+    m_pOutScene = running;
+
+    if (!m_bHoldsTouches) {
+        m_bHoldsTouches = true;
+        ++s_touchHolds;
+        CCTouchDispatcher::sharedDispatcher()->setDispatchEvents(false);
+    }
+    sceneOrder();
+    return true;
+}
+
+void CCTransitionScene::releaseTouchHold() {
+    if (!m_bHoldsTouches)
+        return;
+    m_bHoldsTouches = false;
+    if (--s_touchHolds == 0)
+        CCTouchDispatcher::sharedDispatcher()->setDispatchEvents(true);
+}
+
+void CCTransitionScene::onEnter() {
+    CCScene::onEnter();
+    m_pInScene->onEnter();
+    // The outgoing scene is still entered; it leaves when the transition does.
+}
+
+void CCTransitionScene::onExit() {
+    CCScene::onExit();
+    m_pOutScene->onExit();
+    m_pInScene->onEnterTransitionDidFinish();
+}
+
+void CCTransitionScene::cleanup() {
+    CCScene::cleanup();
+    if (m_bIsSendCleanupToScene)
+        m_pOutScene->cleanup();
+}
+
+void CCTransitionScene::draw() {
+    CCScene::draw();
+    if (m_bIsInSceneOnTop) {
+        m_pOutScene->visit();
+        m_pInScene->visit();
+    } else {
+        m_pInScene->visit();
+        m_pOutScene->visit();
+    }
+}
+
+void CCTransitionScene::finish() {
+    resetScene(m_pInScene, true);
+    resetScene(m_pOutScene, false);
+    schedule(schedule_selector(CCTransitionScene::setNewScene), 0.f);
+}
+
+void CCTransitionScene::setNewScene(float dt) {
+    unschedule(schedule_selector(CCTransitionScene::setNewScene));
+    CCDirector* director = CCDirector::sharedDirector();
+    // Whether the push or replace that started the transition cleans up.
+    m_bIsSendCleanupToScene = director->isSendCleanupToScene();
+    director->replaceScene(m_pInScene);
+    releaseTouchHold();
+    m_pOutScene->setIsVisible(true);
+}
+
+void CCTransitionScene::hideOutShowIn() {
+    m_pInScene->setIsVisible(true);
+    m_pOutScene->setIsVisible(false);
+}

@@ -1,0 +1,213 @@
+// Scene transitions run by the director in the headless context: what shows
+// at the fade's midpoint and end, the order in which the two scenes leave and
+// enter, and touch input held off while a transition lives.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/layers/CCLayerColor.h"
+#include "engine/layers/CCTransitionFade.h"
+#include "engine/layers/CCTransitionMoveIn.h"
+#include "engine/platform/CCGLViewBridge.h"
+#include "engine/touch/CCTouchDispatcher.h"
+#include "tests/support/HeadlessDirectorTest.h"
+
+namespace {
+
+std::vector<std::string> g_events;
+
+// A scene filled with one colour that writes its lifecycle into g_events and
+// counts the touches its full-window layer receives.
+class ColourScene : public CCScene {
+public:
+    static ColourScene* make(const std::string& name, ccColor4B colour) {
+        auto* scene = new ColourScene(name);
+        scene->init();
+        scene->addChild(CCLayerColor::layerWithColor(colour));
+        scene->m_pTouchLayer = new TouchCounter();
+        scene->m_pTouchLayer->init();
+        scene->m_pTouchLayer->setIsTouchEnabled(true);
+        scene->addChild(scene->m_pTouchLayer);
+        scene->m_pTouchLayer->release();
+        scene->autorelease();
+        return scene;
+    }
+    ~ColourScene() override { g_events.push_back(m_name + ".freed"); }
+    void onEnter() override {
+        note("enter");
+        CCScene::onEnter();
+    }
+    void onEnterTransitionDidFinish() override {
+        note("enterDone");
+        CCScene::onEnterTransitionDidFinish();
+    }
+    void onExit() override {
+        note("exit");
+        CCScene::onExit();
+    }
+    void cleanup() override {
+        note("cleanup");
+        CCScene::cleanup();
+    }
+    int touches() const { return m_pTouchLayer->began; }
+
+private:
+    struct TouchCounter : public CCLayer {
+        void ccTouchesBegan(CCSet*, CCEvent*) override { ++began; }
+        int began = 0;
+    };
+    explicit ColourScene(std::string name) : m_name(std::move(name)) {}
+    void note(const char* what) { g_events.push_back(m_name + "." + what); }
+    std::string m_name;
+    TouchCounter* m_pTouchLayer = nullptr;
+};
+
+constexpr ccColor4B kRed{255, 0, 0, 255};
+constexpr ccColor4B kGreen{0, 255, 0, 255};
+
+class TransitionGLTest : public HeadlessDirectorTest {
+protected:
+    void SetUp() override {
+        HeadlessDirectorTest::SetUp();
+        ASSERT_TRUE(start(64, 48));
+        g_events.clear();
+        outgoing = ColourScene::make("A", kRed);
+        incoming = ColourScene::make("B", kGreen);
+        incoming->retain(); // frames drain the autorelease pool
+        drawFrame(outgoing);
+        g_events.clear();
+    }
+    void TearDown() override {
+        slots().reset();
+        HeadlessDirectorTest::TearDown();
+        incoming->release();
+        dispatcher->setDispatchEvents(true);
+    }
+
+    // One frame after `seconds`; the centre pixel.
+    uint32_t frameAfter(double seconds) {
+        clock.advance(seconds);
+        director->mainLoop();
+        CCFramePixels frame;
+        EXPECT_TRUE(view->readPixels(&frame));
+        return frame.pixelAt(32, 24);
+    }
+    // Frames until the incoming scene runs (at most ten).
+    void runUntilHandedOver() {
+        for (int i = 0; i < 10 && director->getRunningScene() != incoming; ++i)
+            frameAfter(1.0 / 30);
+        ASSERT_EQ(director->getRunningScene(), incoming);
+    }
+    static CCTouchSlots& slots() { return CCGLViewBridge::sharedOpenGLView()->getTouchSlots(); }
+    void tap(intptr_t finger) {
+        slots().touchesBegan({{finger, 32, 24}});
+        slots().touchesEnded({{finger, 32, 24}});
+    }
+
+    CCTouchDispatcher* dispatcher = CCTouchDispatcher::sharedDispatcher();
+    ColourScene* outgoing = nullptr;
+    ColourScene* incoming = nullptr;
+};
+
+TEST_F(TransitionGLTest, AFadeCoversTheOldSceneThenUncoversTheNewOne) {
+    CCTransitionFade* fade = CCTransitionFade::transitionWithDuration(1.0f, incoming, ccc3(0, 0, 255));
+    ASSERT_NE(fade, nullptr);
+    director->replaceScene(fade);
+
+    EXPECT_EQ(frameAfter(1.0 / 30), 0xFF0000FFu); // entered; the cover starts clear
+    EXPECT_EQ(g_events, std::vector<std::string>{"B.enter"});
+    auto* cover = static_cast<CCLayerColor*>(fade->getChildByTag(CCTransitionFade::kSceneFade));
+    ASSERT_NE(cover, nullptr);
+    cover->retain(); // the transition drops it when it leaves
+    frameAfter(1.0 / 30); // the fade's first step takes no time
+
+    frameAfter(0.25);
+    EXPECT_NEAR(cover->getOpacity(), 127, 1);
+    EXPECT_TRUE(outgoing->getIsVisible());
+    EXPECT_FALSE(incoming->getIsVisible());
+
+    // Midpoint: the colour alone, the scenes swapped beneath it.
+    EXPECT_EQ(frameAfter(0.25), 0x0000FFFFu);
+    EXPECT_EQ(cover->getOpacity(), 255);
+    EXPECT_FALSE(outgoing->getIsVisible());
+    EXPECT_TRUE(incoming->getIsVisible());
+
+    // End: the new scene uncovered.
+    EXPECT_EQ(frameAfter(0.5), 0x00FF00FFu);
+    EXPECT_EQ(cover->getOpacity(), 0);
+    cover->release();
+
+    runUntilHandedOver();
+    frameAfter(1.0 / 30); // the autorelease pool lets the old scene go
+    EXPECT_EQ(g_events, (std::vector<std::string>{"B.enter", "A.exit", "B.enterDone", "A.cleanup", "A.freed"}));
+    EXPECT_TRUE(dispatcher->isDispatchEvents());
+    EXPECT_EQ(frameAfter(1.0 / 30), 0x00FF00FFu);
+}
+
+TEST_F(TransitionGLTest, NoTouchReachesEitherSceneWhileATransitionRuns) {
+    outgoing->retain(); // counted after it is gone from the director
+    director->replaceScene(CCTransitionFade::transitionWithDuration(0.2f, incoming, ccc3(0, 0, 0)));
+    tap(1); // before the transition is even entered
+    for (int i = 0; i < 4; ++i) {
+        frameAfter(0.05);
+        tap(2 + i);
+    }
+    runUntilHandedOver();
+    EXPECT_EQ(outgoing->touches() + incoming->touches(), 0);
+    outgoing->release();
+    tap(9);
+    EXPECT_EQ(incoming->touches(), 1);
+}
+
+TEST_F(TransitionGLTest, APushedMoveInSlidesFromTheRightAndLeavesTheOldSceneOnTheStack) {
+    CCTransitionMoveInR* move = CCTransitionMoveInR::transitionWithDuration(1.0f, incoming);
+    ASSERT_NE(move, nullptr);
+    director->pushScene(move);
+    frameAfter(1.0 / 30);
+    EXPECT_FLOAT_EQ(incoming->getPosition().x, 64.f);
+    frameAfter(1.0 / 30);
+    frameAfter(0.5);
+    // Eased out at rate 2: 1 - sqrt(0.5) of the way left to go.
+    EXPECT_NEAR(incoming->getPosition().x, 64.f * (1.f - 0.70710678f), 0.01f);
+    EXPECT_EQ(frameAfter(0.5), 0x00FF00FFu);
+
+    runUntilHandedOver();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"B.enter", "A.exit", "B.enterDone"}));
+    EXPECT_EQ(director->getSceneCount(), 2u);
+    EXPECT_TRUE(outgoing->getIsVisible());
+    EXPECT_FLOAT_EQ(incoming->getPosition().x, 0.f);
+    EXPECT_TRUE(dispatcher->isDispatchEvents());
+}
+
+// A screen asks for a fade and, in the same frame, for another scene change:
+// the unused transition must not leave the game deaf to touches.
+TEST_F(TransitionGLTest, ATransitionThatNeverRunsGivesTouchesBack) {
+    director->replaceScene(CCTransitionFade::transitionWithDuration(1.0f, incoming, ccc3(0, 0, 0)));
+    EXPECT_FALSE(dispatcher->isDispatchEvents());
+    director->replaceScene(incoming);
+    frameAfter(1.0 / 30);
+    EXPECT_TRUE(dispatcher->isDispatchEvents());
+    tap(1);
+    EXPECT_EQ(incoming->touches(), 1);
+}
+
+TEST_F(TransitionGLTest, TouchesStayOffWhileALaterTransitionStillRuns) {
+    ColourScene* third = ColourScene::make("C", kRed); // freed with the first transition
+    director->replaceScene(CCTransitionFade::transitionWithDuration(1.0f, third, ccc3(0, 0, 0)));
+    director->replaceScene(CCTransitionMoveInR::transitionWithDuration(0.2f, incoming));
+    frameAfter(1.0 / 30); // the first transition is gone now
+    EXPECT_FALSE(dispatcher->isDispatchEvents());
+    frameAfter(0.1);
+    frameAfter(0.2);
+    runUntilHandedOver();
+    EXPECT_TRUE(dispatcher->isDispatchEvents());
+}
+
+TEST_F(TransitionGLTest, ATransitionNeedsARunningSceneAndANewOne) {
+    EXPECT_EQ(CCTransitionFade::transitionWithDuration(1.0f, outgoing, ccc3(0, 0, 0)), nullptr);
+    EXPECT_EQ(CCTransitionMoveInR::transitionWithDuration(1.0f, nullptr), nullptr);
+    EXPECT_TRUE(dispatcher->isDispatchEvents());
+}
+
+} // namespace
