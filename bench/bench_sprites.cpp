@@ -39,10 +39,12 @@ struct Stage {
         std::vector<uint8_t> pixels(kSide * kSide * 4);
         for (size_t i = 0; i < pixels.size(); i += 4) {
             unsigned x = (i / 4) % kSide, y = (i / 4) / kSide;
-            pixels[i] = uint8_t(x * 4), pixels[i + 1] = uint8_t(y * 4), pixels[i + 2] = 128, pixels[i + 3] = 160;
+            pixels[i] = uint8_t(x * 4), pixels[i + 1] = uint8_t(y * 4), pixels[i + 2] = 128,
+            pixels[i + 3] = 160;
         }
         texture = new CCTexture2D();
-        texture->initWithData(pixels.data(), kCCTexturePixelFormat_RGBA8888, kSide, kSide, CCSize(kSide, kSide));
+        texture->initWithData(pixels.data(), kCCTexturePixelFormat_RGBA8888, kSide, kSide,
+                              CCSize(kSide, kSide));
     }
     // The same scattered positions for both loops.
     static std::vector<CCPoint> positions(int count) {
@@ -52,7 +54,8 @@ struct Stage {
             seed = seed * 1664525u + 1013904223u;
             return float((seed >> 8) % uint32_t(range));
         };
-        for (int i = 0; i < count; ++i) out.emplace_back(next(kWidth), next(kHeight));
+        for (int i = 0; i < count; ++i)
+            out.emplace_back(next(kWidth), next(kHeight));
         return out;
     }
 
@@ -85,7 +88,7 @@ void BM_EngineSprites(benchmark::State& state) {
         director->replaceScene(scene);
     else
         director->runWithScene(scene);
-    director->mainLoop();  // switches to the scene
+    director->mainLoop(); // switches to the scene
     for (auto _ : state) {
         s.clock.advance(1.0 / 60);
         director->mainLoop();

@@ -23,8 +23,8 @@ CCAnimate* CCAnimate::actionWithDuration(float duration, CCAnimation* animation,
 bool CCAnimate::initWithAnimation(CCAnimation* animation) {
     if (!animation)
         return false;
-    return initWithDuration(ccAnimateDuration(animation->getDelay(), animation->getFrames()->count()), animation,
-                            true);
+    return initWithDuration(ccAnimateDuration(animation->getDelay(), animation->getFrames()->count()),
+                            animation, true);
 }
 
 bool CCAnimate::initWithDuration(float duration, CCAnimation* animation, bool restoreOriginalFrame) {

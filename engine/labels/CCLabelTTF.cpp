@@ -4,32 +4,20 @@
 #include "engine/support/CCLog.h"
 #include "engine/textures/CCTexture2D.h"
 
-namespace {
-
-// Makes a label with init, or deletes it (once, here) and answers null.
-template <class Init> CCLabelTTF* makeLabel(Init init) {
-    CCLabelTTF* label = new CCLabelTTF();
-    if (!init(label)) {
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
-}
-
-} // namespace
-
 CCLabelTTF* CCLabelTTF::labelWithString(const char* text, const CCSize& dimensions, int alignment,
                                         const char* fontName, float fontSize, int style) {
-    return makeLabel([&](CCLabelTTF* l) { return l->initWithString(text, dimensions, alignment, fontName, fontSize, style); });
+    return makeAutoreleased<CCLabelTTF>([&](CCLabelTTF* l) {
+        return l->initWithString(text, dimensions, alignment, fontName, fontSize, style);
+    });
 }
 
 CCLabelTTF* CCLabelTTF::labelWithString(const char* text, const char* fontName, float fontSize, int style) {
-    return makeLabel([&](CCLabelTTF* l) { return l->initWithString(text, fontName, fontSize, style); });
+    return makeAutoreleased<CCLabelTTF>(
+        [&](CCLabelTTF* l) { return l->initWithString(text, fontName, fontSize, style); });
 }
 
-bool CCLabelTTF::initWithString(const char* text, const CCSize& dimensions, int alignment, const char* fontName,
-                                float fontSize, int style) {
+bool CCLabelTTF::initWithString(const char* text, const CCSize& dimensions, int alignment,
+                                const char* fontName, float fontSize, int style) {
     if (!CCSprite::init())
         return false;
     const float scale = CC_CONTENT_SCALE_FACTOR();

@@ -1,8 +1,12 @@
 #include "engine/sprites/CCAnimation.h"
 
-CCAnimation::~CCAnimation() { CC_SAFE_RELEASE(m_pobFrames); }
+CCAnimation::~CCAnimation() {
+    CC_SAFE_RELEASE(m_pobFrames);
+}
 
-CCAnimation* CCAnimation::animation() { return animationWithFrames(nullptr, 0.f); }
+CCAnimation* CCAnimation::animation() {
+    return animationWithFrames(nullptr, 0.f);
+}
 
 CCAnimation* CCAnimation::animationWithFrames(CCMutableArray<CCSpriteFrame*>* frames, float delay) {
     CCAnimation* animation = new CCAnimation();

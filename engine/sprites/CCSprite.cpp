@@ -18,39 +18,30 @@ CCRect scaledRect(const CCRect& r, float factor) {
     return CCRect(r.origin.x * factor, r.origin.y * factor, r.size.width * factor, r.size.height * factor);
 }
 
-// Makes a sprite with init, or deletes it and answers null.
-template <class Init> CCSprite* makeSprite(Init init) {
-    CCSprite* sprite = new CCSprite();
-    if (!init(sprite)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
-}
-
 } // namespace
 
-CCSprite::~CCSprite() { CC_SAFE_RELEASE(m_pobTexture); }
+CCSprite::~CCSprite() {
+    CC_SAFE_RELEASE(m_pobTexture);
+}
 
 CCSprite* CCSprite::spriteWithTexture(CCTexture2D* texture) {
-    return makeSprite([&](CCSprite* s) { return s->initWithTexture(texture); });
+    return makeAutoreleased<CCSprite>([&](CCSprite* s) { return s->initWithTexture(texture); });
 }
 
 CCSprite* CCSprite::spriteWithTexture(CCTexture2D* texture, const CCRect& rect) {
-    return makeSprite([&](CCSprite* s) { return s->initWithTexture(texture, rect); });
+    return makeAutoreleased<CCSprite>([&](CCSprite* s) { return s->initWithTexture(texture, rect); });
 }
 
 CCSprite* CCSprite::spriteWithFile(const char* fileName) {
-    return makeSprite([&](CCSprite* s) { return s->initWithFile(fileName); });
+    return makeAutoreleased<CCSprite>([&](CCSprite* s) { return s->initWithFile(fileName); });
 }
 
 CCSprite* CCSprite::spriteWithSpriteFrame(CCSpriteFrame* frame) {
-    return makeSprite([&](CCSprite* s) { return s->initWithSpriteFrame(frame); });
+    return makeAutoreleased<CCSprite>([&](CCSprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
 CCSprite* CCSprite::spriteWithSpriteFrameName(const char* frameName) {
-    return makeSprite([&](CCSprite* s) { return s->initWithSpriteFrameName(frameName); });
+    return makeAutoreleased<CCSprite>([&](CCSprite* s) { return s->initWithSpriteFrameName(frameName); });
 }
 
 bool CCSprite::init() {
@@ -101,8 +92,8 @@ bool CCSprite::initWithSpriteFrame(CCSpriteFrame* frame) {
 }
 
 bool CCSprite::initWithSpriteFrameName(const char* frameName) {
-    CCSpriteFrame* frame = frameName ? CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName)
-                                     : nullptr;
+    CCSpriteFrame* frame =
+        frameName ? CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName) : nullptr;
     return initWithSpriteFrame(frame);
 }
 
@@ -202,7 +193,9 @@ void CCSprite::setOpacity(uint8_t opacity) {
     updateColor();
 }
 
-const ccColor3B& CCSprite::getColor() { return m_bOpacityModifyRGB ? m_sColorUnmodified : m_sColor; }
+const ccColor3B& CCSprite::getColor() {
+    return m_bOpacityModifyRGB ? m_sColorUnmodified : m_sColor;
+}
 
 void CCSprite::setTexture(CCTexture2D* texture) {
     // Retain before release: the texture given may be the one held, with the

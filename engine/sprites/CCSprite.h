@@ -91,6 +91,18 @@ public:
     const ccTexturedQuad& getQuad() const { return m_sQuad; }
 
 protected:
+    // A new T initialised by init(T*): autoreleased, or deleted here (the one
+    // place that frees it) with null answered when init fails.
+    template <class T, class Init> static T* makeAutoreleased(Init init) {
+        T* object = new T();
+        if (!init(object)) {
+            delete object;
+            return nullptr;
+        }
+        object->autorelease();
+        return object;
+    }
+
     void updateTextureCoords(const CCRect& rectInPixels);
     void updateColor();
     void updateBlendFunc();

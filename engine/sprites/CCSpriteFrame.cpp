@@ -11,7 +11,9 @@ CCRect scaledRect(const CCRect& r, float factor) {
 
 } // namespace
 
-CCSpriteFrame::~CCSpriteFrame() { CC_SAFE_RELEASE(m_pobTexture); }
+CCSpriteFrame::~CCSpriteFrame() {
+    CC_SAFE_RELEASE(m_pobTexture);
+}
 
 CCSpriteFrame* CCSpriteFrame::frameWithTexture(CCTexture2D* texture, const CCRect& rect) {
     CCSpriteFrame* frame = new CCSpriteFrame();
@@ -21,7 +23,8 @@ CCSpriteFrame* CCSpriteFrame::frameWithTexture(CCTexture2D* texture, const CCRec
 }
 
 CCSpriteFrame* CCSpriteFrame::frameWithTexture(CCTexture2D* texture, const CCRect& rectInPixels, bool rotated,
-                                               const CCPoint& offsetInPixels, const CCSize& originalSizeInPixels) {
+                                               const CCPoint& offsetInPixels,
+                                               const CCSize& originalSizeInPixels) {
     CCSpriteFrame* frame = new CCSpriteFrame();
     frame->initWithTexture(texture, rectInPixels, rotated, offsetInPixels, originalSizeInPixels);
     frame->autorelease();
@@ -49,6 +52,7 @@ bool CCSpriteFrame::initWithTexture(CCTexture2D* texture, const CCRect& rectInPi
 
 CCObject* CCSpriteFrame::copyWithZone(CCZone*) {
     CCSpriteFrame* copy = new CCSpriteFrame();
-    copy->initWithTexture(m_pobTexture, m_obRectInPixels, m_bRotated, m_obOffsetInPixels, m_obOriginalSizeInPixels);
+    copy->initWithTexture(m_pobTexture, m_obRectInPixels, m_bRotated, m_obOffsetInPixels,
+                          m_obOriginalSizeInPixels);
     return copy;
 }

@@ -41,7 +41,9 @@ CCSpriteFrameCache* CCSpriteFrameCache::sharedSpriteFrameCache() {
     return s_sharedSpriteFrameCache;
 }
 
-void CCSpriteFrameCache::purgeSharedSpriteFrameCache() { CC_SAFE_RELEASE_NULL(s_sharedSpriteFrameCache); }
+void CCSpriteFrameCache::purgeSharedSpriteFrameCache() {
+    CC_SAFE_RELEASE_NULL(s_sharedSpriteFrameCache);
+}
 
 void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist) {
     if (!plist)
@@ -68,13 +70,15 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist) {
     if (texturePath.empty())
         ccLog("sprite sheet %s: no texture name to derive, no frames added", path.c_str());
     else if (!(texture = CCTextureCache::sharedTextureCache()->addImage(texturePath.c_str())))
-        ccLog("sprite sheet %s: texture %s cannot be loaded, no frames added", path.c_str(), texturePath.c_str());
+        ccLog("sprite sheet %s: texture %s cannot be loaded, no frames added", path.c_str(),
+              texturePath.c_str());
     if (texture)
         addSpriteFramesWithDictionary(sheet, texture);
     sheet->release();
 }
 
-void CCSpriteFrameCache::addSpriteFramesWithDictionary(CCPropertyDictionary* dictionary, CCTexture2D* texture) {
+void CCSpriteFrameCache::addSpriteFramesWithDictionary(CCPropertyDictionary* dictionary,
+                                                       CCTexture2D* texture) {
     CCPropertyDictionary* frames = framesOf(dictionary);
     if (!frames) {
         if (dictionary && dictionary->count())

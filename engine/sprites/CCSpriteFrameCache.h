@@ -44,7 +44,9 @@ public:
     void removeSpriteFramesFromDictionary(CCPropertyDictionary* dictionary);
 
     // The text of a CCString value, or "" when dict is null or lacks the key.
-    static const char* valueForKey(const char* key, CCPropertyDictionary* dict) { return ccPropertyText(key, dict); }
+    static const char* valueForKey(const char* key, CCPropertyDictionary* dict) {
+        return ccPropertyText(key, dict);
+    }
 
 private:
     CCSpriteFrameCache();

@@ -34,8 +34,8 @@ void ccSpriteQuadSetTexCoords(ccTexturedQuad* quad, const CCRect& r, bool rotate
     quad->tr.texCoords = {right, bottom};
 }
 
-CCPoint ccSpriteQuadOrigin(const CCPoint& unflippedOffset, bool flipX, bool flipY, const CCSize& untrimmedSize,
-                           const CCSize& pictureSize) {
+CCPoint ccSpriteQuadOrigin(const CCPoint& unflippedOffset, bool flipX, bool flipY,
+                           const CCSize& untrimmedSize, const CCSize& pictureSize) {
     const float relX = flipX ? -unflippedOffset.x : unflippedOffset.x;
     const float relY = flipY ? -unflippedOffset.y : unflippedOffset.y;
     return CCPoint(relX + (untrimmedSize.width - pictureSize.width) / 2.f,

@@ -16,8 +16,8 @@ void ccSpriteQuadSetTexCoords(ccTexturedQuad* quad, const CCRect& rectInPixels, 
 // Bottom-left corner of the drawn quad inside a node of untrimmed size: the
 // trimmed picture is centred, then moved by its trim offset (mirrored on a
 // flipped axis, so the picture flips about the untrimmed centre).
-CCPoint ccSpriteQuadOrigin(const CCPoint& unflippedOffset, bool flipX, bool flipY, const CCSize& untrimmedSize,
-                           const CCSize& pictureSize);
+CCPoint ccSpriteQuadOrigin(const CCPoint& unflippedOffset, bool flipX, bool flipY,
+                           const CCSize& untrimmedSize, const CCSize& pictureSize);
 
 // Corner positions (z = 0) of a quad of pictureSize whose bottom-left is at origin.
 void ccSpriteQuadSetVertices(ccTexturedQuad* quad, const CCPoint& origin, const CCSize& pictureSize);

@@ -15,8 +15,8 @@ const char* ccPropertyText(const char* key, CCPropertyDictionary* dict) {
 }
 
 int ccSpriteSheetFormat(CCPropertyDictionary* sheet) {
-    CCPropertyDictionary* metadata = sheet ? dynamic_cast<CCPropertyDictionary*>(sheet->objectForKey("metadata"))
-                                           : nullptr;
+    CCPropertyDictionary* metadata =
+        sheet ? dynamic_cast<CCPropertyDictionary*>(sheet->objectForKey("metadata")) : nullptr;
     return std::atoi(ccPropertyText("format", metadata));
 }
 
@@ -31,7 +31,9 @@ float magnitude(const char* key, CCPropertyDictionary* dict) {
     return std::fabs(static_cast<float>(std::strtol(ccPropertyText(key, dict), nullptr, 10)));
 }
 
-bool flag(const char* key, CCPropertyDictionary* dict) { return std::atoi(ccPropertyText(key, dict)) != 0; }
+bool flag(const char* key, CCPropertyDictionary* dict) {
+    return std::atoi(ccPropertyText(key, dict)) != 0;
+}
 
 std::vector<std::string> aliasNames(CCPropertyDictionary* dict) {
     std::vector<std::string> names;

@@ -14,7 +14,7 @@ struct CCSpriteSheetFrame {
     bool rotated = false;
     CCPoint offsetInPixels;
     CCSize originalSizeInPixels;
-    std::vector<std::string> aliases;  // format 3 only
+    std::vector<std::string> aliases; // format 3 only
 };
 
 using CCPropertyDictionary = CCMutableDictionary<std::string, CCObject*>;

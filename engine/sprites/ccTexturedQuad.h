@@ -4,7 +4,7 @@
 #include "engine/support/ccTypes.h"
 
 struct ccVertex3F {
-    float x, y, z;  // pixels of the node's space
+    float x, y, z; // pixels of the node's space
 };
 
 struct ccTex2F {
