@@ -1,0 +1,54 @@
+#include "common/SettingsSettings.h"
+
+#include "engine/support/CCUserSettings.h"
+
+namespace {
+
+struct Switches {
+    bool loaded = false;
+    bool backgroundMusic = true;
+    bool gameSound = true;
+    bool attributeRelationship = true;
+    bool skillConfirm = true;
+};
+
+Switches s_switches;
+
+}  // namespace
+
+void SettingsSettings::loadSettings() {
+    if (s_switches.loaded) return;
+    s_switches.loaded = true;
+    CCUserSettings* store = CCUserSettings::sharedUserSettings();
+    s_switches.attributeRelationship = store->getBoolForKey("kkUDSettingsAttributeRelationship", true);
+    s_switches.backgroundMusic = store->getBoolForKey("kkUDSettingsBackgroundMusic", true);
+    s_switches.gameSound = store->getBoolForKey("kkUDSettingsGameSound", true);
+    s_switches.skillConfirm = store->getBoolForKey("kkUDSettingsSkillConfirm", true);
+    CCUserSettings::purgeSharedUserSettings();
+}
+
+bool SettingsSettings::isBackgroundMusicOn() {
+    loadSettings();
+    return s_switches.backgroundMusic;
+}
+
+bool SettingsSettings::isGameSoundOn() {
+    loadSettings();
+    return s_switches.gameSound;
+}
+
+bool SettingsSettings::isAttributeRelationshipOn() {
+    loadSettings();
+    return s_switches.attributeRelationship;
+}
+
+bool SettingsSettings::isSkillConfirmOn() {
+    loadSettings();
+    return s_switches.skillConfirm;
+}
+
+void SettingsSettings::enableAttributeRelationship() {
+    CCUserSettings::sharedUserSettings()->setBoolForKey("kkUDSettingsAttributeRelationship", true);
+}
+
+void SettingsSettings::resetLoadedSettings() { s_switches = Switches(); }
