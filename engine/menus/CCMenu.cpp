@@ -37,16 +37,10 @@ CCMenu* CCMenu::menuWithItem(CCMenuItem* item) {
 }
 
 CCMenu* CCMenu::menuWithItems(CCMenuItem* item, ...) {
-    CCMenu* menu = new CCMenu();
     va_list more;
     va_start(more, item);
-    bool ok = menu->initWithItems(item, more);
+    CCMenu* menu = makeMenu([&](CCMenu* m) { return m->initWithItems(item, more); });
     va_end(more);
-    if (!ok) {
-        delete menu;
-        return nullptr;
-    }
-    menu->autorelease();
     return menu;
 }
 
