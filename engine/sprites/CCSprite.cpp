@@ -12,14 +12,6 @@
 #include "engine/textures/CCTexture2D.h"
 #include "engine/textures/CCTextureCache.h"
 
-namespace {
-
-CCRect scaledRect(const CCRect& r, float factor) {
-    return CCRect(r.origin.x * factor, r.origin.y * factor, r.size.width * factor, r.size.height * factor);
-}
-
-} // namespace
-
 CCSprite::~CCSprite() {
     CC_SAFE_RELEASE(m_pobTexture);
 }
@@ -104,13 +96,13 @@ void CCSprite::reorderChild(CCNode* child, int zOrder) {
 }
 
 void CCSprite::setTextureRect(const CCRect& rect) {
-    CCRect rectInPixels = scaledRect(rect, CC_CONTENT_SCALE_FACTOR());
+    CCRect rectInPixels = ccRectScaled(rect, CC_CONTENT_SCALE_FACTOR());
     setTextureRectInPixels(rectInPixels, false, rectInPixels.size);
 }
 
 void CCSprite::setTextureRectInPixels(const CCRect& rectInPixels, bool rotated, const CCSize& untrimmedSize) {
     m_obRectInPixels = rectInPixels;
-    m_obRect = scaledRect(rectInPixels, 1.f / CC_CONTENT_SCALE_FACTOR());
+    m_obRect = ccRectScaled(rectInPixels, 1.f / CC_CONTENT_SCALE_FACTOR());
     m_bRectRotated = rotated;
 
     setContentSizeInPixels(untrimmedSize);

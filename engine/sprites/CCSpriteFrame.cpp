@@ -1,15 +1,8 @@
 #include "engine/sprites/CCSpriteFrame.h"
 
 #include "engine/director/CCDirector.h"
+#include "engine/sprites/CCSpriteQuad.h"
 #include "engine/textures/CCTexture2D.h"
-
-namespace {
-
-CCRect scaledRect(const CCRect& r, float factor) {
-    return CCRect(r.origin.x * factor, r.origin.y * factor, r.size.width * factor, r.size.height * factor);
-}
-
-} // namespace
 
 CCSpriteFrame::~CCSpriteFrame() {
     CC_SAFE_RELEASE(m_pobTexture);
@@ -32,7 +25,7 @@ CCSpriteFrame* CCSpriteFrame::frameWithTexture(CCTexture2D* texture, const CCRec
 }
 
 bool CCSpriteFrame::initWithTexture(CCTexture2D* texture, const CCRect& rect) {
-    CCRect rectInPixels = scaledRect(rect, CC_CONTENT_SCALE_FACTOR());
+    CCRect rectInPixels = ccRectScaled(rect, CC_CONTENT_SCALE_FACTOR());
     return initWithTexture(texture, rectInPixels, false, CCPointZero, rectInPixels.size);
 }
 
@@ -43,7 +36,7 @@ bool CCSpriteFrame::initWithTexture(CCTexture2D* texture, const CCRect& rectInPi
     CC_SAFE_RELEASE(m_pobTexture);
     m_pobTexture = texture;
     m_obRectInPixels = rectInPixels;
-    m_obRect = scaledRect(rectInPixels, 1.f / CC_CONTENT_SCALE_FACTOR());
+    m_obRect = ccRectScaled(rectInPixels, 1.f / CC_CONTENT_SCALE_FACTOR());
     m_bRotated = rotated;
     m_obOffsetInPixels = offsetInPixels;
     m_obOriginalSizeInPixels = originalSizeInPixels;

@@ -2,6 +2,10 @@
 
 #include <utility>
 
+CCRect ccRectScaled(const CCRect& r, float factor) {
+    return CCRect(r.origin.x * factor, r.origin.y * factor, r.size.width * factor, r.size.height * factor);
+}
+
 void ccSpriteQuadSetTexCoords(ccTexturedQuad* quad, const CCRect& r, bool rotated, bool flipX, bool flipY,
                               float texWide, float texHigh) {
     // A rotated picture covers height x width texels.

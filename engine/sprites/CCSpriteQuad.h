@@ -5,6 +5,10 @@
 #include "engine/sprites/ccTexturedQuad.h"
 #include "engine/support/CCGeometry.h"
 
+// Every component of rect times factor: points to pixels (the content scale)
+// and back (its inverse).
+CCRect ccRectScaled(const CCRect& rect, float factor);
+
 // Texture coordinates of the picture at rectInPixels inside a texture of
 // texWide x texHigh pixels. Every edge is moved half a texel inwards so that
 // bilinear filtering never samples the neighbouring pictures of a sheet. A
