@@ -82,6 +82,7 @@ void addCardData(Conversion& c, const JSONNode& record, bool catalogue) {
 // what / idKey name the record in the log: "card" by its card_index, "card
 // kind" by its card_id.
 CardAttributes* finish(Conversion& c, const char* what, const char* idKey) {
+    if (c.dict->count() == 0) c.missing = "everything";
     if (!c.missing.empty()) {
         CCString* id = c.dict->objectForKey(idKey);
         CCLOGERROR("%s %s lacks: %s", what, id ? id->getCString() : "?", c.missing.c_str());
@@ -94,11 +95,7 @@ CardAttributes* finish(Conversion& c, const char* what, const char* idKey) {
 
 CardAttributes* createCardAttributeDictionary(const JSONNode& card) {
     Conversion c{new CardAttributes(), {}};
-    if (!card.isObject()) {
-        CCLOGERROR("card record is not a JSON object");
-        c.dict->autorelease();
-        return c.dict;
-    }
+    if (!card.isObject()) return finish(c, "card record (not a JSON object)", "card_index");
     c.required(card, "card_index");
     c.optional(card, "teamIdx");
     if (card.has("createTime")) {
@@ -113,11 +110,7 @@ CardAttributes* createCardAttributeDictionary(const JSONNode& card) {
 
 CardAttributes* createCatalogueCardDictionary(const JSONNode& entry) {
     Conversion c{new CardAttributes(), {}};
-    if (!entry.isObject()) {
-        CCLOGERROR("card catalogue entry is not a JSON object");
-        c.dict->autorelease();
-        return c.dict;
-    }
+    if (!entry.isObject()) return finish(c, "card kind (not a JSON object)", "card_id");
     addKindValues(c, entry);
     addCardData(c, entry, true);
     return finish(c, "card kind", "card_id");
