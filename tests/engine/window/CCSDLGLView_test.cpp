@@ -9,12 +9,16 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/director/CCDirector.h"
 #include "engine/nodes/CCScene.h"
 #include "engine/platform/CCApplication.h"
+#include "engine/layers/CCLayer.h"
 #include "engine/platform/CCDirectorCaller.h"
+#include "engine/platform/CCMessageBox.h"
+#include "engine/platform/CCMessageBoxLayer.h"
 #include "engine/platform/CCGLViewBridge.h"
 #include "engine/platform/EGLTouchDelegate.h"
 #include "engine/platform/CCRunLoop.h"
@@ -79,7 +83,7 @@ class WindowApp : public CCApplication {
 public:
     bool initInstance() override {
         std::string error;
-        view = CCSDLGLView::create(160, 120, "window test", &error);
+        view = CCSDLGLView::create(width, height, "window test", &error);
         EXPECT_NE(view, nullptr) << error;
         if (!view)
             return false;
@@ -92,8 +96,24 @@ public:
         CCDirector::sharedDirector()->runWithScene(scene);
         return true;
     }
+    int width = 160;
+    int height = 120;
     CCSDLGLView* view = nullptr;
     ColourScene* scene = nullptr;
+};
+
+// A screen of the game under the message box: counts the touches it gets.
+class TouchCounter : public CCLayer {
+public:
+    static TouchCounter* make() {
+        auto* layer = new TouchCounter();
+        layer->init();
+        layer->setIsTouchEnabled(true);
+        layer->autorelease();
+        return layer;
+    }
+    void ccTouchesBegan(CCSet* touches, CCEvent*) override { began += static_cast<int>(touches->count()); }
+    int began = 0;
 };
 
 class WindowTest : public ::testing::Test {
@@ -257,6 +277,46 @@ TEST_F(WindowTest, ATwelfthFingerIsDroppedAndLiftedFingersFreeTheirSlots) {
     EXPECT_EQ(touches.log[11], "ended:3@80,60");
     EXPECT_EQ(touches.log[12], "began:3@16,12");
     EXPECT_EQ(CCGLViewBridge::sharedOpenGLView()->getTouchSlots().getIndexBitsUsed(), 0x7FFu);
+}
+
+TEST_F(WindowTest, AMessageBoxFromAWorkerShowsInTheWindowAndHoldsTheTouchesUntilOK) {
+    app.width = 320;
+    app.height = 480;
+    launch();
+    TouchCounter* game = TouchCounter::make();
+    app.scene->addChild(game);
+    // The main thread waits for the worker: the worker must not wait for it.
+    std::thread worker([] { ccMessageBox("The connection to the server was lost.", "Network error"); });
+    worker.join();
+    EXPECT_EQ(CCMessageBoxLayer::getShownCount(), 0u) << "shown by the main thread at its next frame";
+    CCRunLoop::mainRunLoop()->runFor(0.1);
+    ASSERT_EQ(CCMessageBoxLayer::getShownCount(), 1u);
+
+    std::string path = std::string(QM_TEST_OUTPUT_DIR) + "/window-message-box.png";
+    std::filesystem::create_directories(QM_TEST_OUTPUT_DIR);
+    app.view->captureNextFrame(path);
+    CCRunLoop::mainRunLoop()->runFor(0.1);
+    CCImage image;
+    EXPECT_TRUE(image.initWithImageFile(path.c_str()));
+
+    // Window pixels count from the top.
+    CCRect ok = CCMessageBoxLayer::topBox()->getOKRect();
+    int okX = static_cast<int>(ok.origin.x + ok.size.width / 2);
+    int okY = static_cast<int>(480 - (ok.origin.y + ok.size.height / 2));
+    auto tap = [](int x, int y) {
+        push(mouseButton(SDL_MOUSEBUTTONDOWN, x, y));
+        push(mouseButton(SDL_MOUSEBUTTONUP, x, y));
+    };
+    tap(20, 20);
+    CCRunLoop::mainRunLoop()->runFor(0.1);
+    EXPECT_EQ(game->began, 0) << "the box holds every touch";
+    EXPECT_EQ(CCMessageBoxLayer::getShownCount(), 1u);
+    tap(okX, okY);
+    CCRunLoop::mainRunLoop()->runFor(0.1);
+    EXPECT_EQ(CCMessageBoxLayer::getShownCount(), 0u) << "OK closes it";
+    tap(20, 20);
+    CCRunLoop::mainRunLoop()->runFor(0.1);
+    EXPECT_EQ(game->began, 1) << "the game has its touches back";
 }
 
 // Wall-clock frame counts: loose bounds, the point is 30 rather than 60 a second
