@@ -31,7 +31,9 @@ CCPoint boundaryCorner(CCProgressTimerType type, int i) {
     return CCPointZero;
 }
 
-ccTex2F texCoord(const CCPoint& p) { return {p.x, p.y}; }
+ccTex2F texCoord(const CCPoint& p) {
+    return {p.x, p.y};
+}
 
 template <class Init> CCProgressTimer* makeTimer(Init init) {
     auto* timer = new CCProgressTimer();
@@ -45,7 +47,9 @@ template <class Init> CCProgressTimer* makeTimer(Init init) {
 
 } // namespace
 
-CCProgressTimer::~CCProgressTimer() { CC_SAFE_RELEASE(m_pSprite); }
+CCProgressTimer::~CCProgressTimer() {
+    CC_SAFE_RELEASE(m_pSprite);
+}
 
 CCProgressTimer* CCProgressTimer::progressWithFile(const char* fileName) {
     CCTexture2D* texture = fileName ? CCTextureCache::sharedTextureCache()->addImage(fileName) : nullptr;

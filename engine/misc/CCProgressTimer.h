@@ -23,12 +23,12 @@ class CCSpriteFrame;
 class CCTexture2D;
 
 typedef enum {
-    kCCProgressTimerTypeRadialCCW = 0,        // sweeps counter-clockwise from 12 o'clock
-    kCCProgressTimerTypeRadialCW = 1,         // sweeps clockwise from 12 o'clock
-    kCCProgressTimerTypeHorizontalBarLR = 2,  // grows from the left edge
-    kCCProgressTimerTypeHorizontalBarRL = 3,  // grows from the right edge
-    kCCProgressTimerTypeVerticalBarBT = 4,    // grows from the bottom edge
-    kCCProgressTimerTypeVerticalBarTB = 5,    // grows from the top edge
+    kCCProgressTimerTypeRadialCCW = 0,       // sweeps counter-clockwise from 12 o'clock
+    kCCProgressTimerTypeRadialCW = 1,        // sweeps clockwise from 12 o'clock
+    kCCProgressTimerTypeHorizontalBarLR = 2, // grows from the left edge
+    kCCProgressTimerTypeHorizontalBarRL = 3, // grows from the right edge
+    kCCProgressTimerTypeVerticalBarBT = 4,   // grows from the bottom edge
+    kCCProgressTimerTypeVerticalBarTB = 5,   // grows from the top edge
 } CCProgressTimerType;
 
 class CCProgressTimer : public CCNode {
@@ -63,7 +63,9 @@ public:
     // The vertices built by the last percentage change (null when none), in
     // pixels of the node's space.
     int getVertexCount() const { return static_cast<int>(m_vertexData.size()); }
-    const ccTexturedVertex2D* getVertexData() const { return m_vertexData.empty() ? nullptr : m_vertexData.data(); }
+    const ccTexturedVertex2D* getVertexData() const {
+        return m_vertexData.empty() ? nullptr : m_vertexData.data();
+    }
 
 private:
     bool initWithSprite(CCSprite* sprite);

@@ -16,9 +16,13 @@ namespace {
 constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.f;
 
 // value +- variance, one draw.
-float vary(float value, float variance) { return value + variance * ccParticleRandomMinus1To1(); }
+float vary(float value, float variance) {
+    return value + variance * ccParticleRandomMinus1To1();
+}
 
-float clampUnit(float v) { return ccClamp(v, 0.f, 1.f); }
+float clampUnit(float v) {
+    return ccClamp(v, 0.f, 1.f);
+}
 
 // Each channel of value +- variance in 0..1, drawn r, g, b, a.
 ccColor4F varyColor(const ccColor4F& value, const ccColor4F& variance) {
@@ -30,7 +34,9 @@ ccColor4F varyColor(const ccColor4F& value, const ccColor4F& variance) {
     return c;
 }
 
-bool isDefaultBlend(const ccBlendFunc& f) { return f.src == CC_BLEND_SRC && f.dst == CC_BLEND_DST; }
+bool isDefaultBlend(const ccBlendFunc& f) {
+    return f.src == CC_BLEND_SRC && f.dst == CC_BLEND_DST;
+}
 
 } // namespace
 
@@ -78,7 +84,8 @@ bool CCParticleSystem::initWithTotalParticles(unsigned int count) {
 void CCParticleSystem::setTotalParticles(unsigned int count) {
     // More than the storage holds would make addParticle write past it.
     if (count > m_uCapacity) {
-        CCLOGERROR("CCParticleSystem: %u particles cut to the %u the emitter was made for", count, m_uCapacity);
+        CCLOGERROR("CCParticleSystem: %u particles cut to the %u the emitter was made for", count,
+                   m_uCapacity);
         count = m_uCapacity;
     }
     m_uTotalParticles = count;
@@ -149,8 +156,9 @@ void CCParticleSystem::initParticle(ccParticle* p) {
         const float startRadius = vary(modeB.startRadius, modeB.startRadiusVar) * s;
         const float endRadius = vary(modeB.endRadius, modeB.endRadiusVar) * s;
         p->radius = startRadius;
-        p->deltaRadius =
-            modeB.endRadius == kCCParticleStartRadiusEqualToEndRadius ? 0.f : perSecond(endRadius - startRadius);
+        p->deltaRadius = modeB.endRadius == kCCParticleStartRadiusEqualToEndRadius
+                             ? 0.f
+                             : perSecond(endRadius - startRadius);
         p->angle = angle;
         p->degreesPerSecond = vary(modeB.rotatePerSecond, modeB.rotatePerSecondVar) * kDegreesToRadians;
     }
@@ -175,7 +183,8 @@ void CCParticleSystem::update(float dt) {
     }
 
     const CCPoint current = currentPosition();
-    const bool movesWithWorld = m_ePositionType == kCCPositionTypeFree || m_ePositionType == kCCPositionTypeRelative;
+    const bool movesWithWorld =
+        m_ePositionType == kCCPositionTypeFree || m_ePositionType == kCCPositionTypeRelative;
 
     m_uParticleIdx = 0;
     while (m_uParticleIdx < m_uParticleCount) {
@@ -205,7 +214,8 @@ void CCParticleSystem::update(float dt) {
 
             // Free and relative particles stay where they were born while the
             // emitter moves: take the emitter's movement since then back out.
-            const CCPoint drawingPosition = movesWithWorld ? ccpSub(p->pos, ccpSub(current, p->startPos)) : p->pos;
+            const CCPoint drawingPosition =
+                movesWithWorld ? ccpSub(p->pos, ccpSub(current, p->startPos)) : p->pos;
             updateQuadWithParticle(p, drawingPosition);
             ++m_uParticleIdx;
         } else {

@@ -247,6 +247,6 @@ protected:
 
     ccParticle* m_pParticles = nullptr;
     unsigned int m_uCapacity = 0;
-    float m_fEmitCounter = 0.f; // seconds of emission not yet turned into particles
+    float m_fEmitCounter = 0.f;      // seconds of emission not yet turned into particles
     unsigned int m_uParticleIdx = 0; // the particle being processed; after a walk, how many were
 };

@@ -141,7 +141,9 @@ void CCParticleSystemQuad::updateQuadWithParticle(ccParticle* p, const CCPoint& 
     // Spin is clockwise on screen.
     const float t = -p->rotation * 0.017453292f;
     const float cs = std::cos(t), sn = std::sin(t);
-    auto turned = [&](float cx, float cy) { return ccVertex2F{at.x + cx * cs - cy * sn, at.y + cx * sn + cy * cs}; };
+    auto turned = [&](float cx, float cy) {
+        return ccVertex2F{at.x + cx * cs - cy * sn, at.y + cx * sn + cy * cs};
+    };
     q.bl.vertices = turned(-h, -h);
     q.br.vertices = turned(h, -h);
     q.tl.vertices = turned(-h, h);
@@ -161,9 +163,12 @@ void CCParticleSystemQuad::draw() {
     glBindTexture(GL_TEXTURE_2D, m_pTexture ? m_pTexture->getName() : 0);
     glBindBuffer(GL_ARRAY_BUFFER, m_uQuadsID);
     constexpr GLsizei kStride = sizeof(ccTexturedVertex2D);
-    glVertexPointer(2, GL_FLOAT, kStride, reinterpret_cast<const void*>(offsetof(ccTexturedVertex2D, vertices)));
-    glColorPointer(4, GL_UNSIGNED_BYTE, kStride, reinterpret_cast<const void*>(offsetof(ccTexturedVertex2D, colors)));
-    glTexCoordPointer(2, GL_FLOAT, kStride, reinterpret_cast<const void*>(offsetof(ccTexturedVertex2D, texCoords)));
+    glVertexPointer(2, GL_FLOAT, kStride,
+                    reinterpret_cast<const void*>(offsetof(ccTexturedVertex2D, vertices)));
+    glColorPointer(4, GL_UNSIGNED_BYTE, kStride,
+                   reinterpret_cast<const void*>(offsetof(ccTexturedVertex2D, colors)));
+    glTexCoordPointer(2, GL_FLOAT, kStride,
+                      reinterpret_cast<const void*>(offsetof(ccTexturedVertex2D, texCoords)));
 
     const bool ownBlend = m_tBlendFunc.src != CC_BLEND_SRC || m_tBlendFunc.dst != CC_BLEND_DST;
     if (ownBlend)

@@ -43,13 +43,15 @@ protected:
     testfiles::GameFolders folders;
 };
 
-::testing::AssertionResult samePositions(const std::vector<CCPoint>& actual, const std::vector<CCPoint>& expected) {
+::testing::AssertionResult samePositions(const std::vector<CCPoint>& actual,
+                                         const std::vector<CCPoint>& expected) {
     if (actual.size() != expected.size())
         return ::testing::AssertionFailure() << actual.size() << " vertices, expected " << expected.size();
     for (size_t i = 0; i < actual.size(); ++i)
         if (std::abs(actual[i].x - expected[i].x) > 1e-3f || std::abs(actual[i].y - expected[i].y) > 1e-3f)
-            return ::testing::AssertionFailure() << "vertex " << i << " at (" << actual[i].x << ", " << actual[i].y
-                                                 << "), expected (" << expected[i].x << ", " << expected[i].y << ")";
+            return ::testing::AssertionFailure()
+                   << "vertex " << i << " at (" << actual[i].x << ", " << actual[i].y << "), expected ("
+                   << expected[i].x << ", " << expected[i].y << ")";
     return ::testing::AssertionSuccess();
 }
 

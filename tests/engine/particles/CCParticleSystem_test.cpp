@@ -183,7 +183,8 @@ TEST_F(CCParticleSystemTest, SeededDrawsComeInAFixedOrder) {
         EXPECT_FLOAT_EQ(p.pos.y, y);
         const float sr = unit(0.5f + 0.2f * r()), sg = unit(0.5f + 0.3f * r()), sb = unit(0.5f + 0.4f * r()),
                     sa = unit(1.f + 0.5f * r());
-        const float er = unit(0.1f * r()), eg = unit(0.1f * r()), eb = unit(0.1f * r()), ea = unit(0.1f * r());
+        const float er = unit(0.1f * r()), eg = unit(0.1f * r()), eb = unit(0.1f * r()),
+                    ea = unit(0.1f * r());
         EXPECT_FLOAT_EQ(p.color.r, sr);
         EXPECT_FLOAT_EQ(p.color.a, sa);
         EXPECT_FLOAT_EQ(p.deltaColor.g, (eg - sg) / ttl);
@@ -304,8 +305,9 @@ TEST_F(CCParticleSystemTest, PositionTypesDecideWhatParticlesFollow) {
         float drawnX;
     };
     const Case cases[] = {
-        {kCCPositionTypeFree, false, -10}, {kCCPositionTypeRelative, false, -10}, {kCCPositionTypeGrouped, false, 0},
-        {kCCPositionTypeFree, true, -10},  {kCCPositionTypeRelative, true, 0},    {kCCPositionTypeGrouped, true, 0},
+        {kCCPositionTypeFree, false, -10},  {kCCPositionTypeRelative, false, -10},
+        {kCCPositionTypeGrouped, false, 0}, {kCCPositionTypeFree, true, -10},
+        {kCCPositionTypeRelative, true, 0}, {kCCPositionTypeGrouped, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + (c.moveParent ? " parent moved" : " emitter moved"));
