@@ -21,6 +21,7 @@
 #include "engine/nodes/CCNode.h"
 #include "engine/nodes/CCProtocols.h"
 #include "engine/support/ccTypes.h"
+#include "engine/textures/CCTextureAtlas.h"
 
 class CCTexture2D;
 
@@ -42,9 +43,9 @@ inline constexpr float kCCParticleDurationInfinity = -1.f;
 inline constexpr float kCCParticleStartSizeEqualToEndSize = -1.f;
 // End radius: keep the start radius.
 inline constexpr float kCCParticleStartRadiusEqualToEndRadius = -1.f;
-// The most particles an emitter may hold: quads are indexed with 16-bit
-// numbers, four vertices each.
-inline constexpr unsigned int kCCParticleMaxTotalParticles = 16384;
+// The most particles an emitter may hold: their quads are indexed with 16-bit
+// numbers, four vertices each, as an atlas's are.
+inline constexpr unsigned int kCCParticleMaxTotalParticles = kCCTextureAtlasMaxCapacity;
 
 // One particle, 25 floats. Positions, sizes and radii in pixels.
 struct ccParticle {
