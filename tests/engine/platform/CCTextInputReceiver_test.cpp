@@ -12,18 +12,10 @@
 #include "engine/platform/headless/CCHeadlessRunLoop.h"
 #include "engine/support/CCAutoreleasePool.h"
 #include "engine/textinput/CCIMERouter.h"
+#include "tests/support/TypedTextRecorder.h"
 
 namespace {
 
-// Holds the keyboard and writes down what it receives.
-class Field : public CCIMEDelegate {
-public:
-    bool canAttachWithIME() override { return true; }
-    bool canDetachWithIME() override { return true; }
-    void insertText(const char* text, int length) override { log.push_back(std::string(text, length)); }
-    void deleteBackward() override { log.push_back("<del>"); }
-    std::vector<std::string> log;
-};
 
 TEST(TextInputReceiverTest, KeyboardOpensOnlyWhenNothingLiesOverTheView) {
     CCTextInputReceiver input;
@@ -49,7 +41,7 @@ TEST(TextInputReceiverTest, KeyboardOpensOnlyWhenNothingLiesOverTheView) {
 }
 
 TEST(TextInputReceiverTest, CompositionHoldsKeysBackUntilCommitted) {
-    Field field;
+    TypedTextRecorder field;
     ASSERT_TRUE(field.attachWithIME());
     CCTextInputReceiver input;
     input.keyText("lost"); // the keyboard is closed
@@ -80,7 +72,7 @@ TEST(HeadlessRunLoopGLTest, InjectedKeysReachTheKeyboardHolderAtTheNextTurn) {
     CCHeadlessRunLoop loop(&clock);
     loop.install();
 
-    Field field;
+    TypedTextRecorder field;
     ASSERT_TRUE(field.attachWithIME());
     loop.injectText("typed while the keyboard is closed");
     CCRunLoop::mainRunLoop()->runFor(0);

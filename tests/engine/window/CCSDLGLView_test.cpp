@@ -27,8 +27,12 @@
 #include "engine/support/CCSet.h"
 #include "engine/textinput/CCIMERouter.h"
 #include "engine/touch/CCTouch.h"
+#include "tests/engine/window/WindowEvents.h"
+#include "tests/support/TypedTextRecorder.h"
 
 namespace {
+
+using namespace windowevents;
 
 // Fills the frame with one colour and counts its frames.
 class ColourScene : public CCScene {
@@ -47,14 +51,6 @@ public:
     int draws = 0;
 };
 
-class Field : public CCIMEDelegate {
-public:
-    bool canAttachWithIME() override { return true; }
-    bool canDetachWithIME() override { return true; }
-    void insertText(const char* text, int length) override { log.push_back(std::string(text, length)); }
-    void deleteBackward() override { log.push_back("<del>"); }
-    std::vector<std::string> log;
-};
 
 // Writes down each touch set as "phase:slot@x,y ...".
 class TouchRecorder : public EGLTouchDelegate {
@@ -136,49 +132,10 @@ protected:
         CCDirectorCaller::sharedDirectorCaller()->startMainLoop();
     }
 
-    static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
-    static SDL_Event textEvent(const char* text) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        std::strncpy(e.text.text, text, sizeof e.text.text - 1);
-        return e;
-    }
-    static SDL_Event mouseButton(Uint32 type, int x, int y, Uint32 which = 0) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.which = which;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = x;
-        e.button.y = y;
-        return e;
-    }
-    static SDL_Event mouseMotion(int x, int y) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.x = x;
-        e.motion.y = y;
-        return e;
-    }
-    static SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y, SDL_TouchID device = 7) {
-        SDL_Event e{};
-        e.type = type;
-        e.tfinger.touchId = device;
-        e.tfinger.fingerId = id;
-        e.tfinger.x = x;
-        e.tfinger.y = y;
-        return e;
-    }
     // Sends the recorder what the window's touches make of the events.
     void recordTouches() { CCGLViewBridge::sharedOpenGLView()->setTouchDelegate(&touches); }
     void turn() { CCRunLoop::mainRunLoop()->runFor(0.02); }
 
-    static SDL_Event keyEvent(SDL_Keycode key) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.state = SDL_PRESSED;
-        e.key.keysym.sym = key;
-        return e;
-    }
 
     WindowApp app;
     TouchRecorder touches;
@@ -225,7 +182,7 @@ TEST_F(WindowTest, ContentScaleTwoDoublesTheWindowInPixels) {
 
 TEST_F(WindowTest, TypedKeysReachTheFieldOnlyWhileTheKeyboardIsOpen) {
     launch();
-    Field field;
+    TypedTextRecorder field;
     ASSERT_TRUE(field.attachWithIME());
     push(textEvent("closed"));
     CCRunLoop::mainRunLoop()->runFor(0.05);
@@ -303,18 +260,14 @@ TEST_F(WindowTest, AMessageBoxFromAWorkerShowsInTheWindowAndHoldsTheTouchesUntil
     CCRect ok = CCMessageBoxLayer::topBox()->getOKRect();
     int okX = static_cast<int>(ok.origin.x + ok.size.width / 2);
     int okY = static_cast<int>(480 - (ok.origin.y + ok.size.height / 2));
-    auto tap = [](int x, int y) {
-        push(mouseButton(SDL_MOUSEBUTTONDOWN, x, y));
-        push(mouseButton(SDL_MOUSEBUTTONUP, x, y));
-    };
-    tap(20, 20);
+    click(20, 20);
     CCRunLoop::mainRunLoop()->runFor(0.1);
     EXPECT_EQ(game->began, 0) << "the box holds every touch";
     EXPECT_EQ(CCMessageBoxLayer::getShownCount(), 1u);
-    tap(okX, okY);
+    click(okX, okY);
     CCRunLoop::mainRunLoop()->runFor(0.1);
     EXPECT_EQ(CCMessageBoxLayer::getShownCount(), 0u) << "OK closes it";
-    tap(20, 20);
+    click(20, 20);
     CCRunLoop::mainRunLoop()->runFor(0.1);
     EXPECT_EQ(game->began, 1) << "the game has its touches back";
 }

@@ -25,8 +25,11 @@
 #include "engine/support/CCImage.h"
 #include "engine/textinput/CCTextFieldTTF.h"
 #include "tests/engine/TestFiles.h"
+#include "tests/engine/window/WindowEvents.h"
 
 namespace {
+
+using namespace windowevents;
 
 const bool kTestFonts = (testfiles::useTestFonts(), true);
 
@@ -98,35 +101,9 @@ public:
     DemoLayer* layer = nullptr;
 };
 
-void push(SDL_Event event) {
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-}
-
 // A click at a scene point: the window's pixels count from the top.
-void click(const CCPoint& at) {
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = static_cast<int>(at.x);
-        e.button.y = static_cast<int>(kHeight - at.y);
-        push(e);
-    }
-}
-
-void type(const char* text) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    std::strncpy(e.text.text, text, sizeof e.text.text - 1);
-    push(e);
-}
-
-void press(SDL_Keycode key) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = key;
-    push(e);
+void clickAt(const CCPoint& at) {
+    click(static_cast<int>(at.x), static_cast<int>(kHeight - at.y));
 }
 
 void runFor(double seconds) {
@@ -144,24 +121,24 @@ TEST(DemoSceneWindowTest, AClickOpensTheFieldAndTypedTextLandsInIt) {
     CCTextFieldTTF* field = app.layer->field;
     EXPECT_FALSE(SDL_IsTextInputActive());
 
-    click(CCPoint(20, 20)); // beside the button: nothing
-    type("ignored");        // the keyboard is closed
+    clickAt(CCPoint(20, 20)); // beside the button: nothing
+    push(textEvent("ignored")); // the keyboard is closed
     runFor(0.1);
     EXPECT_EQ(app.layer->taps, 0);
 
-    click(kButtonAt);
+    clickAt(kButtonAt);
     runFor(0.1);
     EXPECT_EQ(app.layer->taps, 1) << "the menu item fired";
     EXPECT_TRUE(field->isAttachedWithIME());
     EXPECT_TRUE(SDL_IsTextInputActive()) << "the keyboard's text input is on";
 
-    type("Hello ");
-    type("世界");
+    push(textEvent("Hello "));
+    push(textEvent("世界"));
     runFor(0.1);
     EXPECT_STREQ(field->getString(), "Hello 世界");
     EXPECT_EQ(field->getCharCount(), 8);
 
-    press(SDLK_BACKSPACE);
+    push(keyEvent(SDLK_BACKSPACE));
     runFor(0.1);
     EXPECT_STREQ(field->getString(), "Hello 世") << "one UTF-8 character went";
     EXPECT_EQ(field->getCharCount(), 7);
@@ -181,7 +158,7 @@ TEST(DemoSceneWindowTest, AClickOpensTheFieldAndTypedTextLandsInIt) {
     EXPECT_EQ(p[1], 48);
     EXPECT_EQ(p[2], 96);
 
-    press(SDLK_RETURN);
+    push(keyEvent(SDLK_RETURN));
     runFor(0.1);
     EXPECT_FALSE(field->isAttachedWithIME()) << "Enter ends the input";
     EXPECT_FALSE(SDL_IsTextInputActive());
