@@ -28,6 +28,7 @@
 #include "engine/textinput/CCIMERouter.h"
 #include "engine/touch/CCTouch.h"
 #include "tests/engine/window/WindowEvents.h"
+#include "tests/support/TouchPhaseRecorder.h"
 #include "tests/support/TypedTextRecorder.h"
 
 namespace {
@@ -52,27 +53,6 @@ public:
 };
 
 
-// Writes down each touch set as "phase:slot@x,y ...".
-class TouchRecorder : public EGLTouchDelegate {
-public:
-    void touchesBegan(CCSet* touches, CCEvent*) override { record("began", touches); }
-    void touchesMoved(CCSet* touches, CCEvent*) override { record("moved", touches); }
-    void touchesEnded(CCSet* touches, CCEvent*) override { record("ended", touches); }
-    void touchesCancelled(CCSet* touches, CCEvent*) override { record("cancelled", touches); }
-    std::vector<std::string> log;
-
-private:
-    void record(const char* phase, CCSet* touches) {
-        std::string line = phase;
-        for (CCObject* object : *touches) {
-            auto* touch = static_cast<CCTouch*>(object);
-            CCPoint p = touch->locationInView();
-            line += ":" + std::to_string(touch->id()) + "@" + std::to_string(int(p.x)) + "," +
-                    std::to_string(int(p.y));
-        }
-        log.push_back(line);
-    }
-};
 
 // A game that opens a window of 160 x 120 points and shows a colour scene.
 class WindowApp : public CCApplication {
@@ -138,7 +118,7 @@ protected:
 
 
     WindowApp app;
-    TouchRecorder touches;
+    TouchPhaseRecorder touches;
 };
 
 TEST_F(WindowTest, AnOpenGLES11WindowShowsTheSceneAndCapturesIt) {
