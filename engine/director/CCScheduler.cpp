@@ -271,25 +271,19 @@ void CCScheduler::unscheduleAllSelectors() {
     }
 }
 
-void CCScheduler::pauseTarget(CCObject* target) {
+void CCScheduler::setTargetPaused(CCObject* target, bool paused) {
     if (!target) return;
     _hashSelectorEntry* element = nullptr;
     HASH_FIND_PTR(m_pHashForSelectors, &target, element);
-    if (element) element->paused = true;
+    if (element) element->paused = paused;
     _hashUpdateEntry* update = nullptr;
     HASH_FIND_PTR(m_pHashForUpdates, &target, update);
-    if (update) update->entry->paused = true;
+    if (update) update->entry->paused = paused;
 }
 
-void CCScheduler::resumeTarget(CCObject* target) {
-    if (!target) return;
-    _hashSelectorEntry* element = nullptr;
-    HASH_FIND_PTR(m_pHashForSelectors, &target, element);
-    if (element) element->paused = false;
-    _hashUpdateEntry* update = nullptr;
-    HASH_FIND_PTR(m_pHashForUpdates, &target, update);
-    if (update) update->entry->paused = false;
-}
+void CCScheduler::pauseTarget(CCObject* target) { setTargetPaused(target, true); }
+
+void CCScheduler::resumeTarget(CCObject* target) { setTargetPaused(target, false); }
 
 bool CCScheduler::isTargetPaused(CCObject* target) {
     if (!target) return false;

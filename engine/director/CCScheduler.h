@@ -71,6 +71,7 @@ public:
 
 private:
     CCScheduler() = default;
+    void setTargetPaused(CCObject* target, bool paused);
     void removeHashElement(_hashSelectorEntry* element);
     void removeUpdateFromHash(_listEntry* entry);
     void priorityIn(_listEntry** list, CCObject* target, int priority, bool paused);

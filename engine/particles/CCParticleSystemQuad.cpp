@@ -60,16 +60,7 @@ bool CCParticleSystemQuad::initWithTotalParticles(unsigned int count) {
     else
         initTexCoordsWithRect(CCRect(0, 0, 1, 1));
 
-    for (unsigned int i = 0; i < count; ++i) {
-        const auto corner = static_cast<uint16_t>(i * 4);
-        uint16_t* six = &m_pIndices[i * 6];
-        six[0] = corner;
-        six[1] = corner + 1;
-        six[2] = corner + 2;
-        six[3] = corner + 3;
-        six[4] = corner + 2;
-        six[5] = corner + 1;
-    }
+    ccFillQuadIndices(m_pIndices, count);
 
     glEnableClientState(GL_VERTEX_ARRAY);
     if (!m_uQuadsID)

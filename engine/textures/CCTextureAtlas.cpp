@@ -86,17 +86,7 @@ void CCTextureAtlas::dropArrays() {
 
 void CCTextureAtlas::initIndices() {
     if (m_uCapacity == 0) return;
-    for (unsigned int i = 0; i < m_uCapacity; ++i) {
-        const unsigned short first = static_cast<unsigned short>(i * 4);
-        unsigned short* six = m_pIndices + i * 6;
-        // (tl, bl, tr) and (br, tr, bl) of the quad's corner order.
-        six[0] = first;
-        six[1] = first + 1;
-        six[2] = first + 2;
-        six[3] = first + 3;
-        six[4] = first + 2;
-        six[5] = first + 1;
-    }
+    ccFillQuadIndices(m_pIndices, m_uCapacity);
     glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uCapacity * kQuadBytes), m_pQuads, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
