@@ -134,6 +134,10 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, &options))
         return 2;
     std::printf("quilmora %s\n", QM_VERSION);
+    std::printf("So far: the 2D engine (scene graph, actions, sprites, labels, menus, particles, touch and\n"
+                "text input, audio, settings), the game-server client with its codec and request classes,\n"
+                "the card collection and the sound player. The screens come next; --window or --headless\n"
+                "shows the engine's empty first scene.\n");
     if (!options.window && !options.headless) {
         CCPoolManager::sharedPoolManager()->pop();
         return 0;

@@ -25,4 +25,12 @@ if [ -z "$host" ]; then
   exit 1
 fi
 export QM_CONFIG_GAME_SERVER_HOST="$host" QM_CONFIG_NOTICE_SERVER_HOST="$host"
+# A window when a display exists, else the same frames headless for a few seconds.
+if [ $# -eq 0 ]; then
+  if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    set -- --window
+  else
+    set -- --headless --seconds 3
+  fi
+fi
 build/release/app/quilmora "$@"
