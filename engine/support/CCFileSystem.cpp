@@ -7,7 +7,7 @@
 
 #include "engine/director/CCDirector.h"
 #include "engine/platform/CCFileRoots.h"
-#include "engine/support/CCLog.h"
+#include "engine/platform/CCMessageBox.h"
 #include "engine/support/CCPropertyList.h"
 #include "engine/support/CCString.h"
 
@@ -112,7 +112,9 @@ unsigned char* CCFileSystem::getFileData(const char* path, const char* mode, uns
             return buffer;
         }
     }
-    ccLog("Notification: Get data from file(%s) failed!", path ? path : "(null)");
+    // The player is told as well as the log: a missing resource shows.
+    std::string message = std::string("Get data from file(") + (path ? path : "(null)") + ") failed!";
+    ccMessageBox(message.c_str(), "Notification");
     return nullptr;
 }
 

@@ -33,7 +33,9 @@ public:
 
     // The whole file, opened with the fopen mode given. The buffer is new[]'d and
     // owned by the caller (delete[]); *size receives the number of bytes read.
-    // Null (and an error logged) when the file cannot be read.
+    // Null when the file cannot be read, and a message box titled "Notification"
+    // says "Get data from file(<path>) failed!" (ccMessageBox: logged, and shown
+    // in the window when there is one).
     static unsigned char* getFileData(const char* path, const char* mode, unsigned long* size);
 
     // A property-list file (XML) as engine containers: dictionaries become
