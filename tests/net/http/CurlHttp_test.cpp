@@ -262,7 +262,9 @@ TEST_F(CurlHttpGateTest, CancelledTransferTellsNobodyAndGivesItsPlaceBack) {
 }
 
 TEST_F(CurlHttpGateTest, CancelledRequestLeavesTheGateQueueAtOnce) {
-    server.misbehave("task/all", FixtureMisbehaviour::Delay, 1000);
+    // The four held transfers must still hold the gate when the fifth is
+    // cancelled: a long hold keeps a loaded machine from freeing a place first.
+    server.misbehave("task/all", FixtureMisbehaviour::Delay, 3000);
     std::vector<std::unique_ptr<RecordingDelegate>> holders;
     for (int i = 0; i < 4; ++i) {
         holders.push_back(std::make_unique<RecordingDelegate>());
