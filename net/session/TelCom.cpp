@@ -82,7 +82,12 @@ void TelCom::parseConfig(const JSONNode& config) {
     if (config.has("buy_item")) setBuyItem(config.find("buy_item"));
     if (config.has("POWERTIMER")) setPowerTimer(static_cast<int>(config.find("POWERTIMER").asInt()));
     if (config.has("spec_combine")) setSpecCombine(config.find("spec_combine"));
-    if (config.has("allCardBaseInfo") && m_cardCatalogueHandler) m_cardCatalogueHandler(config.find("allCardBaseInfo"));
+    if (config.has("allCardBaseInfo")) {
+        // The card collection may not exist yet (it installs the handler when it
+        // is first made); it gets the catalogue then.
+        m_pendingCatalogue = config.find("allCardBaseInfo");
+        deliverCatalogue();
+    }
     if (config.has("welcome_head")) m_welcomeHead = config.find("welcome_head");
     JSONNode other = config.find("otherConfig");
     if (other.has("showResetData")) setShowResetData(other.find("showResetData").asBool());
@@ -105,6 +110,14 @@ std::string TelCom::getUuid() {
 
 void TelCom::setCardCatalogueHandler(std::function<void(const JSONNode&)> handler) {
     m_cardCatalogueHandler = std::move(handler);
+    deliverCatalogue();
+}
+
+void TelCom::deliverCatalogue() {
+    if (!m_cardCatalogueHandler || !m_pendingCatalogue.exists()) return;
+    JSONNode entries = m_pendingCatalogue;
+    m_pendingCatalogue = JSONNode();
+    m_cardCatalogueHandler(entries);
 }
 
 void TelCom::setEnterGameHandler(std::function<void()> handler) { m_enterGameHandler = std::move(handler); }
@@ -136,6 +149,7 @@ void TelCom::resetSession() {
     m_welcomeHead = JSONNode();
     m_headerBar = nullptr;
     m_cardCatalogueHandler = nullptr;
+    m_pendingCatalogue = JSONNode();
     m_enterGameHandler = nullptr;
     m_deviceClock = nullptr;
 }

@@ -87,6 +87,8 @@ public:
 
     // Seams filled by the layers above: where "allCardBaseInfo" goes, and how
     // the game enters its first scene (preload, fade into it, purge textures).
+    // A catalogue that came before its handler was set is handed over when the
+    // handler is set.
     void setCardCatalogueHandler(std::function<void(const JSONNode&)> handler);
     void setEnterGameHandler(std::function<void()> handler);
     // The device clock in seconds since the epoch (tests step it).
@@ -103,6 +105,7 @@ public:
 private:
     TelCom();
     long long deviceNow() const;
+    void deliverCatalogue();
 
     int m_sessionStart = 0;
     ZXLocker m_lock;  // guards m_requests and the requests' registry links
@@ -123,6 +126,7 @@ private:
     JSONNode m_welcomeHead;
     SessionHeaderBar* m_headerBar = nullptr;
     std::function<void(const JSONNode&)> m_cardCatalogueHandler;
+    JSONNode m_pendingCatalogue;  // "allCardBaseInfo" not yet handed over
     std::function<void()> m_enterGameHandler;
     std::function<long long()> m_deviceClock;
 };

@@ -86,6 +86,21 @@ TEST_F(TelComTest, ConfigurationIsTakenKeyByKeyAndShared) {
     EXPECT_TRUE(registry->getShowResetData());  // absent keys change nothing
 }
 
+TEST_F(TelComTest, CatalogueThatCameBeforeTheCardCollectionReachesItLater) {
+    TelCom* registry = TelCom::shared();
+    registry->parseConfig(parse(R"({"allCardBaseInfo":[{"card_id":"9"}]})"));
+    int deliveries = 0;
+    JSONNode catalogue;
+    registry->setCardCatalogueHandler([&](const JSONNode& entries) {
+        ++deliveries;
+        catalogue = entries;
+    });
+    EXPECT_EQ(deliveries, 1);
+    EXPECT_EQ(catalogue.at(0).find("card_id").asString(), "9");
+    registry->setCardCatalogueHandler([&](const JSONNode&) { ++deliveries; });
+    EXPECT_EQ(deliveries, 1);  // handed over once
+}
+
 TEST_F(TelComTest, PlayerRecordSavesItsUidOnlyWhenItHasOne) {
     testfiles::GameFolders folders;
     TelCom* registry = TelCom::shared();
