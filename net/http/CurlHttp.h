@@ -21,6 +21,9 @@
 //   -10 time-out                                  delegate only
 //   -11 host name not resolved                    delegate only
 //   -12 any other transport failure               delegate only
+// The status judged is the last status line of any HTTP version: a complete
+// "HTTP/1.0 200" reply is a success, and an interim 100 followed by an error
+// status is that error, not a success.
 //
 // At most CurlHttp::globalLocker.getMax() (4) transfers run at once; a transfer
 // takes its place on the worker before it starts and gives it back on the main
