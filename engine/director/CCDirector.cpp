@@ -401,8 +401,8 @@ void CCDirector::purgeDirector() {
     CCActionManager::purgeSharedManager();
     CCScheduler::purgeSharedScheduler();
     CCTextureCache::purgeSharedTextureCache();
-    CCNotificationCenter::purgeNotificationCenter();
     CCUserSettings::purgeSharedUserSettings();
+    CCNotificationCenter::purgeNotificationCenter();
 
     if (m_pobOpenGLView) {
         m_pobOpenGLView->releaseView();

@@ -378,12 +378,7 @@ void CCNode::visit() {
 
 void CCNode::transform() {
     if (m_bIsTransformGLDirty) {
-        CCAffineTransform t = nodeToParentTransform();
-        float* m = m_pTransformGL;
-        m[0] = t.a, m[1] = t.b, m[2] = 0.f, m[3] = 0.f;
-        m[4] = t.c, m[5] = t.d, m[6] = 0.f, m[7] = 0.f;
-        m[8] = 0.f, m[9] = 0.f, m[10] = 1.f, m[11] = 0.f;
-        m[12] = t.tx, m[13] = t.ty, m[14] = 0.f, m[15] = 1.f;
+        ccAffineTransformToGLMatrix(nodeToParentTransform(), m_pTransformGL);
         m_bIsTransformGLDirty = false;
     }
     glMultMatrixf(m_pTransformGL);

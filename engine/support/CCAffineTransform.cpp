@@ -65,3 +65,10 @@ CCAffineTransform ccAffineTransformInvert(const CCAffineTransform& t) {
     float q = 1.f / (t.a * t.d - t.b * t.c);
     return {q * t.d, -q * t.b, -q * t.c, q * t.a, q * (t.c * t.ty - t.d * t.tx), q * (t.b * t.tx - t.a * t.ty)};
 }
+
+void ccAffineTransformToGLMatrix(const CCAffineTransform& t, float m[16]) {
+    m[0] = t.a, m[1] = t.b, m[2] = 0.f, m[3] = 0.f;
+    m[4] = t.c, m[5] = t.d, m[6] = 0.f, m[7] = 0.f;
+    m[8] = 0.f, m[9] = 0.f, m[10] = 1.f, m[11] = 0.f;
+    m[12] = t.tx, m[13] = t.ty, m[14] = 0.f, m[15] = 1.f;
+}

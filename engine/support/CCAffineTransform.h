@@ -22,3 +22,5 @@ CCAffineTransform ccAffineTransformRotate(const CCAffineTransform& t, float angl
 CCAffineTransform ccAffineTransformConcat(const CCAffineTransform& t1, const CCAffineTransform& t2);
 bool ccAffineTransformEqualToTransform(const CCAffineTransform& t1, const CCAffineTransform& t2);
 CCAffineTransform ccAffineTransformInvert(const CCAffineTransform& t);
+// The column-major 4x4 GL matrix of t (z passes through unchanged), as nodes load it.
+void ccAffineTransformToGLMatrix(const CCAffineTransform& t, float m[16]);
