@@ -30,9 +30,12 @@ public:
         m_array.push_back(item);
     }
 
+    // other may be this array: walk by index over the count at the start, since
+    // appending may move the storage under an iterator.
     void addObjectsFromArray(CCMutableArray<T>* other) {
         if (!other) return;
-        for (T item : other->m_array) addObject(item);
+        std::size_t n = other->m_array.size();
+        for (std::size_t i = 0; i < n; ++i) addObject(other->m_array[i]);
     }
 
     // Null is ignored; an index at or beyond the count appends.

@@ -84,6 +84,19 @@ TEST(CCMutableArrayTest, CopyRetainsAndDestructorReleases) {
     CCPoolManager::sharedPoolManager()->pop();
 }
 
+TEST(CCMutableArrayTest, AppendingAnArrayToItselfDoublesIt) {
+    Objects o(2);
+    auto* array = new CCMutableArray<CCObject*>();
+    array->addObject(o[0]);
+    array->addObject(o[1]);
+    array->addObjectsFromArray(array);
+    ASSERT_EQ(array->count(), 4u);
+    EXPECT_EQ(array->getObjectAtIndex(2), o[0]);
+    EXPECT_EQ(array->getObjectAtIndex(3), o[1]);
+    EXPECT_EQ(o[0]->retainCount(), 3u);
+    array->release();
+}
+
 TEST(CCMutableArrayTest, RemovingTheCurrentItemOfAForwardWalkSkipsTheNext) {
     Objects o(3);
     auto* array = new CCMutableArray<CCObject*>();
