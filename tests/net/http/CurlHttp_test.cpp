@@ -270,6 +270,9 @@ TEST_F(CurlHttpGateTest, CancelledRequestLeavesTheGateQueueAtOnce) {
         holders.push_back(std::make_unique<RecordingDelegate>());
         sendTaskAll(holders.back().get());
     }
+    // Worker threads start in any order: only once the four are at the server is
+    // the fifth sure to be the one left waiting at the gate.
+    ASSERT_TRUE(runMainLoopUntil([&] { return server.openRequests() == 4; }));
     MissionCom* queued = sendTaskAll(&owner);
     ASSERT_TRUE(runMainLoopUntil([] { return CurlHttp::globalLocker.getWaiting() == 1; }));
     EXPECT_EQ(CurlHttp::globalLocker.getCount(), 4);
