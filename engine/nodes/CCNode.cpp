@@ -275,6 +275,12 @@ void CCNode::removeFromParentAndCleanup(bool cleanup) {
 }
 
 void CCNode::detachChild(CCNode* child, bool cleanup) {
+    // An exit or cleanup callback that removes this same child again (itself,
+    // or a sibling removing it back) would recurse without end: the removal
+    // already under way finishes the job.
+    if (child->m_bBeingDetached)
+        return;
+    child->m_bBeingDetached = true;
     // The callbacks may drop other references to the child; keep it until it
     // is out of the list.
     child->retain();
@@ -285,6 +291,7 @@ void CCNode::detachChild(CCNode* child, bool cleanup) {
     child->setParent(nullptr);
     if (m_pChildren)
         m_pChildren->removeObject(child);
+    child->m_bBeingDetached = false;
     child->release();
 }
 
@@ -294,11 +301,15 @@ void CCNode::removeAllChildrenWithCleanup(bool cleanup) {
     // Repeat while children remain: an exit or cleanup callback may add some.
     while (m_pChildren->count() > 0) {
         forEachChild([&](CCNode* child) {
+            if (child->m_bBeingDetached)
+                return;
+            child->m_bBeingDetached = true;
             if (m_bIsRunning)
                 child->onExit();
             if (cleanup)
                 child->cleanup();
             child->setParent(nullptr);
+            child->m_bBeingDetached = false;
         });
         // Release only those that were let go; newcomers get their turn next pass.
         bool anyLeft = false;

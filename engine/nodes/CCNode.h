@@ -182,6 +182,8 @@ protected:
     CCSize m_tContentSize;
     CCSize m_tContentSizeInPixels;
     bool m_bIsRunning = false;
+    // Set while a parent is taking this node out (exit, cleanup, unlink).
+    bool m_bBeingDetached = false;
     CCNode* m_pParent = nullptr;
     bool m_bIsRelativeAnchorPoint = true;
     int m_nTag = kCCNodeTagInvalid;

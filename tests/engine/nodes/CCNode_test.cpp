@@ -207,6 +207,54 @@ TEST_F(NodeTest, CallbacksThatChangeSiblingsDuringAWalkAreSafe) {
     parent->onExit();
 }
 
+namespace {
+// Removes itself (or its partner) from its parent when it exits, as screens do
+// when they tidy up.
+class LeavesOnExit : public CCNode {
+public:
+    void onExit() override {
+        ++exits;
+        if (partner && partner->getParent())
+            partner->removeFromParentAndCleanup(true);
+        if (getParent())
+            removeFromParentAndCleanup(true);
+        CCNode::onExit();
+    }
+    CCNode* partner = nullptr;
+    int exits = 0;
+};
+} // namespace
+
+TEST_F(NodeTest, ExitCallbacksThatRemoveTheExitingNodesDoNotRecurse) {
+    CCNode* root = runningRoot();
+    auto* self = new LeavesOnExit();
+    auto* a = new LeavesOnExit();
+    auto* b = new LeavesOnExit();
+    a->partner = b;
+    b->partner = a;
+    for (CCNode* n : {static_cast<CCNode*>(self), static_cast<CCNode*>(a), static_cast<CCNode*>(b)}) {
+        root->addChild(n);
+        n->retain(); // the test looks at them after removal
+        n->release();
+    }
+    root->removeChild(self, true);
+    root->removeChild(a, true);
+    EXPECT_EQ(root->getChildrenCount(), 0u);
+    EXPECT_EQ(self->exits, 1);
+    EXPECT_EQ(a->exits, 1);
+    EXPECT_EQ(b->exits, 1);
+    EXPECT_EQ(self->getParent(), nullptr);
+
+    auto* again = new LeavesOnExit();
+    root->addChild(again);
+    again->release();
+    root->removeAllChildrenWithCleanup(true);
+    EXPECT_EQ(root->getChildrenCount(), 0u);
+    for (LeavesOnExit* n : {self, a, b})
+        n->release();
+    root->onExit();
+}
+
 TEST_F(NodeTest, TransformIsCachedAndRebuiltOnlyAfterAChange) {
     auto* node = new RecordingNode("n");
     node->setContentSize(CCSize(10, 20));
