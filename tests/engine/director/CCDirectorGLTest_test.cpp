@@ -12,6 +12,7 @@
 #include "engine/platform/CCClock.h"
 #include "engine/platform/headless/CCHeadlessGLView.h"
 #include "engine/support/CCAutoreleasePool.h"
+#include "tests/support/HeadlessDirectorTest.h"
 
 namespace {
 
@@ -51,24 +52,14 @@ private:
     uint8_t m_r = 0, m_g = 0, m_b = 0;
 };
 
-class DirectorGLTest : public ::testing::Test {
+// The shared fixture sets the manual clock and 1/30 s frames, and ends the
+// director afterwards; these tests pick their own projection.
+class DirectorGLTest : public HeadlessDirectorTest {
 protected:
-    void SetUp() override {
-        director->setClock(&clock);
-        director->setAnimationInterval(1.0 / 30);
-    }
-    void TearDown() override {
-        director->end();
-        director->mainLoop(); // purges; releases the view
-        director->setContentScaleFactor(1.f);
-        director->setClock(nullptr);
-        CCPoolManager::sharedPoolManager()->pop();
-    }
-
     // A view of w x h points given to the director; the clear colour set.
-    CCHeadlessGLView* start(int w, int h, float screenScale = 1.f) {
+    CCHeadlessGLView* openView(int w, int h, float screenScale = 1.f) {
         std::string error;
-        CCHeadlessGLView* view = CCHeadlessGLView::create(w, h, screenScale, &error);
+        view = CCHeadlessGLView::create(w, h, screenScale, &error);
         if (!view) {
             ADD_FAILURE() << error;
             return nullptr;
@@ -128,13 +119,10 @@ protected:
         *sceneOut = scene;
         return quad;
     }
-
-    CCDirector* director = CCDirector::sharedDirector();
-    CCManualClock clock;
 };
 
 TEST_F(DirectorGLTest, ClearColourAndAMovingNodeLandOnTheExpectedPixels) {
-    CCHeadlessGLView* view = start(64, 48);
+    CCHeadlessGLView* view = openView(64, 48);
     ASSERT_NE(view, nullptr);
     director->setProjection(kCCDirectorProjection2D);
     CCScene* scene = nullptr;
@@ -160,7 +148,7 @@ TEST_F(DirectorGLTest, ClearColourAndAMovingNodeLandOnTheExpectedPixels) {
 }
 
 TEST_F(DirectorGLTest, PerspectiveProjectionShowsTheWindowPixelForPixel) {
-    CCHeadlessGLView* view = start(64, 48);
+    CCHeadlessGLView* view = openView(64, 48);
     ASSERT_NE(view, nullptr);
     director->setProjection(kCCDirectorProjection3D);
     CCScene* scene = nullptr;
@@ -180,7 +168,7 @@ TEST_F(DirectorGLTest, PerspectiveProjectionShowsTheWindowPixelForPixel) {
 }
 
 TEST_F(DirectorGLTest, RetinaDoublesThePixelsOfEveryPoint) {
-    CCHeadlessGLView* view = start(32, 24, 2.f);
+    CCHeadlessGLView* view = openView(32, 24, 2.f);
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(director->enableRetinaDisplay(true));
     director->setProjection(kCCDirectorProjection2D);
@@ -196,7 +184,7 @@ TEST_F(DirectorGLTest, RetinaDoublesThePixelsOfEveryPoint) {
 }
 
 TEST_F(DirectorGLTest, AnInvisibleParentHidesItsChildren) {
-    CCHeadlessGLView* view = start(64, 48);
+    CCHeadlessGLView* view = openView(64, 48);
     ASSERT_NE(view, nullptr);
     director->setProjection(kCCDirectorProjection2D);
     CCScene* scene = nullptr;
