@@ -10,8 +10,13 @@ preset="${1:-asan}"
 bash tools/setup-deps.sh
 cmake --preset "$preset"
 cmake --build --preset "$preset" -j "$(nproc)"
-# Mesa keeps a few bytes at eglTerminate that are not ours to free.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
+# Leaks fail a test; tests/lsan.supp lists what system libraries keep for the
+# life of the process.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}"
+# llvmpipe draws on the calling thread: its helper threads can crash the leak
+# checker's stop-the-world at exit, and frames are the same either way.
+export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 ctest --preset "$preset" -j "$(nproc)"
 
