@@ -19,7 +19,9 @@ struct CCDecodedImage {
 constexpr unsigned int kCCImageMaxSide = 65535;
 constexpr unsigned long long kCCImageMaxPixels = 8192ull * 8192ull;
 
-// False (with a logged error) for anything that is not a whole, valid PNG or JPG.
+// False (with a logged error) for anything that is not a whole, valid PNG or JPG,
+// and for progressive JPGs of more than 100 scans (encoders write about ten;
+// each scan costs a pass over the whole picture).
 bool ccDecodeImage(const unsigned char* bytes, size_t size, CCDecodedImage& out);
 
 // The format-specific halves, each false for bytes of another format too.

@@ -9,39 +9,67 @@
 
 namespace {
 
+// Encoders write about ten scans for a progressive picture. Each scan walks
+// the whole picture, so a small file of thousands of empty scans over a large
+// frame would keep the decoder busy for minutes.
+constexpr int kMaxScans = 100;
+
+enum class Failure { kLibrary, kTruncated, kTooManyScans };
+
 struct ErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf jump;
-    bool truncated = false;
+    Failure failure = Failure::kLibrary;
 };
 
+[[noreturn]] void fail(j_common_ptr info, Failure failure) {
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    errors->failure = failure;
+    std::longjmp(errors->jump, 1);
+}
+
 [[noreturn]] void onError(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+    fail(info, Failure::kLibrary);
 }
 
 void onMessage(j_common_ptr info, int level) {
-    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
     // libjpeg pads a cut-off file with grey and calls it a warning; for us a
-    // truncated picture is a broken one.
-    if (level < 0 && errors->base.msg_code == JWRN_JPEG_EOF)
-        errors->truncated = true;
+    // truncated picture is a broken one, and decoding the padding of a large
+    // frame is wasted time.
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+        fail(info, Failure::kTruncated);
 }
 
-void logMessage(j_common_ptr info) {
-    char text[JMSG_LENGTH_MAX];
-    info->err->format_message(info, text);
-    ccLog("JPG decoding failed: %s", text);
+// Called as input is consumed, also while jpeg_start_decompress reads every
+// scan of a progressive file.
+void onProgress(j_common_ptr info) {
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans)
+        fail(info, Failure::kTooManyScans);
+}
+
+void logFailure(j_common_ptr info, Failure failure) {
+    if (failure == Failure::kTruncated) {
+        ccLog("JPG decoding failed: the file is cut short");
+    } else if (failure == Failure::kTooManyScans) {
+        ccLog("JPG decoding refused: more than %d scans", kMaxScans);
+    } else {
+        char text[JMSG_LENGTH_MAX];
+        info->err->format_message(info, text);
+        ccLog("JPG decoding failed: %s", text);
+    }
 }
 
 // Kept apart from the setjmp frame so that no object with a destructor lives
 // across the long jump.
-bool decode(jpeg_decompress_struct& info, ErrorManager& errors, const unsigned char* bytes, size_t size,
-            unsigned char** pixels, unsigned int* width, unsigned int* height) {
+bool decode(jpeg_decompress_struct& info, ErrorManager& errors, jpeg_progress_mgr* progress,
+            const unsigned char* bytes, size_t size, unsigned char** pixels, unsigned int* width,
+            unsigned int* height) {
     if (setjmp(errors.jump)) {
-        logMessage(reinterpret_cast<j_common_ptr>(&info));
+        logFailure(reinterpret_cast<j_common_ptr>(&info), errors.failure);
         return false;
     }
     jpeg_create_decompress(&info);
+    info.progress = progress;
     jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_EXT_RGBA; // grey and YCbCr alike, fourth byte opaque
@@ -60,10 +88,6 @@ bool decode(jpeg_decompress_struct& info, ErrorManager& errors, const unsigned c
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
-    if (errors.truncated) {
-        ccLog("JPG decoding failed: the file is cut short");
-        return false;
-    }
     *width = info.output_width;
     *height = info.output_height;
     return true;
@@ -77,9 +101,11 @@ bool ccDecodeJPEG(const unsigned char* bytes, size_t size, CCDecodedImage& out) 
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = onError;
     errors.base.emit_message = onMessage;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = onProgress;
     unsigned char* pixels = nullptr;
     unsigned int width = 0, height = 0;
-    bool decoded = decode(info, errors, bytes, size, &pixels, &width, &height);
+    bool decoded = decode(info, errors, &progress, bytes, size, &pixels, &width, &height);
     jpeg_destroy_decompress(&info);
     if (!decoded) {
         delete[] pixels;

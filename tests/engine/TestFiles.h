@@ -1,8 +1,8 @@
 #pragma once
 // Test helpers for code that touches files, fonts and pictures: a private temporary
-// folder tree for the game's folders, the test font set, and PNG writing.
+// folder tree for the game's folders, the test font set, and PNG writing
+// (tests/engine/ImageFileBytes.h).
 #include <gtest/gtest.h>
-#include <png.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/platform/CCFileRoots.h"
+#include "tests/engine/ImageFileBytes.h"
 
 namespace testfiles {
 
@@ -59,41 +60,6 @@ inline std::string readFile(const std::string& path) {
 // run before the first text is rendered.
 inline void useTestFonts() {
     setenv("FONTCONFIG_FILE", QM_TEST_FONTCONFIG_FILE, 1);
-}
-
-// PNG bytes of any libpng colour type and bit depth; rows given packed as PNG
-// stores them. palette/transparency only for PNG_COLOR_TYPE_PALETTE.
-inline std::string encodePNG(unsigned width, unsigned height, int colorType, int bitDepth,
-                             const std::vector<unsigned char>& rows,
-                             const std::vector<png_color>& palette = {},
-                             const std::vector<unsigned char>& transparency = {}) {
-    std::string out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        ADD_FAILURE() << "PNG encoding failed";
-        return {};
-    }
-    png_set_write_fn(
-        png, &out,
-        [](png_structp p, png_bytep data, png_size_t length) {
-            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(data), length);
-        },
-        nullptr);
-    png_set_IHDR(png, info, width, height, bitDepth, colorType, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!palette.empty())
-        png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    if (!transparency.empty())
-        png_set_tRNS(png, info, transparency.data(), static_cast<int>(transparency.size()), nullptr);
-    png_write_info(png, info);
-    size_t rowBytes = rows.size() / height;
-    for (unsigned y = 0; y < height; ++y)
-        png_write_row(png, rows.data() + y * rowBytes);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
 }
 
 // Writes premultiplied RGBA pixels as an ordinary (straight alpha) PNG file, for

@@ -1,7 +1,6 @@
 #include "engine/support/CCImage.h"
 
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -14,36 +13,11 @@
 namespace {
 
 using Pixels = std::vector<unsigned char>;
+using testfiles::encodeJPEG;
 
 Pixels pixelsOf(CCImage& image) {
     const unsigned char* data = image.getData();
     return data ? Pixels(data, data + image.getWidth() * image.getHeight() * 4) : Pixels();
-}
-
-std::string encodeJPEG(unsigned width, unsigned height, int components, const Pixels& samples) {
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = width;
-    info.image_height = height;
-    info.input_components = components;
-    info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 100, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    for (unsigned y = 0; y < height; ++y) {
-        JSAMPROW row = const_cast<unsigned char*>(samples.data()) + y * width * components;
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::string bytes(reinterpret_cast<char*>(buffer), size);
-    free(buffer);
-    return bytes;
 }
 
 struct PNGCase {
