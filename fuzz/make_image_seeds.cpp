@@ -6,7 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/engine/ImageFileBytes.h"
+#include "tests/engine/JPEGFileBytes.h"
+#include "tests/engine/PNGFileBytes.h"
 
 using testfiles::encodeJPEG;
 using testfiles::encodePNG;

@@ -1,7 +1,7 @@
 #pragma once
 // Test helpers for code that touches files, fonts and pictures: a private temporary
 // folder tree for the game's folders, the test font set, and PNG writing
-// (tests/engine/ImageFileBytes.h).
+// (tests/engine/PNGFileBytes.h).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/platform/CCFileRoots.h"
-#include "tests/engine/ImageFileBytes.h"
+#include "tests/engine/PNGFileBytes.h"
 
 namespace testfiles {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/ImageFileBytes.h"
+#include "tests/engine/JPEGFileBytes.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/director/CCDirector.h"
+#include "tests/engine/JPEGFileBytes.h"
 #include "tests/engine/TestFiles.h"
 
 namespace {
