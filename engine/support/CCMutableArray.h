@@ -103,12 +103,6 @@ public:
             if (it == item) return true;
         return false;
     }
-    // Position of the first occurrence, or -1.
-    int getIndexOfObject(T item) const {
-        for (std::size_t i = 0; i < m_array.size(); ++i)
-            if (m_array[i] == item) return static_cast<int>(i);
-        return -1;
-    }
 
     // A new array (count 1, not autoreleased) holding the same items, each retained.
     CCMutableArray<T>* copy() {

@@ -11,12 +11,10 @@ inline CCPoint ccpNeg(const CCPoint& a) { return CCPoint(-a.x, -a.y); }
 inline CCPoint ccpMult(const CCPoint& a, float s) { return CCPoint(a.x * s, a.y * s); }
 inline CCPoint ccpMidpoint(const CCPoint& a, const CCPoint& b) { return ccpMult(ccpAdd(a, b), 0.5f); }
 inline float ccpDot(const CCPoint& a, const CCPoint& b) { return a.x * b.x + a.y * b.y; }
-inline float ccpCross(const CCPoint& a, const CCPoint& b) { return a.x * b.y - a.y * b.x; }
 inline CCPoint ccpPerp(const CCPoint& a) { return CCPoint(-a.y, a.x); }
 inline float ccpLengthSQ(const CCPoint& a) { return ccpDot(a, a); }
 inline float ccpLength(const CCPoint& a) { return std::sqrt(ccpLengthSQ(a)); }
 inline CCPoint ccpForAngle(float a) { return CCPoint(std::cos(a), std::sin(a)); }
-inline float ccpToAngle(const CCPoint& v) { return std::atan2(v.y, v.x); }
 
 // Length of a - b.
 float ccPointDistance(const CCPoint& a, const CCPoint& b);
