@@ -146,4 +146,4 @@ void BM_Peer_NlohmannParse(benchmark::State& state) {
 }
 BENCHMARK(BM_Peer_NlohmannParse);
 
-}  // namespace
+} // namespace

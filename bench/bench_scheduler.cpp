@@ -12,7 +12,7 @@ public:
     void onTimer(float dt) { total += dt; }
     float total = 0;
 };
-}  // namespace
+} // namespace
 
 static void BM_SchedulerTick(benchmark::State& state) {
     CCScheduler* scheduler = CCScheduler::sharedScheduler();
@@ -23,7 +23,8 @@ static void BM_SchedulerTick(benchmark::State& state) {
         scheduler->scheduleSelector(schedule_selector(Ticker::onTimer), t, 0.f, false);
         targets.push_back(t);
     }
-    for (auto _ : state) scheduler->tick(1.f / 60.f);
+    for (auto _ : state)
+        scheduler->tick(1.f / 60.f);
     for (Ticker* t : targets) {
         scheduler->unscheduleAllSelectorsForTarget(t);
         t->release();

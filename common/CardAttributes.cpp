@@ -27,16 +27,20 @@ struct Conversion {
             missing += missing.empty() ? key : std::string(", ") + key;
     }
     void required(const JSONNode& from, std::initializer_list<const char*> keys) {
-        for (const char* key : keys) required(from, key);
+        for (const char* key : keys)
+            required(from, key);
     }
     void optional(const JSONNode& from, const char* key) {
         JSONNode value = from.find(key);
-        if (value.exists()) store(key, value);
+        if (value.exists())
+            store(key, value);
     }
     // "skillDetail" / "passiveSkillDetail": used only when it is an object.
-    void skillTexts(const JSONNode& cardData, const char* detailKey, const char* nameKey, const char* descKey) {
+    void skillTexts(const JSONNode& cardData, const char* detailKey, const char* nameKey,
+                    const char* descKey) {
         JSONNode detail = cardData.find(detailKey);
-        if (!detail.isObject()) return;
+        if (!detail.isObject())
+            return;
         store(nameKey, detail.find("skillName"));
         store(descKey, detail.find("skillDesc"));
     }
@@ -68,9 +72,10 @@ void addCardData(Conversion& c, const JSONNode& record, bool catalogue) {
         c.store("rarity", JSONNode("(" + rarity.asString() + ")"));
     else
         c.required(cardData, "rarity");
-    c.required(cardData, {"LEVEL", "sellingPrice", "maxLevel", "attrNo", "cardType", "ATK", "RESTORE", "spend", "HP",
-                          "NEXTEXP"});
-    if (!catalogue) c.required(cardData, "STARTEXP");
+    c.required(cardData, {"LEVEL", "sellingPrice", "maxLevel", "attrNo", "cardType", "ATK", "RESTORE",
+                          "spend", "HP", "NEXTEXP"});
+    if (!catalogue)
+        c.required(cardData, "STARTEXP");
     c.required(cardData, "skill");
     if (catalogue)
         c.required(cardData, "FIX_SKILLTURN");
@@ -82,7 +87,8 @@ void addCardData(Conversion& c, const JSONNode& record, bool catalogue) {
 // what / idKey name the record in the log: "card" by its card_index, "card
 // kind" by its card_id.
 CardAttributes* finish(Conversion& c, const char* what, const char* idKey) {
-    if (c.dict->count() == 0) c.missing = "everything";
+    if (c.dict->count() == 0)
+        c.missing = "everything";
     if (!c.missing.empty()) {
         CCString* id = c.dict->objectForKey(idKey);
         CCLOGERROR("%s %s lacks: %s", what, id ? id->getCString() : "?", c.missing.c_str());
@@ -91,11 +97,12 @@ CardAttributes* finish(Conversion& c, const char* what, const char* idKey) {
     return c.dict;
 }
 
-}  // namespace
+} // namespace
 
 CardAttributes* createCardAttributeDictionary(const JSONNode& card) {
     Conversion c{new CardAttributes(), {}};
-    if (!card.isObject()) return finish(c, "card record (not a JSON object)", "card_index");
+    if (!card.isObject())
+        return finish(c, "card record (not a JSON object)", "card_index");
     c.required(card, "card_index");
     c.optional(card, "teamIdx");
     if (card.has("createTime")) {
@@ -110,18 +117,21 @@ CardAttributes* createCardAttributeDictionary(const JSONNode& card) {
 
 CardAttributes* createCatalogueCardDictionary(const JSONNode& entry) {
     Conversion c{new CardAttributes(), {}};
-    if (!entry.isObject()) return finish(c, "card kind (not a JSON object)", "card_id");
+    if (!entry.isObject())
+        return finish(c, "card kind (not a JSON object)", "card_id");
     addKindValues(c, entry);
     addCardData(c, entry, true);
     return finish(c, "card kind", "card_id");
 }
 
 CardAttributes* findCardByIndex(CCString* index) {
-    if (!index) return nullptr;
+    if (!index)
+        return nullptr;
     const int wanted = index->toInt();
     for (CardAttributes* card : *Cardmanager::sharedCardmanager()->getCards()) {
         CCString* own = card->objectForKey("card_index");
-        if (own && own->toInt() == wanted) return card;
+        if (own && own->toInt() == wanted)
+            return card;
     }
     return nullptr;
 }

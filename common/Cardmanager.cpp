@@ -19,12 +19,14 @@ const char* const kSortKeys[] = {"attrNo", "ATK", "HP", "LEVEL", "RESTORE", "rar
 constexpr size_t kSortKeyCount = sizeof kSortKeys / sizeof kSortKeys[0];
 
 // "attrNo" runs fire to dark; every other key strongest first.
-bool sortsAscending(const std::string& key) { return key == "attrNo"; }
+bool sortsAscending(const std::string& key) {
+    return key == "attrNo";
+}
 
 // One sort at a time: a stale thread still sorting holds the next one back
 // only until its next key, where it finds itself stale and stops.
 std::mutex& sortMutex() {
-    static std::mutex* mutex = new std::mutex();  // outlives threads still ending at exit
+    static std::mutex* mutex = new std::mutex(); // outlives threads still ending at exit
     return *mutex;
 }
 
@@ -34,7 +36,7 @@ CCString* newText(const std::string& text) {
     return s;
 }
 
-}  // namespace
+} // namespace
 
 Cardmanager* Cardmanager::sharedCardmanager() {
     static Cardmanager* s_manager = nullptr;
@@ -50,14 +52,19 @@ Cardmanager::Cardmanager() = default;
 
 Cardmanager::~Cardmanager() {
     clearCollection();
-    if (m_catalogue) m_catalogue->release();
+    if (m_catalogue)
+        m_catalogue->release();
 }
 
 void Cardmanager::clearCollection() {
-    if (m_cards) m_cards->release();
-    if (m_team) m_team->release();
-    if (m_sortedLists) m_sortedLists->release();
-    if (m_cardDictionary) m_cardDictionary->release();
+    if (m_cards)
+        m_cards->release();
+    if (m_team)
+        m_team->release();
+    if (m_sortedLists)
+        m_sortedLists->release();
+    if (m_cardDictionary)
+        m_cardDictionary->release();
     m_cards = nullptr;
     m_team = nullptr;
     m_sortedLists = nullptr;
@@ -77,8 +84,10 @@ void Cardmanager::setCards(const JSONNode& bag) {
     }
     // An empty bag is the player's whole bag too: forget the old one, or its
     // cards would still be handed out.
-    if (!bag.sameNode(m_bag)) m_bag = bag;
-    if (bag.empty()) return;
+    if (!bag.sameNode(m_bag))
+        m_bag = bag;
+    if (bag.empty())
+        return;
 
     m_cards = new CCMutableArray<CardAttributes*>(static_cast<unsigned int>(bag.size()));
     std::set<int> indexes;
@@ -95,7 +104,8 @@ void Cardmanager::setCards(const JSONNode& bag) {
         CCString* slot = card->objectForKey("teamIdx");
         if (slot && index) {
             const int position = slot->toInt();
-            if (position >= 0 && position <= 4) getTeam()->replaceObjectAtIndex(static_cast<unsigned int>(position), index);
+            if (position >= 0 && position <= 4)
+                getTeam()->replaceObjectAtIndex(static_cast<unsigned int>(position), index);
         }
         m_cards->addObject(card);
     }
@@ -110,7 +120,8 @@ void Cardmanager::startSortThread() {
     m_sortSnapshot.assign(m_cards->begin(), m_cards->end());
     for (CardAttributes* card : m_sortSnapshot) {
         std::array<int, kSortKeyCount> row{};
-        for (size_t k = 0; k < kSortKeyCount; ++k) row[k] = cardAttributeInt(card, kSortKeys[k]);
+        for (size_t k = 0; k < kSortKeyCount; ++k)
+            row[k] = cardAttributeInt(card, kSortKeys[k]);
         rows.push_back(row);
     }
     const uint64_t generation = m_generation.load();
@@ -120,7 +131,8 @@ void Cardmanager::startSortThread() {
         std::lock_guard<std::mutex> lock(sortMutex());
         SortOrders orders(kSortKeyCount);
         for (size_t k = 0; k < kSortKeyCount; ++k) {
-            if (m_generation.load() != generation) return;  // a newer bag came
+            if (m_generation.load() != generation)
+                return; // a newer bag came
             std::vector<uint32_t>& order = orders[k];
             order.resize(rows.size());
             std::iota(order.begin(), order.end(), 0u);
@@ -129,40 +141,52 @@ void Cardmanager::startSortThread() {
                 return ascending ? rows[a][k] < rows[b][k] : rows[a][k] > rows[b][k];
             });
         }
-        if (m_generation.load() != generation) return;
+        if (m_generation.load() != generation)
+            return;
         CCMainThreadQueue::sharedQueue()->post(
             [this, generation, orders = std::move(orders)] { applySortResult(generation, orders); });
     }).detach();
 }
 
 void Cardmanager::applySortResult(uint64_t generation, const SortOrders& orders) {
-    if (generation != m_pendingGeneration || !m_sortedLists) return;  // stale: a newer bag replaced it
+    if (generation != m_pendingGeneration || !m_sortedLists)
+        return; // stale: a newer bag replaced it
     for (size_t k = 0; k < kSortKeyCount; ++k) {
         // A list built on demand meanwhile has the same cards; screens may hold it.
-        if (m_sortedLists->objectForKey(kSortKeys[k])) continue;
-        CCMutableArray<CCString*>* list = new CCMutableArray<CCString*>(static_cast<unsigned int>(orders[k].size()));
-        for (uint32_t position : orders[k]) list->addObject(m_sortSnapshot[position]->objectForKey("card_index"));
+        if (m_sortedLists->objectForKey(kSortKeys[k]))
+            continue;
+        CCMutableArray<CCString*>* list =
+            new CCMutableArray<CCString*>(static_cast<unsigned int>(orders[k].size()));
+        for (uint32_t position : orders[k])
+            list->addObject(m_sortSnapshot[position]->objectForKey("card_index"));
         storeSortedList(kSortKeys[k], list);
         list->release();
     }
-    if (!m_cardDictionary) rebuildCardDictionary();
+    if (!m_cardDictionary)
+        rebuildCardDictionary();
     m_pendingGeneration = 0;
     m_sortSnapshot.clear();
 }
 
 CCMutableArray<CardAttributes*>* Cardmanager::getCards() {
-    if (!m_cards) m_cards = new CCMutableArray<CardAttributes*>();
+    if (!m_cards)
+        m_cards = new CCMutableArray<CardAttributes*>();
     return m_cards;
 }
 
-JSONNode Cardmanager::getCardJson(unsigned int position) { return m_bag.at(position); }
+JSONNode Cardmanager::getCardJson(unsigned int position) {
+    return m_bag.at(position);
+}
 
-unsigned int Cardmanager::getCardCount() { return getCards()->count(); }
+unsigned int Cardmanager::getCardCount() {
+    return getCards()->count();
+}
 
 CCMutableArray<CCString*>* Cardmanager::getTeam() {
     if (!m_team) {
         m_team = new CCMutableArray<CCString*>(5);
-        for (int i = 0; i < 5; ++i) m_team->addObject(newText("-1"));
+        for (int i = 0; i < 5; ++i)
+            m_team->addObject(newText("-1"));
     }
     return m_team;
 }
@@ -182,17 +206,20 @@ CCMutableArray<CardAttributes*>* Cardmanager::sortCardsByKey(const std::string& 
 }
 
 void Cardmanager::storeSortedList(const std::string& key, CCMutableArray<CCString*>* list) {
-    if (!m_sortedLists) m_sortedLists = new CCMutableDictionary<std::string, CCMutableArray<CCString*>*>();
+    if (!m_sortedLists)
+        m_sortedLists = new CCMutableDictionary<std::string, CCMutableArray<CCString*>*>();
     m_sortedLists->removeObjectForKey(key);
     m_sortedLists->setObject(list, key);
 }
 
 CCMutableArray<CCString*>* Cardmanager::getSortedCardIndexes(const std::string& key) {
     if (m_sortedLists)
-        if (CCMutableArray<CCString*>* list = m_sortedLists->objectForKey(key)) return list;
+        if (CCMutableArray<CCString*>* list = m_sortedLists->objectForKey(key))
+            return list;
     CCMutableArray<CardAttributes*>* cards = sortCardsByKey(key);
     CCMutableArray<CCString*>* list = new CCMutableArray<CCString*>(cards->count());
-    for (CardAttributes* card : *cards) list->addObject(card->objectForKey("card_index"));
+    for (CardAttributes* card : *cards)
+        list->addObject(card->objectForKey("card_index"));
     storeSortedList(key, list);
     list->release();
     return list;
@@ -200,33 +227,41 @@ CCMutableArray<CCString*>* Cardmanager::getSortedCardIndexes(const std::string& 
 
 void Cardmanager::rebuildCardDictionary() {
     CCMutableArray<CCString*>* indexes = getSortedCardIndexes("attrNo");
-    if (m_cardDictionary) m_cardDictionary->release();
+    if (m_cardDictionary)
+        m_cardDictionary->release();
     m_cardDictionary = new CCMutableDictionary<std::string, CardAttributes*>();
     // The card each index finds (findCardByIndex: the first of that number in
     // the card list), without a walk of the list per index.
     std::unordered_map<int, CardAttributes*> firstByNumber;
     for (CardAttributes* card : *getCards())
-        if (CCString* own = card->objectForKey("card_index")) firstByNumber.emplace(own->toInt(), card);
+        if (CCString* own = card->objectForKey("card_index"))
+            firstByNumber.emplace(own->toInt(), card);
     for (CCString* index : *indexes) {
         auto found = firstByNumber.find(index->toInt());
-        if (found != firstByNumber.end()) m_cardDictionary->setObject(found->second, index->str());
+        if (found != firstByNumber.end())
+            m_cardDictionary->setObject(found->second, index->str());
     }
 }
 
 CCMutableDictionary<std::string, CardAttributes*>* Cardmanager::getCardDictionary() {
-    if (!m_cardDictionary) rebuildCardDictionary();
+    if (!m_cardDictionary)
+        rebuildCardDictionary();
     return m_cardDictionary;
 }
 
 CardTeamStats Cardmanager::getTeamStats(CCMutableArray<CCString*>* team) {
     static const char* const kElements[] = {"dark", "fire", "water", "thuder", "light"};
     CardTeamStats stats;
-    for (const char* key : {"spend", "recover", "hp", "fire", "water", "thuder", "light", "dark", "atk"}) stats[key] = 0;
-    if (!team) team = getTeam();
+    for (const char* key : {"spend", "recover", "hp", "fire", "water", "thuder", "light", "dark", "atk"})
+        stats[key] = 0;
+    if (!team)
+        team = getTeam();
     for (CCString* index : *team) {
-        if (!index || index->str() == "-1") continue;
+        if (!index || index->str() == "-1")
+            continue;
         CardAttributes* card = findCardByIndex(index);
-        if (!card) continue;
+        if (!card)
+            continue;
         stats["spend"] += cardAttributeInt(card, "spend");
         stats["recover"] += cardAttributeInt(card, "RESTORE");
         stats["hp"] += cardAttributeInt(card, "HP");
@@ -250,7 +285,8 @@ int Cardmanager::getCostLimit() {
 }
 
 void Cardmanager::setCardCatalogue(const JSONNode& entries) {
-    if (m_catalogue) m_catalogue->release();
+    if (m_catalogue)
+        m_catalogue->release();
     m_catalogue = new CCMutableDictionary<std::string, CardAttributes*>();
     if (!entries.isArray() && !entries.isObject()) {
         CCLOGERROR("Cardmanager: the card catalogue is no list; it is empty now");
@@ -263,7 +299,8 @@ void Cardmanager::setCardCatalogue(const JSONNode& entries) {
             CCLOGERROR("Cardmanager: card catalogue entry %zu has no card_id; skipped", i);
             continue;
         }
-        if (!m_catalogue->objectForKey(id)) m_catalogue->setObject(createCatalogueCardDictionary(entry), id);
+        if (!m_catalogue->objectForKey(id))
+            m_catalogue->setObject(createCatalogueCardDictionary(entry), id);
     }
 }
 
@@ -271,17 +308,22 @@ CardAttributes* Cardmanager::getCatalogueCard(const std::string& cardId) {
     return m_catalogue ? m_catalogue->objectForKey(cardId) : nullptr;
 }
 
-CardAttributes* Cardmanager::getCatalogueCardById(int cardId) { return getCatalogueCard(std::to_string(cardId)); }
+CardAttributes* Cardmanager::getCatalogueCardById(int cardId) {
+    return getCatalogueCard(std::to_string(cardId));
+}
 
 void Cardmanager::getCatalogueCardIds(std::vector<std::string>& out) {
-    if (!m_catalogue) return;
-    for (const std::string& id : m_catalogue->allKeys()) out.push_back(id);
+    if (!m_catalogue)
+        return;
+    for (const std::string& id : m_catalogue->allKeys())
+        out.push_back(id);
 }
 
 void Cardmanager::markCardGot(int cardId) {
     JSONNode user = TelCom::shared()->getUserInfo();
     JSONNode got = user.find("userBag_gotCards");
-    if (!got.exists()) return;
+    if (!got.exists())
+        return;
     if (!got.isArray()) {
         CCLOGERROR("Cardmanager: userBag_gotCards is no list; card %d not recorded", cardId);
         return;
@@ -299,8 +341,10 @@ int Cardmanager::getCardGotState(int cardId) {
     int state = 0;
     for (size_t i = 0; i < got.size(); ++i) {
         const std::string entry = got.at(i).asString();
-        if (entry == obtained) return 2;
-        if (entry == met) state = 1;
+        if (entry == obtained)
+            return 2;
+        if (entry == met)
+            state = 1;
     }
     return state;
 }
@@ -321,29 +365,35 @@ bool Cardmanager::canEvolve(CCString* cardIndex) {
 
 void Cardmanager::getEvolutionMaterialIdsForCardId(std::vector<std::string>& out, const std::string& cardId) {
     JSONNode row = evolutionRow(cardId);
-    for (size_t i = 0; i + 1 < row.size(); ++i) out.push_back(std::to_string(row.at(i).asInt()));
+    for (size_t i = 0; i + 1 < row.size(); ++i)
+        out.push_back(std::to_string(row.at(i).asInt()));
 }
 
 void Cardmanager::getEvolutionMaterialIds(std::vector<std::string>& out, CCString* cardIndex) {
     CCString* id = cardAttribute(findCardByIndex(cardIndex), "card_id");
-    if (id) getEvolutionMaterialIdsForCardId(out, id->str());
+    if (id)
+        getEvolutionMaterialIdsForCardId(out, id->str());
 }
 
 CCMutableDictionary<std::string, CCString*>* Cardmanager::getEvolutionInfo(CCString* cardIndex) {
     CCString* id = cardAttribute(findCardByIndex(cardIndex), "card_id");
     JSONNode row = id ? evolutionRow(id->str()) : JSONNode();
-    if (!row.exists()) return nullptr;
+    if (!row.exists())
+        return nullptr;
     auto* info = new CCMutableDictionary<std::string, CCString*>();
     info->autorelease();
     std::vector<std::string> materials;
     getEvolutionMaterialIdsForCardId(materials, id->str());
-    for (const std::string& material : materials) info->setObject(newText("0"), material);
+    for (const std::string& material : materials)
+        info->setObject(newText("0"), material);
     info->setObject(newText(std::to_string(row.at(row.size() - 1).asInt())), "EvolutionLater");
     for (CardAttributes* card : *getCards()) {
         CCString* kind = card->objectForKey("card_id");
-        if (!kind || kind->str() == "EvolutionLater") continue;
+        if (!kind || kind->str() == "EvolutionLater")
+            continue;
         CCString* count = info->objectForKey(kind->str());
-        if (!count) continue;
+        if (!count)
+            continue;
         CCString* more = newText(std::to_string(count->toInt() + 1));
         info->removeObjectForKey(kind->str());
         info->setObject(more, kind->str());

@@ -123,7 +123,7 @@ private:
     // The bag generation: every setCards makes a new one; the sort thread of an
     // older one finds itself stale and its result is dropped.
     std::atomic<uint64_t> m_generation{0};
-    uint64_t m_pendingGeneration = 0;  // main thread: the sort still awaited, 0 none
+    uint64_t m_pendingGeneration = 0; // main thread: the sort still awaited, 0 none
     // The cards as the sort thread saw them (position -> card), main thread only.
     std::vector<CardAttributes*> m_sortSnapshot;
 };

@@ -14,10 +14,11 @@ struct Switches {
 
 Switches s_switches;
 
-}  // namespace
+} // namespace
 
 void SettingsSettings::loadSettings() {
-    if (s_switches.loaded) return;
+    if (s_switches.loaded)
+        return;
     s_switches.loaded = true;
     CCUserSettings* store = CCUserSettings::sharedUserSettings();
     s_switches.attributeRelationship = store->getBoolForKey("kkUDSettingsAttributeRelationship", true);
@@ -51,4 +52,6 @@ void SettingsSettings::enableAttributeRelationship() {
     CCUserSettings::sharedUserSettings()->setBoolForKey("kkUDSettingsAttributeRelationship", true);
 }
 
-void SettingsSettings::resetLoadedSettings() { s_switches = Switches(); }
+void SettingsSettings::resetLoadedSettings() {
+    s_switches = Switches();
+}

@@ -6,10 +6,10 @@
 // (its four switches and OK button) builds on this class.
 class SettingsSettings {
 public:
-    static bool isBackgroundMusicOn();        // "kkUDSettingsBackgroundMusic"
-    static bool isGameSoundOn();              // "kkUDSettingsGameSound"
-    static bool isAttributeRelationshipOn();  // "kkUDSettingsAttributeRelationship"
-    static bool isSkillConfirmOn();           // "kkUDSettingsSkillConfirm"
+    static bool isBackgroundMusicOn();       // "kkUDSettingsBackgroundMusic"
+    static bool isGameSoundOn();             // "kkUDSettingsGameSound"
+    static bool isAttributeRelationshipOn(); // "kkUDSettingsAttributeRelationship"
+    static bool isSkillConfirmOn();          // "kkUDSettingsSkillConfirm"
 
     // Reads the four keys once (then purges the store); later calls do nothing.
     static void loadSettings();

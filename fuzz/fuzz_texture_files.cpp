@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     unsigned char* inflated = nullptr;
     int length = CCZipInflate::inflateCCZData(data, size, &inflated);
-    if (length >= 0) unpack(inflated, static_cast<size_t>(length));
+    if (length >= 0)
+        unpack(inflated, static_cast<size_t>(length));
     std::free(inflated);
 
     if (FILE* file = std::fopen(scratchFile().c_str(), "wb")) {
@@ -54,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fclose(file);
         inflated = nullptr;
         length = CCZipInflate::inflateGZipFile(scratchFile().c_str(), &inflated);
-        if (length >= 0) unpack(inflated, static_cast<size_t>(length));
+        if (length >= 0)
+            unpack(inflated, static_cast<size_t>(length));
         std::free(inflated);
     }
     return 0;

@@ -20,7 +20,8 @@ void write(const std::string& path, const Bytes& bytes) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return 2;
+    if (argc < 2)
+        return 2;
     const std::string folder = argv[1];
     const std::vector<std::pair<std::string, Bytes>> files = {
         {"rgba8888_mips", pvrFile(4, 4, kPVRRGBA8888, rgbaMipChain(4, 4, {0xFF0000FF, 0x00FF00FF}))},

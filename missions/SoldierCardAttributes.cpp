@@ -9,7 +9,8 @@ namespace {
 
 SoldierInfo* pickSoldier(MissionInfo* mission, bool helper) {
     CCArray* soldiers = mission ? mission->getPlayerSoldiers() : nullptr;
-    if (!soldiers || soldiers->count() == 0) return nullptr;
+    if (!soldiers || soldiers->count() == 0)
+        return nullptr;
     return static_cast<SoldierInfo*>(helper ? soldiers->lastObject() : soldiers->objectAtIndex(0));
 }
 
@@ -18,17 +19,21 @@ std::string leaderSkillText(MissionInfo* mission, bool helper, const char* key) 
     // A leader skill counts for the card in the first team slot and for a
     // friend's helper only.
     if (soldier && (soldier->getIndex() == 0 || soldier->getBelongTyped() == SoldierInfo::kFriendHelper))
-        if (CCString* text = getCardAttribute(soldier, key)) return text->str();
+        if (CCString* text = getCardAttribute(soldier, key))
+            return text->str();
     return getLocalizedString("无");
 }
 
-}  // namespace
+} // namespace
 
 CardAttributes* getCardAttributeDictionary(SoldierInfo* soldier) {
-    if (!soldier) return nullptr;
+    if (!soldier)
+        return nullptr;
     if (CCString* index = soldier->getCardIndex()) {
-        if (CardAttributes* owned = findCardByIndex(index)) return owned;
-        CCLOGERROR("fighter card_index %s is not among the player's cards; reading its own record", index->getCString());
+        if (CardAttributes* owned = findCardByIndex(index))
+            return owned;
+        CCLOGERROR("fighter card_index %s is not among the player's cards; reading its own record",
+                   index->getCString());
     }
     return createCardAttributeDictionary(soldier->getCardInfo());
 }
@@ -37,10 +42,18 @@ CCString* getCardAttribute(SoldierInfo* soldier, const std::string& key) {
     return cardAttribute(getCardAttributeDictionary(soldier), key);
 }
 
-std::string getLeaderSkillName(MissionInfo* mission) { return leaderSkillText(mission, false, "leadskillName"); }
-std::string getLeaderSkillDesc(MissionInfo* mission) { return leaderSkillText(mission, false, "leadskillDesc"); }
-std::string getHelperLeaderSkillName(MissionInfo* mission) { return leaderSkillText(mission, true, "leadskillName"); }
-std::string getHelperLeaderSkillDesc(MissionInfo* mission) { return leaderSkillText(mission, true, "leadskillDesc"); }
+std::string getLeaderSkillName(MissionInfo* mission) {
+    return leaderSkillText(mission, false, "leadskillName");
+}
+std::string getLeaderSkillDesc(MissionInfo* mission) {
+    return leaderSkillText(mission, false, "leadskillDesc");
+}
+std::string getHelperLeaderSkillName(MissionInfo* mission) {
+    return leaderSkillText(mission, true, "leadskillName");
+}
+std::string getHelperLeaderSkillDesc(MissionInfo* mission) {
+    return leaderSkillText(mission, true, "leadskillDesc");
+}
 
 bool isHelperFriend(MissionInfo* mission) {
     SoldierInfo* helper = pickSoldier(mission, true);

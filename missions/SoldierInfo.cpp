@@ -6,7 +6,9 @@ SoldierInfo::~SoldierInfo() {
 }
 
 void SoldierInfo::setCardIndex(CCString* index) {
-    if (index) index->retain();
-    if (m_cardIndex) m_cardIndex->release();
+    if (index)
+        index->retain();
+    if (m_cardIndex)
+        m_cardIndex->release();
     m_cardIndex = index;
 }

@@ -12,11 +12,12 @@ InAppVynPurchaseHelper* g_helper = nullptr;
 
 std::string userInfoText(CCObject* userInfo, const char* key) {
     auto* values = dynamic_cast<CCMutableDictionary<std::string, CCString*>*>(userInfo);
-    if (!values) return "";
+    if (!values)
+        return "";
     CCString* value = values->objectForKey(key);
     return value ? value->str() : "";
 }
-}  // namespace
+} // namespace
 
 InAppVynPurchaseHelper* InAppVynPurchaseHelper::sharedHelper() {
     if (!g_helper) {
@@ -34,7 +35,8 @@ InAppVynPurchaseHelper* InAppVynPurchaseHelper::sharedHelper() {
 }
 
 void InAppVynPurchaseHelper::purgeSharedHelper() {
-    if (!g_helper) return;
+    if (!g_helper)
+        return;
     setPlatformAccountSource(nullptr);
     g_helper->release();
     g_helper = nullptr;
@@ -42,13 +44,14 @@ void InAppVynPurchaseHelper::purgeSharedHelper() {
 
 InAppVynPurchaseHelper::~InAppVynPurchaseHelper() {
     if (m_observing)
-        CCNotificationCenter::sharedNotificationCenter()->removeObserver(this, VynAccountService::kLoginNotification);
+        CCNotificationCenter::sharedNotificationCenter()->removeObserver(
+            this, VynAccountService::kLoginNotification);
 }
 
 bool InAppVynPurchaseHelper::initWithAppid(int appId, const std::string& appKey) {
     CCNotificationCenter::sharedNotificationCenter()->addObserver(
-        this, callfuncO_selector(InAppVynPurchaseHelper::SNSLoginResult), VynAccountService::kLoginNotification,
-        nullptr);
+        this, callfuncO_selector(InAppVynPurchaseHelper::SNSLoginResult),
+        VynAccountService::kLoginNotification, nullptr);
     m_observing = true;
     VynAccountService* service = VynAccountService::shared();
     service->configure(appId, appKey);
@@ -60,7 +63,8 @@ bool InAppVynPurchaseHelper::initWithAppid(int appId, const std::string& appKey)
 }
 
 void InAppVynPurchaseHelper::appVersionUpdateDidFinish(int result) {
-    if (result == 0 || result == 7) VynAccountService::shared()->login();
+    if (result == 0 || result == 7)
+        VynAccountService::shared()->login();
 }
 
 void InAppVynPurchaseHelper::SNSLoginResult(CCObject* userInfo) {
@@ -74,20 +78,30 @@ void InAppVynPurchaseHelper::SNSLoginResult(CCObject* userInfo) {
     const int code = stringToInt(userInfoText(userInfo, "error"));
     // Only a logout after a login sends the game back; a failed first login
     // leaves the player at the blocker.
-    if (code == -12 && service->loginState() != VynAccountService::kLoggedIn && !PfVynid.empty() && Loginoutblack)
+    if (code == -12 && service->loginState() != VynAccountService::kLoggedIn && !PfVynid.empty() &&
+        Loginoutblack)
         Loginoutblack();
 }
 
-bool InAppVynPurchaseHelper::isLogined() { return VynAccountService::shared()->isLogined(); }
+bool InAppVynPurchaseHelper::isLogined() {
+    return VynAccountService::shared()->isLogined();
+}
 
-void InAppVynPurchaseHelper::reLogin() { VynAccountService::shared()->login(); }
+void InAppVynPurchaseHelper::reLogin() {
+    VynAccountService::shared()->login();
+}
 
-void InAppVynPurchaseHelper::enterVynSNS() { VynAccountService::shared()->enterUserCenter(); }
+void InAppVynPurchaseHelper::enterVynSNS() {
+    VynAccountService::shared()->enterUserCenter();
+}
 
-void InAppVynPurchaseHelper::setDevelopmentMode() { VynAccountService::shared()->setDebugMode(0); }
+void InAppVynPurchaseHelper::setDevelopmentMode() {
+    VynAccountService::shared()->setDebugMode(0);
+}
 
 std::string getPlatformAccountString() {
     InAppVynPurchaseHelper* helper = g_helper;
-    if (!helper) return "";
+    if (!helper)
+        return "";
     return helper->getPfVynid() + "-" + intToString(helper->getAppid());
 }

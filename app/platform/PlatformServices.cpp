@@ -13,11 +13,14 @@ namespace {
 
 // A fact read once and kept; read again while it is empty.
 std::string kept(std::string& slot, std::string (*read)()) {
-    if (slot.empty()) slot = read();
+    if (slot.empty())
+        slot = read();
     return slot;
 }
 
-std::string configValue(const char* key) { return GameConfig::shared().get(key); }
+std::string configValue(const char* key) {
+    return GameConfig::shared().get(key);
+}
 
 // Decodes one UTF-8 sequence at i; false (i moves one byte) for a bad one.
 bool nextCodePoint(const std::string& text, size_t& i, char32_t& out) {
@@ -49,23 +52,27 @@ bool nextCodePoint(const std::string& text, size_t& i, char32_t& out) {
 bool isValidUtf8(const std::string& text) {
     char32_t code;
     for (size_t i = 0; i < text.size();)
-        if (!nextCodePoint(text, i, code)) return false;
+        if (!nextCodePoint(text, i, code))
+            return false;
     return true;
 }
 
 // Measures by rendering: the rasteriser reports the box it drew.
 CCSize renderedSize(const std::string& text, int width, const char* fontName, int fontSize) {
     CCImage image;
-    if (!image.initWithString(text.c_str(), width, 0, CCImage::kAlignLeft, fontName, fontSize)) return CCSize(0, 0);
+    if (!image.initWithString(text.c_str(), width, 0, CCImage::kAlignLeft, fontName, fontSize))
+        return CCSize(0, 0);
     return CCSize(image.getWidth(), image.getHeight());
 }
 
 // The game has a window when the windowed backend made one.
-bool hasWindow() { return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GL_GetCurrentWindow() != nullptr; }
+bool hasWindow() {
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GL_GetCurrentWindow() != nullptr;
+}
 
 std::string s_pasteboard;
 
-}  // namespace
+} // namespace
 
 std::string getBundleIdentifier() {
     static std::string value;
@@ -88,11 +95,14 @@ int getUserInterfaceIdiom() {
 }
 
 CCSize getTextSize(const std::string& text, const CCSize& box, const char* fontName, int fontSize) {
-    if (!isValidUtf8(text) || text.empty()) return CCSize(0, 0);
+    if (!isValidUtf8(text) || text.empty())
+        return CCSize(0, 0);
     CCSize size = renderedSize(text, 0, fontName, fontSize);
     const int boxWidth = static_cast<int>(box.width);
-    if (boxWidth > 0 && size.width > boxWidth) size = renderedSize(text, boxWidth, fontName, fontSize);
-    if (box.height > 0 && size.height > box.height) size.height = box.height;
+    if (boxWidth > 0 && size.width > boxWidth)
+        size = renderedSize(text, boxWidth, fontName, fontSize);
+    if (box.height > 0 && size.height > box.height)
+        size.height = box.height;
     return size;
 }
 
@@ -104,32 +114,55 @@ int getDisplayWidth(const std::string& text) {
             width += 2;
             continue;
         }
-        const bool halfWidth = (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9');
+        const bool halfWidth =
+            (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9');
         width += halfWidth ? 1 : code > 0xFFFF ? 4 : 2;
     }
     return width;
 }
 
-void showInviteMail() { getPlatformShell()->showMail(); }
-void showInviteSms() { getPlatformShell()->showSms(); }
-void initTencentShare() { getPlatformShell()->tencentInit(); }
-void uninitTencentShare() { getPlatformShell()->tencentUninit(); }
-void initSinaShare() { getPlatformShell()->sinaInit(); }
-void uninitSinaShare() { getPlatformShell()->sinaUninit(); }
+void showInviteMail() {
+    getPlatformShell()->showMail();
+}
+void showInviteSms() {
+    getPlatformShell()->showSms();
+}
+void initTencentShare() {
+    getPlatformShell()->tencentInit();
+}
+void uninitTencentShare() {
+    getPlatformShell()->tencentUninit();
+}
+void initSinaShare() {
+    getPlatformShell()->sinaInit();
+}
+void uninitSinaShare() {
+    getPlatformShell()->sinaUninit();
+}
 void shareToSina(const std::string& text, SharedDelegate* delegate, int tag) {
     getPlatformShell()->showSina(text, delegate, tag);
 }
-void showFeedbackMail() { getPlatformShell()->showMailForFeedBack(); }
-void loadHtmlPage(const std::string& html) { getPlatformShell()->loadHtml(html); }
+void showFeedbackMail() {
+    getPlatformShell()->showMailForFeedBack();
+}
+void loadHtmlPage(const std::string& html) {
+    getPlatformShell()->loadHtml(html);
+}
 void showWebView(float x, float y, float width, float height) {
     getPlatformShell()->showWebInRect(CCRect(x, y, width, height));
 }
-void removeWebView(int clean) { getPlatformShell()->removeWebWithClean(clean); }
-void showGuideArrowAtNode(CCNode* node) { getPlatformShell()->showArrowWithNode(node); }
+void removeWebView(int clean) {
+    getPlatformShell()->removeWebWithClean(clean);
+}
+void showGuideArrowAtNode(CCNode* node) {
+    getPlatformShell()->showArrowWithNode(node);
+}
 void showGuideArrowAtPoint(float x, float y) {
     getPlatformShell()->showArrowWithPoint(x, y, getUserInterfaceIdiom() == 1 ? 1 : 0);
 }
-void hideGuideArrow() { getPlatformShell()->hiddenArrow(); }
+void hideGuideArrow() {
+    getPlatformShell()->hiddenArrow();
+}
 
 void copyTextToPasteboard(const std::string& text) {
     s_pasteboard = text;
@@ -161,11 +194,18 @@ void openUrl(const std::string& url) {
         CCLOG("openUrl: %s (no window to open it from)", url.c_str());
         return;
     }
-    if (SDL_OpenURL(url.c_str()) != 0) CCLOGERROR("openUrl: %s could not be opened: %s", url.c_str(), SDL_GetError());
+    if (SDL_OpenURL(url.c_str()) != 0)
+        CCLOGERROR("openUrl: %s could not be opened: %s", url.c_str(), SDL_GetError());
 }
 
-bool canSendSms() { return false; }
+bool canSendSms() {
+    return false;
+}
 
-void enterPlatformCenter() { InAppVynPurchaseHelper::sharedHelper()->enterVynSNS(); }
+void enterPlatformCenter() {
+    InAppVynPurchaseHelper::sharedHelper()->enterVynSNS();
+}
 
-void restartGame() { restartAtStartScreen(); }
+void restartGame() {
+    restartAtStartScreen();
+}

@@ -7,19 +7,19 @@
 // Every function is synchronous and runs on the main thread.
 #include <string>
 
-#include "app/platform/InAppVynPurchaseHelper.h"  // getPlatformAccountString
+#include "app/platform/InAppVynPurchaseHelper.h" // getPlatformAccountString
 #include "app/platform/PlatformShell.h"
 #include "app/platform/SharedDelegate.h"
 #include "engine/support/CCGeometry.h"
-#include "net/com/DeviceInfo.h"  // getSystemVersion, getPreferredLanguage
-#include "net/resources/LocalizedStrings.h"  // getLocalizedString
+#include "net/com/DeviceInfo.h"             // getSystemVersion, getPreferredLanguage
+#include "net/resources/LocalizedStrings.h" // getLocalizedString
 
 class CCNode;
 
 // Bundle and device facts, read once and kept (read again while empty).
-std::string getBundleIdentifier();   // the configuration's "bundle_identifier"
-std::string getBundleVersion();      // "bundle_version" (shown after "Ver ")
-std::string getBundleDisplayName();  // "bundle_display_name"
+std::string getBundleIdentifier();  // the configuration's "bundle_identifier"
+std::string getBundleVersion();     // "bundle_version" (shown after "Ver ")
+std::string getBundleDisplayName(); // "bundle_display_name"
 // getSystemVersion and getPreferredLanguage: net/com/DeviceInfo.h.
 // 1 on a pad, 0 on a phone: the configuration's "device_idiom" ("pad" or "1"
 // for a pad; anything else is a phone).

@@ -36,7 +36,8 @@ public:
     virtual void hiddenArrow() = 0;
 
     // A platform alert with one button, no delegate.
-    virtual void showAlert(const std::string& title, const std::string& message, const std::string& button) = 0;
+    virtual void showAlert(const std::string& title, const std::string& message,
+                           const std::string& button) = 0;
 };
 
 // Keeps every request as one line ("showSina 分享 7", "showArrowWithPoint 10 20 0").

@@ -16,7 +16,8 @@ VynAccountService* g_service = nullptr;
 }
 
 VynAccountService* VynAccountService::shared() {
-    if (!g_service) g_service = new VynAccountService();
+    if (!g_service)
+        g_service = new VynAccountService();
     return g_service;
 }
 
@@ -30,13 +31,17 @@ void VynAccountService::configure(int appId, const std::string& appKey) {
     m_appKey = appKey;
 }
 
-void VynAccountService::setVersionCheckResult(int result) { m_versionCheckResult = result; }
+void VynAccountService::setVersionCheckResult(int result) {
+    m_versionCheckResult = result;
+}
 
 void VynAccountService::checkVersionUpdate(VynVersionUpdateDelegate* delegate) {
     int result = m_versionCheckResult;
-    if (result < 0) result = stringToInt(GameConfig::shared().get("store_version_check_result"));
+    if (result < 0)
+        result = stringToInt(GameConfig::shared().get("store_version_check_result"));
     CCMainThreadQueue::sharedQueue()->post([delegate, result] {
-        if (delegate) delegate->appVersionUpdateDidFinish(result);
+        if (delegate)
+            delegate->appVersionUpdateDidFinish(result);
     });
 }
 
@@ -73,7 +78,9 @@ void VynAccountService::logout() {
     postLoginResult(false, -12);
 }
 
-void VynAccountService::enterUserCenter() { CCLOG("store platform: the user centre has nothing to show here"); }
+void VynAccountService::enterUserCenter() {
+    CCLOG("store platform: the user centre has nothing to show here");
+}
 
 void VynAccountService::postLoginResult(bool result, int error) {
     CCMainThreadQueue::sharedQueue()->post([result, error] {

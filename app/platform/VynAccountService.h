@@ -69,7 +69,7 @@ private:
     std::string m_appKey;
     bool m_autoRotation = false;
     int m_debugMode = 0;
-    int m_versionCheckResult = -1;  // -1: the configured one
+    int m_versionCheckResult = -1; // -1: the configured one
     int m_nextLoginError = 0;
     int m_state = kLoggedOut;
     std::string m_userId;

@@ -25,12 +25,14 @@ void CCProgressTo::startWithTarget(CCObject* target) {
     CCActionInterval::startWithTarget(target);
     if (auto* timer = dynamic_cast<CCProgressTimer*>(target)) {
         m_fFrom = timer->getPercentage();
-        if (m_fFrom == 100.f) m_fFrom = 0.f;
+        if (m_fFrom == 100.f)
+            m_fFrom = 0.f;
     }
 }
 
 void CCProgressTo::update(float t) {
     auto* timer = dynamic_cast<CCProgressTimer*>(m_pTarget);
-    if (!timer || !std::isfinite(t)) return;
+    if (!timer || !std::isfinite(t))
+        return;
     timer->setPercentage(m_fFrom + (m_fTo - m_fFrom) * t);
 }

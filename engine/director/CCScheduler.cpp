@@ -65,7 +65,8 @@ void CCTimer::update(float dt) {
     else
         m_fElapsed += dt;
     if (m_fElapsed >= m_fInterval) {
-        if (m_pTarget && m_pfnSelector) (m_pTarget->*m_pfnSelector)(m_fElapsed);
+        if (m_pTarget && m_pfnSelector)
+            (m_pTarget->*m_pfnSelector)(m_fElapsed);
         m_fElapsed = 0.f;
     }
 }
@@ -73,7 +74,8 @@ void CCTimer::update(float dt) {
 // ---- CCScheduler ----
 
 CCScheduler* CCScheduler::sharedScheduler() {
-    if (!s_sharedScheduler) s_sharedScheduler = new CCScheduler();
+    if (!s_sharedScheduler)
+        s_sharedScheduler = new CCScheduler();
     return s_sharedScheduler;
 }
 
@@ -89,9 +91,12 @@ CCScheduler::~CCScheduler() {
     _listEntry* lists[] = {m_pUpdatesNegList, m_pUpdates0List, m_pUpdatesPosList};
     for (_listEntry* list : lists) {
         _listEntry *entry, *tmp;
-        DL_FOREACH_SAFE(list, entry, tmp) { removeUpdateFromHash(entry); }
+        DL_FOREACH_SAFE(list, entry, tmp) {
+            removeUpdateFromHash(entry);
+        }
     }
-    if (s_sharedScheduler == this) s_sharedScheduler = nullptr;
+    if (s_sharedScheduler == this)
+        s_sharedScheduler = nullptr;
 }
 
 void CCScheduler::removeHashElement(_hashSelectorEntry* element) {
@@ -104,7 +109,8 @@ void CCScheduler::removeHashElement(_hashSelectorEntry* element) {
 }
 
 void CCScheduler::scheduleSelector(SEL_SCHEDULE selector, CCObject* target, float interval, bool paused) {
-    if (!selector || !target) return;
+    if (!selector || !target)
+        return;
     _hashSelectorEntry* element = nullptr;
     HASH_FIND_PTR(m_pHashForSelectors, &target, element);
     if (!element) {
@@ -130,14 +136,17 @@ void CCScheduler::scheduleSelector(SEL_SCHEDULE selector, CCObject* target, floa
 }
 
 void CCScheduler::unscheduleSelector(SEL_SCHEDULE selector, CCObject* target) {
-    if (!selector || !target) return;
+    if (!selector || !target)
+        return;
     _hashSelectorEntry* element = nullptr;
     HASH_FIND_PTR(m_pHashForSelectors, &target, element);
-    if (!element) return;
+    if (!element)
+        return;
 
     for (unsigned int i = 0; i < element->timers->count(); ++i) {
         CCTimer* timer = static_cast<CCTimer*>(element->timers->objectAtIndex(i));
-        if (timer->getSelector() != selector) continue;
+        if (timer->getSelector() != selector)
+            continue;
 
         // The timer being called keeps living until its own call returns.
         if (timer == element->currentTimer && !element->currentTimerSalvaged) {
@@ -145,7 +154,8 @@ void CCScheduler::unscheduleSelector(SEL_SCHEDULE selector, CCObject* target) {
             element->currentTimerSalvaged = true;
         }
         element->timers->removeObjectAtIndex(i);
-        if (element->timerIndex >= static_cast<int>(i)) element->timerIndex--;
+        if (element->timerIndex >= static_cast<int>(i))
+            element->timerIndex--;
 
         if (element->timers->count() == 0) {
             if (m_pCurrentTarget == element)
@@ -199,7 +209,8 @@ void CCScheduler::appendIn(_listEntry** list, CCObject* target, bool paused) {
 }
 
 void CCScheduler::scheduleUpdateForTarget(CCObject* target, int priority, bool paused) {
-    if (!target) return;
+    if (!target)
+        return;
     _hashUpdateEntry* hashElement = nullptr;
     HASH_FIND_PTR(m_pHashForUpdates, &target, hashElement);
     if (hashElement) {
@@ -218,7 +229,8 @@ void CCScheduler::removeUpdateFromHash(_listEntry* entry) {
     _hashUpdateEntry* element = nullptr;
     CCObject* target = entry->target;
     HASH_FIND_PTR(m_pHashForUpdates, &target, element);
-    if (!element) return;
+    if (!element)
+        return;
     DL_DELETE(*element->list, element->entry);
     free(element->entry);
     HASH_DEL(m_pHashForUpdates, element);
@@ -228,10 +240,12 @@ void CCScheduler::removeUpdateFromHash(_listEntry* entry) {
 }
 
 void CCScheduler::unscheduleUpdateForTarget(const CCObject* target) {
-    if (!target) return;
+    if (!target)
+        return;
     _hashUpdateEntry* element = nullptr;
     HASH_FIND_PTR(m_pHashForUpdates, &target, element);
-    if (!element) return;
+    if (!element)
+        return;
     if (m_bUpdateHashLocked)
         element->entry->markedForDeletion = true;
     else
@@ -239,7 +253,8 @@ void CCScheduler::unscheduleUpdateForTarget(const CCObject* target) {
 }
 
 void CCScheduler::unscheduleAllSelectorsForTarget(CCObject* target) {
-    if (!target) return;
+    if (!target)
+        return;
     // Keep the target alive across its own unscheduling.
     target->retain();
     _hashSelectorEntry* element = nullptr;
@@ -262,34 +277,47 @@ void CCScheduler::unscheduleAllSelectorsForTarget(CCObject* target) {
 
 void CCScheduler::unscheduleAllSelectors() {
     _hashSelectorEntry *element, *tmp;
-    HASH_ITER(hh, m_pHashForSelectors, element, tmp) { unscheduleAllSelectorsForTarget(element->target); }
+    HASH_ITER(hh, m_pHashForSelectors, element, tmp) {
+        unscheduleAllSelectorsForTarget(element->target);
+    }
 
     _listEntry* lists[] = {m_pUpdates0List, m_pUpdatesNegList, m_pUpdatesPosList};
     for (_listEntry* list : lists) {
         _listEntry *entry, *next;
-        DL_FOREACH_SAFE(list, entry, next) { unscheduleUpdateForTarget(entry->target); }
+        DL_FOREACH_SAFE(list, entry, next) {
+            unscheduleUpdateForTarget(entry->target);
+        }
     }
 }
 
 void CCScheduler::setTargetPaused(CCObject* target, bool paused) {
-    if (!target) return;
+    if (!target)
+        return;
     _hashSelectorEntry* element = nullptr;
     HASH_FIND_PTR(m_pHashForSelectors, &target, element);
-    if (element) element->paused = paused;
+    if (element)
+        element->paused = paused;
     _hashUpdateEntry* update = nullptr;
     HASH_FIND_PTR(m_pHashForUpdates, &target, update);
-    if (update) update->entry->paused = paused;
+    if (update)
+        update->entry->paused = paused;
 }
 
-void CCScheduler::pauseTarget(CCObject* target) { setTargetPaused(target, true); }
+void CCScheduler::pauseTarget(CCObject* target) {
+    setTargetPaused(target, true);
+}
 
-void CCScheduler::resumeTarget(CCObject* target) { setTargetPaused(target, false); }
+void CCScheduler::resumeTarget(CCObject* target) {
+    setTargetPaused(target, false);
+}
 
 bool CCScheduler::isTargetPaused(CCObject* target) {
-    if (!target) return false;
+    if (!target)
+        return false;
     _hashSelectorEntry* element = nullptr;
     HASH_FIND_PTR(m_pHashForSelectors, &target, element);
-    if (element) return element->paused;
+    if (element)
+        return element->paused;
     _hashUpdateEntry* update = nullptr;
     HASH_FIND_PTR(m_pHashForUpdates, &target, update);
     return update && update->entry->paused;
@@ -299,18 +327,22 @@ void CCScheduler::tick(float dt) {
     // Keep ourselves alive should a callback purge the scheduler mid-tick.
     retain();
     m_bUpdateHashLocked = true;
-    if (m_fTimeScale != 1.f) dt *= m_fTimeScale;
+    if (m_fTimeScale != 1.f)
+        dt *= m_fTimeScale;
 
     // Per-frame updates. Each walk reads the successor before calling an entry.
     _listEntry *entry, *next;
     DL_FOREACH_SAFE(m_pUpdatesNegList, entry, next) {
-        if (!entry->paused && !entry->markedForDeletion) entry->target->update(dt);
+        if (!entry->paused && !entry->markedForDeletion)
+            entry->target->update(dt);
     }
     DL_FOREACH_SAFE(m_pUpdates0List, entry, next) {
-        if (!entry->paused && !entry->markedForDeletion) entry->target->update(dt);
+        if (!entry->paused && !entry->markedForDeletion)
+            entry->target->update(dt);
     }
     DL_FOREACH_SAFE(m_pUpdatesPosList, entry, next) {
-        if (!entry->paused && !entry->markedForDeletion) entry->target->update(dt);
+        if (!entry->paused && !entry->markedForDeletion)
+            entry->target->update(dt);
     }
 
     // Interval timers, target by target in creation order.
@@ -332,7 +364,8 @@ void CCScheduler::tick(float dt) {
             }
         }
         _hashSelectorEntry* following = static_cast<_hashSelectorEntry*>(element->hh.next);
-        if (m_bCurrentTargetSalvaged && element->timers->count() == 0) removeHashElement(element);
+        if (m_bCurrentTargetSalvaged && element->timers->count() == 0)
+            removeHashElement(element);
         element = following;
     }
     m_pCurrentTarget = nullptr;
@@ -340,7 +373,8 @@ void CCScheduler::tick(float dt) {
     // Updates unscheduled during the tick go now.
     for (_listEntry** list : {&m_pUpdatesNegList, &m_pUpdates0List, &m_pUpdatesPosList}) {
         DL_FOREACH_SAFE(*list, entry, next) {
-            if (entry->markedForDeletion) removeUpdateFromHash(entry);
+            if (entry->markedForDeletion)
+                removeUpdateFromHash(entry);
         }
     }
 

@@ -6,8 +6,9 @@
 #include "engine/textures/CCTexture2D.h"
 #include "engine/textures/CCTextureAtlas.h"
 
-CCLabelAtlas* CCLabelAtlas::labelWithString(const char* label, const char* charMapFile, unsigned int itemWidth,
-                                            unsigned int itemHeight, unsigned char startCharMap) {
+CCLabelAtlas* CCLabelAtlas::labelWithString(const char* label, const char* charMapFile,
+                                            unsigned int itemWidth, unsigned int itemHeight,
+                                            unsigned char startCharMap) {
     CCLabelAtlas* atlas = new CCLabelAtlas();
     if (!atlas->initWithString(label, charMapFile, itemWidth, itemHeight, startCharMap)) {
         atlas->release();
@@ -19,7 +20,8 @@ CCLabelAtlas* CCLabelAtlas::labelWithString(const char* label, const char* charM
 
 bool CCLabelAtlas::initWithString(const char* label, const char* charMapFile, unsigned int itemWidth,
                                   unsigned int itemHeight, unsigned char startCharMap) {
-    if (!label) label = "";
+    if (!label)
+        label = "";
     if (!initWithTileFile(charMapFile, itemWidth, itemHeight, static_cast<unsigned int>(std::strlen(label))))
         return false;
     m_cMapStartChar = startCharMap;
@@ -29,15 +31,18 @@ bool CCLabelAtlas::initWithString(const char* label, const char* charMapFile, un
 
 void CCLabelAtlas::updateAtlasValues() {
     CCTexture2D* texture = getTexture();
-    if (!texture || m_uItemsPerRow == 0) return;
+    if (!texture || m_uItemsPerRow == 0)
+        return;
     const unsigned int n = static_cast<unsigned int>(m_sString.size());
-    if (n > m_pTextureAtlas->getCapacity()) return;
+    if (n > m_pTextureAtlas->getCapacity())
+        return;
 
     const float textureWide = static_cast<float>(texture->getPixelsWide());
     const float textureHigh = static_cast<float>(texture->getPixelsHigh());
     const float w = static_cast<float>(m_uItemWidth), h = static_cast<float>(m_uItemHeight);
     for (unsigned int i = 0; i < n; ++i) {
-        const unsigned int k = static_cast<unsigned char>(static_cast<unsigned char>(m_sString[i]) - m_cMapStartChar);
+        const unsigned int k =
+            static_cast<unsigned char>(static_cast<unsigned char>(m_sString[i]) - m_cMapStartChar);
         const float column = static_cast<float>(k % m_uItemsPerRow);
         const float row = static_cast<float>(k / m_uItemsPerRow);
         // Half a texel in from each edge so linear filtering never reaches a
@@ -58,10 +63,12 @@ void CCLabelAtlas::updateAtlasValues() {
 }
 
 void CCLabelAtlas::setString(const char* label, int style) {
-    if (!label) label = "";
+    if (!label)
+        label = "";
     const unsigned int n = static_cast<unsigned int>(std::strlen(label));
     m_sString = label;
-    if (!m_pTextureAtlas) return;
+    if (!m_pTextureAtlas)
+        return;
     if (n > m_pTextureAtlas->getTotalQuads() && !m_pTextureAtlas->resizeCapacity(n)) {
         // The atlas is empty now: draw nothing rather than write quads into it.
         ccLog("label atlas: no room for a text of %u characters", n);

@@ -16,8 +16,8 @@ public:
     // startCharMap: the character of the first cell.
     static CCLabelAtlas* labelWithString(const char* label, const char* charMapFile, unsigned int itemWidth,
                                          unsigned int itemHeight, unsigned char startCharMap);
-    bool initWithString(const char* label, const char* charMapFile, unsigned int itemWidth, unsigned int itemHeight,
-                        unsigned char startCharMap);
+    bool initWithString(const char* label, const char* charMapFile, unsigned int itemWidth,
+                        unsigned int itemHeight, unsigned char startCharMap);
 
     void updateAtlasValues() override;
     // style is not used. A text longer than the atlas can ever hold draws

@@ -17,7 +17,10 @@
 #include "engine/touch/CCKeypadDelegate.h"
 #include "engine/touch/CCTouchDelegate.h"
 
-class CCLayer : public CCNode, public CCTouchDelegate, public CCAccelerometerDelegate, public CCKeypadDelegate {
+class CCLayer : public CCNode,
+                public CCTouchDelegate,
+                public CCAccelerometerDelegate,
+                public CCKeypadDelegate {
 public:
     CCLayer();
 

@@ -12,8 +12,7 @@ public:
     static constexpr int kSceneFade = static_cast<int>(0xFADEFADE);
 
     // Autoreleased; null when init fails (see CCTransitionScene::initWithDuration).
-    static CCTransitionFade* transitionWithDuration(float duration, CCScene* scene,
-                                                    const ccColor3B& color);
+    static CCTransitionFade* transitionWithDuration(float duration, CCScene* scene, const ccColor3B& color);
 
     // Black.
     bool initWithDuration(float duration, CCScene* scene) override;

@@ -44,7 +44,9 @@ CCMenu* CCMenu::menuWithItems(CCMenuItem* item, ...) {
     return menu;
 }
 
-bool CCMenu::init() { return initWithList(this, nullptr); }
+bool CCMenu::init() {
+    return initWithList(this, nullptr);
+}
 
 bool CCMenu::initWithItems(CCMenuItem* item, va_list more) {
     if (!CCLayer::init())
@@ -74,9 +76,13 @@ bool CCMenu::initWithItems(CCMenuItem* item, va_list more) {
     return true;
 }
 
-void CCMenu::addChild(CCNode* child, int zOrder) { CCLayer::addChild(child, zOrder); }
+void CCMenu::addChild(CCNode* child, int zOrder) {
+    CCLayer::addChild(child, zOrder);
+}
 
-void CCMenu::addChild(CCNode* child, int zOrder, int tag) { CCLayer::addChild(child, zOrder, tag); }
+void CCMenu::addChild(CCNode* child, int zOrder, int tag) {
+    CCLayer::addChild(child, zOrder, tag);
+}
 
 void CCMenu::removeChild(CCNode* child, bool cleanup) {
     if (child && child == m_pSelectedItem)

@@ -19,13 +19,14 @@ CCMenuItemImage* CCMenuItemImage::itemFromNormalImage(const char* normal, const 
     return itemFromNormalImage(normal, selected, nullptr, nullptr, nullptr);
 }
 
-CCMenuItemImage* CCMenuItemImage::itemFromNormalImage(const char* normal, const char* selected, CCObject* listener,
-                                                      SEL_MenuHandler selector) {
+CCMenuItemImage* CCMenuItemImage::itemFromNormalImage(const char* normal, const char* selected,
+                                                      CCObject* listener, SEL_MenuHandler selector) {
     return itemFromNormalImage(normal, selected, nullptr, listener, selector);
 }
 
-CCMenuItemImage* CCMenuItemImage::itemFromNormalImage(const char* normal, const char* selected, const char* disabled,
-                                                      CCObject* listener, SEL_MenuHandler selector) {
+CCMenuItemImage* CCMenuItemImage::itemFromNormalImage(const char* normal, const char* selected,
+                                                      const char* disabled, CCObject* listener,
+                                                      SEL_MenuHandler selector) {
     CCMenuItemImage* item = new CCMenuItemImage();
     item->initFromNormalImage(normal, selected, disabled, listener, selector);
     item->autorelease();

@@ -9,10 +9,11 @@ class CCMenuItemImage : public CCMenuItemSprite {
 public:
     // Autoreleased.
     static CCMenuItemImage* itemFromNormalImage(const char* normal, const char* selected);
-    static CCMenuItemImage* itemFromNormalImage(const char* normal, const char* selected, const char* disabled,
-                                                CCObject* listener, SEL_MenuHandler selector);
+    static CCMenuItemImage* itemFromNormalImage(const char* normal, const char* selected,
+                                                const char* disabled, CCObject* listener,
+                                                SEL_MenuHandler selector);
     static CCMenuItemImage* itemFromNormalImage(const char* normal, const char* selected, CCObject* listener,
                                                 SEL_MenuHandler selector);
-    bool initFromNormalImage(const char* normal, const char* selected, const char* disabled, CCObject* listener,
-                             SEL_MenuHandler selector);
+    bool initFromNormalImage(const char* normal, const char* selected, const char* disabled,
+                             CCObject* listener, SEL_MenuHandler selector);
 };

@@ -5,7 +5,9 @@
 #include "engine/support/CCLog.h"
 
 namespace {
-CCRGBAProtocol* rgba(CCNode* node) { return dynamic_cast<CCRGBAProtocol*>(node); }
+CCRGBAProtocol* rgba(CCNode* node) {
+    return dynamic_cast<CCRGBAProtocol*>(node);
+}
 } // namespace
 
 CCMenuItemSprite* CCMenuItemSprite::itemFromNormalSprite(CCNode* normal, CCNode* selected, CCNode* disabled,
@@ -21,8 +23,8 @@ CCMenuItemSprite* CCMenuItemSprite::itemFromNormalSprite(CCNode* normal, CCNode*
     return itemFromNormalSprite(normal, selected, nullptr, listener, selector);
 }
 
-bool CCMenuItemSprite::initFromNormalSprite(CCNode* normal, CCNode* selected, CCNode* disabled, CCObject* listener,
-                                            SEL_MenuHandler selector) {
+bool CCMenuItemSprite::initFromNormalSprite(CCNode* normal, CCNode* selected, CCNode* disabled,
+                                            CCObject* listener, SEL_MenuHandler selector) {
     initWithTarget(listener, selector);
     setNormalImage(normal);
     setSelectedImage(selected);
@@ -47,11 +49,17 @@ void CCMenuItemSprite::swapImage(CCNode*& slot, CCNode* image, int tag, bool vis
     slot = image;
 }
 
-void CCMenuItemSprite::setNormalImage(CCNode* image) { swapImage(m_pNormalImage, image, kNormalTag, true); }
+void CCMenuItemSprite::setNormalImage(CCNode* image) {
+    swapImage(m_pNormalImage, image, kNormalTag, true);
+}
 
-void CCMenuItemSprite::setSelectedImage(CCNode* image) { swapImage(m_pSelectedImage, image, kSelectedTag, false); }
+void CCMenuItemSprite::setSelectedImage(CCNode* image) {
+    swapImage(m_pSelectedImage, image, kSelectedTag, false);
+}
 
-void CCMenuItemSprite::setDisabledImage(CCNode* image) { swapImage(m_pDisabledImage, image, kDisabledTag, false); }
+void CCMenuItemSprite::setDisabledImage(CCNode* image) {
+    swapImage(m_pDisabledImage, image, kDisabledTag, false);
+}
 
 void CCMenuItemSprite::setColor(const ccColor3B& color) {
     for (CCNode* image : {m_pNormalImage, m_pSelectedImage, m_pDisabledImage})

@@ -2,8 +2,8 @@
 
 #include "engine/support/CCLog.h"
 
-CCMenuItemToggle* CCMenuItemToggle::itemWithTarget(CCObject* listener, SEL_MenuHandler selector, CCMenuItem* item,
-                                                   ...) {
+CCMenuItemToggle* CCMenuItemToggle::itemWithTarget(CCObject* listener, SEL_MenuHandler selector,
+                                                   CCMenuItem* item, ...) {
     va_list more;
     va_start(more, item);
     CCMenuItemToggle* toggle = new CCMenuItemToggle();
@@ -27,7 +27,9 @@ bool CCMenuItemToggle::initWithTarget(CCObject* listener, SEL_MenuHandler select
     return true;
 }
 
-CCMenuItemToggle::~CCMenuItemToggle() { CC_SAFE_RELEASE(m_pSubItems); }
+CCMenuItemToggle::~CCMenuItemToggle() {
+    CC_SAFE_RELEASE(m_pSubItems);
+}
 
 void CCMenuItemToggle::setSubItems(CCMutableArray<CCMenuItem*>* items) {
     CC_SAFE_RETAIN(items);

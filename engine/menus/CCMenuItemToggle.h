@@ -17,7 +17,8 @@ public:
     static constexpr int kCurrentItemTag = static_cast<int>(0xC0C05001);
 
     // Items up to a null marker; autoreleased. Shows the first item.
-    static CCMenuItemToggle* itemWithTarget(CCObject* listener, SEL_MenuHandler selector, CCMenuItem* item, ...);
+    static CCMenuItemToggle* itemWithTarget(CCObject* listener, SEL_MenuHandler selector, CCMenuItem* item,
+                                            ...);
     bool initWithTarget(CCObject* listener, SEL_MenuHandler selector, CCMenuItem* item, va_list more);
     ~CCMenuItemToggle() override;
 

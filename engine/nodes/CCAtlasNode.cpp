@@ -6,7 +6,9 @@
 #include "engine/textures/CCTexture2D.h"
 #include "engine/textures/CCTextureAtlas.h"
 
-CCAtlasNode::~CCAtlasNode() { CC_SAFE_RELEASE(m_pTextureAtlas); }
+CCAtlasNode::~CCAtlasNode() {
+    CC_SAFE_RELEASE(m_pTextureAtlas);
+}
 
 bool CCAtlasNode::initWithTileFile(const char* tile, unsigned int tileWidth, unsigned int tileHeight,
                                    unsigned int itemsToRender) {
@@ -34,8 +36,8 @@ bool CCAtlasNode::initWithTileFile(const char* tile, unsigned int tileWidth, uns
     m_uItemsPerRow = tileWidth ? texture->getPixelsWide() / tileWidth : 0;
     m_uItemsPerColumn = tileHeight ? texture->getPixelsHigh() / tileHeight : 0;
     if (m_uItemsPerRow == 0 || m_uItemsPerColumn == 0) {
-        ccLog("atlas node: cells of %u x %u pixels do not fit the %u x %u texture of %s", tileWidth, tileHeight,
-              texture->getPixelsWide(), texture->getPixelsHigh(), tile);
+        ccLog("atlas node: cells of %u x %u pixels do not fit the %u x %u texture of %s", tileWidth,
+              tileHeight, texture->getPixelsWide(), texture->getPixelsHigh(), tile);
         return false;
     }
     m_uQuadsToDraw = itemsToRender;
@@ -49,14 +51,17 @@ void CCAtlasNode::setTextureAtlas(CCTextureAtlas* atlas) {
 }
 
 void CCAtlasNode::draw() {
-    if (!m_pTextureAtlas) return;
+    if (!m_pTextureAtlas)
+        return;
     // The whole run takes one colour: the per-vertex colours are not used.
     glDisableClientState(GL_COLOR_ARRAY);
     glColor4ub(m_tColor.r, m_tColor.g, m_tColor.b, m_cOpacity);
     const bool defaultBlend = m_tBlendFunc.src == CC_BLEND_SRC && m_tBlendFunc.dst == CC_BLEND_DST;
-    if (!defaultBlend) glBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
+    if (!defaultBlend)
+        glBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
     m_pTextureAtlas->drawNumberOfQuads(m_uQuadsToDraw, 0);
-    if (!defaultBlend) glBlendFunc(CC_BLEND_SRC, CC_BLEND_DST);
+    if (!defaultBlend)
+        glBlendFunc(CC_BLEND_SRC, CC_BLEND_DST);
     glEnableClientState(GL_COLOR_ARRAY);
 }
 
@@ -69,17 +74,23 @@ void CCAtlasNode::setColor(const ccColor3B& color) {
     }
 }
 
-const ccColor3B& CCAtlasNode::getColor() { return m_bIsOpacityModifyRGB ? m_tColorUnmodified : m_tColor; }
+const ccColor3B& CCAtlasNode::getColor() {
+    return m_bIsOpacityModifyRGB ? m_tColorUnmodified : m_tColor;
+}
 
 void CCAtlasNode::setOpacity(unsigned char opacity) {
     m_cOpacity = opacity;
-    if (m_bIsOpacityModifyRGB) setColor(m_tColorUnmodified);
+    if (m_bIsOpacityModifyRGB)
+        setColor(m_tColorUnmodified);
 }
 
-CCTexture2D* CCAtlasNode::getTexture() { return m_pTextureAtlas ? m_pTextureAtlas->getTexture() : nullptr; }
+CCTexture2D* CCAtlasNode::getTexture() {
+    return m_pTextureAtlas ? m_pTextureAtlas->getTexture() : nullptr;
+}
 
 void CCAtlasNode::setTexture(CCTexture2D* texture) {
-    if (!m_pTextureAtlas) return;
+    if (!m_pTextureAtlas)
+        return;
     m_pTextureAtlas->setTexture(texture);
     updateBlendFunc();
     updateOpacityModifyRGB();
@@ -87,7 +98,8 @@ void CCAtlasNode::setTexture(CCTexture2D* texture) {
 
 void CCAtlasNode::updateBlendFunc() {
     CCTexture2D* texture = getTexture();
-    if (texture && !texture->getHasPremultipliedAlpha()) m_tBlendFunc = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+    if (texture && !texture->getHasPremultipliedAlpha())
+        m_tBlendFunc = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
 }
 
 void CCAtlasNode::updateOpacityModifyRGB() {

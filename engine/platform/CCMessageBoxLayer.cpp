@@ -64,19 +64,21 @@ bool CCMessageBoxLayer::initWithMessage(const char* message, const char* title) 
     addChild(CCLayerColor::layerWithColor(ccc4(0, 0, 0, 140)));
 
     float textWidth = kPanelWidth - 2 * kMargin;
-    CCLabelTTF* titleLabel = title && *title
-                                 ? CCLabelTTF::labelWithString(title, "Helvetica-Bold", 20, CCImage::kStyleGold)
-                                 : nullptr;
-    CCLabelTTF* messageLabel =
-        message && *message
-            ? CCLabelTTF::labelWithString(message, CCSize(textWidth, 0), CCTextAlignmentCenter, "Helvetica", 16)
-            : nullptr;
+    CCLabelTTF* titleLabel =
+        title && *title ? CCLabelTTF::labelWithString(title, "Helvetica-Bold", 20, CCImage::kStyleGold)
+                        : nullptr;
+    CCLabelTTF* messageLabel = message && *message
+                                   ? CCLabelTTF::labelWithString(message, CCSize(textWidth, 0),
+                                                                 CCTextAlignmentCenter, "Helvetica", 16)
+                                   : nullptr;
     float titleHeight = titleLabel ? titleLabel->getContentSize().height + kMargin : 0.f;
     float messageHeight = messageLabel ? messageLabel->getContentSize().height + kMargin : 0.f;
     float panelHeight = kMargin + titleHeight + messageHeight + kButtonHeight + kMargin;
-    CCPoint origin(std::max(0.f, (win.width - kPanelWidth) / 2), std::max(0.f, (win.height - panelHeight) / 2));
+    CCPoint origin(std::max(0.f, (win.width - kPanelWidth) / 2),
+                   std::max(0.f, (win.height - panelHeight) / 2));
 
-    CCLayerColor* panel = CCLayerColor::layerWithColorWidthHeight(ccc4(40, 40, 52, 245), kPanelWidth, panelHeight);
+    CCLayerColor* panel =
+        CCLayerColor::layerWithColorWidthHeight(ccc4(40, 40, 52, 245), kPanelWidth, panelHeight);
     panel->setPosition(origin);
     addChild(panel);
 

@@ -3,7 +3,9 @@
 #include "engine/support/CCSet.h"
 #include "engine/touch/CCTouch.h"
 
-CCTouchSlots::~CCTouchSlots() { reset(); }
+CCTouchSlots::~CCTouchSlots() {
+    reset();
+}
 
 int CCTouchSlots::getUnUsedIndex() {
     for (int i = 0; i < kMaxTouches; ++i) {

@@ -24,10 +24,10 @@ CCSize ccSizeApplyAffineTransform(const CCSize& s, const CCAffineTransform& t) {
 CCRect ccRectApplyAffineTransform(const CCRect& rect, const CCAffineTransform& t) {
     float top = CCRect::CCRectGetMinY(rect), left = CCRect::CCRectGetMinX(rect);
     float right = CCRect::CCRectGetMaxX(rect), bottom = CCRect::CCRectGetMaxY(rect);
-    CCPoint corners[4] = {
-        ccPointApplyAffineTransform(CCPoint(left, top), t), ccPointApplyAffineTransform(CCPoint(right, top), t),
-        ccPointApplyAffineTransform(CCPoint(left, bottom), t),
-        ccPointApplyAffineTransform(CCPoint(right, bottom), t)};
+    CCPoint corners[4] = {ccPointApplyAffineTransform(CCPoint(left, top), t),
+                          ccPointApplyAffineTransform(CCPoint(right, top), t),
+                          ccPointApplyAffineTransform(CCPoint(left, bottom), t),
+                          ccPointApplyAffineTransform(CCPoint(right, bottom), t)};
     float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
     for (const CCPoint& p : corners) {
         minX = std::min(minX, p.x);
@@ -63,7 +63,8 @@ bool ccAffineTransformEqualToTransform(const CCAffineTransform& t1, const CCAffi
 
 CCAffineTransform ccAffineTransformInvert(const CCAffineTransform& t) {
     float q = 1.f / (t.a * t.d - t.b * t.c);
-    return {q * t.d, -q * t.b, -q * t.c, q * t.a, q * (t.c * t.ty - t.d * t.tx), q * (t.b * t.tx - t.a * t.ty)};
+    return {
+        q * t.d, -q * t.b, -q * t.c, q * t.a, q * (t.c * t.ty - t.d * t.tx), q * (t.b * t.tx - t.a * t.ty)};
 }
 
 void ccAffineTransformToGLMatrix(const CCAffineTransform& t, float m[16]) {

@@ -2,14 +2,18 @@
 
 CCAutoreleasePool::CCAutoreleasePool() : m_pManagedObjectArray(new CCMutableArray<CCObject*>()) {}
 
-CCAutoreleasePool::~CCAutoreleasePool() { CC_SAFE_DELETE(m_pManagedObjectArray); }
+CCAutoreleasePool::~CCAutoreleasePool() {
+    CC_SAFE_DELETE(m_pManagedObjectArray);
+}
 
 void CCAutoreleasePool::addObject(CCObject* object) {
     m_pManagedObjectArray->addObject(object);
     object->release();
 }
 
-void CCAutoreleasePool::removeObject(CCObject* object) { m_pManagedObjectArray->removeObject(object, false); }
+void CCAutoreleasePool::removeObject(CCObject* object) {
+    m_pManagedObjectArray->removeObject(object, false);
+}
 
 void CCAutoreleasePool::clear() {
     // Destructors running during the drain may autorelease new objects, which
@@ -20,7 +24,8 @@ void CCAutoreleasePool::clear() {
         m_pManagedObjectArray = new CCMutableArray<CCObject*>();
         // Flags first: a destructor run by a release below must not try to take
         // its object out of a pool.
-        for (auto it = batch->rbegin(); it != batch->rend() && *it; ++it) (*it)->m_bManaged = false;
+        for (auto it = batch->rbegin(); it != batch->rend() && *it; ++it)
+            (*it)->m_bManaged = false;
         // The batch holds one reference per entry (the caller's); dropping the
         // array releases each entry once, first to last.
         batch->removeAllObjects();
@@ -36,9 +41,11 @@ CCPoolManager* CCPoolManager::sharedPoolManager() {
 CCPoolManager::CCPoolManager() : m_pReleasePoolStack(new CCMutableArray<CCAutoreleasePool*>()) {}
 
 CCPoolManager::~CCPoolManager() {
-    for (CCAutoreleasePool* pool : *m_pReleasePoolStack) pool->clear();
+    for (CCAutoreleasePool* pool : *m_pReleasePoolStack)
+        pool->clear();
     m_pCurReleasePool = nullptr;
-    if (m_pReleasePoolStack->count() > 0) m_pReleasePoolStack->removeObjectAtIndex(0);
+    if (m_pReleasePoolStack->count() > 0)
+        m_pReleasePoolStack->removeObjectAtIndex(0);
     delete m_pReleasePoolStack;
 }
 
@@ -50,7 +57,8 @@ void CCPoolManager::push() {
 }
 
 void CCPoolManager::pop() {
-    if (!m_pCurReleasePool) return;
+    if (!m_pCurReleasePool)
+        return;
     m_pCurReleasePool->clear();
     unsigned int count = m_pReleasePoolStack->count();
     if (count > 1) {
@@ -60,10 +68,12 @@ void CCPoolManager::pop() {
 }
 
 void CCPoolManager::addObject(CCObject* object) {
-    if (!m_pCurReleasePool) push();
+    if (!m_pCurReleasePool)
+        push();
     m_pCurReleasePool->addObject(object);
 }
 
 void CCPoolManager::removeObject(CCObject* object) {
-    if (m_pCurReleasePool) m_pCurReleasePool->removeObject(object);
+    if (m_pCurReleasePool)
+        m_pCurReleasePool->removeObject(object);
 }

@@ -6,27 +6,34 @@
 #include <unistd.h>
 
 CCFileData::CCFileData(const char* path) {
-    if (!path) return;
+    if (!path)
+        return;
     m_fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0) return;
+    if (m_fd < 0)
+        return;
     struct stat info;
     // Directories and other non-regular files cannot be mapped as data.
-    if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) return;
+    if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return;
     off_t size = ::lseek(m_fd, 0, SEEK_END);
     ::lseek(m_fd, 0, SEEK_SET);
-    if (size < 0) return;
+    if (size < 0)
+        return;
     if (size == 0) {
         // Nothing to map: an empty file has size 0 and no buffer.
         m_nSize = 0;
         return;
     }
     void* mapped = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_SHARED, m_fd, 0);
-    if (mapped == MAP_FAILED) return;
+    if (mapped == MAP_FAILED)
+        return;
     m_pBuffer = static_cast<unsigned char*>(mapped);
     m_nSize = static_cast<long>(size);
 }
 
 CCFileData::~CCFileData() {
-    if (m_pBuffer) ::munmap(m_pBuffer, static_cast<size_t>(m_nSize));
-    if (m_fd >= 0) ::close(m_fd);
+    if (m_pBuffer)
+        ::munmap(m_pBuffer, static_cast<size_t>(m_nSize));
+    if (m_fd >= 0)
+        ::close(m_fd);
 }

@@ -5,7 +5,8 @@
 #include <string>
 
 void ccLog(const char* format, ...) {
-    if (!format) return;
+    if (!format)
+        return;
     char stackBuffer[1024];
     va_list args;
     va_start(args, format);

@@ -6,7 +6,8 @@ CCMainThreadQueue* CCMainThreadQueue::sharedQueue() {
 }
 
 void CCMainThreadQueue::post(std::function<void()> work) {
-    if (!work) return;
+    if (!work)
+        return;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pending.push_back(std::move(work));
 }
@@ -17,7 +18,8 @@ int CCMainThreadQueue::drain() {
         std::lock_guard<std::mutex> lock(m_mutex);
         batch.swap(m_pending);
     }
-    for (auto& work : batch) work();
+    for (auto& work : batch)
+        work();
     return static_cast<int>(batch.size());
 }
 

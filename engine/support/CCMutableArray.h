@@ -8,15 +8,15 @@
 
 #include "engine/support/CCObject.h"
 
-template <class T = CCObject*>
-class CCMutableArray : public CCObject {
+template <class T = CCObject*> class CCMutableArray : public CCObject {
 public:
     using Storage = std::vector<T>;
     using CCMutableArrayIterator = typename Storage::iterator;
     using CCMutableArrayRevIterator = typename Storage::reverse_iterator;
 
     explicit CCMutableArray(unsigned int capacity = 0) {
-        if (capacity) m_array.reserve(capacity);
+        if (capacity)
+            m_array.reserve(capacity);
     }
     ~CCMutableArray() override { removeAllObjects(); }
 
@@ -25,7 +25,8 @@ public:
 
     // Null is ignored.
     void addObject(T item) {
-        if (!item) return;
+        if (!item)
+            return;
         item->retain();
         m_array.push_back(item);
     }
@@ -33,14 +34,17 @@ public:
     // other may be this array: walk by index over the count at the start, since
     // appending may move the storage under an iterator.
     void addObjectsFromArray(CCMutableArray<T>* other) {
-        if (!other) return;
+        if (!other)
+            return;
         std::size_t n = other->m_array.size();
-        for (std::size_t i = 0; i < n; ++i) addObject(other->m_array[i]);
+        for (std::size_t i = 0; i < n; ++i)
+            addObject(other->m_array[i]);
     }
 
     // Null is ignored; an index at or beyond the count appends.
     void insertObjectAtIndex(T item, unsigned int index) {
-        if (!item) return;
+        if (!item)
+            return;
         item->retain();
         if (index >= m_array.size())
             m_array.push_back(item);
@@ -50,11 +54,13 @@ public:
 
     // Takes out the first occurrence (by address); releases it when asked.
     void removeObject(T item, bool release = true) {
-        if (!item || m_array.empty()) return;
+        if (!item || m_array.empty())
+            return;
         for (auto it = m_array.begin(); it != m_array.end(); ++it) {
             if (*it == item) {
                 m_array.erase(it);
-                if (release) item->release();
+                if (release)
+                    item->release();
                 return;
             }
         }
@@ -62,17 +68,21 @@ public:
 
     // Index must be below the count; an out-of-range index changes nothing.
     void removeObjectAtIndex(unsigned int index, bool release = true) {
-        if (index >= m_array.size()) return;
+        if (index >= m_array.size())
+            return;
         T item = m_array[index];
         m_array.erase(m_array.begin() + index);
-        if (release && item) item->release();
+        if (release && item)
+            item->release();
     }
 
     void removeLastObject(bool release = true) {
-        if (m_array.empty()) return;
+        if (m_array.empty())
+            return;
         T item = m_array.back();
         m_array.pop_back();
-        if (release && item) item->release();
+        if (release && item)
+            item->release();
     }
 
     // Releases every item, first to last, then empties the array.
@@ -81,17 +91,21 @@ public:
         items.swap(m_array);
         if (release)
             for (T item : items)
-                if (item) item->release();
+                if (item)
+                    item->release();
     }
 
     // Releases the old item when asked; stores and retains the new one.
     // An out-of-range index changes nothing.
     void replaceObjectAtIndex(unsigned int index, T item, bool release = true) {
-        if (index >= m_array.size()) return;
-        if (item) item->retain();
+        if (index >= m_array.size())
+            return;
+        if (item)
+            item->retain();
         T old = m_array[index];
         m_array[index] = item;
-        if (release && old) old->release();
+        if (release && old)
+            old->release();
     }
 
     // Null when index is not below the count.
@@ -100,7 +114,8 @@ public:
 
     bool containsObject(T item) const {
         for (T it : m_array)
-            if (it == item) return true;
+            if (it == item)
+                return true;
         return false;
     }
 

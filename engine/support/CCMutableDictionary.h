@@ -8,8 +8,7 @@
 
 #include "engine/support/CCObject.h"
 
-template <class K = std::string, class V = CCObject*>
-class CCMutableDictionary : public CCObject {
+template <class K = std::string, class V = CCObject*> class CCMutableDictionary : public CCObject {
 public:
     using Map = std::map<K, V>;
     using CCObjectMapIter = typename Map::iterator;
@@ -21,9 +20,11 @@ public:
     // Key absent: stores and retains the value, true. Key present (or a null
     // value): false, nothing changes.
     bool setObject(V value, const K& key) {
-        if (!value) return false;
+        if (!value)
+            return false;
         auto [it, inserted] = m_map.emplace(key, value);
-        if (inserted) value->retain();
+        if (inserted)
+            value->retain();
         return inserted;
     }
 
@@ -34,9 +35,11 @@ public:
 
     void removeObjectForKey(const K& key) {
         auto it = m_map.find(key);
-        if (it == m_map.end() || !it->second) return;
+        if (it == m_map.end() || !it->second)
+            return;
         // Keep the enumeration position valid when the pair under it goes.
-        if (m_bBegin && it == m_itElement) ++m_itElement;
+        if (m_bBegin && it == m_itElement)
+            ++m_itElement;
         V value = it->second;
         m_map.erase(it);
         value->release();
@@ -48,34 +51,40 @@ public:
         pairs.swap(m_map);
         m_bBegin = false;
         for (auto& pair : pairs)
-            if (pair.second) pair.second->release();
+            if (pair.second)
+                pair.second->release();
     }
 
     std::vector<K> allKeys() const {
         std::vector<K> keys;
         keys.reserve(m_map.size());
-        for (auto& pair : m_map) keys.push_back(pair.first);
+        for (auto& pair : m_map)
+            keys.push_back(pair.first);
         return keys;
     }
 
     // Enumeration: begin(); while ((v = next(&key))) { ... } end().
     // The pair just returned by next() may be removed inside the loop.
     bool begin() {
-        if (m_map.empty()) return false;
+        if (m_map.empty())
+            return false;
         m_itElement = m_map.begin();
         m_bBegin = true;
         return true;
     }
     V next(K* key = nullptr) {
-        if (!m_bBegin) return nullptr;
+        if (!m_bBegin)
+            return nullptr;
         if (m_itElement == m_map.end()) {
             m_bBegin = false;
             return nullptr;
         }
         V value = m_itElement->second;
-        if (key) *key = m_itElement->first;
+        if (key)
+            *key = m_itElement->first;
         ++m_itElement;
-        if (m_itElement == m_map.end()) m_bBegin = false;
+        if (m_itElement == m_map.end())
+            m_bBegin = false;
         return value;
     }
     void end() { m_bBegin = false; }

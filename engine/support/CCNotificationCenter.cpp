@@ -14,11 +14,13 @@ CCNotificationObserver::CCNotificationObserver(CCObject* target, SEL_CallFuncO s
     : m_target(target), m_selector(selector), m_name(name ? name : ""), m_object(object) {}
 
 void CCNotificationObserver::performSelector(CCObject* object) {
-    if (m_target && m_selector) (m_target->*m_selector)(object);
+    if (m_target && m_selector)
+        (m_target->*m_selector)(object);
 }
 
 CCNotificationCenter* CCNotificationCenter::sharedNotificationCenter() {
-    if (!s_sharedCenter) s_sharedCenter = new CCNotificationCenter();
+    if (!s_sharedCenter)
+        s_sharedCenter = new CCNotificationCenter();
     return s_sharedCenter;
 }
 
@@ -32,17 +34,22 @@ CCNotificationCenter::CCNotificationCenter() : m_observers(new CCArray(3)) {}
 
 CCNotificationCenter::~CCNotificationCenter() {
     m_observers->release();
-    if (s_sharedCenter == this) s_sharedCenter = nullptr;
+    if (s_sharedCenter == this)
+        s_sharedCenter = nullptr;
 }
 
-unsigned int CCNotificationCenter::observerCount() const { return m_observers->count(); }
+unsigned int CCNotificationCenter::observerCount() const {
+    return m_observers->count();
+}
 
 void CCNotificationCenter::addObserver(CCObject* target, SEL_CallFuncO selector, const char* name,
                                        CCObject* object) {
-    if (!name) return;
+    if (!name)
+        return;
     for (CCObject* item : *m_observers) {
         auto* observer = static_cast<CCNotificationObserver*>(item);
-        if (observer->getTarget() == target && std::strcmp(observer->getName(), name) == 0) return;
+        if (observer->getTarget() == target && std::strcmp(observer->getName(), name) == 0)
+            return;
     }
     auto* observer = new CCNotificationObserver(target, selector, name, object);
     m_observers->addObject(observer);
@@ -50,7 +57,8 @@ void CCNotificationCenter::addObserver(CCObject* target, SEL_CallFuncO selector,
 }
 
 void CCNotificationCenter::removeObserver(CCObject* target, const char* name) {
-    if (!name) return;
+    if (!name)
+        return;
     for (CCObject* item : *m_observers) {
         auto* observer = static_cast<CCNotificationObserver*>(item);
         if (observer->getTarget() == target && std::strcmp(observer->getName(), name) == 0) {
@@ -61,7 +69,8 @@ void CCNotificationCenter::removeObserver(CCObject* target, const char* name) {
 }
 
 void CCNotificationCenter::postNotification(const char* name, CCObject* object) {
-    if (!name) return;
+    if (!name)
+        return;
     // Observers may come and go while we call them. Walk a retained snapshot of
     // the matching observers and skip any that were removed before their turn:
     // nobody is called after removal, nobody twice, and nobody added during the
@@ -76,7 +85,8 @@ void CCNotificationCenter::postNotification(const char* name, CCObject* object) 
         }
     }
     for (CCNotificationObserver* observer : matching) {
-        if (m_observers->containsObject(observer)) observer->performSelector(object);
+        if (m_observers->containsObject(observer))
+            observer->performSelector(object);
         observer->release();
     }
     release();

@@ -24,7 +24,7 @@ private:
     CCObject* m_target;
     SEL_CallFuncO m_selector;
     std::string m_name;
-    CCObject* m_object;  // stored, never compared or passed
+    CCObject* m_object; // stored, never compared or passed
 };
 
 class CCNotificationCenter : public CCObject {

@@ -5,24 +5,32 @@
 namespace {
 // Ids are never reused; the first object made in the process gets 1.
 unsigned int g_lastObjectID = 0;
-}
+} // namespace
 
-CCObject* CCCopying::copyWithZone(CCZone*) { return nullptr; }
+CCObject* CCCopying::copyWithZone(CCZone*) {
+    return nullptr;
+}
 
 CCObject::CCObject() : m_uID(++g_lastObjectID) {}
 
 CCObject::~CCObject() {
     // An object released to zero while still listed in the current pool takes
     // itself out, so the drain never touches a destroyed object.
-    if (m_bManaged) CCPoolManager::sharedPoolManager()->removeObject(this);
+    if (m_bManaged)
+        CCPoolManager::sharedPoolManager()->removeObject(this);
 }
 
-bool CCObject::isEqual(const CCObject* other) { return this == other; }
+bool CCObject::isEqual(const CCObject* other) {
+    return this == other;
+}
 
-void CCObject::retain() { ++m_uReference; }
+void CCObject::retain() {
+    ++m_uReference;
+}
 
 void CCObject::release() {
-    if (--m_uReference == 0) delete this;
+    if (--m_uReference == 0)
+        delete this;
 }
 
 CCObject* CCObject::autorelease() {
@@ -31,4 +39,6 @@ CCObject* CCObject::autorelease() {
     return this;
 }
 
-CCObject* CCObject::copy() { return copyWithZone(nullptr); }
+CCObject* CCObject::copy() {
+    return copyWithZone(nullptr);
+}

@@ -76,22 +76,24 @@ typedef void (CCObject::*SEL_MenuHandler)(CCObject*);
 
 // Release-and-null helpers used throughout the engine.
 #define CC_SAFE_RELEASE(p)                                                                                   \
-    do {                                                                                                       \
-        if (p) (p)->release();                                                                                 \
+    do {                                                                                                     \
+        if (p)                                                                                               \
+            (p)->release();                                                                                  \
     } while (0)
 #define CC_SAFE_RELEASE_NULL(p)                                                                              \
-    do {                                                                                                       \
-        if (p) {                                                                                               \
-            (p)->release();                                                                                    \
-            (p) = nullptr;                                                                                     \
-        }                                                                                                      \
+    do {                                                                                                     \
+        if (p) {                                                                                             \
+            (p)->release();                                                                                  \
+            (p) = nullptr;                                                                                   \
+        }                                                                                                    \
     } while (0)
 #define CC_SAFE_RETAIN(p)                                                                                    \
-    do {                                                                                                       \
-        if (p) (p)->retain();                                                                                  \
+    do {                                                                                                     \
+        if (p)                                                                                               \
+            (p)->retain();                                                                                   \
     } while (0)
 #define CC_SAFE_DELETE(p)                                                                                    \
-    do {                                                                                                       \
-        delete (p);                                                                                            \
-        (p) = nullptr;                                                                                         \
+    do {                                                                                                     \
+        delete (p);                                                                                          \
+        (p) = nullptr;                                                                                       \
     } while (0)

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
-float ccPointDistance(const CCPoint& a, const CCPoint& b) { return ccpLength(ccpSub(a, b)); }
+float ccPointDistance(const CCPoint& a, const CCPoint& b) {
+    return ccpLength(ccpSub(a, b));
+}
 
 CCPoint ccPointNormalize(const CCPoint& v) {
     float length = ccpLength(v);
     // Callers are not supposed to pass the zero point; keep it from turning into NaNs.
-    if (length == 0.f) return v;
+    if (length == 0.f)
+        return v;
     return ccpMult(v, 1.f / length);
 }
 
@@ -20,9 +23,13 @@ float ccClamp(float value, float bound1, float bound2) {
     return std::min(std::max(value, lo), hi);
 }
 
-CCPoint ccPointFromSize(const CCSize& size) { return CCPoint(size.width, size.height); }
+CCPoint ccPointFromSize(const CCSize& size) {
+    return CCPoint(size.width, size.height);
+}
 
-CCPoint ccPointCompMult(const CCPoint& a, const CCPoint& b) { return CCPoint(a.x * b.x, a.y * b.y); }
+CCPoint ccPointCompMult(const CCPoint& a, const CCPoint& b) {
+    return CCPoint(a.x * b.x, a.y * b.y);
+}
 
 CCPoint ccPointRotateByAngle(const CCPoint& v, const CCPoint& pivot, float angle) {
     CCPoint r = ccpSub(v, pivot);
@@ -32,7 +39,8 @@ CCPoint ccPointRotateByAngle(const CCPoint& v, const CCPoint& pivot, float angle
 
 bool ccPointLineIntersect(const CCPoint& A, const CCPoint& B, const CCPoint& C, const CCPoint& D, float* s,
                           float* t) {
-    if ((A.x == B.x && A.y == B.y) || (C.x == D.x && C.y == D.y)) return false;
+    if ((A.x == B.x && A.y == B.y) || (C.x == D.x && C.y == D.y))
+        return false;
     const float BAx = B.x - A.x, BAy = B.y - A.y;
     const float DCx = D.x - C.x, DCy = D.y - C.y;
     const float ACx = A.x - C.x, ACy = A.y - C.y;
@@ -41,13 +49,17 @@ bool ccPointLineIntersect(const CCPoint& A, const CCPoint& B, const CCPoint& C, 
     float T = BAx * ACy - BAy * ACx;
     if (denom == 0.f) {
         if (S == 0.f || T == 0.f) {
-            if (s) *s = S;
-            if (t) *t = T;
+            if (s)
+                *s = S;
+            if (t)
+                *t = T;
             return true;
         }
         return false;
     }
-    if (s) *s = S / denom;
-    if (t) *t = T / denom;
+    if (s)
+        *s = S / denom;
+    if (t)
+        *t = T / denom;
     return true;
 }

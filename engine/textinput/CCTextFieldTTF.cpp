@@ -141,7 +141,8 @@ bool CCTextFieldTTF::canDetachWithIME() {
 }
 
 void CCTextFieldTTF::insertText(const char* text, int length) {
-    std::string inserted = text && length > 0 ? std::string(text, static_cast<size_t>(length)) : std::string();
+    std::string inserted =
+        text && length > 0 ? std::string(text, static_cast<size_t>(length)) : std::string();
     size_t newline = inserted.find('\n');
     bool endsInput = newline != std::string::npos;
     if (endsInput)

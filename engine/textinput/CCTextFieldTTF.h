@@ -44,7 +44,8 @@ class CCTextFieldTTF : public CCLabelTTF, public CCIMEDelegate {
 public:
     // An empty field in that font and size (points) showing the placeholder
     // (may be null). Autoreleased; null when the label cannot be made.
-    static CCTextFieldTTF* textFieldWithPlaceHolder(const char* placeholder, const char* fontName, float fontSize);
+    static CCTextFieldTTF* textFieldWithPlaceHolder(const char* placeholder, const char* fontName,
+                                                    float fontSize);
     bool initWithPlaceHolder(const char* placeholder, const char* fontName, float fontSize);
     ~CCTextFieldTTF() override;
 

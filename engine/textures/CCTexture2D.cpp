@@ -24,14 +24,22 @@ struct GLUpload {
 // format is the same as the format. {0, 0}: not uploaded.
 GLUpload uploadOf(CCTexturePixelFormat format) {
     switch (format) {
-    case kCCTexturePixelFormat_RGBA8888: return {GL_RGBA, GL_UNSIGNED_BYTE};
-    case kCCTexturePixelFormat_RGB888: return {GL_RGB, GL_UNSIGNED_BYTE};
-    case kCCTexturePixelFormat_RGB565: return {GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
-    case kCCTexturePixelFormat_A8: return {GL_ALPHA, GL_UNSIGNED_BYTE};
-    case kCCTexturePixelFormat_AI88: return {GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE};
-    case kCCTexturePixelFormat_RGBA4444: return {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
-    case kCCTexturePixelFormat_RGB5A1: return {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1};
-    default: return {0, 0};
+    case kCCTexturePixelFormat_RGBA8888:
+        return {GL_RGBA, GL_UNSIGNED_BYTE};
+    case kCCTexturePixelFormat_RGB888:
+        return {GL_RGB, GL_UNSIGNED_BYTE};
+    case kCCTexturePixelFormat_RGB565:
+        return {GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
+    case kCCTexturePixelFormat_A8:
+        return {GL_ALPHA, GL_UNSIGNED_BYTE};
+    case kCCTexturePixelFormat_AI88:
+        return {GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE};
+    case kCCTexturePixelFormat_RGBA4444:
+        return {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
+    case kCCTexturePixelFormat_RGB5A1:
+        return {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1};
+    default:
+        return {0, 0};
     }
 }
 
@@ -74,9 +82,13 @@ CCTexture2D::~CCTexture2D() {
     }
 }
 
-void CCTexture2D::setDefaultAlphaPixelFormat(CCTexturePixelFormat format) { g_defaultAlphaPixelFormat = format; }
+void CCTexture2D::setDefaultAlphaPixelFormat(CCTexturePixelFormat format) {
+    g_defaultAlphaPixelFormat = format;
+}
 
-CCTexturePixelFormat CCTexture2D::defaultAlphaPixelFormat() { return g_defaultAlphaPixelFormat; }
+CCTexturePixelFormat CCTexture2D::defaultAlphaPixelFormat() {
+    return g_defaultAlphaPixelFormat;
+}
 
 CCSize CCTexture2D::getContentSize() {
     float scale = CC_CONTENT_SCALE_FACTOR();
@@ -109,10 +121,12 @@ bool CCTexture2D::initWithData(const void* data, CCTexturePixelFormat format, un
 }
 
 bool CCTexture2D::initWithImage(CCImage* image) {
-    if (!image) return false;
+    if (!image)
+        return false;
     unsigned int w = ccNextPowerOfTwo(image->getWidth());
     unsigned int h = ccNextPowerOfTwo(image->getHeight());
-    unsigned int maxSize = static_cast<unsigned int>(CCConfiguration::sharedConfiguration()->getMaxTextureSize());
+    unsigned int maxSize =
+        static_cast<unsigned int>(CCConfiguration::sharedConfiguration()->getMaxTextureSize());
     if (w > maxSize || h > maxSize) {
         ccLog("texture of %u x %u pixels exceeds the GL maximum of %u", w, h, maxSize);
         return false;
@@ -132,9 +146,11 @@ bool CCTexture2D::uploadImagePixels(CCImage* image, unsigned int w, unsigned int
     if (image->hasAlpha())
         format = g_defaultAlphaPixelFormat;
     else
-        format = image->getBitsPerComponent() >= 8 ? kCCTexturePixelFormat_RGB888 : kCCTexturePixelFormat_RGB565;
+        format =
+            image->getBitsPerComponent() >= 8 ? kCCTexturePixelFormat_RGB888 : kCCTexturePixelFormat_RGB565;
     // Alpha-only textures are kept in full colour: the images carry RGBA.
-    if (format == kCCTexturePixelFormat_A8) format = kCCTexturePixelFormat_RGBA8888;
+    if (format == kCCTexturePixelFormat_A8)
+        format = kCCTexturePixelFormat_RGBA8888;
 
     // Images always hold RGBA; an RGB888 texture takes the first three bytes.
     const size_t bytesPerPixel = format == kCCTexturePixelFormat_RGB888 ? 3 : 4;
@@ -169,12 +185,14 @@ bool CCTexture2D::initWithString(const char* text, const char* fontName, float f
     return initWithString(text, CCSizeZero, 1, fontName, fontSize, style);
 }
 
-bool CCTexture2D::initWithString(const char* text, const CCSize& dimensions, int alignment, const char* fontName,
-                                 float fontSize, int style) {
-    int mask = alignment == 1 ? CCImage::kAlignCenter : alignment == 0 ? CCImage::kAlignLeft : CCImage::kAlignRight;
+bool CCTexture2D::initWithString(const char* text, const CCSize& dimensions, int alignment,
+                                 const char* fontName, float fontSize, int style) {
+    int mask = alignment == 1   ? CCImage::kAlignCenter
+               : alignment == 0 ? CCImage::kAlignLeft
+                                : CCImage::kAlignRight;
     CCImage image;
-    if (!image.initWithString(text, static_cast<int>(dimensions.width), static_cast<int>(dimensions.height), mask,
-                              fontName, static_cast<int>(fontSize), style))
+    if (!image.initWithString(text, static_cast<int>(dimensions.width), static_cast<int>(dimensions.height),
+                              mask, fontName, static_cast<int>(fontSize), style))
         return false;
     return initWithImage(&image);
 }

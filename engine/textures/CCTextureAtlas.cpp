@@ -17,7 +17,9 @@ constexpr size_t kQuadBytes = sizeof(ccTexturedQuad);
 constexpr size_t kIndexBytesPerQuad = 6 * sizeof(unsigned short);
 
 // Byte offset inside the bound buffer, as the GL pointer calls take it.
-const void* bufferOffset(size_t bytes) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(bytes)); }
+const void* bufferOffset(size_t bytes) {
+    return reinterpret_cast<const void*>(static_cast<uintptr_t>(bytes));
+}
 
 } // namespace
 
@@ -68,7 +70,8 @@ bool CCTextureAtlas::initWithTexture(CCTexture2D* texture, unsigned int capacity
 
 void CCTextureAtlas::makeBuffers() {
     GLuint buffers[2] = {m_pBuffersVBO[0], m_pBuffersVBO[1]};
-    if (buffers[0] || buffers[1]) glDeleteBuffers(2, buffers);
+    if (buffers[0] || buffers[1])
+        glDeleteBuffers(2, buffers);
     glGenBuffers(2, buffers);
     m_pBuffersVBO[0] = buffers[0];
     m_pBuffersVBO[1] = buffers[1];
@@ -85,13 +88,15 @@ void CCTextureAtlas::dropArrays() {
 }
 
 void CCTextureAtlas::initIndices() {
-    if (m_uCapacity == 0) return;
+    if (m_uCapacity == 0)
+        return;
     ccFillQuadIndices(m_pIndices, m_uCapacity);
     glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uCapacity * kQuadBytes), m_pQuads, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uCapacity * kQuadBytes), m_pQuads,
+                 GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uCapacity * kIndexBytesPerQuad), m_pIndices,
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uCapacity * kIndexBytesPerQuad),
+                 m_pIndices, GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
@@ -101,14 +106,16 @@ void CCTextureAtlas::updateQuad(const ccTexturedQuad* quad, unsigned int index) 
         ccLog("texture atlas: quad %u outside the capacity of %u", index, m_uCapacity);
         return;
     }
-    if (index + 1 > m_uTotalQuads) m_uTotalQuads = index + 1;
+    if (index + 1 > m_uTotalQuads)
+        m_uTotalQuads = index + 1;
     m_pQuads[index] = *quad;
     m_bDirty = true;
 }
 
 void CCTextureAtlas::insertQuad(const ccTexturedQuad* quad, unsigned int index) {
     if (!quad || !m_pQuads || m_uTotalQuads >= m_uCapacity || index > m_uTotalQuads) {
-        ccLog("texture atlas: no room to insert quad %u (%u of %u in use)", index, m_uTotalQuads, m_uCapacity);
+        ccLog("texture atlas: no room to insert quad %u (%u of %u in use)", index, m_uTotalQuads,
+              m_uCapacity);
         return;
     }
     if (index != m_uTotalQuads)
@@ -130,14 +137,16 @@ void CCTextureAtlas::removeQuadAtIndex(unsigned int index) {
 }
 
 bool CCTextureAtlas::resizeCapacity(unsigned int newCapacity) {
-    if (newCapacity == m_uCapacity) return true;
+    if (newCapacity == m_uCapacity)
+        return true;
     if (newCapacity > kCCTextureAtlasMaxCapacity) {
         ccLog("texture atlas: capacity %u exceeds %u quads", newCapacity, kCCTextureAtlasMaxCapacity);
         dropArrays();
         return false;
     }
     const unsigned int oldCapacity = m_pQuads ? m_uCapacity : 0;
-    if (m_uTotalQuads > newCapacity) m_uTotalQuads = newCapacity;
+    if (m_uTotalQuads > newCapacity)
+        m_uTotalQuads = newCapacity;
     m_uCapacity = newCapacity;
 
     ccTexturedQuad* quads = nullptr;
@@ -148,10 +157,13 @@ bool CCTextureAtlas::resizeCapacity(unsigned int newCapacity) {
     } else {
         quads = static_cast<ccTexturedQuad*>(m_pQuads ? std::realloc(m_pQuads, newCapacity * kQuadBytes)
                                                       : std::calloc(newCapacity, kQuadBytes));
-        if (!quads) std::free(m_pQuads);
-        indices = static_cast<unsigned short*>(m_pIndices ? std::realloc(m_pIndices, newCapacity * kIndexBytesPerQuad)
-                                                          : std::calloc(newCapacity, kIndexBytesPerQuad));
-        if (!indices) std::free(m_pIndices);
+        if (!quads)
+            std::free(m_pQuads);
+        indices = static_cast<unsigned short*>(
+            m_pIndices ? std::realloc(m_pIndices, newCapacity * kIndexBytesPerQuad)
+                       : std::calloc(newCapacity, kIndexBytesPerQuad));
+        if (!indices)
+            std::free(m_pIndices);
     }
     m_pQuads = quads;
     m_pIndices = indices;
@@ -169,9 +181,12 @@ bool CCTextureAtlas::resizeCapacity(unsigned int newCapacity) {
 }
 
 void CCTextureAtlas::drawNumberOfQuads(unsigned int count, unsigned int start) {
-    if (count == 0 || !m_pQuads) return;
-    if (start >= m_uCapacity) return;
-    if (count > m_uCapacity - start) count = m_uCapacity - start;
+    if (count == 0 || !m_pQuads)
+        return;
+    if (start >= m_uCapacity)
+        return;
+    if (count > m_uCapacity - start)
+        count = m_uCapacity - start;
 
     glBindTexture(GL_TEXTURE_2D, m_pTexture ? m_pTexture->getName() : 0);
     glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);

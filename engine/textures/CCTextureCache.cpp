@@ -22,15 +22,20 @@ std::string lowerCase(const char* text) {
 } // namespace
 
 CCTextureCache* CCTextureCache::sharedTextureCache() {
-    if (!g_sharedTextureCache) g_sharedTextureCache = new CCTextureCache();
+    if (!g_sharedTextureCache)
+        g_sharedTextureCache = new CCTextureCache();
     return g_sharedTextureCache;
 }
 
-void CCTextureCache::purgeSharedTextureCache() { CC_SAFE_RELEASE_NULL(g_sharedTextureCache); }
+void CCTextureCache::purgeSharedTextureCache() {
+    CC_SAFE_RELEASE_NULL(g_sharedTextureCache);
+}
 
 CCTextureCache::CCTextureCache() : m_pTextures(new CCMutableDictionary<std::string, CCTexture2D*>()) {}
 
-CCTextureCache::~CCTextureCache() { m_pTextures->release(); }
+CCTextureCache::~CCTextureCache() {
+    m_pTextures->release();
+}
 
 std::string CCTextureCache::imageKey(const char* path) {
     std::string key(path);
@@ -45,12 +50,15 @@ std::string CCTextureCache::pvrKey(const char* path) {
 }
 
 CCTexture2D* CCTextureCache::addImage(const char* path) {
-    if (!path || !*path) return nullptr;
+    if (!path || !*path)
+        return nullptr;
     const std::string key = imageKey(path);
-    if (CCTexture2D* texture = m_pTextures->objectForKey(key)) return texture;
+    if (CCTexture2D* texture = m_pTextures->objectForKey(key))
+        return texture;
 
     const std::string lower = lowerCase(path);
-    if (lower.find(".pvr") != std::string::npos) return addPVRImage(key.c_str());
+    if (lower.find(".pvr") != std::string::npos)
+        return addPVRImage(key.c_str());
 
     const bool jpg = lower.find(".jpg") != std::string::npos || lower.find(".jpeg") != std::string::npos;
     CCFileData file(key.c_str());
@@ -59,8 +67,8 @@ CCTexture2D* CCTextureCache::addImage(const char* path) {
         return nullptr;
     }
     CCImage image;
-    if (!image.initWithImageData(file.getBuffer(), file.getSize(), jpg ? CCImage::kFmtJpg : CCImage::kFmtPng, 0, 0,
-                                 8)) {
+    if (!image.initWithImageData(file.getBuffer(), file.getSize(), jpg ? CCImage::kFmtJpg : CCImage::kFmtPng,
+                                 0, 0, 8)) {
         ccLog("texture file %s cannot be decoded", key.c_str());
         return nullptr;
     }
@@ -75,9 +83,11 @@ CCTexture2D* CCTextureCache::addImage(const char* path) {
 }
 
 CCTexture2D* CCTextureCache::addPVRImage(const char* path) {
-    if (!path || !*path) return nullptr;
+    if (!path || !*path)
+        return nullptr;
     const std::string key = pvrKey(path);
-    if (CCTexture2D* texture = m_pTextures->objectForKey(key)) return texture;
+    if (CCTexture2D* texture = m_pTextures->objectForKey(key))
+        return texture;
 
     const std::string fullPath = CCFileSystem::fullPathFromRelativePath(key.c_str());
     CCTexture2D* texture = new CCTexture2D();
@@ -90,17 +100,21 @@ CCTexture2D* CCTextureCache::addPVRImage(const char* path) {
     return texture;
 }
 
-void CCTextureCache::removeAllTextures() { m_pTextures->removeAllObjects(); }
+void CCTextureCache::removeAllTextures() {
+    m_pTextures->removeAllObjects();
+}
 
 void CCTextureCache::removeUnusedTextures() {
     for (const std::string& key : m_pTextures->allKeys()) {
         CCTexture2D* texture = m_pTextures->objectForKey(key);
-        if (texture && texture->retainCount() == 1) m_pTextures->removeObjectForKey(key);
+        if (texture && texture->retainCount() == 1)
+            m_pTextures->removeObjectForKey(key);
     }
 }
 
 void CCTextureCache::removeTextureForKey(const char* path) {
-    if (!path) return;
+    if (!path)
+        return;
     // The same keys addImage and addPVRImage would have used for this name.
     const std::string key = imageKey(path);
     m_pTextures->removeObjectForKey(key);

@@ -50,13 +50,15 @@ struct PVRFormat {
 
 // Searched in this order by the pixel type of the file's flags.
 const PVRFormat kFormats[] = {
-    {kPVRTypeRGBA4444, GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 16, false, kCCTexturePixelFormat_RGBA4444},
+    {kPVRTypeRGBA4444, GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 16, false,
+     kCCTexturePixelFormat_RGBA4444},
     {kPVRTypeRGBA5551, GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, 16, false, kCCTexturePixelFormat_RGB5A1},
     {kPVRTypeRGBA8888, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, 32, false, kCCTexturePixelFormat_RGBA8888},
     {kPVRTypeRGB565, GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 16, false, kCCTexturePixelFormat_RGB565},
     {kPVRTypeA8, GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE, 8, false, kCCTexturePixelFormat_A8},
     {kPVRTypeI8, GL_LUMINANCE, GL_LUMINANCE, GL_UNSIGNED_BYTE, 8, false, kCCTexturePixelFormat_I8},
-    {kPVRTypeAI88, GL_LUMINANCE_ALPHA, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, 16, false, kCCTexturePixelFormat_AI88},
+    {kPVRTypeAI88, GL_LUMINANCE_ALPHA, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, 16, false,
+     kCCTexturePixelFormat_AI88},
     {kPVRTypePVRTC2, GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, 0, 0, 2, true, kCCTexturePixelFormat_PVRTC2},
     {kPVRTypePVRTC4, GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 0, 0, 4, true, kCCTexturePixelFormat_PVRTC4},
     {kPVRTypeBGRA8888, GL_RGBA, GL_BGRA_EXT, GL_UNSIGNED_BYTE, 32, false, kCCTexturePixelFormat_RGBA8888},
@@ -74,11 +76,13 @@ constexpr uint32_t kPixelTypeMask = 0xFF;
 constexpr uint32_t kMaxSide = 65536;
 
 uint32_t readLittleEndian32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-bool isPowerOfTwo(uint32_t x) { return x != 0 && x == ccNextPowerOfTwo(x); }
+bool isPowerOfTwo(uint32_t x) {
+    return x != 0 && x == ccNextPowerOfTwo(x);
+}
 
 bool containsCaseless(const char* text, const char* part) {
     std::string lower(text);
@@ -89,7 +93,9 @@ bool containsCaseless(const char* text, const char* part) {
 
 } // namespace
 
-bool ccPVRHavePremultipliedAlpha() { return false; }
+bool ccPVRHavePremultipliedAlpha() {
+    return false;
+}
 
 CCTexturePVR::~CCTexturePVR() {
     if (m_uName && !m_bRetainName) {
@@ -99,7 +105,8 @@ CCTexturePVR::~CCTexturePVR() {
 }
 
 bool CCTexturePVR::initWithContentsOfFile(const char* path) {
-    if (!path) return false;
+    if (!path)
+        return false;
     m_uName = 0;
     m_uWidth = m_uHeight = 0;
     m_uNumberOfMipmaps = 0;
@@ -110,8 +117,10 @@ bool CCTexturePVR::initWithContentsOfFile(const char* path) {
     const bool ccz = containsCaseless(path, ".ccz");
     if (ccz || containsCaseless(path, ".gz")) {
         unsigned char* inflated = nullptr;
-        int length = ccz ? CCZipInflate::inflateCCZFile(path, &inflated) : CCZipInflate::inflateGZipFile(path, &inflated);
-        if (length >= 0) ok = loadFileImage(inflated, static_cast<size_t>(length));
+        int length = ccz ? CCZipInflate::inflateCCZFile(path, &inflated)
+                         : CCZipInflate::inflateGZipFile(path, &inflated);
+        if (length >= 0)
+            ok = loadFileImage(inflated, static_cast<size_t>(length));
         std::free(inflated);
     } else {
         // Plain files are mapped, not copied; the levels point into the mapping
@@ -122,7 +131,8 @@ bool CCTexturePVR::initWithContentsOfFile(const char* path) {
         else
             ok = loadFileImage(file.getBuffer(), static_cast<size_t>(file.getSize()));
     }
-    if (!ok) ccLog("PVR file %s refused", path);
+    if (!ok)
+        ccLog("PVR file %s refused", path);
     return ok;
 }
 
@@ -161,8 +171,8 @@ bool CCTexturePVR::unpackPVRData(const unsigned char* data, size_t size) {
     // The header's data length must be there: a file that claims more is lying.
     const uint64_t dataLength = readLittleEndian32(data + kDataLengthOffset);
     if (dataLength > size - kCCPVRHeaderSize) {
-        ccLog("PVR header claims %llu bytes of data, the file holds %zu", static_cast<unsigned long long>(dataLength),
-              size - kCCPVRHeaderSize);
+        ccLog("PVR header claims %llu bytes of data, the file holds %zu",
+              static_cast<unsigned long long>(dataLength), size - kCCPVRHeaderSize);
         return false;
     }
     if (dataLength == 0) {
@@ -222,7 +232,8 @@ bool CCTexturePVR::unpackPVRData(const unsigned char* data, size_t size) {
 }
 
 bool CCTexturePVR::createGLTexture() {
-    if (m_uNumberOfMipmaps == 0) return true;
+    if (m_uNumberOfMipmaps == 0)
+        return true;
     if (m_uName) {
         GLuint old = m_uName;
         glDeleteTextures(1, &old);
@@ -245,11 +256,11 @@ bool CCTexturePVR::createGLTexture() {
                 ccLog("PVR file is PVRTC compressed, which this GL cannot load");
                 return false;
             }
-            glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), row.internalFormat, width, height, 0,
-                                   static_cast<GLsizei>(mipmap.length), mipmap.address);
+            glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), row.internalFormat, width,
+                                   height, 0, static_cast<GLsizei>(mipmap.length), mipmap.address);
         } else {
-            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(row.internalFormat), width,
-                         height, 0, row.format, row.type, mipmap.address);
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(row.internalFormat),
+                         width, height, 0, row.format, row.type, mipmap.address);
         }
         GLenum error = glGetError();
         if (error != GL_NO_ERROR) {

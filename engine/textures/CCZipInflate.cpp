@@ -19,7 +19,9 @@ constexpr unsigned kCCZCompressionZlib = 0;
 constexpr size_t kDeflateMaxRatio = 1032;
 constexpr unsigned kGZipFirstChunk = 512 * 1024;
 
-unsigned readBigEndian16(const unsigned char* p) { return static_cast<unsigned>(p[0]) << 8 | p[1]; }
+unsigned readBigEndian16(const unsigned char* p) {
+    return static_cast<unsigned>(p[0]) << 8 | p[1];
+}
 
 uint32_t readBigEndian32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
@@ -78,9 +80,11 @@ int CCZipInflate::inflateCCZFile(const char* path, unsigned char** out) {
     *out = nullptr;
     unsigned long size = 0;
     unsigned char* bytes = CCFileSystem::getFileData(path, "rb", &size);
-    if (!bytes) return -1;
+    if (!bytes)
+        return -1;
     int length = inflateCCZData(bytes, size, out);
-    if (length < 0) ccLog("CCZ file %s refused", path);
+    if (length < 0)
+        ccLog("CCZ file %s refused", path);
     delete[] bytes;
     return length;
 }
@@ -107,9 +111,11 @@ int CCZipInflate::inflateGZipFile(const char* path, unsigned char** out) {
             ok = false;
             break;
         }
-        if (count == 0) break;
+        if (count == 0)
+            break;
         filled += static_cast<size_t>(count);
-        if (static_cast<size_t>(count) < chunk) break;
+        if (static_cast<size_t>(count) < chunk)
+            break;
         // Each growth adds exactly what the next read may fill.
         if (total + 2 * chunk > kCCInflateMaxLength) {
             ccLog("gzip file %s inflates to more than %zu bytes", path, kCCInflateMaxLength);

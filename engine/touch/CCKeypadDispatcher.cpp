@@ -18,7 +18,9 @@ void CCKeypadDispatcher::purgeSharedDispatcher() {
 
 CCKeypadDispatcher::CCKeypadDispatcher() : m_pDelegates(new CCMutableArray<CCKeypadHandler*>()) {}
 
-CCKeypadDispatcher::~CCKeypadDispatcher() { m_pDelegates->release(); }
+CCKeypadDispatcher::~CCKeypadDispatcher() {
+    m_pDelegates->release();
+}
 
 void CCKeypadDispatcher::addDelegate(CCKeypadDelegate* delegate) {
     if (delegate)

@@ -4,7 +4,9 @@
 #include "engine/touch/CCKeypadDelegate.h"
 
 namespace {
-CCObject* objectSide(CCKeypadDelegate* delegate) { return dynamic_cast<CCObject*>(delegate); }
+CCObject* objectSide(CCKeypadDelegate* delegate) {
+    return dynamic_cast<CCObject*>(delegate);
+}
 } // namespace
 
 CCKeypadHandler* CCKeypadHandler::handlerWithDelegate(CCKeypadDelegate* delegate) {

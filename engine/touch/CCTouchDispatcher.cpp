@@ -174,10 +174,18 @@ void CCTouchDispatcher::touches(CCSet* touches, CCEvent* event, unsigned int pha
         for (CCTouchHandler* handler : *m_pStandardHandlers) {
             CCTouchDelegate* delegate = handler->getDelegate();
             switch (phase) {
-            case CCTOUCHBEGAN: delegate->ccTouchesBegan(mutableTouches, event); break;
-            case CCTOUCHMOVED: delegate->ccTouchesMoved(mutableTouches, event); break;
-            case CCTOUCHENDED: delegate->ccTouchesEnded(mutableTouches, event); break;
-            default: delegate->ccTouchesCancelled(mutableTouches, event); break;
+            case CCTOUCHBEGAN:
+                delegate->ccTouchesBegan(mutableTouches, event);
+                break;
+            case CCTOUCHMOVED:
+                delegate->ccTouchesMoved(mutableTouches, event);
+                break;
+            case CCTOUCHENDED:
+                delegate->ccTouchesEnded(mutableTouches, event);
+                break;
+            default:
+                delegate->ccTouchesCancelled(mutableTouches, event);
+                break;
             }
         }
     }

@@ -5,7 +5,9 @@
 #include "engine/touch/CCTouchDelegate.h"
 
 namespace {
-CCObject* objectSide(CCTouchDelegate* delegate) { return dynamic_cast<CCObject*>(delegate); }
+CCObject* objectSide(CCTouchDelegate* delegate) {
+    return dynamic_cast<CCObject*>(delegate);
+}
 } // namespace
 
 CCTouchHandler::~CCTouchHandler() {
@@ -40,7 +42,9 @@ CCStandardTouchHandler* CCStandardTouchHandler::handlerWithDelegate(CCTouchDeleg
 
 CCTargetedTouchHandler::CCTargetedTouchHandler() : m_pClaimedTouches(new CCSet()) {}
 
-CCTargetedTouchHandler::~CCTargetedTouchHandler() { m_pClaimedTouches->release(); }
+CCTargetedTouchHandler::~CCTargetedTouchHandler() {
+    m_pClaimedTouches->release();
+}
 
 CCTargetedTouchHandler* CCTargetedTouchHandler::handlerWithDelegate(CCTouchDelegate* delegate, int priority,
                                                                     bool swallows) {

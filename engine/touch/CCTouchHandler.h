@@ -38,7 +38,8 @@ public:
 class CCTargetedTouchHandler : public CCTouchHandler {
 public:
     // Autoreleased; null when the delegate cannot be registered.
-    static CCTargetedTouchHandler* handlerWithDelegate(CCTouchDelegate* delegate, int priority, bool swallows);
+    static CCTargetedTouchHandler* handlerWithDelegate(CCTouchDelegate* delegate, int priority,
+                                                       bool swallows);
     CCTargetedTouchHandler();
     ~CCTargetedTouchHandler() override;
 

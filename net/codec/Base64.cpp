@@ -9,13 +9,15 @@ constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx
 // Value of each character, -1 for those that stop the decoder.
 constexpr std::array<signed char, 256> makeDecodeTable() {
     std::array<signed char, 256> table{};
-    for (auto& entry : table) entry = -1;
-    for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<signed char>(i);
+    for (auto& entry : table)
+        entry = -1;
+    for (int i = 0; i < 64; ++i)
+        table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<signed char>(i);
     return table;
 }
 constexpr auto kDecode = makeDecodeTable();
 
-}  // namespace
+} // namespace
 
 std::string base64Encode(const char* bytes, size_t length) {
     std::string out((length + 2) / 3 * 4, '=');
@@ -35,7 +37,8 @@ std::string base64Encode(const char* bytes, size_t length) {
         const unsigned int group = (in[i] << 16) | (rest == 2 ? in[i + 1] << 8 : 0);
         *write++ = kAlphabet[(group >> 18) & 63];
         *write++ = kAlphabet[(group >> 12) & 63];
-        if (rest == 2) *write = kAlphabet[(group >> 6) & 63];
+        if (rest == 2)
+            *write = kAlphabet[(group >> 6) & 63];
     }
     return out;
 }
@@ -43,7 +46,8 @@ std::string base64Encode(const char* bytes, size_t length) {
 std::string base64Decode(std::string_view text) {
     // Find the stop first so that the output is sized once.
     size_t count = 0;
-    while (count < text.size() && kDecode[static_cast<unsigned char>(text[count])] >= 0) ++count;
+    while (count < text.size() && kDecode[static_cast<unsigned char>(text[count])] >= 0)
+        ++count;
     const size_t whole = count / 4;
     const size_t tail = count % 4;
     std::string out(whole * 3 + (tail > 1 ? tail - 1 : 0), '\0');
@@ -58,9 +62,11 @@ std::string base64Decode(std::string_view text) {
     }
     if (tail >= 2) {
         unsigned int group = (kDecode[in[0]] << 18) | (kDecode[in[1]] << 12);
-        if (tail == 3) group |= kDecode[in[2]] << 6;
+        if (tail == 3)
+            group |= kDecode[in[2]] << 6;
         *write++ = static_cast<char>(group >> 16);
-        if (tail == 3) *write = static_cast<char>((group >> 8) & 0xFF);
+        if (tail == 3)
+            *write = static_cast<char>((group >> 8) & 0xFF);
     }
     return out;
 }

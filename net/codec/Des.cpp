@@ -12,7 +12,8 @@ enum class Direction { Encrypt, Decrypt };
 std::string desRun(std::string_view data, std::string_view key, Direction direction) {
     std::string blocks(data);
     blocks.resize((blocks.size() + DES_BLOCK_SIZE - 1) / DES_BLOCK_SIZE * DES_BLOCK_SIZE, '\0');
-    if (blocks.empty()) return blocks;
+    if (blocks.empty())
+        return blocks;
 
     uint8_t keyBlock[DES_KEY_SIZE] = {};
     std::memcpy(keyBlock, key.data(), std::min(key.size(), sizeof keyBlock));
@@ -31,7 +32,7 @@ std::string desRun(std::string_view data, std::string_view key, Direction direct
     return blocks;
 }
 
-}  // namespace
+} // namespace
 
 std::string desEncrypt(std::string_view data, std::string_view key) {
     return desRun(data, key, Direction::Encrypt);

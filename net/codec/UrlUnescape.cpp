@@ -3,13 +3,16 @@
 namespace {
 
 int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 std::string urlUnescape(std::string_view text) {
     std::string out;
@@ -24,12 +27,14 @@ std::string urlUnescape(std::string_view text) {
         int taken = 0;
         while (taken < 2 && i + 1 < size) {
             const int digit = hexDigit(text[i + 1]);
-            if (digit < 0) break;
+            if (digit < 0)
+                break;
             value = value * 16 + digit;
             ++taken;
             ++i;
         }
-        if (value != 0) out += static_cast<char>(value);
+        if (value != 0)
+            out += static_cast<char>(value);
     }
     return out;
 }

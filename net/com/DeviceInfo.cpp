@@ -39,9 +39,11 @@ std::string hexOfBytes(const unsigned char* bytes, int count) {
 }
 
 bool isTwelveHexDigits(const std::string& text) {
-    if (text.size() != 12) return false;
+    if (text.size() != 12)
+        return false;
     for (char c : text)
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return false;
     return true;
 }
 
@@ -49,8 +51,10 @@ bool isTwelveHexDigits(const std::string& text) {
 std::string configuredMacAddress() {
     std::string configured;
     for (char c : GameConfig::shared().get("device_mac_address"))
-        if (c != ':' && c != '-') configured += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (configured.empty()) return "";
+        if (c != ':' && c != '-')
+            configured += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (configured.empty())
+        return "";
     if (!isTwelveHexDigits(configured)) {
         CCLOGERROR("device_mac_address is not 12 hex digits; reading the network interfaces instead");
         return "";
@@ -66,32 +70,41 @@ std::string interfaceMacAddress() {
     }
     std::string found;
     for (ifaddrs* entry = list; entry && found.empty(); entry = entry->ifa_next) {
-        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_PACKET) continue;
-        if (entry->ifa_flags & IFF_LOOPBACK) continue;
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_PACKET)
+            continue;
+        if (entry->ifa_flags & IFF_LOOPBACK)
+            continue;
         auto* link = reinterpret_cast<const sockaddr_ll*>(entry->ifa_addr);
-        if (link->sll_halen != 6) continue;
+        if (link->sll_halen != 6)
+            continue;
         bool allZero = true;
         for (int i = 0; i < 6; ++i)
-            if (link->sll_addr[i]) allZero = false;
-        if (!allZero) found = hexOfBytes(link->sll_addr, 6);
+            if (link->sll_addr[i])
+                allZero = false;
+        if (!allZero)
+            found = hexOfBytes(link->sll_addr, 6);
     }
     freeifaddrs(list);
-    if (found.empty()) CCLOGERROR("Error: no network interface with a hardware address");
+    if (found.empty())
+        CCLOGERROR("Error: no network interface with a hardware address");
     return found;
 }
 
 std::string languageOfLocale(std::string value) {
     // "zh_CN.UTF-8@euro" -> "zh-CN"
     value = value.substr(0, value.find_first_of(".@"));
-    if (value.empty() || value == "C" || value == "POSIX") return "";
+    if (value.empty() || value == "C" || value == "POSIX")
+        return "";
     for (char& c : value)
-        if (c == '_') c = '-';
+        if (c == '_')
+            c = '-';
     return value;
 }
-}  // namespace
+} // namespace
 
 JSONNode buildDeviceInfo() {
-    if (!g_deviceInfo.empty()) return g_deviceInfo;
+    if (!g_deviceInfo.empty())
+        return g_deviceInfo;
     JSONNode info = JSONNode::object();
     info.push_back("uuid", JSONNode(TelCom::shared()->getUuid()));
     info.push_back("Device", JSONNode(getDeviceModel()));
@@ -103,12 +116,15 @@ JSONNode buildDeviceInfo() {
     return g_deviceInfo;
 }
 
-void resetDeviceInfo() { g_deviceInfo = JSONNode(); }
+void resetDeviceInfo() {
+    g_deviceInfo = JSONNode();
+}
 
 std::string getDeviceModel() {
     if (g_model.empty()) {
         utsname names{};
-        if (uname(&names) == 0) g_model = names.machine;
+        if (uname(&names) == 0)
+            g_model = names.machine;
     }
     return g_model;
 }
@@ -116,25 +132,30 @@ std::string getDeviceModel() {
 std::string getSystemVersion() {
     if (g_systemVersion.empty()) {
         utsname names{};
-        if (uname(&names) == 0) g_systemVersion = names.release;
+        if (uname(&names) == 0)
+            g_systemVersion = names.release;
     }
     return g_systemVersion;
 }
 
 std::string getOSBuild() {
-    if (g_osBuild.empty()) g_osBuild = getSysctlString("kernel.version");
+    if (g_osBuild.empty())
+        g_osBuild = getSysctlString("kernel.version");
     return g_osBuild;
 }
 
 std::string getOSVersionText() {
-    if (g_osVersionText.empty()) g_osVersionText = "Version " + getSystemVersion() + " (Build " + getOSBuild() + ")";
+    if (g_osVersionText.empty())
+        g_osVersionText = "Version " + getSystemVersion() + " (Build " + getOSBuild() + ")";
     return g_osVersionText;
 }
 
 std::string getMacAddress() {
     const std::string configured = configuredMacAddress();
-    if (!configured.empty()) return configured;
-    if (g_macAddress.empty()) g_macAddress = interfaceMacAddress();
+    if (!configured.empty())
+        return configured;
+    if (g_macAddress.empty())
+        g_macAddress = interfaceMacAddress();
     return g_macAddress;
 }
 
@@ -154,7 +175,8 @@ std::string getPreferredLanguage() {
     }
     // Otherwise the first locale variable that is set decides, "C" included.
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        if (!language.empty()) break;
+        if (!language.empty())
+            break;
         const char* value = std::getenv(name);
         if (value && *value) {
             language = languageOfLocale(value);
@@ -165,13 +187,17 @@ std::string getPreferredLanguage() {
 }
 
 std::string getSysctlString(const std::string& name) {
-    if (name.find('/') != std::string::npos) return "unknown";  // a name, never a path
+    if (name.find('/') != std::string::npos)
+        return "unknown"; // a name, never a path
     std::string path = "/proc/sys/";
-    for (char c : name) path += c == '.' ? '/' : c;
+    for (char c : name)
+        path += c == '.' ? '/' : c;
     std::ifstream in(path, std::ios::binary);
     std::string value;
-    if (in) value.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!value.empty() && value.back() == '\n') value.pop_back();
+    if (in)
+        value.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!value.empty() && value.back() == '\n')
+        value.pop_back();
     return value.empty() ? "unknown" : value;
 }
 

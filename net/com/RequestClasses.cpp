@@ -1,3 +1,5 @@
 #include "net/com/RequestClasses.h"
 
-UserCom::UserCom() : UnitCom(gameServerBaseUrl()) { act = "user/login"; }
+UserCom::UserCom() : UnitCom(gameServerBaseUrl()) {
+    act = "user/login";
+}

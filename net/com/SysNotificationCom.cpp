@@ -4,7 +4,9 @@
 #include "net/config/GameConfig.h"
 #include "net/session/TelCom.h"
 
-SysNotificationCom::SysNotificationCom() { method = "GET"; }
+SysNotificationCom::SysNotificationCom() {
+    method = "GET";
+}
 
 SysNotificationCom* SysNotificationCom::create(bool login, int page, CurlHttpDelegate* delegate_) {
     SysNotificationCom* request = new SysNotificationCom();
@@ -17,7 +19,8 @@ SysNotificationCom* SysNotificationCom::create(bool login, int page, CurlHttpDel
 
 std::string SysNotificationCom::buildQuery(int page, bool login) {
     std::string query = std::string("?lang=") + "zh_CN" + "&app=" + "Kestrow" + "&page=" + intToString(page);
-    if (login) query += std::string("&login=") + "1";
+    if (login)
+        query += std::string("&login=") + "1";
     return query;
 }
 

@@ -15,7 +15,9 @@ public:
     // keep it only to cancel it (CurlHttp::cancel) before the delegate goes
     // away, and forget it once its reply has come.
     static SysNotificationCom* create(bool login, int page, CurlHttpDelegate* delegate);
-    static SysNotificationCom* create(int page, CurlHttpDelegate* delegate) { return create(false, page, delegate); }
+    static SysNotificationCom* create(int page, CurlHttpDelegate* delegate) {
+        return create(false, page, delegate);
+    }
 
     // "?lang=zh_CN&app=Kestrow&page=<page>", then "&login=1" when login is set.
     static std::string buildQuery(int page, bool login = false);

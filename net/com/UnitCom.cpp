@@ -11,7 +11,9 @@ std::string gameServerBaseUrl() {
 
 UnitCom::UnitCom(const std::string& baseUrl) : CurlHttp(baseUrl, false, "POST", "", HeaderMap(), nullptr) {}
 
-void UnitCom::setParams(const JSONNode& params) { m_params = params; }
+void UnitCom::setParams(const JSONNode& params) {
+    m_params = params;
+}
 
 std::string UnitCom::buildEnvelopeText() {
     JSONNode envelope = JSONNode::object();
@@ -27,13 +29,21 @@ std::string UnitCom::buildEnvelopeText() {
     return text;
 }
 
-void UnitCom::prepare() { postData = encodeBody(buildEnvelopeText()); }
+void UnitCom::prepare() {
+    postData = encodeBody(buildEnvelopeText());
+}
 
-std::string UnitCom::decodeBody(const std::string& body) { return urlUnescape(decodeResponseBody(body)); }
+std::string UnitCom::decodeBody(const std::string& body) {
+    return urlUnescape(decodeResponseBody(body));
+}
 
-std::string UnitCom::encodeBody(const std::string& text) { return encodeRequestBody(text); }
+std::string UnitCom::encodeBody(const std::string& text) {
+    return encodeRequestBody(text);
+}
 
-JSONNode buildServerTime() { return JSONNode(static_cast<long long>(TelCom::shared()->getServerTime())); }
+JSONNode buildServerTime() {
+    return JSONNode(static_cast<long long>(TelCom::shared()->getServerTime()));
+}
 
 JSONNode buildAppInfo() {
     JSONNode info = JSONNode::object();

@@ -17,18 +17,21 @@ namespace {
 
 constexpr const char* kRelativePath = "resources/config/game.json";
 
-bool fileExists(const std::string& path) { return !path.empty() && access(path.c_str(), R_OK) == 0; }
+bool fileExists(const std::string& path) {
+    return !path.empty() && access(path.c_str(), R_OK) == 0;
+}
 
 std::string executableFolder() {
     char path[4096];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return {};
+    if (length <= 0)
+        return {};
     std::string text(path, static_cast<size_t>(length));
     const size_t slash = text.rfind('/');
     return slash == std::string::npos ? std::string() : text.substr(0, slash);
 }
 
-}  // namespace
+} // namespace
 
 GameConfig& GameConfig::shared() {
     static GameConfig* config = [] {
@@ -40,9 +43,11 @@ GameConfig& GameConfig::shared() {
 }
 
 std::string GameConfig::defaultPath() {
-    if (const char* chosen = std::getenv("QM_CONFIG_FILE"); chosen && *chosen) return chosen;
+    if (const char* chosen = std::getenv("QM_CONFIG_FILE"); chosen && *chosen)
+        return chosen;
     const std::string beside = executableFolder() + "/" + kRelativePath;
-    if (fileExists(beside)) return beside;
+    if (fileExists(beside))
+        return beside;
     return QM_SOURCE_CONFIG_FILE;
 }
 
@@ -61,7 +66,8 @@ bool GameConfig::loadFile(const std::string& path) {
             ccLog("GameConfig: \"%s\" is no JSON object (%s)", path.c_str(),
                   root ? "another kind of value" : error.c_str());
         } else {
-            for (const auto& member : root->members()) values[member.name] = member.value.asString();
+            for (const auto& member : root->members())
+                values[member.name] = member.value.asString();
             loaded = true;
         }
     }
@@ -73,15 +79,19 @@ bool GameConfig::loadFile(const std::string& path) {
 
 std::string GameConfig::environmentName(std::string_view key) {
     std::string name = "QM_CONFIG_";
-    for (const char c : key) name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const char c : key)
+        name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return name;
 }
 
 std::string GameConfig::get(std::string_view key) const {
     std::lock_guard<std::mutex> hold(m_mutex);
-    if (auto it = m_overrides.find(key); it != m_overrides.end()) return it->second;
-    if (const char* fromEnvironment = std::getenv(environmentName(key).c_str())) return fromEnvironment;
-    if (auto it = m_file.find(key); it != m_file.end()) return it->second;
+    if (auto it = m_overrides.find(key); it != m_overrides.end())
+        return it->second;
+    if (const char* fromEnvironment = std::getenv(environmentName(key).c_str()))
+        return fromEnvironment;
+    if (auto it = m_file.find(key); it != m_file.end())
+        return it->second;
     if (m_reportedMissing.insert(std::string(key)).second)
         ccLog("GameConfig: no value for \"%.*s\"", static_cast<int>(key.size()), key.data());
     return {};
@@ -94,7 +104,8 @@ void GameConfig::setOverride(std::string_view key, std::string_view value) {
 
 void GameConfig::clearOverride(std::string_view key) {
     std::lock_guard<std::mutex> hold(m_mutex);
-    if (auto it = m_overrides.find(key); it != m_overrides.end()) m_overrides.erase(it);
+    if (auto it = m_overrides.find(key); it != m_overrides.end())
+        m_overrides.erase(it);
 }
 
 void GameConfig::clearOverrides() {

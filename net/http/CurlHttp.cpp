@@ -23,7 +23,9 @@ namespace {
 // Static objects are built on the main thread before main() runs.
 const std::thread::id g_mainThread = std::this_thread::get_id();
 
-bool onMainThread() { return std::this_thread::get_id() == g_mainThread; }
+bool onMainThread() {
+    return std::this_thread::get_id() == g_mainThread;
+}
 
 std::atomic<long> g_connectTimeoutMs{30000};
 std::atomic<long> g_totalTimeoutMs{30000};
@@ -41,11 +43,13 @@ JSONNode codeReply(int code) {
 }
 
 int clientCodeOfCurl(int curlCode) {
-    if (curlCode == CURLE_COULDNT_RESOLVE_HOST) return -11;
-    if (curlCode == CURLE_OPERATION_TIMEDOUT) return -10;
+    if (curlCode == CURLE_COULDNT_RESOLVE_HOST)
+        return -11;
+    if (curlCode == CURLE_OPERATION_TIMEDOUT)
+        return -10;
     return -12;
 }
-}  // namespace
+} // namespace
 
 ZXTimesLocker CurlHttp::globalLocker(4);
 
@@ -53,7 +57,7 @@ ZXTimesLocker CurlHttp::globalLocker(4);
 // its request has gone must find out instead of touching a deleted request.
 struct CurlHttp::ProgressLink {
     std::mutex mutex;
-    CurlHttp* request = nullptr;  // null once the request is gone
+    CurlHttp* request = nullptr; // null once the request is gone
     std::atomic<bool> queued{false};
 };
 
@@ -80,34 +84,48 @@ void CurlHttp::setTimeouts(long connectMs, long totalMs) {
     g_connectTimeoutMs = connectMs > 0 ? connectMs : 1;
     g_totalTimeoutMs = totalMs > 0 ? totalMs : 1;
 }
-long CurlHttp::getConnectTimeoutMs() { return g_connectTimeoutMs; }
-long CurlHttp::getTotalTimeoutMs() { return g_totalTimeoutMs; }
-int CurlHttp::getLiveCount() { return g_liveCount; }
+long CurlHttp::getConnectTimeoutMs() {
+    return g_connectTimeoutMs;
+}
+long CurlHttp::getTotalTimeoutMs() {
+    return g_totalTimeoutMs;
+}
+int CurlHttp::getLiveCount() {
+    return g_liveCount;
+}
 
 int CurlHttp::finalStatus(const std::string& headerText) {
     int status = 0;
     size_t pos = 0;
     while (pos < headerText.size()) {
         size_t eol = headerText.find('\n', pos);
-        if (eol == std::string::npos) eol = headerText.size();
+        if (eol == std::string::npos)
+            eol = headerText.size();
         std::string_view line(headerText.data() + pos, eol - pos);
         pos = eol + 1;
-        if (line.substr(0, 5) != "HTTP/") continue;
+        if (line.substr(0, 5) != "HTTP/")
+            continue;
         size_t i = 5;
         // The version: digits with an optional ".digits".
         size_t versionStart = i;
-        while (i < line.size() && (std::isdigit(static_cast<unsigned char>(line[i])) || line[i] == '.')) ++i;
-        if (i == versionStart || i >= line.size() || line[i] != ' ') continue;
+        while (i < line.size() && (std::isdigit(static_cast<unsigned char>(line[i])) || line[i] == '.'))
+            ++i;
+        if (i == versionStart || i >= line.size() || line[i] != ' ')
+            continue;
         ++i;
-        if (i + 3 > line.size()) continue;
+        if (i + 3 > line.size())
+            continue;
         int code = 0;
         bool digits = true;
         for (size_t k = i; k < i + 3; ++k) {
-            if (!std::isdigit(static_cast<unsigned char>(line[k]))) digits = false;
+            if (!std::isdigit(static_cast<unsigned char>(line[k])))
+                digits = false;
             code = code * 10 + (line[k] - '0');
         }
-        if (i + 3 < line.size() && line[i + 3] != ' ' && line[i + 3] != '\r') digits = false;
-        if (digits) status = code;
+        if (i + 3 < line.size() && line[i + 3] != ' ' && line[i + 3] != '\r')
+            digits = false;
+        if (digits)
+            status = code;
     }
     return status;
 }
@@ -137,7 +155,7 @@ std::string CurlHttp::request() {
 std::string CurlHttp::reqestRawData(const std::string& url, bool wantProgress, const std::string& method,
                                     const std::string& data, CurlHttpDelegate* delegate, int tag,
                                     const HeaderMap& headers) {
-    (void)tag;  // the request's tag stays 0
+    (void)tag; // the request's tag stays 0
     CurlHttp* request = new CurlHttp(url, wantProgress, method, data, headers, delegate);
     return request->request();
 }
@@ -166,7 +184,8 @@ bool CurlHttp::startWorker() {
     pthread_attr_setschedparam(&attr, &param);
     int rc = pthread_create(&thread, &attr, &CurlHttp::urlRequestThread, this);
     pthread_attr_destroy(&attr);
-    if (rc == 0) return true;
+    if (rc == 0)
+        return true;
 
     pthread_attr_t plain;
     pthread_attr_init(&plain);
@@ -185,7 +204,8 @@ void* CurlHttp::urlRequestThread(void* self) {
 
 void CurlHttp::threadClean(void* self) {
     CurlHttp* request = static_cast<CurlHttp*>(self);
-    if (CurlSharedDelegate* registry = request->registry.load()) registry->onRequestEnd(request);
+    if (CurlSharedDelegate* registry = request->registry.load())
+        registry->onRequestEnd(request);
     request->release();
 }
 
@@ -244,7 +264,8 @@ void CurlHttp::handOver() {
 }
 
 void CurlHttp::performTransfer() {
-    if (!downloadPath.empty()) openDownloadFile();
+    if (!downloadPath.empty())
+        openDownloadFile();
 
     CURL* handle = curl_easy_init();
     if (!handle) {
@@ -254,10 +275,12 @@ void CurlHttp::performTransfer() {
         return;
     }
     curl_slist* headerList = nullptr;
-    for (const auto& [name, value] : headers) headerList = curl_slist_append(headerList, (name + ":" + value).c_str());
+    for (const auto& [name, value] : headers)
+        headerList = curl_slist_append(headerList, (name + ":" + value).c_str());
 
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    if (headerList) curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList);
+    if (headerList)
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, g_connectTimeoutMs.load());
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, g_totalTimeoutMs.load());
     // Worker threads must not let libcurl use signals for its time-outs.
@@ -265,7 +288,8 @@ void CurlHttp::performTransfer() {
     // The game talks to its servers directly, whatever proxy the desktop names.
     curl_easy_setopt(handle, CURLOPT_NOPROXY, "*");
     curl_easy_setopt(handle, CURLOPT_HEADER, 0L);
-    for (char& c : method) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : method)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (method == "POST") {
         curl_easy_setopt(handle, CURLOPT_POST, 1L);
         // Always give the body, even an empty one: without it libcurl would read
@@ -288,14 +312,17 @@ void CurlHttp::performTransfer() {
     curl_easy_cleanup(handle);
     curl_slist_free_all(headerList);
 
-    if (file) m_downloadInPlace = finishDownloadFile();
+    if (file)
+        m_downloadInPlace = finishDownloadFile();
 }
 
 size_t CurlHttp::write_callback(char* data, size_t size, size_t count, void* self) {
     CurlHttp* request = static_cast<CurlHttp*>(self);
     const size_t bytes = size * count;
-    if (request->cancelled) return 0;  // stops the transfer
-    if (request->file) return std::fwrite(data, 1, bytes, request->file);
+    if (request->cancelled)
+        return 0; // stops the transfer
+    if (request->file)
+        return std::fwrite(data, 1, bytes, request->file);
     request->responseBody.append(data, bytes);
     return bytes;
 }
@@ -306,23 +333,30 @@ size_t CurlHttp::writeHeaderCallback(char* data, size_t size, size_t count, void
     return size * count;
 }
 
-int CurlHttp::progress_callback(void* self, std::int64_t dlTotal, std::int64_t dlNow, std::int64_t, std::int64_t) {
+int CurlHttp::progress_callback(void* self, std::int64_t dlTotal, std::int64_t dlNow, std::int64_t,
+                                std::int64_t) {
     CurlHttp* request = static_cast<CurlHttp*>(self);
-    if (request->cancelled) return 1;  // aborts the transfer
-    if (!request->wantProgress || !request->delegate.load()) return 0;
+    if (request->cancelled)
+        return 1; // aborts the transfer
+    if (!request->wantProgress || !request->delegate.load())
+        return 0;
     const double now = static_cast<double>(dlNow);
-    if (now == request->dlNow.load()) return 0;
+    if (now == request->dlNow.load())
+        return 0;
     request->dlTotal = static_cast<double>(dlTotal);
     request->dlNow = now;
     // One report at a time waits for the main thread; it reads the latest totals.
     std::shared_ptr<ProgressLink> link = request->m_progress;
-    if (link->queued.exchange(true)) return 0;
+    if (link->queued.exchange(true))
+        return 0;
     CCMainThreadQueue::sharedQueue()->post([link] {
         std::lock_guard<std::mutex> lock(link->mutex);
         link->queued = false;
         CurlHttp* r = link->request;
-        if (!r || r->cancelled) return;
-        if (CurlHttpDelegate* owner = r->delegate.load()) owner->onProgress(r->tag, r);
+        if (!r || r->cancelled)
+            return;
+        if (CurlHttpDelegate* owner = r->delegate.load())
+            owner->onProgress(r->tag, r);
     });
     return 0;
 }
@@ -332,11 +366,14 @@ bool CurlHttp::openDownloadFile() {
     int fd = mkstemp(pattern.data());
     if (fd >= 0) {
         file = fdopen(fd, "wb");
-        if (!file) ::close(fd);
+        if (!file)
+            ::close(fd);
     }
     if (!file) {
-        if (fd >= 0) ::unlink(pattern.c_str());
-        CCLOGERROR("CurlHttp: cannot write a download beside %s; keeping the body in memory", downloadPath.c_str());
+        if (fd >= 0)
+            ::unlink(pattern.c_str());
+        CCLOGERROR("CurlHttp: cannot write a download beside %s; keeping the body in memory",
+                   downloadPath.c_str());
         m_downloadToMemory = true;
         return false;
     }
@@ -352,7 +389,8 @@ bool CurlHttp::finishDownloadFile() {
         m_tempPath.clear();
         return true;
     }
-    if (complete) CCLOGERROR("CurlHttp: cannot put the download in place at %s", downloadPath.c_str());
+    if (complete)
+        CCLOGERROR("CurlHttp: cannot put the download in place at %s", downloadPath.c_str());
     discardDownloadFile();
     return false;
 }
@@ -388,7 +426,8 @@ void CurlHttp::toMainThread() {
 }
 
 void CurlHttp::dealWithFile() {
-    if (CurlHttpDelegate* owner = delegate.load()) owner->onFileDownloaded(tag, downloadPath);
+    if (CurlHttpDelegate* owner = delegate.load())
+        owner->onFileDownloaded(tag, downloadPath);
 }
 
 void CurlHttp::dealWithData() {
@@ -400,33 +439,43 @@ void CurlHttp::dealWithData() {
     } else {
         const std::string text = decodeBody(responseBody);
         std::optional<JSONNode> parsed;
-        if (!text.empty()) parsed = JSONNode::parse(text);
+        if (!text.empty())
+            parsed = JSONNode::parse(text);
         if (parsed && parsed->isObject()) {
             reply = *parsed;
         } else {
-            if (!text.empty()) CCLOGERROR("CurlHttp: the reply to %s is not a JSON object", act.c_str());
+            if (!text.empty())
+                CCLOGERROR("CurlHttp: the reply to %s is not a JSON object", act.c_str());
             reply = codeReply(-9);
         }
     }
-    if (cancelled) return;
-    if (CurlSharedDelegate* r = registry.load()) toData(r, tag, reply);
-    if (cancelled) return;
-    if (CurlHttpDelegate* owner = delegate.load()) toData(owner, tag, reply);
+    if (cancelled)
+        return;
+    if (CurlSharedDelegate* r = registry.load())
+        toData(r, tag, reply);
+    if (cancelled)
+        return;
+    if (CurlHttpDelegate* owner = delegate.load())
+        toData(owner, tag, reply);
 }
 
 void CurlHttp::replyToDelegateOnly(int retCode) {
     JSONNode reply = codeReply(retCode);
-    if (CurlHttpDelegate* owner = delegate.load()) toData(owner, tag, reply);
+    if (CurlHttpDelegate* owner = delegate.load())
+        toData(owner, tag, reply);
 }
 
 void CurlHttp::toData(CurlSharedDelegate* receiver, int tag_, JSONNode& root) {
-    if (!receiver) return;
+    if (!receiver)
+        return;
     statError(registry.load(), root);
     receiver->onReply(tag_, root);
 }
 
 void CurlHttp::statError(CurlSharedDelegate* registry_, JSONNode& root) {
-    if (!registry_ || !root.has("retCode")) return;
+    if (!registry_ || !root.has("retCode"))
+        return;
     JSONNode code = root.find("retCode");
-    if (code.asInt() != 0) registry_->onError(act, code.asString());
+    if (code.asInt() != 0)
+        registry_->onError(act, code.asString());
 }

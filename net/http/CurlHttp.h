@@ -49,8 +49,8 @@ public:
 
     // An empty GET request without a delegate.
     CurlHttp();
-    CurlHttp(const std::string& url, bool wantProgress, const std::string& method, const std::string& postData,
-             const HeaderMap& headers, CurlHttpDelegate* delegate);
+    CurlHttp(const std::string& url, bool wantProgress, const std::string& method,
+             const std::string& postData, const HeaderMap& headers, CurlHttpDelegate* delegate);
     ~CurlHttp() override;
 
     // Hooks for subclasses. prepare() runs first in request(), on the caller's
@@ -100,23 +100,23 @@ public:
 
     // Request data. Set by the sender before the request starts.
     std::string url;
-    std::string method;    // "GET" or "POST" (any case)
-    std::string postData;  // the body of a POST
-    HeaderMap headers;     // each sent as "Name:value"
+    std::string method;   // "GET" or "POST" (any case)
+    std::string postData; // the body of a POST
+    HeaderMap headers;    // each sent as "Name:value"
     // When not empty, a successful reply body is stored in this file: it is
     // written into a temporary file beside it and moved into place only after a
     // complete transfer with status 200, so a failure keeps the earlier copy.
     std::string downloadPath;
-    std::string act;  // the game-server act served; named in error reports
+    std::string act; // the game-server act served; named in error reports
     bool wantProgress = false;
     std::atomic<CurlHttpDelegate*> delegate{nullptr};
     std::atomic<CurlSharedDelegate*> registry{nullptr};
     int tag = 0;
 
     // Outcome, written by the transfer and read after the hand-over.
-    std::string responseHeader;  // every header line received, status lines included
-    std::string responseBody;    // the body when it was not stored in a file
-    FILE* file = nullptr;        // the temporary download file while it is written
+    std::string responseHeader; // every header line received, status lines included
+    std::string responseBody;   // the body when it was not stored in a file
+    FILE* file = nullptr;       // the temporary download file while it is written
     int curlCode = 0;
     std::atomic<double> dlTotal{0.0};
     std::atomic<double> dlNow{0.0};
@@ -156,8 +156,8 @@ private:
     bool finishDownloadFile();
     void discardDownloadFile();
 
-    bool m_holdsPlace = false;      // a gate place taken by this request
-    std::string m_tempPath;         // the temporary download file
+    bool m_holdsPlace = false;       // a gate place taken by this request
+    std::string m_tempPath;          // the temporary download file
     bool m_downloadInPlace = false;  // the file reached downloadPath
     bool m_downloadToMemory = false; // no file could be written: the body went to responseBody
     std::shared_ptr<ProgressLink> m_progress;

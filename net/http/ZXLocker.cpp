@@ -9,12 +9,14 @@ bool ZXTimesLocker::wait(const std::atomic<bool>* abandon) {
     const std::uint64_t ticket = m_nextTicket++;
     m_queue.push_back(ticket);
     m_changed.wait(lock, [&] {
-        if (abandon && abandon->load()) return true;
+        if (abandon && abandon->load())
+            return true;
         return m_queue.front() == ticket && m_count < m_max;
     });
     const bool admitted = m_queue.front() == ticket && m_count < m_max && !(abandon && abandon->load());
     m_queue.erase(std::find(m_queue.begin(), m_queue.end(), ticket));
-    if (admitted) ++m_count;
+    if (admitted)
+        ++m_count;
     // The next in line may be able to enter too (or the head just left).
     m_changed.notify_all();
     return admitted;
@@ -23,7 +25,8 @@ bool ZXTimesLocker::wait(const std::atomic<bool>* abandon) {
 void ZXTimesLocker::leave() {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_count > 0) --m_count;
+        if (m_count > 0)
+            --m_count;
     }
     m_changed.notify_all();
 }

@@ -8,8 +8,10 @@ int hexValue(char c) {
     // Lower case, upper case, then everything else as if it were a decimal digit:
     // the server's own reader does the same arithmetic, so odd digits decode
     // identically on both sides.
-    if (c >= 'a') return c - 'a' + 10;
-    if (c >= 'A') return c - 'A' + 10;
+    if (c >= 'a')
+        return c - 'a' + 10;
+    if (c >= 'A')
+        return c - 'A' + 10;
     return c - '0';
 }
 
@@ -33,25 +35,34 @@ void appendMyUTF8(std::string& out, unsigned int cp) {
 
 // Length of the sequence a lead byte announces, 0 when it is no lead byte.
 int sequenceLength(unsigned char lead) {
-    if (lead >= 0xC0 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF7) return 4;
-    if (lead >= 0xF8 && lead <= 0xFB) return 5;
-    if (lead >= 0xFC && lead <= 0xFD) return 6;
+    if (lead >= 0xC0 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF7)
+        return 4;
+    if (lead >= 0xF8 && lead <= 0xFB)
+        return 5;
+    if (lead >= 0xFC && lead <= 0xFD)
+        return 6;
     return 0;
 }
 
 // Shortest UTF-8 length of a code point: a sequence longer than this is an
 // overlong form, which the reader would give back shortened.
 int shortestLength(unsigned long cp) {
-    if (cp < 0x80) return 1;
-    if (cp < 0x800) return 2;
-    if (cp < 0x10000) return 3;
+    if (cp < 0x80)
+        return 1;
+    if (cp < 0x800)
+        return 2;
+    if (cp < 0x10000)
+        return 3;
     return 4;
 }
 
 void appendHexDigits(std::string& out, unsigned long value, int digits) {
-    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kHexDigits[(value >> shift) & 0xF];
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+        out += kHexDigits[(value >> shift) & 0xF];
 }
 
 void appendUnicode(std::string& out, const char*& cursor, const char* end) {
@@ -88,7 +99,7 @@ void appendUnicode(std::string& out, const char*& cursor, const char* end) {
     cursor += length;
 }
 
-}  // namespace
+} // namespace
 
 std::string toHEX(unsigned char byte) {
     std::string out;
@@ -108,13 +119,15 @@ std::string myUTF8(int codePoint) {
 
 std::string toUnicode(const char*& cursor, const char* end) {
     std::string out;
-    if (cursor < end) appendUnicode(out, cursor, end);
+    if (cursor < end)
+        appendUnicode(out, cursor, end);
     return out;
 }
 
 std::string toUTF8My(const char*& cursor, const char* end) {
-    if (cursor >= end) return {};
-    ++cursor;  // the "u"
+    if (cursor >= end)
+        return {};
+    ++cursor; // the "u"
     if (end - cursor < 4) {
         cursor = end;
         return {};
@@ -143,29 +156,47 @@ void appendEscapedJSONText(std::string& out, std::string_view text) {
         const char* run = cursor;
         while (run < end) {
             const unsigned char c = static_cast<unsigned char>(*run);
-            if (c < 0x20 || c > 0x7E || c == '"' || c == '\\' || c == '/') break;
+            if (c < 0x20 || c > 0x7E || c == '"' || c == '\\' || c == '/')
+                break;
             ++run;
         }
         out.append(cursor, static_cast<size_t>(run - cursor));
         cursor = run;
-        if (cursor == end) break;
+        if (cursor == end)
+            break;
         const unsigned char c = static_cast<unsigned char>(*cursor);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '/': out += "\\/"; break;
-            case '\b': out += "\\b"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\f': out += "\\f"; break;
-            case '\r': out += "\\r"; break;
-            default:
-                if (sequenceLength(c) != 0) {
-                    appendUnicode(out, cursor, end);
-                    continue;
-                }
-                // Other control bytes, DEL, stray continuation bytes, 0xFE, 0xFF.
-                out += static_cast<char>(c);
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '/':
+            out += "\\/";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            if (sequenceLength(c) != 0) {
+                appendUnicode(out, cursor, end);
+                continue;
+            }
+            // Other control bytes, DEL, stray continuation bytes, 0xFE, 0xFF.
+            out += static_cast<char>(c);
         }
         ++cursor;
     }

@@ -36,25 +36,28 @@ long long leadingInteger(const std::string& text) {
     const long long whole = std::strtoll(text.c_str(), &end, 10);
     if (end && (*end == '.' || *end == 'e' || *end == 'E')) {
         const double value = leadingDouble(text);
-        if (value >= 9.2233720368547758e18) return std::numeric_limits<long long>::max();
-        if (value <= -9.2233720368547758e18) return std::numeric_limits<long long>::min();
+        if (value >= 9.2233720368547758e18)
+            return std::numeric_limits<long long>::max();
+        if (value <= -9.2233720368547758e18)
+            return std::numeric_limits<long long>::min();
         return static_cast<long long>(value);
     }
     return whole;
 }
 
-template <typename Int>
-JSONNode integerNode(Int number) {
+template <typename Int> JSONNode integerNode(Int number) {
     char digits[24];
     auto result = std::to_chars(digits, digits + sizeof digits, number);
     return JSONNode::numberText(std::string(digits, result.ptr));
 }
 
-}  // namespace
+} // namespace
 
 JSONNode::JSONNode(const char* text) : JSONNode(std::string(text ? text : "")) {}
 
-JSONNode::JSONNode(std::string text) : m_value(makeValue(JSONType::String)) { m_value->text = std::move(text); }
+JSONNode::JSONNode(std::string text) : m_value(makeValue(JSONType::String)) {
+    m_value->text = std::move(text);
+}
 
 JSONNode::JSONNode(std::string_view text) : JSONNode(std::string(text)) {}
 
@@ -67,7 +70,8 @@ JSONNode::JSONNode(unsigned long long number) : JSONNode(integerNode(number)) {}
 
 JSONNode::JSONNode(double number) {
     // JSON has no infinities or NaN: those become null.
-    if (!std::isfinite(number)) return;
+    if (!std::isfinite(number))
+        return;
     char digits[32];
     auto result = std::to_chars(digits, digits + sizeof digits, number);
     m_value = makeValue(JSONType::Number);
@@ -80,9 +84,13 @@ JSONNode JSONNode::makeBool(bool value) {
     return node;
 }
 
-JSONNode JSONNode::object() { return JSONNode(makeValue(JSONType::Object)); }
+JSONNode JSONNode::object() {
+    return JSONNode(makeValue(JSONType::Object));
+}
 
-JSONNode JSONNode::array() { return JSONNode(makeValue(JSONType::Array)); }
+JSONNode JSONNode::array() {
+    return JSONNode(makeValue(JSONType::Array));
+}
 
 JSONNode JSONNode::numberText(std::string digits) {
     JSONNode node(makeValue(JSONType::Number));
@@ -90,49 +98,67 @@ JSONNode JSONNode::numberText(std::string digits) {
     return node;
 }
 
-JSONType JSONNode::type() const { return m_value ? m_value->type : JSONType::Null; }
+JSONType JSONNode::type() const {
+    return m_value ? m_value->type : JSONType::Null;
+}
 
 std::string JSONNode::asString() const {
     switch (type()) {
-        case JSONType::String:
-        case JSONType::Number: return m_value->text;
-        case JSONType::Bool: return m_value->boolean ? "true" : "false";
-        default: return {};
+    case JSONType::String:
+    case JSONType::Number:
+        return m_value->text;
+    case JSONType::Bool:
+        return m_value->boolean ? "true" : "false";
+    default:
+        return {};
     }
 }
 
 long long JSONNode::asInt() const {
     switch (type()) {
-        case JSONType::String:
-        case JSONType::Number: return leadingInteger(m_value->text);
-        case JSONType::Bool: return m_value->boolean ? 1 : 0;
-        default: return 0;
+    case JSONType::String:
+    case JSONType::Number:
+        return leadingInteger(m_value->text);
+    case JSONType::Bool:
+        return m_value->boolean ? 1 : 0;
+    default:
+        return 0;
     }
 }
 
 double JSONNode::asFloat() const {
     switch (type()) {
-        case JSONType::String:
-        case JSONType::Number: return leadingDouble(m_value->text);
-        case JSONType::Bool: return m_value->boolean ? 1.0 : 0.0;
-        default: return 0.0;
+    case JSONType::String:
+    case JSONType::Number:
+        return leadingDouble(m_value->text);
+    case JSONType::Bool:
+        return m_value->boolean ? 1.0 : 0.0;
+    default:
+        return 0.0;
     }
 }
 
 bool JSONNode::asBool() const {
     switch (type()) {
-        case JSONType::Bool: return m_value->boolean;
-        case JSONType::Number: return asFloat() != 0.0;
-        case JSONType::String: return m_value->text == "true" || asFloat() != 0.0;
-        default: return false;
+    case JSONType::Bool:
+        return m_value->boolean;
+    case JSONType::Number:
+        return asFloat() != 0.0;
+    case JSONType::String:
+        return m_value->text == "true" || asFloat() != 0.0;
+    default:
+        return false;
     }
 }
 
-size_t JSONNode::size() const { return members().size(); }
+size_t JSONNode::size() const {
+    return members().size();
+}
 
 const std::vector<JSONMember>& JSONNode::members() const {
     const JSONType t = type();
-    if (t != JSONType::Array && t != JSONType::Object) return noMembers();
+    if (t != JSONType::Array && t != JSONType::Object)
+        return noMembers();
     return m_value->members;
 }
 
@@ -147,39 +173,50 @@ const std::string& JSONNode::nameAt(size_t index) const {
 }
 
 JSONNode JSONNode::find(std::string_view name) const {
-    if (type() != JSONType::Object) return {};
+    if (type() != JSONType::Object)
+        return {};
     for (const auto& member : m_value->members) {
-        if (member.name == name) return member.value;
+        if (member.name == name)
+            return member.value;
     }
     return {};
 }
 
 bool JSONNode::has(std::string_view name) const {
-    if (type() != JSONType::Object) return false;
+    if (type() != JSONType::Object)
+        return false;
     for (const auto& member : m_value->members) {
-        if (member.name == name) return true;
+        if (member.name == name)
+            return true;
     }
     return false;
 }
 
 void JSONNode::push_back(std::string_view name, const JSONNode& child) {
-    if (!m_value) m_value = makeValue(JSONType::Object);
-    if (m_value->type == JSONType::Null) m_value->type = JSONType::Object;
-    if (m_value->type != JSONType::Array && m_value->type != JSONType::Object) return;
+    if (!m_value)
+        m_value = makeValue(JSONType::Object);
+    if (m_value->type == JSONType::Null)
+        m_value->type = JSONType::Object;
+    if (m_value->type != JSONType::Array && m_value->type != JSONType::Object)
+        return;
     // A value inside itself could never be written out.
-    if (child.m_value == m_value) return;
+    if (child.m_value == m_value)
+        return;
     m_value->members.push_back(
         JSONMember{m_value->type == JSONType::Object ? std::string(name) : std::string(), child});
 }
 
 void JSONNode::push_back(const JSONNode& child) {
-    if (!m_value) m_value = makeValue(JSONType::Array);
-    if (m_value->type == JSONType::Null) m_value->type = JSONType::Array;
+    if (!m_value)
+        m_value = makeValue(JSONType::Array);
+    if (m_value->type == JSONType::Null)
+        m_value->type = JSONType::Array;
     push_back(std::string_view(), child);
 }
 
 bool JSONNode::erase(std::string_view name) {
-    if (type() != JSONType::Object) return false;
+    if (type() != JSONType::Object)
+        return false;
     auto& list = m_value->members;
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->name == name) {
@@ -191,16 +228,19 @@ bool JSONNode::erase(std::string_view name) {
 }
 
 void JSONNode::clear() {
-    if (m_value) m_value->members.clear();
+    if (m_value)
+        m_value->members.clear();
 }
 
 JSONNode JSONNode::duplicate() const {
-    if (!m_value) return {};
+    if (!m_value)
+        return {};
     auto copy = std::make_shared<JSONValue>();
     copy->type = m_value->type;
     copy->boolean = m_value->boolean;
     copy->text = m_value->text;
     copy->members.reserve(m_value->members.size());
-    for (const auto& member : m_value->members) copy->members.push_back({member.name, member.value.duplicate()});
+    for (const auto& member : m_value->members)
+        copy->members.push_back({member.name, member.value.duplicate()});
     return JSONNode(std::move(copy));
 }

@@ -89,8 +89,8 @@ public:
     // Children of an array or object (0 / none for the rest).
     size_t size() const;
     bool empty() const { return size() == 0; }
-    JSONNode at(size_t index) const;  // null handle when out of range
-    const std::string& nameAt(size_t index) const;  // "" for arrays / out of range
+    JSONNode at(size_t index) const;               // null handle when out of range
+    const std::string& nameAt(size_t index) const; // "" for arrays / out of range
     // Members with their names, in order; empty for scalars.
     const std::vector<JSONMember>& members() const;
 
@@ -120,7 +120,7 @@ private:
 };
 
 struct JSONMember {
-    std::string name;  // empty for array elements
+    std::string name; // empty for array elements
     JSONNode value;
 };
 
@@ -128,6 +128,6 @@ struct JSONMember {
 struct JSONValue {
     JSONType type = JSONType::Null;
     bool boolean = false;
-    std::string text;                 // string bytes or number digits
-    std::vector<JSONMember> members;  // array elements or object members
+    std::string text;                // string bytes or number digits
+    std::vector<JSONMember> members; // array elements or object members
 };

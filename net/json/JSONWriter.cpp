@@ -11,31 +11,40 @@ void writeString(std::string& out, std::string_view text) {
     out += '"';
 }
 
-}  // namespace
+} // namespace
 
 void JSONNode::writeTo(std::string& out) const {
     switch (type()) {
-        case JSONType::Null: out += "null"; return;
-        case JSONType::Bool: out += m_value->boolean ? "true" : "false"; return;
-        case JSONType::Number: out += m_value->text; return;
-        case JSONType::String: writeString(out, m_value->text); return;
-        case JSONType::Array:
-        case JSONType::Object: {
-            const bool isObject = m_value->type == JSONType::Object;
-            out += isObject ? '{' : '[';
-            bool first = true;
-            for (const auto& member : m_value->members) {
-                if (!first) out += ',';
-                first = false;
-                if (isObject) {
-                    writeString(out, member.name);
-                    out += ':';
-                }
-                member.value.writeTo(out);
+    case JSONType::Null:
+        out += "null";
+        return;
+    case JSONType::Bool:
+        out += m_value->boolean ? "true" : "false";
+        return;
+    case JSONType::Number:
+        out += m_value->text;
+        return;
+    case JSONType::String:
+        writeString(out, m_value->text);
+        return;
+    case JSONType::Array:
+    case JSONType::Object: {
+        const bool isObject = m_value->type == JSONType::Object;
+        out += isObject ? '{' : '[';
+        bool first = true;
+        for (const auto& member : m_value->members) {
+            if (!first)
+                out += ',';
+            first = false;
+            if (isObject) {
+                writeString(out, member.name);
+                out += ':';
             }
-            out += isObject ? '}' : ']';
-            return;
+            member.value.writeTo(out);
         }
+        out += isObject ? '}' : ']';
+        return;
+    }
     }
 }
 

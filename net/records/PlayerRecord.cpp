@@ -7,47 +7,96 @@
 
 namespace {
 
-std::string text(const JSONNode& record, const char* key) { return record.find(key).asString(); }
+std::string text(const JSONNode& record, const char* key) {
+    return record.find(key).asString();
+}
 
 int number(const JSONNode& record, const char* key, int missing = 0) {
     JSONNode value = record.find(key);
     return value.exists() ? static_cast<int>(value.asInt()) : missing;
 }
 
-long long serverNow() { return static_cast<long long>(TelCom::shared()->getServerTime()); }
+long long serverNow() {
+    return static_cast<long long>(TelCom::shared()->getServerTime());
+}
 
 std::string localTime(long long when, const char* format) {
     const std::time_t t = static_cast<std::time_t>(when);
     std::tm parts{};
-    if (!localtime_r(&t, &parts)) return "";
+    if (!localtime_r(&t, &parts))
+        return "";
     char out[32];
     return std::strftime(out, sizeof out, format, &parts) ? out : "";
 }
 
-}  // namespace
+} // namespace
 
-std::string getUserUID(const JSONNode& record) { return text(record, "UID"); }
-std::string getUserNick(const JSONNode& record) { return text(record, "userInfo_Nick"); }
-std::string getUserHeadImg(const JSONNode& record) { return text(record, "userInfo_headImg"); }
-JSONNode getUserHeadImgNode(const JSONNode& record) { return record.find("userInfo_headImg"); }
-int getUserClass(const JSONNode& record) { return number(record, "userInfo_Class"); }
-int getUserLevel(const JSONNode& record) { return number(record, "userInfo_Lv"); }
-int getUserExp(const JSONNode& record) { return number(record, "userInfo_Exp"); }
-int getUserBaseExp(const JSONNode& record) { return number(record, "userInfo_baseExp"); }
-int getUserNextExp(const JSONNode& record) { return number(record, "userInfo_nextExp"); }
-int getUserGems(const JSONNode& record) { return number(record, "userInfo_Gems"); }
-int getUserCoins(const JSONNode& record) { return number(record, "userInfo_Coins"); }
-int getUserPower(const JSONNode& record) { return number(record, "userInfo_Power"); }
-int getUserPowerMax(const JSONNode& record) { return number(record, "userInfo_powerMax"); }
-std::string getUserPowerTimer(const JSONNode& record) { return text(record, "userInfo_powerTimer"); }
-int getUserPtVal(const JSONNode& record) { return number(record, "userInfo_ptVal"); }
-int getUserFriendsCount(const JSONNode& record) { return number(record, "userInfo_friendsCount"); }
-int getUserFriendsCountMax(const JSONNode& record) { return number(record, "userInfo_friendsCountMax"); }
-int getUserMissionIdx(const JSONNode& record) { return number(record, "userInfo_missionIdx"); }
-int getCardMaxBuySize(const JSONNode& record) { return number(record, "userBag_cardMaxBuySize", 200); }
-int getRegGiftNum(const JSONNode& record) { return number(record, "regGift_num"); }
-int isFriend(const JSONNode& record) { return number(record, "isfrd"); }
-int getHelpPt(const JSONNode& record) { return number(record, "hlppt"); }
+std::string getUserUID(const JSONNode& record) {
+    return text(record, "UID");
+}
+std::string getUserNick(const JSONNode& record) {
+    return text(record, "userInfo_Nick");
+}
+std::string getUserHeadImg(const JSONNode& record) {
+    return text(record, "userInfo_headImg");
+}
+JSONNode getUserHeadImgNode(const JSONNode& record) {
+    return record.find("userInfo_headImg");
+}
+int getUserClass(const JSONNode& record) {
+    return number(record, "userInfo_Class");
+}
+int getUserLevel(const JSONNode& record) {
+    return number(record, "userInfo_Lv");
+}
+int getUserExp(const JSONNode& record) {
+    return number(record, "userInfo_Exp");
+}
+int getUserBaseExp(const JSONNode& record) {
+    return number(record, "userInfo_baseExp");
+}
+int getUserNextExp(const JSONNode& record) {
+    return number(record, "userInfo_nextExp");
+}
+int getUserGems(const JSONNode& record) {
+    return number(record, "userInfo_Gems");
+}
+int getUserCoins(const JSONNode& record) {
+    return number(record, "userInfo_Coins");
+}
+int getUserPower(const JSONNode& record) {
+    return number(record, "userInfo_Power");
+}
+int getUserPowerMax(const JSONNode& record) {
+    return number(record, "userInfo_powerMax");
+}
+std::string getUserPowerTimer(const JSONNode& record) {
+    return text(record, "userInfo_powerTimer");
+}
+int getUserPtVal(const JSONNode& record) {
+    return number(record, "userInfo_ptVal");
+}
+int getUserFriendsCount(const JSONNode& record) {
+    return number(record, "userInfo_friendsCount");
+}
+int getUserFriendsCountMax(const JSONNode& record) {
+    return number(record, "userInfo_friendsCountMax");
+}
+int getUserMissionIdx(const JSONNode& record) {
+    return number(record, "userInfo_missionIdx");
+}
+int getCardMaxBuySize(const JSONNode& record) {
+    return number(record, "userBag_cardMaxBuySize", 200);
+}
+int getRegGiftNum(const JSONNode& record) {
+    return number(record, "regGift_num");
+}
+int isFriend(const JSONNode& record) {
+    return number(record, "isfrd");
+}
+int getHelpPt(const JSONNode& record) {
+    return number(record, "hlppt");
+}
 
 std::string getRegGiftUid(const JSONNode& record) {
     std::string uid = text(record, "regGift_uid");
@@ -68,8 +117,10 @@ std::string formatTimeAgo(long long when) {
     const long long passed = serverNow() - when;
     const long long months = passed / 2592000;
     const long long days = passed / 86400;
-    if (months >= 1 || days >= 7) return localTime(when, "%Y-%m-%d");
-    if (days >= 1) return std::to_string(days) + getLocalizedString("天以前");
+    if (months >= 1 || days >= 7)
+        return localTime(when, "%Y-%m-%d");
+    if (days >= 1)
+        return std::to_string(days) + getLocalizedString("天以前");
     return localTime(when, "%H:%M");
 }
 
@@ -82,6 +133,7 @@ std::string formatTimeLeft(long long when) {
     static const Unit units[] = {{2592000, "月"}, {86400, "天"}, {3600, "小时"}, {60, "分"}};
     std::string result = getLocalizedString("还有");
     for (const Unit& unit : units)
-        if (left / unit.seconds >= 1) return result + std::to_string(left / unit.seconds) + getLocalizedString(unit.word);
+        if (left / unit.seconds >= 1)
+            return result + std::to_string(left / unit.seconds) + getLocalizedString(unit.word);
     return result + getLocalizedString("最后1分钟");
 }

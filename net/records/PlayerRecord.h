@@ -9,19 +9,19 @@
 
 #include "net/json/JSONNode.h"
 
-std::string getUserUID(const JSONNode& record);        // "UID", ""
-std::string getUserNick(const JSONNode& record);       // "userInfo_Nick", ""
-std::string getUserHeadImg(const JSONNode& record);    // "userInfo_headImg", ""
-JSONNode getUserHeadImgNode(const JSONNode& record);   // "userInfo_headImg" itself, a null handle when missing
-int getUserClass(const JSONNode& record);              // "userInfo_Class": starting element, 0 none chosen
-int getUserLevel(const JSONNode& record);              // "userInfo_Lv", 0
-int getUserExp(const JSONNode& record);                // "userInfo_Exp", 0
-int getUserBaseExp(const JSONNode& record);            // "userInfo_baseExp": where the level began, 0
-int getUserNextExp(const JSONNode& record);            // "userInfo_nextExp", 0
-int getUserGems(const JSONNode& record);               // "userInfo_Gems", 0
-int getUserCoins(const JSONNode& record);              // "userInfo_Coins", 0
-int getUserPower(const JSONNode& record);              // "userInfo_Power": stamina, 0
-int getUserPowerMax(const JSONNode& record);           // "userInfo_powerMax", 0
+std::string getUserUID(const JSONNode& record);      // "UID", ""
+std::string getUserNick(const JSONNode& record);     // "userInfo_Nick", ""
+std::string getUserHeadImg(const JSONNode& record);  // "userInfo_headImg", ""
+JSONNode getUserHeadImgNode(const JSONNode& record); // "userInfo_headImg" itself, a null handle when missing
+int getUserClass(const JSONNode& record);            // "userInfo_Class": starting element, 0 none chosen
+int getUserLevel(const JSONNode& record);            // "userInfo_Lv", 0
+int getUserExp(const JSONNode& record);              // "userInfo_Exp", 0
+int getUserBaseExp(const JSONNode& record);          // "userInfo_baseExp": where the level began, 0
+int getUserNextExp(const JSONNode& record);          // "userInfo_nextExp", 0
+int getUserGems(const JSONNode& record);             // "userInfo_Gems", 0
+int getUserCoins(const JSONNode& record);            // "userInfo_Coins", 0
+int getUserPower(const JSONNode& record);            // "userInfo_Power": stamina, 0
+int getUserPowerMax(const JSONNode& record);         // "userInfo_powerMax", 0
 std::string getUserPowerTimer(const JSONNode& record); // "userInfo_powerTimer", ""
 int getUserPtVal(const JSONNode& record);              // "userInfo_ptVal": friend points, 0
 int getUserFriendsCount(const JSONNode& record);       // "userInfo_friendsCount", 0

@@ -11,18 +11,20 @@
 namespace {
 
 struct Table {
-    std::string path;  // the file the entries came from
+    std::string path; // the file the entries came from
     std::map<std::string, std::string, std::less<>> entries;
 };
 
 const Table& table() {
     static Table s_table;
     const std::string path = CCFileRoots::bundleDir() + kLocalizedStringsFile;
-    if (path == s_table.path) return s_table;
+    if (path == s_table.path)
+        return s_table;
     s_table.path = path;
     s_table.entries.clear();
     std::ifstream in(path, std::ios::binary);
-    if (!in) return s_table;  // no table: every text shows itself
+    if (!in)
+        return s_table; // no table: every text shows itself
     std::stringstream bytes;
     bytes << in.rdbuf();
     std::string error;
@@ -33,11 +35,12 @@ const Table& table() {
         return s_table;
     }
     for (const JSONMember& member : parsed->members())
-        if (member.value.isString()) s_table.entries.emplace(member.name, member.value.asString());
+        if (member.value.isString())
+            s_table.entries.emplace(member.name, member.value.asString());
     return s_table;
 }
 
-}  // namespace
+} // namespace
 
 std::string getLocalizedString(const std::string& key, const std::string& comment) {
     const Table& strings = table();

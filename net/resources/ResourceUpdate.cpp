@@ -64,21 +64,21 @@ std::string urlSegment(const std::string& name) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 UpgradeSourceCom::UpgradeSourceCom(const std::string& name, const std::string& digest,
                                    CurlHttpDelegate* updateDelegate)
-    : CurlHttp(getResourceServerUrl() + urlSegment(name), false, "GET", "", {}, nullptr),
-      m_name(name),
-      m_digest(digest),
-      m_updateDelegate(updateDelegate) {
+    : CurlHttp(getResourceServerUrl() + urlSegment(name), false, "GET", "", {}, nullptr), m_name(name),
+      m_digest(digest), m_updateDelegate(updateDelegate) {
     downloadPath = incomingPath(name);
     delegate = static_cast<CurlHttpDelegate*>(this);
 }
 
 void UpgradeSourceCom::onReply(int replyTag, JSONNode& root) {
-    CCLOGERROR("resources: %s was not downloaded (code %s)", m_name.c_str(), root.find("retCode").asString().c_str());
-    if (m_updateDelegate) m_updateDelegate->onReply(replyTag, root);
+    CCLOGERROR("resources: %s was not downloaded (code %s)", m_name.c_str(),
+               root.find("retCode").asString().c_str());
+    if (m_updateDelegate)
+        m_updateDelegate->onReply(replyTag, root);
 }
 
 void UpgradeSourceCom::onFileDownloaded(int replyTag, const std::string& path) {
@@ -93,7 +93,8 @@ void UpgradeSourceCom::onFileDownloaded(int replyTag, const std::string& path) {
         std::remove(path.c_str());
     }
     // The start screen counts every finished download, kept or not.
-    if (m_updateDelegate) m_updateDelegate->onFileDownloaded(0, local);
+    if (m_updateDelegate)
+        m_updateDelegate->onFileDownloaded(0, local);
 }
 
 int checkResourceUpdates(CurlHttpDelegate* delegate) {
@@ -104,7 +105,8 @@ int checkResourceUpdates(CurlHttpDelegate* delegate) {
     }
     const std::string body =
         CurlHttp::reqestRawData(getResourceServerUrl() + "meta.json", false, "GET", "", nullptr, 0, {});
-    if (body.empty()) return 0;
+    if (body.empty())
+        return 0;
 
     std::string error;
     std::optional<JSONNode> index = JSONNode::parse(body, &error);
@@ -116,11 +118,13 @@ int checkResourceUpdates(CurlHttpDelegate* delegate) {
     int total = 0;
     for (const JSONMember& member : index->members()) {
         if (!isSafeResourceName(member.name)) {
-            CCLOGERROR("resources: the index names \"%s\", which is no plain file name; skipped", member.name.c_str());
+            CCLOGERROR("resources: the index names \"%s\", which is no plain file name; skipped",
+                       member.name.c_str());
             continue;
         }
         const std::string digest = member.value.asString();
-        if (getFileMD5(getDownloadPath(member.name)) == digest) continue;
+        if (getFileMD5(getDownloadPath(member.name)) == digest)
+            continue;
         UpgradeSourceCom* download = new UpgradeSourceCom(member.name, digest, delegate);
         {
             std::lock_guard<ZXLocker> lock(counterLock());
@@ -158,30 +162,41 @@ bool isSafeResourceName(const std::string& name) {
 std::string getResourcePath(const std::string& name) {
     if (isSafeResourceName(name)) {
         const std::string downloaded = getDownloadPath(name);
-        if (fileExists(downloaded)) return downloaded;
+        if (fileExists(downloaded))
+            return downloaded;
     }
     return getBundleDir() + name;
 }
 
-std::string getDownloadPath(const std::string& name) { return getResourceCacheDir() + name; }
+std::string getDownloadPath(const std::string& name) {
+    return getResourceCacheDir() + name;
+}
 
-std::string getResourceCacheDir() { return makeFolder(CCFileRoots::cachesDir() + "Resource/"); }
+std::string getResourceCacheDir() {
+    return makeFolder(CCFileRoots::cachesDir() + "Resource/");
+}
 
-std::string getBundleDir() { return CCFileRoots::bundleDir(); }
+std::string getBundleDir() {
+    return CCFileRoots::bundleDir();
+}
 
 std::string getExecutablePath() {
-    if (const char* exec = std::getenv("exec"); exec && *exec) return exec;
+    if (const char* exec = std::getenv("exec"); exec && *exec)
+        return exec;
     char path[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
     return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
 }
 
 std::string getFileMD5(const std::string& path) {
-    if (!fileExists(path)) return "";
+    if (!fileExists(path))
+        return "";
     std::ifstream in(path, std::ios::binary);
-    if (!in) return "";
+    if (!in)
+        return "";
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) return "";
+    if (bytes.empty())
+        return "";
     unsigned char digest[16];
     MY_md5(digest, bytes.data(), bytes.size());
     static const char* hex = "0123456789abcdef";

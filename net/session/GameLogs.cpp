@@ -16,7 +16,7 @@ void sendLog(const char* act, const char* name, long long value, CurlHttpDelegat
     request->delegate = delegate;
     TelCom::shared()->send(request);
 }
-}  // namespace
+} // namespace
 
 void sendPlayTimeLog(CurlHttpDelegate* delegate) {
     TelCom* registry = TelCom::shared();
@@ -25,11 +25,16 @@ void sendPlayTimeLog(CurlHttpDelegate* delegate) {
     sendLog("log/playtime", "time", now - start, delegate);
 }
 
-void sendShareLog(int type, CurlHttpDelegate* delegate) { sendLog("log/share", "type", type, delegate); }
+void sendShareLog(int type, CurlHttpDelegate* delegate) {
+    sendLog("log/share", "type", type, delegate);
+}
 
 void restartAtStartScreen() {
-    if (g_restartHandler) g_restartHandler();
+    if (g_restartHandler)
+        g_restartHandler();
     resetDeviceInfo();
 }
 
-void setRestartAtStartScreenHandler(std::function<void()> handler) { g_restartHandler = std::move(handler); }
+void setRestartAtStartScreenHandler(std::function<void()> handler) {
+    g_restartHandler = std::move(handler);
+}

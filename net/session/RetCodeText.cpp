@@ -6,9 +6,9 @@ namespace {
 const char* const kUnknown = "未知错误";
 
 // Each table is indexed by the negated code: entry 0 is code 0, entry 1 code -1...
-template <size_t N>
-const char* lookup(const char* const (&table)[N], int code) {
-    if (code > 0 || code < -static_cast<int>(N - 1)) return kUnknown;
+template <size_t N> const char* lookup(const char* const (&table)[N], int code) {
+    if (code > 0 || code < -static_cast<int>(N - 1))
+        return kUnknown;
     return table[-code];
 }
 
@@ -59,20 +59,26 @@ const char* const kFriend[] = {
 };
 
 const char* const kTask[] = {
-    "正常",
-    "服务器日志失败",
-    "服务器获取数据失败",
-    "还未解锁该任务",
-    "没有该任务",
-    "勇气值不够",
-    "背包已满",
-    "帮助好友不存在",
+    "正常",       "服务器日志失败", "服务器获取数据失败", "还未解锁该任务",
+    "没有该任务", "勇气值不够",     "背包已满",           "帮助好友不存在",
 };
-}  // namespace
+} // namespace
 
-const char* getRetCodeText(int code) { return lookup(kRetCode, code); }
-const char* getNickRetCodeText(int status) { return lookup(kNick, status); }
-const char* getClassRetCodeText(int status) { return lookup(kClass, status); }
-const char* getTeamRetCodeText(int status) { return lookup(kTeam, status); }
-const char* getFriendRetCodeText(int status) { return lookup(kFriend, status); }
-const char* getTaskRetCodeText(int status) { return lookup(kTask, status); }
+const char* getRetCodeText(int code) {
+    return lookup(kRetCode, code);
+}
+const char* getNickRetCodeText(int status) {
+    return lookup(kNick, status);
+}
+const char* getClassRetCodeText(int status) {
+    return lookup(kClass, status);
+}
+const char* getTeamRetCodeText(int status) {
+    return lookup(kTeam, status);
+}
+const char* getFriendRetCodeText(int status) {
+    return lookup(kFriend, status);
+}
+const char* getTaskRetCodeText(int status) {
+    return lookup(kTask, status);
+}

@@ -17,7 +17,8 @@ TelCom* TelCom::shared() {
 TelCom::TelCom() = default;
 
 void TelCom::send(CurlHttp* request) {
-    if (!request) return;
+    if (!request)
+        return;
     m_lock.lock();
     request->registry = this;
     m_requests.push_back(request);
@@ -35,14 +36,17 @@ void TelCom::send(CurlHttp* request) {
 void TelCom::removeRequest(CurlHttp* request) {
     std::lock_guard<std::mutex> lock(m_lock.mutex());
     auto it = std::find(m_requests.begin(), m_requests.end(), request);
-    if (it == m_requests.end()) return;
+    if (it == m_requests.end())
+        return;
     request->cancel();
     // Cleared last: a worker that sees no registry deletes its request at once.
     request->registry = nullptr;
     m_requests.erase(it);
 }
 
-void TelCom::onRequestEnd(CurlHttp* request) { removeRequest(request); }
+void TelCom::onRequestEnd(CurlHttp* request) {
+    removeRequest(request);
+}
 
 void TelCom::onError(const std::string&, const std::string&) {}
 
@@ -52,12 +56,15 @@ void TelCom::onReply(int, JSONNode& root) {
         m_localTimeAtSync = deviceNow();
     }
     JSONNode retData = root.find("retData");
-    if (!retData.exists() || retData.isNull() || !retData.has("notice")) return;
+    if (!retData.exists() || retData.isNull() || !retData.has("notice"))
+        return;
     JSONNode notice = retData.find("notice");
     if (notice.has("userFriendInviterCount"))
         m_friendInviterCount = static_cast<int>(notice.find("userFriendInviterCount").asInt());
-    if (notice.has("userGiftCount")) m_giftCount = static_cast<int>(notice.find("userGiftCount").asInt());
-    if (notice.has("userNoteCount")) m_noteCount = static_cast<int>(notice.find("userNoteCount").asInt());
+    if (notice.has("userGiftCount"))
+        m_giftCount = static_cast<int>(notice.find("userGiftCount").asInt());
+    if (notice.has("userNoteCount"))
+        m_noteCount = static_cast<int>(notice.find("userNoteCount").asInt());
 }
 
 long long TelCom::deviceNow() const {
@@ -65,13 +72,15 @@ long long TelCom::deviceNow() const {
 }
 
 double TelCom::getServerTime() {
-    if (m_serverTimeAtSync <= 0) return 0;
+    if (m_serverTimeAtSync <= 0)
+        return 0;
     return static_cast<double>(deviceNow() + m_serverTimeAtSync - m_localTimeAtSync);
 }
 
 void TelCom::setUserInfo(const JSONNode& record) {
     m_userInfo = record;
-    if (!record.has("UID")) return;
+    if (!record.has("UID"))
+        return;
     CCUserSettings* settings = CCUserSettings::sharedUserSettings();
     settings->setStringForKey("uid", record.find("UID").asString());
     settings->flush();
@@ -79,28 +88,36 @@ void TelCom::setUserInfo(const JSONNode& record) {
 }
 
 void TelCom::parseConfig(const JSONNode& config) {
-    if (config.has("buy_item")) setBuyItem(config.find("buy_item"));
-    if (config.has("POWERTIMER")) setPowerTimer(static_cast<int>(config.find("POWERTIMER").asInt()));
-    if (config.has("spec_combine")) setSpecCombine(config.find("spec_combine"));
+    if (config.has("buy_item"))
+        setBuyItem(config.find("buy_item"));
+    if (config.has("POWERTIMER"))
+        setPowerTimer(static_cast<int>(config.find("POWERTIMER").asInt()));
+    if (config.has("spec_combine"))
+        setSpecCombine(config.find("spec_combine"));
     if (config.has("allCardBaseInfo")) {
         // The card collection may not exist yet (it installs the handler when it
         // is first made); it gets the catalogue then.
         m_pendingCatalogue = config.find("allCardBaseInfo");
         deliverCatalogue();
     }
-    if (config.has("welcome_head")) m_welcomeHead = config.find("welcome_head");
+    if (config.has("welcome_head"))
+        m_welcomeHead = config.find("welcome_head");
     JSONNode other = config.find("otherConfig");
-    if (other.has("showResetData")) setShowResetData(other.find("showResetData").asBool());
-    if (other.has("noShowNotice")) setNoShowNotice(other.find("noShowNotice").asBool());
+    if (other.has("showResetData"))
+        setShowResetData(other.find("showResetData").asBool());
+    if (other.has("noShowNotice"))
+        setNoShowNotice(other.find("noShowNotice").asBool());
 }
 
 void TelCom::refreshUserinfo(int withPower) {
-    if (m_headerBar) m_headerBar->refresh(withPower);
+    if (m_headerBar)
+        m_headerBar->refresh(withPower);
 }
 
 void TelCom::enterGame() {
     m_sessionStart = static_cast<int>(getServerTime());
-    if (m_enterGameHandler) m_enterGameHandler();
+    if (m_enterGameHandler)
+        m_enterGameHandler();
 }
 
 std::string TelCom::getUuid() {
@@ -114,15 +131,20 @@ void TelCom::setCardCatalogueHandler(std::function<void(const JSONNode&)> handle
 }
 
 void TelCom::deliverCatalogue() {
-    if (!m_cardCatalogueHandler || !m_pendingCatalogue.exists()) return;
+    if (!m_cardCatalogueHandler || !m_pendingCatalogue.exists())
+        return;
     JSONNode entries = m_pendingCatalogue;
     m_pendingCatalogue = JSONNode();
     m_cardCatalogueHandler(entries);
 }
 
-void TelCom::setEnterGameHandler(std::function<void()> handler) { m_enterGameHandler = std::move(handler); }
+void TelCom::setEnterGameHandler(std::function<void()> handler) {
+    m_enterGameHandler = std::move(handler);
+}
 
-void TelCom::setDeviceClock(std::function<long long()> clock) { m_deviceClock = std::move(clock); }
+void TelCom::setDeviceClock(std::function<long long()> clock) {
+    m_deviceClock = std::move(clock);
+}
 
 size_t TelCom::getRequestCount() {
     std::lock_guard<std::mutex> lock(m_lock.mutex());

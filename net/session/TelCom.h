@@ -108,7 +108,7 @@ private:
     void deliverCatalogue();
 
     int m_sessionStart = 0;
-    ZXLocker m_lock;  // guards m_requests and the requests' registry links
+    ZXLocker m_lock; // guards m_requests and the requests' registry links
     long long m_serverTimeAtSync = 0;
     long long m_localTimeAtSync = 0;
     std::vector<CurlHttp*> m_requests;
@@ -126,7 +126,7 @@ private:
     JSONNode m_welcomeHead;
     SessionHeaderBar* m_headerBar = nullptr;
     std::function<void(const JSONNode&)> m_cardCatalogueHandler;
-    JSONNode m_pendingCatalogue;  // "allCardBaseInfo" not yet handed over
+    JSONNode m_pendingCatalogue; // "allCardBaseInfo" not yet handed over
     std::function<void()> m_enterGameHandler;
     std::function<long long()> m_deviceClock;
 };

@@ -21,8 +21,8 @@ protected:
 
 TEST_F(CardAttributesTest, OptionalValuesAreCopiedOnlyWhenPresent) {
     CardAttributes* bare = createCardAttributeDictionary(parse(cardText(12, 5, 1, 900)));
-    for (const char* key : {"teamIdx", "createTime", "intervalTime", "turn", "cardSize", "rarityColor", "FIX_SKILLTURN",
-                            "skillName", "skillDesc", "leadskillName", "leadskillDesc"})
+    for (const char* key : {"teamIdx", "createTime", "intervalTime", "turn", "cardSize", "rarityColor",
+                            "FIX_SKILLTURN", "skillName", "skillDesc", "leadskillName", "leadskillDesc"})
         EXPECT_EQ(text(bare, key), "<absent>") << key;
     EXPECT_EQ(bare->count(), 23u);
 
@@ -38,7 +38,8 @@ TEST_F(CardAttributesTest, OptionalValuesAreCopiedOnlyWhenPresent) {
 }
 
 TEST_F(CardAttributesTest, ValuesKeepTheirTextAndRarityIsBracketed) {
-    CardAttributes* card = createCardAttributeDictionary(parse(cardText(7, 5, 2, 900, "", R"(,"cardSize":1.50)")));
+    CardAttributes* card =
+        createCardAttributeDictionary(parse(cardText(7, 5, 2, 900, "", R"(,"cardSize":1.50)")));
     EXPECT_EQ(text(card, "cardSize"), "1.50");
     EXPECT_EQ(text(card, "rarity"), "(R)");
     EXPECT_EQ(text(card, "cardName"), "幻兽5");
@@ -89,8 +90,8 @@ TEST_F(CardAttributesTest, FindCardByIndexComparesNumbers) {
 }
 
 TEST_F(CardAttributesTest, CatalogueEntriesHaveNoInstanceValues) {
-    CardAttributes* kind = createCatalogueCardDictionary(
-        parse(R"({"card_id":"8","card_exp":0,"card_SkillLevel":1,"card_NeedSkillLevel":2,"cardData":{"cardSize":1,
+    CardAttributes* kind = createCatalogueCardDictionary(parse(
+        R"({"card_id":"8","card_exp":0,"card_SkillLevel":1,"card_NeedSkillLevel":2,"cardData":{"cardSize":1,
         "forCombineExp":5,"cardName":"n","cardImage":"8","rarityNo":2,"rarity":"N","LEVEL":1,"sellingPrice":3,
         "maxLevel":10,"attrNo":3,"cardType":"11","ATK":1,"RESTORE":2,"spend":3,"HP":4,"NEXTEXP":5,"STARTEXP":0,
         "skill":1,"FIX_SKILLTURN":4,"passiveSkill":2}})"));
@@ -101,4 +102,4 @@ TEST_F(CardAttributesTest, CatalogueEntriesHaveNoInstanceValues) {
         EXPECT_EQ(text(kind, key), "<absent>") << key;
 }
 
-}  // namespace
+} // namespace

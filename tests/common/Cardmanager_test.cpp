@@ -15,15 +15,18 @@ namespace {
 bool waitForSort(int limitMs = 10000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (Cardmanager::sharedCardmanager()->isSorting()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        if (CCMainThreadQueue::sharedQueue()->drain() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        if (CCMainThreadQueue::sharedQueue()->drain() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }
 
 std::vector<std::string> texts(CCMutableArray<CCString*>* list) {
     std::vector<std::string> out;
-    for (CCString* s : *list) out.push_back(s->str());
+    for (CCString* s : *list)
+        out.push_back(s->str());
     return out;
 }
 
@@ -42,16 +45,18 @@ protected:
     // card_index, card_id, attrNo, ATK, extra top-level text, extra cardData text
     static JSONNode bagOf(std::initializer_list<std::string> cards) {
         JSONNode bag = JSONNode::array();
-        for (const std::string& card : cards) bag.push_back(parse(card));
+        for (const std::string& card : cards)
+            bag.push_back(parse(card));
         return bag;
     }
     // Five cards: slots 0 and 2 taken, one card with a slot beyond the team.
     static JSONNode fixtureBag() {
-        return bagOf({cardText(1, 11, 4, 850, R"(,"teamIdx":0)", R"(,"HP":500,"LEVEL":3,"RESTORE":10,"rarityNo":2)"),
-                      cardText(2, 11, 1, 900, R"(,"teamIdx":2)", R"(,"HP":300,"LEVEL":9,"RESTORE":30,"rarityNo":5)"),
-                      cardText(3, 12, 7, 100, R"(,"teamIdx":7)", R"(,"HP":900,"LEVEL":1,"RESTORE":20,"rarityNo":1)"),
-                      cardText(4, 30, 2, 600, "", R"(,"HP":100,"LEVEL":20,"RESTORE":50,"rarityNo":4)"),
-                      cardText(5, 13, 3, 700, "", R"(,"HP":700,"LEVEL":5,"RESTORE":40,"rarityNo":3)")});
+        return bagOf(
+            {cardText(1, 11, 4, 850, R"(,"teamIdx":0)", R"(,"HP":500,"LEVEL":3,"RESTORE":10,"rarityNo":2)"),
+             cardText(2, 11, 1, 900, R"(,"teamIdx":2)", R"(,"HP":300,"LEVEL":9,"RESTORE":30,"rarityNo":5)"),
+             cardText(3, 12, 7, 100, R"(,"teamIdx":7)", R"(,"HP":900,"LEVEL":1,"RESTORE":20,"rarityNo":1)"),
+             cardText(4, 30, 2, 600, "", R"(,"HP":100,"LEVEL":20,"RESTORE":50,"rarityNo":4)"),
+             cardText(5, 13, 3, 700, "", R"(,"HP":700,"LEVEL":5,"RESTORE":40,"rarityNo":3)")});
     }
     static JSONNode userWith(const std::string& members) {
         JSONNode user = parse("{" + members + "}");
@@ -77,14 +82,13 @@ TEST_F(CardmanagerTest, SortedListsFollowTheirKeys) {
         const char* key;
         std::vector<std::string> order;
     } cases[] = {
-        {"attrNo", {"2", "4", "5", "1", "3"}},   // ascending: fire first, the unknown 7 last
-        {"ATK", {"2", "1", "5", "4", "3"}},      // 900 before 850
-        {"HP", {"3", "5", "1", "2", "4"}},
-        {"LEVEL", {"4", "2", "5", "1", "3"}},
-        {"RESTORE", {"4", "5", "2", "3", "1"}},
-        {"rarityNo", {"2", "4", "5", "1", "3"}},
+        {"attrNo", {"2", "4", "5", "1", "3"}}, // ascending: fire first, the unknown 7 last
+        {"ATK", {"2", "1", "5", "4", "3"}},    // 900 before 850
+        {"HP", {"3", "5", "1", "2", "4"}},      {"LEVEL", {"4", "2", "5", "1", "3"}},
+        {"RESTORE", {"4", "5", "2", "3", "1"}}, {"rarityNo", {"2", "4", "5", "1", "3"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(texts(manager->getSortedCardIndexes(c.key)), c.order) << c.key;
+    for (const auto& c : cases)
+        EXPECT_EQ(texts(manager->getSortedCardIndexes(c.key)), c.order) << c.key;
     // The lists hold the cards' own strings.
     EXPECT_EQ(manager->getSortedCardIndexes("ATK")->getObjectAtIndex(0),
               findCardByIndex(CCString::stringWithString("2"))->objectForKey("card_index"));
@@ -93,10 +97,12 @@ TEST_F(CardmanagerTest, SortedListsFollowTheirKeys) {
 
 TEST_F(CardmanagerTest, ListAskedForBeforeTheThreadIsBuiltAtOnce) {
     manager->setCards(fixtureBag());
-    EXPECT_EQ(texts(manager->getSortedCardIndexes("LEVEL")), (std::vector<std::string>{"4", "2", "5", "1", "3"}));
+    EXPECT_EQ(texts(manager->getSortedCardIndexes("LEVEL")),
+              (std::vector<std::string>{"4", "2", "5", "1", "3"}));
     EXPECT_EQ(manager->getCardDictionary()->count(), 5u);
     ASSERT_TRUE(waitForSort());
-    EXPECT_EQ(texts(manager->getSortedCardIndexes("LEVEL")), (std::vector<std::string>{"4", "2", "5", "1", "3"}));
+    EXPECT_EQ(texts(manager->getSortedCardIndexes("LEVEL")),
+              (std::vector<std::string>{"4", "2", "5", "1", "3"}));
 }
 
 TEST_F(CardmanagerTest, EmptyOrBrokenBagEmptiesTheCollection) {
@@ -141,7 +147,8 @@ TEST_F(CardmanagerTest, NewBagWhileSortingNeverMixesBags) {
         for (const char* key : {"attrNo", "ATK", "HP", "LEVEL", "RESTORE", "rarityNo"}) {
             CCMutableArray<CCString*>* list = manager->getSortedCardIndexes(key);
             ASSERT_EQ(list->count(), 1000u) << key;
-            for (CCString* index : *list) ASSERT_GE(index->toInt(), 50000) << key;
+            for (CCString* index : *list)
+                ASSERT_GE(index->toInt(), 50000) << key;
         }
         ASSERT_EQ(manager->getCardDictionary()->count(), 1000u);
     }
@@ -151,10 +158,18 @@ TEST_F(CardmanagerTest, TeamStatsSumByElement) {
     manager->setCards(fixtureBag());
     CCMutableArray<CCString*>* team = new CCMutableArray<CCString*>();
     team->autorelease();
-    for (const char* index : {"1", "2", "3", "-1", "99"}) team->addObject(CCString::stringWithString(index));
+    for (const char* index : {"1", "2", "3", "-1", "99"})
+        team->addObject(CCString::stringWithString(index));
     CardTeamStats stats = manager->getTeamStats(team);
-    EXPECT_EQ(stats, (CardTeamStats{{"spend", 18}, {"recover", 60}, {"hp", 1700}, {"fire", 900}, {"water", 0},
-                                    {"thuder", 0}, {"light", 850}, {"dark", 100}, {"atk", 1850}}));
+    EXPECT_EQ(stats, (CardTeamStats{{"spend", 18},
+                                    {"recover", 60},
+                                    {"hp", 1700},
+                                    {"fire", 900},
+                                    {"water", 0},
+                                    {"thuder", 0},
+                                    {"light", 850},
+                                    {"dark", 100},
+                                    {"atk", 1850}}));
     CardTeamStats current = manager->getTeamStats();
     EXPECT_EQ(current["atk"], 1750);
     EXPECT_EQ(current["spend"], 12);
@@ -204,7 +219,7 @@ TEST_F(CardmanagerTest, EvolutionCountsOwnedMaterials) {
     manager->setCards(fixtureBag());
     CCString* first = CCString::stringWithString("1");
     EXPECT_TRUE(manager->canEvolve(first));
-    EXPECT_FALSE(manager->canEvolve(CCString::stringWithString("4")));  // a row that is no list
+    EXPECT_FALSE(manager->canEvolve(CCString::stringWithString("4"))); // a row that is no list
     EXPECT_FALSE(manager->canEvolve(CCString::stringWithString("5")));
     EXPECT_FALSE(manager->canEvolve(CCString::stringWithString("77")));
 
@@ -215,7 +230,7 @@ TEST_F(CardmanagerTest, EvolutionCountsOwnedMaterials) {
     CCMutableDictionary<std::string, CCString*>* info = manager->getEvolutionInfo(first);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->count(), 3u);
-    EXPECT_EQ(info->objectForKey("11")->str(), "2");  // the evolving card counts too
+    EXPECT_EQ(info->objectForKey("11")->str(), "2"); // the evolving card counts too
     EXPECT_EQ(info->objectForKey("12")->str(), "1");
     EXPECT_EQ(info->objectForKey("EvolutionLater")->str(), "30");
     EXPECT_EQ(manager->getEvolutionInfo(CCString::stringWithString("5")), nullptr);
@@ -227,8 +242,8 @@ TEST_F(CardmanagerTest, CatalogueKeepsTheFirstOfEachKindInTextOrder) {
                R"(","card_exp":0,"card_SkillLevel":1,"card_NeedSkillLevel":1,"cardData":{"cardSize":1,"cardName":")" +
                name + R"(","FIX_SKILLTURN":3}})";
     };
-    manager->setCardCatalogue(parse("[" + entry("2", "a") + "," + entry("10", "b") + "," + entry("1", "c") + "," +
-                                    entry("10", "dup") + R"(,{"cardData":{}},7])"));
+    manager->setCardCatalogue(parse("[" + entry("2", "a") + "," + entry("10", "b") + "," + entry("1", "c") +
+                                    "," + entry("10", "dup") + R"(,{"cardData":{}},7])"));
     std::vector<std::string> ids;
     manager->getCatalogueCardIds(ids);
     EXPECT_EQ(ids, (std::vector<std::string>{"1", "10", "2"}));
@@ -244,4 +259,4 @@ TEST_F(CardmanagerTest, CatalogueKeepsTheFirstOfEachKindInTextOrder) {
     EXPECT_EQ(ids, (std::vector<std::string>{"8"}));
 }
 
-}  // namespace
+} // namespace

@@ -19,10 +19,11 @@ TEST(SettingsSettingsTest, SwitchesAreOnWhenAbsentAndLoadedOnce) {
     SettingsSettings::resetLoadedSettings();
     EXPECT_FALSE(SettingsSettings::isAttributeRelationshipOn());
     SettingsSettings::enableAttributeRelationship();
-    EXPECT_FALSE(SettingsSettings::isAttributeRelationshipOn());  // memory keeps the loaded value
-    EXPECT_TRUE(CCUserSettings::sharedUserSettings()->getBoolForKey("kkUDSettingsAttributeRelationship", false));
+    EXPECT_FALSE(SettingsSettings::isAttributeRelationshipOn()); // memory keeps the loaded value
+    EXPECT_TRUE(
+        CCUserSettings::sharedUserSettings()->getBoolForKey("kkUDSettingsAttributeRelationship", false));
     CCUserSettings::purgeSharedUserSettings();
     SettingsSettings::resetLoadedSettings();
 }
 
-}  // namespace
+} // namespace

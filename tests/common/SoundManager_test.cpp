@@ -18,7 +18,8 @@ public:
     }
     void stopBackgroundMusic() override { calls.push_back("stop music"); }
     void playEffect(const std::string& file, bool loop) override {
-        if (file == "broken.mp3") throw std::runtime_error("cannot decode");
+        if (file == "broken.mp3")
+            throw std::runtime_error("cannot decode");
         calls.push_back(std::string("effect ") + file + (loop ? " loop" : ""));
     }
     void stopAllEffects() override { calls.push_back("stop effects"); }
@@ -37,7 +38,7 @@ protected:
         switches(true, true);
     }
     void TearDown() override {
-        sound->playMainMusic();  // the next test starts from the main track
+        sound->playMainMusic(); // the next test starts from the main track
         sound->setOutput(nullptr);
         SettingsSettings::resetLoadedSettings();
     }
@@ -87,8 +88,8 @@ TEST_F(SoundManagerTest, IndexedEffectsAreClamped) {
 TEST_F(SoundManagerTest, MusicRestartsItsTrack) {
     sound->playBattleMusic();
     sound->playBattleMusic();
-    EXPECT_EQ(output.take(), (std::vector<std::string>{"stop music", "music 2.mp3 loop", "stop music",
-                                                       "music 2.mp3 loop"}));
+    EXPECT_EQ(output.take(),
+              (std::vector<std::string>{"stop music", "music 2.mp3 loop", "stop music", "music 2.mp3 loop"}));
     sound->stopMusic();
     sound->resumeMusic();
     EXPECT_EQ(output.take(), (std::vector<std::string>{"stop music", "stop music", "music 2.mp3 loop"}));
@@ -100,7 +101,7 @@ TEST_F(SoundManagerTest, SwitchesSilenceMusicAndEffects) {
     sound->resumeMusic();
     sound->playEffect10();
     sound->playIndexedEffect(2);
-    sound->stopAllEffects();  // stopping works whatever the switches
+    sound->stopAllEffects(); // stopping works whatever the switches
     sound->stopMusic();
     EXPECT_EQ(output.take(), (std::vector<std::string>{"stop effects", "stop music"}));
 
@@ -116,4 +117,4 @@ TEST_F(SoundManagerTest, FailingEffectNeverReachesTheCaller) {
     EXPECT_EQ(output.take(), std::vector<std::string>{"effect 5.mp3"});
 }
 
-}  // namespace
+} // namespace

@@ -44,7 +44,8 @@ protected:
         MissionInfo* mission = new MissionInfo();
         mission->autorelease();
         CCArray* list = CCArray::array();
-        for (SoldierInfo* soldier : soldiers) list->addObject(soldier);
+        for (SoldierInfo* soldier : soldiers)
+            list->addObject(soldier);
         mission->setPlayerSoldiers(list);
         return mission;
     }
@@ -74,7 +75,8 @@ TEST_F(SoldierCardAttributesTest, LeaderSkillTextsFollowSlotAndSide) {
     EXPECT_TRUE(isHelperFriend(slotZero));
 
     // Slot 0 empty: the first fighter stands in slot 1; a stranger's helper.
-    MissionInfo* slotOneEmpty = missionWith({ownCard("12", 1), helper(SoldierInfo::kStrangerHelper, kLeader)});
+    MissionInfo* slotOneEmpty =
+        missionWith({ownCard("12", 1), helper(SoldierInfo::kStrangerHelper, kLeader)});
     EXPECT_EQ(getLeaderSkillName(slotOneEmpty), "无");
     EXPECT_EQ(getHelperLeaderSkillDesc(slotOneEmpty), "无");
     EXPECT_FALSE(isHelperFriend(slotOneEmpty));
@@ -93,4 +95,4 @@ TEST_F(SoldierCardAttributesTest, LeaderSkillTextsFollowSlotAndSide) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -34,7 +34,8 @@ struct Picture {
 inline bool readPNG(const std::string& path, Picture* out) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
     image.format = PNG_FORMAT_RGBA;
     out->width = static_cast<int>(image.width);
     out->height = static_cast<int>(image.height);
@@ -58,12 +59,17 @@ inline bool writePNG(const std::string& path, int width, int height, const std::
 }
 
 // Where a failing test's actual frame goes.
-inline std::string actualPath(const std::string& name) { return std::string(QM_TEST_OUTPUT_DIR) + "/" + name + ".png"; }
-inline std::string referencePath(const std::string& name) { return std::string(QM_TEST_DATA_DIR) + "/" + name + ".png"; }
+inline std::string actualPath(const std::string& name) {
+    return std::string(QM_TEST_OUTPUT_DIR) + "/" + name + ".png";
+}
+inline std::string referencePath(const std::string& name) {
+    return std::string(QM_TEST_DATA_DIR) + "/" + name + ".png";
+}
 
 // Whether frame matches tests/data/<name>.png: same size, and no channel of any
 // pixel further than threshold from the reference.
-inline ::testing::AssertionResult matches(const CCFramePixels& frame, const std::string& name, int threshold = 4) {
+inline ::testing::AssertionResult matches(const CCFramePixels& frame, const std::string& name,
+                                          int threshold = 4) {
     if (const char* update = std::getenv("QM_UPDATE_GOLDEN"); update && *update == '1') {
         if (!writePNG(referencePath(name), frame.width, frame.height, frame.rgba))
             return ::testing::AssertionFailure() << "cannot write " << referencePath(name);
@@ -71,28 +77,33 @@ inline ::testing::AssertionResult matches(const CCFramePixels& frame, const std:
     }
     auto fail = [&](const std::string& why) {
         bool written = writePNG(actualPath(name), frame.width, frame.height, frame.rgba);
-        return ::testing::AssertionFailure() << why << "; actual frame "
-                                             << (written ? "written to " : "could not be written to ")
-                                             << actualPath(name);
+        return ::testing::AssertionFailure()
+               << why << "; actual frame " << (written ? "written to " : "could not be written to ")
+               << actualPath(name);
     };
     Picture reference;
-    if (!readPNG(referencePath(name), &reference)) return fail("no readable reference " + referencePath(name));
+    if (!readPNG(referencePath(name), &reference))
+        return fail("no readable reference " + referencePath(name));
     if (reference.width != frame.width || reference.height != frame.height)
-        return fail("reference is " + std::to_string(reference.width) + " x " + std::to_string(reference.height) +
-                    ", frame is " + std::to_string(frame.width) + " x " + std::to_string(frame.height));
+        return fail("reference is " + std::to_string(reference.width) + " x " +
+                    std::to_string(reference.height) + ", frame is " + std::to_string(frame.width) + " x " +
+                    std::to_string(frame.height));
     int worst = 0;
     size_t badPixels = 0, firstBad = 0;
     for (size_t i = 0; i < frame.rgba.size(); i += 4) {
         int pixelWorst = 0;
         for (size_t c = 0; c < 4; ++c)
             pixelWorst = std::max(pixelWorst, std::abs(int(frame.rgba[i + c]) - int(reference.rgba[i + c])));
-        if (pixelWorst > threshold && badPixels++ == 0) firstBad = i / 4;
+        if (pixelWorst > threshold && badPixels++ == 0)
+            firstBad = i / 4;
         worst = std::max(worst, pixelWorst);
     }
-    if (badPixels == 0) return ::testing::AssertionSuccess();
+    if (badPixels == 0)
+        return ::testing::AssertionSuccess();
     return fail(std::to_string(badPixels) + " pixels differ by more than " + std::to_string(threshold) +
-                " (worst " + std::to_string(worst) + ", first at x " + std::to_string(firstBad % frame.width) +
-                ", y " + std::to_string(firstBad / frame.width) + " from the top)");
+                " (worst " + std::to_string(worst) + ", first at x " +
+                std::to_string(firstBad % frame.width) + ", y " + std::to_string(firstBad / frame.width) +
+                " from the top)");
 }
 
 } // namespace golden

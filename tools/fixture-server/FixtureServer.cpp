@@ -28,7 +28,8 @@ const char* const kEncoded = "text/plain";
 
 std::optional<std::string> readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -49,9 +50,11 @@ std::string md5Hex(const std::string& bytes) {
 
 // A resource name is one plain file name of the folder, nothing that climbs out.
 bool isPlainFileName(const std::string& name) {
-    if (name.empty() || name[0] == '.') return false;
+    if (name.empty() || name[0] == '.')
+        return false;
     for (char c : name)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-')) return false;
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-'))
+            return false;
     return true;
 }
 
@@ -73,16 +76,20 @@ std::string percentEscape(const std::string& text) {
 // socket directly. It is found by the ports the request arrived on.
 int connectionSocket(const httplib::Request& req) {
     DIR* dir = opendir("/proc/self/fd");
-    if (!dir) return -1;
+    if (!dir)
+        return -1;
     int found = -1;
     while (dirent* entry = readdir(dir)) {
         int fd = std::atoi(entry->d_name);
-        if (fd <= 2) continue;
+        if (fd <= 2)
+            continue;
         sockaddr_in local{}, peer{};
         socklen_t localLen = sizeof local, peerLen = sizeof peer;
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLen) != 0 || local.sin_family != AF_INET)
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLen) != 0 ||
+            local.sin_family != AF_INET)
             continue;
-        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0) continue;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0)
+            continue;
         if (ntohs(local.sin_port) == req.local_port && ntohs(peer.sin_port) == req.remote_port) {
             found = fd;
             break;
@@ -101,7 +108,8 @@ void writeRawAndClose(const httplib::Request& req, const std::string& bytes) {
     size_t sent = 0;
     while (sent < bytes.size()) {
         ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
+        if (n <= 0)
+            break;
         sent += static_cast<size_t>(n);
     }
     ::shutdown(fd, SHUT_RDWR);
@@ -122,7 +130,7 @@ private:
     std::mutex& m_mutex;
     int& m_open;
 };
-}  // namespace
+} // namespace
 
 std::optional<FixtureMisbehaviour> fixtureMisbehaviourByName(const std::string& name) {
     static const std::map<std::string, FixtureMisbehaviour> names = {
@@ -135,18 +143,24 @@ std::optional<FixtureMisbehaviour> fixtureMisbehaviourByName(const std::string& 
         {"drop", FixtureMisbehaviour::DropConnection},
     };
     auto it = names.find(name);
-    if (it == names.end()) return std::nullopt;
+    if (it == names.end())
+        return std::nullopt;
     return it->second;
 }
 
 FixtureServer::FixtureServer(std::string contentDir) : m_contentDir(std::move(contentDir)) {}
 
-FixtureServer::~FixtureServer() { stop(); }
+FixtureServer::~FixtureServer() {
+    stop();
+}
 
-std::string FixtureServer::defaultContentDir() { return QM_FIXTURE_CONTENT_DIR; }
+std::string FixtureServer::defaultContentDir() {
+    return QM_FIXTURE_CONTENT_DIR;
+}
 
 bool FixtureServer::start(int port) {
-    if (m_server) return false;
+    if (m_server)
+        return false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopped = false;
@@ -160,7 +174,8 @@ bool FixtureServer::start(int port) {
                   [this](const httplib::Request& req, httplib::Response& res) { handleMeta(req, res); });
     m_server->Get(R"(/dlcVyn/res/(.+))",
                   [this](const httplib::Request& req, httplib::Response& res) { handleResource(req, res); });
-    m_server->Get("/notice.php", [this](const httplib::Request& req, httplib::Response& res) { handleNotice(req, res); });
+    m_server->Get("/notice.php",
+                  [this](const httplib::Request& req, httplib::Response& res) { handleNotice(req, res); });
 
     if (port == 0) {
         m_port = m_server->bind_to_any_port("127.0.0.1");
@@ -186,19 +201,23 @@ bool FixtureServer::start(int port) {
 }
 
 void FixtureServer::stop() {
-    if (!m_server) return;
+    if (!m_server)
+        return;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopped = true;
     }
     m_stopping.notify_all();
     m_server->stop();
-    if (m_thread.joinable()) m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
     m_server.reset();
     m_port = -1;
 }
 
-std::string FixtureServer::host() const { return "127.0.0.1:" + std::to_string(m_port); }
+std::string FixtureServer::host() const {
+    return "127.0.0.1:" + std::to_string(m_port);
+}
 
 void FixtureServer::misbehave(const std::string& actOrPath, FixtureMisbehaviour how, int delayMs) {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -267,8 +286,9 @@ bool FixtureServer::holdFor(int delayMs) {
     return !m_stopping.wait_for(lock, std::chrono::milliseconds(delayMs), [this] { return m_stopped; });
 }
 
-bool FixtureServer::misbehaveBefore(const std::string& key, const httplib::Request& req, httplib::Response& res,
-                                    const std::string& body, const std::string& contentType) {
+bool FixtureServer::misbehaveBefore(const std::string& key, const httplib::Request& req,
+                                    httplib::Response& res, const std::string& body,
+                                    const std::string& contentType) {
     const Behaviour behaviour = behaviourOf(key);
     switch (behaviour.how) {
     case FixtureMisbehaviour::None:
@@ -291,9 +311,8 @@ bool FixtureServer::misbehaveBefore(const std::string& key, const httplib::Reque
         res.set_content("@@ this is not an encoded reply @@", kEncoded);
         return true;
     case FixtureMisbehaviour::Http10:
-        writeRawAndClose(req, "HTTP/1.0 200 OK\r\nContent-Type: " + contentType +
-                                  "\r\nContent-Length: " + std::to_string(body.size()) +
-                                  "\r\nConnection: close\r\n\r\n" + body);
+        writeRawAndClose(req, "HTTP/1.0 200 OK\r\nContent-Type: " + contentType + "\r\nContent-Length: " +
+                                  std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         return true;
     case FixtureMisbehaviour::DropConnection:
         writeRawAndClose(req, "");
@@ -307,11 +326,13 @@ JSONNode FixtureServer::replyFor(const std::string& act) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         auto it = m_replies.find(act);
-        if (it != m_replies.end()) reply = it->second.duplicate();
+        if (it != m_replies.end())
+            reply = it->second.duplicate();
     }
     if (!reply.exists()) {
         std::optional<std::string> text = readFile(fs::path(m_contentDir) / "acts" / (act + ".json"));
-        if (!text) return JSONNode();
+        if (!text)
+            return JSONNode();
         std::string error;
         std::optional<JSONNode> parsed = JSONNode::parse(*text, &error);
         if (!parsed || !parsed->isObject()) {
@@ -326,9 +347,12 @@ JSONNode FixtureServer::replyFor(const std::string& act) {
         std::lock_guard<std::mutex> lock(m_mutex);
         serverTime = m_serverTime;
     }
-    if (serverTime == 0) serverTime = static_cast<long long>(std::time(nullptr));
-    if (!reply.has("serverTime")) reply.push_back("serverTime", JSONNode(serverTime));
-    if (!reply.has("reqAct")) reply.push_back("reqAct", JSONNode(act));
+    if (serverTime == 0)
+        serverTime = static_cast<long long>(std::time(nullptr));
+    if (!reply.has("serverTime"))
+        reply.push_back("serverTime", JSONNode(serverTime));
+    if (!reply.has("reqAct"))
+        reply.push_back("reqAct", JSONNode(act));
     return reply;
 }
 
@@ -336,7 +360,8 @@ void FixtureServer::handleEnvelope(const httplib::Request& req, httplib::Respons
     ScopedCount counting(m_mutex, m_open, m_maxOpen);
     const std::string key = codecKey();
     std::string text = decodeResponseBody(req.body, key);
-    while (!text.empty() && text.back() == '\0') text.pop_back();
+    while (!text.empty() && text.back() == '\0')
+        text.pop_back();
     std::optional<JSONNode> envelope = JSONNode::parse(text);
 
     auto answer = [&](const JSONNode& reply) {
@@ -348,20 +373,26 @@ void FixtureServer::handleEnvelope(const httplib::Request& req, httplib::Respons
         reply.push_back("retCode", JSONNode(code));
         answer(reply);
     };
-    if (!envelope || !envelope->isObject()) return refuse(-1);
+    if (!envelope || !envelope->isObject())
+        return refuse(-1);
     const std::string act = envelope->find("act").asString();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_records.push_back(FixtureRecord{act, text, *envelope});
     }
-    if (act.empty()) return refuse(-3);
-    if (!envelope->find("deviceInfo").isObject()) return refuse(-4);
-    if (!envelope->find("appInfo").isObject()) return refuse(-5);
-    if (!envelope->find("deviceInfo").has("uuid")) return refuse(-6);
+    if (act.empty())
+        return refuse(-3);
+    if (!envelope->find("deviceInfo").isObject())
+        return refuse(-4);
+    if (!envelope->find("appInfo").isObject())
+        return refuse(-5);
+    if (!envelope->find("deviceInfo").has("uuid"))
+        return refuse(-6);
 
     JSONNode reply = replyFor(act);
     const std::string body = reply.exists() ? encodeRequestBody(percentEscape(reply.write()), key) : "";
-    if (misbehaveBefore(act, req, res, body, kEncoded)) return;
+    if (misbehaveBefore(act, req, res, body, kEncoded))
+        return;
     if (!reply.exists()) {
         std::fprintf(stderr, "fixture-server: no content for act %s\n", act.c_str());
         res.status = 404;
@@ -383,15 +414,18 @@ void FixtureServer::handleMeta(const httplib::Request& req, httplib::Response& r
         if (std::optional<std::string> bytes = readFile(fs::path(m_contentDir) / "res" / name))
             index.push_back(name, JSONNode(md5Hex(*bytes)));
     const std::string body = index.write();
-    if (misbehaveBefore(req.path, req, res, body, kJson)) return;
+    if (misbehaveBefore(req.path, req, res, body, kJson))
+        return;
     res.set_content(body, kJson);
 }
 
 void FixtureServer::handleResource(const httplib::Request& req, httplib::Response& res) {
     const std::string name = req.matches[1];
     std::optional<std::string> bytes;
-    if (isPlainFileName(name)) bytes = readFile(fs::path(m_contentDir) / "res" / name);
-    if (misbehaveBefore(req.path, req, res, bytes.value_or(""), "application/octet-stream")) return;
+    if (isPlainFileName(name))
+        bytes = readFile(fs::path(m_contentDir) / "res" / name);
+    if (misbehaveBefore(req.path, req, res, bytes.value_or(""), "application/octet-stream"))
+        return;
     if (!bytes) {
         res.status = 404;
         res.set_content("Not Found", "text/plain");
@@ -404,7 +438,8 @@ void FixtureServer::handleNotice(const httplib::Request& req, httplib::Response&
     // notice.json: {"pages": [[html, ...], ...]}; a page past the end is empty.
     JSONNode pages;
     if (std::optional<std::string> text = readFile(fs::path(m_contentDir) / "notice.json"))
-        if (std::optional<JSONNode> parsed = JSONNode::parse(*text)) pages = parsed->find("pages");
+        if (std::optional<JSONNode> parsed = JSONNode::parse(*text))
+            pages = parsed->find("pages");
     const long long page = req.has_param("page") ? std::atoll(req.get_param_value("page").c_str()) : 0;
     JSONNode reply = JSONNode::object();
     reply.push_back("pages", JSONNode(static_cast<long long>(pages.size())));
@@ -412,6 +447,7 @@ void FixtureServer::handleNotice(const httplib::Request& req, httplib::Response&
     JSONNode results = page >= 0 ? pages.at(static_cast<size_t>(page)) : JSONNode();
     reply.push_back("results", results.isArray() ? results : JSONNode::array());
     const std::string body = reply.write();
-    if (misbehaveBefore(req.path, req, res, body, kJson)) return;
+    if (misbehaveBefore(req.path, req, res, body, kJson))
+        return;
     res.set_content(body, kJson);
 }

@@ -26,16 +26,16 @@ namespace httplib {
 class Server;
 struct Request;
 struct Response;
-}  // namespace httplib
+} // namespace httplib
 
 enum class FixtureMisbehaviour {
     None,
-    Http10,           // a complete, valid reply with the status line "HTTP/1.0 200 OK"
-    Status503,        // "503 Service Unavailable"
-    EmptyBody,        // status 200 with no body
-    UndecodableBody,  // status 200 with a body the codec cannot decode
-    Delay,            // hold the reply for delayMs, then answer normally
-    DropConnection,   // close the connection without a reply
+    Http10,          // a complete, valid reply with the status line "HTTP/1.0 200 OK"
+    Status503,       // "503 Service Unavailable"
+    EmptyBody,       // status 200 with no body
+    UndecodableBody, // status 200 with a body the codec cannot decode
+    Delay,           // hold the reply for delayMs, then answer normally
+    DropConnection,  // close the connection without a reply
 };
 
 // "http10", "503", "empty", "undecodable", "delay", "drop", "none".
@@ -43,7 +43,7 @@ std::optional<FixtureMisbehaviour> fixtureMisbehaviourByName(const std::string& 
 
 struct FixtureRecord {
     std::string act;
-    std::string envelopeText;  // the decoded envelope, zero padding removed
+    std::string envelopeText; // the decoded envelope, zero padding removed
     JSONNode envelope;
 };
 
@@ -98,7 +98,7 @@ private:
     bool misbehaveBefore(const std::string& key, const httplib::Request& req, httplib::Response& res,
                          const std::string& body, const std::string& contentType);
     Behaviour behaviourOf(const std::string& key);
-    bool holdFor(int delayMs);  // false when the server stops meanwhile
+    bool holdFor(int delayMs); // false when the server stops meanwhile
     JSONNode replyFor(const std::string& act);
     std::string codecKey();
 

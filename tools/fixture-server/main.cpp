@@ -21,7 +21,7 @@ int usage() {
     std::fprintf(stderr, "usage: fixture-server [--port N] [--content DIR] [--misbehave ACT=MODE[:MS]]...\n");
     return 2;
 }
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     int port = 0;
@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
     std::vector<Rule> rules;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (i + 1 >= argc) return usage();
+        if (i + 1 >= argc)
+            return usage();
         const std::string value = argv[++i];
         if (arg == "--port") {
             port = std::atoi(value.c_str());
@@ -42,7 +43,8 @@ int main(int argc, char** argv) {
             content = value;
         } else if (arg == "--misbehave") {
             const size_t eq = value.find('=');
-            if (eq == std::string::npos) return usage();
+            if (eq == std::string::npos)
+                return usage();
             std::string mode = value.substr(eq + 1);
             int delayMs = 0;
             if (size_t colon = mode.find(':'); colon != std::string::npos) {
@@ -50,7 +52,8 @@ int main(int argc, char** argv) {
                 mode.resize(colon);
             }
             std::optional<FixtureMisbehaviour> how = fixtureMisbehaviourByName(mode);
-            if (!how) return usage();
+            if (!how)
+                return usage();
             rules.push_back(Rule{value.substr(0, eq), *how, delayMs});
         } else {
             return usage();
@@ -66,7 +69,8 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     FixtureServer server(content);
-    for (const Rule& rule : rules) server.misbehave(rule.act, rule.how, rule.delayMs);
+    for (const Rule& rule : rules)
+        server.misbehave(rule.act, rule.how, rule.delayMs);
     if (!server.start(port)) {
         std::fprintf(stderr, "fixture-server: cannot listen on 127.0.0.1:%d\n", port);
         return 1;

@@ -69,8 +69,8 @@ CCSDLGLView::CCSDLGLView(int width, int height) : m_nWidth(width), m_nHeight(hei
 
 CCSDLGLView* CCSDLGLView::create(int widthPoints, int heightPoints, const char* title, std::string* error) {
     if (widthPoints <= 0 || heightPoints <= 0 || widthPoints > 8192 || heightPoints > 8192) {
-        fail(error, "window: a window of " + std::to_string(widthPoints) + " x " + std::to_string(heightPoints) +
-                        " points cannot be made");
+        fail(error, "window: a window of " + std::to_string(widthPoints) + " x " +
+                        std::to_string(heightPoints) + " points cannot be made");
         return nullptr;
     }
     if (!initVideo(error))
@@ -111,8 +111,8 @@ bool CCSDLGLView::init(const char* title, std::string* error) {
         return false;
     }
     if (SDL_GL_MakeCurrent(m_pWindow, m_pContext) != 0) {
-        fail(error, std::string("window: the OpenGL ES context cannot be made current (") + SDL_GetError() +
-                        ")");
+        fail(error,
+             std::string("window: the OpenGL ES context cannot be made current (") + SDL_GetError() + ")");
         return false;
     }
     // Frames are paced by the display link; waiting for the screen's refresh
@@ -249,7 +249,8 @@ void CCSDLGLView::handleMouse(const SDL_Event& event) {
     if (event.type == SDL_MOUSEMOTION) {
         if (event.motion.which == SDL_TOUCH_MOUSEID || !m_bMouseDown)
             return;
-        slots.touchesMoved({{kMouseFinger, event.motion.x / m_fContentScale, event.motion.y / m_fContentScale}});
+        slots.touchesMoved(
+            {{kMouseFinger, event.motion.x / m_fContentScale, event.motion.y / m_fContentScale}});
         return;
     }
     // The left button is the finger; mouse events made up from real fingers are

@@ -62,7 +62,7 @@ TEST_F(StoreLoginTest, LoginUsesTheLocalAccountIdAndFormsTheRequestsUuid) {
     EXPECT_EQ(helper->getPfVynid(), "424242");
     EXPECT_EQ(helper->getAppid(), 100232);
     EXPECT_EQ(getPlatformAccountString(), "424242-100232");
-    EXPECT_EQ(getPlatformAccountText(), "424242-100232");  // what the requests send
+    EXPECT_EQ(getPlatformAccountText(), "424242-100232"); // what the requests send
 }
 
 TEST_F(StoreLoginTest, FirstLoginOfAMachineMakesAnAccountIdThatIsKept) {
@@ -87,7 +87,7 @@ TEST_F(StoreLoginTest, OnlyALogoutAfterALoginRunsTheLogoutHandling) {
     helper->setLoginoutblack([&] { ++logouts; });
     drain();
     EXPECT_FALSE(helper->isLogined());
-    EXPECT_EQ(logouts, 0);  // a failed first login keeps the player at the blocker
+    EXPECT_EQ(logouts, 0); // a failed first login keeps the player at the blocker
 
     helper->reLogin();
     drain();
@@ -95,21 +95,22 @@ TEST_F(StoreLoginTest, OnlyALogoutAfterALoginRunsTheLogoutHandling) {
     service->failNextLogin(-3);
     helper->reLogin();
     drain();
-    EXPECT_EQ(logouts, 0);  // another failure changes nothing
+    EXPECT_EQ(logouts, 0); // another failure changes nothing
 
     service->logout();
     drain();
     EXPECT_EQ(logouts, 1);
     service->logout();
     drain();
-    EXPECT_EQ(logouts, 2);  // once per notification
+    EXPECT_EQ(logouts, 2); // once per notification
 }
 
 TEST_F(StoreLoginTest, AppIdAndKeyComeFromTheSettings) {
-    GameConfig::shared().setOverride(GameConfig::kStoreAppKey, "0123456789abcdef0123456789abcdef0123456789abcdef");
+    GameConfig::shared().setOverride(GameConfig::kStoreAppKey,
+                                     "0123456789abcdef0123456789abcdef0123456789abcdef");
     InAppVynPurchaseHelper* helper = startWithVersionCheck(0);
     EXPECT_EQ(helper->getAppkey(), "0123456789abcdef0123456789abcdef0123456789abcdef");
     EXPECT_EQ(VynAccountService::shared()->appId(), 100232);
 }
 
-}  // namespace
+} // namespace

@@ -12,17 +12,27 @@ TEST(PlatformServicesTest, DisplayWidthCountsHalfWidthUnits) {
         const char* text;
         int width;
     } cases[] = {
-        {"", 0},         {"ab12", 4},  {"a b", 4},       {"幻兽", 4}, {"_", 2},
-        {"Zz9!", 5},     {"😀", 4},    {"a\xff" "b", 4}, {"\xe5\xb9", 4},  // broken bytes count 2 each
+        {"", 0},
+        {"ab12", 4},
+        {"a b", 4},
+        {"幻兽", 4},
+        {"_", 2},
+        {"Zz9!", 5},
+        {"😀", 4},
+        {"a\xff"
+         "b",
+         4},
+        {"\xe5\xb9", 4}, // broken bytes count 2 each
     };
-    for (const auto& c : cases) EXPECT_EQ(getDisplayWidth(c.text), c.width) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(getDisplayWidth(c.text), c.width) << c.text;
 }
 
 TEST(PlatformServicesTest, BundleFactsComeFromTheConfiguration) {
     GameConfig::shared().setOverride(GameConfig::kBundleVersion, "2.3.4");
     EXPECT_EQ(getBundleVersion(), "2.3.4");
     GameConfig::shared().setOverride(GameConfig::kBundleVersion, "9.9");
-    EXPECT_EQ(getBundleVersion(), "2.3.4");  // read once and kept
+    EXPECT_EQ(getBundleVersion(), "2.3.4"); // read once and kept
     GameConfig::shared().clearOverrides();
     EXPECT_FALSE(getBundleIdentifier().empty());
     EXPECT_FALSE(getSystemVersion().empty());
@@ -66,7 +76,8 @@ TEST(PlatformServicesTest, CopyPutsTextOnThePasteboardAndTellsThePlayer) {
     EXPECT_EQ(getPasteboardText(), "ID 10086");
     ASSERT_EQ(shell.requests.size(), 1u);
     EXPECT_EQ(shell.requests[0],
-              "showAlert Copied | 你可以在任何分享模式上粘贴以便向其他玩家推荐你自己！有机会获得超稀有幻兽哦！ | OK");
+              "showAlert Copied | "
+              "你可以在任何分享模式上粘贴以便向其他玩家推荐你自己！有机会获得超稀有幻兽哦！ | OK");
 }
 
 TEST(PlatformServicesTest, TextSizeWrapsInsideTheBox) {
@@ -74,10 +85,12 @@ TEST(PlatformServicesTest, TextSizeWrapsInsideTheBox) {
     const CCSize line = getTextSize("幻兽 game", CCSize(0, 0), "Helvetica", 24);
     EXPECT_GT(line.width, 0);
     EXPECT_GT(line.height, 0);
-    const CCSize wrapped = getTextSize("幻兽 game 幻兽 game 幻兽 game", CCSize(line.width + 2, 0), "Helvetica", 24);
+    const CCSize wrapped =
+        getTextSize("幻兽 game 幻兽 game 幻兽 game", CCSize(line.width + 2, 0), "Helvetica", 24);
     EXPECT_LE(wrapped.width, line.width + 2);
     EXPECT_GE(wrapped.height, 2 * line.height);
-    const CCSize clipped = getTextSize("幻兽 game 幻兽 game 幻兽 game", CCSize(line.width + 2, 10), "Helvetica", 24);
+    const CCSize clipped =
+        getTextSize("幻兽 game 幻兽 game 幻兽 game", CCSize(line.width + 2, 10), "Helvetica", 24);
     EXPECT_EQ(clipped.height, 10);
     const CCSize broken = getTextSize("a\xff", CCSize(100, 100), "Helvetica", 24);
     EXPECT_EQ(broken.width, 0);
@@ -90,4 +103,4 @@ TEST(PlatformServicesTest, OpenUrlWithoutAWindowOnlyLogs) {
     openUrl("not a url");
 }
 
-}  // namespace
+} // namespace

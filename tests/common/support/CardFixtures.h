@@ -20,12 +20,13 @@ inline JSONNode parse(const std::string& text) {
 inline std::string cardText(int index, int cardId, int attrNo, int atk, const std::string& extra = "",
                             const std::string& cardExtra = "") {
     return "{\"card_index\":\"" + std::to_string(index) + "\",\"card_id\":\"" + std::to_string(cardId) +
-           "\",\"card_exp\":120,\"card_SkillLevel\":1,\"card_NeedSkillLevel\":3" + extra +
-           ",\"cardData\":{" + (cardExtra.empty() ? "" : cardExtra.substr(1) + ",") + "\"forCombineExp\":50,\"cardName\":\"幻兽" + std::to_string(cardId) +
-           "\",\"cardImage\":\"" + std::to_string(cardId) +
+           "\",\"card_exp\":120,\"card_SkillLevel\":1,\"card_NeedSkillLevel\":3" + extra + ",\"cardData\":{" +
+           (cardExtra.empty() ? "" : cardExtra.substr(1) + ",") + "\"forCombineExp\":50,\"cardName\":\"幻兽" +
+           std::to_string(cardId) + "\",\"cardImage\":\"" + std::to_string(cardId) +
            "\",\"rarityNo\":3,\"rarity\":\"R\",\"LEVEL\":5,\"sellingPrice\":100,\"maxLevel\":30,\"attrNo\":" +
            std::to_string(attrNo) + ",\"cardType\":\"12\",\"ATK\":" + std::to_string(atk) +
-           ",\"RESTORE\":40,\"spend\":6,\"HP\":400,\"NEXTEXP\":300,\"STARTEXP\":100,\"skill\":7,\"passiveSkill\":9}}";
+           ",\"RESTORE\":40,\"spend\":6,\"HP\":400,\"NEXTEXP\":300,\"STARTEXP\":100,\"skill\":7,"
+           "\"passiveSkill\":9}}";
 }
 
 // Drains what a test autoreleased.
@@ -35,4 +36,4 @@ protected:
     void TearDown() override { CCPoolManager::sharedPoolManager()->pop(); }
 };
 
-}  // namespace cardtest
+} // namespace cardtest

@@ -53,7 +53,8 @@ TEST_F(CCLabelAtlasGLTest, EachCharacterIsAQuadOfItsCellHalfATexelIn) {
     };
     for (unsigned i = 0; i < 3; ++i) {
         const ccTexturedQuad& q = quads[i];
-        const float left = (2.f * cells[i].column * kCellW + 1) / 256, top = (2.f * cells[i].row * kCellH + 1) / 32;
+        const float left = (2.f * cells[i].column * kCellW + 1) / 256,
+                    top = (2.f * cells[i].row * kCellH + 1) / 32;
         EXPECT_FLOAT_EQ(q.tl.texCoords.u, left) << i;
         EXPECT_FLOAT_EQ(q.tl.texCoords.v, top) << i;
         EXPECT_FLOAT_EQ(q.br.texCoords.u, left + (2.f * kCellW - 2) / 256) << i;

@@ -27,7 +27,8 @@ protected:
 
 TEST_F(CCLabelTTFGLTest, AChineseGoldLabel) {
     ASSERT_TRUE(start(240, 64, 1.f, 0x28508CFF));
-    CCLabelTTF* label = CCLabelTTF::labelWithString("金币 幻兽 x99", "Helvetica-Bold", 28, CCImage::kStyleGold);
+    CCLabelTTF* label =
+        CCLabelTTF::labelWithString("金币 幻兽 x99", "Helvetica-Bold", 28, CCImage::kStyleGold);
     ASSERT_NE(label, nullptr);
     ASSERT_NE(label->getTexture(), nullptr);
     // The label is exactly as large as its text.
@@ -40,7 +41,7 @@ TEST_F(CCLabelTTFGLTest, OnlyANewTextMakesANewTexture) {
     CCLabelTTF* label = CCLabelTTF::labelWithString("99", "Helvetica", 20, 0);
     ASSERT_NE(label, nullptr);
     CCTexture2D* texture = label->getTexture();
-    label->setString("99", CCImage::kStyleShadow);  // another style, same text: unchanged
+    label->setString("99", CCImage::kStyleShadow); // another style, same text: unchanged
     EXPECT_EQ(label->getTexture(), texture);
     EXPECT_STREQ(label->getString(), "99");
     CCLabelProtocol* protocol = label->asLabelProtocol();
@@ -53,7 +54,8 @@ TEST_F(CCLabelTTFGLTest, OnlyANewTextMakesANewTexture) {
 TEST_F(CCLabelTTFGLTest, ABoxedLabelRendersPlain) {
     ASSERT_TRUE(start(160, 60, 1.f, 0x000000FF));
     auto boxed = [](int style) {
-        return CCLabelTTF::labelWithString("Box 文字", CCSize(140, 40), CCTextAlignmentLeft, "Helvetica", 22, style);
+        return CCLabelTTF::labelWithString("Box 文字", CCSize(140, 40), CCTextAlignmentLeft, "Helvetica", 22,
+                                           style);
     };
     CCFramePixels plain = drawCentred(boxed(CCImage::kStyleWhite));
     CCFramePixels gold = drawCentred(boxed(CCImage::kStyleGold));
@@ -73,7 +75,8 @@ TEST_F(CCLabelTTFGLTest, SizesAreDoubledInPixelsAtContentScale2) {
     EXPECT_TRUE(label->getContentSizeInPixels().equalToSize(pixels));
     EXPECT_TRUE(label->getContentSize().equalToSize(CCSize(pixels.width / 2, pixels.height / 2)));
 
-    CCLabelTTF* boxed = CCLabelTTF::labelWithString("Ag", CCSize(30, 10), CCTextAlignmentRight, "Helvetica", 8, 0);
+    CCLabelTTF* boxed =
+        CCLabelTTF::labelWithString("Ag", CCSize(30, 10), CCTextAlignmentRight, "Helvetica", 8, 0);
     EXPECT_TRUE(boxed->getDimensions().equalToSize(CCSize(60, 20)));
     EXPECT_TRUE(boxed->getContentSize().equalToSize(CCSize(30, 10)));
 }
@@ -87,7 +90,10 @@ TEST_F(CCLabelTTFGLTest, TextThatCannotBeRenderedShowsNothing) {
         CCLabelTTF* (*make)();
     } cases[] = {
         {"box beyond the texture limits",
-         [] { return CCLabelTTF::labelWithString("x", CCSize(20000, 20000), CCTextAlignmentCenter, "Helvetica", 20, 0); }},
+         [] {
+             return CCLabelTTF::labelWithString("x", CCSize(20000, 20000), CCTextAlignmentCenter, "Helvetica",
+                                                20, 0);
+         }},
         {"invalid UTF-8", [] { return CCLabelTTF::labelWithString("bad \xff\xfe", "Helvetica", 20, 0); }},
     };
     for (const auto& c : cases) {

@@ -27,7 +27,9 @@ protected:
         CCKeypadDispatcher::purgeSharedDispatcher();
         CCPoolManager::sharedPoolManager()->pop();
     }
-    CCTouchHandler* handlerOf(CCLayer* layer) { return CCTouchDispatcher::sharedDispatcher()->findHandler(layer); }
+    CCTouchHandler* handlerOf(CCLayer* layer) {
+        return CCTouchDispatcher::sharedDispatcher()->findHandler(layer);
+    }
     unsigned int keypadCount() { return CCKeypadDispatcher::sharedDispatcher()->getHandlerCount(); }
 };
 

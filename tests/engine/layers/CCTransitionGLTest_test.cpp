@@ -119,7 +119,7 @@ TEST_F(TransitionGLTest, AFadeCoversTheOldSceneThenUncoversTheNewOne) {
     EXPECT_EQ(g_events, std::vector<std::string>{"B.enter"});
     auto* cover = static_cast<CCLayerColor*>(fade->getChildByTag(CCTransitionFade::kSceneFade));
     ASSERT_NE(cover, nullptr);
-    cover->retain(); // the transition drops it when it leaves
+    cover->retain();      // the transition drops it when it leaves
     frameAfter(1.0 / 30); // the fade's first step takes no time
 
     frameAfter(0.25);
@@ -140,7 +140,8 @@ TEST_F(TransitionGLTest, AFadeCoversTheOldSceneThenUncoversTheNewOne) {
 
     runUntilHandedOver();
     frameAfter(1.0 / 30); // the autorelease pool lets the old scene go
-    EXPECT_EQ(g_events, (std::vector<std::string>{"B.enter", "A.exit", "B.enterDone", "A.cleanup", "A.freed"}));
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"B.enter", "A.exit", "B.enterDone", "A.cleanup", "A.freed"}));
     EXPECT_TRUE(dispatcher->isDispatchEvents());
     EXPECT_EQ(frameAfter(1.0 / 30), 0x00FF00FFu);
 }

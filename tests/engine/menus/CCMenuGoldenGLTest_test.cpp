@@ -53,8 +53,8 @@ TEST_F(MenuGoldenGLTest, AColouredLayerAndAMenuWithAPressedAndADisabledButton) {
 
     CCMenuItemImage* pressed = CCMenuItemImage::itemFromNormalImage("button.png", "button_down.png");
     CCMenuItemImage* plain = CCMenuItemImage::itemFromNormalImage("button.png", "button_down.png");
-    CCMenuItemImage* off = CCMenuItemImage::itemFromNormalImage("button.png", "button_down.png", "button_off.png",
-                                                                nullptr, nullptr);
+    CCMenuItemImage* off = CCMenuItemImage::itemFromNormalImage("button.png", "button_down.png",
+                                                                "button_off.png", nullptr, nullptr);
     // Missing art is logged and leaves an empty item, not a crash.
     CCMenuItemImage* broken = CCMenuItemImage::itemFromNormalImage("missing.png", nullptr);
     pressed->setPosition(CCPoint(-18, 10));

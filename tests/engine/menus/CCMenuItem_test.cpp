@@ -52,8 +52,8 @@ TEST_F(MenuItemTest, TheRectangleIsTheContentSizePlacedByTheAnchor) {
 }
 
 TEST_F(MenuItemTest, ADisabledItemNeverCallsItsListener) {
-    CCMenuItemSprite* item = CCMenuItemSprite::itemFromNormalSprite(
-        image(10, 10), nullptr, &listener, menu_selector(Listener::onItem));
+    CCMenuItemSprite* item = CCMenuItemSprite::itemFromNormalSprite(image(10, 10), nullptr, &listener,
+                                                                    menu_selector(Listener::onItem));
     item->setIsEnabled(false);
     item->activate();
     EXPECT_TRUE(listener.senders.empty());
@@ -82,8 +82,14 @@ TEST_F(MenuItemTest, ImagesShowTheItemsState) {
         bool normal, selected, disabled;
     };
     auto select = [](CCMenuItemSprite* i) { i->selected(); };
-    auto unselect = [](CCMenuItemSprite* i) { i->selected(); i->unselected(); };
-    auto enable = [](CCMenuItemSprite* i) { i->setIsEnabled(false); i->setIsEnabled(true); };
+    auto unselect = [](CCMenuItemSprite* i) {
+        i->selected();
+        i->unselected();
+    };
+    auto enable = [](CCMenuItemSprite* i) {
+        i->setIsEnabled(false);
+        i->setIsEnabled(true);
+    };
     auto disable = [](CCMenuItemSprite* i) { i->setIsEnabled(false); };
     const Case cases[] = {
         {"selected", true, true, select, false, true, false},
@@ -125,7 +131,8 @@ TEST_F(MenuItemTest, ReplacingAnImageTakesTheOldOneOffTheItem) {
 TEST_F(MenuItemTest, AToggleCyclesItsSubItemsAndTheListenerSeesTheNewIndex) {
     CCMenuItemSprite* on = CCMenuItemSprite::itemFromNormalSprite(image(30, 10), nullptr, nullptr, nullptr);
     CCMenuItemSprite* off = CCMenuItemSprite::itemFromNormalSprite(image(20, 10), nullptr, nullptr, nullptr);
-    CCMenuItemSprite* auto_ = CCMenuItemSprite::itemFromNormalSprite(image(10, 10), nullptr, nullptr, nullptr);
+    CCMenuItemSprite* auto_ =
+        CCMenuItemSprite::itemFromNormalSprite(image(10, 10), nullptr, nullptr, nullptr);
     CCMenuItemToggle* toggle =
         CCMenuItemToggle::itemWithTarget(&listener, menu_selector(Listener::onItem), on, off, auto_, nullptr);
     EXPECT_EQ(toggle->getSelectedIndex(), 0u);

@@ -36,7 +36,8 @@ public:
         for (unsigned r = 0; r < m_rows; ++r)
             for (unsigned c = 0; c < m_columns; ++c) {
                 unsigned tile = (c + r) % 4;
-                float u = float(tile % m_uItemsPerRow * 8) / texW, v = float(tile / m_uItemsPerRow * 8) / texH;
+                float u = float(tile % m_uItemsPerRow * 8) / texW,
+                      v = float(tile / m_uItemsPerRow * 8) / texH;
                 float du = 8 / texW, dv = 8 / texH, x = float(c * 8), y = float(r * 8);
                 ccTexturedQuad q = {};
                 q.tl = {{x, y + 8, 0}, {}, {u, v}};

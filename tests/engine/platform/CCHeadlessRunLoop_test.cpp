@@ -12,7 +12,6 @@
 
 namespace {
 
-
 TEST(HeadlessRunLoopTest, InjectedTouchesArriveInOrderAtTheNextTurn) {
     CCGLViewBridge* bridge = CCGLViewBridge::sharedOpenGLView();
     EGLTouchDelegate* before = bridge->getTouchDelegate();
@@ -28,13 +27,14 @@ TEST(HeadlessRunLoopTest, InjectedTouchesArriveInOrderAtTheNextTurn) {
     loop.injectTouchesCancelled({{2, 25, 6}});
     EXPECT_TRUE(recorder.log.empty());
     CCRunLoop::mainRunLoop()->runFor(0);
-    EXPECT_EQ(recorder.log, (std::vector<std::string>{"began:0@10,5", "began:1@20,5", "moved:1@25,6", "ended:0@10,5",
-                                                      "cancelled:1@25,6"}));
+    EXPECT_EQ(recorder.log, (std::vector<std::string>{"began:0@10,5", "began:1@20,5", "moved:1@25,6",
+                                                      "ended:0@10,5", "cancelled:1@25,6"}));
     EXPECT_EQ(bridge->getTouchSlots().getIndexBitsUsed(), 0u);
 
     loop.quitAfter(2.0);
     CCRunLoop::mainRunLoop()->run();
-    EXPECT_EQ(CCRunLoop::mainRunLoop()->elapsedMicroseconds(), 2000000) << "the manual clock went straight there";
+    EXPECT_EQ(CCRunLoop::mainRunLoop()->elapsedMicroseconds(), 2000000)
+        << "the manual clock went straight there";
     loop.uninstall();
     bridge->setTouchDelegate(before);
 }

@@ -91,7 +91,8 @@ TEST(CCImageDecoderTest, CostlyJPGFilesAreRefused) {
         SCOPED_TRACE(name);
         CCDecodedImage image;
         ::testing::internal::CaptureStderr();
-        EXPECT_FALSE(ccDecodeImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), image));
+        EXPECT_FALSE(
+            ccDecodeImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), image));
         EXPECT_NE(::testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(image.pixels, nullptr);
     }

@@ -16,7 +16,6 @@
 
 namespace {
 
-
 TEST(TextInputReceiverTest, KeyboardOpensOnlyWhenNothingLiesOverTheView) {
     CCTextInputReceiver input;
     std::vector<bool> switches;

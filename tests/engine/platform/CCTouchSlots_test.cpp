@@ -42,7 +42,9 @@ private:
 };
 
 using XY = std::pair<float, float>;
-XY xy(const CCPoint& p) { return {p.x, p.y}; }
+XY xy(const CCPoint& p) {
+    return {p.x, p.y};
+}
 
 std::vector<CCPlatformTouch> fingers(std::initializer_list<int> ids, float x = 0, float y = 0) {
     std::vector<CCPlatformTouch> out;

@@ -23,7 +23,8 @@ class CCSpriteFrameCacheTest : public ::testing::Test {
 protected:
     void SetUp() override { CCPoolManager::sharedPoolManager()->push(); }
     void TearDown() override {
-        for (CCPropertyDictionary* sheet : sheets) sheet->release();
+        for (CCPropertyDictionary* sheet : sheets)
+            sheet->release();
         CCSpriteFrameCache::purgeSharedSpriteFrameCache();
         CCPoolManager::sharedPoolManager()->pop();
     }
@@ -35,14 +36,17 @@ protected:
         return sheets.back();
     }
     // Adds the list's frames without a texture.
-    void add(const std::string& name, const std::string& text) { cache->addSpriteFramesWithDictionary(read(name, text), nullptr); }
+    void add(const std::string& name, const std::string& text) {
+        cache->addSpriteFramesWithDictionary(read(name, text), nullptr);
+    }
 
     testfiles::GameFolders folders;
     CCSpriteFrameCache* cache = CCSpriteFrameCache::sharedSpriteFrameCache();
     std::vector<CCPropertyDictionary*> sheets;
 };
 
-void expectFrame(CCSpriteFrame* frame, const CCRect& rect, bool rotated, const CCPoint& offset, const CCSize& original) {
+void expectFrame(CCSpriteFrame* frame, const CCRect& rect, bool rotated, const CCPoint& offset,
+                 const CCSize& original) {
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->getRectInPixels().equalToRect(rect))
         << frame->getRectInPixels().origin.x << "," << frame->getRectInPixels().origin.y << " "
@@ -57,7 +61,7 @@ void expectFrame(CCSpriteFrame* frame, const CCRect& rect, bool rotated, const C
 TEST_F(CCSpriteFrameCacheTest, EachLayoutGivesItsFrame) {
     struct Case {
         const char* name;
-        int format;  // -1: no metadata at all
+        int format; // -1: no metadata at all
         Entries keys;
         CCRect rect;
         bool rotated;
@@ -65,25 +69,62 @@ TEST_F(CCSpriteFrameCacheTest, EachLayoutGivesItsFrame) {
         CCSize original;
     };
     const Case cases[] = {
-        {"no metadata is format 0", -1,
-         {{"x", real(4)}, {"y", real(8)}, {"width", real(30)}, {"height", real(20)}, {"offsetX", real(1.5)},
-          {"offsetY", real(-2)}, {"originalWidth", integer(-64)}, {"originalHeight", integer(40)}},
-         CCRect(4, 8, 30, 20), false, CCPoint(1.5f, -2), CCSize(64, 40)},
-        {"format 0 numbers as text", 0,
-         {{"x", str("1")}, {"y", str("2")}, {"width", str("3.5")}, {"height", str("4")}, {"originalWidth", str("7.9")}},
-         CCRect(1, 2, 3.5f, 4), false, CCPoint(0, 0), CCSize(7, 0)},
-        {"format 1", 1,
-         {{"frame", str("{{10,20},{30,40}}")}, {"offset", str("{5,-3}")}, {"sourceSize", str("{50,50}")},
-          {"rotated", boolean(true)}},  // format 1 knows no rotation
-         CCRect(10, 20, 30, 40), false, CCPoint(5, -3), CCSize(50, 50)},
-        {"format 2 rotated", 2,
-         {{"frame", str("{{0,0},{30,40}}")}, {"offset", str("{0,0}")}, {"sourceSize", str("{30,40}")},
+        {"no metadata is format 0",
+         -1,
+         {{"x", real(4)},
+          {"y", real(8)},
+          {"width", real(30)},
+          {"height", real(20)},
+          {"offsetX", real(1.5)},
+          {"offsetY", real(-2)},
+          {"originalWidth", integer(-64)},
+          {"originalHeight", integer(40)}},
+         CCRect(4, 8, 30, 20),
+         false,
+         CCPoint(1.5f, -2),
+         CCSize(64, 40)},
+        {"format 0 numbers as text",
+         0,
+         {{"x", str("1")},
+          {"y", str("2")},
+          {"width", str("3.5")},
+          {"height", str("4")},
+          {"originalWidth", str("7.9")}},
+         CCRect(1, 2, 3.5f, 4),
+         false,
+         CCPoint(0, 0),
+         CCSize(7, 0)},
+        {"format 1",
+         1,
+         {{"frame", str("{{10,20},{30,40}}")},
+          {"offset", str("{5,-3}")},
+          {"sourceSize", str("{50,50}")},
+          {"rotated", boolean(true)}}, // format 1 knows no rotation
+         CCRect(10, 20, 30, 40),
+         false,
+         CCPoint(5, -3),
+         CCSize(50, 50)},
+        {"format 2 rotated",
+         2,
+         {{"frame", str("{{0,0},{30,40}}")},
+          {"offset", str("{0,0}")},
+          {"sourceSize", str("{30,40}")},
           {"rotated", boolean(true)}},
-         CCRect(0, 0, 30, 40), true, CCPoint(0, 0), CCSize(30, 40)},
-        {"format 3", 3,
-         {{"spriteSize", str("{12,14}")}, {"spriteOffset", str("{1,2}")}, {"spriteSourceSize", str("{16,18}")},
-          {"textureRect", str("{{5,6},{99,99}}")}, {"textureRotated", boolean(true)}},
-         CCRect(5, 6, 12, 14), true, CCPoint(1, 2), CCSize(16, 18)},
+         CCRect(0, 0, 30, 40),
+         true,
+         CCPoint(0, 0),
+         CCSize(30, 40)},
+        {"format 3",
+         3,
+         {{"spriteSize", str("{12,14}")},
+          {"spriteOffset", str("{1,2}")},
+          {"spriteSourceSize", str("{16,18}")},
+          {"textureRect", str("{{5,6},{99,99}}")},
+          {"textureRotated", boolean(true)}},
+         CCRect(5, 6, 12, 14),
+         true,
+         CCPoint(1, 2),
+         CCSize(16, 18)},
         {"missing keys read as zero", 2, {}, CCRect(0, 0, 0, 0), false, CCPoint(0, 0), CCSize(0, 0)},
     };
     for (const Case& c : cases) {
@@ -99,14 +140,15 @@ TEST_F(CCSpriteFrameCacheTest, AliasesFindTheirFrameUntilItGoes) {
     Entries keys = {{"spriteSize", str("{8,8}")}, {"textureRect", str("{{16,0},{8,8}}")}};
     Entries withAliases = keys;
     withAliases.push_back({"aliases", array({str("ok"), str("confirm")})});
-    CCPropertyDictionary* list = read("buttons.plist", sheet({{"btn_ok.png", dict(withAliases)}, {"plain.png", dict(keys)}}, 3));
+    CCPropertyDictionary* list =
+        read("buttons.plist", sheet({{"btn_ok.png", dict(withAliases)}, {"plain.png", dict(keys)}}, 3));
     cache->addSpriteFramesWithDictionary(list, nullptr);
 
     CCSpriteFrame* frame = cache->spriteFrameByName("btn_ok.png");
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(cache->spriteFrameByName("ok"), frame);
     EXPECT_EQ(cache->spriteFrameByName("confirm"), frame);
-    EXPECT_NE(cache->spriteFrameByName("plain.png"), nullptr);  // no "aliases": none
+    EXPECT_NE(cache->spriteFrameByName("plain.png"), nullptr); // no "aliases": none
 
     // A later sheet cannot take over an alias.
     Entries other = keys;
@@ -116,14 +158,17 @@ TEST_F(CCSpriteFrameCacheTest, AliasesFindTheirFrameUntilItGoes) {
 
     cache->removeSpriteFramesFromDictionary(list);
     EXPECT_EQ(cache->spriteFrameByName("btn_ok.png"), nullptr);
-    EXPECT_EQ(cache->spriteFrameByName("ok"), nullptr);  // stale alias
+    EXPECT_EQ(cache->spriteFrameByName("ok"), nullptr); // stale alias
     EXPECT_NE(cache->spriteFrameByName("other.png"), nullptr);
 }
 
 TEST_F(CCSpriteFrameCacheTest, TheFirstSheetKeepsASharedNameAndRemovalTakesOnlyItsOwn) {
     auto frame = [](const char* rect) { return dict({{"frame", str(rect)}, {"sourceSize", str("{8,8}")}}); };
-    CCPropertyDictionary* first = read("first.plist", sheet({{"btn_ok.png", frame("{{0,0},{8,8}}")}, {"a.png", frame("{{8,0},{8,8}}")}}, 1));
-    CCPropertyDictionary* second = read("second.plist", sheet({{"btn_ok.png", frame("{{0,8},{8,8}}")}, {"b.png", frame("{{8,8},{8,8}}")}}, 1));
+    CCPropertyDictionary* first = read(
+        "first.plist", sheet({{"btn_ok.png", frame("{{0,0},{8,8}}")}, {"a.png", frame("{{8,0},{8,8}}")}}, 1));
+    CCPropertyDictionary* second =
+        read("second.plist",
+             sheet({{"btn_ok.png", frame("{{0,8},{8,8}}")}, {"b.png", frame("{{8,8},{8,8}}")}}, 1));
     cache->addSpriteFramesWithDictionary(first, nullptr);
     cache->addSpriteFramesWithDictionary(second, nullptr);
     ASSERT_NE(cache->spriteFrameByName("btn_ok.png"), nullptr);
@@ -133,7 +178,7 @@ TEST_F(CCSpriteFrameCacheTest, TheFirstSheetKeepsASharedNameAndRemovalTakesOnlyI
     CCSprite* sprite = CCSprite::spriteWithSpriteFrameName("b.png");
     ASSERT_NE(sprite, nullptr);
     cache->removeSpriteFramesFromDictionary(second);
-    EXPECT_EQ(cache->spriteFrameByName("btn_ok.png"), nullptr);  // the name goes with the list that names it
+    EXPECT_EQ(cache->spriteFrameByName("btn_ok.png"), nullptr); // the name goes with the list that names it
     EXPECT_EQ(cache->spriteFrameByName("b.png"), nullptr);
     EXPECT_NE(cache->spriteFrameByName("a.png"), nullptr);
     EXPECT_TRUE(sprite->getTextureRectInPixels().equalToRect(CCRect(8, 8, 8, 8)));
@@ -158,11 +203,12 @@ TEST_F(CCSpriteFrameCacheTest, UnusedSweepKeepsFramesHeldElsewhere) {
 TEST_F(CCSpriteFrameCacheTest, BrokenListsAddNothingAndNeverCrash) {
     const std::string lists[] = {
         "",
-        "<plist><dict><key>frames</key><dict><key>a</key><dict><key>frame</key>",  // cut short
+        "<plist><dict><key>frames</key><dict><key>a</key><dict><key>frame</key>", // cut short
         plist(dict({{"frames", str("not a dictionary")}})),
         plist(dict({{"frames", array({str("a")})}})),
         plist(dict({{"metadata", str("wrong")}, {"frames", dict({{"a", str("not a frame")}})}})),
-        sheet({{"a", dict({{"frame", str("{{garbage")}, {"sourceSize", str("}}")}, {"offset", str("{,}")}})}}, 2),
+        sheet({{"a", dict({{"frame", str("{{garbage")}, {"sourceSize", str("}}")}, {"offset", str("{,}")}})}},
+              2),
         sheet({{"a", dict({{"aliases", str("not a list")}, {"spriteSize", integer(5)}})}}, 3),
         sheet({{"a", dict({{"aliases", array({integer(1), dict({})})}})}}, 3),
         sheet({{"a", dict({{"originalWidth", str("-99999999999999999999")}})}}, 0),
@@ -172,7 +218,7 @@ TEST_F(CCSpriteFrameCacheTest, BrokenListsAddNothingAndNeverCrash) {
         SCOPED_TRACE("list " + std::to_string(i));
         add("broken" + std::to_string(i) + ".plist", lists[i]);
         CCSpriteFrame* frame = cache->spriteFrameByName("a");
-        if (frame) {  // a readable frame dictionary gives a frame, with zeros where text was bad
+        if (frame) { // a readable frame dictionary gives a frame, with zeros where text was bad
             EXPECT_GE(frame->getOriginalSizeInPixels().width, 0.f);
             cache->removeSpriteFramesFromDictionary(sheets.back());
         }

@@ -71,16 +71,19 @@ TEST_F(CCSpriteGLTest, TrimmedAndRotatedFramesOfASheet) {
     testfiles::writeFile(
         folders.bundle("sheets/more.plist"),
         sheet({{"gem.png", dict({{"spriteSize", str("{8,8}")}, {"textureRect", str("{{56,56},{8,8}}")}})},
-               {"arrow-again.png", dict({{"spriteSize", str("{24,16}")}, {"spriteSourceSize", str("{24,16}")},
-                                         {"textureRect", str("{{30,2},{24,16}}")}, {"textureRotated", boolean(true)},
+               {"arrow-again.png", dict({{"spriteSize", str("{24,16}")},
+                                         {"spriteSourceSize", str("{24,16}")},
+                                         {"textureRect", str("{{30,2},{24,16}}")},
+                                         {"textureRotated", boolean(true)},
                                          {"aliases", array({str("pointer")})}})}},
               3, "frames.png"));
     ASSERT_TRUE(start(112, 48, 1.f, 0x203040FF));
     CCSpriteFrameCache* cache = CCSpriteFrameCache::sharedSpriteFrameCache();
-    cache->addSpriteFramesWithFile("sheets/frames.plist");  // texture named after the list
-    cache->addSpriteFramesWithFile("sheets/more.plist");    // texture named in the list, beside it
+    cache->addSpriteFramesWithFile("sheets/frames.plist"); // texture named after the list
+    cache->addSpriteFramesWithFile("sheets/more.plist");   // texture named in the list, beside it
     ASSERT_NE(cache->spriteFrameByName("gem.png"), nullptr);
-    EXPECT_EQ(cache->spriteFrameByName("gem.png")->getTexture(), cache->spriteFrameByName("pointer")->getTexture());
+    EXPECT_EQ(cache->spriteFrameByName("gem.png")->getTexture(),
+              cache->spriteFrameByName("pointer")->getTexture());
     EXPECT_EQ(CCTextureCache::sharedTextureCache()->count(), 1u);
 
     CCScene* scene = CCScene::node();

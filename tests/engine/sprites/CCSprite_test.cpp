@@ -49,20 +49,73 @@ TEST_F(CCSpriteTest, TextureCoordinatesStayHalfATexelInsideThePicture) {
     // Rotated 30 x 40 picture in 64 x 64: 40 texels along u, 30 along v.
     const float rl = 1 / 128.f, rr = 79 / 128.f, rt = 1 / 128.f, rb = 59 / 128.f;
     const Case cases[] = {
-        {"100 x 60 picture in a 128 x 64 texture", CCRect(0, 0, 100, 60), false, false, false, 128, 64,
-         {L, T}, {L, B}, {R, T}, {R, B}},
-        {"flip x swaps left and right", CCRect(0, 0, 100, 60), false, true, false, 128, 64,
-         {R, T}, {R, B}, {L, T}, {L, B}},
-        {"flip y swaps top and bottom", CCRect(0, 0, 100, 60), false, false, true, 128, 64,
-         {L, B}, {L, T}, {R, B}, {R, T}},
-        {"a picture inside a sheet", CCRect(16, 8, 8, 8), false, false, false, 64, 32,
-         {33 / 128.f, 17 / 64.f}, {33 / 128.f, 31 / 64.f}, {47 / 128.f, 17 / 64.f}, {47 / 128.f, 31 / 64.f}},
-        {"rotated", CCRect(0, 0, 30, 40), true, false, false, 64, 64,
-         {rr, rt}, {rl, rt}, {rr, rb}, {rl, rb}},
-        {"rotated, flip x swaps the v edges", CCRect(0, 0, 30, 40), true, true, false, 64, 64,
-         {rr, rb}, {rl, rb}, {rr, rt}, {rl, rt}},
-        {"rotated, flip y swaps the u edges", CCRect(0, 0, 30, 40), true, false, true, 64, 64,
-         {rl, rt}, {rr, rt}, {rl, rb}, {rr, rb}},
+        {"100 x 60 picture in a 128 x 64 texture",
+         CCRect(0, 0, 100, 60),
+         false,
+         false,
+         false,
+         128,
+         64,
+         {L, T},
+         {L, B},
+         {R, T},
+         {R, B}},
+        {"flip x swaps left and right",
+         CCRect(0, 0, 100, 60),
+         false,
+         true,
+         false,
+         128,
+         64,
+         {R, T},
+         {R, B},
+         {L, T},
+         {L, B}},
+        {"flip y swaps top and bottom",
+         CCRect(0, 0, 100, 60),
+         false,
+         false,
+         true,
+         128,
+         64,
+         {L, B},
+         {L, T},
+         {R, B},
+         {R, T}},
+        {"a picture inside a sheet",
+         CCRect(16, 8, 8, 8),
+         false,
+         false,
+         false,
+         64,
+         32,
+         {33 / 128.f, 17 / 64.f},
+         {33 / 128.f, 31 / 64.f},
+         {47 / 128.f, 17 / 64.f},
+         {47 / 128.f, 31 / 64.f}},
+        {"rotated", CCRect(0, 0, 30, 40), true, false, false, 64, 64, {rr, rt}, {rl, rt}, {rr, rb}, {rl, rb}},
+        {"rotated, flip x swaps the v edges",
+         CCRect(0, 0, 30, 40),
+         true,
+         true,
+         false,
+         64,
+         64,
+         {rr, rb},
+         {rl, rb},
+         {rr, rt},
+         {rl, rt}},
+        {"rotated, flip y swaps the u edges",
+         CCRect(0, 0, 30, 40),
+         true,
+         false,
+         true,
+         64,
+         64,
+         {rl, rt},
+         {rr, rt},
+         {rl, rb},
+         {rr, rb}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,8 +142,8 @@ void expectCorners(const ccTexturedQuad& quad, CCPoint bottomLeft, CCPoint topRi
 
 TEST_F(CCSpriteTest, ATrimmedFrameSitsAtItsOffsetAndFlipsAboutTheCentre) {
     // 30 x 40 picture trimmed out of 50 x 50, its centre 5 right of and 3 below the original's.
-    CCSpriteFrame* frame = CCSpriteFrame::frameWithTexture(nullptr, CCRect(10, 20, 30, 40), false, CCPoint(5, -3),
-                                                           CCSize(50, 50));
+    CCSpriteFrame* frame = CCSpriteFrame::frameWithTexture(nullptr, CCRect(10, 20, 30, 40), false,
+                                                           CCPoint(5, -3), CCSize(50, 50));
     struct Case {
         bool flipX, flipY;
         CCPoint bottomLeft, topRight;
@@ -122,8 +175,8 @@ TEST_F(CCSpriteTest, ATrimmedFrameSitsAtItsOffsetAndFlipsAboutTheCentre) {
 }
 
 TEST_F(CCSpriteTest, ARotatedFrameKeepsItsUprightSizeUntilARectIsSet) {
-    CCSpriteFrame* frame = CCSpriteFrame::frameWithTexture(nullptr, CCRect(0, 0, 30, 40), true, CCPointZero,
-                                                           CCSize(30, 40));
+    CCSpriteFrame* frame =
+        CCSpriteFrame::frameWithTexture(nullptr, CCRect(0, 0, 30, 40), true, CCPointZero, CCSize(30, 40));
     CCSprite* sprite = CCSprite::spriteWithSpriteFrame(frame);
     ASSERT_NE(sprite, nullptr);
     EXPECT_TRUE(sprite->isTextureRectRotated());
@@ -158,8 +211,8 @@ TEST_F(CCSpriteTest, ColourIsMultipliedByOpacityOnlyForPremultipliedPictures) {
             sprite->setOpacity(c.opacity);
             if (!colourFirst)
                 sprite->setColor(ccc3(200, 100, 50));
-            for (const ccTexturedVertex* v : {&sprite->getQuad().tl, &sprite->getQuad().bl, &sprite->getQuad().tr,
-                                              &sprite->getQuad().br}) {
+            for (const ccTexturedVertex* v : {&sprite->getQuad().tl, &sprite->getQuad().bl,
+                                              &sprite->getQuad().tr, &sprite->getQuad().br}) {
                 EXPECT_EQ(v->colors.r, c.drawn.r);
                 EXPECT_EQ(v->colors.g, c.drawn.g);
                 EXPECT_EQ(v->colors.b, c.drawn.b);
@@ -229,7 +282,7 @@ TEST_F(CCSpriteTest, AnAnimationHoldsItsOwnListOfFrames) {
     CCSpriteFrame* frame = new CCSpriteFrame();
     frames->addObject(frame);
     CCAnimation* animation = CCAnimation::animationWithFrames(frames, 0.1f);
-    frames->release();  // the animation's list is its own
+    frames->release(); // the animation's list is its own
     frame->release();
     animation->addFrame(nullptr);
     ASSERT_EQ(animation->getFrames()->count(), 1u);

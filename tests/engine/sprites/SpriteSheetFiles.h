@@ -15,19 +15,29 @@
 namespace sheetfiles {
 
 // ---- property-list text ----
-inline std::string str(const std::string& text) { return "<string>" + text + "</string>"; }
-inline std::string integer(long value) { return "<integer>" + std::to_string(value) + "</integer>"; }
-inline std::string real(double value) { return "<real>" + std::to_string(value) + "</real>"; }
-inline std::string boolean(bool value) { return value ? "<true/>" : "<false/>"; }
+inline std::string str(const std::string& text) {
+    return "<string>" + text + "</string>";
+}
+inline std::string integer(long value) {
+    return "<integer>" + std::to_string(value) + "</integer>";
+}
+inline std::string real(double value) {
+    return "<real>" + std::to_string(value) + "</real>";
+}
+inline std::string boolean(bool value) {
+    return value ? "<true/>" : "<false/>";
+}
 inline std::string array(std::initializer_list<std::string> items) {
     std::string xml = "<array>";
-    for (const std::string& item : items) xml += item;
+    for (const std::string& item : items)
+        xml += item;
     return xml + "</array>";
 }
 using Entries = std::vector<std::pair<std::string, std::string>>;
 inline std::string dict(const Entries& entries) {
     std::string xml = "<dict>";
-    for (const auto& [key, value] : entries) xml += "<key>" + key + "</key>" + value;
+    for (const auto& [key, value] : entries)
+        xml += "<key>" + key + "</key>" + value;
     return xml + "</dict>";
 }
 // A whole property-list file whose root is the dictionary given.
@@ -43,7 +53,8 @@ inline std::string sheet(const Entries& frames, int format, const std::string& t
     Entries root = {{"frames", dict(frames)}};
     if (format >= 0) {
         Entries metadata = {{"format", integer(format)}};
-        if (!textureFileName.empty()) metadata.push_back({"textureFileName", str(textureFileName)});
+        if (!textureFileName.empty())
+            metadata.push_back({"textureFileName", str(textureFileName)});
         root.push_back({"metadata", dict(metadata)});
     }
     return plist(dict(root));
@@ -68,7 +79,8 @@ struct Picture {
     }
     void writePNG(const std::string& path) const {
         std::vector<unsigned char> rows;
-        for (const RGBA& p : pixels) rows.insert(rows.end(), {p.r, p.g, p.b, p.a});
+        for (const RGBA& p : pixels)
+            rows.insert(rows.end(), {p.r, p.g, p.b, p.a});
         testfiles::writeFile(path, testfiles::encodePNG(width, height, PNG_COLOR_TYPE_RGBA, 8, rows));
     }
     unsigned width, height;
@@ -80,9 +92,11 @@ struct Picture {
 inline Picture gradientPicture() {
     Picture p(100, 60, {0, 0, 0, 255});
     p.place(0, 0, 100, 60, false, [](unsigned x, unsigned y) -> RGBA {
-        if (y < 6 || x < 6) return {255, 255, 255, 255};
+        if (y < 6 || x < 6)
+            return {255, 255, 255, 255};
         RGBA c{uint8_t(x * 255 / 99), uint8_t(y * 255 / 59), 96, 255};
-        if (y >= 48) c.a = 128;
+        if (y >= 48)
+            c.a = 128;
         return c;
     });
     return p;
@@ -97,13 +111,17 @@ inline Picture gradientPicture() {
 inline Picture framesSheet() {
     Picture p(64, 64, {255, 0, 255, 255});
     p.place(2, 2, 20, 28, false, [](unsigned x, unsigned y) -> RGBA {
-        if (y < 4) return {255, 255, 255, 255};
-        if (x < 4) return {0, 200, 0, 255};
+        if (y < 4)
+            return {255, 255, 255, 255};
+        if (x < 4)
+            return {0, 200, 0, 255};
         return {220, 30, 30, 255};
     });
     p.place(30, 2, 24, 16, true, [](unsigned x, unsigned y) -> RGBA {
-        if (y < 3) return {230, 40, 40, 255};
-        if (x >= 18 && x < 22) return {250, 220, 0, 255};
+        if (y < 3)
+            return {230, 40, 40, 255};
+        if (x >= 18 && x < 22)
+            return {250, 220, 0, 255};
         return {20, 30, 120, 255};
     });
     return p;

@@ -112,8 +112,8 @@ TEST_F(CCFileSystemTest, GetFileDataReadsWholeFilesAndReportsFailures) {
     for (const std::string& bad : {std::string("/x/y"), folders.bundle()}) {
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(CCFileSystem::getFileData(bad.c_str(), "rb", &size), nullptr);
-        EXPECT_NE(::testing::internal::GetCapturedStderr().find("message box [Notification]: Get data from file(" + bad +
-                                                                    ") failed!"),
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find(
+                      "message box [Notification]: Get data from file(" + bad + ") failed!"),
                   std::string::npos);
     }
 }

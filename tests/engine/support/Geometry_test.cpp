@@ -90,7 +90,8 @@ TEST(AffineTransformTest, GLMatrixIsColumnMajorWithZPassingThrough) {
     float m[16];
     ccAffineTransformToGLMatrix(ccAffineTransformMake(1, 2, 3, 4, 5, 6), m);
     const float expected[16] = {1, 2, 0, 0, 3, 4, 0, 0, 0, 0, 1, 0, 5, 6, 0, 1};
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(m[i], expected[i]) << "element " << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(m[i], expected[i]) << "element " << i;
 }
 
 TEST(PointMathTest, ClampLerpRotateAndIntersect) {

@@ -91,8 +91,8 @@ TEST_F(IMERouterTest, TextGoesToTheHolderOnlyAndKeyboardMovesToEveryone) {
     router->dispatchKeyboardWillShow(info);
     router->dispatchKeyboardDidHide(info);
     // Newest first.
-    EXPECT_EQ(g_log, (std::vector<std::string>{"a.insert:hi", "a.delete", "b.willShow", "a.willShow", "b.didHide",
-                                               "a.didHide"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a.insert:hi", "a.delete", "b.willShow", "a.willShow",
+                                               "b.didHide", "a.didHide"}));
 }
 
 TEST_F(IMERouterTest, ADelegateRegistersOnceAndUnregistersWhenDestroyed) {

@@ -28,7 +28,9 @@ public:
         log.push_back("delete:" + std::string(deleted, length));
         return refuseDelete;
     }
-    void onTextChanged(CCTextFieldTTF* field) override { log.push_back(std::string("changed:") + field->getString()); }
+    void onTextChanged(CCTextFieldTTF* field) override {
+        log.push_back(std::string("changed:") + field->getString());
+    }
 
     bool refuseAttach = false, refuseDetach = false, refuseInsert = false, refuseNewline = false,
          refuseDelete = false;

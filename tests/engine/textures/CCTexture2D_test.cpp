@@ -18,9 +18,11 @@ const bool kTestFonts = (testfiles::useTestFonts(), true);
 TEST(CCTexture2DTest, NextPowerOfTwo) {
     const struct {
         uint32_t in, out;
-    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {64, 64}, {65, 128}, {100, 128}, {1025, 2048}, {2048, 2048},
-                 {0x80000000u, 0x80000000u}, {0x80000001u, 0}};
-    for (auto c : cases) EXPECT_EQ(ccNextPowerOfTwo(c.in), c.out) << c.in;
+    } cases[] = {{0, 0},          {1, 1},     {2, 2},       {3, 4},       {64, 64},
+                 {65, 128},       {100, 128}, {1025, 2048}, {2048, 2048}, {0x80000000u, 0x80000000u},
+                 {0x80000001u, 0}};
+    for (auto c : cases)
+        EXPECT_EQ(ccNextPowerOfTwo(c.in), c.out) << c.in;
 }
 
 TEST(CCTexture2DTest, SixteenBitConversions) {
@@ -33,7 +35,9 @@ TEST(CCTexture2DTest, SixteenBitConversions) {
         {{0xFF, 0x00, 0x00, 0x00}, kCCTexturePixelFormat_RGB565, 0xF800},
         {{0x00, 0xFF, 0x00, 0x00}, kCCTexturePixelFormat_RGB565, 0x07E0},
         {{0x00, 0x00, 0xFF, 0x00}, kCCTexturePixelFormat_RGB565, 0x001F},
-        {{0x87, 0x43, 0x21, 0x00}, kCCTexturePixelFormat_RGB565, (0x87 >> 3) << 11 | (0x43 >> 2) << 5 | 0x21 >> 3},
+        {{0x87, 0x43, 0x21, 0x00},
+         kCCTexturePixelFormat_RGB565,
+         (0x87 >> 3) << 11 | (0x43 >> 2) << 5 | 0x21 >> 3},
         {{0x12, 0x34, 0x56, 0x78}, kCCTexturePixelFormat_RGBA4444, 0x1357},
         {{0xFF, 0x00, 0x00, 0x0F}, kCCTexturePixelFormat_RGBA4444, 0xF000},
         {{0xFF, 0xFF, 0xFF, 0x80}, kCCTexturePixelFormat_RGB5A1, 0xFFFF},
@@ -44,8 +48,8 @@ TEST(CCTexture2DTest, SixteenBitConversions) {
     for (const auto& c : cases) {
         uint16_t out = 0;
         ASSERT_TRUE(ccConvertRGBA8888To16(c.rgba, 1, c.format, &out));
-        EXPECT_EQ(out, c.out) << "format " << c.format << " from " << int(c.rgba[0]) << "," << int(c.rgba[1]) << ","
-                              << int(c.rgba[2]) << "," << int(c.rgba[3]);
+        EXPECT_EQ(out, c.out) << "format " << c.format << " from " << int(c.rgba[0]) << "," << int(c.rgba[1])
+                              << "," << int(c.rgba[2]) << "," << int(c.rgba[3]);
     }
     uint16_t out = 0;
     const uint8_t pixel[4] = {1, 2, 3, 4};
@@ -56,7 +60,8 @@ TEST(CCTexture2DTest, SixteenBitConversions) {
 CCImage* solidImage(CCImage* image, int w, int h, uint32_t rgba) {
     std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
     for (size_t i = 0; i < pixels.size(); i += 4)
-        for (int c = 0; c < 4; ++c) pixels[i + c] = static_cast<unsigned char>(rgba >> (24 - 8 * c));
+        for (int c = 0; c < 4; ++c)
+            pixels[i + c] = static_cast<unsigned char>(rgba >> (24 - 8 * c));
     EXPECT_TRUE(image->initWithImageData(pixels.data(), long(pixels.size()), CCImage::kFmtRawData, w, h));
     return image;
 }
@@ -129,7 +134,7 @@ TEST_F(CCTexture2DGLTest, SixteenBitFormatsUploadTheConvertedPixels) {
         CCTexturePixelFormat format;
         uint32_t in, drawn;
     } cases[] = {
-        {kCCTexturePixelFormat_RGB565, 0xFF8000FF, 0xFF8200FF},  // 6 bits of green: 0x80 -> 0x82
+        {kCCTexturePixelFormat_RGB565, 0xFF8000FF, 0xFF8200FF}, // 6 bits of green: 0x80 -> 0x82
         {kCCTexturePixelFormat_RGBA4444, 0x336699FF, 0x336699FF},
         {kCCTexturePixelFormat_RGB5A1, 0xFF00FF40, 0xFF00FF00}, // alpha below half -> 0
         {kCCTexturePixelFormat_A8, 0x123456FF, 0x123456FF},     // kept as RGBA8888

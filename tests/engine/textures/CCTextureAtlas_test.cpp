@@ -24,7 +24,8 @@ ccTexturedQuad square(float x, float y = 0, ccColor4B colour = {255, 255, 255, 2
 
 std::vector<float> markers(CCTextureAtlas* atlas) {
     std::vector<float> xs;
-    for (unsigned i = 0; i < atlas->getTotalQuads(); ++i) xs.push_back(atlas->getQuads()[i].tl.vertices.x);
+    for (unsigned i = 0; i < atlas->getTotalQuads(); ++i)
+        xs.push_back(atlas->getQuads()[i].tl.vertices.x);
     return xs;
 }
 
@@ -73,7 +74,7 @@ TEST_F(CCTextureAtlasGLTest, QuadsAreUpdatedInsertedAndRemovedInPlace) {
     atlas->removeQuadAtIndex(2);
     EXPECT_EQ(markers(atlas), (std::vector<float>{0, 1, 2, 3}));
     q = square(4);
-    atlas->insertQuad(&q, 4); // at the end
+    atlas->insertQuad(&q, 4);    // at the end
     atlas->removeQuadAtIndex(4); // the last one
     EXPECT_EQ(markers(atlas), (std::vector<float>{0, 1, 2, 3}));
 
@@ -82,7 +83,8 @@ TEST_F(CCTextureAtlasGLTest, QuadsAreUpdatedInsertedAndRemovedInPlace) {
     atlas->removeQuadAtIndex(4);
     atlas->insertQuad(&q, 6);
     EXPECT_EQ(markers(atlas), (std::vector<float>{0, 1, 2, 3}));
-    for (int i = 4; i < 10; ++i) atlas->insertQuad(&q, 0);
+    for (int i = 4; i < 10; ++i)
+        atlas->insertQuad(&q, 0);
     EXPECT_EQ(atlas->getTotalQuads(), 10u);
     atlas->insertQuad(&q, 0); // full
     EXPECT_EQ(atlas->getTotalQuads(), 10u);

@@ -51,8 +51,13 @@ TEST(CCTexturePVRTest, LevelsFollowTheFormatsBlockSizes) {
         CCTexturePixelFormat format;
     } cases[] = {
         {"PVRTC4 512 without mipmaps", 512, 512, kPVRTC4, 131072, {131072}, kCCTexturePixelFormat_PVRTC4},
-        {"PVRTC2 256 full chain", 256, 256, kPVRTC2, 16384 + 4096 + 1024 + 256 + 64 + 4 * 32,
-         {16384, 4096, 1024, 256, 64, 32, 32, 32, 32}, kCCTexturePixelFormat_PVRTC2},
+        {"PVRTC2 256 full chain",
+         256,
+         256,
+         kPVRTC2,
+         16384 + 4096 + 1024 + 256 + 64 + 4 * 32,
+         {16384, 4096, 1024, 256, 64, 32, 32, 32, 32},
+         kCCTexturePixelFormat_PVRTC2},
         // The last levels of uncompressed files hold only their real pixels.
         {"RGBA8888 4x4 chain", 4, 4, kPVRRGBA8888, 64 + 16 + 4, {64, 16, 4}, kCCTexturePixelFormat_RGBA8888},
         // A level less than 2 pixels high counts 2 rows and takes what is left.
@@ -114,7 +119,8 @@ TEST(CCTexturePVRTest, BadAndLyingFilesAreRefused) {
 int inflateCCZ(const Bytes& file, Bytes* out = nullptr) {
     unsigned char* buffer = nullptr;
     int length = CCZipInflate::inflateCCZData(file.data(), file.size(), &buffer);
-    if (length >= 0 && out) out->assign(buffer, buffer + length);
+    if (length >= 0 && out)
+        out->assign(buffer, buffer + length);
     if (length < 0) {
         EXPECT_EQ(buffer, nullptr);
     }
@@ -124,7 +130,8 @@ int inflateCCZ(const Bytes& file, Bytes* out = nullptr) {
 
 TEST(CCZipInflateTest, CCZHeadersAreChecked) {
     Bytes payload(5000);
-    for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<uint8_t>(i * 7);
+    for (size_t i = 0; i < payload.size(); ++i)
+        payload[i] = static_cast<uint8_t>(i * 7);
     Bytes out;
     ASSERT_EQ(inflateCCZ(cczWrap(payload), &out), 5000);
     EXPECT_EQ(out, payload);
@@ -153,7 +160,8 @@ TEST(CCZipInflateTest, CCZHeadersAreChecked) {
         {"header claims an absurd length", cczWrap(payload, 2, 0, 0xFFFFFFF0)},
         {"header claims nothing", cczWrap(payload, 2, 0, 0)},
     };
-    for (const auto& c : refused) EXPECT_EQ(inflateCCZ(c.file), -1) << c.name;
+    for (const auto& c : refused)
+        EXPECT_EQ(inflateCCZ(c.file), -1) << c.name;
 }
 
 class CCZipInflateFileTest : public ::testing::Test {
@@ -161,7 +169,8 @@ protected:
     int inflateGZip(const std::string& name, Bytes* out = nullptr) {
         unsigned char* buffer = nullptr;
         int length = CCZipInflate::inflateGZipFile(folders.bundle(name).c_str(), &buffer);
-        if (length >= 0 && out) out->assign(buffer, buffer + length);
+        if (length >= 0 && out)
+            out->assign(buffer, buffer + length);
         std::free(buffer);
         return length;
     }
@@ -171,7 +180,8 @@ protected:
 TEST_F(CCZipInflateFileTest, GZipFilesOfAnySizeAndDamagedOnes) {
     // 600 KiB grows the first 512 KiB buffer once.
     Bytes big(600 * 1024);
-    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>((i * 31) ^ (i >> 9));
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<uint8_t>((i * 31) ^ (i >> 9));
     writeFileBytes(folders.bundle("big.gz"), gzipWrap(big));
     Bytes out;
     ASSERT_EQ(inflateGZip("big.gz", &out), 600 * 1024);
@@ -235,7 +245,8 @@ TEST_F(CCTexturePVRGLTest, FilesThisGLCannotLoadFailCleanly) {
     // No PVRTC extension in Mesa: the upload refuses the file.
     writeFileBytes(folders.bundle("sheet.pvr.ccz"), cczWrap(pvrFile(512, 512, kPVRTC4, Bytes(131072, 0x33))));
     writeFileBytes(folders.bundle("lying.pvr"), pvrFile(64, 64, kPVRRGBA8888, Bytes(100), 64 * 64 * 4));
-    writeFileBytes(folders.bundle("lying.pvr.ccz"), cczWrap(pvrFile(4, 4, kPVRRGBA8888, Bytes(64)), 2, 0, 500));
+    writeFileBytes(folders.bundle("lying.pvr.ccz"),
+                   cczWrap(pvrFile(4, 4, kPVRRGBA8888, Bytes(64)), 2, 0, 500));
     for (const char* name : {"sheet.pvr.ccz", "lying.pvr", "lying.pvr.ccz", "missing.pvr.gz"})
         EXPECT_EQ(CCTextureCache::sharedTextureCache()->addImage(name), nullptr) << name;
     EXPECT_EQ(CCTextureCache::sharedTextureCache()->count(), 0u);

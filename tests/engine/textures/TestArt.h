@@ -21,22 +21,23 @@ inline constexpr unsigned char kFirstChar = '+';
 inline void writeDigitMap(const std::string& path) {
     // Rows of the 3 x 5 glyphs, top first, bit 2 the left column.
     static const uint8_t glyphs[15][5] = {
-        {0, 2, 7, 2, 0},                                       // +
-        {0, 0, 0, 2, 4},                                       // ,
-        {0, 0, 7, 0, 0},                                       // -
-        {0, 0, 0, 0, 2},                                       // .
-        {1, 1, 2, 4, 4},                                       // /
-        {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7},     // 0 1 2
-        {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7},     // 3 4 5
-        {7, 4, 7, 5, 7}, {7, 1, 2, 2, 2}, {7, 5, 7, 5, 7},     // 6 7 8
-        {7, 5, 7, 1, 7},                                       // 9
+        {0, 2, 7, 2, 0},                                   // +
+        {0, 0, 0, 2, 4},                                   // ,
+        {0, 0, 7, 0, 0},                                   // -
+        {0, 0, 0, 0, 2},                                   // .
+        {1, 1, 2, 4, 4},                                   // /
+        {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, // 0 1 2
+        {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7}, // 3 4 5
+        {7, 4, 7, 5, 7}, {7, 1, 2, 2, 2}, {7, 5, 7, 5, 7}, // 6 7 8
+        {7, 5, 7, 1, 7},                                   // 9
     };
     const unsigned width = 15 * kCellW, height = kCellH;
     std::vector<unsigned char> rgba(width * height * 4, 0);
     for (unsigned cell = 0; cell < 15; ++cell)
         for (unsigned gy = 0; gy < 5; ++gy)
             for (unsigned gx = 0; gx < 3; ++gx) {
-                if (!(glyphs[cell][gy] >> (2 - gx) & 1)) continue;
+                if (!(glyphs[cell][gy] >> (2 - gx) & 1))
+                    continue;
                 for (unsigned dy = 0; dy < 2; ++dy)
                     for (unsigned dx = 0; dx < 2; ++dx) {
                         unsigned x = cell * kCellW + 1 + gx * 2 + dx, y = 1 + gy * 2 + dy;
@@ -54,7 +55,8 @@ inline void writeTileSheet(const std::string& path) {
     for (unsigned y = 0; y < 16; ++y)
         for (unsigned x = 0; x < 16; ++x) {
             uint32_t c = cells[(y / 8) * 2 + x / 8];
-            for (int k = 0; k < 4; ++k) rgba[(y * 16 + x) * 4 + k] = static_cast<unsigned char>(c >> (24 - 8 * k));
+            for (int k = 0; k < 4; ++k)
+                rgba[(y * 16 + x) * 4 + k] = static_cast<unsigned char>(c >> (24 - 8 * k));
         }
     testfiles::writeFile(path, testfiles::encodePNG(16, 16, PNG_COLOR_TYPE_RGBA, 8, rgba));
 }

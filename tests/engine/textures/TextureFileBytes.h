@@ -25,7 +25,8 @@ enum : uint32_t {
 };
 
 inline void put32LE(Bytes& out, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        out[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 // A PVR version 2 file: 52-byte header and the payload. dataLength defaults to
@@ -37,7 +38,8 @@ inline Bytes pvrFile(uint32_t width, uint32_t height, uint32_t pixelType, const 
     put32LE(out, 4, height);
     put32LE(out, 8, width);
     put32LE(out, 16, pixelType | 0x8000); // a mipmapped flag beside the type
-    put32LE(out, 20, dataLength < 0 ? static_cast<uint32_t>(payload.size()) : static_cast<uint32_t>(dataLength));
+    put32LE(out, 20,
+            dataLength < 0 ? static_cast<uint32_t>(payload.size()) : static_cast<uint32_t>(dataLength));
     put32LE(out, 40, alphaMask);
     put32LE(out, 44, tag);
     put32LE(out, 48, 1);
@@ -52,8 +54,10 @@ inline Bytes rgbaMipChain(uint32_t width, uint32_t height, const std::vector<uin
     for (size_t level = 0;; ++level) {
         uint32_t rgba = colours[level % colours.size()];
         for (uint32_t i = 0; i < width * height; ++i)
-            for (int c = 0; c < 4; ++c) out.push_back(static_cast<uint8_t>(rgba >> (24 - 8 * c)));
-        if (width == 1 && height == 1) break;
+            for (int c = 0; c < 4; ++c)
+                out.push_back(static_cast<uint8_t>(rgba >> (24 - 8 * c)));
+        if (width == 1 && height == 1)
+            break;
         width = width > 1 ? width / 2 : 1;
         height = height > 1 ? height / 2 : 1;
     }
@@ -61,14 +65,28 @@ inline Bytes rgbaMipChain(uint32_t width, uint32_t height, const std::vector<uin
 }
 
 // The engine's CCZ wrapper around bytes. length defaults to the real size.
-inline Bytes cczWrap(const Bytes& bytes, uint16_t version = 2, uint16_t compression = 0, int64_t length = -1) {
+inline Bytes cczWrap(const Bytes& bytes, uint16_t version = 2, uint16_t compression = 0,
+                     int64_t length = -1) {
     uLongf compressedSize = compressBound(bytes.size());
     Bytes compressed(compressedSize);
     compress2(compressed.data(), &compressedSize, bytes.data(), bytes.size(), 9);
     compressed.resize(compressedSize);
     uint32_t claimed = length < 0 ? static_cast<uint32_t>(bytes.size()) : static_cast<uint32_t>(length);
-    Bytes out = {'C', 'C', 'Z', '!', uint8_t(compression >> 8), uint8_t(compression), uint8_t(version >> 8),
-                 uint8_t(version), 0, 0, 0, 0, uint8_t(claimed >> 24), uint8_t(claimed >> 16), uint8_t(claimed >> 8),
+    Bytes out = {'C',
+                 'C',
+                 'Z',
+                 '!',
+                 uint8_t(compression >> 8),
+                 uint8_t(compression),
+                 uint8_t(version >> 8),
+                 uint8_t(version),
+                 0,
+                 0,
+                 0,
+                 0,
+                 uint8_t(claimed >> 24),
+                 uint8_t(claimed >> 16),
+                 uint8_t(claimed >> 8),
                  uint8_t(claimed)};
     out.insert(out.end(), compressed.begin(), compressed.end());
     return out;

@@ -20,7 +20,8 @@ inline void writeFileBytes(const std::string& path, const Bytes& bytes) {
 inline void writeSolidPNG(const std::string& path, unsigned w, unsigned h, uint32_t rgba) {
     std::vector<unsigned char> rows(static_cast<size_t>(w) * h * 4);
     for (size_t i = 0; i < rows.size(); i += 4)
-        for (int c = 0; c < 4; ++c) rows[i + c] = static_cast<unsigned char>(rgba >> (24 - 8 * c));
+        for (int c = 0; c < 4; ++c)
+            rows[i + c] = static_cast<unsigned char>(rgba >> (24 - 8 * c));
     testfiles::writeFile(path, testfiles::encodePNG(w, h, PNG_COLOR_TYPE_RGBA, 8, rows));
 }
 

@@ -36,8 +36,8 @@ public:
     void ccTouchesCancelled(CCSet* touches, CCEvent*) override { note("Cancelled", touches); }
 
     bool claims = true;
-    int claimOnly = -1;                 // claim only the touch with this id
-    std::function<void()> onNextCall;   // run once, inside the next callback
+    int claimOnly = -1;               // claim only the touch with this id
+    std::function<void()> onNextCall; // run once, inside the next callback
 
 private:
     void note(const char* call, CCTouch* touch) {
@@ -93,10 +93,18 @@ protected:
         for (CCTouch* t : touches)
             set->addObject(t);
         switch (phase) {
-        case CCTOUCHBEGAN: dispatcher->touchesBegan(set, nullptr); break;
-        case CCTOUCHMOVED: dispatcher->touchesMoved(set, nullptr); break;
-        case CCTOUCHENDED: dispatcher->touchesEnded(set, nullptr); break;
-        default: dispatcher->touchesCancelled(set, nullptr); break;
+        case CCTOUCHBEGAN:
+            dispatcher->touchesBegan(set, nullptr);
+            break;
+        case CCTOUCHMOVED:
+            dispatcher->touchesMoved(set, nullptr);
+            break;
+        case CCTOUCHENDED:
+            dispatcher->touchesEnded(set, nullptr);
+            break;
+        default:
+            dispatcher->touchesCancelled(set, nullptr);
+            break;
         }
         set->release();
     }

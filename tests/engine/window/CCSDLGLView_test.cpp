@@ -52,8 +52,6 @@ public:
     int draws = 0;
 };
 
-
-
 // A game that opens a window of 160 x 120 points and shows a colour scene.
 class WindowApp : public CCApplication {
 public:
@@ -115,7 +113,6 @@ protected:
     // Sends the recorder what the window's touches make of the events.
     void recordTouches() { CCGLViewBridge::sharedOpenGLView()->setTouchDelegate(&touches); }
     void turn() { CCRunLoop::mainRunLoop()->runFor(0.02); }
-
 
     WindowApp app;
     TouchPhaseRecorder touches;
@@ -205,7 +202,7 @@ TEST_F(WindowTest, ATwelfthFingerIsDroppedAndLiftedFingersFreeTheirSlots) {
         push(finger(SDL_FINGERDOWN, 100 + i, 0.5f, 0.25f));
     push(finger(SDL_FINGERMOTION, 111, 0.6f, 0.25f)); // the dropped finger: nothing
     push(finger(SDL_FINGERUP, 103, 0.5f, 0.5f));
-    push(finger(SDL_FINGERDOWN, 200, 0.1f, 0.1f)); // takes the freed slot 3
+    push(finger(SDL_FINGERDOWN, 200, 0.1f, 0.1f));                // takes the freed slot 3
     push(finger(SDL_FINGERDOWN, 1, 0.f, 0.f, SDL_MOUSE_TOUCHID)); // made up from the mouse
     turn();
     ASSERT_EQ(touches.log.size(), 13u);

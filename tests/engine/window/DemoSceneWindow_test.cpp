@@ -52,8 +52,10 @@ public:
     bool initWithColor(const ccColor4B& color) override {
         if (!CCLayerColor::initWithColor(color))
             return false;
-        CCLabelTTF* label = CCLabelTTF::labelWithString("Enter your name", "Helvetica-Bold", 24, CCImage::kStyleGold);
-        CCLabelTTF* pressed = CCLabelTTF::labelWithString("Enter your name", "Helvetica-Bold", 24, CCImage::kStyleWhite);
+        CCLabelTTF* label =
+            CCLabelTTF::labelWithString("Enter your name", "Helvetica-Bold", 24, CCImage::kStyleGold);
+        CCLabelTTF* pressed =
+            CCLabelTTF::labelWithString("Enter your name", "Helvetica-Bold", 24, CCImage::kStyleWhite);
         CCMenuItemSprite* button =
             CCMenuItemSprite::itemFromNormalSprite(label, pressed, this, menu_selector(DemoLayer::onButton));
         CCMenu* menu = CCMenu::menuWithItem(button);
@@ -121,7 +123,7 @@ TEST(DemoSceneWindowTest, AClickOpensTheFieldAndTypedTextLandsInIt) {
     CCTextFieldTTF* field = app.layer->field;
     EXPECT_FALSE(SDL_IsTextInputActive());
 
-    clickAt(CCPoint(20, 20)); // beside the button: nothing
+    clickAt(CCPoint(20, 20));   // beside the button: nothing
     push(textEvent("ignored")); // the keyboard is closed
     runFor(0.1);
     EXPECT_EQ(app.layer->taps, 0);

@@ -11,8 +11,7 @@
 
 namespace {
 
-template <size_t N>
-std::string bytes(const char (&text)[N]) {
+template <size_t N> std::string bytes(const char (&text)[N]) {
     return std::string(text, N - 1);
 }
 
@@ -39,14 +38,18 @@ TEST(RequestCodecTest, EdgeCases) {
         {"des of 5 bytes is 8 bytes", [&] { return intToString(desEncrypt("abcde", kKey).size()); }, "8"},
         {"des of 8 bytes is 8 bytes", [&] { return intToString(desEncrypt("abcdefgh", kKey).size()); }, "8"},
         {"des of 0 bytes is 0 bytes", [&] { return intToString(desEncrypt("", kKey).size()); }, "0"},
-        {"des of 9 bytes is 16 bytes", [&] { return intToString(desEncrypt("abcdefghi", kKey).size()); }, "16"},
+        {"des of 9 bytes is 16 bytes", [&] { return intToString(desEncrypt("abcdefghi", kKey).size()); },
+         "16"},
         // The classic DES test vector: ECB, no block-filling of the library's own.
         {"des known answer", [&] { return hex(desEncrypt("Now is t", eightDesKey)); }, "3fa40e8a984d4815"},
-        {"des pads with zeros", [&] { return hex(desDecrypt(desEncrypt("abc", kKey), kKey)); }, "6162630000000000"},
+        {"des pads with zeros", [&] { return hex(desDecrypt(desEncrypt("abc", kKey), kKey)); },
+         "6162630000000000"},
         {"short key is zero-filled", [&] { return hex(desEncrypt("abc", "Tq")); },
          hex(desEncrypt("abc", bytes("Tq\0\0\0\0\0\0")))},
-        {"long key is cut", [&] { return hex(desEncrypt("abc", kKey + "xyz")); }, hex(desEncrypt("abc", kKey))},
-        {"base64 of 1, 2, 3 bytes", [] { return base64Encode("a", 1) + base64Encode("ab", 2) + base64Encode("abc", 3); },
+        {"long key is cut", [&] { return hex(desEncrypt("abc", kKey + "xyz")); },
+         hex(desEncrypt("abc", kKey))},
+        {"base64 of 1, 2, 3 bytes",
+         [] { return base64Encode("a", 1) + base64Encode("ab", 2) + base64Encode("abc", 3); },
          "YQ==YWI=YWJj"},
         {"base64 of binary", [] { return base64Encode("\xFF\xFE\x00", 3); }, "//4A"},
         {"base64 stops at a blank", [] { return base64Decode("YW I="); }, "a"},
@@ -57,22 +60,26 @@ TEST(RequestCodecTest, EdgeCases) {
         {"base64 of nothing", [] { return base64Decode(""); }, ""},
         {"urlUnescape", [] { return urlUnescape("%41%2b%00x%"); }, "A+x"},
         {"urlUnescape one digit at the end", [] { return urlUnescape("a%4"); }, "a\x04"},
-        {"urlUnescape digits run out", [] { return urlUnescape("%4g%g1%%41"); }, "\x04g" "g1A"},
+        {"urlUnescape digits run out", [] { return urlUnescape("%4g%g1%%41"); },
+         "\x04g"
+         "g1A"},
         {"urlUnescape keeps plus", [] { return urlUnescape("a+b%20c"); }, "a+b c"},
         {"deflate of nothing", [] { return rawDeflate(""); }, ""},
         {"inflate of nothing", [] { return rawInflate(""); }, ""},
         {"inflate of garbage", [] { return rawInflate("\xFF\xFF\xFF garbage"); }, ""},
-        {"inflate ignores what follows the stream", [] { return rawInflate(rawDeflate("hello") + bytes("\0\0\0junk")); },
-         "hello"},
+        {"inflate ignores what follows the stream",
+         [] { return rawInflate(rawDeflate("hello") + bytes("\0\0\0junk")); }, "hello"},
         {"inflate of a cut stream keeps what it had",
          [] {
              const std::string whole = rawDeflate(std::string(5000, 'q'));
              return intToString(rawInflate(whole.substr(0, whole.size() - 2)).size() > 0);
          },
          "1"},
-        {"intToString", [] { return intToString(-2147483647 - 1) + "," + intToString(0) + "," + intToString(42); },
+        {"intToString",
+         [] { return intToString(-2147483647 - 1) + "," + intToString(0) + "," + intToString(42); },
          "-2147483648,0,42"},
-        {"stringToInt", [] {
+        {"stringToInt",
+         [] {
              return intToString(stringToInt(" \t-12abc")) + "," + intToString(stringToInt("+7")) + "," +
                     intToString(stringToInt("abc")) + "," + intToString(stringToInt("")) + "," +
                     intToString(stringToInt("99999999999")) + "," + intToString(stringToInt("-99999999999")) +
@@ -83,18 +90,20 @@ TEST(RequestCodecTest, EdgeCases) {
         {"encode of nothing", [] { return encodeRequestBody("", kKey); }, ""},
         {"decode of garbage", [] { return decodeResponseBody("not a body at all", kKey); }, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.run(), c.expected) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.run(), c.expected) << c.what;
 }
 
 // The reply decoder is the request encoder's exact reverse: the JSON comes back
 // followed only by the DES zero padding.
 TEST(RequestCodecTest, RoundTripKeepsTextPlusPadding) {
     std::mt19937 random(7);
-    std::vector<std::string> texts = {
-        "{}", "a", "12345678", R"({"act":"user/login","serverTime":0,"params":null})",
-        std::string(4096, 'x')};
+    std::vector<std::string> texts = {"{}", "a", "12345678",
+                                      R"({"act":"user/login","serverTime":0,"params":null})",
+                                      std::string(4096, 'x')};
     std::string binary;
-    for (int i = 0; i < 3000; ++i) binary += static_cast<char>(random() & 0xFF);
+    for (int i = 0; i < 3000; ++i)
+        binary += static_cast<char>(random() & 0xFF);
     texts.push_back(binary);
     for (const auto& text : texts) {
         const std::string body = encodeRequestBody(text, kKey);
@@ -105,7 +114,8 @@ TEST(RequestCodecTest, RoundTripKeepsTextPlusPadding) {
         EXPECT_TRUE(back.compare(0, text.size(), text) == 0) << text.size();
         EXPECT_EQ(back.find_first_not_of('\0', text.size()), std::string::npos);
         // (DES ignores the low bit of each key byte, so change more than that.)
-        EXPECT_FALSE(decodeResponseBody(body, "Tq8vLm3z").compare(0, text.size(), text) == 0) << "another key";
+        EXPECT_FALSE(decodeResponseBody(body, "Tq8vLm3z").compare(0, text.size(), text) == 0)
+            << "another key";
     }
 }
 
@@ -125,4 +135,4 @@ TEST(RequestCodecTest, HostileInflateIsCut) {
     EXPECT_EQ(rawInflate(bomb).size(), kRawInflateLimit);
 }
 
-}  // namespace
+} // namespace

@@ -14,7 +14,8 @@ namespace {
 
 std::vector<std::string> memberNames(const JSONNode& object) {
     std::vector<std::string> names;
-    for (size_t i = 0; i < object.size(); ++i) names.push_back(object.nameAt(i));
+    for (size_t i = 0; i < object.size(); ++i)
+        names.push_back(object.nameAt(i));
     return names;
 }
 
@@ -49,12 +50,13 @@ TEST_F(UnitComTest, LoginEnvelopeHasTheMembersInOrderWithoutWhiteSpace) {
     const JSONNode& envelope = record.envelope;
     EXPECT_EQ(memberNames(envelope),
               (std::vector<std::string>{"act", "serverTime", "params", "deviceInfo", "appInfo"}));
-    EXPECT_EQ(envelope.find("serverTime").asString(), "0");  // no reply had set the clock yet
+    EXPECT_EQ(envelope.find("serverTime").asString(), "0"); // no reply had set the clock yet
     EXPECT_TRUE(envelope.find("params").isNull());
     EXPECT_TRUE(envelope.find("params").exists());
 
     const JSONNode device = envelope.find("deviceInfo");
-    EXPECT_EQ(memberNames(device), (std::vector<std::string>{"uuid", "Device", "OS", "MacAddress", "Lang", "z"}));
+    EXPECT_EQ(memberNames(device),
+              (std::vector<std::string>{"uuid", "Device", "OS", "MacAddress", "Lang", "z"}));
     EXPECT_EQ(device.find("uuid").asString(), "4711-100232");
     EXPECT_EQ(device.find("Device").asString(), getDeviceModel());
     EXPECT_TRUE(std::regex_match(device.find("OS").asString(), std::regex(R"(Version \S+ \(Build .+\))")))
@@ -72,7 +74,8 @@ TEST_F(UnitComTest, LoginEnvelopeHasTheMembersInOrderWithoutWhiteSpace) {
 
     // Compact: the text is exactly what the writer makes of the parsed envelope.
     EXPECT_EQ(record.envelopeText, envelope.write());
-    EXPECT_EQ(record.envelopeText.rfind("{\"act\":\"user\\/login\",\"serverTime\":0,\"params\":null,\"deviceInfo\":{", 0),
+    EXPECT_EQ(record.envelopeText.rfind(
+                  "{\"act\":\"user\\/login\",\"serverTime\":0,\"params\":null,\"deviceInfo\":{", 0),
               0u);
 }
 
@@ -147,4 +150,4 @@ TEST_F(SysNotificationComTest, FetchesAPageOfNoticesAsPlainJson) {
     EXPECT_EQ(page.find("results").at(0).asString(), "<p>An older notice.</p>");
 }
 
-}  // namespace
+} // namespace

@@ -15,7 +15,8 @@ namespace {
 class GameConfigTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        for (const auto& path : m_files) std::remove(path.c_str());
+        for (const auto& path : m_files)
+            std::remove(path.c_str());
         unsetenv("QM_CONFIG_NOTICE_SERVER_HOST");
     }
 
@@ -65,11 +66,11 @@ TEST_F(GameConfigTest, BadFilesLeaveNoValues) {
 TEST_F(GameConfigTest, ShippedFileHasEverySetting) {
     GameConfig config;
     ASSERT_TRUE(config.loadFile(GameConfig::defaultPath()));
-    for (const char* key : {GameConfig::kGameServerHost, GameConfig::kNoticeServerHost, GameConfig::kCodecKey,
-                            GameConfig::kStoreAppId, GameConfig::kStoreAppKey, GameConfig::kAnalyticsKey,
-                            GameConfig::kCrashReportKey, GameConfig::kWeiboAppKey, GameConfig::kWeiboAppSecret,
-                            GameConfig::kBundleIdentifier, GameConfig::kBundleVersion,
-                            GameConfig::kBundleDisplayName}) {
+    for (const char* key :
+         {GameConfig::kGameServerHost, GameConfig::kNoticeServerHost, GameConfig::kCodecKey,
+          GameConfig::kStoreAppId, GameConfig::kStoreAppKey, GameConfig::kAnalyticsKey,
+          GameConfig::kCrashReportKey, GameConfig::kWeiboAppKey, GameConfig::kWeiboAppSecret,
+          GameConfig::kBundleIdentifier, GameConfig::kBundleVersion, GameConfig::kBundleDisplayName}) {
         EXPECT_FALSE(config.get(key).empty()) << key;
     }
     EXPECT_EQ(config.get(GameConfig::kCodecKey).size(), 8u);
@@ -93,4 +94,4 @@ TEST_F(GameConfigTest, SecretsAreNeverLogged) {
     EXPECT_NE(log.find("missing_key"), std::string::npos) << log;
 }
 
-}  // namespace
+} // namespace

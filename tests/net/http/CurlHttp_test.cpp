@@ -30,7 +30,8 @@ TEST(CurlHttpStatusTest, TheFinalStatusLineDecides) {
         {"HTTP/1.1 2000\r\n", 0},
         {"Content-Type: HTTP/1.1 200\r\n", 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(CurlHttp::finalStatus(c.header), c.status) << c.header;
+    for (const Case& c : cases)
+        EXPECT_EQ(CurlHttp::finalStatus(c.header), c.status) << c.header;
 }
 
 class CurlHttpTest : public FixtureServerTest {
@@ -57,12 +58,15 @@ TEST_F(CurlHttpTest, FailuresBecomeClientCodesAndReachTheRightReceivers) {
         int code;
         bool registryTold;
     } cases[] = {
-        {"status 503", [](FixtureServer& server) { server.misbehave("log/share", FixtureMisbehaviour::Status503); }, -7,
+        {"status 503",
+         [](FixtureServer& server) { server.misbehave("log/share", FixtureMisbehaviour::Status503); }, -7,
          true},
-        {"empty body", [](FixtureServer& server) { server.misbehave("log/share", FixtureMisbehaviour::EmptyBody); }, -8,
+        {"empty body",
+         [](FixtureServer& server) { server.misbehave("log/share", FixtureMisbehaviour::EmptyBody); }, -8,
          true},
         {"undecodable body",
-         [](FixtureServer& server) { server.misbehave("log/share", FixtureMisbehaviour::UndecodableBody); }, -9, true},
+         [](FixtureServer& server) { server.misbehave("log/share", FixtureMisbehaviour::UndecodableBody); },
+         -9, true},
         {"time-out",
          [](FixtureServer& server) {
              CurlHttp::setTimeouts(5000, 300);
@@ -70,9 +74,11 @@ TEST_F(CurlHttpTest, FailuresBecomeClientCodesAndReachTheRightReceivers) {
          },
          -10, false},
         {"unresolved host", [](FixtureServer&) { useHost("x.invalid"); }, -11, false},
-        {"refused port", [](FixtureServer&) { useHost("127.0.0.1:" + std::to_string(refusedPort())); }, -12, false},
+        {"refused port", [](FixtureServer&) { useHost("127.0.0.1:" + std::to_string(refusedPort())); }, -12,
+         false},
         {"dropped connection",
-         [](FixtureServer& server) { server.misbehave("log/share", FixtureMisbehaviour::DropConnection); }, -12, false},
+         [](FixtureServer& server) { server.misbehave("log/share", FixtureMisbehaviour::DropConnection); },
+         -12, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,7 +92,8 @@ TEST_F(CurlHttpTest, FailuresBecomeClientCodesAndReachTheRightReceivers) {
         ASSERT_TRUE(runMainLoopUntil([&] { return log.contains("registry end"); }));
         const std::string code = std::to_string(c.code);
         std::vector<std::string> expected;
-        if (c.registryTold) expected.push_back("registry reply 7 " + code);
+        if (c.registryTold)
+            expected.push_back("registry reply 7 " + code);
         expected.push_back("delegate reply 7 " + code);
         expected.push_back("registry end");
         EXPECT_EQ(log.withoutErrors(), expected);
@@ -102,8 +109,11 @@ TEST_F(CurlHttpTest, AcceptedRepliesReachRegistryThenDelegate) {
     } cases[] = {
         {"plain", [](FixtureServer&, CurlHttp&) {}},
         {"HTTP/1.0 status line",
-         [](FixtureServer& server, CurlHttp&) { server.misbehave("log/share", FixtureMisbehaviour::Http10); }},
-        {"100 Continue before 200", [](FixtureServer&, CurlHttp& r) { r.headers["Expect"] = "100-continue"; }},
+         [](FixtureServer& server, CurlHttp&) {
+             server.misbehave("log/share", FixtureMisbehaviour::Http10);
+         }},
+        {"100 Continue before 200",
+         [](FixtureServer&, CurlHttp& r) { r.headers["Expect"] = "100-continue"; }},
         {"lower-case post", [](FixtureServer&, CurlHttp& r) { r.method = "post"; }},
     };
     for (const Case& c : cases) {
@@ -165,7 +175,8 @@ protected:
     }
     std::vector<std::string> filesInFolder() {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
         return names;
     }
 
@@ -175,7 +186,8 @@ protected:
 
 TEST_F(CurlHttpDownloadTest, CompleteDownloadReplacesTheFileAndReportsProgress) {
     download("fixture-sample.txt");
-    const std::string served = contents(fs::path(FixtureServer::defaultContentDir()) / "res" / "fixture-sample.txt");
+    const std::string served =
+        contents(fs::path(FixtureServer::defaultContentDir()) / "res" / "fixture-sample.txt");
     EXPECT_EQ(contents(target), served);
     EXPECT_EQ(log.withoutErrors(), (std::vector<std::string>{"delegate file 0 " + target, "registry end"}));
     EXPECT_EQ(filesInFolder(), std::vector<std::string>{"fixture-sample.txt"});
@@ -206,7 +218,8 @@ TEST_F(CurlHttpDownloadTest, FailedDownloadKeepsTheEarlierCopy) {
         const std::vector<std::string> events = log.withoutErrors();
         ASSERT_FALSE(events.empty());
         EXPECT_EQ(events[events.size() - 2], std::string("delegate reply 0 ") + c.code);
-        for (const std::string& event : events) EXPECT_EQ(event.find(" file "), std::string::npos) << event;
+        for (const std::string& event : events)
+            EXPECT_EQ(event.find(" file "), std::string::npos) << event;
     }
 }
 
@@ -233,11 +246,13 @@ TEST_F(CurlHttpGateTest, SixDelegatedRequestsNeverHaveMoreThanFourOpenAtOnce) {
     }
     ASSERT_TRUE(runMainLoopUntil([&] {
         for (auto& o : owners)
-            if (o->replyCount() == 0) return false;
+            if (o->replyCount() == 0)
+                return false;
         return true;
     }));
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(owners[i]->log().events(), std::vector<std::string>{"delegate reply " + std::to_string(i) + " 0"});
+        EXPECT_EQ(owners[i]->log().events(),
+                  std::vector<std::string>{"delegate reply " + std::to_string(i) + " 0"});
     EXPECT_EQ(server.maxOpenRequests(), 4);
     EXPECT_EQ(server.records().size(), 6u);
     ASSERT_TRUE(waitForRequestsToEnd());
@@ -279,13 +294,14 @@ TEST_F(CurlHttpGateTest, CancelledRequestLeavesTheGateQueueAtOnce) {
 
     EXPECT_TRUE(queued->cancel());
     ASSERT_TRUE(runMainLoopUntil([] { return CurlHttp::globalLocker.getWaiting() == 0; }, 500));
-    EXPECT_EQ(CurlHttp::globalLocker.getCount(), 4);  // the four keep theirs
+    EXPECT_EQ(CurlHttp::globalLocker.getCount(), 4); // the four keep theirs
 
     ASSERT_TRUE(waitForRequestsToEnd());
-    for (auto& holder : holders) EXPECT_EQ(holder->replyCount(), 1u);
+    for (auto& holder : holders)
+        EXPECT_EQ(holder->replyCount(), 1u);
     EXPECT_TRUE(log.events().empty());
     EXPECT_EQ(server.records().size(), 4u);
     EXPECT_EQ(CurlHttp::globalLocker.getCount(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -13,7 +13,8 @@
 namespace {
 
 void waitUntil(const std::function<bool()>& done) {
-    while (!done()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    while (!done())
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
 // These also run under ThreadSanitizer.
@@ -36,7 +37,8 @@ TEST(ZXTimesLockerTest, NeverAdmitsMoreThanMaxUnderContention) {
             }
         });
     }
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     EXPECT_LE(mostInside.load(), 4);
     EXPECT_GE(mostInside.load(), 2);
     EXPECT_EQ(gate.getCount(), 0);
@@ -62,7 +64,8 @@ TEST(ZXTimesLockerTest, WaitersEnterInArrivalOrder) {
         waitUntil([&] { return gate.getWaiting() == queuedBefore + 1; });
     }
     gate.leave();
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     EXPECT_EQ(order, (std::vector<char>{'a', 'b', 'c'}));
 }
 
@@ -85,7 +88,7 @@ TEST(ZXTimesLockerTest, AnAbandonedWaiterLeavesWithoutAPlaceAndBlocksNobody) {
     gate.wakeWaiters();
     head.join();
     EXPECT_EQ(result.load(), 0);
-    EXPECT_EQ(gate.getCount(), 1);  // still the first holder's place only
+    EXPECT_EQ(gate.getCount(), 1); // still the first holder's place only
 
     gate.leave();
     second.join();
@@ -93,4 +96,4 @@ TEST(ZXTimesLockerTest, AnAbandonedWaiterLeavesWithoutAPlaceAndBlocksNobody) {
     EXPECT_EQ(gate.getCount(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -48,7 +48,11 @@ TEST(JSONEscapeTest, WriterEscapes) {
         {"U+90000 as bytes", "\xF2\x90\x80\x80", "\xF2\x90\x80\x80"},
         {"U+10FFFF as bytes", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
         // Invalid UTF-8 is written as its bytes.
-        {"bad continuation", "\xC3" "A", "\xC3" "A"},
+        {"bad continuation",
+         "\xC3"
+         "A",
+         "\xC3"
+         "A"},
         {"lead cut by the end", "\xE4\xB8", "\xE4\xB8"},
         {"lead then a new character", "\xE4\xC3\xA9", "\xE4\\u00E9"},
         {"stray continuation", "\x80", "\x80"},
@@ -56,7 +60,8 @@ TEST(JSONEscapeTest, WriterEscapes) {
         {"five-byte form", "\xF8\x88\x80\x80\x80", "\xF8\x88\x80\x80\x80"},
         {"0xFE and 0xFF", "\xFE\xFF", "\xFE\xFF"},
     };
-    for (const auto& c : cases) EXPECT_EQ(escaped(c.text), c.expected) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(escaped(c.text), c.expected) << c.what;
 }
 
 TEST(JSONEscapeTest, ReaderEscapes) {
@@ -73,18 +78,22 @@ TEST(JSONEscapeTest, ReaderEscapes) {
         // First two digits 01..08: two more digits belong to the escape.
         {"01 takes six digits", "\\u010041", "\xF0\x90\x81\x81"},
         // 09 or more: four digits, then plain characters.
-        {"09 takes four digits", "\\u0900ab", "\xE0\xA4\x80" "ab"},
+        {"09 takes four digits", "\\u0900ab",
+         "\xE0\xA4\x80"
+         "ab"},
         {"standard escapes", "\\\"\\\\\\/\\b\\f\\n\\r\\t", "\"\\/\b\f\n\r\t"},
         {"raw bytes kept", "\x01\x7F\xC4\x80", "\x01\x7F\xC4\x80"},
     };
-    for (const auto& c : cases) EXPECT_EQ(unescaped(c.literal), c.expected) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(unescaped(c.literal), c.expected) << c.what;
 }
 
 // The game's writer and reader together must give back every character the
 // game can hold: this is what the server echoes in nicknames and notes.
 TEST(JSONEscapeTest, EveryCodePointComesBackUnchanged) {
     std::string all;
-    for (int cp = 0; cp <= 0x10FFFF; ++cp) all += myUTF8(cp);
+    for (int cp = 0; cp <= 0x10FFFF; ++cp)
+        all += myUTF8(cp);
     const std::string written = JSONNode(all).write();
     auto back = JSONNode::parse(written);
     ASSERT_TRUE(back.has_value());
@@ -92,7 +101,8 @@ TEST(JSONEscapeTest, EveryCodePointComesBackUnchanged) {
 }
 
 TEST(JSONEscapeTest, InvalidBytesComeBackUnchanged) {
-    const std::string junk("\xC3" "A\xE4\xB8\x80\x80\xC0\x80\xF8\x88\x80\x80\x80\xFE\xFF\xF0\x9F\x98");
+    const std::string junk("\xC3"
+                           "A\xE4\xB8\x80\x80\xC0\x80\xF8\x88\x80\x80\x80\xFE\xFF\xF0\x9F\x98");
     auto back = JSONNode::parse(JSONNode(junk).write());
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->asString(), junk);
@@ -101,7 +111,8 @@ TEST(JSONEscapeTest, InvalidBytesComeBackUnchanged) {
 // A text in a heap block of its exact size (no terminating zero), so that
 // AddressSanitizer sees any read past its end.
 struct ExactBlock {
-    explicit ExactBlock(std::string_view text) : bytes(std::make_unique<char[]>(text.size())), size(text.size()) {
+    explicit ExactBlock(std::string_view text)
+        : bytes(std::make_unique<char[]>(text.size())), size(text.size()) {
         std::copy(text.begin(), text.end(), bytes.get());
     }
     const char* begin() const { return bytes.get(); }
@@ -140,4 +151,4 @@ TEST(JSONEscapeTest, HexHelpers) {
     EXPECT_EQ(myUTF8(0x1F600), "\xF0\x9F\x98\x80");
 }
 
-}  // namespace
+} // namespace

@@ -8,8 +8,7 @@
 namespace {
 
 // A literal with its zero bytes.
-template <size_t N>
-std::string bytes(const char (&text)[N]) {
+template <size_t N> std::string bytes(const char (&text)[N]) {
     return std::string(text, N - 1);
 }
 
@@ -34,10 +33,9 @@ TEST(JSONNodeTest, BlanksAndZeroBytesBetweenTokensAreSkipped) {
 
 TEST(JSONNodeTest, BadTextIsRefused) {
     const std::vector<std::string> bad = {
-        "",       "   ",     "{",         "[1,]",          "{\"a\"}",     "{\"a\":}", "{a:1}",  "tru",
-        "nul",    "1 2",     "\"abc",     "\"\\x\"",       "[1 2]",       "{,}",      "-",      "1.",
-        "1e",     ".5",      "{\"a\":1,}", "[\"a\":1]",    "\x01",        "}",        "01x",
-        std::string(1000, '['),
+        "",    "   ", "{",          "[1,]",      "{\"a\"}", "{\"a\":}", "{a:1}", "tru",
+        "nul", "1 2", "\"abc",      "\"\\x\"",   "[1 2]",   "{,}",      "-",     "1.",
+        "1e",  ".5",  "{\"a\":1,}", "[\"a\":1]", "\x01",    "}",        "01x",   std::string(1000, '['),
     };
     for (const auto& text : bad) {
         std::string error;
@@ -47,9 +45,9 @@ TEST(JSONNodeTest, BadTextIsRefused) {
 }
 
 TEST(JSONNodeTest, TypedValues) {
-    JSONNode root = parsed(
-        R"({"int":12,"neg":-3.9,"big":1e300,"str":"42abc","word":"x","t":true,"f":false,"n":null,)"
-        R"("digits":1.50,"numText":"7","arr":[1],"obj":{"k":"v"},"strTrue":"true","zero":"0"})");
+    JSONNode root =
+        parsed(R"({"int":12,"neg":-3.9,"big":1e300,"str":"42abc","word":"x","t":true,"f":false,"n":null,)"
+               R"("digits":1.50,"numText":"7","arr":[1],"obj":{"k":"v"},"strTrue":"true","zero":"0"})");
     struct Case {
         const char* name;
         long long asInt;
@@ -97,7 +95,7 @@ TEST(JSONNodeTest, BuiltEnvelopeIsWrittenCompactlyInOrder) {
     envelope.push_back("act", "user/login");
     envelope.push_back("serverTime", 0LL);
     envelope.push_back("params", JSONNode());
-    JSONNode device;  // a null handle becomes an object on its first named push
+    JSONNode device; // a null handle becomes an object on its first named push
     device.push_back("uuid", std::string("7-100232"));
     device.push_back("z", 28800);
     envelope.push_back("deviceInfo", device);
@@ -106,15 +104,16 @@ TEST(JSONNodeTest, BuiltEnvelopeIsWrittenCompactlyInOrder) {
     list.push_back(1000.0);
     list.push_back(true);
     envelope.push_back("list", list);
-    EXPECT_EQ(envelope.write(),
-              R"({"act":"user\/login","serverTime":0,"params":null,"deviceInfo":{"uuid":"7-100232","z":28800},)"
-              R"("list":[0.5,1000,true]})");
+    EXPECT_EQ(
+        envelope.write(),
+        R"({"act":"user\/login","serverTime":0,"params":null,"deviceInfo":{"uuid":"7-100232","z":28800},)"
+        R"("list":[0.5,1000,true]})");
     EXPECT_EQ(JSONNode(0.0 / 0.0).write(), "null");
 }
 
 TEST(JSONNodeTest, CopiesShareDuplicatesDoNot) {
     JSONNode record = parsed(R"({"UID":"7","userBag_gotCards":["1_1"]})");
-    JSONNode kept = record;  // shared, as the registry keeps the player record
+    JSONNode kept = record; // shared, as the registry keeps the player record
     JSONNode copy = record.duplicate();
     JSONNode cards = record.find("userBag_gotCards");
     cards.push_back(JSONNode("2_1"));
@@ -150,4 +149,4 @@ TEST(JSONNodeTest, NumbersKeepTheirText) {
     EXPECT_EQ(root.at(3).asInt(), 9223372036854775807LL);
 }
 
-}  // namespace
+} // namespace

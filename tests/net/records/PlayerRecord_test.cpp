@@ -31,7 +31,7 @@ protected:
     }
     void TearDown() override { TelCom::shared()->resetSession(); }
 
-    testfiles::GameFolders folders;  // an empty bundle: no localized-strings table
+    testfiles::GameFolders folders; // an empty bundle: no localized-strings table
 };
 
 TEST_F(PlayerRecordTest, MissingMembersGiveTheDefaults) {
@@ -47,9 +47,9 @@ TEST_F(PlayerRecordTest, MissingMembersGiveTheDefaults) {
         EXPECT_EQ(getBattleHelperTimeText(record), "");
         EXPECT_EQ(getCardMaxBuySize(record), 200);
         for (int (*accessor)(const JSONNode&) :
-             {getUserClass, getUserLevel, getUserExp, getUserBaseExp, getUserNextExp, getUserGems, getUserCoins,
-              getUserPower, getUserPowerMax, getUserPtVal, getUserFriendsCount, getUserFriendsCountMax,
-              getUserMissionIdx, getRegGiftNum, isFriend, getHelpPt})
+             {getUserClass, getUserLevel, getUserExp, getUserBaseExp, getUserNextExp, getUserGems,
+              getUserCoins, getUserPower, getUserPowerMax, getUserPtVal, getUserFriendsCount,
+              getUserFriendsCountMax, getUserMissionIdx, getRegGiftNum, isFriend, getHelpPt})
             EXPECT_EQ(accessor(record), 0) << text;
     }
 }
@@ -75,8 +75,8 @@ TEST_F(PlayerRecordTest, TimeAgoAcrossItsRanges) {
         const char* text;
     } cases[] = {
         {0, "05:06"},
-        {-600, "05:16"},               // in the future
-        {86399, "05:06"},              // a second short of a day: 2021-03-03 05:06:08
+        {-600, "05:16"},  // in the future
+        {86399, "05:06"}, // a second short of a day: 2021-03-03 05:06:08
         {86400, "1天以前"},
         {3 * 86400 + 5, "3天以前"},
         {6 * 86400 + 86399, "6天以前"},
@@ -84,7 +84,8 @@ TEST_F(PlayerRecordTest, TimeAgoAcrossItsRanges) {
         {10 * 86400, "2021-02-22"},
         {400 * 86400, "2020-01-29"},
     };
-    for (const auto& c : cases) EXPECT_EQ(formatTimeAgo(kNow - c.secondsAgo), c.text) << c.secondsAgo;
+    for (const auto& c : cases)
+        EXPECT_EQ(formatTimeAgo(kNow - c.secondsAgo), c.text) << c.secondsAgo;
     EXPECT_EQ(getLastLoginText(parse(R"({"lastLogin_Time":"1614575167"})")), "3天以前");
 }
 
@@ -103,7 +104,8 @@ TEST_F(PlayerRecordTest, TimeLeftAcrossItsRanges) {
         {29 * 86400, "还有29天"},
         {40 * 86400, "还有1月"},
     };
-    for (const auto& c : cases) EXPECT_EQ(formatTimeLeft(kNow + c.secondsAhead), c.text) << c.secondsAhead;
+    for (const auto& c : cases)
+        EXPECT_EQ(formatTimeLeft(kNow + c.secondsAhead), c.text) << c.secondsAhead;
     EXPECT_EQ(getBattleHelperTimeText(parse(R"({"battleHelper_Time":7200})")), "还有2小时");
 }
 
@@ -122,4 +124,4 @@ TEST_F(PlayerRecordTest, SocialDataItemSumsTheTeam) {
     }
 }
 
-}  // namespace
+} // namespace

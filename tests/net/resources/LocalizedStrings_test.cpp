@@ -6,14 +6,14 @@ namespace {
 
 TEST(LocalizedStringsTest, EntryOrTheKeyItself) {
     testfiles::GameFolders folders;
-    EXPECT_EQ(getLocalizedString("复制成功"), "复制成功");  // no table in the bundle
+    EXPECT_EQ(getLocalizedString("复制成功"), "复制成功"); // no table in the bundle
 
-    testfiles::GameFolders withTable;  // a new bundle folder makes the table read again
+    testfiles::GameFolders withTable; // a new bundle folder makes the table read again
     testfiles::writeFile(withTable.bundle(kLocalizedStringsFile), R"({"复制成功":"已复制","OK":"好","n":5})");
     EXPECT_EQ(getLocalizedString("复制成功", "a comment"), "已复制");
     EXPECT_EQ(getLocalizedString("OK"), "好");
     EXPECT_EQ(getLocalizedString("网络错误"), "网络错误");
-    EXPECT_EQ(getLocalizedString("n"), "n");  // entries that are no text are ignored
+    EXPECT_EQ(getLocalizedString("n"), "n"); // entries that are no text are ignored
     EXPECT_EQ(getLocalizedString(""), "");
 }
 
@@ -29,4 +29,4 @@ TEST(LocalizedStringsTest, TheShippedTableIsReadable) {
     EXPECT_EQ(getLocalizedString("成攻"), "成功");
 }
 
-}  // namespace
+} // namespace

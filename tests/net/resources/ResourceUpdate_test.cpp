@@ -16,7 +16,8 @@ std::string md5Of(const std::string& bytes) {
     unsigned char digest[16];
     MY_md5(digest, bytes.data(), bytes.size());
     char hex[33];
-    for (int i = 0; i < 16; ++i) std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
+    for (int i = 0; i < 16; ++i)
+        std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
     return hex;
 }
 
@@ -46,7 +47,8 @@ public:
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!m_server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~ScriptedResourceServer() {
         m_server.stop();
@@ -54,7 +56,7 @@ public:
     }
     std::string host() const { return "127.0.0.1:" + std::to_string(m_port); }
 
-    std::map<std::string, std::string> files;  // "meta.json" included; set before requests start
+    std::map<std::string, std::string> files; // "meta.json" included; set before requests start
 
 private:
     httplib::Server m_server;
@@ -68,9 +70,12 @@ protected:
         EXPECT_TRUE(waitForRequestsToEnd());
         GameConfig::shared().clearOverride(GameConfig::kGameServerHost);
     }
-    static void useHost(const std::string& host) { GameConfig::shared().setOverride(GameConfig::kGameServerHost, host); }
+    static void useHost(const std::string& host) {
+        GameConfig::shared().setOverride(GameConfig::kGameServerHost, host);
+    }
     bool runUntilFinished(DownloadCounter& counter, int total) {
-        return runMainLoopUntil([&] { return static_cast<int>(counter.files.size() + counter.replies.size()) >= total; });
+        return runMainLoopUntil(
+            [&] { return static_cast<int>(counter.files.size() + counter.replies.size()) >= total; });
     }
 
     testfiles::GameFolders folders;
@@ -78,17 +83,19 @@ protected:
 
 TEST_F(ResourceUpdateTest, FetchesOnlyFilesWhoseCopyDiffers) {
     const std::string content = folders.root + "/server";
-    const std::map<std::string, std::string> files = {
-        {"current.plist", "kept as it is"}, {"stale.png", "new picture"}, {"fresh.json", "{\"a\":1}"},
-        {"37.mp3", "sound bytes"}};
-    for (const auto& [name, bytes] : files) testfiles::writeFile(content + "/res/" + name, bytes);
+    const std::map<std::string, std::string> files = {{"current.plist", "kept as it is"},
+                                                      {"stale.png", "new picture"},
+                                                      {"fresh.json", "{\"a\":1}"},
+                                                      {"37.mp3", "sound bytes"}};
+    for (const auto& [name, bytes] : files)
+        testfiles::writeFile(content + "/res/" + name, bytes);
     FixtureServer server(content);
     ASSERT_TRUE(server.start());
     useHost(server.host());
 
     testfiles::writeFile(getDownloadPath("current.plist"), "kept as it is");
     testfiles::writeFile(getDownloadPath("stale.png"), "old picture");
-    testfiles::writeFile(getDownloadPath("37.mp3"), "");  // an empty copy is fetched again
+    testfiles::writeFile(getDownloadPath("37.mp3"), ""); // an empty copy is fetched again
     const auto currentTime = fs::last_write_time(getDownloadPath("current.plist"));
 
     DownloadCounter counter;
@@ -97,7 +104,8 @@ TEST_F(ResourceUpdateTest, FetchesOnlyFilesWhoseCopyDiffers) {
     ASSERT_TRUE(runUntilFinished(counter, 3));
     EXPECT_EQ(counter.replies.size(), 0u);
     EXPECT_EQ(getResourceUpdateDone(), 3);
-    for (const auto& [name, bytes] : files) EXPECT_EQ(testfiles::readFile(getDownloadPath(name)), bytes) << name;
+    for (const auto& [name, bytes] : files)
+        EXPECT_EQ(testfiles::readFile(getDownloadPath(name)), bytes) << name;
     EXPECT_EQ(fs::last_write_time(getDownloadPath("current.plist")), currentTime);
 
     // A second check finds everything current.
@@ -119,8 +127,9 @@ TEST_F(ResourceUpdateTest, ResourcePathPrefersTheDownloadedCopy) {
 TEST_F(ResourceUpdateTest, WrongDigestsAndUnsafeNamesAreRefused) {
     ScriptedResourceServer server;
     server.files = {{"good.png", "good bytes"}, {"bad.png", "tampered bytes"}, {"evil.txt", "x"}};
-    server.files["meta.json"] = R"({"good.png":")" + md5Of("good bytes") + R"(","bad.png":")" + md5Of("real bytes") +
-                                R"(","../evil.txt":"0","/tmp/evil.txt":"0","sub/evil.txt":"0","a\\evil.txt":"0",
+    server.files["meta.json"] =
+        R"({"good.png":")" + md5Of("good bytes") + R"(","bad.png":")" + md5Of("real bytes") +
+        R"(","../evil.txt":"0","/tmp/evil.txt":"0","sub/evil.txt":"0","a\\evil.txt":"0",
                                 "..":"0","":"0"})";
     useHost(server.host());
     testfiles::writeFile(folders.bundle("bad.png"), "bundle bytes");
@@ -128,7 +137,7 @@ TEST_F(ResourceUpdateTest, WrongDigestsAndUnsafeNamesAreRefused) {
     DownloadCounter counter;
     EXPECT_EQ(checkResourceUpdates(&counter), 2);
     ASSERT_TRUE(runUntilFinished(counter, 2));
-    EXPECT_EQ(counter.files.size(), 2u);  // the refused file still counts as finished
+    EXPECT_EQ(counter.files.size(), 2u); // the refused file still counts as finished
     EXPECT_EQ(testfiles::readFile(getResourcePath("good.png")), "good bytes");
     EXPECT_FALSE(fs::exists(getDownloadPath("bad.png")));
     EXPECT_EQ(getResourcePath("bad.png"), folders.bundle("bad.png"));
@@ -149,7 +158,7 @@ TEST_F(ResourceUpdateTest, BrokenOrMissingIndexStartsNothing) {
         server.files["meta.json"] = index;
         EXPECT_EQ(checkResourceUpdates(&counter), 0) << index;
     }
-    server.files.erase("meta.json");  // a 404 page
+    server.files.erase("meta.json"); // a 404 page
     EXPECT_EQ(checkResourceUpdates(&counter), 0);
     useHost("127.0.0.1:" + std::to_string(refusedPort()));
     EXPECT_EQ(checkResourceUpdates(&counter), 0);
@@ -175,7 +184,7 @@ TEST(FileDigestTest, DigestOfFiles) {
     EXPECT_EQ(getFileMD5(folders.root + "/empty"), "");
     testfiles::writeFile(folders.root + "/abc", "abc");
     EXPECT_EQ(getFileMD5(folders.root + "/abc"), "900150983cd24fb0d6963f7d28e17f72");
-    EXPECT_EQ(getFileMD5(folders.root), "");  // a folder is no file
+    EXPECT_EQ(getFileMD5(folders.root), ""); // a folder is no file
 }
 
-}  // namespace
+} // namespace

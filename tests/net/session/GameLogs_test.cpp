@@ -27,7 +27,7 @@ protected:
 
 TEST_F(GameLogsTest, PlayTimeIsTheServerTimeSinceTheGameWasEntered) {
     server.setServerTime(1000);
-    TelCom::shared()->send(new UserCom());  // synchronous: syncs the clock
+    TelCom::shared()->send(new UserCom()); // synchronous: syncs the clock
     TelCom::shared()->enterGame();
     deviceTime = 620;
 
@@ -60,7 +60,7 @@ TEST_F(GameLogsTest, LogWithoutNetworkTellsNobodyAndTheGameGoesOn) {
 TEST_F(GameLogsTest, RestartRunsTheScreensPartAndRebuildsTheDeviceIdentity) {
     std::string account = "1-100232";
     setPlatformAccountSource([&] { return account; });
-    resetDeviceInfo();  // built by an earlier request of this run
+    resetDeviceInfo(); // built by an earlier request of this run
     EXPECT_EQ(buildDeviceInfo().find("uuid").asString(), "1-100232");
     int restarts = 0;
     setRestartAtStartScreenHandler([&] { ++restarts; });
@@ -73,4 +73,4 @@ TEST_F(GameLogsTest, RestartRunsTheScreensPartAndRebuildsTheDeviceIdentity) {
     resetDeviceInfo();
 }
 
-}  // namespace
+} // namespace

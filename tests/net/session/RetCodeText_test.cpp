@@ -41,7 +41,8 @@ TEST(RetCodeTextTest, CodesMapToTheirTextsAndStrayCodesToTheUnknownText) {
         {getTaskRetCodeText, -8, "未知错误"},
         {getTaskRetCodeText, 3, "未知错误"},
     };
-    for (const Case& c : cases) EXPECT_STREQ(c.lookup(c.code), c.text) << c.code;
+    for (const Case& c : cases)
+        EXPECT_STREQ(c.lookup(c.code), c.text) << c.code;
 }
 
-}  // namespace
+} // namespace

@@ -83,7 +83,7 @@ TEST_F(TelComTest, ConfigurationIsTakenKeyByKeyAndShared) {
 
     registry->parseConfig(parse(R"({"POWERTIMER":5})"));
     EXPECT_EQ(registry->getPowerTimer(), 5);
-    EXPECT_TRUE(registry->getShowResetData());  // absent keys change nothing
+    EXPECT_TRUE(registry->getShowResetData()); // absent keys change nothing
 }
 
 TEST_F(TelComTest, CatalogueThatCameBeforeTheCardCollectionReachesItLater) {
@@ -98,7 +98,7 @@ TEST_F(TelComTest, CatalogueThatCameBeforeTheCardCollectionReachesItLater) {
     EXPECT_EQ(deliveries, 1);
     EXPECT_EQ(catalogue.at(0).find("card_id").asString(), "9");
     registry->setCardCatalogueHandler([&](const JSONNode&) { ++deliveries; });
-    EXPECT_EQ(deliveries, 1);  // handed over once
+    EXPECT_EQ(deliveries, 1); // handed over once
 }
 
 TEST_F(TelComTest, PlayerRecordSavesItsUidOnlyWhenItHasOne) {
@@ -106,7 +106,8 @@ TEST_F(TelComTest, PlayerRecordSavesItsUidOnlyWhenItHasOne) {
     TelCom* registry = TelCom::shared();
     registry->setUserInfo(parse(R"({"UID":"10001","userInfo_Nick":"a"})"));
     // Written out: the file itself holds it.
-    EXPECT_NE(testfiles::readFile(folders.documents("UserDefault.xml")).find("<uid>10001</uid>"), std::string::npos);
+    EXPECT_NE(testfiles::readFile(folders.documents("UserDefault.xml")).find("<uid>10001</uid>"),
+              std::string::npos);
     registry->setUserInfo(parse(R"({"userInfo_Nick":"b"})"));
     EXPECT_EQ(CCUserSettings::sharedUserSettings()->getStringForKey("uid"), "10001");
     CCUserSettings::purgeSharedUserSettings();
@@ -119,7 +120,7 @@ TEST_F(TelComTest, EnterGameNotesTheSessionStartAndHeaderRefreshes) {
         void refresh(int withPower) override { calls.push_back(withPower); }
         std::vector<int> calls;
     } header;
-    registry->refreshUserinfo(1);  // no header yet: nothing
+    registry->refreshUserinfo(1); // no header yet: nothing
     registry->setHeaderBar(&header);
     registry->refreshUserinfo(0);
     registry->refreshUserinfo(1);
@@ -156,7 +157,7 @@ TEST_F(TelComRequestListTest, RegistrySeesEachReplyBeforeTheDelegate) {
     UserCom* request = new UserCom();
     request->delegate = &owner;
     registry->send(request);
-    EXPECT_TRUE(registry->hasRequest(request));  // its reply waits for this thread
+    EXPECT_TRUE(registry->hasRequest(request)); // its reply waits for this thread
     ASSERT_TRUE(runMainLoopUntil([&] { return owner.replyCount() == 1; }));
     EXPECT_TRUE(sawRegistryState);
     ASSERT_TRUE(waitForRequestsToEnd());
@@ -172,7 +173,7 @@ TEST_F(TelComRequestListTest, SynchronousRequestIsOverWhenSendReturns) {
     EXPECT_EQ(registry->getRequestCount(), 0u);
     EXPECT_EQ(CurlHttp::getLiveCount(), 0);
     EXPECT_EQ(server.records().size(), 1u);
-    EXPECT_GE(registry->getServerTime(), 777777);  // only the registry saw the reply
+    EXPECT_GE(registry->getServerTime(), 777777); // only the registry saw the reply
 }
 
 TEST_F(TelComRequestListTest, ListStaysRightWhileWorkersEndRequests) {
@@ -187,7 +188,7 @@ TEST_F(TelComRequestListTest, ListStaysRightWhileWorkersEndRequests) {
         request->delegate = owners.back().get();
         registry->send(request);
         if (i % 3 == 2) {
-            registry->removeRequest(request);  // the owner gives up on it
+            registry->removeRequest(request); // the owner gives up on it
             removed.push_back(request);
         }
         CCMainThreadQueue::sharedQueue()->drain();
@@ -195,8 +196,9 @@ TEST_F(TelComRequestListTest, ListStaysRightWhileWorkersEndRequests) {
     EXPECT_EQ(registry->getRequestCount() <= 8, true);
     ASSERT_TRUE(waitForRequestsToEnd());
     EXPECT_EQ(registry->getRequestCount(), 0u);
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(owners[i]->replyCount(), i % 3 == 2 ? 0u : 1u) << i;
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(owners[i]->replyCount(), i % 3 == 2 ? 0u : 1u) << i;
     EXPECT_EQ(CurlHttp::globalLocker.getCount(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -27,8 +27,10 @@ namespace nettest {
 inline bool runMainLoopUntil(const std::function<bool()>& done, int limitMs = 10000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        if (CCMainThreadQueue::sharedQueue()->drain() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        if (CCMainThreadQueue::sharedQueue()->drain() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }
@@ -72,12 +74,14 @@ public:
     std::vector<std::string> withoutErrors() {
         std::vector<std::string> kept;
         for (std::string& event : events())
-            if (event.find(" error ") == std::string::npos) kept.push_back(event);
+            if (event.find(" error ") == std::string::npos)
+                kept.push_back(event);
         return kept;
     }
     bool contains(const std::string& event) {
         for (const std::string& e : events())
-            if (e == event) return true;
+            if (e == event)
+                return true;
         return false;
     }
 
@@ -94,7 +98,8 @@ public:
     void onReply(int tag, JSONNode& root) override {
         m_log->add(m_name + " reply " + std::to_string(tag) + " " + root.find("retCode").asString());
         replies.push_back(root);
-        if (onReplyHook) onReplyHook(tag, root);
+        if (onReplyHook)
+            onReplyHook(tag, root);
     }
     void onRequestEnd(CurlHttp*) override { m_log->add(m_name + " end"); }
     void onError(const std::string& act, const std::string& code) override {
@@ -106,13 +111,14 @@ public:
     void onProgress(int tag, CurlHttp* request) override {
         ++progressReports;
         lastProgress = request->dlNow;
-        if (std::this_thread::get_id() != mainThread) progressOffMainThread = true;
+        if (std::this_thread::get_id() != mainThread)
+            progressOffMainThread = true;
     }
 
     EventLog& log() { return *m_log; }
     size_t replyCount() const { return replies.size(); }
 
-    std::vector<JSONNode> replies;  // main thread only
+    std::vector<JSONNode> replies; // main thread only
     std::function<void(int, JSONNode&)> onReplyHook;
     int progressReports = 0;
     double lastProgress = 0;
@@ -147,4 +153,4 @@ protected:
     FixtureServer server;
 };
 
-}  // namespace nettest
+} // namespace nettest
