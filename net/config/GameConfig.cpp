@@ -4,6 +4,7 @@
 #include "net/json/JSONNode.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -37,6 +38,7 @@ GameConfig& GameConfig::shared() {
     static GameConfig* config = [] {
         auto* made = new GameConfig();
         made->loadFile(defaultPath());
+        made->reportProblems();
         return made;
     }();
     return *config;
@@ -53,6 +55,7 @@ std::string GameConfig::defaultPath() {
 
 bool GameConfig::loadFile(const std::string& path) {
     std::map<std::string, std::string, std::less<>> values;
+    std::set<std::string, std::less<>> nonText;
     bool loaded = false;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -66,13 +69,17 @@ bool GameConfig::loadFile(const std::string& path) {
             ccLog("GameConfig: \"%s\" is no JSON object (%s)", path.c_str(),
                   root ? "another kind of value" : error.c_str());
         } else {
-            for (const auto& member : root->members())
+            for (const auto& member : root->members()) {
                 values[member.name] = member.value.asString();
+                if (member.value.type() != JSONType::String)
+                    nonText.insert(member.name);
+            }
             loaded = true;
         }
     }
     std::lock_guard<std::mutex> hold(m_mutex);
     m_file = std::move(values);
+    m_nonText = std::move(nonText);
     m_reportedMissing.clear();
     return loaded;
 }
@@ -95,6 +102,70 @@ std::string GameConfig::get(std::string_view key) const {
     if (m_reportedMissing.insert(std::string(key)).second)
         ccLog("GameConfig: no value for \"%.*s\"", static_cast<int>(key.size()), key.data());
     return {};
+}
+
+std::optional<std::string> GameConfig::lookup(std::string_view key) const {
+    std::lock_guard<std::mutex> hold(m_mutex);
+    if (auto it = m_overrides.find(key); it != m_overrides.end())
+        return it->second;
+    if (const char* fromEnvironment = std::getenv(environmentName(key).c_str()))
+        return std::string(fromEnvironment);
+    if (auto it = m_file.find(key); it != m_file.end())
+        return it->second;
+    return std::nullopt;
+}
+
+long long GameConfig::getNumber(std::string_view key, long long fallback) const {
+    std::optional<std::string> text = lookup(key);
+    if (!text)
+        return fallback;
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text->c_str(), &end, 10);
+    if (text->empty() || errno != 0 || *end != '\0') {
+        ccLog("GameConfig: \"%.*s\" is no whole number; using %lld", static_cast<int>(key.size()), key.data(),
+              fallback);
+        return fallback;
+    }
+    return value;
+}
+
+bool GameConfig::isUsableCodecKey(std::string_view key) {
+    if (key.size() != 8)
+        return false;
+    for (const char c : key)
+        if (c < 0x21 || c > 0x7e)
+            return false;
+    return true;
+}
+
+bool GameConfig::hasUsableCodecKey() const {
+    std::optional<std::string> key = lookup(kCodecKey);
+    if (!key || !isUsableCodecKey(*key))
+        return false;
+    std::lock_guard<std::mutex> hold(m_mutex);
+    // A number or other JSON value in the file is a mistake even when its text
+    // happens to have 8 characters; overrides and the environment are text.
+    const bool fromFile = !m_overrides.count(kCodecKey) && !std::getenv(environmentName(kCodecKey).c_str());
+    return !(fromFile && m_nonText.count(kCodecKey));
+}
+
+std::vector<std::string> GameConfig::problems() const {
+    std::vector<std::string> found;
+    if (!lookup(kCodecKey))
+        found.push_back(std::string("\"") + kCodecKey + "\" is missing");
+    else if (!hasUsableCodecKey())
+        found.push_back(std::string("\"") + kCodecKey +
+                        "\" must be text of exactly 8 printable ASCII characters");
+    std::optional<std::string> host = lookup(kGameServerHost);
+    if (!host || host->empty())
+        found.push_back(std::string("\"") + kGameServerHost + "\" is missing");
+    return found;
+}
+
+void GameConfig::reportProblems() const {
+    for (const std::string& problem : problems())
+        ccLog("GameConfig: %s; the game cannot talk to its server", problem.c_str());
 }
 
 void GameConfig::setOverride(std::string_view key, std::string_view value) {
