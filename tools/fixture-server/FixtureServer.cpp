@@ -523,6 +523,7 @@ void FixtureServer::handleMeta(const httplib::Request& req, httplib::Response& r
 }
 
 void FixtureServer::handleResource(const httplib::Request& req, httplib::Response& res) {
+    ScopedCount counting(m_mutex, m_open, m_maxOpen);
     const std::string name = req.matches[1];
     std::optional<std::string> bytes;
     if (isPlainFileName(name))

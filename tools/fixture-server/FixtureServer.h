@@ -90,7 +90,8 @@ public:
 
     std::vector<FixtureRecord> records();
     void clearRecords();
-    // Envelope requests being answered right now, and the most seen at once.
+    // Envelope and resource requests being answered right now, and the most
+    // seen at once.
     int openRequests();
     int maxOpenRequests();
 

@@ -191,6 +191,46 @@ TEST_F(ResourceUpdateTest, FailedDownloadReachesTheDelegateAsAReply) {
     EXPECT_FALSE(fs::exists(getDownloadPath("gone.png")));
 }
 
+int threadsAlive() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+// A long index runs through the four workers: never more transfers at once,
+// never more threads, however many files.
+TEST_F(ResourceUpdateTest, ThousandsOfEntriesUseTheFourWorkersOnly) {
+    const int entries = 2000;
+    const std::string content = folders.root + "/server";
+    for (int i = 0; i < entries; ++i)
+        testfiles::writeFile(content + "/res/f" + std::to_string(i) + ".txt", "file " + std::to_string(i));
+    FixtureServer server(content);
+    ASSERT_TRUE(server.start());
+    useHost(server.host());
+    // The server's own threads start with its first request.
+    CurlHttp::reqestRawData(getResourceServerUrl() + "f0.txt", false, "GET", "", nullptr, 0, {});
+    server.clearRecords();
+    const int threadsBefore = threadsAlive();
+
+    DownloadCounter counter;
+    int mostThreads = 0;
+    checkResourceUpdates(&counter);
+    ASSERT_TRUE(runMainLoopUntil(
+        [&] {
+            mostThreads = std::max(mostThreads, threadsAlive());
+            return !counter.totals.empty() && static_cast<int>(counter.files.size()) >= counter.totals[0];
+        },
+        120000));
+    EXPECT_EQ(counter.totals[0], entries);
+    EXPECT_EQ(counter.files.size(), static_cast<size_t>(entries));
+    EXPECT_TRUE(counter.replies.empty());
+    EXPECT_LE(server.maxOpenRequests(), CurlHttp::globalLocker.getMax());
+    // The pool's workers (made once for the process) and nothing per file.
+    EXPECT_LE(mostThreads, threadsBefore + CurlHttp::globalLocker.getMax());
+    EXPECT_EQ(testfiles::readFile(getDownloadPath("f1999.txt")), "file 1999");
+}
+
 TEST(FileDigestTest, DigestOfFiles) {
     testfiles::GameFolders folders;
     EXPECT_EQ(getFileMD5(folders.root + "/none"), "");
