@@ -231,6 +231,9 @@ std::string FixtureServer::host() const {
 }
 
 void FixtureServer::misbehave(const std::string& actOrPath, FixtureMisbehaviour how, long long amount) {
+    // A bomb is made now, not while a client waits for it.
+    if (how == FixtureMisbehaviour::DeflateBomb)
+        deflateBomb(amountOr(amount, 256ll << 20));
     std::lock_guard<std::mutex> lock(m_mutex);
     m_behaviours[actOrPath] = Behaviour{how, amount};
 }
