@@ -110,30 +110,18 @@ public:
 
 private:
     std::optional<JSONNode> parseReply(const std::string& text) override {
-        std::string error;
-        std::optional<JSONNode> index = JSONNode::parse(text, &error);
-        if (!index || !index->isObject()) {
-            CCLOGERROR("resources: the resource index is not a JSON object (%s); nothing is updated",
-                       error.empty() ? "other JSON" : error.c_str());
+        std::optional<std::vector<ResourceIndexEntry>> stale = readResourceIndex(text, m_cacheDir);
+        if (!stale)
             return std::nullopt;
-        }
-        JSONNode stale = JSONNode::array();
-        for (const JSONMember& member : index->members()) {
-            if (!isSafeResourceName(member.name)) {
-                CCLOGERROR("resources: the index names \"%s\", which is no plain file name; skipped",
-                           member.name.c_str());
-                continue;
-            }
-            const std::string digest = member.value.asString();
-            if (getFileMD5(m_cacheDir + member.name) == digest)
-                continue;
-            JSONNode entry = JSONNode::array();
-            entry.push_back(JSONNode(member.name));
-            entry.push_back(JSONNode(digest));
-            stale.push_back(entry);
+        JSONNode entries = JSONNode::array();
+        for (const ResourceIndexEntry& entry : *stale) {
+            JSONNode pair = JSONNode::array();
+            pair.push_back(JSONNode(entry.name));
+            pair.push_back(JSONNode(entry.digest));
+            entries.push_back(pair);
         }
         JSONNode result = JSONNode::object();
-        result.push_back("stale", stale);
+        result.push_back("stale", entries);
         return result;
     }
 
@@ -225,6 +213,30 @@ void checkResourceUpdates(ResourceUpdateDelegate* delegate) {
 void cancelResourceUpdates() {
     ++s_update;
     s_delegate = nullptr;
+}
+
+std::optional<std::vector<ResourceIndexEntry>> readResourceIndex(std::string_view text,
+                                                                 const std::string& cacheDir) {
+    std::string error;
+    std::optional<JSONNode> index = JSONNode::parse(text, &error);
+    if (!index || !index->isObject()) {
+        CCLOGERROR("resources: the resource index is not a JSON object (%s); nothing is updated",
+                   error.empty() ? "other JSON" : error.c_str());
+        return std::nullopt;
+    }
+    std::vector<ResourceIndexEntry> stale;
+    for (const JSONMember& member : index->members()) {
+        if (!isSafeResourceName(member.name)) {
+            CCLOGERROR("resources: the index names \"%s\", which is no plain file name; skipped",
+                       member.name.c_str());
+            continue;
+        }
+        const std::string digest = member.value.asString();
+        if (getFileMD5(cacheDir + member.name) == digest)
+            continue;
+        stale.push_back(ResourceIndexEntry{member.name, digest});
+    }
+    return stale;
 }
 
 int getResourceUpdateTotal() {

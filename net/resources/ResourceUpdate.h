@@ -23,7 +23,10 @@
 // the length of the index) and are handed back to the main thread.
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "net/com/RequestClasses.h"
 
@@ -70,6 +73,18 @@ void checkResourceUpdates(ResourceUpdateDelegate* delegate);
 // Forgets the delegate of the running update (an owner that goes away must
 // call this first).
 void cancelResourceUpdates();
+
+// One file of the index to fetch.
+struct ResourceIndexEntry {
+    std::string name;
+    std::string digest;
+};
+// Reads an index text: the entries with a safe name whose copy in cacheDir
+// (the download folder, with its "/") differs from the listed digest, in the
+// index's order; nothing when the text is no JSON object. Unsafe names are
+// skipped (logged). Any thread: it only reads files.
+std::optional<std::vector<ResourceIndexEntry>> readResourceIndex(std::string_view text,
+                                                                 const std::string& cacheDir);
 
 // The update's counters: downloads started by the current update and downloads
 // finished (counted by the start screen). Any thread.

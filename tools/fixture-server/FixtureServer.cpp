@@ -462,31 +462,30 @@ JSONNode FixtureServer::replyFor(const std::string& act) {
     return reply;
 }
 
-void FixtureServer::handleEnvelope(const httplib::Request& req, httplib::Response& res) {
-    ScopedCount counting(m_mutex, m_open, m_maxOpen);
+FixtureServer::Answer FixtureServer::answerEnvelope(const std::string& requestBody) {
     const std::string key = codecKey();
-    std::string text = decodeResponseBody(req.body, key);
+    std::string text = decodeResponseBody(requestBody, key);
     while (!text.empty() && text.back() == '\0')
         text.pop_back();
     std::optional<JSONNode> envelope = JSONNode::parse(text);
 
-    auto answer = [&](const JSONNode& reply) {
-        res.status = 200;
-        res.set_content(encodeRequestBody(percentEscape(reply.write()), key), kEncoded);
-    };
+    Answer answer;
+    auto encode = [&](const JSONNode& reply) { return encodeRequestBody(percentEscape(reply.write()), key); };
     auto refuse = [&](int code) {
         JSONNode reply = JSONNode::object();
         reply.push_back("retCode", JSONNode(code));
-        answer(reply);
+        answer.body = encode(reply);
+        answer.refused = true;
+        return answer;
     };
     if (!envelope || !envelope->isObject())
         return refuse(-1);
-    const std::string act = envelope->find("act").asString();
+    answer.act = envelope->find("act").asString();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_records.push_back(FixtureRecord{act, text, *envelope});
+        m_records.push_back(FixtureRecord{answer.act, text, *envelope});
     }
-    if (act.empty())
+    if (answer.act.empty())
         return refuse(-3);
     if (!envelope->find("deviceInfo").isObject())
         return refuse(-4);
@@ -494,18 +493,31 @@ void FixtureServer::handleEnvelope(const httplib::Request& req, httplib::Respons
         return refuse(-5);
     if (!envelope->find("deviceInfo").has("uuid"))
         return refuse(-6);
-
-    JSONNode reply = replyFor(act);
-    const std::string body = reply.exists() ? encodeRequestBody(percentEscape(reply.write()), key) : "";
-    if (misbehaveBefore(act, req, res, body, kEncoded))
-        return;
-    if (!reply.exists()) {
-        std::fprintf(stderr, "fixture-server: no content for act %s\n", act.c_str());
-        res.status = 404;
-        return;
+    // An act names a content file: nothing that climbs out of the acts folder.
+    if (answer.act.find("..") != std::string::npos || answer.act.front() == '/' ||
+        answer.act.find('\0') != std::string::npos) {
+        answer.status = 404;
+        return answer;
     }
-    res.status = 200;
-    res.set_content(body, kEncoded);
+    JSONNode reply = replyFor(answer.act);
+    if (!reply.exists()) {
+        answer.status = 404;
+        return answer;
+    }
+    answer.body = encode(reply);
+    return answer;
+}
+
+void FixtureServer::handleEnvelope(const httplib::Request& req, httplib::Response& res) {
+    ScopedCount counting(m_mutex, m_open, m_maxOpen);
+    const Answer answer = answerEnvelope(req.body);
+    if (!answer.refused && misbehaveBefore(answer.act, req, res, answer.body, kEncoded))
+        return;
+    if (answer.status == 404)
+        std::fprintf(stderr, "fixture-server: no content for act %s\n", answer.act.c_str());
+    res.status = answer.status;
+    if (!answer.body.empty())
+        res.set_content(answer.body, kEncoded);
 }
 
 void FixtureServer::handleMeta(const httplib::Request& req, httplib::Response& res) {

@@ -88,6 +88,16 @@ public:
     // The codec key (default: the game's configured one).
     void setCodecKey(const std::string& key);
 
+    // The in-process request handling of the envelope route: decodes a request
+    // body, records it and answers it (no misbehaviour). Any bytes.
+    struct Answer {
+        int status = 200;
+        std::string body; // encoded; empty with status 404 (no content for the act)
+        std::string act;
+        bool refused = false; // a broken envelope, answered with a negative retCode
+    };
+    Answer answerEnvelope(const std::string& requestBody);
+
     std::vector<FixtureRecord> records();
     void clearRecords();
     // Envelope and resource requests being answered right now, and the most
