@@ -207,13 +207,40 @@ ReadFile readSettingsFile(const std::string& path) {
         result.verdict = FileVerdict::Refused;
         result.why = "is no settings file (wrong root element)";
     } else {
-        result.verdict = wellFormed ? FileVerdict::Good : FileVerdict::Damaged;
+        // Another version would be written back as it was read, and read
+        // differently again: such a file is only read as far as it goes.
+        const bool version10 = document->version && xmlStrcmp(document->version, BAD_CAST "1.0") == 0;
+        result.verdict = wellFormed && version10 ? FileVerdict::Good : FileVerdict::Damaged;
         result.why = "is damaged";
         result.document = document;
         return result;
     }
     xmlFreeDoc(document);
     return result;
+}
+
+bool isStorableText(const std::string& text);
+
+// The keys a damaged document still holds, in a clean document of our own: a
+// damaged one may carry a declaration or structure that would not read back.
+xmlDocPtr rebuiltDocument(xmlDocPtr damaged) {
+    xmlDocPtr document = newDocument();
+    document->encoding = xmlStrdup(BAD_CAST "utf-8");
+    xmlNodePtr root = xmlDocGetRootElement(document);
+    xmlNodePtr from = xmlDocGetRootElement(damaged);
+    for (xmlNodePtr node = from ? from->children : nullptr; node; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE || xmlValidateName(node->name, 0) != 0)
+            continue;
+        xmlChar* content = xmlNodeGetContent(node);
+        const std::string text = content ? reinterpret_cast<const char*>(content) : "";
+        xmlFree(content);
+        if (!isStorableText(text))
+            continue;
+        xmlNodePtr copy = xmlNewNode(nullptr, node->name);
+        xmlAddChild(root, copy);
+        xmlAddChild(copy, xmlNewTextLen(BAD_CAST text.data(), static_cast<int>(text.size())));
+    }
+    return document;
 }
 
 void loadDocument() {
@@ -232,7 +259,8 @@ void loadDocument() {
     } else {
         xmlFreeDoc(backup.document);
         // Without a backup, what a damaged file still holds is better than nothing.
-        g_document = main.document ? main.document : newDocument();
+        g_document = main.document ? rebuiltDocument(main.document) : newDocument();
+        xmlFreeDoc(main.document);
     }
     saveDocument(g_document);
 }

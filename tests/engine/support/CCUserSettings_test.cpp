@@ -160,6 +160,9 @@ TEST_F(CCUserSettingsTest, DamagedFilesAreKeptAsideAndSavingGoesOn) {
         {"no root", "<?xml version=\"1.0\"?>\n", "none"},
         {"truncated", "<?xml version=\"1.0\"?>\n<userDefaultRoot><level>9</level><nick>An", "9"},
         {"bad entity", "<userDefaultRoot><level>4</level><x>&bogus;</x></userDefaultRoot>", "4"},
+        // Found by fuzzing: kept as read, this declaration made saved values lose "&", "<" and ">".
+        {"unknown version", "<?xml version=\"0.0\"?>\n<userDefaultRoot><level>3</level></userDefaultRoot>\n",
+         "3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,10 +178,10 @@ TEST_F(CCUserSettingsTest, DamagedFilesAreKeptAsideAndSavingGoesOn) {
         EXPECT_EQ(testfiles::readFile(folders.documents("UserDefault.xml.bad")), c.text);
         EXPECT_EQ(settings->getStringForKey("level", "none"), c.survivingLevel);
 
-        settings->setStringForKey("saved", "yes");
+        settings->setStringForKey("saved", "a&b<c>\r\"d");
         settings->flush();
         CCUserSettings::purgeSharedUserSettings();
-        EXPECT_EQ(store()->getStringForKey("saved"), "yes");
+        EXPECT_EQ(store()->getStringForKey("saved"), "a&b<c>\r\"d");
         EXPECT_EQ(store()->getStringForKey("level", "none"), c.survivingLevel);
     }
 }
