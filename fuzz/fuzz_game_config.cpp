@@ -27,8 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool usable = config.hasUsableCodecKey();
     if (usable && !GameConfig::isUsableCodecKey(key))
         std::abort();
-    for (const std::string& problem : config.problems())
+    for (std::string problem : config.problems()) {
+        // Only the key names may be there (a value can be part of a name).
+        for (const char* name : {GameConfig::kCodecKey, GameConfig::kGameServerHost})
+            for (size_t at = problem.find(name); at != std::string::npos; at = problem.find(name))
+                problem.erase(at, std::string(name).size());
         if (key.size() >= 4 && problem.find(key) != std::string::npos)
             std::abort();
+    }
     return 0;
 }

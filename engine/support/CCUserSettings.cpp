@@ -221,6 +221,12 @@ ReadFile readSettingsFile(const std::string& path) {
 
 bool isStorableText(const std::string& text);
 
+// A key is an element name of valid UTF-8 (the name check alone lets stray
+// bytes through, which the writer then mangles along with the values).
+bool isStorableKey(const char* key) {
+    return isStorableText(key) && xmlValidateName(BAD_CAST key, 0) == 0;
+}
+
 // The keys a damaged document still holds, in a clean document of our own: a
 // damaged one may carry a declaration or structure that would not read back.
 xmlDocPtr rebuiltDocument(xmlDocPtr damaged) {
@@ -229,7 +235,7 @@ xmlDocPtr rebuiltDocument(xmlDocPtr damaged) {
     xmlNodePtr root = xmlDocGetRootElement(document);
     xmlNodePtr from = xmlDocGetRootElement(damaged);
     for (xmlNodePtr node = from ? from->children : nullptr; node; node = node->next) {
-        if (node->type != XML_ELEMENT_NODE || xmlValidateName(node->name, 0) != 0)
+        if (node->type != XML_ELEMENT_NODE || !isStorableKey(reinterpret_cast<const char*>(node->name)))
             continue;
         xmlChar* content = xmlNodeGetContent(node);
         const std::string text = content ? reinterpret_cast<const char*>(content) : "";
@@ -357,7 +363,7 @@ size_t storedSize() {
 void setTextForKey(const char* key, const std::string& text) {
     if (!key || !g_document)
         return;
-    if (xmlValidateName(BAD_CAST key, 0) != 0) {
+    if (!isStorableKey(key)) {
         ccLog("settings key \"%s\" is not a valid element name; not stored", key);
         return;
     }

@@ -136,6 +136,7 @@ TEST_F(CCUserSettingsTest, NullBadKeysAndUnstorableValuesChangeNothing) {
     settings->setBoolForKey(nullptr, true);
     settings->setStringForKey("two words", "x");
     settings->setStringForKey("1st", "x");
+    settings->setStringForKey("n\xff\xff", "x");
     settings->setStringForKey("kept", std::string("bad\x01", 4));
     settings->setStringForKey("kept", "\xff\xfe");
     EXPECT_EQ(settings->getStringForKey(nullptr, "default"), "default");
