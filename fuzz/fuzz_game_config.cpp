@@ -1,12 +1,13 @@
 // Fuzzes the game configuration's reader: any file loads or is refused, the
-// checks of the values the client needs never fail, and a problem report never
-// carries the codec key's value.
+// checks of the values the client needs never fail, and a problem report is
+// always one of its fixed texts (never a value).
 //   build/fuzz/fuzz/fuzz_game_config -dict=fuzz/json.dict fuzz/corpus/game_config
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "net/config/GameConfig.h"
@@ -27,13 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool usable = config.hasUsableCodecKey();
     if (usable && !GameConfig::isUsableCodecKey(key))
         std::abort();
-    for (std::string problem : config.problems()) {
-        // Only the key names may be there (a value can be part of a name).
-        for (const char* name : {GameConfig::kCodecKey, GameConfig::kGameServerHost})
-            for (size_t at = problem.find(name); at != std::string::npos; at = problem.find(name))
-                problem.erase(at, std::string(name).size());
-        if (key.size() >= 4 && problem.find(key) != std::string::npos)
+    // Problems are fixed texts naming keys: no value can get into them.
+    static const std::set<std::string> known = {
+        "\"codec_key\" is missing",
+        "\"codec_key\" must be text of exactly 8 printable ASCII characters",
+        "\"game_server_host\" is missing",
+    };
+    for (const std::string& problem : config.problems())
+        if (!known.count(problem))
             std::abort();
-    }
     return 0;
 }

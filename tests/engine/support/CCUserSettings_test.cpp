@@ -139,6 +139,9 @@ TEST_F(CCUserSettingsTest, NullBadKeysAndUnstorableValuesChangeNothing) {
     settings->setStringForKey("n\xff\xff", "x");
     settings->setStringForKey("kept", std::string("bad\x01", 4));
     settings->setStringForKey("kept", "\xff\xfe");
+    settings->setStringForKey("kept", "\x93\x9e");     // a continuation byte as a lead
+    settings->setStringForKey("kept", "\xc0\xaf");     // an overlong "/"
+    settings->setStringForKey("kept", "\xed\xa0\x80"); // a surrogate
     EXPECT_EQ(settings->getStringForKey(nullptr, "default"), "default");
     EXPECT_EQ(settings->getIntegerForKey(nullptr, 3), 3);
     EXPECT_TRUE(settings->getBoolForKey(nullptr, true));
