@@ -4,6 +4,9 @@
 // Prints the growth of the peak resident size over the case and fails (exit 1)
 // when the client code is not the expected one or the growth passes the bound.
 // A speed goal it is not: nothing here depends on how fast the machine is.
+//   hostile_memory_probe index-scaling
+// only reports (never fails on) the time of resource updates of 500, 1000 and
+// 2000 tiny files, to see that it grows in line with the entries.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -80,6 +83,36 @@ int update(bool downloadCode) {
     return downloadCode ? owner.code : owner.indexTotal;
 }
 
+// Resource updates of n tiny files each, timed.
+int reportIndexScaling() {
+    for (int entries : {500, 1000, 2000}) {
+        const fs::path root = fs::temp_directory_path() / ("qm-scaling-" + std::to_string(getpid()));
+        fs::create_directories(root / "content" / "res");
+        for (int i = 0; i < entries; ++i) {
+            FILE* file = std::fopen((root / "content" / "res" / ("f" + std::to_string(i))).c_str(), "wb");
+            std::fprintf(file, "file %d", i);
+            std::fclose(file);
+        }
+        CCFileRoots::setCachesDir((root / "caches").string());
+        FixtureServer server((root / "content").string());
+        if (!server.start())
+            return 2;
+        GameConfig::shared().setOverride(GameConfig::kGameServerHost, server.host());
+        const auto start = std::chrono::steady_clock::now();
+        Outcome owner;
+        checkResourceUpdates(&owner);
+        runUntil([&] { return owner.indexTotal >= 0 && owner.files >= owner.indexTotal; }, 600000);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("%d entries: %d downloaded in %.2f s (%.2f ms each)\n", entries, owner.files, seconds,
+                    seconds * 1000 / entries);
+        runUntil([] { return CurlHttp::getLiveCount() == 0; });
+        server.stop();
+        fs::remove_all(root);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -88,6 +121,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string which = argv[1];
+    if (which == "index-scaling")
+        return reportIndexScaling();
     const fs::path root = fs::temp_directory_path() / ("qm-probe-" + std::to_string(getpid()));
     fs::create_directories(root / "bundle");
     CCFileRoots::setBundleDir((root / "bundle").string());
