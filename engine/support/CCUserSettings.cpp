@@ -15,6 +15,7 @@
 #include "engine/support/CCFileSystem.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCString.h"
+#include "engine/support/CCWorldReset.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ const char* const kRootName = "userDefaultRoot";
 std::string g_filePath;
 bool g_filePathResolved = false;
 xmlDocPtr g_document = nullptr;
+// The document holds changes the file does not have yet.
+bool g_unsaved = false;
 CCUserSettings* g_instance = nullptr;
 
 // Parser errors go to our log as one line, not to stderr line by line.
@@ -250,6 +253,7 @@ xmlDocPtr rebuiltDocument(xmlDocPtr damaged) {
 }
 
 void loadDocument() {
+    g_unsaved = false;
     ReadFile main = readSettingsFile(g_filePath);
     if (main.verdict == FileVerdict::Good) {
         g_document = main.document;
@@ -429,6 +433,7 @@ void setTextForKey(const char* key, const std::string& text) {
         xmlAddChild(root, node);
     }
     xmlAddChild(node, xmlNewTextLen(BAD_CAST text.data(), static_cast<int>(text.size())));
+    g_unsaved = true;
 }
 
 } // namespace
@@ -436,9 +441,12 @@ void setTextForKey(const char* key, const std::string& text) {
 CCUserSettings* CCUserSettings::sharedUserSettings() {
     resolveFilePath();
     // A file deleted while the game runs is re-created; the next flush fills it.
-    if (!fileExists())
+    if (!fileExists()) {
         createEmptyFile();
+        g_unsaved = g_document != nullptr; // the next flush fills it again
+    }
     if (!g_instance) {
+        ccRegisterWorldPurge("CCUserSettings", kCCPurgeEngine, &CCUserSettings::purgeSharedUserSettings);
         g_instance = new CCUserSettings();
         loadDocument();
     }
@@ -491,8 +499,10 @@ void CCUserSettings::setStringForKey(const char* key, const std::string& value) 
 }
 
 void CCUserSettings::flush() {
-    if (!g_document)
+    // Writers set, flush and purge: the purge's flush has nothing new to write.
+    if (!g_document || !g_unsaved)
         return;
     resolveFilePath();
-    saveDocument(g_document);
+    if (saveDocument(g_document))
+        g_unsaved = false;
 }

@@ -65,8 +65,9 @@ public:
     void setIntegerForKey(const char* key, int value);
     void setStringForKey(const char* key, const std::string& value);
 
-    // Writes the document to the file; a failed save is logged and the old file
-    // stays as it was.
+    // Writes the document to the file when it has changes the file lacks; a
+    // failed save is logged, the old file stays as it was and the changes wait
+    // for the next flush.
     void flush();
 
 private:

@@ -17,6 +17,7 @@
 
 #include "engine/platform/CCFileRoots.h"
 #include "engine/support/CCLog.h"
+#include "engine/support/CCWorldReset.h"
 #include "net/config/GameConfig.h"
 #include "net/http/ZXLocker.h"
 #include "net/json/JSONNode.h"
@@ -198,6 +199,8 @@ void ResourceDownloadCom::onFileDownloaded(int, const std::string& path) {
 }
 
 void checkResourceUpdates(ResourceUpdateDelegate* delegate) {
+    // A reset of the world forgets the owner, whose screen is gone with it.
+    ccRegisterWorldPurge("ResourceUpdate", kCCPurgeNet, &cancelResourceUpdates);
     {
         std::lock_guard<ZXLocker> lock(counterLock());
         s_total = 0;
