@@ -144,6 +144,12 @@ protected:
         cpu.advance(1.0 / 30);
         director->mainLoop();
     }
+    // One frame dt seconds after the last, for timings finer than a frame.
+    void tick(double dt) {
+        clock.advance(dt);
+        cpu.advance(dt);
+        director->mainLoop();
+    }
     // Frames until at least `seconds` have passed.
     void run(double seconds) {
         for (int i = 0; i < int(seconds * 30 + 0.999); ++i)
