@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/director/CCDirector.h"
+
 namespace {
 float nearestWhole(float v) {
     return std::floor(v + 0.5f);
@@ -21,7 +23,11 @@ NavigatorViewInnerPanel* NavigatorViewInnerPanel::create() {
 }
 
 void NavigatorViewInnerPanel::setPosition(const CCPoint& position) {
-    CCLayerColor::setPosition(CCPoint(nearestWhole(position.x), nearestWhole(position.y)));
+    // Whole pixels, not whole points: at content scale 2 a whole point would
+    // put an odd scroll end out of reach, and the rows' layout is in pixels.
+    float scale = CC_CONTENT_SCALE_FACTOR();
+    CCLayerColor::setPositionInPixels(
+        CCPoint(nearestWhole(position.x * scale), nearestWhole(position.y * scale)));
     reportScroll();
 }
 

@@ -24,7 +24,7 @@ public:
     void setDelegate(NavigatorViewInnerPanelDelegate* delegate) { m_delegate = delegate; }
     NavigatorViewInnerPanelDelegate* getDelegate() const { return m_delegate; }
 
-    // Both coordinates rounded to the nearest whole unit, then the delegate hears the ratio.
+    // Both coordinates rounded to the nearest whole pixel, then the delegate hears the ratio.
     void setPosition(const CCPoint& position) override;
     void setPositionInPixels(const CCPoint& position) override;
     using CCNode::setPosition;

@@ -41,13 +41,13 @@ protected:
         run(0.5);
         return page;
     }
-    // The first time (seconds after `start`, 10 ms steps) each node has x == target (points).
+    // The first time (10 ms steps) each node stands at x == target (pixels).
     std::vector<double> arrivals(const std::vector<CCNode*>& nodes, float target, double limit = 0.3) {
         std::vector<double> at(nodes.size(), -1);
         for (double t = 0.01; t <= limit + 1e-9; t += 0.01) {
             tick(0.01);
             for (size_t i = 0; i < nodes.size(); ++i)
-                if (at[i] < 0 && nodes[i]->getPosition().x == target)
+                if (at[i] < 0 && nodes[i]->getPositionInPixels().x == target)
                     at[i] = t;
         }
         return at;

@@ -183,16 +183,16 @@ TEST_F(PageItemsGLTest, TMSpriteSwitchesPicturesAndKeepsItsPictureWhenOneIsMissi
 
     TMSprite* sprite = TMSprite::create();
     sprite->setImageFile(file.c_str());
-    EXPECT_EQ(sprite->getContentSize().width, 8);
-    EXPECT_EQ(sprite->getContentSize().height, 24);
+    EXPECT_EQ(sprite->getContentSizeInPixels().width, 8);
+    EXPECT_EQ(sprite->getContentSizeInPixels().height, 24);
     sprite->setSpriteFrameName("wide.png");
-    EXPECT_EQ(sprite->getContentSize().width, 30);
+    EXPECT_EQ(sprite->getContentSizeInPixels().width, 30);
     EXPECT_EQ(sprite->getTextureRectInPixels().size.height, 10);
 
     sprite->setImageFile(folders.bundle("missing.png").c_str());
     sprite->setSpriteFrameName("missing.png");
     sprite->setSpriteFrame(nullptr);
-    EXPECT_EQ(sprite->getContentSize().width, 30);
+    EXPECT_EQ(sprite->getContentSizeInPixels().width, 30);
     EXPECT_NE(sprite->getTexture(), nullptr);
 }
 

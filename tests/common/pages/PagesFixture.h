@@ -1,7 +1,8 @@
 #pragma once
 // The menu side's node layout for page tests, headless on a manual clock: a
-// 320 x 480 view at content scale 1 whose root node is scaled by 0.5, so design
-// units (640 x 960) map onto the view as in the game. The root holds the view
+// 320 x 480 view at content scale 2 (the game's "-hd" pictures) whose root node
+// is scaled as the menu scene scales it on a phone (half the content scale), so
+// design units (640 x 960) are the view's pixels. The root holds the view
 // container (tag 0) and the top layer (tag 2), as the menu scene does.
 //
 // Touches are given in design units from the bottom left; sounds and the
@@ -109,13 +110,13 @@ protected:
     void SetUp() override {
         testfiles::useTestFonts();
         HeadlessDirectorTest::SetUp();
-        ASSERT_TRUE(start(320, 480));
+        ASSERT_TRUE(start(320, 480, 2.f));
         SoundManager::instance()->setOutput(&sound);
         setPlatformShell(&shell);
         NavigatorView::setProcessorClock(&cpu);
         scene = CCScene::node();
         root = CCNode::node();
-        root->setScale(0.5f);
+        root->setScale(director->getContentScaleFactor() * 0.5f);
         scene->addChild(root, 1, 1);
         container = CCNode::node();
         root->addChild(container, 0, 0);
