@@ -4,7 +4,7 @@
 
 #include "common/SoundManager.h"
 #include "common/pages/NavigatorView.h"
-#include "common/pages/PageArt.h"
+#include "common/widgets/SpriteFrameLookup.h"
 #include "common/widgets/MirrorSprite.h"
 #include "engine/actions/CCActionColor.h"
 #include "engine/actions/CCActionComposite.h"
@@ -79,7 +79,7 @@ bool NavigatorItem::initWithMirrorSprite(NavigatorView* page, CCNode* mirrorSpri
 }
 
 bool NavigatorItem::initWithDefaultBackground(NavigatorView* page) {
-    CCSpriteFrame* frame = pageFrame("normal_tasklist_bg.png", kHomePageSheet);
+    CCSpriteFrame* frame = getSpriteFrameWithPlist("normal_tasklist_bg.png", "HomePage.plist");
     return initWithMirrorSprite(page, frame ? MirrorSprite::create(frame) : nullptr);
 }
 
@@ -124,11 +124,13 @@ bool NavigatorItem::initFixedWithFile(NavigatorView* page, const char* path) {
 }
 
 bool NavigatorItem::initSearchCriteriaButton(NavigatorView* page) {
-    return initFixedWithSpriteFrame(page, pageFrame("public_searchcriteria_button.png", kPfxSheet));
+    return initFixedWithSpriteFrame(
+        page, getSpriteFrameWithPlist("public_searchcriteria_button.png", "pfxbg.plist"));
 }
 
 bool NavigatorItem::initTitleBar(NavigatorView* page, const char* text, bool showBack) {
-    return initTitleBarWithFrame(page, pageFrame("public_title_bg.png", kHomePageSheet), text, showBack);
+    return initTitleBarWithFrame(page, getSpriteFrameWithPlist("public_title_bg.png", "HomePage.plist"), text,
+                                 showBack);
 }
 
 bool NavigatorItem::initTitleBarWithFrame(NavigatorView* page, CCSpriteFrame* background, const char* text,
@@ -147,7 +149,8 @@ bool NavigatorItem::initTitleBarWithImage(NavigatorView* page, CCSpriteFrame* im
         CCLOGERROR("NavigatorItem: no title image; the title bar shows none");
     else
         picture->setTag(kTitleImageTag);
-    return buildTitleBar(page, pageFrame("public_title_bg.png", kHomePageSheet), picture, showBack);
+    return buildTitleBar(page, getSpriteFrameWithPlist("public_title_bg.png", "HomePage.plist"), picture,
+                         showBack);
 }
 
 bool NavigatorItem::buildTitleBar(NavigatorView* page, CCSpriteFrame* background, CCNode* content,
@@ -168,7 +171,7 @@ bool NavigatorItem::buildTitleBar(NavigatorView* page, CCSpriteFrame* background
 
     float contentX = 35;
     if (showBack) {
-        CCSpriteFrame* backFrame = pageFrame("public_back_button.png", kHomePageSheet);
+        CCSpriteFrame* backFrame = getSpriteFrameWithPlist("public_back_button.png", "HomePage.plist");
         CCSprite* back = backFrame ? CCSprite::spriteWithSpriteFrame(backFrame) : nullptr;
         float backWidth = 0;
         if (back) {

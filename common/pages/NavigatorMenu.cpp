@@ -2,7 +2,7 @@
 
 #include "common/SoundManager.h"
 #include "common/pages/Navigator.h"
-#include "common/pages/PageArt.h"
+#include "common/widgets/SpriteFrameLookup.h"
 #include "common/widgets/QMSprite.h"
 #include "common/widgets/ScreenUtilities.h"
 #include "engine/director/CCDirector.h"
@@ -36,7 +36,7 @@ bool NavigatorMenu::build(CCNode* gameScene) {
     setContentSizeInPixels(CCSize(640, 170));
     setPriority(kTouchPriority);
 
-    if (CCSpriteFrame* frame = pageFrame("public_newmain_bg.png", kHomePageSheet)) {
+    if (CCSpriteFrame* frame = getSpriteFrameWithPlist("public_newmain_bg.png", "HomePage.plist")) {
         CCSprite* background = CCSprite::spriteWithSpriteFrame(frame);
         background->setAnchorPoint(CCPoint(0, 0));
         background->setPositionInPixels(0, -1);

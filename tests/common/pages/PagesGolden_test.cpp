@@ -8,7 +8,7 @@
 #include "common/pages/NavigatorMenu.h"
 #include "common/pages/NavigatorOverlayView.h"
 #include "common/widgets/MirrorSprite.h"
-#include "common/pages/PageArt.h"
+#include "common/widgets/SpriteFrameLookup.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/platform/CCFileRoots.h"
 #include "tests/common/pages/PagesFixture.h"
@@ -35,14 +35,14 @@ public:
         row->addLabel("普通任务", 0);
         addItem(row);
         row = NavigatorItem::create();
-        row->initWithSpriteFrame(this, pageFrame("mainpage_button.png", kHomePageSheet));
+        row->initWithSpriteFrame(this, getSpriteFrameWithPlist("mainpage_button.png", "HomePage.plist"));
         row->addLabel("开始", 1);
         addItem(row);
         row = NavigatorItem::create();
         row->initWithHeight(this, 100);
-        row->addIconAndLabel(
-            CCSprite::spriteWithSpriteFrame(pageFrame("button_cardmanage.png", kHomePageSheet)), "卡牌管理",
-            ccc3(255, 255, 255), 32);
+        row->addIconAndLabel(CCSprite::spriteWithSpriteFrame(
+                                 getSpriteFrameWithPlist("button_cardmanage.png", "HomePage.plist")),
+                             "卡牌管理", ccc3(255, 255, 255), 32);
         addItem(row);
         row = NavigatorItem::create();
         row->initWithFileTopAnchored(this, "public_card_shadow.png");
@@ -117,7 +117,8 @@ TEST_F(PagesGoldenGLTest, TheTabBarWithItsBadge) {
 TEST_F(PagesGoldenGLTest, AnOverlayWithItsContent) {
     ShowcasePage* page = showShowcase();
     NavigatorOverlayView* overlay = NavigatorOverlayView::create(page);
-    overlay->addContentNode(MirrorSprite::create(pageFrame("normal_tasklist_bg.png", kHomePageSheet)), -200);
+    overlay->addContentNode(
+        MirrorSprite::create(getSpriteFrameWithPlist("normal_tasklist_bg.png", "HomePage.plist")), -200);
     overlay->addContentNode(CCLabelTTF::labelWithString("确认出售这张卡牌吗？", "Helvetica-Bold", 32), -350);
     overlay->show();
     run(0.5);
