@@ -89,8 +89,9 @@ bool CCPopBox::initPanel(const char* title, const char* message, const char* sec
     }
     if (hasText(message)) {
         // Wrapped in the panel's text area; what does not fit is cut off.
-        if (CCLabelTTF* label = CCLabelTTF::labelWithString(message, CCSize(330.f / scale, 250.f / scale),
-                                                            CCTextAlignmentLeft, "Helvetica-Bold", 24.f / scale)) {
+        if (CCLabelTTF* label =
+                CCLabelTTF::labelWithString(message, CCSize(330.f / scale, 250.f / scale),
+                                            CCTextAlignmentLeft, "Helvetica-Bold", 24.f / scale)) {
             label->setColor(ccc3(255, 255, 255));
             label->setAnchorPoint(CCPoint(0.5f, 0.5f));
             label->setPositionInPixels(CCPoint(titlePosition.x, titlePosition.y - titleHeight - 175.f));
@@ -133,8 +134,9 @@ void CCPopBox::show() {
     setPosition(CCPointZero);
     scene->addChild(this);
     addChild(m_pPanel);
-    m_pPanel->runAction(CCSequence::actionOneTwo(CCScaleTo::actionWithDuration(0.19f, m_bLarge ? 1.1f : 0.93f),
-                                                 CCScaleTo::actionWithDuration(0.1f, m_bLarge ? 1.0f : 0.83f)));
+    m_pPanel->runAction(
+        CCSequence::actionOneTwo(CCScaleTo::actionWithDuration(0.19f, m_bLarge ? 1.1f : 0.93f),
+                                 CCScaleTo::actionWithDuration(0.1f, m_bLarge ? 1.0f : 0.83f)));
 }
 
 void CCPopBox::onEnter() {
@@ -179,9 +181,10 @@ void CCPopBox::close() {
     m_bClosing = true;
     if (!m_pPanel || !getParent())
         return onClosed();
-    m_pPanel->runAction(CCSequence::actionOneTwo(
-        CCSpawn::actionOneTwo(CCScaleBy::actionWithDuration(0.1f, -0.13f), CCFadeTo::actionWithDuration(0.1f, 160)),
-        CCCallFunc::actionWithTarget(this, callfunc_selector(CCPopBox::onClosed))));
+    m_pPanel->runAction(
+        CCSequence::actionOneTwo(CCSpawn::actionOneTwo(CCScaleBy::actionWithDuration(0.1f, -0.13f),
+                                                       CCFadeTo::actionWithDuration(0.1f, 160)),
+                                 CCCallFunc::actionWithTarget(this, callfunc_selector(CCPopBox::onClosed))));
 }
 
 void CCPopBox::onClosed() {

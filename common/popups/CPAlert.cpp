@@ -126,7 +126,7 @@ void CPAlert::addBackground() {
         m_pView->addChild(node);
     };
     if (CCLayerColor* dim = CCLayerColor::layerWithColorWidthHeight(ccc4(0, 0, 0, 150), kDesignWidth / scale,
-                                                                     kDesignHeight / scale)) {
+                                                                    kDesignHeight / scale)) {
         dim->setIsRelativeAnchorPoint(true);
         dim->setTag(kHLModelViewDimLayerTag);
         place(dim);
@@ -226,7 +226,8 @@ unsigned int CPAlert::openAlertCount() {
     return static_cast<unsigned int>(openAlerts().size());
 }
 
-void showAlert(const std::string& message, const std::string& title, CCObject* target, SEL_MenuHandler selector) {
+void showAlert(const std::string& message, const std::string& title, CCObject* target,
+               SEL_MenuHandler selector) {
     const std::string localizedMessage = getLocalizedString(message);
     const std::string localizedTitle = title.empty() ? std::string() : getLocalizedString(title);
     CPAlert* alert = CPAlert::create(localizedMessage.c_str(), localizedTitle.c_str(), CPAlert::kOneButton);

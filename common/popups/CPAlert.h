@@ -75,7 +75,8 @@ private:
     CPAlert();
     // A new alert holding itself, with its view and panel.
     static CPAlert* makeBare();
-    static CPAlert* makeComplete(const char* message, const char* title, const ButtonSpec* buttons, int count);
+    static CPAlert* makeComplete(const char* message, const char* title, const ButtonSpec* buttons,
+                                 int count);
     void addBackground();
     void addTexts(const char* message, const char* title);
     void addButtons(const ButtonSpec* buttons, int count);
@@ -86,16 +87,16 @@ private:
     CCObject* m_pTarget = nullptr; // retained
     SEL_MenuHandler m_pFirstSelector = nullptr;
     SEL_MenuHandler m_pSecondSelector = nullptr;
-    CCLayer* m_pExtraLayer = nullptr;          // a child of the view
-    CCSprite* m_pBackground = nullptr;         // a child of the view
-    CCLayerColor* m_pContentLayer = nullptr;   // a child of the view
+    CCLayer* m_pExtraLayer = nullptr;        // a child of the view
+    CCSprite* m_pBackground = nullptr;       // a child of the view
+    CCLayerColor* m_pContentLayer = nullptr; // a child of the view
     bool m_bEnded = false;
 };
 
 // The short form of most reply handlers: one "OK" box of the localized
 // message and (when given) title; when both target and selector are given the
 // selector runs on the target when the box is closed.
-void showAlert(const std::string& message, const std::string& title = std::string(), CCObject* target = nullptr,
-               SEL_MenuHandler selector = nullptr);
+void showAlert(const std::string& message, const std::string& title = std::string(),
+               CCObject* target = nullptr, SEL_MenuHandler selector = nullptr);
 void showAlert(const char* message, const char* title = nullptr, CCObject* target = nullptr,
                SEL_MenuHandler selector = nullptr);

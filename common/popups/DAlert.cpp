@@ -47,8 +47,8 @@ DAlert* DAlert::create() {
     return box;
 }
 
-DAlert* DAlert::show(const char* title, const char* message, CCCallFunc* okCallback, CCCallFunc* cancelCallback,
-                     bool withCancel, int placement) {
+DAlert* DAlert::show(const char* title, const char* message, CCCallFunc* okCallback,
+                     CCCallFunc* cancelCallback, bool withCancel, int placement) {
     DAlert* box = create();
     if (!box)
         return nullptr;
@@ -69,8 +69,8 @@ void DAlert::setCancelCallback(CCCallFunc* callback) {
     m_pCancelCallback = callback;
 }
 
-void DAlert::present(const char* title, const char* message, CCCallFunc* okCallback, CCCallFunc* cancelCallback,
-                     bool withCancel) {
+void DAlert::present(const char* title, const char* message, CCCallFunc* okCallback,
+                     CCCallFunc* cancelCallback, bool withCancel) {
     build();
     setOkCallback(okCallback);
     setCancelCallback(cancelCallback);
@@ -99,7 +99,8 @@ CCPoint DAlert::placementPosition(int placement) {
 }
 
 void DAlert::build() {
-    CCTexture2D* picture = CCTextureCache::sharedTextureCache()->addImage(getResourcePath("Alert_Bg_Small.png").c_str());
+    CCTexture2D* picture =
+        CCTextureCache::sharedTextureCache()->addImage(getResourcePath("Alert_Bg_Small.png").c_str());
     if (picture) {
         setTexture(picture);
         CCRect rect;
@@ -208,7 +209,8 @@ void DAlert::hitButtons(CCTouch* touch) {
     CCPoint point = convertTouchToNodeSpace(touch);
     if (m_pOkButton && m_pOkButton->getIsVisible() && hitRect(m_pOkButton).containsPoint(point))
         onOk();
-    else if (m_pCancelButton && m_pCancelButton->getIsVisible() && hitRect(m_pCancelButton).containsPoint(point))
+    else if (m_pCancelButton && m_pCancelButton->getIsVisible() &&
+             hitRect(m_pCancelButton).containsPoint(point))
         onCancel();
 }
 

@@ -78,8 +78,8 @@ void HLModelViewDisplayManager::showNextModelView() {
 
 void HLModelViewDisplayManager::scheduleShow() {
     m_bShowScheduled = true;
-    CCScheduler::sharedScheduler()->scheduleSelector(schedule_selector(HLModelViewDisplayManager::onShowTimer),
-                                                     this, kShowDelaySeconds, false);
+    CCScheduler::sharedScheduler()->scheduleSelector(
+        schedule_selector(HLModelViewDisplayManager::onShowTimer), this, kShowDelaySeconds, false);
 }
 
 void HLModelViewDisplayManager::onShowTimer(float) {
@@ -88,8 +88,8 @@ void HLModelViewDisplayManager::onShowTimer(float) {
     // keeps running and the box comes up on the scene that follows.
     if (!scene || scene->isTransition())
         return;
-    CCScheduler::sharedScheduler()->unscheduleSelector(schedule_selector(HLModelViewDisplayManager::onShowTimer),
-                                                       this);
+    CCScheduler::sharedScheduler()->unscheduleSelector(
+        schedule_selector(HLModelViewDisplayManager::onShowTimer), this);
     m_bShowScheduled = false;
     CCNode* view = m_pCurrentView;
     if (!view || isOnScreen(view))

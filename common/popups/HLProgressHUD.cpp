@@ -93,7 +93,8 @@ void HLProgressHUD::layoutView() {
     m_pBox = boxFrame ? MirrorSprite::create(boxFrame) : nullptr;
     if (!m_pBox) {
         // The letters, dots and text still need a place to stand.
-        ccLog("waiting indicator: frame \"loading_boxbg.png\" of \"%s\" is missing; the box is left out", kSheet);
+        ccLog("waiting indicator: frame \"loading_boxbg.png\" of \"%s\" is missing; the box is left out",
+              kSheet);
         m_pBox = CCNode::node();
         m_pBox->setAnchorPoint(CCPoint(0.5f, 0.5f));
     }
@@ -211,7 +212,8 @@ void HLProgressHUD::onRemoveTimer(float) {
 void HLProgressHUD::remove() {
     if (m_bRemoveScheduled) {
         m_bRemoveScheduled = false;
-        CCScheduler::sharedScheduler()->unscheduleSelector(schedule_selector(HLProgressHUD::onRemoveTimer), this);
+        CCScheduler::sharedScheduler()->unscheduleSelector(schedule_selector(HLProgressHUD::onRemoveTimer),
+                                                           this);
     }
     if (m_pView) {
         m_pView->stopAllActions();

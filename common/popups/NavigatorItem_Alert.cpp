@@ -47,8 +47,8 @@ void NavigatorItem_Alert::buildButtons(CCCallFunc* okCallback, CCCallFunc* cance
     m_pMenu->setAnchorPoint(CCPointZero);
     const float w = getContentSizeInPixels().width;
     if (okCallback && cancelCallback) {
-        CCMenuItem* ok =
-            createPopupMenuButton("btn_210X84_green.png", "OK", this, menu_selector(NavigatorItem_Alert::onOk));
+        CCMenuItem* ok = createPopupMenuButton("btn_210X84_green.png", "OK", this,
+                                               menu_selector(NavigatorItem_Alert::onOk));
         ok->setPositionInPixels(CCPoint(w * 0.5f - 95.f, kButtonY));
         m_pMenu->addChild(ok);
         CCMenuItem* cancel = createPopupMenuButton("btn_210X84_red.png", "Cancel", this,
@@ -56,8 +56,8 @@ void NavigatorItem_Alert::buildButtons(CCCallFunc* okCallback, CCCallFunc* cance
         cancel->setPositionInPixels(CCPoint(w * 0.5f + 110.f, kButtonY));
         m_pMenu->addChild(cancel);
     } else if (okCallback) {
-        CCMenuItem* ok =
-            createPopupMenuButton("btn_300X84_green.png", "OK", this, menu_selector(NavigatorItem_Alert::onOk));
+        CCMenuItem* ok = createPopupMenuButton("btn_300X84_green.png", "OK", this,
+                                               menu_selector(NavigatorItem_Alert::onOk));
         ok->setPositionInPixels(CCPoint(w * 0.5f, kButtonY));
         m_pMenu->addChild(ok);
     }

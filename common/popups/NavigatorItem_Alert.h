@@ -21,7 +21,8 @@ public:
     ~NavigatorItem_Alert() override;
 
     // Autoreleased; null when the item cannot be made.
-    static NavigatorItem_Alert* create(NavigatorView* page, CCCallFunc* okCallback, CCCallFunc* cancelCallback);
+    static NavigatorItem_Alert* create(NavigatorView* page, CCCallFunc* okCallback,
+                                       CCCallFunc* cancelCallback);
 
     void onOk(CCObject* sender);
     void onCancel(CCObject* sender);

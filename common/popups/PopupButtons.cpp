@@ -45,11 +45,13 @@ CCMenuItem* createPopupMenuButton(const char* image, const char* labelKey, CCObj
     CCNode* face = loadPicture(image);
     if (!face)
         face = plainFace(image);
-    if (CCMenuItemBT* item = CCMenuItemBT::createWithSprite(face, text.c_str(), target, selector, fontSize, -1, 1.f))
+    if (CCMenuItemBT* item =
+            CCMenuItemBT::createWithSprite(face, text.c_str(), target, selector, fontSize, -1, 1.f))
         return item;
     ccLog("popup button: \"%s\" could not be made; a bare label stands in", text.c_str());
     CCNode* label = CCLabelTTF::labelWithString(text.c_str(), "Helvetica-Bold", fontSize);
-    return CCMenuItemSprite::itemFromNormalSprite(label ? label : plainFace(image), nullptr, target, selector);
+    return CCMenuItemSprite::itemFromNormalSprite(label ? label : plainFace(image), nullptr, target,
+                                                  selector);
 }
 
 CCButton* createPopupButton(const char* image, const char* labelKey) {
@@ -57,6 +59,7 @@ CCButton* createPopupButton(const char* image, const char* labelKey) {
     CCNode* face = loadPicture(image);
     if (!face)
         face = plainFace(image);
-    button->setSpriteAndTitle(face, getLocalizedString(labelKey).c_str(), ccc3(255, 255, 255), kLabelDesignSize);
+    button->setSpriteAndTitle(face, getLocalizedString(labelKey).c_str(), ccc3(255, 255, 255),
+                              kLabelDesignSize);
     return button;
 }

@@ -24,7 +24,7 @@ using popuptest::Listener;
 struct Button {
     std::string image; // the picture's file name; "" for a plain label button
     std::string label;
-    float x, y;        // design pixels in the view
+    float x, y; // design pixels in the view
 };
 
 class CPAlertGLTest : public popuptest::PopupGLTest {
@@ -35,7 +35,8 @@ protected:
         if (!sprite || dynamic_cast<CCLabelTTF*>(sprite))
             return "";
         for (const char* name : {"btn_210X84_green.png", "btn_210X84_red.png", "btn_300X84_green.png"})
-            if (sprite->getTexture() == CCTextureCache::sharedTextureCache()->addImage(getResourcePath(name).c_str()))
+            if (sprite->getTexture() ==
+                CCTextureCache::sharedTextureCache()->addImage(getResourcePath(name).c_str()))
                 return name;
         return "?";
     }
@@ -72,18 +73,30 @@ TEST_F(CPAlertGLTest, EachFactoryAndKindBuildsItsButtonsTitleAndMessage) {
         std::vector<std::string> texts; // labels of the view, in child order
     };
     const Case cases[] = {
-        {"create kind 1", [] { return CPAlert::create("msg", "title", 1); },
-         {{"btn_210X84_green.png", "OK", 209, 300}, {"btn_210X84_red.png", "Cancel", 431, 300}}, {"msg", "title"}},
-        {"create kind 0", [] { return CPAlert::create("msg", "title", 0); },
-         {{"btn_300X84_green.png", "OK", 320, 300}}, {"msg", "title"}},
-        {"create kind 7", [] { return CPAlert::create("msg", nullptr, 7); },
-         {{"btn_300X84_green.png", "OK", 320, 300}}, {"msg"}},
-        {"with refuse", [] { return CPAlert::createWithRefuse("", "title"); },
-         {{"btn_210X84_green.png", "OK", 209, 300}, {"btn_210X84_red.png", "拒绝", 431, 300}}, {"title"}},
-        {"reconnect kind 1", [] { return CPAlert::createWithReconnect(nullptr, nullptr, 1); },
-         {{"btn_210X84_green.png", "重新连接", 209, 300}, {"btn_210X84_red.png", "Cancel", 431, 300}}, {}},
-        {"reconnect kind 0", [] { return CPAlert::createWithReconnect("msg", "", 0); },
-         {{"btn_300X84_green.png", "重新连接", 320, 300}}, {"msg"}},
+        {"create kind 1",
+         [] { return CPAlert::create("msg", "title", 1); },
+         {{"btn_210X84_green.png", "OK", 209, 300}, {"btn_210X84_red.png", "Cancel", 431, 300}},
+         {"msg", "title"}},
+        {"create kind 0",
+         [] { return CPAlert::create("msg", "title", 0); },
+         {{"btn_300X84_green.png", "OK", 320, 300}},
+         {"msg", "title"}},
+        {"create kind 7",
+         [] { return CPAlert::create("msg", nullptr, 7); },
+         {{"btn_300X84_green.png", "OK", 320, 300}},
+         {"msg"}},
+        {"with refuse",
+         [] { return CPAlert::createWithRefuse("", "title"); },
+         {{"btn_210X84_green.png", "OK", 209, 300}, {"btn_210X84_red.png", "拒绝", 431, 300}},
+         {"title"}},
+        {"reconnect kind 1",
+         [] { return CPAlert::createWithReconnect(nullptr, nullptr, 1); },
+         {{"btn_210X84_green.png", "重新连接", 209, 300}, {"btn_210X84_red.png", "Cancel", 431, 300}},
+         {}},
+        {"reconnect kind 0",
+         [] { return CPAlert::createWithReconnect("msg", "", 0); },
+         {{"btn_300X84_green.png", "重新连接", 320, 300}},
+         {"msg"}},
         {"bare", [] { return CPAlert::create(); }, {}, {}},
     };
     for (const Case& c : cases) {
@@ -180,8 +193,8 @@ TEST_F(CPAlertGLTest, WhileABoxIsShownNothingBehindItSeesATouch) {
     scene->addChild(below);
     Listener page;
     auto* face = CCSprite::spriteWithFile(getResourcePath("btn_300X84_green.png").c_str());
-    CCMenuItemSprite* item = CCMenuItemSprite::itemFromNormalSprite(face, nullptr, &page,
-                                                                     menu_selector(Listener::onSecond));
+    CCMenuItemSprite* item =
+        CCMenuItemSprite::itemFromNormalSprite(face, nullptr, &page, menu_selector(Listener::onSecond));
     item->setPosition(CCPoint(0, -200)); // near the bottom, outside the panel
     scene->addChild(CCMenu::menuWithItem(item));
     advance(0.1);

@@ -47,7 +47,7 @@ protected:
 TEST_F(HLProgressHUDGLTest, HideKeepsTheBoxToTheEndOfTheSecondItWasShownIn) {
     struct Case {
         const char* name;
-        double showAt;   // fraction of a second
+        double showAt; // fraction of a second
         double replyAfter;
         double shrinkStartsAfter; // after hide
     };

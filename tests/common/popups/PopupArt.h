@@ -16,7 +16,8 @@ using sheetfiles::Picture;
 using sheetfiles::RGBA;
 
 // A w x h rounded box: fill inside, a 3-pixel edge, transparent corners.
-inline RGBA roundedBoxPixel(unsigned x, unsigned y, unsigned w, unsigned h, RGBA fill, RGBA edge, float radius) {
+inline RGBA roundedBoxPixel(unsigned x, unsigned y, unsigned w, unsigned h, RGBA fill, RGBA edge,
+                            float radius) {
     float cx = std::fmax(radius - x - 0.5f, std::fmax(x + 0.5f - (w - radius), 0.f));
     float cy = std::fmax(radius - y - 0.5f, std::fmax(y + 0.5f - (h - radius), 0.f));
     float d = std::sqrt(cx * cx + cy * cy);
