@@ -5,6 +5,7 @@
 
 #include "common/SoundManager.h"
 #include "common/popups/HLModelView.h"
+#include "common/popups/HLModelViewDisplayManager.h"
 #include "common/popups/PopupButtons.h"
 #include "common/widgets/ScreenUtilities.h"
 #include "engine/director/CCDirector.h"
@@ -205,7 +206,9 @@ void CPAlert::finish(SEL_MenuHandler selector, bool first) {
         SoundManager::instance()->playEffect4();
     else
         SoundManager::instance()->playEffect5();
-    dismissCurrent();
+    // The box on screen is this one; an alert ended before its turn only
+    // leaves the queue.
+    HLModelViewDisplayManager::sharedManager()->removeModelView(m_pView);
     if (m_pTarget && selector)
         (m_pTarget->*selector)(this);
     auto& alerts = openAlerts();

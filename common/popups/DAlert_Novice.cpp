@@ -1,5 +1,7 @@
 #include "common/popups/DAlert_Novice.h"
 
+#include <cstddef>
+
 #include "common/popups/AlertTutorial.h"
 
 namespace {
@@ -14,7 +16,7 @@ const Step kHighSteps[] = {{0, 4}, {0, 20}, {3, 2}, {0, 10}, {0, 13}, {1, 4}, {1
 const Step kLowSteps[] = {{0, 5}, {0, 6},  {0, 7},  {0, 8}, {0, 9}, {7, 4},
                           {1, 1}, {1, 12}, {0, 15}, {6, 4}, {6, 1}, {1, 8}};
 
-template <size_t N> bool atAnyOf(AlertTutorial* tutorial, const Step (&steps)[N]) {
+template <std::size_t N> bool atAnyOf(AlertTutorial* tutorial, const Step (&steps)[N]) {
     for (const Step& step : steps)
         if (tutorial->isStep(step.main, step.single))
             return true;

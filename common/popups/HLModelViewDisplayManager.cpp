@@ -43,7 +43,7 @@ bool HLModelViewDisplayManager::isOnScreen(CCNode* view) {
 }
 
 void HLModelViewDisplayManager::addModelView(CCNode* view) {
-    if (!view)
+    if (!view || m_pQueue->containsObject(view))
         return;
     m_pQueue->addObject(view);
     if (m_pCurrentView) {
@@ -58,6 +58,14 @@ void HLModelViewDisplayManager::addModelView(CCNode* view) {
 
 void HLModelViewDisplayManager::removeCurrentModelView() {
     showNextModelView();
+}
+
+void HLModelViewDisplayManager::removeModelView(CCNode* view) {
+    if (!view)
+        return;
+    if (view == m_pCurrentView)
+        return removeCurrentModelView();
+    m_pQueue->removeObject(view);
 }
 
 void HLModelViewDisplayManager::showNextModelView() {

@@ -27,12 +27,15 @@ public:
     static void purgeSharedManager();
     ~HLModelViewDisplayManager() override;
 
-    // Queues view (retained); null is ignored.
+    // Queues view (retained); null, and a view queued already, are ignored.
     void addModelView(CCNode* view);
     // Closes the view on screen (removed with cleanup, dropped from the queue)
     // and schedules the next one.
     void removeCurrentModelView();
     void showNextModelView();
+    // Takes view out wherever it stands: the current view as
+    // removeCurrentModelView does, a waiting one from the queue only.
+    void removeModelView(CCNode* view);
 
     // The view on screen or scheduled to come up; null when none.
     CCNode* getCurrentModelView() const { return m_pCurrentView; }

@@ -141,8 +141,9 @@ TEST_F(CPAlertGLTest, ButtonsCallTheirSelectorsPlayTheirSoundsAndClose) {
         showAndSettle(alert);
         tap(centreOf(button(alert, c.button)));
         EXPECT_EQ(page.calls, c.calls);
-        if (!c.calls.empty())
+        if (!c.calls.empty()) {
             EXPECT_EQ(page.senders[0], static_cast<CCObject*>(alert)) << "called with the alert";
+        }
         EXPECT_EQ(sound.effects, std::vector<std::string>{c.effect});
         EXPECT_EQ(HLModelViewDisplayManager::sharedManager()->queuedCount(), 0u) << "closed";
         advance(0.1);
