@@ -179,10 +179,11 @@ void HLProgressHUD::show() {
         scene->addChild(m_pView);
     else
         ccLog("waiting indicator: no running scene to show on");
-    const float s = isPad() ? 2.f : 1.f;
+    m_fShownScale = isPad() ? 2.f : 1.f;
     m_pView->stopAllActions(); // the indicator pops in its own way
-    m_pView->setScale(s * 0.5f);
-    m_pView->runAction(CCEaseBackOut::actionWithAction(CCScaleTo::actionWithDuration(kPopSeconds, s)));
+    m_pView->setScale(m_fShownScale * 0.5f);
+    m_pView->runAction(
+        CCEaseBackOut::actionWithAction(CCScaleTo::actionWithDuration(kPopSeconds, m_fShownScale)));
     m_llShownAt = currentSecond();
 }
 
@@ -195,7 +196,9 @@ void HLProgressHUD::hide() {
     if (wait > 1)
         wait = 1;
     if (isUp()) {
+        // A pop-in cut short must not leave the box at its overshoot.
         m_pView->stopAllActions();
+        m_pView->setScale(m_fShownScale);
         m_pView->runAction(CCSequence::actionOneTwo(
             CCDelayTime::actionWithDuration(float(wait)),
             CCEaseBackIn::actionWithAction(CCScaleTo::actionWithDuration(kPopSeconds, 0.5f))));

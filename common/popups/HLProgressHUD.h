@@ -57,6 +57,7 @@ private:
     CCNode* m_pBox = nullptr;              // a child of the view
     CCLabelTTF* m_pMessageLabel = nullptr; // a child of the box
     long long m_llShownAt = 0;
+    float m_fShownScale = 1.f;
     CCClock* m_pClock = nullptr;
     bool m_bRemoveScheduled = false;
 };

@@ -31,7 +31,8 @@ protected:
     std::vector<CCNode*> dots() {
         std::vector<CCNode*> found;
         for (CCObject* child : *hud()->getBox()->getChildren())
-            if (auto* sprite = dynamic_cast<CCSprite*>(child); sprite && !dynamic_cast<CCLabelTTF*>(child))
+            if (auto* sprite = dynamic_cast<CCSprite*>(child);
+                sprite && !dynamic_cast<CCLabelTTF*>(child) && sprite->getContentSize().width == 8.f)
                 found.push_back(sprite);
         return found;
     }
@@ -68,11 +69,11 @@ TEST_F(HLProgressHUDGLTest, HideKeepsTheBoxToTheEndOfTheSecondItWasShownIn) {
             EXPECT_FLOAT_EQ(viewScale(), 1.f) << "still whole before the second ends";
             advance(0.05);
         }
-        advance(0.15);
+        advance(0.25);
         EXPECT_LT(viewScale(), 0.95f) << "shrinking";
         EXPECT_TRUE(hud()->isUp());
         EXPECT_FALSE(touchesOn());
-        advance(0.2);
+        advance(0.15);
         EXPECT_FALSE(hud()->isUp()) << "removed after the 0.3 s shrink";
         EXPECT_TRUE(touchesOn());
     }
@@ -120,8 +121,8 @@ TEST_F(HLProgressHUDGLTest, ShowWhileClosingStartsOver) {
     hud()->show();
     advance(3.0);
     hud()->hide();
-    advance(0.15);
-    ASSERT_LT(viewScale(), 1.f);
+    advance(0.25);
+    ASSERT_LT(viewScale(), 0.95f);
     hud()->show();
     EXPECT_FALSE(touchesOn());
     advance(0.4);
@@ -142,35 +143,45 @@ TEST_F(HLProgressHUDGLTest, TheBoxHoldsTheMessageSevenJumpingLettersAndThreeBlin
     ASSERT_EQ(dots().size(), 3u);
 
     auto lifted = [&](int i) { return letters->getChildByTag(i)->getPositionInPixels().y > 0.5f; };
-    auto lit = [&] {
-        std::string s;
-        for (CCNode* dot : dots())
-            s += dot->getIsVisible() ? '*' : '.';
-        return s;
-    };
-    // Dots light left to right in a 0.8 s cycle; letter i jumps 0.1 s after
-    // letter i - 1, and a new wave starts once the last has landed (1.4 s).
-    struct Sample {
-        double at;
-        std::string dots;
-        std::vector<bool> lifted;
-    };
-    const Sample samples[] = {
-        {0.05, "*..", {true, false, false, false, false, false, false}},
-        {0.35, "**.", {true, true, true, true, false, false, false}},
-        {0.45, "***", {true, true, true, true, true, false, false}},
-        {0.70, "...", {true, true, true, true, true, true, true}},
-        {0.85, "*..", {false, true, true, true, true, true, true}},
-        {1.45, "...", {true, false, false, false, false, false, false}},
-    };
-    double now = 0;
-    for (const Sample& s : samples) {
-        SCOPED_TRACE(s.at);
-        advance(s.at - now);
-        now = s.at;
-        EXPECT_EQ(lit(), s.dots);
-        for (int i = 0; i < 7; ++i)
-            EXPECT_EQ(lifted(i), s.lifted[i]) << "letter " << i;
+    // Frame by frame for 1.7 s: when each letter leaves the ground and each
+    // dot lights up or goes dark.
+    const double frame = 1.0 / 30;
+    std::vector<std::vector<double>> jumps(7), lightUps(3), darks(3);
+    std::vector<bool> wasLifted(7, false), wasLit(3, false);
+    for (int f = 1; f <= 51; ++f) {
+        advance(frame);
+        const double t = f * frame;
+        for (int i = 0; i < 7; ++i) {
+            if (lifted(i) && !wasLifted[i])
+                jumps[i].push_back(t);
+            wasLifted[i] = lifted(i);
+        }
+        for (int i = 0; i < 3; ++i) {
+            bool lit = dots()[i]->getIsVisible();
+            if (lit && !wasLit[i])
+                lightUps[i].push_back(t);
+            if (!lit && wasLit[i])
+                darks[i].push_back(t);
+            wasLit[i] = lit;
+        }
+    }
+    const double slack = frame + 1e-6;
+    // Letter i jumps 0.1 s after letter i - 1; the next wave starts when the
+    // last letter has landed (0.8 s pulse + 6 steps of 0.1 s).
+    ASSERT_EQ(jumps[0].size(), 2u);
+    EXPECT_NEAR(jumps[0][1] - jumps[0][0], 1.4, slack);
+    for (int i = 1; i < 7; ++i) {
+        ASSERT_FALSE(jumps[i].empty()) << "letter " << i;
+        EXPECT_NEAR(jumps[i][0] - jumps[0][0], 0.1 * i, slack) << "letter " << i;
+    }
+    // Dots light up left to right 0.2 s apart, all go dark at 0.6 s, and the
+    // cycle starts over after 0.8 s.
+    ASSERT_GE(lightUps[0].size(), 2u);
+    EXPECT_NEAR(lightUps[0][1] - lightUps[0][0], 0.8, slack);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_FALSE(lightUps[i].empty() || darks[i].empty()) << "dot " << i;
+        EXPECT_NEAR(lightUps[i][0] - lightUps[0][0], 0.2 * i, slack) << "dot " << i;
+        EXPECT_NEAR(darks[i][0] - lightUps[0][0], 0.6, slack) << "dot " << i;
     }
 }
 

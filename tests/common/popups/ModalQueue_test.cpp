@@ -79,6 +79,8 @@ TEST_F(ModalQueueGLTest, ABoxOnScreenWhenTheSceneIsReplacedComesBackBeforeTheNex
     bool targetGone = false;
     auto* page = new Listener();
     page->destroyed = &targetGone;
+    std::vector<std::string> calls;
+    page->alsoLog = &calls;
     CPAlert* alert = CPAlert::create("msg old scene", "", CPAlert::kOneButton);
     alert->setTarget(page, menu_selector(Listener::onFirst));
     alert->show();
@@ -99,7 +101,7 @@ TEST_F(ModalQueueGLTest, ABoxOnScreenWhenTheSceneIsReplacedComesBackBeforeTheNex
     EXPECT_EQ(manager()->getCurrentModelView()->getParent(), next);
     advance(0.3);
     pressFirstButton();
-    EXPECT_EQ(page->calls, std::vector<std::string>{"first"}) << "called on a live target";
+    EXPECT_EQ(calls, std::vector<std::string>{"first"}) << "called on a live target";
     EXPECT_TRUE(targetGone) << "released when the alert ended";
     advance(0.1);
     EXPECT_EQ(shownMessage(), "msg new scene");

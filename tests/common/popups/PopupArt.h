@@ -54,8 +54,9 @@ inline void writeLoadingSheet(const std::string& bundle) {
     std::vector<Frame> frames;
     Frame box{"loading_boxbg.png", 0, 0, 240, 200};
     sheet.place(box.x, box.y, box.w, box.h, false, [&](unsigned x, unsigned y) {
-        // Only the left corners are rounded: the mirror image closes the box.
-        return roundedBoxPixel(x, y, box.w + 40, box.h, {25, 30, 55, 235}, {210, 170, 70, 255}, 24);
+        // The right half: only its right corners are rounded, its mirror
+        // image makes the left half.
+        return roundedBoxPixel(x + 40, y, box.w + 40, box.h, {25, 30, 55, 235}, {210, 170, 70, 255}, 24);
     });
     frames.push_back(box);
     const char* letters = "LOADING";
@@ -81,7 +82,7 @@ inline void writeLoadingSheet(const std::string& bundle) {
 // Every picture the popups name, in the bundle folder given (ending in "/").
 inline void writeAll(const std::string& bundle) {
     const RGBA gold{210, 170, 70, 255};
-    roundedBox(560, 440, {35, 40, 70, 255}, gold, 24).writePNG(bundle + "bg_Main.png");
+    roundedBox(560, 600, {35, 40, 70, 255}, gold, 24).writePNG(bundle + "bg_Main.png");
     roundedBox(540, 340, {45, 35, 60, 255}, gold, 20).writePNG(bundle + "Alert_Bg_Small.png");
     roundedBox(210, 84, {40, 160, 60, 255}, {20, 90, 30, 255}, 16).writePNG(bundle + "btn_210X84_green.png");
     roundedBox(210, 84, {190, 50, 50, 255}, {110, 20, 20, 255}, 16).writePNG(bundle + "btn_210X84_red.png");

@@ -37,13 +37,18 @@ public:
         if (destroyed)
             *destroyed = true;
     }
-    void onFirst(CCObject* sender) { calls.push_back("first"), senders.push_back(sender); }
+    void onFirst(CCObject* sender) {
+        calls.push_back("first"), senders.push_back(sender);
+        if (alsoLog)
+            alsoLog->push_back("first");
+    }
     void onSecond(CCObject* sender) { calls.push_back("second"), senders.push_back(sender); }
     void onCall() { calls.push_back("call"); }
     void onNode(CCNode* node) { calls.push_back("node"), senders.push_back(node); }
     std::vector<std::string> calls;
     std::vector<CCObject*> senders;
     bool* destroyed = nullptr;
+    std::vector<std::string>* alsoLog = nullptr; // outlives the listener
 };
 
 class PopupGLTest : public HeadlessDirectorTest {
