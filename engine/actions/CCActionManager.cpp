@@ -7,6 +7,7 @@
 #include "engine/actions/CCAction.h"
 #include "engine/director/CCScheduler.h"
 #include "engine/support/CCArray.h"
+#include "engine/support/CCWorldReset.h"
 
 // One target's actions. uthash keeps the entries in a list in the order they
 // were added; deleting one keeps the order of the rest.
@@ -28,7 +29,12 @@ CCActionManager* CCActionManager::sharedManager() {
     if (!s_sharedManager) {
         s_sharedManager = new CCActionManager();
         CCScheduler::sharedScheduler()->scheduleUpdateForTarget(s_sharedManager, 0, false);
+        ccRegisterWorldPurge("CCActionManager", kCCPurgeEngine, &CCActionManager::purgeSharedManager);
     }
+    return s_sharedManager;
+}
+
+CCActionManager* CCActionManager::existingSharedManager() {
     return s_sharedManager;
 }
 
@@ -37,7 +43,8 @@ void CCActionManager::purgeSharedManager() {
     if (!manager)
         return;
     // The scheduler holds a reference through the update entry.
-    CCScheduler::sharedScheduler()->unscheduleUpdateForTarget(manager);
+    if (CCScheduler* scheduler = CCScheduler::existingSharedScheduler())
+        scheduler->unscheduleUpdateForTarget(manager);
     s_sharedManager = nullptr;
     manager->release();
 }

@@ -24,6 +24,8 @@ public:
     // Unregisters and releases the shared manager (removing every action); the
     // next use makes a new one.
     static void purgeSharedManager();
+    // The shared manager when one exists, else null (never makes one).
+    static CCActionManager* existingSharedManager();
 
     ~CCActionManager() override;
 
