@@ -179,6 +179,15 @@ unsigned int CCActionManager::numberOfRunningActionsInTarget(CCObject* target) {
     return element && element->actions ? element->actions->count() : 0;
 }
 
+unsigned int CCActionManager::numberOfRunningActions() const {
+    unsigned int count = 0;
+    for (_hashActionElement* element = m_pTargets; element;
+         element = static_cast<_hashActionElement*>(element->hh.next))
+        if (!element->paused && element->actions)
+            count += element->actions->count();
+    return count;
+}
+
 void CCActionManager::pauseTarget(CCObject* target) {
     if (_hashActionElement* element = findElement(target))
         element->paused = true;

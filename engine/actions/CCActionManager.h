@@ -42,6 +42,8 @@ public:
     void removeActionByTag(int tag, CCObject* target);
     CCAction* getActionByTag(int tag, CCObject* target);
     unsigned int numberOfRunningActionsInTarget(CCObject* target);
+    // Actions of every target that is not paused (for tests waiting for calm).
+    unsigned int numberOfRunningActions() const;
     void pauseTarget(CCObject* target);
     void resumeTarget(CCObject* target);
     bool isTargetPaused(CCObject* target);
