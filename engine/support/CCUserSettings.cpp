@@ -82,8 +82,8 @@ bool writeFileAtomically(const std::string& path, const unsigned char* bytes, si
         int error = errno;
         if (fd >= 0)
             ::unlink(temporary.c_str());
-        ccLog("settings not saved to %s (%s failed: %s); the previous file is unchanged", path.c_str(),
-              failedStep, std::strerror(error));
+        CCLOGERROR("settings not saved to %s (%s failed: %s); the previous file is unchanged", path.c_str(),
+                   failedStep, std::strerror(error));
         return false;
     }
     // The rename itself must reach the disk too.
@@ -108,7 +108,7 @@ bool saveDocument(xmlDocPtr document) {
     xmlDocDumpMemory(document, &text, &size);
     if (!text || size <= 0) {
         xmlFree(text);
-        ccLog("settings not saved: the document could not be written out");
+        CCLOGERROR("settings not saved: the document could not be written out");
         return false;
     }
     bool saved = writeFileAtomically(g_filePath, text, static_cast<size_t>(size));
@@ -144,11 +144,11 @@ void moveAside(const char* why) {
         return; // nothing to keep
     std::string aside = g_filePath + ".bad";
     if (std::rename(g_filePath.c_str(), aside.c_str()) == 0)
-        ccLog("settings file %s %s; kept as %s, starting from what could be read", g_filePath.c_str(), why,
-              aside.c_str());
+        CCLOGERROR("settings file %s %s; kept as %s, starting from what could be read", g_filePath.c_str(),
+                   why, aside.c_str());
     else
-        ccLog("settings file %s %s and could not be moved aside: %s", g_filePath.c_str(), why,
-              std::strerror(errno));
+        CCLOGERROR("settings file %s %s and could not be moved aside: %s", g_filePath.c_str(), why,
+                   std::strerror(errno));
 }
 
 // How a settings file reads.
@@ -264,7 +264,7 @@ void loadDocument() {
     ReadFile backup = readSettingsFile(backupPath());
     if (backup.verdict == FileVerdict::Good) {
         xmlFreeDoc(main.document);
-        ccLog("settings restored from %s", backupPath().c_str());
+        CCLOGWARN("settings restored from %s", backupPath().c_str());
         g_document = backup.document;
     } else {
         xmlFreeDoc(backup.document);
@@ -401,24 +401,25 @@ void setTextForKey(const char* key, const std::string& text) {
     if (!key || !g_document)
         return;
     if (!isStorableKey(key)) {
-        ccLog("settings key \"%s\" is not a valid element name; not stored", key);
+        CCLOGERROR("settings key \"%s\" is not a valid element name; not stored", key);
         return;
     }
     if (!isStorableText(text)) {
-        ccLog("settings value for \"%s\" is not valid XML text; not stored", key);
+        CCLOGERROR("settings value for \"%s\" is not valid XML text; not stored", key);
         return;
     }
     const size_t written = writtenSize(text);
     if (written > CCUserSettings::kMaxValueBytes) {
-        ccLog("settings value for \"%s\" takes %zu bytes, more than the %zu a value may take; not stored",
-              key, written, CCUserSettings::kMaxValueBytes);
+        CCLOGERROR(
+            "settings value for \"%s\" takes %zu bytes, more than the %zu a value may take; not stored", key,
+            written, CCUserSettings::kMaxValueBytes);
         return;
     }
     xmlNodePtr node = findKeyElement(key);
     const size_t others = storedSize() - (node ? elementSize(node) : 0);
     if (others + written > CCUserSettings::kMaxStoreBytes) {
-        ccLog("settings value for \"%s\" would make the settings larger than %zu bytes; not stored", key,
-              CCUserSettings::kMaxStoreBytes);
+        CCLOGERROR("settings value for \"%s\" would make the settings larger than %zu bytes; not stored", key,
+                   CCUserSettings::kMaxStoreBytes);
         return;
     }
     if (node) {
@@ -446,7 +447,7 @@ CCUserSettings* CCUserSettings::sharedUserSettings() {
         g_unsaved = g_document != nullptr; // the next flush fills it again
     }
     if (!g_instance) {
-        ccRegisterWorldPurge("CCUserSettings", kCCPurgeEngine, &CCUserSettings::purgeSharedUserSettings);
+        ccRegisterWorldPurge("CCUserSettings", kCCPurgeEngine + 85, &CCUserSettings::purgeSharedUserSettings);
         g_instance = new CCUserSettings();
         loadDocument();
     }

@@ -87,7 +87,7 @@ std::string rawInflate(std::string_view bytes, size_t limit) {
             break; // broken or cut stream
         const size_t produced = sizeof chunk - stream->avail_out;
         if (out.size() + produced > limit) {
-            ccLog("rawInflate: stream expands beyond %zu bytes; refused", limit);
+            CCLOGERROR("rawInflate: stream expands beyond %zu bytes; refused", limit);
             return {};
         }
         out.append(reinterpret_cast<char*>(chunk), produced);

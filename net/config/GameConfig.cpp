@@ -2,6 +2,7 @@
 
 #include "engine/support/CCLog.h"
 #include "net/json/JSONNode.h"
+#include "engine/support/CCWorldReset.h"
 
 #include <cctype>
 #include <cerrno>
@@ -39,6 +40,8 @@ GameConfig& GameConfig::shared() {
         auto* made = new GameConfig();
         made->loadFile(defaultPath());
         made->reportProblems();
+        // Overrides a test set (the local server's host) end with the test.
+        ccRegisterWorldPurge("GameConfig", kCCPurgeNet + 50, [] { shared().clearOverrides(); });
         return made;
     }();
     return *config;
@@ -59,15 +62,15 @@ bool GameConfig::loadFile(const std::string& path) {
     bool loaded = false;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        ccLog("GameConfig: cannot read the configuration file \"%s\"", path.c_str());
+        CCLOGERROR("GameConfig: cannot read the configuration file \"%s\"", path.c_str());
     } else {
         std::stringstream text;
         text << in.rdbuf();
         std::string error;
         std::optional<JSONNode> root = JSONNode::parse(text.str(), &error);
         if (!root || !root->isObject()) {
-            ccLog("GameConfig: \"%s\" is no JSON object (%s)", path.c_str(),
-                  root ? "another kind of value" : error.c_str());
+            CCLOGERROR("GameConfig: \"%s\" is no JSON object (%s)", path.c_str(),
+                       root ? "another kind of value" : error.c_str());
         } else {
             for (const auto& member : root->members()) {
                 values[member.name] = member.value.asString();
@@ -100,7 +103,7 @@ std::string GameConfig::get(std::string_view key) const {
     if (auto it = m_file.find(key); it != m_file.end())
         return it->second;
     if (m_reportedMissing.insert(std::string(key)).second)
-        ccLog("GameConfig: no value for \"%.*s\"", static_cast<int>(key.size()), key.data());
+        CCLOGERROR("GameConfig: no value for \"%.*s\"", static_cast<int>(key.size()), key.data());
     return {};
 }
 
@@ -123,8 +126,8 @@ long long GameConfig::getNumber(std::string_view key, long long fallback) const 
     char* end = nullptr;
     const long long value = std::strtoll(text->c_str(), &end, 10);
     if (text->empty() || errno != 0 || *end != '\0') {
-        ccLog("GameConfig: \"%.*s\" is no whole number; using %lld", static_cast<int>(key.size()), key.data(),
-              fallback);
+        CCLOGWARN("GameConfig: \"%.*s\" is no whole number; using %lld", static_cast<int>(key.size()),
+                  key.data(), fallback);
         return fallback;
     }
     return value;
@@ -165,7 +168,7 @@ std::vector<std::string> GameConfig::problems() const {
 
 void GameConfig::reportProblems() const {
     for (const std::string& problem : problems())
-        ccLog("GameConfig: %s; the game cannot talk to its server", problem.c_str());
+        CCLOGERROR("GameConfig: %s; the game cannot talk to its server", problem.c_str());
 }
 
 void GameConfig::setOverride(std::string_view key, std::string_view value) {
