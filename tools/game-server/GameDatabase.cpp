@@ -195,6 +195,10 @@ std::string GameStatement::text(int column) const {
                        static_cast<size_t>(sqlite3_column_bytes(m_stmt, column)));
 }
 
+int GameStatement::columnCount() const {
+    return sqlite3_column_count(m_stmt);
+}
+
 bool GameStatement::isNull(int column) const {
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }

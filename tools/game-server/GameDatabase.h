@@ -51,6 +51,7 @@ public:
     long long integer(int column) const;
     std::string text(int column) const;
     bool isNull(int column) const;
+    int columnCount() const;
 
 private:
     GameDatabase& m_db;
