@@ -69,7 +69,8 @@ TEST_F(GameServerClientTest, NewPlayerWinsATaskAndARestartedServerRemembersIt) {
     EXPECT_EQ(login.find("reqAct").asString(), "user/login");
     EXPECT_GT(login.find("serverTime").asInt(), 0);
     EXPECT_EQ(login.find("retData").find("userData").find("userInfo_Nick").asString(), ""); // to creation
-    EXPECT_EQ(send(new UserCom, "user/setNick", R"({"nick":"小明"})").find("retData").find("status").asInt(), 0);
+    EXPECT_EQ(send(new UserCom, "user/setNick", R"({"nick":"小明"})").find("retData").find("status").asInt(),
+              0);
     EXPECT_EQ(send(new UserCom, "user/setClass", R"({"class":2})").find("retData").find("status").asInt(), 0);
 
     const JSONNode list = send(new MissionCom, "task/all").find("retData").find("lst");
@@ -81,7 +82,8 @@ TEST_F(GameServerClientTest, NewPlayerWinsATaskAndARestartedServerRemembersIt) {
     const JSONNode begun = send(new MissionCom, "task/begin", R"({"type":0,"codenum":100})");
     ASSERT_EQ(begun.find("retData").find("status").asInt(), 0);
     EXPECT_EQ(begun.find("retData").find("lst").size(), static_cast<size_t>(ports));
-    EXPECT_GT(begun.find("retData").find("lst").at(0).find("card").at(0).find("cardData").find("HP").asInt(), 0);
+    EXPECT_GT(begun.find("retData").find("lst").at(0).find("card").at(0).find("cardData").find("HP").asInt(),
+              0);
 
     const std::string end = R"({"type":0,"codenum":100,"port":)" + std::to_string(ports) + "}";
     const JSONNode ended = send(new MissionCom, "task/portend", end.c_str());
@@ -105,10 +107,12 @@ TEST_F(GameServerClientTest, NewPlayerWinsATaskAndARestartedServerRemembersIt) {
 
 TEST_F(GameServerClientTest, ResourceIndexAndStoreLookupAnswer) {
     const std::string base = "http://" + http->host();
-    const std::string index = CurlHttp::reqestRawData(base + "/dlcVyn/res/meta.json", false, "GET", "", nullptr, 0, {});
+    const std::string index =
+        CurlHttp::reqestRawData(base + "/dlcVyn/res/meta.json", false, "GET", "", nullptr, 0, {});
     ASSERT_TRUE(JSONNode::parse(index).has_value()) << index;
     EXPECT_TRUE(JSONNode::parse(index)->isObject());
-    const std::string lookup = CurlHttp::reqestRawData(base + "/cn/lookup?id=1", false, "GET", "", nullptr, 0, {});
+    const std::string lookup =
+        CurlHttp::reqestRawData(base + "/cn/lookup?id=1", false, "GET", "", nullptr, 0, {});
     ASSERT_TRUE(JSONNode::parse(lookup).has_value()) << lookup;
     EXPECT_EQ(JSONNode::parse(lookup)->find("results").at(0).find("version").asString(),
               shippedContent().login.storeVersion);

@@ -66,7 +66,8 @@ protected:
         EXPECT_TRUE(node.has_value()) << text;
         return node.value_or(JSONNode());
     }
-    ActReply act(const std::string& name, const std::string& params = "null", const std::string& uuid = "p1") {
+    ActReply act(const std::string& name, const std::string& params = "null",
+                 const std::string& uuid = "p1") {
         return world->answer(uuid, name, parse(params));
     }
     // A player who has a nickname and an element (fire), as after creation.
@@ -83,7 +84,8 @@ protected:
     }
     // Begins and reports a task (a won battle).
     ActReply win(int codenum, int type = 0) {
-        const std::string params = R"({"type":)" + std::to_string(type) + R"(,"codenum":)" + std::to_string(codenum);
+        const std::string params =
+            R"({"type":)" + std::to_string(type) + R"(,"codenum":)" + std::to_string(codenum);
         EXPECT_EQ(act("task/begin", params + "}").retData.find("status").asInt(), 0) << codenum;
         const TaskSpec* task = shippedContent().task(codenum);
         return act("task/portend", params + R"(,"port":)" + std::to_string(task->rounds.size()) + "}");

@@ -58,7 +58,8 @@ TEST_F(GameServiceTest, EnvelopeFaultsGetTheProtocolsReplyCodes) {
 }
 
 TEST_F(GameServiceTest, PercentSignsInTextsSurviveTheClientsUnescaping) {
-    const JSONNode catalogue = roundTrip(envelope("user/login")).find("retData").find("config").find("allCardBaseInfo");
+    const JSONNode catalogue =
+        roundTrip(envelope("user/login")).find("retData").find("config").find("allCardBaseInfo");
     const CardKind& dragon = *shippedContent().card(7);
     ASSERT_EQ(shippedContent().skills.at(dragon.skill).desc.find('%') != std::string::npos, true);
     for (size_t i = 0; i < catalogue.size(); ++i)

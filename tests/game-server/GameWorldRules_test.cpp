@@ -113,7 +113,10 @@ TEST_F(GameWorldRulesTest, EvolutionSpendsMaterialsAndCoinsAndKeepsTheIndex) {
         if (owned.at(i).find("card_id").asInt() == 5)
             master = owned.at(i).find("card_index").asInt();
     ASSERT_GE(master, 0);
-    GameStatement(*db, "UPDATE cards SET level = ? WHERE card_index = ?").bind(1, base.maxLevel).bind(2, master).run();
+    GameStatement(*db, "UPDATE cards SET level = ? WHERE card_index = ?")
+        .bind(1, base.maxLevel)
+        .bind(2, master)
+        .run();
     const std::string params = R"({"master":)" + std::to_string(master) + "}";
     const std::string untouched = snapshot(*db);
     EXPECT_EQ(act("bags/cardSpecialCombine", params).retData.find("status").asInt(), -1); // no materials
@@ -191,25 +194,25 @@ TEST_F(GameWorldRulesTest, BadRequestsAreRefusedAndChangeNothing) {
         int status; // 99: no status expected
     };
     const Case cases[] = {
-        {"task/begin", R"({"codenum":10001})", 0, -2},                       // missing type
-        {"task/begin", R"({"type":"0","codenum":10001})", 0, -2},            // text for a number
-        {"task/begin", R"({"type":0,"codenum":10001.5})", 0, -2},            // fraction
-        {"task/begin", R"({"type":0,"codenum":99999999999999})", 0, -2},     // huge
-        {"task/begin", R"({"type":0,"codenum":-5})", 0, -2},                 // negative
-        {"task/begin", R"([1,2])", 0, -2},                                    // params not an object
-        {"task/begin", R"({"type":0,"codenum":12345})", 0, -4},              // no such task
-        {"task/begin", R"({"type":1,"codenum":10001})", 0, -4},              // wrong type
-        {"task/begin", R"({"type":0,"codenum":10002})", 0, -3},              // not yet unlocked
-        {"task/begin", R"({"type":0,"codenum":20001})", 0, -3},              // series not yet open
+        {"task/begin", R"({"codenum":10001})", 0, -2},                              // missing type
+        {"task/begin", R"({"type":"0","codenum":10001})", 0, -2},                   // text for a number
+        {"task/begin", R"({"type":0,"codenum":10001.5})", 0, -2},                   // fraction
+        {"task/begin", R"({"type":0,"codenum":99999999999999})", 0, -2},            // huge
+        {"task/begin", R"({"type":0,"codenum":-5})", 0, -2},                        // negative
+        {"task/begin", R"([1,2])", 0, -2},                                          // params not an object
+        {"task/begin", R"({"type":0,"codenum":12345})", 0, -4},                     // no such task
+        {"task/begin", R"({"type":1,"codenum":10001})", 0, -4},                     // wrong type
+        {"task/begin", R"({"type":0,"codenum":10002})", 0, -3},                     // not yet unlocked
+        {"task/begin", R"({"type":0,"codenum":20001})", 0, -3},                     // series not yet open
         {"task/begin", R"({"type":0,"codenum":10001,"helperid":"990000"})", 0, -7}, // no such helper
-        {"task/begin", R"({"type":0,"codenum":10001,"helperid":7})", 0, -2},  // helper id not text
-        {"task/portend", R"({"type":0,"codenum":10001,"port":3})", 0, -2},   // nothing begun
-        {"gacha/get", R"({"type":7})", 0, -2},                                // no such draw
-        {"gacha/get", R"({"type":4})", 0, -1},                                // too few gems
-        {"gacha/get", R"({})", 0, -2},                                        // missing type
-        {"bags/cardSpecialCombine", R"({"master":424242})", 0, -1},           // unknown card index
+        {"task/begin", R"({"type":0,"codenum":10001,"helperid":7})", 0, -2},        // helper id not text
+        {"task/portend", R"({"type":0,"codenum":10001,"port":3})", 0, -2},          // nothing begun
+        {"gacha/get", R"({"type":7})", 0, -2},                                      // no such draw
+        {"gacha/get", R"({"type":4})", 0, -1},                                      // too few gems
+        {"gacha/get", R"({})", 0, -2},                                              // missing type
+        {"bags/cardSpecialCombine", R"({"master":424242})", 0, -1},                 // unknown card index
         {"bags/cardSpecialCombine", R"({"master":)" + std::to_string(othersCard) + "}", 0, -1}, // another's
-        {"bags/cardSpecialCombine", R"({"master":"0"})", 0, -1},              // ill-typed
+        {"bags/cardSpecialCombine", R"({"master":"0"})", 0, -1},                                // ill-typed
         {"user/useGems", R"({"count":-6,"missionId":100,"isClear":0})", 0, -1},
         {"user/useGems", R"({"count":6,"missionId":100})", 0, -1},
         {"user/setMissionIdx", R"({"id":8})", -1, 99},

@@ -26,9 +26,16 @@ JSONNode intList(const std::vector<int>& values) {
 } // namespace
 
 int GameWorld::taskDone(const Player& p, int codenum) {
-    GameStatement query(m_db, "SELECT done FROM task_progress WHERE player_id = ? AND codenum = ?");
-    query.bind(1, p.id).bind(2, codenum);
-    return query.step() ? static_cast<int>(query.integer(0)) : 0;
+    if (m_doneOf != p.id) {
+        m_done.clear();
+        GameStatement query(m_db, "SELECT codenum, done FROM task_progress WHERE player_id = ?");
+        query.bind(1, p.id);
+        while (query.step())
+            m_done[static_cast<int>(query.integer(0))] = static_cast<int>(query.integer(1));
+        m_doneOf = p.id;
+    }
+    auto it = m_done.find(codenum);
+    return it == m_done.end() ? 0 : it->second;
 }
 
 const RuleSpec* GameWorld::ruleInForce(const SeriesSpec& series) const {
@@ -266,6 +273,7 @@ ActReply GameWorld::taskBegin(Player& p, const JSONNode& params) {
     GameStatement started(m_db, "INSERT INTO task_progress (player_id, codenum, done) VALUES (?, ?, 1) "
                                 "ON CONFLICT (player_id, codenum) DO NOTHING");
     started.bind(1, p.id).bind(2, codenum).run();
+    m_doneOf = -1;
 
     JSONNode data = JSONNode::object();
     data.push_back("status", JSONNode(0));
@@ -326,6 +334,7 @@ ActReply GameWorld::taskPortend(Player& p, const JSONNode& params) {
                           "INSERT INTO task_progress (player_id, codenum, done, clears) VALUES (?, ?, 2, 1) "
                           "ON CONFLICT (player_id, codenum) DO UPDATE SET done = 2, clears = clears + 1");
     cleared.bind(1, p.id).bind(2, codenum).run();
+    m_doneOf = -1;
     if (firstClear) {
         bool all = true;
         for (const TaskSpec& t : series->tasks)

@@ -214,7 +214,9 @@ GameDatabase::GameDatabase(const std::string& path) {
     sqlite3_busy_timeout(m_db, 5000);
     try {
         exec("PRAGMA journal_mode=WAL");
-        exec("PRAGMA synchronous=FULL");
+        // In WAL mode NORMAL keeps every commit atomic and survives a killed
+        // process; only a power cut may lose the last commits (never half of one).
+        exec("PRAGMA synchronous=NORMAL");
         exec("PRAGMA foreign_keys=ON");
         migrate();
     } catch (...) {

@@ -4,8 +4,8 @@
 //
 // Every act runs inside one Transaction: its changes reach the file whole at
 // the commit or not at all (a crash, a refusal or an exception rolls back).
-// The file is opened in WAL mode with full synchronisation, so a committed act
-// survives a killed process.
+// The file is opened in WAL mode: a committed act survives a killed process,
+// and a power cut can lose the last acts but never leaves half of one.
 //
 // Not thread-safe: the owner serialises all use (GameWorld holds one lock).
 // Failures of SQLite throw GameDbError with SQLite's message.

@@ -94,15 +94,19 @@ ActReply GameWorld::answer(const std::string& uuid, const std::string& act, cons
     if (rule == rules().end())
         return ActReply{-3, JSONNode()};
     GameTransaction transaction(m_db);
+    m_doneOf = -1; // a rolled-back act may have left its own view
     Player player;
+    bool created = false;
     if (!loadPlayer(uuid, player)) {
         if (act != "user/login") {
             std::fprintf(stderr, "game-server: %s from a device with no player\n", act.c_str());
             return ActReply{-6, JSONNode()};
         }
         player = createPlayer(uuid);
+        created = true;
     }
     regenerate(player);
+    const Player loaded = player;
     ActReply reply;
     try {
         reply = (this->*(rule->second.handler))(player, params);
@@ -118,9 +122,19 @@ ActReply GameWorld::answer(const std::string& uuid, const std::string& act, cons
                      refusal.reply.retData.find("status").asInt());
         return refusal.reply;
     }
-    savePlayer(player);
+    if (created || !samePlayer(player, loaded))
+        savePlayer(player);
     transaction.commit();
     return reply;
+}
+
+bool GameWorld::samePlayer(const Player& a, const Player& b) {
+    return a.uid == b.uid && a.nick == b.nick && a.cls == b.cls && a.level == b.level && a.exp == b.exp &&
+           a.coins == b.coins && a.gems == b.gems && a.power == b.power && a.powerTime == b.powerTime &&
+           a.bagMax == b.bagMax && a.bagMaxBuy == b.bagMaxBuy && a.friendsMax == b.friendsMax &&
+           a.pt == b.pt && a.loginDays == b.loginDays && a.loginDay == b.loginDay &&
+           a.giftPending == b.giftPending && a.lastLogin == b.lastLogin && a.missionIdx == b.missionIdx &&
+           a.gachaCount == b.gachaCount && a.rngState == b.rngState && a.nextCard == b.nextCard;
 }
 
 bool GameWorld::loadPlayer(const std::string& uuid, Player& p) {
@@ -210,7 +224,10 @@ void GameWorld::regenerate(Player& p) {
     // powerTime is where the running period began.
     const int max = m_content.login.levels.powerMaxAt(p.level);
     const long long t = now();
-    if (p.power >= max || t < p.powerTime) {
+    // While full nothing runs; spending restarts the period (task/begin).
+    if (p.power >= max)
+        return;
+    if (t < p.powerTime) { // the clock went back: start the period again
         p.powerTime = t;
         return;
     }

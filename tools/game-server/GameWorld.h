@@ -73,6 +73,7 @@ private:
     bool loadPlayer(const std::string& uuid, Player& out);
     Player createPlayer(const std::string& uuid);
     void savePlayer(const Player& p);
+    static bool samePlayer(const Player& a, const Player& b);
     void regenerate(Player& p);
     uint64_t draw(Player& p); // the player's random generator
     int drawBelow(Player& p, int bound);
@@ -125,6 +126,10 @@ private:
     uint64_t m_seed;
     Clock m_clock;
     std::mutex m_mutex;
+    // Done states of the acting player's tasks, read once per act; dropped
+    // whenever an act writes them.
+    std::map<int, int> m_done;
+    long long m_doneOf = -1;
     JSONNode m_catalogue; // "allCardBaseInfo", built once
     JSONNode m_specCombine;
 };
