@@ -132,12 +132,6 @@ CREATE TABLE playtime_log (
   seconds   INTEGER NOT NULL,
   time      INTEGER NOT NULL
 );
-CREATE TABLE act_log (
-  id        INTEGER PRIMARY KEY,
-  player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
-  act       TEXT NOT NULL,
-  time      INTEGER NOT NULL
-);
 )sql";
 } // namespace
 

@@ -6,10 +6,10 @@
 // --reset starts that world afresh. Prints "game-server listening on HOST",
 // serves until SIGINT or SIGTERM. Broken content stops it at start with a
 // message naming the file and entry (exit code 1).
+#include <string>
 
 // True when the arguments ask for game mode.
 bool wantsGameMode(int argc, char** argv);
 int runGameMode(int argc, char** argv);
 // The default database path.
-#include <string>
 std::string defaultGameDatabasePath();
