@@ -60,13 +60,15 @@ JSONNode GameService::handleEnvelopeText(std::string_view text) {
         return reply(-3, "", JSONNode());
     }
     const JSONNode device = envelope->find("deviceInfo");
-    if (!device.isObject())
-        return reply(-4, act, JSONNode());
-    if (!envelope->find("appInfo").isObject())
-        return reply(-5, act, JSONNode());
     const JSONNode uuid = device.find("uuid");
-    if (!uuid.isString() || uuid.asString().empty() || uuid.asString().size() > 128)
-        return reply(-6, act, JSONNode());
+    const int fault = !device.isObject()                                                            ? -4
+                      : !envelope->find("appInfo").isObject()                                       ? -5
+                      : !uuid.isString() || uuid.asString().empty() || uuid.asString().size() > 128 ? -6
+                                                                                                    : 0;
+    if (fault != 0) {
+        std::fprintf(stderr, "game-server: %s refused: envelope fault %d\n", act.c_str(), fault);
+        return reply(fault, act, JSONNode());
+    }
     if (!GameWorld::knowsAct(act)) {
         std::fprintf(stderr, "game-server: unknown act %s\n", act.c_str());
         return reply(-3, act, JSONNode());
