@@ -14,7 +14,7 @@ PACKAGES=(
   libpng-dev libjpeg-dev libcairo2-dev libpango1.0-dev libfreetype-dev libfontconfig-dev
   fonts-dejavu-core fonts-wqy-microhei
   # data, network and crypto
-  zlib1g-dev libxml2-dev uthash-dev nettle-dev libcurl4-openssl-dev libcpp-httplib-dev
+  zlib1g-dev libxml2-dev uthash-dev nettle-dev libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev
   # tests and benchmarks (nlohmann-json: the benchmark's reference JSON reader)
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   # fuzzing: clang with its libFuzzer runtime (the fuzz preset)
