@@ -1,0 +1,67 @@
+"""The inventory check: every resource name written in the code must be one the
+generator makes (or one the repository's own resource folder holds)."""
+import os
+import re
+
+import inventory
+
+LITERAL = re.compile(r'"([^"\\]*\.(?:png|jpg|plist|pvr|ccz|gz|mp3|ttf|json))"')
+SOURCE_SUFFIXES = (".cpp", ".h", ".mm", ".hpp")
+# Names that are not bundle resources the generator owes: the server's download
+# index, and the tutorial boards authored by hand elsewhere.
+NOT_OURS = {"meta.json", "DNoviceItemConfig.plist"}
+
+
+def generated_names(cards_path):
+    names = set()
+    for image in inventory.images():
+        names.add(image.name)
+    for sheet, frames in inventory.sheet_frames().items():
+        if frames:
+            names.add(sheet + ".plist")
+            names.add(sheet + ".png")
+    names.update(s[0] for s in inventory.sounds())
+    names.update(inventory.DATA_FILES)
+    names.update(inventory.PLACEHOLDER_NAMES)
+    for card in inventory.load_cards(cards_path):
+        names.update(card.names)
+    return names
+
+
+def asked_names(roots):
+    """(name, file, line) of every resource-name literal under the roots."""
+    found = []
+    for root in roots:
+        for folder, _dirs, files in os.walk(root):
+            for file_name in sorted(files):
+                if not file_name.endswith(SOURCE_SUFFIXES):
+                    continue
+                path = os.path.join(folder, file_name)
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    for number, line in enumerate(f, 1):
+                        for name in LITERAL.findall(line):
+                            found.append((name, path, number))
+    return found
+
+
+def is_template(name):
+    # Format strings and suffixes ("%d.pvr", ".png") are built into names at run time.
+    return "%" in name or name.startswith(".") or "/" in name and name.startswith("/")
+
+
+def run(roots, resources_dir, cards_path):
+    names = generated_names(cards_path)
+    missing = []
+    for name, path, number in asked_names(roots):
+        if is_template(name) or name in NOT_OURS or name in names:
+            continue
+        if resources_dir and os.path.exists(os.path.join(resources_dir, name)):
+            continue
+        missing.append(f"{name} (asked for by {os.path.relpath(path)}:{number})")
+    for line in missing:
+        print(f"artgen check: missing from the inventory: {line}")
+    if missing:
+        print(f"artgen check: {len(missing)} names missing")
+        return 1
+    print(f"artgen check: every resource name in {', '.join(roots)} is in the inventory ({len(names)} names)")
+    return 0
