@@ -18,6 +18,8 @@ import os
 import sys
 import time
 
+# The build runs the tool from the source tree, which it must leave untouched.
+sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 

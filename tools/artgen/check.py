@@ -45,8 +45,9 @@ def asked_names(roots):
 
 
 def is_template(name):
-    # Format strings and suffixes ("%d.pvr", ".png") are built into names at run time.
-    return "%" in name or name.startswith(".") or "/" in name and name.startswith("/")
+    # Format strings, placeholders and suffixes ("%d.pvr", "<n>.mp3", ".png") are
+    # built into names at run time.
+    return "%" in name or "<" in name or name.startswith(".")
 
 
 def run(roots, resources_dir, cards_path):
@@ -57,6 +58,8 @@ def run(roots, resources_dir, cards_path):
             continue
         if resources_dir and os.path.exists(os.path.join(resources_dir, name)):
             continue
+        if "/" in name and os.path.exists(os.path.join(os.path.dirname(resources_dir), name)):
+            continue  # a path into the repository itself, not a resource name
         missing.append(f"{name} (asked for by {os.path.relpath(path)}:{number})")
     for line in missing:
         print(f"artgen check: missing from the inventory: {line}")
