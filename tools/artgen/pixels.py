@@ -46,6 +46,19 @@ def jpg_bytes(surface, quality=88):
     return buffer.getvalue()
 
 
+# _FOUR_BITS[t, v] = floor(v * 15 / 255 + threshold t): four bits of v, dithered.
+_FOUR_BITS = np.clip(np.floor(np.arange(256)[None, :] * 15.0 / 255.0 + _BAYER4.reshape(16, 1)), 0, 15).astype(np.uint16)
+_DITHER_INDEX = {}
+
+
+def _dither_index(h, w):
+    """The threshold index of every pixel (the 4 x 4 pattern repeated)."""
+    if (h, w) not in _DITHER_INDEX:
+        pattern = np.arange(16, dtype=np.intp).reshape(4, 4)
+        _DITHER_INDEX[(h, w)] = np.tile(pattern, (h // 4 + 1, w // 4 + 1))[:h, :w]
+    return _DITHER_INDEX[(h, w)]
+
+
 def _straight_bytes(surface):
     """Straight RGBA as uint8 (h, w, 4); opaque pictures skip the division."""
     surface.flush()
@@ -65,9 +78,7 @@ def pvr_bytes(surface, pixel_type=PVR_RGBA4444):
     if w & (w - 1) or h & (h - 1):
         raise ValueError(f"PVR sides must be powers of two, not {w} x {h}")
     if pixel_type == PVR_RGBA4444:
-        # floor(v * 15 / 255 + t) with t the ordered-dither threshold, in integers.
-        threshold = (np.tile(_BAYER4, (h // 4 + 1, w // 4 + 1))[:h, :w, None] * 255).astype(np.uint16)
-        q = (pixels.astype(np.uint16) * 15 + threshold) // 255
+        q = _FOUR_BITS[_dither_index(h, w)[..., None], pixels]
         words = (q[..., 0] << 12) | (q[..., 1] << 8) | (q[..., 2] << 4) | q[..., 3]
         payload = words.astype("<u2").tobytes()
         bpp, masks = 16, (0xF000, 0x0F00, 0x00F0, 0x000F)
