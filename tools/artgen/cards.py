@@ -36,6 +36,8 @@ class Genes:
         self.hue = rng.uniform(-0.05, 0.05)
         self.mouth = rng.choice(["smile", "fangs", "beak", "none"])
         self.pattern_seed = rng.randint(0, 1 << 30)
+        self.limbs = rng.choice(["feet", "feet_arms", "feet_arms", "float"])
+        self.belly_stripes = rng.random() < 0.4
         self.stage = stage
         base_c, light, dark = S.ELEMENTS[element]
         self.colour = _shift(base_c, self.hue)
@@ -151,6 +153,21 @@ def draw_creature(cr, cx, cy, s, genes, element):
         paint_tip = (bx + side * s * 0.85, by - s * 0.1)
         S.star_path(cr, paint_tip[0], paint_tip[1], s * 0.16, s * 0.07, 4, 0)
         stroke_fill(cairo.SolidPattern(*g.light))
+    if g.limbs != "float":
+        for side in (-1, 1):
+            cr.save()
+            cr.translate(bx + side * s * 0.32 * body_w / 0.8, by + s * 0.62 * body_h / 0.8)
+            cr.scale(1.0, 0.62)
+            cr.arc(0, 0, s * 0.2, 0, 2 * math.pi)
+            cr.restore()
+            stroke_fill(cairo.SolidPattern(*g.dark))
+    else:
+        # Floating forms trail a wisp instead of standing.
+        cr.move_to(bx - s * 0.3, by + s * 0.4)
+        cr.curve_to(bx - s * 0.2, by + s * 1.0, bx + s * 0.25, by + s * 0.8, bx, by + s * 1.05)
+        cr.curve_to(bx + s * 0.35, by + s * 0.8, bx + s * 0.3, by + s * 0.5, bx + s * 0.3, by + s * 0.4)
+        cr.close_path()
+        stroke_fill(S.vertical_gradient(by, by + s, [(0, (*g.colour, 1)), (1, (*g.light, 0.3))]))
     # Body.
     cr.save()
     cr.translate(bx, by)
@@ -171,6 +188,23 @@ def draw_creature(cr, cx, cy, s, genes, element):
     cr.restore()
     cr.set_source_rgba(1, 1, 1, 0.35)
     cr.fill()
+    if g.belly_stripes:
+        for k in range(3):
+            y = by + s * (0.05 + 0.15 * k)
+            cr.move_to(bx - s * 0.22 * body_w / 0.8, y)
+            cr.curve_to(bx - s * 0.1, y + s * 0.05, bx + s * 0.1, y + s * 0.05, bx + s * 0.22 * body_w / 0.8, y)
+            cr.set_source_rgba(*g.dark, 0.45)
+            cr.set_line_width(lw * 0.8)
+            cr.stroke()
+    if g.limbs == "feet_arms":
+        for side in (-1, 1):
+            cr.save()
+            cr.translate(bx + side * s * 0.62 * body_w / 0.8, by + s * 0.05)
+            cr.rotate(side * 0.6)
+            cr.scale(0.55, 1.0)
+            cr.arc(0, 0, s * 0.2, 0, 2 * math.pi)
+            cr.restore()
+            stroke_fill(S.radial(bx, by, s, [(0, g.light), (1, g.colour)]))
     for _ in range(g.spots):
         a, d = rng.uniform(0, 2 * math.pi), rng.uniform(0.3, 0.55)
         cr.arc(bx + math.cos(a) * s * d * body_w, by + math.sin(a) * s * d * body_h - s * 0.1, s * rng.uniform(0.05, 0.1), 0, 2 * math.pi)
@@ -269,8 +303,9 @@ def card_surface(card, size, thumbnail=False):
     draw_backdrop(cr, size, card.element, card.rarity, rng)
     genes = Genes(card.base, card.element, card.stage)
     # Thumbnails show the creature a little larger: they are seen small.
-    scale = 0.36 if thumbnail else 0.32
-    draw_creature(cr, size / 2, size * (0.52 if thumbnail else 0.5), size * scale, genes, card.element)
+    # Evolutions grow inside draw_creature; the frame must still hold the crown.
+    scale = (0.36 if thumbnail else 0.32) * (1.0 - 0.06 * min(card.stage, 3))
+    draw_creature(cr, size / 2, size * (0.53 if thumbnail else 0.51), size * scale, genes, card.element)
     S.vignette(cr, size, size, 0.35)
     draw_frame(cr, size, card.rarity, 0.07 if thumbnail else 0.035)
     surface.flush()

@@ -369,8 +369,9 @@ def _parse(line):
             continue
         screen = " ".join(rest[i + 1:] if word == "-" else rest[i:])
         break
-    # A character-map picture is cut into cells of fixed pixels: one size only.
-    hd = kind != "digits"
+    # A character-map picture is cut into cells of fixed pixels, and the launch
+    # picture is already the high-resolution one: one size only.
+    hd = kind != "digits" and "@2x" not in name
     return Image(name, kind, width, height, "" if symbol == "-" else symbol, sheets, screen, hd)
 
 

@@ -56,6 +56,9 @@ BG_THEMES = {
     "scene_darkness": ("#0a0518", "#3a1d5c", "#b48cff", "mist"),
     "scene": ("#1d5fa8", "#7ecbff", "#ffffff", "hills"),
     "default@2x": ("#3da3ff", "#dff3ff", "#ffffff", "clouds"),
+    "bg_main": ("#3c8ff0", "#e6f5ff", "#ffffff", "castle"),
+    "newmain": ("#57b4ff", "#fff1d6", "#ffffff", "islands"),
+    "main_bg_big": ("#1e2a6e", "#5b3fa8", "#c8b4ff", "arcane"),
     "": ("#4b8fe8", "#cfeaff", "#ffffff", "diamonds"),
 }
 
@@ -118,6 +121,63 @@ def paint_background(cr, w, h, img, rng):
             cr.set_source(S.radial(x, y, r, [(0, (*accent, 0.18)), (1, (*accent, 0))]))
             cr.paint()
         S.sparkles(cr, w, h, rng, 30, accent, 0.6, w / 640.0)
+    elif pattern == "castle":
+        _sun_and_clouds(cr, w, h, rng)
+        # A far castle on a hill, blue with distance.
+        far = S.mix(top, (0.35, 0.3, 0.6), 0.55)
+        cx, base = w * 0.62, h * 0.62
+        cr.move_to(0, h)
+        cr.line_to(0, base + h * 0.05)
+        cr.curve_to(w * 0.3, base - h * 0.02, w * 0.45, base - h * 0.04, cx, base - h * 0.03)
+        cr.curve_to(w * 0.8, base - h * 0.02, w * 0.9, base + h * 0.02, w, base)
+        cr.line_to(w, h)
+        cr.close_path()
+        cr.set_source_rgba(*far, 0.8)
+        cr.fill()
+        for dx, tw, th in ((-0.12, 0.05, 0.16), (-0.05, 0.06, 0.24), (0.03, 0.07, 0.3), (0.11, 0.05, 0.2), (0.17, 0.04, 0.13)):
+            x0, top_y = cx + dx * w, base - th * h
+            cr.rectangle(x0 - tw * w / 2, top_y, tw * w, th * h)
+            cr.move_to(x0 - tw * w * 0.65, top_y)
+            cr.line_to(x0, top_y - tw * w * 1.4)
+            cr.line_to(x0 + tw * w * 0.65, top_y)
+            cr.close_path()
+        cr.set_source_rgba(*far, 0.9)
+        cr.fill()
+        for dx in (-0.05, 0.03, 0.11):
+            cr.arc(cx + dx * w, base - h * 0.12, w * 0.008, 0, 2 * math.pi)
+            cr.set_source_rgba(1, 0.9, 0.5, 0.8)
+            cr.fill()
+        _hills(cr, w, h, rng, bottom, (0.2, 0.5, 0.3), start=0.72)
+    elif pattern == "islands":
+        _sun_and_clouds(cr, w, h, rng)
+        for k in range(4):
+            ix, iy, iw = rng.uniform(0.1, 0.9) * w, (0.3 + k * 0.15) * h, rng.uniform(0.18, 0.32) * w
+            cr.save()
+            cr.translate(ix, iy)
+            cr.move_to(-iw / 2, 0)
+            cr.curve_to(-iw / 3, iw * 0.5, iw / 3, iw * 0.5, iw / 2, 0)
+            cr.close_path()
+            cr.set_source(S.vertical_gradient(0, iw * 0.4, [(0, S.hex_rgb("#9a7a5a")), (1, S.hex_rgb("#5a4a6a"))]))
+            cr.fill()
+            S.rounded_rect(cr, -iw / 2, -iw * 0.06, iw, iw * 0.1, iw * 0.05)
+            cr.set_source_rgb(*S.hex_rgb("#6ed67a"))
+            cr.fill()
+            cr.restore()
+        S.sparkles(cr, w, h, rng, 40, (1, 1, 0.9), 0.6, w / 640.0)
+    elif pattern == "arcane":
+        cx, cy, r = w / 2, h * 0.45, w * 0.55
+        for k, rr in enumerate((1.0, 0.82, 0.6)):
+            cr.arc(cx, cy, r * rr, 0, 2 * math.pi)
+            cr.set_source_rgba(*accent, 0.12 - k * 0.02)
+            cr.set_line_width(w * 0.006)
+            cr.stroke()
+        S.star_path(cr, cx, cy, r * 0.8, r * 0.4, 6, 0)
+        cr.set_source_rgba(*accent, 0.08)
+        cr.set_line_width(w * 0.004)
+        cr.stroke()
+        cr.set_source(S.radial(cx, cy, r, [(0, (*accent, 0.25)), (1, (*accent, 0))]))
+        cr.paint()
+        S.sparkles(cr, w, h, rng, 70, accent, 0.6, w / 640.0)
     elif pattern in ("hills", "clouds"):
         sun = (w * rng.uniform(0.2, 0.8), h * 0.22)
         cr.set_source(S.radial(sun[0], sun[1], w * 0.35, [(0, (1, 1, 0.9, 0.8)), (1, (1, 1, 0.9, 0))]))
@@ -138,6 +198,38 @@ def paint_background(cr, w, h, img, rng):
             cr.set_source_rgba(*shade, 0.55 + layer * 0.15)
             cr.fill()
     S.vignette(cr, w, h, 0.5)
+
+
+def _sun_and_clouds(cr, w, h, rng):
+    sun = (w * rng.uniform(0.2, 0.8), h * 0.16)
+    cr.set_source(S.radial(sun[0], sun[1], w * 0.45, [(0, (1, 1, 0.92, 0.9)), (0.2, (1, 0.97, 0.8, 0.5)), (1, (1, 1, 0.9, 0))]))
+    cr.paint()
+    for _ in range(7):
+        x, y, size = rng.uniform(-0.1, 1.1) * w, rng.uniform(0.08, 0.5) * h, rng.uniform(0.08, 0.16) * w
+        for k in range(5):
+            cr.arc(x + (k - 2) * size * 0.55, y - (size * 0.35 if k in (1, 2, 3) else 0) * (1 if k != 2 else 1.6),
+                   size * (0.45 if k in (0, 4) else 0.6), 0, 2 * math.pi)
+            cr.new_sub_path()
+        cr.set_source_rgba(1, 1, 1, rng.uniform(0.45, 0.8))
+        cr.fill()
+
+
+def _hills(cr, w, h, rng, bottom, tint, start=0.6):
+    for layer in range(3):
+        base = h * (start + layer * 0.1)
+        shade = S.mix(bottom, tint, 0.35 + layer * 0.2)
+        cr.move_to(0, h)
+        x = 0
+        cr.line_to(0, base)
+        while x < w:
+            nx = x + rng.uniform(w * 0.15, w * 0.35)
+            cr.curve_to(x + (nx - x) * 0.3, base - rng.uniform(h * 0.02, h * 0.08), x + (nx - x) * 0.7,
+                        base - rng.uniform(h * 0.02, h * 0.08), nx, base)
+            x = nx
+        cr.line_to(w, h)
+        cr.close_path()
+        cr.set_source_rgba(*shade, 0.7 + layer * 0.1)
+        cr.fill()
 
 
 # --- panels and frames ------------------------------------------------------------
