@@ -1,0 +1,85 @@
+#include "battle/tutorial/Novice.h"
+
+#include <climits>
+
+#include "engine/support/CCLog.h"
+#include "engine/support/CCWorldReset.h"
+#include "net/com/RequestClasses.h"
+#include "net/session/TelCom.h"
+
+namespace {
+
+Novice* s_novice = nullptr;
+
+constexpr int kSetMissionIdxTag = 4;
+constexpr int kLastLessonProgressId = 99;
+
+// The player's tutorial step as the server keeps it. A step that is no number,
+// or below zero, starts the tutorial from the beginning rather than skipping it.
+int mainStepOfPlayer() {
+    JSONNode value = TelCom::shared()->getUserInfo().find("userInfo_missionIdx");
+    if (!value.exists())
+        return 0;
+    const long long step = value.asInt();
+    if (step < 0) {
+        CCLOGERROR("player's tutorial step %lld is negative; the tutorial starts from its first lesson",
+                   step);
+        return 0;
+    }
+    return step > INT_MAX ? INT_MAX : static_cast<int>(step);
+}
+
+} // namespace
+
+Novice* Novice::sharedNovice() {
+    if (!s_novice) {
+        Novice* novice = new Novice();
+        novice->init();
+        s_novice = novice;
+        ccRegisterWorldPurge("Novice", kCCPurgeGame, &Novice::purge);
+    }
+    return s_novice;
+}
+
+void Novice::purge() {
+    if (!s_novice)
+        return;
+    Novice* novice = s_novice;
+    s_novice = nullptr;
+    novice->release();
+}
+
+bool Novice::init() {
+    m_mainStep = mainStepOfPlayer();
+    m_singleStep = 0;
+    return true;
+}
+
+int Novice::progressIdForMainStep(int mainStep) {
+    if (mainStep >= kFinishedMainStep || mainStep < 0)
+        return 0;
+    return mainStep == kFinishedMainStep - 1 ? kLastLessonProgressId : mainStep + 1;
+}
+
+void Novice::reportProgress() {
+    const int id = progressIdForMainStep(m_mainStep);
+    if (id == 0)
+        return;
+    MissionCom* request = new MissionCom();
+    request->act = "user/setMissionIdx";
+    request->tag = kSetMissionIdxTag;
+    JSONNode params = JSONNode::object();
+    params.push_back("id", JSONNode(id));
+    request->setParams(params);
+    TelCom::shared()->send(request);
+}
+
+bool isNoviceActive() {
+    return Novice::sharedNovice()->isActive();
+}
+bool isNoviceMainStep2() {
+    return Novice::sharedNovice()->isMainStep(2);
+}
+bool isNoviceMainStep4() {
+    return Novice::sharedNovice()->isMainStep(4);
+}
