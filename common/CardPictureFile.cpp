@@ -39,7 +39,8 @@ std::string existingOrPlaceholder(const std::string& name, const char* placehold
 } // namespace
 
 std::string cardThumbnailFile(const std::string& cardImage) {
-    const std::string name = pictureNumber(cardImage) < kLastPicture + 1 ? "1_" + cardImage + ".pvr" : "1_1.pvr";
+    const std::string name =
+        pictureNumber(cardImage) < kLastPicture + 1 ? "1_" + cardImage + ".pvr" : "1_1.pvr";
     return existingOrPlaceholder(name, "1_unknown.pvr");
 }
 

@@ -66,9 +66,13 @@ std::vector<Asked> namesTheCodeAsksFor() {
             for (int number = 1; std::getline(in, line); ++number)
                 for (std::sregex_iterator it(line.begin(), line.end(), literal), end; it != end; ++it) {
                     const std::string name = (*it)[1];
+                    // Format strings, placeholders and suffixes are built into names at
+                    // run time; a message that ends in a file name is no name.
                     if (name.find_first_of("%<") != std::string::npos || name[0] == '.' ||
-                        kNotGenerated.count(name) ||
-                        fs::exists(fs::path(QM_SOURCE_DIR) / "resources" / name) || // the repository's own files
+                        name.find(": ") != std::string::npos ||
+                        std::count(name.begin(), name.end(), ' ') > 1 || kNotGenerated.count(name) ||
+                        fs::exists(fs::path(QM_SOURCE_DIR) / "resources" /
+                                   name) || // the repository's own files
                         fs::exists(fs::path(QM_SOURCE_DIR) / name))
                         continue;
                     asked.push_back({name, fs::relative(entry.path(), QM_SOURCE_DIR).string() + ":" +
@@ -133,8 +137,9 @@ std::vector<Asked> everyName() {
     for (const std::vector<Asked>& more : {cardPictureNames(), generatedNames()})
         all.insert(all.end(), more.begin(), more.end());
     std::set<std::string> seen;
-    all.erase(std::remove_if(all.begin(), all.end(), [&](const Asked& a) { return !seen.insert(a.name).second; }),
-              all.end());
+    all.erase(
+        std::remove_if(all.begin(), all.end(), [&](const Asked& a) { return !seen.insert(a.name).second; }),
+        all.end());
     return all;
 }
 
@@ -195,7 +200,8 @@ protected:
         std::string failure = frames && frames->count() ? "" : "no frames";
         CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(name.c_str());
         for (const std::string& frame : frames ? frames->allKeys() : std::vector<std::string>()) {
-            CCSpriteFrame* sprite = CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frame.c_str());
+            CCSpriteFrame* sprite =
+                CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frame.c_str());
             if (!sprite) {
                 failure += " frame " + frame + " not loaded;";
                 continue;
@@ -240,8 +246,8 @@ TEST_F(ArtResourcesGLTest, EveryNameTheCodeAndTheCatalogueAskForLoadsAtBothScale
         SCOPED_TRACE(scale);
         ASSERT_TRUE(start(320, 480, scale));
         std::vector<std::string> failures = failuresOf(names);
-        EXPECT_TRUE(failures.empty()) << failures.size() << " resources do not load at scale " << scale << ":"
-                                      << joined(failures);
+        EXPECT_TRUE(failures.empty())
+            << failures.size() << " resources do not load at scale " << scale << ":" << joined(failures);
         director->end();
         director->mainLoop();
     }
@@ -251,7 +257,8 @@ TEST_F(ArtResourcesGLTest, HighResolutionPicturesAreTwiceThePlainOnes) {
     // At scale 2 the cache takes the "-hd" file; it must be the same picture at twice the pixels.
     std::vector<std::pair<std::string, unsigned>> plain;
     ASSERT_TRUE(start(320, 480, 1.f));
-    for (const char* name : {"btn_180X70_green.png", "bg_Main.png", "DragonItem_0.png", "public_title_bg.png"}) {
+    for (const char* name :
+         {"btn_180X70_green.png", "bg_Main.png", "DragonItem_0.png", "public_title_bg.png"}) {
         CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(name);
         ASSERT_TRUE(texture) << name;
         plain.emplace_back(name, texture->getPixelsWide());
@@ -268,8 +275,8 @@ TEST_F(ArtResourcesGLTest, HighResolutionPicturesAreTwiceThePlainOnes) {
 
 TEST_F(ArtResourcesGLTest, AMissingNameFailsByName) {
     ASSERT_TRUE(start(64, 64));
-    std::vector<std::string> failures =
-        failuresOf({{"no_such_picture.png", "here:1"}, {"bg_Main.png", "here:2"}, {"no_such_sound.mp3", "here:3"}});
+    std::vector<std::string> failures = failuresOf(
+        {{"no_such_picture.png", "here:1"}, {"bg_Main.png", "here:2"}, {"no_such_sound.mp3", "here:3"}});
     ASSERT_EQ(failures.size(), 2u) << joined(failures);
     EXPECT_EQ(failures[0].rfind("no_such_picture.png (here:1)", 0), 0u) << failures[0];
     EXPECT_EQ(failures[1].rfind("no_such_sound.mp3 (here:3)", 0), 0u) << failures[1];

@@ -47,7 +47,12 @@ def asked_names(roots):
 def is_template(name):
     # Format strings, placeholders and suffixes ("%d.pvr", "<n>.mp3", ".png") are
     # built into names at run time.
-    return "%" in name or "<" in name or name.startswith(".")
+    return "%" in name or "<" in name or name.startswith(".") or is_sentence(name)
+
+
+def is_sentence(name):
+    # A log or message text that ends in a file name is not a name ("no frame x.png in y.plist").
+    return ": " in name or name.count(" ") > 1
 
 
 def run(roots, resources_dir, cards_path):

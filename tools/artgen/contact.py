@@ -138,7 +138,7 @@ class Pages:
 
 GROUPS = [
     ("Backgrounds", ("background",), 280),
-    ("Panels and card slots", ("panel", "cardframe"), CELL),
+    ("Panels, tab bar and card slots", ("panel", "tabbar", "cardframe"), CELL),
     ("Icons, badges, stars and arrows", ("icon", "badge", "star", "arrow", "switch"), CELL),
     ("Gems, tiles, glyphs and digits", ("gem", "tile", "glyph", "digits"), CELL),
     ("Bars and plates", ("bar", "plate"), CELL),

@@ -48,7 +48,7 @@ attackselect_bg.png                  panel       600x200      -         -       
 bacth_select_info_bg.png             panel       600x120      cards     -                              Warehouse selection modes
 bacth_sell_text.png                  plate       200x50       coin      -                              Warehouse selection modes
 bacth_text.png                       plate       200x50       cards     -                              Warehouse selection modes
-battle_dangerous_status.png          effect      640x960      -         DragonPics DragonItems         Team HP bar
+battle_dangerous_status.png          effect      320x198      -         DragonPics DragonItems         Team HP bar
 battle_roundcount.png                panel       90x36       -         DragonPics DragonItems         Enemy markers and labels
 battle_topbar_bg.png                 panel       640x56       -         DragonItems                    Battle top bar
 bg_Main.png                          background  640x960      -         -                              Scroll layers and panels
@@ -142,7 +142,7 @@ fingerItem_ProgressBg.png            bar         104x16       -         DragonIt
 flash_text_complete.png              plate       90x44       done      HomePage                       Task series page
 flash_text_new.png                   plate       90x44       star      HomePage                       Task series page
 ft_bg.png                            panel       200x280      -         -                              Element choice
-gameover_glassbroken.png             effect      640x960      skull     DragonPics                     Battle end
+gameover_glassbroken.png             effect      640x960      skull     -                              Battle end
 get_icon.png                         icon        80x80       done      -                              Daily login reward
 gift_bg.png                          panel       560x140      gift      pfxbg                          Gift box
 gold_summon_bg.png                   panel       560x300      crown     HomePage                       Summon page and buttons
@@ -215,8 +215,8 @@ public_card_shade.png                cardframe   110x110      -         -       
 public_card_shadow.png               cardframe   110x110      -         -                              Card pictures and sprite-frame lookup
 public_cardflashlight.png            particle    220x220      -         CardUpgrade                    Summon animation
 public_chargeexp_bar.png             bar         300x20       -         -                              Card combine screen
-public_frame1.png                    panel       220x220      -         DragonItems                    Badges, markers and decorative sprites
-public_frame2.png                    panel       220x220      -         DragonItems                    Badges, markers and decorative sprites
+public_frame1.png                    panel       40x400       -         DragonItems                    Badges, markers and decorative sprites
+public_frame2.png                    panel       40x400       -         DragonItems                    Badges, markers and decorative sprites
 public_friend_dark_bg.png            panel       560x140      people    pfxbg                          Helper-player choice page
 public_friend_frie_bg.png            panel       560x140      people    pfxbg                          Helper-player choice page
 public_friend_holy_bg.png            panel       560x140      people    pfxbg                          Helper-player choice page
@@ -231,7 +231,7 @@ public_invite_way_bg.png             panel       560x160      gift      -       
 public_main_bg_big.jpg               background  640x960      -         -                              Root menu scene
 public_needexp_bar.png               bar         300x20       -         -                              Card combine screen
 public_needexp_barbg.png             bar         310x28       -         -                              Card combine screen
-public_newmain_bg.png                background  640x960      star      HomePage                       Tab bar and navigator
+public_newmain_bg.png                tabbar      640x170      star      HomePage                       Tab bar and navigator
 public_none_lskill.png               icon        40x40       -         -                              Card summary overlay
 public_none_skill.png                icon        40x40       -         -                              Card summary overlay
 public_order_button.png              button      140x60       -         -                              Card warehouse

@@ -232,6 +232,13 @@ def _hills(cr, w, h, rng, bottom, tint, start=0.6):
         cr.fill()
 
 
+def _horizontal(x0, x1, stops):
+    g = cairo.LinearGradient(x0, 0, x1, 0)
+    for offset, colour in stops:
+        g.add_color_stop_rgb(offset, *colour)
+    return g
+
+
 # --- panels and frames ------------------------------------------------------------
 
 def paint_panel(cr, w, h, img, rng):
@@ -295,16 +302,28 @@ def paint_panel(cr, w, h, img, rng):
         cr.fill()
         return
     if "frame" in name:
-        # An open ornamental frame: the middle stays clear.
-        metal = S.GOLD if name.endswith("1.png") else S.RARITY_METAL["silver"]
-        bw = min(w, h) * 0.08
-        S.rounded_rect(cr, bw / 2, bw / 2, w - bw, h - bw, min(w, h) * 0.12)
-        cr.set_source(S.vertical_gradient(0, h, [(0, metal[1]), (0.5, metal[0]), (1, metal[2])]))
-        cr.set_line_width(bw)
-        cr.stroke()
-        for cx, cy in ((bw, bw), (w - bw, bw), (bw, h - bw), (w - bw, h - bw)):
-            S.star_path(cr, cx, cy, bw * 1.3, bw * 0.5, 4, 0)
-            cr.set_source_rgb(*metal[1])
+        # Half of the screen's left edge: a gold rail with a scroll at its outer end
+        # (the top for frame1, the bottom for frame2); screens mirror it for the right.
+        top = name.endswith("1.png")
+        rail = w * 0.42
+        x0 = w * 0.12
+        cr.rectangle(x0, 0, rail, h)
+        cr.set_source(_horizontal(x0, x0 + rail, [(0, S.GOLD[2]), (0.4, S.GOLD[1]), (1, S.GOLD[0])]))
+        cr.fill()
+        cr.rectangle(x0 + rail * 0.35, 0, rail * 0.18, h)
+        cr.set_source_rgba(*S.NAVY, 0.35)
+        cr.fill()
+        cy = w * 0.5 if top else h - w * 0.5
+        cr.arc(w * 0.5, cy, w * 0.45, 0, 2 * math.pi)
+        cr.set_source(S.radial(w * 0.4, cy - w * 0.1, w * 0.6, [(0, S.GOLD[1]), (0.6, S.GOLD[0]), (1, S.GOLD[2])]))
+        cr.fill()
+        S.star_path(cr, w * 0.5, cy, w * 0.3, w * 0.12, 4, 0)
+        cr.set_source_rgb(*S.ELEMENTS["water"][0])
+        cr.fill()
+        for k in range(1, 5):
+            y = h * k / 5
+            S.star_path(cr, x0 + rail / 2, y, rail * 0.5, rail * 0.2, 4, 0)
+            cr.set_source_rgb(*S.GOLD[1])
             cr.fill()
         return
     fill = (S.NAVY_LIGHT, S.NAVY) if dark_panel else (S.PANEL, S.PANEL_DEEP)
@@ -318,6 +337,41 @@ def paint_panel(cr, w, h, img, rng):
     if img.symbol and max(w, h) <= 320:
         s = min(w, h) * 0.3
         symbol(cr, img.symbol, w / 2, h / 2, s, S.GOLD[0])
+
+
+# The six tabs of the menu scene, in order: home, missions, cards, shop, summons, menu.
+TAB_SYMBOLS = ["house", "sword", "cards", "bag", "crown", "gear"]
+
+
+def paint_tabbar(cr, w, h, img, rng):
+    """The menu scene's tab bar: six tab buttons with their pictograms, no words."""
+    top = h * 0.12
+    cr.rectangle(0, top, w, h - top)
+    cr.set_source(S.vertical_gradient(top, h, [(0, S.NAVY_LIGHT), (0.5, S.NAVY), (1, S.mix(S.NAVY, (0, 0, 0), 0.4))]))
+    cr.fill()
+    cr.rectangle(0, top, w, h * 0.05)
+    cr.set_source(S.vertical_gradient(top, top + h * 0.05, [(0, S.GOLD[1]), (1, S.GOLD[2])]))
+    cr.fill()
+    cell = w / 6.0
+    for i, sym in enumerate(TAB_SYMBOLS):
+        x = i * cell
+        S.rounded_rect(cr, x + cell * 0.06, top + h * 0.12, cell * 0.88, h * 0.76 - top * 0.2, cell * 0.16)
+        cr.set_source(S.vertical_gradient(top, h, [(0, (1, 1, 1, 0.16)), (1, (1, 1, 1, 0.03))]))
+        cr.fill_preserve()
+        cr.set_source_rgba(*S.GOLD[0], 0.55)
+        cr.set_line_width(max(1, h * 0.012))
+        cr.stroke()
+        cx, cy, s = x + cell / 2, top + (h - top) * 0.48, min(cell, h) * 0.3
+        cr.arc(cx, cy, s, 0, 2 * math.pi)
+        cr.set_source(S.radial(cx - s * 0.3, cy - s * 0.3, s * 1.3, [(0, S.GOLD[1]), (0.7, S.GOLD[0]), (1, S.GOLD[2])]))
+        cr.fill()
+        symbol(cr, sym, cx, cy, s * 0.6, (1, 1, 1))
+        if i:
+            cr.move_to(x, top + h * 0.15)
+            cr.line_to(x, h * 0.95)
+            cr.set_source_rgba(0, 0, 0, 0.35)
+            cr.set_line_width(2)
+            cr.stroke()
 
 
 # --- buttons ------------------------------------------------------------------------
@@ -1040,11 +1094,17 @@ def paint_effect(cr, w, h, img, rng):
             cr.stroke()
         return
     if "dangerous" in name:
-        g = cairo.RadialGradient(cx, cy, min(w, h) * 0.35, cx, cy, max(w, h) * 0.7)
+        # One quarter of the warning glow around the battle field: its top-left
+        # corner is the field's outer corner, its bottom-right the field's centre.
+        cr.save()
+        cr.scale(1.0, h / float(w))
+        g = cairo.RadialGradient(w, w, w * 0.55, w, w, w * 1.25)
         g.add_color_stop_rgba(0, 1, 0, 0, 0)
-        g.add_color_stop_rgba(1, 1, 0.05, 0.05, 0.65)
+        g.add_color_stop_rgba(1, 1, 0.05, 0.05, 0.75)
+        cr.rectangle(0, 0, w, w)
         cr.set_source(g)
-        cr.paint()
+        cr.fill()
+        cr.restore()
         return
     if "clockbig" in name:
         cr.arc(cx, cy, r * 0.92, 0, 2 * math.pi)
@@ -1166,7 +1226,7 @@ def paint_cardframe(cr, w, h, img, rng):
 
 
 PAINTERS = {
-    "background": paint_background, "panel": paint_panel, "button": paint_button, "switch": paint_switch,
+    "background": paint_background, "tabbar": paint_tabbar, "panel": paint_panel, "button": paint_button, "switch": paint_switch,
     "icon": paint_icon, "badge": paint_badge, "bar": paint_bar, "star": paint_star, "arrow": paint_arrow,
     "gem": paint_gem, "tile": paint_tile, "glyph": paint_glyph, "digits": paint_digits, "plate": paint_plate,
     "particle": paint_particle, "effect": paint_effect, "cardframe": paint_cardframe,

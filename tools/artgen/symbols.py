@@ -47,6 +47,18 @@ def door(cr, cx, cy, s, c):
     cr.fill()
 
 
+def house(cr, cx, cy, s, c):
+    cr.move_to(cx - s * 0.95, cy - s * 0.05)
+    cr.line_to(cx, cy - s * 0.9)
+    cr.line_to(cx + s * 0.95, cy - s * 0.05)
+    cr.close_path()
+    _fill(cr, tuple(v * 0.8 for v in c) if c != (1, 1, 1) else (1, 0.45, 0.4), s)
+    cr.rectangle(cx - s * 0.65, cy - s * 0.1, s * 1.3, s * 0.95)
+    _fill(cr, c, s)
+    rounded_rect(cr, cx - s * 0.2, cy + s * 0.3, s * 0.4, s * 0.55, s * 0.15)
+    _fill(cr, (0.55, 0.35, 0.2), s)
+
+
 def arrow_left(cr, cx, cy, s, c):
     cr.move_to(cx - s * 0.9, cy)
     cr.line_to(cx - s * 0.1, cy - s * 0.75)
@@ -448,7 +460,7 @@ def ribbon_tick(cr, cx, cy, s, c):
 
 
 SYMBOLS = {
-    "gear": gear, "door": door, "back": arrow_left, "bag": bag, "person": person, "people": people,
+    "gear": gear, "door": door, "house": house, "back": arrow_left, "bag": bag, "person": person, "people": people,
     "bubble": bubble, "gift": gift, "question": question, "cards": cards, "fuse": fuse, "evolve": evolve,
     "box": box, "coin": coin, "gem": gem, "heart": heart, "bolt": bolt, "clock": clock, "cross": cross,
     "check": check, "plus": plus, "envelope": envelope, "phone": phone, "bell": bell, "book": book,
