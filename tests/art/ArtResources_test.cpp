@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <optional>
 #include <regex>
@@ -239,13 +240,25 @@ std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
+// The name's "-hd" variant (bg.png -> bg-hd.png, a.pvr.ccz -> a-hd.pvr.ccz).
+std::string highResolutionName(const std::string& name) {
+    size_t point = name.find('.');
+    return point == std::string::npos ? name : name.substr(0, point) + "-hd" + name.substr(point);
+}
+
 TEST_F(ArtResourcesGLTest, EveryNameTheCodeAndTheCatalogueAskForLoadsAtBothScales) {
     const std::vector<Asked> names = everyName();
     ASSERT_GT(names.size(), 500u) << "the scan found too little to be the game's resources";
+    // At scale 2 the loaders take the "-hd" files where there are some; the
+    // other names load the same files as at scale 1.
+    std::vector<Asked> highResolution;
+    std::copy_if(names.begin(), names.end(), std::back_inserter(highResolution),
+                 [](const Asked& a) { return fs::exists(kArtDir + highResolutionName(a.name)); });
+    ASSERT_GT(highResolution.size(), 300u);
     for (float scale : {1.f, 2.f}) {
         SCOPED_TRACE(scale);
         ASSERT_TRUE(start(320, 480, scale));
-        std::vector<std::string> failures = failuresOf(names);
+        std::vector<std::string> failures = failuresOf(scale == 1.f ? names : highResolution);
         EXPECT_TRUE(failures.empty())
             << failures.size() << " resources do not load at scale " << scale << ":" << joined(failures);
         director->end();

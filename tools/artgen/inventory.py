@@ -255,7 +255,7 @@ reward_img.png                       icon        200x200      gift      -       
 scene_darkness.jpg                   background  640x450      -         -                              Battle layer and turn flow
 side_bar.png                         bar         14x90       -         DragonItems                    Badges, markers and decorative sprites
 side_bar_bg.png                      bar         14x600      -         DragonItems                    Badges, markers and decorative sprites
-stargolden.png                       star        40x40       -         -                              Rarity stars
+stargolden.png                       star        48x49       -         -                              Rarity stars
 stop_icon.png                        icon        64x64       pause     DragonItems                    Battle top bar
 summon_goldbox_icon.png              icon        120x120      box       HomePage                       Summon page and buttons
 summon_ptbox_icon.png                icon        120x120      box       HomePage                       Summon page and buttons
