@@ -38,11 +38,19 @@ class Genes:
         self.pattern_seed = rng.randint(0, 1 << 30)
         self.limbs = rng.choice(["feet", "feet_arms", "feet_arms", "float"])
         self.belly_stripes = rng.random() < 0.4
+        self.head = rng.choice(["round", "round", "wide", "mask"])
+        if rng.random() < 0.3:
+            self.body = "square"
+        self.hue += rng.uniform(-0.04, 0.04)
+        self.accent_hue = rng.choice([0.0, 0.08, -0.08, 0.5])
+        self.mane = rng.random() < 0.3
         self.stage = stage
         base_c, light, dark = S.ELEMENTS[element]
         self.colour = _shift(base_c, self.hue)
         self.light = _shift(light, self.hue)
         self.dark = _shift(dark, self.hue)
+        # A second colour for horns, ears, feet and mane: near or opposite hue.
+        self.accent = _shift(light, self.hue + self.accent_hue, 1.2)
 
 
 def draw_backdrop(cr, size, element, rarity, rng):
@@ -107,7 +115,7 @@ def _eye(cr, x, y, r, style, glow):
 def draw_creature(cr, cx, cy, s, genes, element):
     """The creature centred at (cx, cy), about 2 s wide."""
     g = genes
-    grow = 1.0 + 0.12 * g.stage
+    grow = 1.0 + 0.06 * min(g.stage, 3)
     s *= grow
     outline = S.mix(g.dark, (0, 0, 0), 0.45)
     lw = s * 0.045
@@ -120,7 +128,8 @@ def draw_creature(cr, cx, cy, s, genes, element):
         cr.set_line_width(lw)
         cr.stroke()
 
-    body_w, body_h = {"round": (0.8, 0.8), "tall": (0.62, 0.92), "wide": (0.95, 0.7), "drop": (0.75, 0.85)}[g.body]
+    body_w, body_h = {"round": (0.8, 0.8), "tall": (0.62, 0.92), "wide": (0.95, 0.7), "drop": (0.75, 0.85),
+                      "square": (0.85, 0.8)}[g.body]
     bx, by = cx, cy + s * 0.25
     # Aura rings for evolved forms.
     for k in range(g.stage):
@@ -129,10 +138,10 @@ def draw_creature(cr, cx, cy, s, genes, element):
         cr.set_line_width(s * 0.04)
         cr.stroke()
     if g.wings:
-        spread = 1.0 + 0.25 * g.stage
+        spread = 1.0 + 0.12 * min(g.stage, 3)
         for side in (-1, 1):
             cr.move_to(bx + side * s * 0.3, by - s * 0.2)
-            cr.curve_to(bx + side * s * 1.1 * spread, by - s * 1.1, bx + side * s * 1.25 * spread, by - s * 0.2,
+            cr.curve_to(bx + side * s * 1.0 * spread, by - s * 1.1, bx + side * s * 1.12 * spread, by - s * 0.2,
                         bx + side * s * 0.95 * spread, by + s * 0.2)
             for k in range(3):
                 t = k / 3.0
@@ -152,7 +161,7 @@ def draw_creature(cr, cx, cy, s, genes, element):
         cr.stroke()
         paint_tip = (bx + side * s * 0.85, by - s * 0.1)
         S.star_path(cr, paint_tip[0], paint_tip[1], s * 0.16, s * 0.07, 4, 0)
-        stroke_fill(cairo.SolidPattern(*g.light))
+        stroke_fill(cairo.SolidPattern(*g.accent))
     if g.limbs != "float":
         for side in (-1, 1):
             cr.save()
@@ -160,7 +169,7 @@ def draw_creature(cr, cx, cy, s, genes, element):
             cr.scale(1.0, 0.62)
             cr.arc(0, 0, s * 0.2, 0, 2 * math.pi)
             cr.restore()
-            stroke_fill(cairo.SolidPattern(*g.dark))
+            stroke_fill(cairo.SolidPattern(*S.mix(g.dark, g.accent, 0.35)))
     else:
         # Floating forms trail a wisp instead of standing.
         cr.move_to(bx - s * 0.3, by + s * 0.4)
@@ -172,7 +181,9 @@ def draw_creature(cr, cx, cy, s, genes, element):
     cr.save()
     cr.translate(bx, by)
     cr.scale(body_w, body_h)
-    if g.body == "drop":
+    if g.body == "square":
+        S.rounded_rect(cr, -s * 0.75, -s * 0.7, s * 1.5, s * 1.45, s * 0.3)
+    elif g.body == "drop":
         cr.move_to(0, -s * 0.95)
         cr.curve_to(s * 0.7, -s * 0.4, s * 0.95, s * 0.2, 0, s * 0.75)
         cr.curve_to(-s * 0.95, s * 0.2, -s * 0.7, -s * 0.4, 0, -s * 0.95)
@@ -229,13 +240,13 @@ def draw_creature(cr, cx, cy, s, genes, element):
                 cr.line_to(hx + ox + side * hr * 0.15, hy - hr * (1.35 + 0.1 * k))
                 cr.line_to(hx + ox + side * hr * 0.45, hy - hr * 0.35)
                 cr.close_path()
-                stroke_fill(cairo.SolidPattern(*g.colour))
+                stroke_fill(cairo.SolidPattern(*g.accent))
             elif g.ears == "spikes":
                 cr.move_to(hx + ox - side * hr * 0.15, hy - hr * 0.7)
                 cr.line_to(hx + ox + side * hr * 0.05, hy - hr * (1.25 + 0.12 * k))
                 cr.line_to(hx + ox + side * hr * 0.3, hy - hr * 0.6)
                 cr.close_path()
-                stroke_fill(cairo.SolidPattern(*g.light))
+                stroke_fill(cairo.SolidPattern(*g.accent))
             elif g.ears == "antenna":
                 cr.move_to(hx + ox * 0.6, hy - hr * 0.8)
                 cr.curve_to(hx + ox * 0.8, hy - hr * 1.2, hx + ox * 1.2, hy - hr * 1.3, hx + ox * 1.3, hy - hr * (1.4 + 0.1 * k))
@@ -243,14 +254,32 @@ def draw_creature(cr, cx, cy, s, genes, element):
                 cr.set_line_width(lw * 1.2)
                 cr.stroke()
                 cr.arc(hx + ox * 1.3, hy - hr * (1.4 + 0.1 * k), hr * 0.13, 0, 2 * math.pi)
-                stroke_fill(cairo.SolidPattern(*g.light))
+                stroke_fill(cairo.SolidPattern(*g.accent))
             else:
                 cr.move_to(hx + side * hr * 0.8, hy - hr * 0.1 - k * hr * 0.25)
                 cr.curve_to(hx + side * hr * 1.4, hy - hr * 0.6 - k * hr * 0.25, hx + side * hr * 1.5, hy + hr * 0.1,
                             hx + side * hr * 0.85, hy + hr * 0.3 - k * hr * 0.25)
                 cr.close_path()
-                stroke_fill(cairo.SolidPattern(*g.light))
-    cr.arc(hx, hy, hr, 0, 2 * math.pi)
+                stroke_fill(cairo.SolidPattern(*g.accent))
+    if g.mane:
+        for i in range(11):
+            a = math.pi * (0.95 + i * 0.11)
+            S.star_path(cr, hx + math.cos(a) * hr * 0.95, hy + math.sin(a) * hr * 0.95, hr * 0.32, hr * 0.12, 3,
+                        a)
+        stroke_fill(cairo.SolidPattern(*g.accent))
+    if g.head == "wide":
+        cr.save()
+        cr.translate(hx, hy)
+        cr.scale(1.22, 0.88)
+        cr.arc(0, 0, hr, 0, 2 * math.pi)
+        cr.restore()
+    elif g.head == "mask":
+        cr.move_to(hx, hy + hr * 1.05)
+        cr.curve_to(hx - hr * 1.2, hy + hr * 0.5, hx - hr * 1.15, hy - hr * 1.0, hx, hy - hr * 0.95)
+        cr.curve_to(hx + hr * 1.15, hy - hr * 1.0, hx + hr * 1.2, hy + hr * 0.5, hx, hy + hr * 1.05)
+        cr.close_path()
+    else:
+        cr.arc(hx, hy, hr, 0, 2 * math.pi)
     stroke_fill(S.radial(hx - hr * 0.35, hy - hr * 0.4, hr * 1.6, [(0, g.light), (0.6, g.colour), (1, g.dark)]))
     glow = S.mix(S.ELEMENTS[element][1], (1, 0.9, 0.3), 0.3)
     er = hr * (0.26 if g.eyes < 3 else 0.2)
@@ -304,8 +333,8 @@ def card_surface(card, size, thumbnail=False):
     genes = Genes(card.base, card.element, card.stage)
     # Thumbnails show the creature a little larger: they are seen small.
     # Evolutions grow inside draw_creature; the frame must still hold the crown.
-    scale = (0.36 if thumbnail else 0.32) * (1.0 - 0.06 * min(card.stage, 3))
-    draw_creature(cr, size / 2, size * (0.53 if thumbnail else 0.51), size * scale, genes, card.element)
+    scale = (0.34 if thumbnail else 0.3) * (1.0 - 0.04 * min(card.stage, 3))
+    draw_creature(cr, size / 2, size * (0.54 if thumbnail else 0.52), size * scale, genes, card.element)
     S.vignette(cr, size, size, 0.35)
     draw_frame(cr, size, card.rarity, 0.07 if thumbnail else 0.035)
     surface.flush()
@@ -322,7 +351,8 @@ def enemy_surface(card, size):
     cr.restore()
     cr.set_source_rgba(0, 0, 0, 0.3)
     cr.fill()
-    draw_creature(cr, size / 2, size * 0.5, size * 0.3, Genes(card.base, card.element, card.stage), card.element)
+    draw_creature(cr, size / 2, size * 0.52, size * 0.27 * (1.0 - 0.04 * min(card.stage, 3)),
+                  Genes(card.base, card.element, card.stage), card.element)
     surface.flush()
     return surface
 

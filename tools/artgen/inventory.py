@@ -298,7 +298,7 @@ wf_bg.png                            panel       200x280      -         -       
 ELEMENT_COUNT = 6                       # fire, water, thunder, light, dark, heart
 CARD_SIZES = [0, 1, 2, 3, 4, 7, 10]     # enemy picture size classes ("cardSize")
 ATTACK_EFFECT_FRAMES = [7, 7, 8, 9, 9, 1]
-GIFT_KINDS = ["gold", "coin", "gem", "diamond", "stone", "friendPoint", "stamina", "power", "exp"]
+GIFT_KINDS = ["gold", "coin", "gem", "pt", "diamond", "stone", "friendPoint", "stamina", "power", "exp"]
 SCENES = range(1, 13)
 ENEMY_BAR_WIDTH = {0: 98, 2: 160, 3: 210, 4: 310, 10: 600}
 

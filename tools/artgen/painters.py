@@ -503,7 +503,7 @@ def paint_icon(cr, w, h, img, rng):
         colour = [S.RARITY_METAL["bronze"][0], S.RARITY_METAL["bronze"][0], S.RARITY_METAL["silver"][0],
                   S.RARITY_METAL["silver"][0], S.RARITY_METAL["gold"][0]][min(rarity, 5) - 1] if name.startswith("card_box") else colour
         if name.startswith("gift_"):
-            sym = {"gold": "coin", "coin": "coin", "gem": "gem", "diamond": "gem", "stone": "gem", "friendpoint": "heart",
+            sym = {"gold": "coin", "coin": "coin", "gem": "gem", "diamond": "gem", "stone": "gem", "friendpoint": "heart", "pt": "heart",
                    "stamina": "bolt", "power": "potion", "exp": "star"}.get(name[5:-4], "gift")
             colour = {"coin": S.hex_rgb("#ffcb3a"), "gem": S.hex_rgb("#49c7ff"), "heart": S.hex_rgb("#ff6fb5"),
                       "bolt": S.hex_rgb("#ffd93b"), "potion": S.hex_rgb("#5ee07a"), "star": S.hex_rgb("#ffcb3a")}.get(sym, colour)
