@@ -79,7 +79,7 @@ buff_gb.png                          icon        36x36       -         DragonIte
 buff_poisoning.png                   icon        36x36       -         DragonItems                    Running skills of a troop
 buff_time.png                        icon        36x36       -         DragonItems                    Running skills of a troop
 button_addfriend.png                 icon        96x96       plus      HomePage                       Social hub
-button_backtomenu.png                icon        96x96       door      HomePage DragonItems           Pause menu
+button_backtomenu.png                icon        96x96       house     HomePage DragonItems           Pause menu
 button_cardmanage.png                icon        96x96       cards     HomePage                       Card menu page
 button_cardmanual-.png               icon        96x96       book      HomePage                       Menu page
 button_cardsynthetize.png            icon        96x96       fuse      HomePage                       Card menu page
@@ -182,7 +182,7 @@ lottery_text_Skip.png                plate       120x60       skip      CardUpgr
 lottery_text_W.png                   glyph       56x64       -         CardUpgrade                    Summon animation
 lottery_topLight.png                 particle    640x400      -         CardUpgrade                    Summon animation
 lottery_topShine.png                 particle    640x300      -         CardUpgrade                    Summon animation
-lv1_Back.png                         icon        80x80       door      HomePage DragonItems           Pause menu
+lv1_Back.png                         icon        80x80       back      HomePage DragonItems           Pause menu
 lv1_Reward.png                       icon        80x80       gift      HomePage DragonItems           Pause menu
 mainpage_button.png                  button      280x90       -         HomePage                       Home page
 mainpage_card_showbg.png             panel       560x300      -         HomePage                       Home page
