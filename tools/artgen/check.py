@@ -7,6 +7,8 @@ import inventory
 
 LITERAL = re.compile(r'"([^"\\]*\.(?:png|jpg|plist|pvr|ccz|gz|mp3|ttf|json))"')
 SOURCE_SUFFIXES = (".cpp", ".h", ".mm", ".hpp")
+# A frame asked of a named sheet: getSpriteFrameWithPlist("frame.png", "Sheet.plist").
+FRAME_OF_SHEET = re.compile(r'getSpriteFrameWithPlist\(\s*"([^"]+)"\s*,\s*"([^"]+)\.plist"')
 # Names that are not bundle resources the generator owes: the server's download
 # index, and the tutorial boards authored by hand elsewhere.
 NOT_OURS = {"meta.json", "DNoviceItemConfig.plist"}
@@ -28,8 +30,8 @@ def generated_names(cards_path):
     return names
 
 
-def asked_names(roots):
-    """(name, file, line) of every resource-name literal under the roots."""
+def asked_names(roots, pattern=LITERAL):
+    """(match, file, line) of every match of pattern in the sources under the roots."""
     found = []
     for root in roots:
         for folder, _dirs, files in os.walk(root):
@@ -39,7 +41,7 @@ def asked_names(roots):
                 path = os.path.join(folder, file_name)
                 with open(path, encoding="utf-8", errors="replace") as f:
                     for number, line in enumerate(f, 1):
-                        for name in LITERAL.findall(line):
+                        for name in pattern.findall(line):
                             found.append((name, path, number))
     return found
 
@@ -66,6 +68,10 @@ def run(roots, resources_dir, cards_path):
         if "/" in name and os.path.exists(os.path.join(os.path.dirname(resources_dir), name)):
             continue  # a path into the repository itself, not a resource name
         missing.append(f"{name} (asked for by {os.path.relpath(path)}:{number})")
+    sheets = {sheet: {f.name for f in frames} for sheet, frames in inventory.sheet_frames().items()}
+    for (frame, sheet), path, number in asked_names(roots, FRAME_OF_SHEET):
+        if frame not in sheets.get(sheet, set()):
+            missing.append(f"frame {frame} of {sheet}.plist (asked for by {os.path.relpath(path)}:{number})")
     for line in missing:
         print(f"artgen check: missing from the inventory: {line}")
     if missing:
