@@ -267,22 +267,21 @@ def paint_panel(cr, w, h, img, rng):
         full_w = w * 2
         cr.save()
         cr.translate(-w, 0)
+        # Rows carry the screens' white texts: deep fills, the limited-time rows warmer.
         timed = "time" in name
-        fill = (S.hex_rgb("#fff0c8"), S.hex_rgb("#ffd98a")) if timed else (S.PANEL, S.PANEL_DEEP)
-        if "loading" in name:
-            fill = (S.NAVY_LIGHT, S.NAVY)
+        fill = (S.hex_rgb("#7a3e8e"), S.hex_rgb("#4a1f66")) if timed else (S.NAVY_LIGHT, S.NAVY)
         S.panel(cr, 0, 0, full_w, h, r=h * 0.2, fill=fill, border=S.GOLD if timed or "loading" in name else S.RARITY_METAL["silver"])
         cr.restore()
         return
     if element:
         base, light, dark = S.ELEMENTS[element]
-        fill = (S.mix(light, (1, 1, 1), 0.4), S.mix(base, light, 0.5))
+        fill = (S.mix(base, light, 0.2), S.mix(base, dark, 0.45))
         x, y, iw, ih = S.panel(cr, 0, 0, w, h, fill=fill, border=S.GOLD)
         # A faint element glow behind the row's content.
         cr.save()
         S.rounded_rect(cr, x, y, iw, ih, min(iw, ih) * 0.15)
         cr.clip()
-        cr.set_source(S.radial(x + iw * 0.15, y + ih * 0.5, ih * 1.4, [(0, (*light, 0.9)), (1, (*light, 0))]))
+        cr.set_source(S.radial(x + iw * 0.15, y + ih * 0.5, ih * 1.4, [(0, (*light, 0.6)), (1, (*light, 0))]))
         cr.paint()
         cr.restore()
         return
@@ -326,9 +325,12 @@ def paint_panel(cr, w, h, img, rng):
             cr.set_source_rgb(*S.GOLD[1])
             cr.fill()
         return
-    fill = (S.NAVY_LIGHT, S.NAVY) if dark_panel else (S.PANEL, S.PANEL_DEEP)
+    # The screens write white texts on their panels: deep navy bodies keep them
+    # readable; parchment is kept for the few plain banners.
+    parchment = any(k in name for k in ("banner", "nickname", "10days"))
+    fill = (S.PANEL, S.PANEL_DEEP) if parchment and not dark_panel else (S.NAVY_LIGHT, S.NAVY)
     x, y, iw, ih = S.panel(cr, 0, 0, w, h, fill=fill)
-    if dark_panel:
+    if fill[1] == S.NAVY:
         cr.save()
         S.rounded_rect(cr, x, y, iw, ih, min(iw, ih) * 0.12)
         cr.clip()
@@ -1219,8 +1221,7 @@ def paint_cardframe(cr, w, h, img, rng):
         cr.set_source(S.vertical_gradient(0, h, [(0, S.hex_rgb("#5a64b8")), (1, S.hex_rgb("#2a2f6e"))]))
         cr.fill()
         return
-    dark = "detail" in name or "info" in name or "select" in name
-    fill = (S.NAVY_LIGHT, S.NAVY) if dark else (S.PANEL, S.PANEL_DEEP)
+    fill = (S.NAVY_LIGHT, S.NAVY)
     border = S.RARITY_METAL["silver"] if "material" in name else S.GOLD
     S.panel(cr, 0, 0, w, h, r=r if w < 200 else min(w, h) * 0.06, fill=fill, border=border)
 
