@@ -21,6 +21,8 @@ PACKAGES=(
   clang libclang-rt-14-dev
   # test sounds are made at build time (a tone from sox, encoded to mp3 by lame)
   sox lame
+  # the art and sound kit (tools/artgen): Debian's python3 with cairo, numpy and PIL
+  python3 python3-cairo python3-numpy python3-pil
 )
 
 missing=()
