@@ -1,7 +1,7 @@
 #pragma once
 // The widget tests' fixture: a headless director on a manual clock with the
 // test pictures (WidgetArt.h) in a private bundle folder, the test fonts, a
-// sound recorder, finger injection through the GL view bridge and frames
+// sound recorder, the scroll layers' fling clock, finger injection through the GL view bridge and frames
 // stepped with exact times. Each test starts from a reset world.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/SoundManager.h"
+#include "common/widgets/panels/VScrollLayer.h"
 #include "engine/platform/CCGLViewBridge.h"
 #include "engine/support/CCArray.h"
 #include "engine/support/CCWorldReset.h"
@@ -34,8 +35,10 @@ protected:
         HeadlessDirectorTest::SetUp();
         widgetart::writeAll(folders.bundle());
         SoundManager::instance()->setOutput(&sound);
+        Ui::VScrollLayer::setFlingClock(&flingClock);
     }
     void TearDown() override {
+        Ui::VScrollLayer::setFlingClock(nullptr);
         SoundManager::instance()->setOutput(nullptr);
         HeadlessDirectorTest::TearDown();
         ccResetWorld();
@@ -77,6 +80,9 @@ protected:
 
     testfiles::GameFolders folders;
     SoundRecorder sound;
+    // The scroll layers' fling clock: a drag is a fling only when the test
+    // lifts the finger without moving this clock on.
+    CCManualClock flingClock;
 };
 
 } // namespace widgettest
