@@ -2,8 +2,12 @@
 // injected touches, with the fling's clock in the test's hand.
 #include "common/widgets/panels/VScrollLayer.h"
 
+#include <GLES/gl.h>
+
 #include <vector>
 
+#include "common/widgets/TrimSprite.h"
+#include "common/widgets/panels/HLTextField.h"
 #include "engine/menus/CCMenu.h"
 #include "engine/menus/CCMenuItemSprite.h"
 #include "engine/sprites/CCSprite.h"
@@ -31,6 +35,7 @@ protected:
     // A 200 x 250 layer at GL (50, 200)-(250, 450), that is view y 30 to 280,
     // holding blocks of the heights given.
     Ui::VScrollLayer* runningLayer(const std::vector<float>& heights) {
+        EXPECT_TRUE(startView());
         Ui::VScrollLayer* layer = Ui::VScrollLayer::create(CCSize(200, 250));
         layer->setAnchorPoint(CCPoint(0, 0));
         layer->setPosition(CCPoint(50, 200));
@@ -158,6 +163,56 @@ TEST_F(ScrollLayerGLTest, ItemsInsideStillGetTheirTouches) {
     CCPoint centre = item->convertToWorldSpace(CCPoint(80, 30));
     tap(centre.x, 480 - centre.y);
     EXPECT_EQ(owner.presses, 1);
+}
+
+} // namespace
+
+namespace {
+
+using widgettest::WidgetGLTest;
+
+// Writes down, when drawn, the scissor box in force and whether it is on.
+class ScissorProbe : public CCNode {
+public:
+    static ScissorProbe* make() {
+        auto* probe = new ScissorProbe();
+        probe->autorelease();
+        return probe;
+    }
+    void draw() override {
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        on = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    }
+    GLint box[4] = {};
+    bool on = false;
+};
+
+TEST_F(ScrollLayerGLTest, ClippedWidgetsInsideAClippedSpriteKeepItsBox) {
+    ASSERT_TRUE(startView());
+    TrimSprite* window = TrimSprite::spriteWithFile(getResourcePath("bg_Main.png").c_str());
+    ASSERT_NE(window, nullptr);
+    window->setTextureRect(CCRect(0, 0, 150, 150));
+    window->setAnchorPoint(CCPoint(0, 0));
+    window->setPosition(CCPoint(20, 20));
+    Ui::VScrollLayer* layer = Ui::VScrollLayer::create(CCSize(200, 100));
+    layer->setAnchorPoint(CCPoint(0, 0));
+    layer->setPosition(CCPoint(100, 10)); // sticks out of the window on the right
+    HLTextField* field = HLTextField::create(CCRect(0, 120, 300, 20), 10);
+    field->setAnchorPoint(CCPoint(0, 0));
+    ScissorProbe* inLayer = ScissorProbe::make();
+    ScissorProbe* inField = ScissorProbe::make();
+    ScissorProbe* after = ScissorProbe::make();
+    layer->addItem(inLayer);
+    field->addChild(inField);
+    window->addChild(layer, 1);
+    window->addChild(field, 2);
+    window->addChild(after, 3);
+    show(window);
+    EXPECT_EQ(std::vector<GLint>(inLayer->box, inLayer->box + 4), (std::vector<GLint>{120, 30, 50, 100}));
+    EXPECT_EQ(std::vector<GLint>(inField->box, inField->box + 4), (std::vector<GLint>{20, 140, 150, 20}));
+    EXPECT_TRUE(after->on) << "the window's box is back after its clipped children";
+    EXPECT_EQ(std::vector<GLint>(after->box, after->box + 4), (std::vector<GLint>{20, 20, 150, 150}));
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
 }
 
 } // namespace

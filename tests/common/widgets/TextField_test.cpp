@@ -27,6 +27,7 @@ protected:
     CCTextInputReceiver* keys() { return view->getTextInput(); }
     // A 200 x 40 field centred near (100, 300) GL: view y about 160 to 200.
     HLTextField* runningField() {
+        EXPECT_TRUE(startView()); // labels need the GL context
         HLTextField* field = HLTextField::create(CCRect(100, 300, 200, 40), 12);
         show(field);
         return field;

@@ -44,7 +44,9 @@ protected:
         ccResetWorld();
     }
 
-    // A running scene of w x h points holding node (added when not null).
+    // A running scene holding node (added when not null), in the view made
+    // before (startView or start: pictures and labels need the GL context) or
+    // else in a new one of w x h points.
     CCScene* show(CCNode* node, int w = 320, int h = 480, float scale = 1.f, uint32_t clear = 0x202020FF) {
         if (!view && !start(w, h, scale, clear))
             return nullptr;
