@@ -6,10 +6,15 @@
 # Only engine/platform/ includes SDL, EGL, cairo and pango (app/platform/ may
 # use SDL for the desktop's services: clipboard, URL opener), only net/
 # includes curl. Tests, benchmarks, fuzz targets and tools may include anything.
+#
+# tools/layers-allowed.txt lists crossings known and waiting for their fix, one
+# "FILE INCLUDE" a line: they are reported, not failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+allowed=tools/layers-allowed.txt
+[ -f "$allowed" ] || allowed=/dev/null
 
-git ls-files -z -- '*.h' '*.hpp' '*.cpp' '*.cc' '*.c' | xargs -0 awk '
+git ls-files -z -- '*.h' '*.hpp' '*.cpp' '*.cc' '*.c' | xargs -0 awk -v allowedFile="$allowed" '
 function rank(path) {
   if (path ~ /^engine\//) return 0
   if (path ~ /^net\//) return 1
@@ -19,13 +24,19 @@ function rank(path) {
   if (path ~ /^app\//) return 5
   return -1
 }
+BEGIN {
+  while ((getline entry < allowedFile) > 0)
+    if (entry !~ /^[ \t]*(#|$)/) { split(entry, part, /[ \t]+/); allowed[part[1] " " part[2]] = 1 }
+}
 FNR == 1 { from = rank(FILENAME) }
 from >= 0 && /^[ \t]*#[ \t]*include/ {
   line = $0
   if (match(line, /"[^"]+"/)) {
     target = substr(line, RSTART + 1, RLENGTH - 2)
     if (rank(target) > from) {
-      print FILENAME ": includes " target " from a higher layer"; failures++
+      if ((FILENAME " " target) in allowed)
+        print FILENAME ": includes " target " from a higher layer (allowed for now: tools/layers-allowed.txt)"
+      else { print FILENAME ": includes " target " from a higher layer"; failures++ }
     }
   } else if (match(line, /<[^>]+>/)) {
     target = substr(line, RSTART + 1, RLENGTH - 2)

@@ -77,8 +77,10 @@ TEST_F(NoviceTest, MachineIsReadFromThePlayerRecordUntilPurged) {
     record.push_back("userInfo_missionIdx", JSONNode(8));
     TelCom::shared()->setUserInfo(record);
     EXPECT_TRUE(Novice::sharedNovice()->isMainStep(4));
-    // ...a purge (also the world reset) reads it again.
+    // ...a purge (also the world reset) reads it again. The world reset
+    // forgets the session's record too: the next login brings it back.
     ccResetWorld();
+    TelCom::shared()->setUserInfo(record);
     EXPECT_FALSE(Novice::sharedNovice()->isActive());
 
     // Missing, negative, text and huge steps.
