@@ -229,9 +229,10 @@ void MissionManager::onTaskEndReply(const JSONNode& data) {
 }
 
 bool MissionManager::isTaskOfSeries(int codenum, int seriesCode) {
-    // One unsigned test: below the header code wraps to a huge number.
-    const uint32_t offset = static_cast<uint32_t>(static_cast<int64_t>(codenum) - 1 - seriesCode);
-    return offset < static_cast<uint32_t>(kSeriesSpan);
+    // c0 + 1 <= codenum <= c0 + 9999, worked out wide enough that codes near
+    // the ends of the int range cannot wrap into a series.
+    const int64_t offset = static_cast<int64_t>(codenum) - 1 - seriesCode;
+    return offset >= 0 && offset < kSeriesSpan;
 }
 
 JSONNode MissionManager::findSeriesOfTask(int codenum) {
