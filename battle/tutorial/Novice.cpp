@@ -2,7 +2,9 @@
 
 #include <climits>
 
+#include "common/popups/AlertTutorial.h"
 #include "engine/support/CCLog.h"
+#include "engine/support/CCNotificationCenter.h"
 #include "engine/support/CCWorldReset.h"
 #include "net/com/RequestClasses.h"
 #include "net/session/TelCom.h"
@@ -29,6 +31,19 @@ int mainStepOfPlayer() {
     return step > INT_MAX ? INT_MAX : static_cast<int>(step);
 }
 
+// The alert boxes reach the machine through this, without knowing the battle
+// layer it lives in.
+class NoviceAlertTutorial : public AlertTutorial {
+public:
+    bool isStep(int mainStep, int singleStep) override {
+        return Novice::sharedNovice()->isStep(mainStep, singleStep);
+    }
+    void nextSingleStep() override { Novice::sharedNovice()->nextSingleStep(); }
+    void onAlertCancelled() override { Novice::sharedNovice()->onAlertCancelled(); }
+};
+
+NoviceAlertTutorial s_alertTutorial;
+
 } // namespace
 
 Novice* Novice::sharedNovice() {
@@ -36,6 +51,7 @@ Novice* Novice::sharedNovice() {
         Novice* novice = new Novice();
         novice->init();
         s_novice = novice;
+        setAlertTutorial(&s_alertTutorial);
         ccRegisterWorldPurge("Novice", kCCPurgeGame, &Novice::purge);
     }
     return s_novice;
@@ -46,6 +62,8 @@ void Novice::purge() {
         return;
     Novice* novice = s_novice;
     s_novice = nullptr;
+    if (getAlertTutorial() == &s_alertTutorial)
+        setAlertTutorial(nullptr);
     novice->release();
 }
 
@@ -72,6 +90,22 @@ void Novice::reportProgress() {
     params.push_back("id", JSONNode(id));
     request->setParams(params);
     TelCom::shared()->send(request);
+}
+
+void Novice::nextSingleStep() {
+    ++m_singleStep;
+    postStepNotification();
+}
+
+void Novice::postStepNotification() {
+    if (m_mainStep < kFinishedMainStep)
+        CCNotificationCenter::sharedNotificationCenter()->postNotification(kNoviceNotification);
+}
+
+void Novice::onAlertCancelled() {
+    // The battle tutorial's own helper joins here once the battle has one.
+    if (isStep(6, 5))
+        CCNotificationCenter::sharedNotificationCenter()->postNotification(kNoviceNotification);
 }
 
 bool isNoviceActive() {

@@ -41,6 +41,15 @@ public:
     // The id reportProgress sends at this main step; 0 when it sends nothing.
     static int progressIdForMainStep(int mainStep);
 
+    // The player did what the step asked: single step + 1, then the step is
+    // announced ("NoviceNotification") while the tutorial runs.
+    void nextSingleStep();
+    // Posts "NoviceNotification" while the main step is 7 or below.
+    void postStepNotification();
+    // The Cancel of a battle alert box: at (6,5) the step is announced again
+    // so that the battle points at it once more; elsewhere nothing.
+    void onAlertCancelled();
+
 protected:
     Novice() = default;
     bool init();
@@ -48,6 +57,9 @@ protected:
     int m_mainStep = 0;
     int m_singleStep = 0;
 };
+
+// The name of the notification posted when the step changed.
+inline constexpr const char* kNoviceNotification = "NoviceNotification";
 
 // The step tests as free functions, for the card screens.
 bool isNoviceActive();

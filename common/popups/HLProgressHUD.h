@@ -1,0 +1,63 @@
+#pragma once
+// The waiting indicator: while a server request runs, the screen that sent it
+// shows this box (the word LOADING with jumping letters, three blinking dots
+// and a line asking the player to find a stronger signal). While it is up the
+// touch dispatcher delivers nothing, so no tap reaches the game.
+//
+// One indicator for the whole game: show before sending, hide in the reply
+// handler. Hiding never takes the box away within the second it was shown
+// (a fast reply does not flash it): it stays until that second is over, then
+// shrinks for 0.3 s and is removed. Showing again, also while it closes,
+// starts over. hide and remove are safe in any order, repeated, and without a
+// show; each ends with touches delivered again.
+//
+// The clock is read in whole seconds, from the director's clock unless a test
+// gives the indicator its own. The indicator puts its view on the running
+// scene itself; it does not use the modal queue. Main thread only; made on
+// first use, dropped by the world reset.
+#include "common/popups/HLModelViewController.h"
+
+class CCClock;
+class CCLabelTTF;
+class CCNode;
+
+class HLProgressHUD : public HLModelViewController {
+public:
+    static HLProgressHUD* shared();
+    // Removes the indicator (touches back on) and drops it.
+    static void purgeShared();
+
+    void show();
+    void hide();
+    void remove();
+
+    // Builds the box into the view (every earlier child removed).
+    void layoutView() override;
+
+    // Null: the director's clock.
+    void setClock(CCClock* clock) { m_pClock = clock; }
+    // The clock's second at the last show.
+    long long getShownAt() const { return m_llShownAt; }
+    // Null before the first build or when "loading_boxbg.png" is missing.
+    CCNode* getBox() const { return m_pBox; }
+    CCLabelTTF* getMessageLabel() const { return m_pMessageLabel; }
+    // Shown, or closing and not yet removed.
+    bool isUp() const;
+
+private:
+    HLProgressHUD();
+    long long currentSecond();
+    void onRemoveTimer(float dt);
+    void onDotShow(CCNode* dot);
+    void onDotHide(CCNode* dot);
+    void buildLetters();
+    void buildDots();
+    void buildMessage();
+
+    CCNode* m_pBox = nullptr;              // a child of the view
+    CCLabelTTF* m_pMessageLabel = nullptr; // a child of the box
+    long long m_llShownAt = 0;
+    float m_fShownScale = 1.f;
+    CCClock* m_pClock = nullptr;
+    bool m_bRemoveScheduled = false;
+};

@@ -1,0 +1,82 @@
+#pragma once
+// The widget tests' fixture: a headless director on a manual clock with the
+// test pictures (WidgetArt.h) in a private bundle folder, the test fonts, a
+// sound recorder, finger injection through the GL view bridge and frames
+// stepped with exact times. Each test starts from a reset world.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/SoundManager.h"
+#include "engine/platform/CCGLViewBridge.h"
+#include "engine/support/CCArray.h"
+#include "engine/support/CCWorldReset.h"
+#include "tests/common/widgets/WidgetArt.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/HeadlessDirectorTest.h"
+
+namespace widgettest {
+
+class SoundRecorder : public SoundOutput {
+public:
+    void playBackgroundMusic(const std::string&, bool) override {}
+    void stopBackgroundMusic() override {}
+    void playEffect(const std::string& file, bool) override { effects.push_back(file); }
+    void stopAllEffects() override {}
+    std::vector<std::string> effects;
+};
+
+class WidgetGLTest : public HeadlessDirectorTest {
+protected:
+    void SetUp() override {
+        testfiles::useTestFonts();
+        HeadlessDirectorTest::SetUp();
+        widgetart::writeAll(folders.bundle());
+        SoundManager::instance()->setOutput(&sound);
+    }
+    void TearDown() override {
+        SoundManager::instance()->setOutput(nullptr);
+        HeadlessDirectorTest::TearDown();
+        ccResetWorld();
+    }
+
+    // A running scene of w x h points holding node (added when not null).
+    CCScene* show(CCNode* node, int w = 320, int h = 480, float scale = 1.f, uint32_t clear = 0x202020FF) {
+        if (!view && !start(w, h, scale, clear))
+            return nullptr;
+        CCScene* scene = CCScene::node();
+        if (node)
+            scene->addChild(node);
+        drawFrame(scene);
+        return scene;
+    }
+    // Frames of 1/30 s until `seconds` have passed (a last shorter frame for
+    // the rest), so timed actions land exactly.
+    void advance(double seconds) {
+        const double frame = 1.0 / 30;
+        while (seconds > 1e-9) {
+            double step = seconds < frame ? seconds : frame;
+            clock.advance(step);
+            director->mainLoop();
+            seconds -= step;
+        }
+    }
+    // A view without the director's frame loop (texture loading only).
+    bool startView(int w = 320, int h = 480, float scale = 1.f) { return start(w, h, scale); }
+
+    // Fingers in view points, top-left origin.
+    static CCTouchSlots& slots() { return CCGLViewBridge::sharedOpenGLView()->getTouchSlots(); }
+    void touchDown(float x, float y, int finger = 1) { slots().touchesBegan({{finger, x, y}}); }
+    void touchMove(float x, float y, int finger = 1) { slots().touchesMoved({{finger, x, y}}); }
+    void touchUp(float x, float y, int finger = 1) { slots().touchesEnded({{finger, x, y}}); }
+    void tap(float x, float y) {
+        touchDown(x, y);
+        touchUp(x, y);
+    }
+
+    testfiles::GameFolders folders;
+    SoundRecorder sound;
+};
+
+} // namespace widgettest
