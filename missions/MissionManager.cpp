@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "battle/tutorial/Novice.h"
+#include "common/popups/CPAlert.h"
+#include "common/popups/HLProgressHUD.h"
 #include "engine/menus/CCMenuItem.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCWorldReset.h"
@@ -392,11 +394,12 @@ void MissionManager::sendTaskPortEnd(int type, int codenum, int port, CurlHttpDe
 }
 
 void MissionManager::showFailure(int code) {
-    // The modal alert arrives with the popups; until then the failure is logged.
-    CCLOGERROR("%s: %s", "网络错误", getRetCodeText(code));
+    showAlert(getRetCodeText(code), "网络错误");
 }
 
-void MissionManager::hideWaitingIndicator() {}
+void MissionManager::hideWaitingIndicator() {
+    HLProgressHUD::shared()->hide();
+}
 
 void sendTaskAll(CurlHttpDelegate* replyTo) {
     MissionCom* request = new MissionCom();
