@@ -85,6 +85,12 @@ int MissionInfo::nextRound() {
     return roundIndex;
 }
 
+RoundInfo* MissionInfo::getCurrentRound() {
+    if (!m_rounds || roundIndex < 0 || static_cast<unsigned int>(roundIndex) >= m_rounds->count())
+        return nullptr;
+    return static_cast<RoundInfo*>(m_rounds->objectAtIndex(static_cast<unsigned int>(roundIndex)));
+}
+
 void MissionInfo::setRule(const JSONNode& value) {
     const char* what = "series rule";
     rule = value.duplicate();

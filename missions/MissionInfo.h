@@ -11,6 +11,7 @@
 #include "net/json/JSONNode.h"
 
 class PlayerMaster;
+class RoundInfo;
 
 class MissionInfo : public CCObject {
 public:
@@ -29,6 +30,9 @@ public:
     // A round is over: the next roundIndex (returned); the side's skills of the
     // round are forgotten, the fighters' running skills are not.
     int nextRound();
+    // The round at roundIndex; null past the last round (a mission resumed at
+    // its end) or without rounds.
+    RoundInfo* getCurrentRound();
 
     // The series rule in force and its five multipliers ("expMul", "coinMul",
     // "goldMul", "braveMul", "rateMul"; a missing or unusable one stays 1).

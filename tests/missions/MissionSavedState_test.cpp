@@ -127,6 +127,8 @@ TEST_F(MissionSavedStateTest, ResumeNeedsAsManyRoundsAsTheRoundIndex) {
         EXPECT_EQ(resumed != nullptr, c.resumed) << "round index " << c.roundIndex;
         if (resumed) {
             EXPECT_EQ(resumed->roundIndex, c.roundIndex);
+            // Resumed at its end, the mission has no current round left to fight.
+            EXPECT_EQ(resumed->getCurrentRound() != nullptr, c.roundIndex < 3);
         }
         // A mission not resumed keeps its keys.
         EXPECT_NE(store()->getStringForKey("kDefaultCurMissionJsonInfo"), "");
