@@ -23,7 +23,8 @@ int intMember(const JSONNode& record, const char* name, const char* what, int fa
 int countMember(const JSONNode& record, const char* name, const char* what);
 int countValue(const JSONNode& value, const char* what);
 // A multiplier: a number or numeric text, `fallback` when missing; logged and
-// `fallback` when it is no number, is not finite or is below zero.
+// `fallback` when it is no number, is not finite, is below zero or above a
+// million.
 float multiplierMember(const JSONNode& record, const char* name, const char* what, float fallback = 1.0f);
 // Text members: a string as it stands, a number's digits; "" when missing.
 std::string textMember(const JSONNode& record, const char* name);
