@@ -1,0 +1,50 @@
+#include "common/pages/NavigatorViewInnerPanel.h"
+
+#include <cmath>
+
+#include "engine/director/CCDirector.h"
+
+namespace {
+float nearestWhole(float v) {
+    return std::floor(v + 0.5f);
+}
+} // namespace
+
+NavigatorViewInnerPanel* NavigatorViewInnerPanel::create() {
+    auto* panel = new NavigatorViewInnerPanel();
+    if (!panel->initWithColor(ccc4(0, 0, 0, 0))) {
+        delete panel;
+        return nullptr;
+    }
+    panel->setIsRelativeAnchorPoint(true);
+    panel->setAnchorPoint(CCPoint(0, 0));
+    panel->autorelease();
+    return panel;
+}
+
+void NavigatorViewInnerPanel::setPosition(const CCPoint& position) {
+    // Whole pixels, not whole points: at content scale 2 a whole point would
+    // put an odd scroll end out of reach, and the rows' layout is in pixels.
+    float scale = CC_CONTENT_SCALE_FACTOR();
+    CCLayerColor::setPositionInPixels(
+        CCPoint(nearestWhole(position.x * scale), nearestWhole(position.y * scale)));
+    reportScroll();
+}
+
+void NavigatorViewInnerPanel::setPositionInPixels(const CCPoint& position) {
+    CCLayerColor::setPositionInPixels(CCPoint(nearestWhole(position.x), nearestWhole(position.y)));
+    reportScroll();
+}
+
+float NavigatorViewInnerPanel::scrollRatio() const {
+    float range = getContentSizeInPixels().height - kViewportHeight;
+    if (range <= 0.f)
+        return 0.f;
+    float ratio = getPositionInPixels().y / range;
+    return std::isfinite(ratio) ? ratio : 0.f;
+}
+
+void NavigatorViewInnerPanel::reportScroll() {
+    if (m_delegate)
+        m_delegate->innerPanelDidScroll(scrollRatio());
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The scrolling panel of a menu page: an invisible colour layer holding the
+// page's rows. Every move lands on whole units and tells the delegate how far
+// through its scroll range the panel stands.
+#include "engine/layers/CCLayerColor.h"
+
+class NavigatorViewInnerPanelDelegate {
+public:
+    virtual ~NavigatorViewInnerPanelDelegate() = default;
+    // ratio: panel y / (panel height - viewport height), both pixels; 0 at the
+    // top, 1 at the bottom; 0 for a panel not taller than the viewport.
+    virtual void innerPanelDidScroll(float ratio) = 0;
+};
+
+class NavigatorViewInnerPanel : public CCLayerColor {
+public:
+    // The page's viewport height, design units.
+    static constexpr float kViewportHeight = 657.f;
+
+    // Opacity 0, anchor (0, 0) that moves the panel, no delegate; autoreleased.
+    static NavigatorViewInnerPanel* create();
+
+    // The delegate is not retained (the page owns the panel).
+    void setDelegate(NavigatorViewInnerPanelDelegate* delegate) { m_delegate = delegate; }
+    NavigatorViewInnerPanelDelegate* getDelegate() const { return m_delegate; }
+
+    // Both coordinates rounded to the nearest whole pixel, then the delegate hears the ratio.
+    void setPosition(const CCPoint& position) override;
+    void setPositionInPixels(const CCPoint& position) override;
+    using CCNode::setPosition;
+    using CCNode::setPositionInPixels;
+
+    // The ratio of the current position (see the delegate).
+    float scrollRatio() const;
+
+private:
+    void reportScroll();
+
+    NavigatorViewInnerPanelDelegate* m_delegate = nullptr;
+};
