@@ -4,6 +4,8 @@
 //   quilmora --headless       runs the same frames without a display
 //   --seconds N               ends the window or headless run after N seconds
 //   --screenshot FILE.png     writes the last frame shown before the end
+//   --log-level LEVEL         error, warning, info (the default) or debug; the
+//                             environment variable QM_LOG_LEVEL says the same
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,12 +15,12 @@
 #include "engine/nodes/CCScene.h"
 #include "engine/platform/CCApplication.h"
 #include "engine/platform/CCFileRoots.h"
-#include "engine/platform/CCFramePNG.h"
 #include "engine/platform/CCRunLoop.h"
 #include "engine/platform/headless/CCHeadlessGLView.h"
 #include "engine/platform/headless/CCHeadlessRunLoop.h"
 #include "engine/platform/sdl/CCSDLGLView.h"
 #include "engine/support/CCAutoreleasePool.h"
+#include "engine/support/CCLog.h"
 
 namespace {
 
@@ -46,16 +48,8 @@ public:
     void end(float) {
         unschedule(schedule_selector(EndTimer::end));
         CCGLView* view = CCDirector::sharedDirector()->getOpenGLView();
-        if (!m_pOptions->screenshot.empty() && view) {
-            if (auto* window = dynamic_cast<CCSDLGLView*>(view)) {
-                window->captureNextFrame(m_pOptions->screenshot); // this frame, at its swap
-            } else {
-                CCFramePixels frame;
-                std::string error;
-                if (!view->readPixels(&frame) || !ccSaveFramePNG(frame, m_pOptions->screenshot, &error))
-                    std::fprintf(stderr, "quilmora: no screenshot: %s\n", error.c_str());
-            }
-        }
+        if (!m_pOptions->screenshot.empty() && view)
+            view->captureNextFrame(m_pOptions->screenshot); // this frame, at its present
         CCRunLoop::mainRunLoop()->stop();
     }
 
@@ -114,6 +108,14 @@ bool parse(int argc, char** argv, Options* options) {
                 std::fprintf(stderr, "quilmora: --seconds wants a number of seconds, not '%s'\n", argv[i]);
                 return false;
             }
+        } else if (std::strcmp(argv[i], "--log-level") == 0 && i + 1 < argc) {
+            CCLogLevel level;
+            if (!ccParseLogLevel(argv[++i], &level)) {
+                std::fprintf(stderr, "quilmora: --log-level wants error, warning, info or debug, not '%s'\n",
+                             argv[i]);
+                return false;
+            }
+            ccSetLogLevel(level);
         } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
             options->screenshot = argv[++i];
         }

@@ -11,6 +11,7 @@
 #include "engine/support/CCLog.h"
 #include "engine/support/CCMainThreadQueue.h"
 #include "net/session/TelCom.h"
+#include "engine/support/CCWorldReset.h"
 
 namespace {
 
@@ -30,6 +31,9 @@ std::mutex& sortMutex() {
     return *mutex;
 }
 
+Cardmanager* s_manager = nullptr;
+bool s_catalogueHandlerInstalled = false;
+
 CCString* newText(const std::string& text) {
     CCString* s = new CCString(text);
     s->autorelease();
@@ -39,13 +43,32 @@ CCString* newText(const std::string& text) {
 } // namespace
 
 Cardmanager* Cardmanager::sharedCardmanager() {
-    static Cardmanager* s_manager = nullptr;
-    if (!s_manager) {
+    if (!s_manager)
         s_manager = new Cardmanager();
+    if (!s_catalogueHandlerInstalled) {
+        // The world reset empties the collection and the session registry
+        // drops this handler after it: the first use after a reset installs
+        // it again (a catalogue that came meanwhile is handed over then).
+        s_catalogueHandlerInstalled = true;
+        ccRegisterWorldPurge("Cardmanager", kCCPurgeCommon, &Cardmanager::purgeSharedCardmanager);
         TelCom::shared()->setCardCatalogueHandler(
             [](const JSONNode& entries) { Cardmanager::sharedCardmanager()->setCardCatalogue(entries); });
     }
     return s_manager;
+}
+
+void Cardmanager::purgeSharedCardmanager() {
+    // Kept, not deleted: a sort thread may still hold it; emptied instead, so
+    // that thread finds its bag stale.
+    if (!s_manager)
+        return;
+    s_manager->clearCollection();
+    s_manager->m_bag = JSONNode::object();
+    s_manager->m_sortKey = "attrNo";
+    if (s_manager->m_catalogue)
+        s_manager->m_catalogue->release();
+    s_manager->m_catalogue = nullptr;
+    s_catalogueHandlerInstalled = false;
 }
 
 Cardmanager::Cardmanager() = default;

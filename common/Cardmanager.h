@@ -37,6 +37,8 @@ public:
     // The one collection, made on first use and kept for the process. Making it
     // also hands the login configuration's "allCardBaseInfo" to it (TelCom).
     static Cardmanager* sharedCardmanager();
+    // The world reset: the collection, the catalogue and the sort key go.
+    static void purgeSharedCardmanager();
 
     // Replaces the whole collection by the bag (an array of CardRecord) and
     // starts the sort thread; returns at once. An empty bag, or one that is no

@@ -1,6 +1,7 @@
 #include "common/SettingsSettings.h"
 
 #include "engine/support/CCUserSettings.h"
+#include "engine/support/CCWorldReset.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ void SettingsSettings::loadSettings() {
     if (s_switches.loaded)
         return;
     s_switches.loaded = true;
+    ccRegisterWorldPurge("SettingsSettings", kCCPurgeCommon, &SettingsSettings::resetLoadedSettings);
     CCUserSettings* store = CCUserSettings::sharedUserSettings();
     s_switches.attributeRelationship = store->getBoolForKey("kkUDSettingsAttributeRelationship", true);
     s_switches.backgroundMusic = store->getBoolForKey("kkUDSettingsBackgroundMusic", true);

@@ -6,6 +6,7 @@
 #include "common/SettingsSettings.h"
 #include "engine/audio/CCAudioPlayer.h"
 #include "engine/support/CCLog.h"
+#include "engine/support/CCWorldReset.h"
 
 namespace {
 
@@ -25,7 +26,13 @@ public:
 } // namespace
 
 SoundManager* SoundManager::instance() {
-    static SoundManager* s_manager = new SoundManager();
+    static SoundManager* s_manager = [] {
+        ccRegisterWorldPurge("SoundManager", kCCPurgeCommon, [] {
+            instance()->m_output = nullptr;
+            instance()->m_currentMusic = &SoundManager::playMainMusic;
+        });
+        return new SoundManager();
+    }();
     return s_manager;
 }
 

@@ -6,6 +6,7 @@
 #include "net/codec/NumberText.h"
 #include "net/com/DeviceInfo.h"
 #include "net/config/GameConfig.h"
+#include "engine/support/CCWorldReset.h"
 
 namespace {
 InAppVynPurchaseHelper* g_helper = nullptr;
@@ -22,6 +23,7 @@ std::string userInfoText(CCObject* userInfo, const char* key) {
 InAppVynPurchaseHelper* InAppVynPurchaseHelper::sharedHelper() {
     if (!g_helper) {
         g_helper = new InAppVynPurchaseHelper();
+        ccRegisterWorldPurge("InAppVynPurchaseHelper", kCCPurgeServices - 10, &purgeSharedHelper);
         const GameConfig& config = GameConfig::shared();
         if (!g_helper->initWithAppid(stringToInt(config.get(GameConfig::kStoreAppId)),
                                      config.get(GameConfig::kStoreAppKey))) {

@@ -1,6 +1,7 @@
 #include "app/platform/PlatformShell.h"
 
 #include "engine/support/CCLog.h"
+#include "engine/support/CCWorldReset.h"
 
 namespace {
 
@@ -69,11 +70,27 @@ void RecordingPlatformShell::showAlert(const std::string& title, const std::stri
     record("showAlert " + title + " | " + message + " | " + button);
 }
 
-PlatformShell* getPlatformShell() {
+namespace {
+RecordingPlatformShell& recordingShell() {
     static RecordingPlatformShell s_recording;
-    return s_installed ? s_installed : &s_recording;
+    static bool registered = [] {
+        ccRegisterWorldPurge("PlatformShell", kCCPurgeServices, [] {
+            s_installed = nullptr;
+            recordingShell().requests.clear();
+        });
+        return true;
+    }();
+    (void)registered;
+    return s_recording;
+}
+} // namespace
+
+PlatformShell* getPlatformShell() {
+    RecordingPlatformShell& recording = recordingShell();
+    return s_installed ? s_installed : &recording;
 }
 
 void setPlatformShell(PlatformShell* shell) {
+    recordingShell();
     s_installed = shell;
 }

@@ -10,14 +10,17 @@
 #include "engine/support/CCUserSettings.h"
 #include "net/codec/NumberText.h"
 #include "net/config/GameConfig.h"
+#include "engine/support/CCWorldReset.h"
 
 namespace {
 VynAccountService* g_service = nullptr;
 }
 
 VynAccountService* VynAccountService::shared() {
-    if (!g_service)
+    if (!g_service) {
         g_service = new VynAccountService();
+        ccRegisterWorldPurge("VynAccountService", kCCPurgeServices, &VynAccountService::purge);
+    }
     return g_service;
 }
 

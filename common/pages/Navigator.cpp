@@ -1,8 +1,7 @@
 #include "common/pages/Navigator.h"
+#include "common/GameLayerHooks.h"
 
 #include "app/platform/PlatformServices.h"
-#include "battle/Dragon.h"
-#include "battle/tutorial/Novice.h"
 #include "common/Cardmanager.h"
 #include "common/pages/NavigatorView.h"
 #include "common/pages/NavigatorViewGroup.h"
@@ -141,19 +140,19 @@ void Navigator::pageLeftStack(NavigatorView* page) {
 }
 
 int Navigator::initialTab() {
-    Novice* novice = Novice::sharedNovice();
-    int battleState = Dragon::getSavedState();
-    if (novice->isMainStep(1) || novice->isMainStep(3) || novice->isMainStep(5) || novice->isMainStep(6) ||
-        battleState == 2 || battleState == 1)
+    const int mainStep = gameTutorialMainStep();
+    const int battleState = gameSavedBattleState();
+    if (mainStep == 1 || mainStep == 3 || mainStep == 5 || mainStep == 6 || battleState == 2 ||
+        battleState == 1)
         return kNavigatorTabTasks;
-    if (novice->isMainStep(2) || novice->isMainStep(4))
+    if (mainStep == 2 || mainStep == 4)
         return kNavigatorTabCards;
     Cardmanager* cards = Cardmanager::sharedCardmanager();
     CardTeamStats team = cards->getTeamStats();
     if (team["spend"] > cards->getCostLimit())
         return kNavigatorTabCards;
     CCUserSettings* settings = CCUserSettings::sharedUserSettings();
-    if (novice->isMainStep(7) || settings->getBoolForKey("JumpToLottery", false)) {
+    if (mainStep == 7 || settings->getBoolForKey("JumpToLottery", false)) {
         settings->setBoolForKey("JumpToLottery", false);
         settings->flush();
         CCUserSettings::purgeSharedUserSettings();

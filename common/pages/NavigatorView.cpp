@@ -335,7 +335,8 @@ CCPoint NavigatorView::touchPoint(const CCPoint& viewPoint) {
 bool NavigatorView::isTouchInContent(CCTouch* touch) {
     if (!getIsVisible() || m_leaving || !m_group || m_group->topView() != this)
         return false;
-    if (Navigator::shared()->currentGroup() != m_group)
+    // Asked without making a navigator: pages may outlive it while the menus fade out.
+    if (!Navigator::exists() || Navigator::shared()->currentGroup() != m_group)
         return false;
     CCPoint p = touchPoint(touch->locationInView());
     return p.x >= kBandLeft && p.x <= kBandRight && p.y >= kBandBottom && p.y <= kBandTop;

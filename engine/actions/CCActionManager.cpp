@@ -7,6 +7,7 @@
 #include "engine/actions/CCAction.h"
 #include "engine/director/CCScheduler.h"
 #include "engine/support/CCArray.h"
+#include "engine/support/CCWorldReset.h"
 
 // One target's actions. uthash keeps the entries in a list in the order they
 // were added; deleting one keeps the order of the rest.
@@ -28,7 +29,12 @@ CCActionManager* CCActionManager::sharedManager() {
     if (!s_sharedManager) {
         s_sharedManager = new CCActionManager();
         CCScheduler::sharedScheduler()->scheduleUpdateForTarget(s_sharedManager, 0, false);
+        ccRegisterWorldPurge("CCActionManager", kCCPurgeEngine, &CCActionManager::purgeSharedManager);
     }
+    return s_sharedManager;
+}
+
+CCActionManager* CCActionManager::existingSharedManager() {
     return s_sharedManager;
 }
 
@@ -37,7 +43,8 @@ void CCActionManager::purgeSharedManager() {
     if (!manager)
         return;
     // The scheduler holds a reference through the update entry.
-    CCScheduler::sharedScheduler()->unscheduleUpdateForTarget(manager);
+    if (CCScheduler* scheduler = CCScheduler::existingSharedScheduler())
+        scheduler->unscheduleUpdateForTarget(manager);
     s_sharedManager = nullptr;
     manager->release();
 }
@@ -170,6 +177,15 @@ CCAction* CCActionManager::getActionByTag(int tag, CCObject* target) {
 unsigned int CCActionManager::numberOfRunningActionsInTarget(CCObject* target) {
     _hashActionElement* element = findElement(target);
     return element && element->actions ? element->actions->count() : 0;
+}
+
+unsigned int CCActionManager::numberOfRunningActions() const {
+    unsigned int count = 0;
+    for (_hashActionElement* element = m_pTargets; element;
+         element = static_cast<_hashActionElement*>(element->hh.next))
+        if (!element->paused && element->actions)
+            count += element->actions->count();
+    return count;
 }
 
 void CCActionManager::pauseTarget(CCObject* target) {

@@ -24,6 +24,8 @@ public:
     // Unregisters and releases the shared manager (removing every action); the
     // next use makes a new one.
     static void purgeSharedManager();
+    // The shared manager when one exists, else null (never makes one).
+    static CCActionManager* existingSharedManager();
 
     ~CCActionManager() override;
 
@@ -40,6 +42,8 @@ public:
     void removeActionByTag(int tag, CCObject* target);
     CCAction* getActionByTag(int tag, CCObject* target);
     unsigned int numberOfRunningActionsInTarget(CCObject* target);
+    // Actions of every target that is not paused (for tests waiting for calm).
+    unsigned int numberOfRunningActions() const;
     void pauseTarget(CCObject* target);
     void resumeTarget(CCObject* target);
     bool isTargetPaused(CCObject* target);

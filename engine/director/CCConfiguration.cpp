@@ -1,4 +1,5 @@
 #include "engine/director/CCConfiguration.h"
+#include "engine/support/CCWorldReset.h"
 
 #include <GLES/gl.h>
 
@@ -7,7 +8,12 @@
 #include <cstring>
 
 CCConfiguration* CCConfiguration::sharedConfiguration() {
-    static CCConfiguration* s_configuration = new CCConfiguration();
+    static CCConfiguration* s_configuration = [] {
+        // The next context may differ: its limits are read again.
+        ccRegisterWorldPurge("CCConfiguration", kCCPurgeEngine + 80,
+                             [] { sharedConfiguration()->m_bInitialized = false; });
+        return new CCConfiguration();
+    }();
     if (!s_configuration->m_bInitialized)
         s_configuration->init();
     return s_configuration;

@@ -17,6 +17,7 @@
 #include "engine/support/CCUserSettings.h"
 #include "engine/textures/CCTextureCache.h"
 #include "engine/touch/CCTouchDispatcher.h"
+#include "engine/support/CCWorldReset.h"
 
 namespace {
 // Frames come four times a second while the game is paused.
@@ -31,6 +32,9 @@ CCDirector* CCDirector::sharedDirector() {
     static CCDisplayLinkDirector* s_director = [] {
         CCDisplayLinkDirector* director = new CCDisplayLinkDirector();
         director->init();
+        ccRegisterWorldPurge("CCDirector scenes", kCCPurgeScenes + 10,
+                             &CCDirector::purgeSharedDirectorScenes);
+        ccRegisterWorldPurge("CCDirector", kCCPurgeDirector, &CCDirector::purgeSharedDirectorSettings);
         return director;
     }();
     return s_director;
@@ -410,6 +414,37 @@ void CCDirector::purgeDirector() {
     }
 }
 
+void CCDirector::purgeSharedDirectorScenes() {
+    CCDirector* director = sharedDirector();
+    if (director->m_pRunningScene || director->m_pobScenesStack->count() > 0 || director->m_pobOpenGLView)
+        director->purgeDirector();
+    director->m_bPurgeDirectorInNextLoop = false;
+    if (CCNode* node = director->m_pNotificationNode) {
+        director->m_pNotificationNode = nullptr;
+        node->onExit();
+        node->cleanup();
+        node->release();
+    }
+}
+
+void CCDirector::purgeSharedDirectorSettings() {
+    CCDirector* director = sharedDirector();
+    director->setClock(nullptr);
+    director->m_pFrameDriver = nullptr;
+    director->m_bDisplayFPS = false;
+    director->m_bPaused = false;
+    director->m_uTotalFrames = director->m_uFrames = 0;
+    director->m_fDeltaTime = 0.f;
+    director->m_bNextDeltaTimeZero = false;
+    director->m_eProjection = kCCDirectorProjectionDefault;
+    director->m_obWinSizeInPoints = director->m_obWinSizeInPixels = CCSizeZero;
+    director->m_fContentScaleFactor = 1.f;
+    director->m_bIsContentScaleSupported = false;
+    director->m_bRetinaDisplay = false;
+    director->m_dAnimationInterval = director->m_dOldAnimationInterval = 1.0 / 60;
+    director->restartAnimationState();
+}
+
 // ---- CCDisplayLinkDirector ----
 
 void CCDisplayLinkDirector::setAnimationInterval(double seconds) {
@@ -418,6 +453,10 @@ void CCDisplayLinkDirector::setAnimationInterval(double seconds) {
         stopAnimation();
         startAnimation();
     }
+}
+
+void CCDisplayLinkDirector::restartAnimationState() {
+    m_bInvalid = false;
 }
 
 void CCDisplayLinkDirector::stopAnimation() {

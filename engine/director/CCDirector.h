@@ -148,12 +148,20 @@ public:
     // purged, the view released.
     void purgeDirector();
 
+    // The world reset (engine/support/CCWorldReset.h), in two steps: first the
+    // scenes, the notification node and the view go (as purgeDirector, at
+    // once); last the director's settings go back to their start values
+    // (clock, frame driver, interval, content scale, projection).
+    static void purgeSharedDirectorScenes();
+    static void purgeSharedDirectorSettings();
+
 protected:
     CCDirector() = default;
     void setNextScene();
     // Reads the clock into *out; false when it cannot be read.
     bool readClock(cc_timeval* out);
     void applyProjectionKind(ccDirectorProjection projection);
+    virtual void restartAnimationState() {}
 
     bool m_bPurgeDirectorInNextLoop = false;
     CCGLView* m_pobOpenGLView = nullptr;
@@ -195,6 +203,9 @@ public:
     // drain unless the animation is stopped.
     void mainLoop() override;
     bool isAnimationStopped() const { return m_bInvalid; }
+
+protected:
+    void restartAnimationState() override;
 
 private:
     bool m_bInvalid = false;

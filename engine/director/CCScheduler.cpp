@@ -5,8 +5,10 @@
 
 #include <cstdlib>
 #include <initializer_list>
+#include <map>
 
 #include "engine/support/CCArray.h"
+#include "engine/support/CCWorldReset.h"
 
 // A per-frame update in one of the three priority lists.
 struct _listEntry {
@@ -36,6 +38,13 @@ struct _hashSelectorEntry {
     bool currentTimerSalvaged;
     bool paused;
     UT_hash_handle hh;
+};
+
+// Where each priority's run of entries ends in a list, so an update is placed
+// after the last of its priority without walking the list. Entries of one
+// priority stay together in the order they came.
+struct CCSchedulerPriorityIndex {
+    std::map<int, _listEntry*> lastOfPriority;
 };
 
 namespace {
@@ -74,8 +83,14 @@ void CCTimer::update(float dt) {
 // ---- CCScheduler ----
 
 CCScheduler* CCScheduler::sharedScheduler() {
-    if (!s_sharedScheduler)
+    if (!s_sharedScheduler) {
         s_sharedScheduler = new CCScheduler();
+        ccRegisterWorldPurge("CCScheduler", kCCPurgeEngine + 10, &CCScheduler::purgeSharedScheduler);
+    }
+    return s_sharedScheduler;
+}
+
+CCScheduler* CCScheduler::existingSharedScheduler() {
     return s_sharedScheduler;
 }
 
@@ -95,8 +110,22 @@ CCScheduler::~CCScheduler() {
             removeUpdateFromHash(entry);
         }
     }
+    delete[] m_pPriorityIndex;
     if (s_sharedScheduler == this)
         s_sharedScheduler = nullptr;
+}
+
+std::vector<CCObject*> CCScheduler::scheduledTargets() const {
+    std::vector<CCObject*> targets;
+    for (_hashSelectorEntry* element = m_pHashForSelectors; element;
+         element = static_cast<_hashSelectorEntry*>(element->hh.next))
+        if (element->timers->count() > 0)
+            targets.push_back(element->target);
+    for (_hashUpdateEntry* element = m_pHashForUpdates; element;
+         element = static_cast<_hashUpdateEntry*>(element->hh.next))
+        if (!element->entry->markedForDeletion)
+            targets.push_back(element->target);
+    return targets;
 }
 
 void CCScheduler::removeHashElement(_hashSelectorEntry* element) {
@@ -167,45 +196,63 @@ void CCScheduler::unscheduleSelector(SEL_SCHEDULE selector, CCObject* target) {
     }
 }
 
-void CCScheduler::priorityIn(_listEntry** list, CCObject* target, int priority, bool paused) {
+_listEntry* CCScheduler::newListEntry(_listEntry** list, CCObject* target, int priority, bool paused) {
     _listEntry* entry = static_cast<_listEntry*>(calloc(1, sizeof(_listEntry)));
     entry->target = target;
     entry->priority = priority;
     entry->paused = paused;
 
-    _listEntry* before = nullptr;
-    for (_listEntry* e = *list; e; e = e->next) {
-        if (e->priority > priority) {
-            before = e;
-            break;
-        }
-    }
-    if (before) {
-        DL_PREPEND_ELEM(*list, before, entry);
-    } else {
-        DL_APPEND(*list, entry);
-    }
-
     _hashUpdateEntry* hashElement = static_cast<_hashUpdateEntry*>(calloc(1, sizeof(_hashUpdateEntry)));
     hashElement->target = target;
     hashElement->list = list;
     hashElement->entry = entry;
     target->retain();
     HASH_ADD_PTR(m_pHashForUpdates, target, hashElement);
+    return entry;
+}
+
+void CCScheduler::priorityIn(_listEntry** list, CCObject* target, int priority, bool paused) {
+    _listEntry* entry = newListEntry(list, target, priority, paused);
+    std::map<int, _listEntry*>& last = indexOf(list)->lastOfPriority;
+    // The last entry of the highest priority not above this one: the new entry
+    // goes right after it, or first when every entry ranks later.
+    auto after = last.upper_bound(priority);
+    if (after == last.begin()) {
+        DL_PREPEND(*list, entry);
+    } else {
+        _listEntry* previous = std::prev(after)->second;
+        if (previous->next) {
+            DL_PREPEND_ELEM(*list, previous->next, entry);
+        } else {
+            DL_APPEND(*list, entry);
+        }
+    }
+    last[priority] = entry;
 }
 
 void CCScheduler::appendIn(_listEntry** list, CCObject* target, bool paused) {
-    _listEntry* entry = static_cast<_listEntry*>(calloc(1, sizeof(_listEntry)));
-    entry->target = target;
-    entry->paused = paused;
+    _listEntry* entry = newListEntry(list, target, 0, paused);
     DL_APPEND(*list, entry);
+}
 
-    _hashUpdateEntry* hashElement = static_cast<_hashUpdateEntry*>(calloc(1, sizeof(_hashUpdateEntry)));
-    hashElement->target = target;
-    hashElement->list = list;
-    hashElement->entry = entry;
-    target->retain();
-    HASH_ADD_PTR(m_pHashForUpdates, target, hashElement);
+CCSchedulerPriorityIndex* CCScheduler::indexOf(_listEntry** list) {
+    if (!m_pPriorityIndex)
+        m_pPriorityIndex = new CCSchedulerPriorityIndex[2];
+    return list == &m_pUpdatesNegList ? &m_pPriorityIndex[0] : &m_pPriorityIndex[1];
+}
+
+void CCScheduler::unlinkListEntry(_listEntry** list, _listEntry* entry) {
+    if (list != &m_pUpdates0List) {
+        std::map<int, _listEntry*>& last = indexOf(list)->lastOfPriority;
+        auto it = last.find(entry->priority);
+        if (it != last.end() && it->second == entry) {
+            if (entry != *list && entry->prev->priority == entry->priority)
+                it->second = entry->prev;
+            else
+                last.erase(it);
+        }
+    }
+    DL_DELETE(*list, entry);
 }
 
 void CCScheduler::scheduleUpdateForTarget(CCObject* target, int priority, bool paused) {
@@ -231,7 +278,7 @@ void CCScheduler::removeUpdateFromHash(_listEntry* entry) {
     HASH_FIND_PTR(m_pHashForUpdates, &target, element);
     if (!element)
         return;
-    DL_DELETE(*element->list, element->entry);
+    unlinkListEntry(element->list, element->entry);
     free(element->entry);
     HASH_DEL(m_pHashForUpdates, element);
     free(element);

@@ -6,11 +6,14 @@
 // the scheduler ticks: removals are deferred or guarded so nothing is destroyed
 // under its feet. A scheduled target is retained until all its timers and its
 // update are unscheduled. Main thread only.
+#include <vector>
+
 #include "engine/support/CCObject.h"
 
 struct _listEntry;
 struct _hashUpdateEntry;
 struct _hashSelectorEntry;
+struct CCSchedulerPriorityIndex;
 
 // One interval timer: calls target->selector(elapsed) every `interval` seconds.
 // The target is not retained by the timer.
@@ -42,6 +45,8 @@ public:
     static CCScheduler* sharedScheduler();
     // Releases the scheduler (unscheduling everything); the next use makes a new one.
     static void purgeSharedScheduler();
+    // The shared scheduler when one exists, else null (never makes one).
+    static CCScheduler* existingSharedScheduler();
 
     ~CCScheduler() override;
 
@@ -69,11 +74,18 @@ public:
     void resumeTarget(CCObject* target);
     bool isTargetPaused(CCObject* target);
 
+    // Every target with a timer or a per-frame update still scheduled (not
+    // retained by the list; for leak checks and diagnostics).
+    std::vector<CCObject*> scheduledTargets() const;
+
 private:
     CCScheduler() = default;
     void setTargetPaused(CCObject* target, bool paused);
     void removeHashElement(_hashSelectorEntry* element);
     void removeUpdateFromHash(_listEntry* entry);
+    _listEntry* newListEntry(_listEntry** list, CCObject* target, int priority, bool paused);
+    CCSchedulerPriorityIndex* indexOf(_listEntry** list);
+    void unlinkListEntry(_listEntry** list, _listEntry* entry);
     void priorityIn(_listEntry** list, CCObject* target, int priority, bool paused);
     void appendIn(_listEntry** list, CCObject* target, bool paused);
 
@@ -86,4 +98,5 @@ private:
     _hashSelectorEntry* m_pCurrentTarget = nullptr;
     bool m_bCurrentTargetSalvaged = false;
     bool m_bUpdateHashLocked = false;
+    CCSchedulerPriorityIndex* m_pPriorityIndex = nullptr; // negative and positive lists
 };

@@ -71,7 +71,7 @@ void CCLabelAtlas::setString(const char* label, int style) {
         return;
     if (n > m_pTextureAtlas->getTotalQuads() && !m_pTextureAtlas->resizeCapacity(n)) {
         // The atlas is empty now: draw nothing rather than write quads into it.
-        ccLog("label atlas: no room for a text of %u characters", n);
+        CCLOGERROR("label atlas: no room for a text of %u characters", n);
         setContentSizeInPixels(CCSizeZero);
         m_uQuadsToDraw = 0;
         return;

@@ -54,8 +54,8 @@ void CCLabelTTF::setString(const char* text, int style) {
             // A text box always renders plain.
             : texture->initWithString(text, m_tDimensions, m_eAlignment, m_sFontName.c_str(), m_fFontSize, 0);
     if (!rendered) {
-        ccLog("label text cannot become a texture (font %s, %g px); the label shows nothing",
-              m_sFontName.c_str(), m_fFontSize);
+        CCLOGERROR("label text cannot become a texture (font %s, %g px); the label shows nothing",
+                   m_sFontName.c_str(), m_fFontSize);
         texture->release();
         setTexture(nullptr);
         setTextureRect(CCRectZero);

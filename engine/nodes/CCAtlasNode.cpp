@@ -36,8 +36,8 @@ bool CCAtlasNode::initWithTileFile(const char* tile, unsigned int tileWidth, uns
     m_uItemsPerRow = tileWidth ? texture->getPixelsWide() / tileWidth : 0;
     m_uItemsPerColumn = tileHeight ? texture->getPixelsHigh() / tileHeight : 0;
     if (m_uItemsPerRow == 0 || m_uItemsPerColumn == 0) {
-        ccLog("atlas node: cells of %u x %u pixels do not fit the %u x %u texture of %s", tileWidth,
-              tileHeight, texture->getPixelsWide(), texture->getPixelsHigh(), tile);
+        CCLOGERROR("atlas node: cells of %u x %u pixels do not fit the %u x %u texture of %s", tileWidth,
+                   tileHeight, texture->getPixelsWide(), texture->getPixelsHigh(), tile);
         return false;
     }
     m_uQuadsToDraw = itemsToRender;

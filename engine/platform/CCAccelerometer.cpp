@@ -1,7 +1,12 @@
 #include "engine/platform/CCAccelerometer.h"
+#include "engine/support/CCWorldReset.h"
 
 AccelerometerDispatcher* AccelerometerDispatcher::sharedAccelerometerDispather() {
-    static AccelerometerDispatcher* s_dispatcher = new AccelerometerDispatcher();
+    static AccelerometerDispatcher* s_dispatcher = [] {
+        ccRegisterWorldPurge("AccelerometerDispatcher", kCCPurgeEngine,
+                             [] { sharedAccelerometerDispather()->setDelegate_(nullptr); });
+        return new AccelerometerDispatcher();
+    }();
     return s_dispatcher;
 }
 

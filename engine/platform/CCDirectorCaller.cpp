@@ -5,6 +5,7 @@
 #include "engine/director/CCDirector.h"
 #include "engine/platform/CCDisplayLink.h"
 #include "engine/platform/CCRunLoop.h"
+#include "engine/support/CCWorldReset.h"
 
 namespace {
 CCDirectorCaller* s_caller = nullptr;
@@ -13,6 +14,7 @@ CCDirectorCaller* s_caller = nullptr;
 CCDirectorCaller* CCDirectorCaller::sharedDirectorCaller() {
     if (!s_caller) {
         s_caller = new CCDirectorCaller();
+        ccRegisterWorldPurge("CCDirectorCaller", kCCPurgeEngine + 45, &CCDirectorCaller::destroy);
         CCDirector::sharedDirector()->setFrameDriver(s_caller);
     }
     return s_caller;

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/support/CCLog.h"
+#include "engine/support/CCWorldReset.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ void makeFolder(const std::string& folder) {
     std::error_code error;
     fs::create_directories(folder, error);
     if (error)
-        ccLog("cannot create the folder %s: %s", folder.c_str(), error.message().c_str());
+        CCLOGERROR("cannot create the folder %s: %s", folder.c_str(), error.message().c_str());
     // Our own data: nobody else on the machine needs to read it.
     else
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
@@ -94,6 +95,8 @@ const std::string& resolve(Root& root, std::string (*fallback)(), bool writable)
 void setOverride(Root& root, const std::string& folder) {
     root.override = folder.empty() ? std::string() : absoluteFolder(folder);
     root.isResolved = false;
+    // A folder a test chose must not outlive the test.
+    ccRegisterWorldPurge("CCFileRoots", kCCPurgeEngine + 95, &CCFileRoots::reset);
 }
 
 } // namespace
@@ -158,7 +161,7 @@ void CCFileRoots::applyCommandLine(int& argc, char** argv) {
             continue;
         }
         if (!value || !value[0])
-            ccLog("the option %s needs a folder; ignored", matched->option);
+            CCLOGWARN("the option %s needs a folder; ignored", matched->option);
         else
             setOverride(*matched, value);
     }

@@ -63,7 +63,7 @@ std::string bundleFontFamily(const std::string& name) {
             // Pango caches what fontconfig knew; tell it about the new face.
             pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(pango_cairo_font_map_get_default()));
         } else {
-            ccLog("font file %s cannot be used", path.c_str());
+            CCLOGERROR("font file %s cannot be used", path.c_str());
         }
         if (pattern)
             FcPatternDestroy(pattern);

@@ -3,6 +3,10 @@
 #include <GLES/gl.h>
 
 #include <algorithm>
+#include <string>
+
+#include "engine/platform/CCFramePNG.h"
+#include "engine/support/CCLog.h"
 
 uint32_t CCFramePixels::pixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height)
@@ -18,6 +22,17 @@ void CCGLView::setViewPortInPoints(float x, float y, float w, float h) {
 
 void CCGLView::setScissorInPoints(float x, float y, float w, float h) {
     glScissor(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(w), static_cast<GLsizei>(h));
+}
+
+void CCGLView::writePendingCapture() {
+    if (m_sCapturePath.empty())
+        return;
+    std::string path;
+    path.swap(m_sCapturePath);
+    CCFramePixels frame;
+    std::string error;
+    if (!readPixels(&frame) || !ccSaveFramePNG(frame, path, &error))
+        CCLOGERROR("the frame could not be captured to '%s' %s", path.c_str(), error.c_str());
 }
 
 bool CCGLView::readPixels(CCFramePixels* out) {

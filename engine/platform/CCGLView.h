@@ -11,6 +11,7 @@
 // the view it is given and releases it when it is replaced or the director ends
 // (after calling releaseView). Main thread only.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/platform/CCTextInputReceiver.h"
@@ -55,6 +56,12 @@ public:
     // Reads the framebuffer as drawn so far; false when nothing can be read.
     virtual bool readPixels(CCFramePixels* out);
 
+    // ---- screenshots ----
+    // Writes the next presented frame (what the screen shows) to a PNG file
+    // at its present; a failure is logged. Every backend honours it.
+    void captureNextFrame(const std::string& pngPath) { m_sCapturePath = pngPath; }
+    bool isCapturePending() const { return !m_sCapturePath.empty(); }
+
     // ---- keyboard ----
     // open: the view takes the keyboard's text (the platform starts text input);
     // false: it lets go. The keyboard stays shut while the view cannot take it.
@@ -64,6 +71,11 @@ public:
     // The view's receiver of typed text; the backend feeds it platform events.
     CCTextInputReceiver* getTextInput() { return &m_textInput; }
 
+protected:
+    // Backends call this in swapBuffers, before presenting.
+    void writePendingCapture();
+
 private:
     CCTextInputReceiver m_textInput;
+    std::string m_sCapturePath;
 };

@@ -3,10 +3,16 @@
 #include "engine/director/CCDirector.h"
 #include "engine/platform/CCGLView.h"
 #include "engine/platform/EGLTouchDelegate.h"
+#include "engine/support/CCWorldReset.h"
 
 CCGLViewBridge* CCGLViewBridge::sharedOpenGLView() {
     // Never destroyed: touches may still be handed over while statics go away.
-    static CCGLViewBridge* s_bridge = new CCGLViewBridge();
+    static CCGLViewBridge* s_bridge = [] {
+        // Fingers still down in one test must not be down in the next.
+        ccRegisterWorldPurge("CCGLViewBridge", kCCPurgeEngine,
+                             [] { sharedOpenGLView()->getTouchSlots().reset(); });
+        return new CCGLViewBridge();
+    }();
     return s_bridge;
 }
 

@@ -12,6 +12,6 @@ bool ccDecodeImage(const unsigned char* bytes, size_t size, CCDecodedImage& out)
         return ccDecodePNG(bytes, size, out);
     if (size >= 2 && bytes[0] == 0xff && bytes[1] == 0xd8)
         return ccDecodeJPEG(bytes, size, out);
-    ccLog("image decoding: the data is neither PNG nor JPG");
+    CCLOGERROR("image decoding: the data is neither PNG nor JPG");
     return false;
 }

@@ -49,13 +49,13 @@ void onProgress(j_common_ptr info) {
 
 void logFailure(j_common_ptr info, Failure failure) {
     if (failure == Failure::kTruncated) {
-        ccLog("JPG decoding failed: the file is cut short");
+        CCLOGERROR("JPG decoding failed: the file is cut short");
     } else if (failure == Failure::kTooManyScans) {
-        ccLog("JPG decoding refused: more than %d scans", kMaxScans);
+        CCLOGERROR("JPG decoding refused: more than %d scans", kMaxScans);
     } else {
         char text[JMSG_LENGTH_MAX];
         info->err->format_message(info, text);
-        ccLog("JPG decoding failed: %s", text);
+        CCLOGERROR("JPG decoding failed: %s", text);
     }
 }
 
@@ -77,7 +77,8 @@ bool decode(jpeg_decompress_struct& info, ErrorManager& errors, jpeg_progress_mg
     if (info.output_width == 0 || info.output_height == 0 || info.output_width > kCCImageMaxSide ||
         info.output_height > kCCImageMaxSide ||
         static_cast<unsigned long long>(info.output_width) * info.output_height > kCCImageMaxPixels) {
-        ccLog("JPG decoding refused: %u x %u pixels is too large", info.output_width, info.output_height);
+        CCLOGERROR("JPG decoding refused: %u x %u pixels is too large", info.output_width,
+                   info.output_height);
         return false;
     }
     jpeg_start_decompress(&info);

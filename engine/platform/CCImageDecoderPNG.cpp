@@ -25,13 +25,13 @@ bool ccDecodePNG(const unsigned char* bytes, size_t size, CCDecodedImage& out) {
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes, size)) {
-        ccLog("PNG decoding failed: %s", image.message);
+        CCLOGERROR("PNG decoding failed: %s", image.message);
         return false;
     }
     if (image.width == 0 || image.height == 0 || image.width > kCCImageMaxSide ||
         image.height > kCCImageMaxSide ||
         static_cast<unsigned long long>(image.width) * image.height > kCCImageMaxPixels) {
-        ccLog("PNG decoding refused: %u x %u pixels is too large", image.width, image.height);
+        CCLOGERROR("PNG decoding refused: %u x %u pixels is too large", image.width, image.height);
         png_image_free(&image);
         return false;
     }
@@ -44,7 +44,7 @@ bool ccDecodePNG(const unsigned char* bytes, size_t size, CCDecodedImage& out) {
     size_t count = static_cast<size_t>(image.width) * image.height;
     std::unique_ptr<unsigned char[]> pixels(new unsigned char[count * 4]);
     if (!png_image_finish_read(&image, nullptr, pixels.get(), 0, nullptr)) {
-        ccLog("PNG decoding failed: %s", image.message);
+        CCLOGERROR("PNG decoding failed: %s", image.message);
         png_image_free(&image);
         return false;
     }

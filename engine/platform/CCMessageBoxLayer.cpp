@@ -10,6 +10,7 @@
 #include "engine/support/CCPointExtension.h"
 #include "engine/touch/CCTouch.h"
 #include "engine/touch/CCTouchDispatcher.h"
+#include "engine/support/CCWorldReset.h"
 
 namespace {
 constexpr float kPanelWidth = 260.f;
@@ -37,6 +38,7 @@ CCNode* container() {
 CCMessageBoxLayer* CCMessageBoxLayer::show(const char* message, const char* title) {
     if (!CCDirector::sharedDirector()->getOpenGLView())
         return nullptr;
+    ccRegisterWorldPurge("CCMessageBoxLayer", kCCPurgeScenes, &CCMessageBoxLayer::dismissAll);
     auto* box = new CCMessageBoxLayer();
     if (!box->initWithMessage(message, title)) {
         delete box;
@@ -60,6 +62,8 @@ CCMessageBoxLayer* CCMessageBoxLayer::topBox() {
 bool CCMessageBoxLayer::initWithMessage(const char* message, const char* title) {
     if (!CCLayer::init())
         return false;
+    m_message = message ? message : "";
+    m_title = title ? title : "";
     CCSize win = CCDirector::sharedDirector()->getWinSize();
     addChild(CCLayerColor::layerWithColor(ccc4(0, 0, 0, 140)));
 
@@ -123,6 +127,11 @@ void CCMessageBoxLayer::ccTouchEnded(CCTouch* touch, CCEvent* event) {
         return;
     if (CCRect::CCRectContainsPoint(m_okRect, m_touchStart) && CCRect::CCRectContainsPoint(m_okRect, end))
         dismiss();
+}
+
+void CCMessageBoxLayer::dismissAll() {
+    while (!s_shown.empty())
+        s_shown.back()->dismiss();
 }
 
 void CCMessageBoxLayer::dismiss() {

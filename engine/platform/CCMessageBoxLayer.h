@@ -26,6 +26,11 @@ public:
     static unsigned int getShownCount();
     // The box on top, or null.
     static CCMessageBoxLayer* topBox();
+    // Takes every box off the screen (the world reset).
+    static void dismissAll();
+    // The texts of a shown box, as given.
+    const std::string& getMessage() const { return m_message; }
+    const std::string& getTitle() const { return m_title; }
 
     bool initWithMessage(const char* message, const char* title);
     // Takes the box off the screen.
@@ -39,5 +44,7 @@ public:
 
 private:
     CCRect m_okRect;
+    std::string m_message;
+    std::string m_title;
     CCPoint m_touchStart;
 };

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/platform/CCDisplayLink.h"
+#include "engine/support/CCWorldReset.h"
 
 namespace {
 constexpr int64_t kMicrosPerSecond = 1000000;
@@ -13,7 +14,17 @@ constexpr double kIdleWaitSeconds = 0.1;
 } // namespace
 
 CCRunLoop* CCRunLoop::mainRunLoop() {
-    static CCRunLoop* s_loop = new CCRunLoop();
+    static CCRunLoop* s_loop = [] {
+        ccRegisterWorldPurge("CCRunLoop", kCCPurgeEngine + 50, [] {
+            CCRunLoop* loop = mainRunLoop();
+            while (!loop->m_links.empty())
+                loop->removeDisplayLink(loop->m_links.back());
+            loop->setClock(nullptr);
+            loop->setSource(nullptr);
+            loop->m_bRunning = loop->m_bStopRequested = false;
+        });
+        return new CCRunLoop();
+    }();
     return s_loop;
 }
 

@@ -127,11 +127,11 @@ bool ccRasterizeText(const char* text, int boxWidth, int boxHeight, int alignMas
     if (!text)
         return false;
     if (!g_utf8_validate(text, -1, nullptr)) {
-        ccLog("text rendering: the text is not valid UTF-8");
+        CCLOGERROR("text rendering: the text is not valid UTF-8");
         return false;
     }
     if (fontSize <= 0) {
-        ccLog("text rendering: font size %d is not positive", fontSize);
+        CCLOGERROR("text rendering: font size %d is not positive", fontSize);
         return false;
     }
     Layout layout = makeLayout(fontName, fontSize);
@@ -141,7 +141,7 @@ bool ccRasterizeText(const char* text, int boxWidth, int boxHeight, int alignMas
     const long long bitmapWidth = width + 2 * inset, bitmapHeight = height + 2 * inset;
     if (bitmapWidth > kCCImageMaxSide || bitmapHeight > kCCImageMaxSide ||
         static_cast<unsigned long long>(bitmapWidth * bitmapHeight) > kCCImageMaxPixels) {
-        ccLog("text rendering: a %lld x %lld bitmap is too large", bitmapWidth, bitmapHeight);
+        CCLOGERROR("text rendering: a %lld x %lld bitmap is too large", bitmapWidth, bitmapHeight);
         return false;
     }
     out.width = static_cast<unsigned int>(bitmapWidth);

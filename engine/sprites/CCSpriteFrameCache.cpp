@@ -5,6 +5,7 @@
 #include "engine/support/CCFileSystem.h"
 #include "engine/support/CCLog.h"
 #include "engine/textures/CCTextureCache.h"
+#include "engine/support/CCWorldReset.h"
 
 namespace {
 
@@ -36,8 +37,10 @@ CCSpriteFrameCache::~CCSpriteFrameCache() {
 }
 
 CCSpriteFrameCache* CCSpriteFrameCache::sharedSpriteFrameCache() {
-    if (!s_sharedSpriteFrameCache)
+    if (!s_sharedSpriteFrameCache) {
         s_sharedSpriteFrameCache = new CCSpriteFrameCache();
+        ccRegisterWorldPurge("CCSpriteFrameCache", kCCPurgeEngine + 20, &purgeSharedSpriteFrameCache);
+    }
     return s_sharedSpriteFrameCache;
 }
 
@@ -53,7 +56,7 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist) {
     if (!framesOf(sheet)) {
         // An unreadable list was logged by the reader; no texture is loaded for it.
         if (sheet->count())
-            ccLog("sprite sheet %s has no \"frames\" dictionary, no frames added", path.c_str());
+            CCLOGERROR("sprite sheet %s has no \"frames\" dictionary, no frames added", path.c_str());
         sheet->release();
         return;
     }
@@ -68,10 +71,10 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist) {
 
     CCTexture2D* texture = nullptr;
     if (texturePath.empty())
-        ccLog("sprite sheet %s: no texture name to derive, no frames added", path.c_str());
+        CCLOGERROR("sprite sheet %s: no texture name to derive, no frames added", path.c_str());
     else if (!(texture = CCTextureCache::sharedTextureCache()->addImage(texturePath.c_str())))
-        ccLog("sprite sheet %s: texture %s cannot be loaded, no frames added", path.c_str(),
-              texturePath.c_str());
+        CCLOGERROR("sprite sheet %s: texture %s cannot be loaded, no frames added", path.c_str(),
+                   texturePath.c_str());
     if (texture)
         addSpriteFramesWithDictionary(sheet, texture);
     sheet->release();
@@ -82,12 +85,12 @@ void CCSpriteFrameCache::addSpriteFramesWithDictionary(CCPropertyDictionary* dic
     CCPropertyDictionary* frames = framesOf(dictionary);
     if (!frames) {
         if (dictionary && dictionary->count())
-            ccLog("sprite sheet without a \"frames\" dictionary, no frames added");
+            CCLOGERROR("sprite sheet without a \"frames\" dictionary, no frames added");
         return;
     }
     const int format = ccSpriteSheetFormat(dictionary);
     if (format < 0 || format > 3) {
-        ccLog("sprite sheet of unknown format %d, no frames added", format);
+        CCLOGERROR("sprite sheet of unknown format %d, no frames added", format);
         return;
     }
     for (auto it = frames->mapBegin(); it != frames->mapEnd(); ++it) {
@@ -97,7 +100,7 @@ void CCSpriteFrameCache::addSpriteFramesWithDictionary(CCPropertyDictionary* dic
             continue;
         CCSpriteSheetFrame record;
         if (!ccSpriteSheetReadFrame(format, dynamic_cast<CCPropertyDictionary*>(it->second), &record)) {
-            ccLog("sprite sheet frame %s is not a dictionary, skipped", name.c_str());
+            CCLOGERROR("sprite sheet frame %s is not a dictionary, skipped", name.c_str());
             continue;
         }
         for (const std::string& alias : record.aliases) {

@@ -28,11 +28,11 @@ bool CCImage::initWithImageFile(const char* path, EImageFormat format) {
     std::string fullPath = CCFileSystem::fullPathFromRelativePath(path);
     CCFileData file(fullPath.c_str());
     if (file.getSize() <= 0) {
-        ccLog("image %s cannot be read", fullPath.c_str());
+        CCLOGERROR("image %s cannot be read", fullPath.c_str());
         return false;
     }
     if (!initWithImageData(file.getBuffer(), file.getSize(), format, 0, 0, 8)) {
-        ccLog("image %s is not a usable PNG or JPG", fullPath.c_str());
+        CCLOGERROR("image %s is not a usable PNG or JPG", fullPath.c_str());
         return false;
     }
     return true;
@@ -46,13 +46,13 @@ bool CCImage::initWithImageData(const void* data, long size, EImageFormat format
     if (format == kFmtRawData) {
         if (width <= 0 || height <= 0 || static_cast<unsigned>(width) > kCCImageMaxSide ||
             static_cast<unsigned>(height) > kCCImageMaxSide) {
-            ccLog("raw image of %d x %d pixels refused", width, height);
+            CCLOGERROR("raw image of %d x %d pixels refused", width, height);
             return false;
         }
         // Never read beyond what the caller handed over.
         size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
         if (static_cast<unsigned long>(size) < bytes) {
-            ccLog("raw image of %d x %d pixels needs %zu bytes, got %ld", width, height, bytes, size);
+            CCLOGERROR("raw image of %d x %d pixels needs %zu bytes, got %ld", width, height, bytes, size);
             return false;
         }
         m_pData = new unsigned char[bytes];

@@ -16,6 +16,8 @@ public:
     // Main thread: runs everything posted so far (work posted while draining
     // waits for the next drain). Returns how many closures ran.
     int drain();
+    // Drops what waits without running it; how many were dropped.
+    int discard();
     // Any thread: whether work is waiting.
     bool empty();
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/support/CCArray.h"
+#include "engine/support/CCWorldReset.h"
 
 namespace {
 CCNotificationCenter* s_sharedCenter = nullptr;
@@ -19,8 +20,10 @@ void CCNotificationObserver::performSelector(CCObject* object) {
 }
 
 CCNotificationCenter* CCNotificationCenter::sharedNotificationCenter() {
-    if (!s_sharedCenter)
+    if (!s_sharedCenter) {
         s_sharedCenter = new CCNotificationCenter();
+        ccRegisterWorldPurge("CCNotificationCenter", kCCPurgeEngine + 90, &purgeNotificationCenter);
+    }
     return s_sharedCenter;
 }
 

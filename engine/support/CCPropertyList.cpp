@@ -143,7 +143,7 @@ Dictionary* ccReadPropertyListFile(const char* path) {
     xmlDocPtr document =
         xmlReadFile(path, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!document) {
-        ccLog("property list %s is missing or not XML", path);
+        CCLOGERROR("property list %s is missing or not XML", path);
         return result;
     }
     xmlNodePtr root = xmlDocGetRootElement(document);
@@ -153,7 +153,7 @@ Dictionary* ccReadPropertyListFile(const char* path) {
             throw Malformed{"top level is not a <dict>"};
         fillDictionary(result, top);
     } catch (const Malformed& error) {
-        ccLog("property list %s is malformed (%s); read as empty", path, error.what);
+        CCLOGERROR("property list %s is malformed (%s); read as empty", path, error.what);
         result->removeAllObjects();
     }
     xmlFreeDoc(document);

@@ -1,4 +1,5 @@
 #include "engine/support/CCUserSettings.h"
+#include "engine/support/CCWorldReset.h"
 
 #include <fcntl.h>
 #include <libxml/chvalid.h>
@@ -65,7 +66,7 @@ bool saveDocument(xmlDocPtr document) {
     xmlDocDumpMemory(document, &text, &size);
     if (!text || size <= 0) {
         xmlFree(text);
-        ccLog("settings not saved: the document could not be written out");
+        CCLOGERROR("settings not saved: the document could not be written out");
         return false;
     }
     std::string temporary = g_filePath + ".tmp";
@@ -88,8 +89,8 @@ bool saveDocument(xmlDocPtr document) {
         int error = errno;
         if (fd >= 0)
             ::unlink(temporary.c_str());
-        ccLog("settings not saved to %s (%s failed: %s); the previous file is unchanged", g_filePath.c_str(),
-              failedStep, std::strerror(error));
+        CCLOGERROR("settings not saved to %s (%s failed: %s); the previous file is unchanged",
+                   g_filePath.c_str(), failedStep, std::strerror(error));
         return false;
     }
     // The rename itself must reach the disk too.
@@ -123,11 +124,11 @@ void moveAside(const char* why) {
         return; // nothing to keep
     std::string aside = g_filePath + ".bad";
     if (std::rename(g_filePath.c_str(), aside.c_str()) == 0)
-        ccLog("settings file %s %s; kept as %s, starting from what could be read", g_filePath.c_str(), why,
-              aside.c_str());
+        CCLOGERROR("settings file %s %s; kept as %s, starting from what could be read", g_filePath.c_str(),
+                   why, aside.c_str());
     else
-        ccLog("settings file %s %s and could not be moved aside: %s", g_filePath.c_str(), why,
-              std::strerror(errno));
+        CCLOGERROR("settings file %s %s and could not be moved aside: %s", g_filePath.c_str(), why,
+                   std::strerror(errno));
 }
 
 void loadDocument() {
@@ -200,11 +201,11 @@ void setTextForKey(const char* key, const std::string& text) {
     if (!key || !g_document)
         return;
     if (xmlValidateName(BAD_CAST key, 0) != 0) {
-        ccLog("settings key \"%s\" is not a valid element name; not stored", key);
+        CCLOGERROR("settings key \"%s\" is not a valid element name; not stored", key);
         return;
     }
     if (!isStorableText(text)) {
-        ccLog("settings value for \"%s\" is not valid XML text; not stored", key);
+        CCLOGERROR("settings value for \"%s\" is not valid XML text; not stored", key);
         return;
     }
     xmlNodePtr node = findKeyElement(key);
@@ -231,6 +232,7 @@ CCUserSettings* CCUserSettings::sharedUserSettings() {
         createEmptyFile();
     if (!g_instance) {
         g_instance = new CCUserSettings();
+        ccRegisterWorldPurge("CCUserSettings", kCCPurgeEngine + 85, &CCUserSettings::purgeSharedUserSettings);
         loadDocument();
     }
     return g_instance;

@@ -3,11 +3,13 @@
 // purge when it is first created (registering the same name again does
 // nothing); resetWorld() calls every registered purge once, lowest order
 // first, so screens and game managers go before the layers they stand on and
-// the director goes last. Tests call resetWorld() between cases; the game calls
-// it at exit. Main thread only.
+// the director's settings go last. The director's scenes go first of all,
+// since their exits still call into the schedulers and caches purged after. Tests call resetWorld() between
+// cases; the game calls it at exit. Main thread only.
 
 // Suggested orders: higher layers purge first.
 enum CCWorldPurgeOrder {
+    kCCPurgeScenes = 50, // open message boxes, pending main-thread work, then the director's scenes and view
     kCCPurgeScreens = 100,  // screen singletons, battle singletons
     kCCPurgeGame = 200,     // mission manager, tutorial, lottery and other game managers
     kCCPurgeCommon = 300,   // header, navigator, popups, card collection, sound player

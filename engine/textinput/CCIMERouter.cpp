@@ -1,4 +1,5 @@
 #include "engine/textinput/CCIMERouter.h"
+#include "engine/support/CCWorldReset.h"
 
 #include <algorithm>
 #include <vector>
@@ -21,7 +22,13 @@ bool CCIMEDelegate::detachWithIME() {
 
 CCIMERouter* CCIMERouter::sharedRouter() {
     // Never destroyed: delegates living in static objects unregister at exit.
-    static CCIMERouter* s_router = new CCIMERouter();
+    static CCIMERouter* s_router = [] {
+        ccRegisterWorldPurge("CCIMERouter", kCCPurgeEngine, [] {
+            sharedRouter()->m_delegates.clear();
+            sharedRouter()->m_pHolder = nullptr;
+        });
+        return new CCIMERouter();
+    }();
     return s_router;
 }
 

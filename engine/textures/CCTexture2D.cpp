@@ -128,7 +128,7 @@ bool CCTexture2D::initWithImage(CCImage* image) {
     unsigned int maxSize =
         static_cast<unsigned int>(CCConfiguration::sharedConfiguration()->getMaxTextureSize());
     if (w > maxSize || h > maxSize) {
-        ccLog("texture of %u x %u pixels exceeds the GL maximum of %u", w, h, maxSize);
+        CCLOGERROR("texture of %u x %u pixels exceeds the GL maximum of %u", w, h, maxSize);
         return false;
     }
     return uploadImagePixels(image, w, h);
@@ -138,7 +138,7 @@ bool CCTexture2D::uploadImagePixels(CCImage* image, unsigned int w, unsigned int
     const unsigned int width = image->getWidth(), height = image->getHeight();
     const unsigned char* pixels = image->getData();
     if (!pixels && width && height) {
-        ccLog("image of %u x %u pixels has no pixel data", width, height);
+        CCLOGERROR("image of %u x %u pixels has no pixel data", width, height);
         return false;
     }
 

@@ -41,7 +41,7 @@ void CCTextureAtlas::setTexture(CCTexture2D* texture) {
 bool CCTextureAtlas::initWithFile(const char* file, unsigned int capacity) {
     CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(file);
     if (!texture) {
-        ccLog("texture atlas: image %s cannot be loaded", file ? file : "(null)");
+        CCLOGERROR("texture atlas: image %s cannot be loaded", file ? file : "(null)");
         return false;
     }
     return initWithTexture(texture, capacity);
@@ -49,7 +49,7 @@ bool CCTextureAtlas::initWithFile(const char* file, unsigned int capacity) {
 
 bool CCTextureAtlas::initWithTexture(CCTexture2D* texture, unsigned int capacity) {
     if (capacity > kCCTextureAtlasMaxCapacity) {
-        ccLog("texture atlas: capacity %u exceeds %u quads", capacity, kCCTextureAtlasMaxCapacity);
+        CCLOGERROR("texture atlas: capacity %u exceeds %u quads", capacity, kCCTextureAtlasMaxCapacity);
         return false;
     }
     m_uTotalQuads = 0;
@@ -103,7 +103,7 @@ void CCTextureAtlas::initIndices() {
 
 void CCTextureAtlas::updateQuad(const ccTexturedQuad* quad, unsigned int index) {
     if (!quad || !m_pQuads || index >= m_uCapacity) {
-        ccLog("texture atlas: quad %u outside the capacity of %u", index, m_uCapacity);
+        CCLOGERROR("texture atlas: quad %u outside the capacity of %u", index, m_uCapacity);
         return;
     }
     if (index + 1 > m_uTotalQuads)
@@ -114,8 +114,8 @@ void CCTextureAtlas::updateQuad(const ccTexturedQuad* quad, unsigned int index) 
 
 void CCTextureAtlas::insertQuad(const ccTexturedQuad* quad, unsigned int index) {
     if (!quad || !m_pQuads || m_uTotalQuads >= m_uCapacity || index > m_uTotalQuads) {
-        ccLog("texture atlas: no room to insert quad %u (%u of %u in use)", index, m_uTotalQuads,
-              m_uCapacity);
+        CCLOGERROR("texture atlas: no room to insert quad %u (%u of %u in use)", index, m_uTotalQuads,
+                   m_uCapacity);
         return;
     }
     if (index != m_uTotalQuads)
@@ -127,7 +127,7 @@ void CCTextureAtlas::insertQuad(const ccTexturedQuad* quad, unsigned int index) 
 
 void CCTextureAtlas::removeQuadAtIndex(unsigned int index) {
     if (index >= m_uTotalQuads) {
-        ccLog("texture atlas: no quad %u to remove (%u in use)", index, m_uTotalQuads);
+        CCLOGERROR("texture atlas: no quad %u to remove (%u in use)", index, m_uTotalQuads);
         return;
     }
     if (index != m_uTotalQuads - 1)
@@ -140,7 +140,7 @@ bool CCTextureAtlas::resizeCapacity(unsigned int newCapacity) {
     if (newCapacity == m_uCapacity)
         return true;
     if (newCapacity > kCCTextureAtlasMaxCapacity) {
-        ccLog("texture atlas: capacity %u exceeds %u quads", newCapacity, kCCTextureAtlasMaxCapacity);
+        CCLOGERROR("texture atlas: capacity %u exceeds %u quads", newCapacity, kCCTextureAtlasMaxCapacity);
         dropArrays();
         return false;
     }
@@ -168,7 +168,7 @@ bool CCTextureAtlas::resizeCapacity(unsigned int newCapacity) {
     m_pQuads = quads;
     m_pIndices = indices;
     if (newCapacity != 0 && (!quads || !indices)) {
-        ccLog("texture atlas: no memory for %u quads", newCapacity);
+        CCLOGERROR("texture atlas: no memory for %u quads", newCapacity);
         dropArrays();
         return false;
     }

@@ -7,6 +7,7 @@
 #include "engine/support/CCFileSystem.h"
 #include "engine/support/CCImage.h"
 #include "engine/support/CCLog.h"
+#include "engine/support/CCWorldReset.h"
 
 namespace {
 
@@ -22,8 +23,10 @@ std::string lowerCase(const char* text) {
 } // namespace
 
 CCTextureCache* CCTextureCache::sharedTextureCache() {
-    if (!g_sharedTextureCache)
+    if (!g_sharedTextureCache) {
         g_sharedTextureCache = new CCTextureCache();
+        ccRegisterWorldPurge("CCTextureCache", kCCPurgeEngine + 30, &purgeSharedTextureCache);
+    }
     return g_sharedTextureCache;
 }
 
@@ -63,13 +66,13 @@ CCTexture2D* CCTextureCache::addImage(const char* path) {
     const bool jpg = lower.find(".jpg") != std::string::npos || lower.find(".jpeg") != std::string::npos;
     CCFileData file(key.c_str());
     if (file.getSize() <= 0) {
-        ccLog("texture file %s cannot be read", key.c_str());
+        CCLOGERROR("texture file %s cannot be read", key.c_str());
         return nullptr;
     }
     CCImage image;
     if (!image.initWithImageData(file.getBuffer(), file.getSize(), jpg ? CCImage::kFmtJpg : CCImage::kFmtPng,
                                  0, 0, 8)) {
-        ccLog("texture file %s cannot be decoded", key.c_str());
+        CCLOGERROR("texture file %s cannot be decoded", key.c_str());
         return nullptr;
     }
     CCTexture2D* texture = new CCTexture2D();

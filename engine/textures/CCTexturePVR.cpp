@@ -127,12 +127,12 @@ bool CCTexturePVR::initWithContentsOfFile(const char* path) {
         // until they are uploaded.
         CCFileData file(path);
         if (file.getSize() < 0)
-            ccLog("PVR file %s cannot be read", path);
+            CCLOGERROR("PVR file %s cannot be read", path);
         else
             ok = loadFileImage(file.getBuffer(), static_cast<size_t>(file.getSize()));
     }
     if (!ok)
-        ccLog("PVR file %s refused", path);
+        CCLOGERROR("PVR file %s refused", path);
     return ok;
 }
 
@@ -143,44 +143,44 @@ bool CCTexturePVR::loadFileImage(const unsigned char* data, size_t size) {
 bool CCTexturePVR::unpackPVRData(const unsigned char* data, size_t size) {
     m_uNumberOfMipmaps = 0;
     if (!data || size < kCCPVRHeaderSize) {
-        ccLog("PVR data of %zu bytes is shorter than its header", size);
+        CCLOGERROR("PVR data of %zu bytes is shorter than its header", size);
         return false;
     }
     if (readLittleEndian32(data + kTagOffset) != kPVRTag) {
-        ccLog("PVR data has no PVR! tag");
+        CCLOGERROR("PVR data has no PVR! tag");
         return false;
     }
     uint32_t width = readLittleEndian32(data + kWidthOffset);
     uint32_t height = readLittleEndian32(data + kHeightOffset);
     if (!isPowerOfTwo(width) || !isPowerOfTwo(height)) {
-        ccLog("PVR size %u x %u is not a power of two", width, height);
+        CCLOGERROR("PVR size %u x %u is not a power of two", width, height);
         return false;
     }
     // Far beyond any GL's limit, and keeps the level arithmetic below from overflowing.
     if (width > kMaxSide || height > kMaxSide) {
-        ccLog("PVR size %u x %u is too large", width, height);
+        CCLOGERROR("PVR size %u x %u is too large", width, height);
         return false;
     }
     uint32_t pixelType = readLittleEndian32(data + kFlagsOffset) & kPixelTypeMask;
     const PVRFormat* row = std::find_if(std::begin(kFormats), std::end(kFormats),
                                         [pixelType](const PVRFormat& f) { return f.pixelType == pixelType; });
     if (row == std::end(kFormats)) {
-        ccLog("PVR pixel type 0x%02X is not supported", pixelType);
+        CCLOGERROR("PVR pixel type 0x%02X is not supported", pixelType);
         return false;
     }
     // The header's data length must be there: a file that claims more is lying.
     const uint64_t dataLength = readLittleEndian32(data + kDataLengthOffset);
     if (dataLength > size - kCCPVRHeaderSize) {
-        ccLog("PVR header claims %llu bytes of data, the file holds %zu",
-              static_cast<unsigned long long>(dataLength), size - kCCPVRHeaderSize);
+        CCLOGERROR("PVR header claims %llu bytes of data, the file holds %zu",
+                   static_cast<unsigned long long>(dataLength), size - kCCPVRHeaderSize);
         return false;
     }
     if (dataLength == 0) {
-        ccLog("PVR file holds no image data");
+        CCLOGERROR("PVR file holds no image data");
         return false;
     }
     if (pixelType == kPVRTypeBGRA8888 && !CCConfiguration::sharedConfiguration()->isSupportsBGRA8888()) {
-        ccLog("PVR file is BGRA8888, which this GL cannot load");
+        CCLOGERROR("PVR file is BGRA8888, which this GL cannot load");
         return false;
     }
 
@@ -211,13 +211,13 @@ bool CCTexturePVR::unpackPVRData(const unsigned char* data, size_t size) {
         const uint64_t needed =
             row->compressed ? levelSize : static_cast<uint64_t>(width) * height * row->bitsPerPixel / 8;
         if (levelLength < needed) {
-            ccLog("PVR level %u needs %llu bytes, only %llu remain", m_uNumberOfMipmaps,
-                  static_cast<unsigned long long>(needed), static_cast<unsigned long long>(levelLength));
+            CCLOGERROR("PVR level %u needs %llu bytes, only %llu remain", m_uNumberOfMipmaps,
+                       static_cast<unsigned long long>(needed), static_cast<unsigned long long>(levelLength));
             m_uNumberOfMipmaps = 0;
             return false;
         }
         if (m_uNumberOfMipmaps == kCCPVRMaxMipmaps) {
-            ccLog("PVR file has more than %u mipmap levels", kCCPVRMaxMipmaps);
+            CCLOGERROR("PVR file has more than %u mipmap levels", kCCPVRMaxMipmaps);
             m_uNumberOfMipmaps = 0;
             return false;
         }
@@ -253,7 +253,7 @@ bool CCTexturePVR::createGLTexture() {
         const CCPVRMipmap& mipmap = m_asMipmaps[level];
         if (row.compressed) {
             if (!CCConfiguration::sharedConfiguration()->isSupportsPVRTC()) {
-                ccLog("PVR file is PVRTC compressed, which this GL cannot load");
+                CCLOGERROR("PVR file is PVRTC compressed, which this GL cannot load");
                 return false;
             }
             glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), row.internalFormat, width,
@@ -264,7 +264,7 @@ bool CCTexturePVR::createGLTexture() {
         }
         GLenum error = glGetError();
         if (error != GL_NO_ERROR) {
-            ccLog("PVR level %u (%d x %d) upload failed: GL error 0x%04X", level, width, height, error);
+            CCLOGERROR("PVR level %u (%d x %d) upload failed: GL error 0x%04X", level, width, height, error);
             return false;
         }
         width = std::max(width / 2, 1);

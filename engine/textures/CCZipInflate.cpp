@@ -33,33 +33,33 @@ uint32_t readBigEndian32(const unsigned char* p) {
 int CCZipInflate::inflateCCZData(const unsigned char* data, size_t size, unsigned char** out) {
     *out = nullptr;
     if (!data || size < kCCZHeaderSize) {
-        ccLog("CCZ data of %zu bytes is shorter than its header", size);
+        CCLOGERROR("CCZ data of %zu bytes is shorter than its header", size);
         return -1;
     }
     if (std::memcmp(data, "CCZ!", 4) != 0) {
-        ccLog("CCZ data has no CCZ! signature");
+        CCLOGERROR("CCZ data has no CCZ! signature");
         return -1;
     }
     unsigned version = readBigEndian16(data + 6);
     if (version > kCCZMaxVersion) {
-        ccLog("CCZ version %u is not supported", version);
+        CCLOGERROR("CCZ version %u is not supported", version);
         return -1;
     }
     unsigned compression = readBigEndian16(data + 4);
     if (compression != kCCZCompressionZlib) {
-        ccLog("CCZ compression type %u is not supported", compression);
+        CCLOGERROR("CCZ compression type %u is not supported", compression);
         return -1;
     }
     const size_t length = readBigEndian32(data + 12);
     const size_t compressed = size - kCCZHeaderSize;
     if (length == 0 || length > kCCInflateMaxLength || length > static_cast<size_t>(INT_MAX) ||
         length > compressed * kDeflateMaxRatio + 1024) {
-        ccLog("CCZ header claims %zu bytes from %zu compressed ones", length, compressed);
+        CCLOGERROR("CCZ header claims %zu bytes from %zu compressed ones", length, compressed);
         return -1;
     }
     unsigned char* buffer = static_cast<unsigned char*>(std::malloc(length));
     if (!buffer) {
-        ccLog("CCZ: no memory for %zu bytes", length);
+        CCLOGERROR("CCZ: no memory for %zu bytes", length);
         return -1;
     }
     uLongf produced = static_cast<uLongf>(length);
@@ -67,8 +67,8 @@ int CCZipInflate::inflateCCZData(const unsigned char* data, size_t size, unsigne
     if (result != Z_OK || produced != length) {
         // A damaged stream, or one that inflates to another size than the
         // header says: either way the header cannot be trusted.
-        ccLog("CCZ stream does not inflate to the %zu bytes its header claims (zlib %d, %lu bytes)", length,
-              result, static_cast<unsigned long>(produced));
+        CCLOGERROR("CCZ stream does not inflate to the %zu bytes its header claims (zlib %d, %lu bytes)",
+                   length, result, static_cast<unsigned long>(produced));
         std::free(buffer);
         return -1;
     }
@@ -84,7 +84,7 @@ int CCZipInflate::inflateCCZFile(const char* path, unsigned char** out) {
         return -1;
     int length = inflateCCZData(bytes, size, out);
     if (length < 0)
-        ccLog("CCZ file %s refused", path);
+        CCLOGERROR("CCZ file %s refused", path);
     delete[] bytes;
     return length;
 }
@@ -93,12 +93,12 @@ int CCZipInflate::inflateGZipFile(const char* path, unsigned char** out) {
     *out = nullptr;
     gzFile file = path ? gzopen(path, "rb") : nullptr;
     if (!file) {
-        ccLog("gzip file %s cannot be opened", path ? path : "(null)");
+        CCLOGERROR("gzip file %s cannot be opened", path ? path : "(null)");
         return -1;
     }
     // zlib would read a file without a gzip header as it is.
     if (gzdirect(file)) {
-        ccLog("gzip file %s has no gzip header", path);
+        CCLOGERROR("gzip file %s has no gzip header", path);
         gzclose_r(file);
         return -1;
     }
@@ -118,7 +118,7 @@ int CCZipInflate::inflateGZipFile(const char* path, unsigned char** out) {
             break;
         // Each growth adds exactly what the next read may fill.
         if (total + 2 * chunk > kCCInflateMaxLength) {
-            ccLog("gzip file %s inflates to more than %zu bytes", path, kCCInflateMaxLength);
+            CCLOGERROR("gzip file %s inflates to more than %zu bytes", path, kCCInflateMaxLength);
             ok = false;
             break;
         }
@@ -134,7 +134,7 @@ int CCZipInflate::inflateGZipFile(const char* path, unsigned char** out) {
     // A stream that ends early or fails its checksum is reported here.
     int closed = gzclose_r(file);
     if (!ok || closed != Z_OK || filled == 0) {
-        ccLog("gzip file %s is damaged, truncated or empty", path);
+        CCLOGERROR("gzip file %s is damaged, truncated or empty", path);
         std::free(buffer);
         return -1;
     }

@@ -1,14 +1,17 @@
 #include "engine/touch/CCKeypadDispatcher.h"
 
 #include "engine/touch/CCKeypadHandler.h"
+#include "engine/support/CCWorldReset.h"
 
 namespace {
 CCKeypadDispatcher* s_keypadDispatcher = nullptr;
 } // namespace
 
 CCKeypadDispatcher* CCKeypadDispatcher::sharedDispatcher() {
-    if (!s_keypadDispatcher)
+    if (!s_keypadDispatcher) {
         s_keypadDispatcher = new CCKeypadDispatcher();
+        ccRegisterWorldPurge("CCKeypadDispatcher", kCCPurgeEngine, &purgeSharedDispatcher);
+    }
     return s_keypadDispatcher;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/touch/CCTouch.h"
 #include "engine/touch/CCTouchDelegate.h"
 #include "engine/touch/CCTouchHandler.h"
+#include "engine/support/CCWorldReset.h"
 
 namespace {
 int handlerIndexOf(CCMutableArray<CCTouchHandler*>* array, CCTouchDelegate* delegate) {
@@ -15,8 +16,21 @@ int handlerIndexOf(CCMutableArray<CCTouchHandler*>* array, CCTouchDelegate* dele
 } // namespace
 
 CCTouchDispatcher* CCTouchDispatcher::sharedDispatcher() {
-    static CCTouchDispatcher* s_dispatcher = new CCTouchDispatcher();
+    static CCTouchDispatcher* s_dispatcher = [] {
+        ccRegisterWorldPurge("CCTouchDispatcher", kCCPurgeEngine, &CCTouchDispatcher::purgeSharedDispatcher);
+        return new CCTouchDispatcher();
+    }();
     return s_dispatcher;
+}
+
+void CCTouchDispatcher::purgeSharedDispatcher() {
+    CCTouchDispatcher* dispatcher = sharedDispatcher();
+    dispatcher->m_nLockDepth = 0;
+    dispatcher->m_bToAdd = dispatcher->m_bToRemove = dispatcher->m_bToQuit = false;
+    dispatcher->m_pHandlersToAdd->removeAllObjects();
+    dispatcher->m_delegatesToRemove.clear();
+    dispatcher->forceRemoveAllDelegates();
+    dispatcher->m_bDispatchEvents = true;
 }
 
 CCTouchDispatcher::CCTouchDispatcher()

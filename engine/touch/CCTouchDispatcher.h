@@ -56,6 +56,8 @@ public:
     // Null is ignored, as is a delegate that is not registered.
     void removeDelegate(CCTouchDelegate* delegate);
     void removeAllDelegates();
+    // Every registration dropped and dispatching on again (the world reset).
+    static void purgeSharedDispatcher();
     // The delegate's registration, targeted first, then standard; null when none.
     CCTouchHandler* findHandler(CCTouchDelegate* delegate);
 

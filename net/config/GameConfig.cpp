@@ -2,6 +2,7 @@
 
 #include "engine/support/CCLog.h"
 #include "net/json/JSONNode.h"
+#include "engine/support/CCWorldReset.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -37,6 +38,8 @@ GameConfig& GameConfig::shared() {
     static GameConfig* config = [] {
         auto* made = new GameConfig();
         made->loadFile(defaultPath());
+        // Overrides a test set (the local server's host) end with the test.
+        ccRegisterWorldPurge("GameConfig", kCCPurgeNet + 50, [] { shared().clearOverrides(); });
         return made;
     }();
     return *config;
@@ -56,15 +59,15 @@ bool GameConfig::loadFile(const std::string& path) {
     bool loaded = false;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        ccLog("GameConfig: cannot read the configuration file \"%s\"", path.c_str());
+        CCLOGERROR("GameConfig: cannot read the configuration file \"%s\"", path.c_str());
     } else {
         std::stringstream text;
         text << in.rdbuf();
         std::string error;
         std::optional<JSONNode> root = JSONNode::parse(text.str(), &error);
         if (!root || !root->isObject()) {
-            ccLog("GameConfig: \"%s\" is no JSON object (%s)", path.c_str(),
-                  root ? "another kind of value" : error.c_str());
+            CCLOGERROR("GameConfig: \"%s\" is no JSON object (%s)", path.c_str(),
+                       root ? "another kind of value" : error.c_str());
         } else {
             for (const auto& member : root->members())
                 values[member.name] = member.value.asString();
@@ -93,7 +96,7 @@ std::string GameConfig::get(std::string_view key) const {
     if (auto it = m_file.find(key); it != m_file.end())
         return it->second;
     if (m_reportedMissing.insert(std::string(key)).second)
-        ccLog("GameConfig: no value for \"%.*s\"", static_cast<int>(key.size()), key.data());
+        CCLOGERROR("GameConfig: no value for \"%.*s\"", static_cast<int>(key.size()), key.data());
     return {};
 }
 

@@ -6,12 +6,40 @@
 
 #include "engine/support/CCUserSettings.h"
 #include "net/com/DeviceInfo.h"
+#include "engine/support/CCWorldReset.h"
 
 TelCom* TelCom::shared() {
     // Kept for the life of the process: worker threads may still report to it
     // while the process ends.
-    static TelCom* s_shared = new TelCom();
+    static TelCom* s_shared = [] {
+        ccRegisterWorldPurge("TelCom", kCCPurgeNet, &TelCom::purgeShared);
+        return new TelCom();
+    }();
     return s_shared;
+}
+
+void TelCom::purgeShared() {
+    TelCom* registry = shared();
+    registry->cancelAllRequests();
+    registry->resetSession();
+}
+
+void TelCom::cancelAllRequests() {
+    std::vector<CurlHttp*> requests;
+    {
+        std::lock_guard<std::mutex> lock(m_lock.mutex());
+        requests = m_requests;
+    }
+    for (CurlHttp* request : requests)
+        removeRequest(request);
+}
+
+std::vector<std::string> TelCom::describeRequests() {
+    std::lock_guard<std::mutex> lock(m_lock.mutex());
+    std::vector<std::string> names;
+    for (CurlHttp* request : m_requests)
+        names.push_back(request->act.empty() ? request->url : request->act);
+    return names;
 }
 
 TelCom::TelCom() = default;

@@ -98,9 +98,18 @@ public:
     size_t getRequestCount();
     bool hasRequest(CurlHttp* request);
 
+    // The act (or, without one, the URL) of each running request.
+    std::vector<std::string> describeRequests();
+    // Cancels every running request (each still ends on its own thread).
+    void cancelAllRequests();
+
     // Forgets the session (clock, records, configuration, counters, seams); the
     // request list is left alone. For tests.
     void resetSession();
+    // The world reset: every request cancelled, then the session forgotten.
+    // Seams installed by the layers above go too; those layers purge first and
+    // install them again when they are made again.
+    static void purgeShared();
 
 private:
     TelCom();

@@ -11,8 +11,9 @@
 //       EXPECT_TRUE(golden::matches(frame, "my_picture"));
 //   }
 //
-// TearDown ends the director, which purges the caches and releases the view,
-// and puts the content scale back to 1.
+// TearDown ends the director's scenes, fails the test when it left an alert
+// open or a timer scheduled (tests/support/WorldCheck.h), and resets the world
+// (engine/support/CCWorldReset.h): caches, view, content scale and clock.
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@
 #include "engine/platform/CCClock.h"
 #include "engine/platform/headless/CCHeadlessGLView.h"
 #include "engine/support/CCAutoreleasePool.h"
+#include "engine/support/CCWorldReset.h"
+#include "tests/support/WorldCheck.h"
 
 class HeadlessDirectorTest : public ::testing::Test {
 protected:
@@ -31,10 +34,11 @@ protected:
         director->setAnimationInterval(1.0 / 30);
     }
     void TearDown() override {
-        director->end();
-        director->mainLoop(); // purges; releases the view
-        director->setContentScaleFactor(1.f);
-        director->setClock(nullptr);
+        // Ends the scenes (purging the caches, releasing the view), fails the
+        // test on an alert or timer left behind, then resets every shared
+        // instance (the content scale and the clock included).
+        worldcheck::expectNothingLeft();
+        ccResetWorld();
         CCPoolManager::sharedPoolManager()->pop();
     }
 

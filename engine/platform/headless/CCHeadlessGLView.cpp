@@ -209,6 +209,7 @@ bool CCHeadlessGLView::makeCurrent() {
 }
 
 void CCHeadlessGLView::swapBuffers() {
+    writePendingCapture();
     glFlush();
     ++m_uPresentedFrames;
 }

@@ -7,6 +7,7 @@
 #include "engine/platform/CCAudioEngine.h"
 #include "engine/support/CCFileSystem.h"
 #include "engine/support/CCLog.h"
+#include "engine/support/CCWorldReset.h"
 
 namespace {
 // Effects are short and few (the game's numbered sounds): each file is decoded
@@ -28,7 +29,10 @@ bool validName(const char* fileName, const char* what) {
 } // namespace
 
 CCAudioEngine* CCAudioEngine::sharedEngine() {
-    static CCAudioEngine* s_engine = new CCAudioEngine();
+    static CCAudioEngine* s_engine = [] {
+        ccRegisterWorldPurge("CCAudioEngine", kCCPurgeEngine + 40, [] { sharedEngine()->end(); });
+        return new CCAudioEngine();
+    }();
     return s_engine;
 }
 

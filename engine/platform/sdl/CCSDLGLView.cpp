@@ -179,14 +179,7 @@ bool CCSDLGLView::makeCurrent() {
 }
 
 void CCSDLGLView::swapBuffers() {
-    if (!m_sCapturePath.empty()) {
-        std::string path;
-        path.swap(m_sCapturePath);
-        CCFramePixels frame;
-        std::string error;
-        if (!readPixels(&frame) || !ccSaveFramePNG(frame, path, &error))
-            CCLOGERROR("window: the frame could not be captured to '%s' %s", path.c_str(), error.c_str());
-    }
+    writePendingCapture();
     SDL_GL_SwapWindow(m_pWindow);
     ++m_uPresentedFrames;
 }

@@ -49,9 +49,6 @@ public:
     // loop ends.
     void releaseView() override;
 
-    // Writes the next presented frame to a PNG file (what the window shows).
-    void captureNextFrame(const std::string& pngPath) { m_sCapturePath = pngPath; }
-    bool isCapturePending() const { return !m_sCapturePath.empty(); }
     unsigned int getPresentedFrames() const { return m_uPresentedFrames; }
     unsigned int getWindowID() const { return m_uWindowID; }
 
@@ -83,6 +80,5 @@ private:
     bool m_bMouseDown = false;
     std::map<std::pair<int64_t, int64_t>, intptr_t> m_fingerIds; // (device, finger) -> id
     intptr_t m_nextFingerId = 1;
-    std::string m_sCapturePath;
     static std::atomic<int> s_openWindows;
 };

@@ -9,6 +9,7 @@
 #include "common/pages/NavigatorOverlayView.h"
 #include "common/widgets/Indicator.h"
 #include "engine/actions/CCAction.h"
+#include "engine/labels/CCLabelTTF.h"
 #include "tests/common/pages/PagesFixture.h"
 #include "tests/common/pages/TestPage.h"
 
@@ -25,17 +26,22 @@ protected:
     }
     // A page with these rows, on a group of its own made current, shown and settled.
     TestPage* showPage(const std::vector<RowSpec>& rows) {
-        if (!group) {
-            group = NavigatorViewGroup::create(container);
-            group->retain();
-            Navigator::shared()->setCurrentGroup(group);
-        }
-        TestPage* page = TestPage::make(group, rows);
+        return showPage(TestPage::make(ensureGroup(), rows));
+    }
+    TestPage* showPage(TestPage* page) {
         group->pushView(page);
         page->showAnimated(nullptr, NavigatorView::kSlideDuration);
         run(0.5);
         page->log.clear();
         return page;
+    }
+    NavigatorViewGroup* ensureGroup() {
+        if (!group) {
+            group = NavigatorViewGroup::create(container);
+            group->retain();
+            Navigator::shared()->setCurrentGroup(group);
+        }
+        return group;
     }
     float panelY(NavigatorView* page) { return page->getPanel()->getPositionInPixels().y; }
 
@@ -334,6 +340,30 @@ TEST_F(NavigatorViewGLTest, ScrollByStaysInsideTheReserveAndTheBarFollows) {
     TestPage* shortPage = showPage({{100}});
     shortPage->getPanel()->setPositionInPixels(CCPoint(0, 30));
     EXPECT_FLOAT_EQ(shortPage->getPanel()->scrollRatio(), 0); // not taller than the viewport
+}
+
+TEST_F(NavigatorViewGLTest, AboveTheRootTheTitleGoesBackAndASecondTitleOnlyChangesTheText) {
+    TestPage* rootPage = TestPage::make(ensureGroup(), {{100}});
+    rootPage->setTitle("首页"); // built before its group holds a page
+    showPage(rootPage);
+    EXPECT_EQ(rootPage->getTitleItem()->getCallback(), nullptr);
+    auto* label = static_cast<CCLabelTTF*>(rootPage->getTitleItem()->getChildByTag(kTitleLabelTag));
+    EXPECT_TRUE(ccc3BEqual(label->getColor(), ccc3(0, 228, 255)));
+    EXPECT_EQ(rootPage->getTitleItem()->getPositionInPixels().y, 827);
+
+    TestPage* deeper = TestPage::make(group, {{100}});
+    deeper->setTitle("任务");
+    NavigatorItem* title = deeper->getTitleItem();
+    deeper->setTitle("任务列表");
+    EXPECT_EQ(deeper->getTitleItem(), title);
+    EXPECT_STREQ(static_cast<CCLabelTTF*>(title->getChildByTag(kTitleLabelTag))->getString(), "任务列表");
+    deeper->push();
+    run(0.5);
+    tap(60, 790); // the back button
+    EXPECT_EQ(sound.take(), std::vector<std::string>{"5.mp3"});
+    run(0.5);
+    EXPECT_EQ(group->viewCount(), 1);
+    EXPECT_TRUE(rootPage->getIsVisible());
 }
 
 } // namespace

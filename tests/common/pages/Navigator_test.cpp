@@ -7,6 +7,8 @@
 
 #include "battle/Dragon.h"
 #include "battle/tutorial/Novice.h"
+#include "battle/GameLayerHooksInstall.h"
+#include "common/GameLayerHooks.h"
 #include "common/Cardmanager.h"
 #include "common/pages/NavigatorMenu.h"
 #include "common/widgets/QMSprite.h"
@@ -212,6 +214,7 @@ TEST_F(NavigatorGLTest, TheFirstTabFollowsTutorialBattleTeamAndSummonFlag) {
         {"team over its cost", 8, 0, true, true, 2, true},
         {"summon flag", 8, 0, false, true, 4, false},
     };
+    installGameLayerHooks();
     Cardmanager* cards = Cardmanager::sharedCardmanager();
     for (const Case& c : cases) {
         JSONNode record = JSONNode::object();
@@ -234,6 +237,7 @@ TEST_F(NavigatorGLTest, TheFirstTabFollowsTutorialBattleTeamAndSummonFlag) {
     while (cards->isSorting())
         CCMainThreadQueue::sharedQueue()->drain();
     Dragon::setSavedState(0);
+    gameLayerHooks() = GameLayerHooks();
 }
 
 TEST_F(NavigatorGLTest, TheBadgeShowsTheStoredCountAndHidesAtZero) {

@@ -477,3 +477,25 @@ TEST_F(PageItemsGLTest, LabelHelpersPlaceTheirLabels) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PageItemsGLTest, OnlyNormalRowsGrowWhilePressed) {
+    NavigatorItem* row = NavigatorItem::create();
+    row->initWithSize(page(), CCSize(400, 100));
+    NavigatorItem* fixed = NavigatorItem::create();
+    fixed->initWithSize(page(), CCSize(100, 100));
+    fixed->setType(kNavigatorItemFixed);
+    page()->getPanel()->addChild(row);
+    page()->getFixedLayer()->addChild(fixed);
+    row->onPressed();
+    fixed->onPressed();
+    run(0.2);
+    EXPECT_FLOAT_EQ(row->getScale(), 1.07f);
+    EXPECT_FLOAT_EQ(fixed->getScale(), 1.f);
+    row->onReleased();
+    run(0.3);
+    EXPECT_FLOAT_EQ(row->getScale(), 1.f);
+}
+
+} // namespace

@@ -13,6 +13,7 @@
 
 #include "engine/platform/CCAudioEngine.h"
 #include "engine/platform/CCFileRoots.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -81,12 +82,12 @@ TEST_F(AudioTest, ANumberedEffectPlaysOnceAndStopAllEndsLoopedOnes) {
 }
 
 TEST_F(AudioTest, MissingFilesAreLoggedAndSkipped) {
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     player->playBackgroundMusic("no-such.mp3", true);
     EXPECT_EQ(player->playEffect("no-such.mp3", false), 0u);
     EXPECT_EQ(player->playEffect(nullptr, false), 0u);
     player->playBackgroundMusic("", false);
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string log = capture.text();
     EXPECT_FALSE(engine->isBackgroundMusicPlaying());
     EXPECT_NE(log.find("cannot play the music 'no-such.mp3'"), std::string::npos) << log;
     EXPECT_NE(log.find("cannot play the effect 'no-such.mp3'"), std::string::npos) << log;
@@ -96,7 +97,7 @@ TEST(AudioWithoutDeviceTest, EverythingIsSilentAfterOneLogLine) {
     CCAudioEngine* engine = CCAudioEngine::sharedEngine();
     engine->end();
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     CCAudioPlayer* player = CCAudioPlayer::sharedPlayer();
     player->playBackgroundMusic("1.mp3", true);
     player->pauseBackgroundMusic();
@@ -104,7 +105,7 @@ TEST(AudioWithoutDeviceTest, EverythingIsSilentAfterOneLogLine) {
     EXPECT_EQ(player->playEffect("4.mp3", false), 0u);
     player->stopAllEffects();
     player->stopBackgroundMusic();
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string log = capture.text();
     EXPECT_FALSE(engine->isAvailable());
     EXPECT_NE(log.find("the game stays silent"), std::string::npos) << log;
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;

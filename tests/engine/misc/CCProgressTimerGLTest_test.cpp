@@ -15,6 +15,7 @@
 #include "tests/engine/sprites/SpriteSheetFiles.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/HeadlessDirectorTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -131,9 +132,9 @@ TEST_F(CCProgressTimerGLTest, PercentagesAreClampedAndChangesRebuildLazily) {
     t->setPercentage(41);
     EXPECT_EQ(t->getVertexCount(), 4);
 
-    ::testing::internal::CaptureStderr();
+    LogCapture log;
     t->setType(static_cast<CCProgressTimerType>(9));
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("refused"), std::string::npos);
+    EXPECT_TRUE(log.contains("refused")) << log.text();
     EXPECT_EQ(t->getType(), kCCProgressTimerTypeHorizontalBarLR);
 
     // So does another sprite, which also brings its size.
@@ -142,10 +143,10 @@ TEST_F(CCProgressTimerGLTest, PercentagesAreClampedAndChangesRebuildLazily) {
     EXPECT_EQ(t->getVertexData(), nullptr);
     EXPECT_TRUE(t->getContentSize().equalToSize(CCSize(50, 30)));
 
-    ::testing::internal::CaptureStderr();
+    log.clear();
     EXPECT_EQ(CCProgressTimer::progressWithFile("missing.png"), nullptr);
     EXPECT_EQ(CCProgressTimer::progressWithSpriteFrame(nullptr), nullptr);
-    ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(log.contains("missing.png")) << log.text();
 }
 
 TEST_F(CCProgressTimerGLTest, FlipsMirrorInsideThePictureAndColourFollowsOpacity) {

@@ -16,6 +16,7 @@
 #include "tests/engine/TestFiles.h"
 #include "tests/engine/sprites/SpriteSheetFiles.h"
 #include "tests/support/HeadlessDirectorTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -167,9 +168,9 @@ TEST_F(CCRenderTextureGLTest, SizesTheGLCannotHaveAreRefused) {
                                          {maxSize + 1, 16}, {16, INT_MAX}, {INT_MAX, INT_MAX}};
     for (auto [w, h] : sizes) {
         SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
-        ::testing::internal::CaptureStderr();
+        LogCapture log;
         EXPECT_EQ(CCRenderTexture::renderTextureWithWidthAndHeight(w, h), nullptr);
-        EXPECT_NE(::testing::internal::GetCapturedStderr().find("refused"), std::string::npos);
+        EXPECT_TRUE(log.contains("refused")) << log.text();
         GLint after = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &after);
         EXPECT_EQ(after, before);
@@ -181,9 +182,9 @@ TEST_F(CCRenderTextureGLTest, AtContentScaleTwoPointsCountTwice) {
     ASSERT_TRUE(start(32, 32, 2.f));
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    ::testing::internal::CaptureStderr();
+    LogCapture log;
     EXPECT_EQ(CCRenderTexture::renderTextureWithWidthAndHeight(maxSize / 2 + 1, 16), nullptr);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("refused"), std::string::npos);
+    EXPECT_TRUE(log.contains("refused")) << log.text();
 }
 
 } // namespace

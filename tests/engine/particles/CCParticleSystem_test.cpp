@@ -16,6 +16,7 @@
 #include "engine/director/CCScheduler.h"
 #include "engine/particles/CCParticleSystemQuad.h"
 #include "engine/support/CCAutoreleasePool.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -358,10 +359,9 @@ TEST_F(CCParticleSystemTest, AutoRemoveTakesTheFinishedEmitterOffItsParent) {
 // More particles than the storage was made for would be written past it.
 TEST_F(CCParticleSystemTest, TotalParticlesAreCutToTheStorage) {
     RecordingEmitter* e = emitter(4, 1000.f, 1.5f);
-    ::testing::internal::CaptureStderr();
+    LogCapture log;
     e->setTotalParticles(100);
-    std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("cut"), std::string::npos) << log;
+    EXPECT_TRUE(log.contains(CCLogLevel::Error, "cut")) << log.text();
     EXPECT_EQ(e->getTotalParticles(), 4u);
     e->update(1.f);
     EXPECT_EQ(e->getParticleCount(), 4u);
@@ -396,25 +396,23 @@ TEST_F(CCParticleSystemTest, ZeroAndHugeCountsAreRefusedAndFreedOnce) {
     for (unsigned int count : {0u, kCCParticleMaxTotalParticles + 1, UINT_MAX}) {
         SCOPED_TRACE(count);
         GameEmitter::destroyed = 0;
-        ::testing::internal::CaptureStderr();
+        LogCapture log;
         EXPECT_EQ(GameEmitter::emitterWithTotalParticles(count), nullptr);
-        std::string log = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(log.find("refused"), std::string::npos) << log;
+        EXPECT_TRUE(log.contains("refused")) << log.text();
         EXPECT_EQ(GameEmitter::destroyed, 1);
 
         auto* plain = new CCParticleSystem();
-        ::testing::internal::CaptureStderr();
         EXPECT_FALSE(plain->initWithTotalParticles(count));
-        ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(plain->retainCount(), 1u);
         plain->release();
     }
     // A refused count leaves an emitter that was already made untouched.
     RecordingEmitter* e = emitter(5, 0.f);
     ASSERT_TRUE(e->addParticle());
-    ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(e->initWithTotalParticles(0));
-    ::testing::internal::GetCapturedStderr();
+    {
+        LogCapture quiet;
+        EXPECT_FALSE(e->initWithTotalParticles(0));
+    }
     EXPECT_EQ(e->getTotalParticles(), 5u);
     EXPECT_EQ(e->getParticleCount(), 1u);
 }

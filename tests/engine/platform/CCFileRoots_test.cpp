@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/engine/TestFiles.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -92,10 +93,9 @@ TEST_F(CCFileRootsTest, TheCommandLineBeatsTheEnvironmentAndIsTakenOutOfTheArgum
     argv.push_back(nullptr);
     int argc = static_cast<int>(arguments.size());
 
-    ::testing::internal::CaptureStderr();
+    LogCapture log;
     CCFileRoots::applyCommandLine(argc, argv.data());
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("--resources-dir needs a folder"),
-              std::string::npos);
+    EXPECT_TRUE(log.contains("--resources-dir needs a folder")) << log.text();
     ASSERT_EQ(argc, 3);
     EXPECT_STREQ(argv[0], "quilmora");
     EXPECT_STREQ(argv[1], "--version");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/engine/JPEGFileBytes.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -90,10 +91,10 @@ TEST(CCImageDecoderTest, CostlyJPGFilesAreRefused) {
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
         CCDecodedImage image;
-        ::testing::internal::CaptureStderr();
+        LogCapture log;
         EXPECT_FALSE(
             ccDecodeImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), image));
-        EXPECT_NE(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_GT(log.count(CCLogLevel::Error), 0u) << log.text();
         EXPECT_EQ(image.pixels, nullptr);
     }
 }

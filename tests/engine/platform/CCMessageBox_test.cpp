@@ -5,19 +5,26 @@
 #include <string>
 #include <thread>
 
+#include "engine/platform/CCMessageBoxLayer.h"
+#include "engine/support/CCMainThreadQueue.h"
+#include "engine/support/CCWorldReset.h"
+#include "tests/support/LogCapture.h"
+
 namespace {
 
-// Without a window the message goes to the log only, whichever thread sends it;
+// Without a view the message goes to the log only, whichever thread sends it;
 // a worker is never held up waiting for the main thread (which here waits for
 // the worker).
-TEST(MessageBoxTest, WithoutAWindowTheMessageIsLoggedFromAnyThread) {
-    testing::internal::CaptureStderr();
+TEST(MessageBoxTest, WithoutAViewTheMessageIsLoggedFromAnyThread) {
+    LogCapture log;
     ccMessageBox("the network is down", "Error");
     std::thread worker([] { ccMessageBox(nullptr, nullptr); });
     worker.join();
-    std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("Brindle: message box [Error]: the network is down\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("Brindle: message box []: \n"), std::string::npos) << log;
+    CCMainThreadQueue::sharedQueue()->drain();
+    EXPECT_TRUE(log.contains(CCLogLevel::Warning, "message box [Error]: the network is down")) << log.text();
+    EXPECT_NE(log.text().find("warning platform: message box []: \n"), std::string::npos) << log.text();
+    EXPECT_EQ(CCMessageBoxLayer::getShownCount(), 0u);
+    ccResetWorld();
 }
 
 } // namespace

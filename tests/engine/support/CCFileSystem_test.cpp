@@ -9,6 +9,7 @@
 #include "engine/support/CCMutableArray.h"
 #include "engine/support/CCString.h"
 #include "tests/engine/TestFiles.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -110,11 +111,10 @@ TEST_F(CCFileSystemTest, GetFileDataReadsWholeFilesAndReportsFailures) {
     delete[] bytes;
 
     for (const std::string& bad : {std::string("/x/y"), folders.bundle()}) {
-        ::testing::internal::CaptureStderr();
+        LogCapture log;
         EXPECT_EQ(CCFileSystem::getFileData(bad.c_str(), "rb", &size), nullptr);
-        EXPECT_NE(::testing::internal::GetCapturedStderr().find(
-                      "message box [Notification]: Get data from file(" + bad + ") failed!"),
-                  std::string::npos);
+        EXPECT_TRUE(log.contains("message box [Notification]: Get data from file(" + bad + ") failed!"))
+            << log.text();
     }
 }
 
@@ -199,9 +199,9 @@ TEST_F(CCFileSystemTest, BrokenPropertyListsReadAsEmptyDictionaries) {
     for (const auto& [name, content] : cases) {
         SCOPED_TRACE(name);
         testfiles::writeFile(folders.bundle("bad.plist"), content);
-        ::testing::internal::CaptureStderr();
+        LogCapture log;
         auto* dictionary = CCFileSystem::dictionaryWithContentsOfFile(folders.bundle("bad.plist").c_str());
-        EXPECT_NE(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_GT(log.count(CCLogLevel::Error), 0u) << log.text();
         ASSERT_NE(dictionary, nullptr);
         EXPECT_EQ(dictionary->count(), 0u);
         dictionary->release();

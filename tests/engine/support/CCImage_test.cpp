@@ -10,6 +10,7 @@
 #include "engine/director/CCDirector.h"
 #include "tests/engine/JPEGFileBytes.h"
 #include "tests/engine/TestFiles.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -151,9 +152,9 @@ TEST(CCImageTest, BrokenPictureBytesFailAndLeaveTheImageEmpty) {
         SCOPED_TRACE(name);
         CCImage image;
         ASSERT_TRUE(image.initWithImageData(png.data(), static_cast<long>(png.size()))); // starts out full
-        ::testing::internal::CaptureStderr();
+        LogCapture log;
         EXPECT_FALSE(image.initWithImageData(bytes.data(), static_cast<long>(bytes.size())));
-        EXPECT_NE(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_GT(log.count(CCLogLevel::Error), 0u) << log.text();
         EXPECT_EQ(image.getData(), nullptr);
         EXPECT_EQ(image.getWidth(), 0);
         EXPECT_EQ(image.getHeight(), 0);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/engine/TestFiles.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -166,10 +167,9 @@ TEST_F(CCUserSettingsTest, DamagedFilesAreKeptAsideAndSavingGoesOn) {
         std::filesystem::remove(folders.documents("UserDefault.xml.bad"));
         writeSettingsFile(c.text);
 
-        ::testing::internal::CaptureStderr();
+        LogCapture log;
         CCUserSettings* settings = store();
-        std::string log = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(log.find("UserDefault.xml.bad"), std::string::npos) << log;
+        EXPECT_TRUE(log.contains("UserDefault.xml.bad")) << log.text();
         EXPECT_EQ(testfiles::readFile(folders.documents("UserDefault.xml.bad")), c.text);
         EXPECT_EQ(settings->getStringForKey("level", "none"), c.survivingLevel);
 

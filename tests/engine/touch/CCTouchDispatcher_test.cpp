@@ -229,15 +229,20 @@ TEST_F(TouchDispatcherTest, RemovalsMadeDuringADispatchTakeEffectAfterIt) {
     dispatcher->addTargetedDelegate(other, 0, false);
     quitter->onNextCall = [&] { dispatcher->removeDelegate(quitter); };
 
-    // It removes itself on the first touch and still sees the second one of the set.
+    // It removes itself on the first touch and still sees the second one of the
+    // set. A set hands its touches out in no promised order: compare sorted.
     send(CCTOUCHBEGAN, {touch(0), touch(1)});
-    EXPECT_EQ(take(), (Log{"quitter.began0", "other.began0", "quitter.began1", "other.began1"}));
+    Log seen = take();
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (Log{"other.began0", "other.began1", "quitter.began0", "quitter.began1"}));
     EXPECT_EQ(dispatcher->findHandler(quitter), nullptr);
 
     // Removing everything from inside a callback also waits.
     other->onNextCall = [&] { dispatcher->removeAllDelegates(); };
     send(CCTOUCHBEGAN, {touch(2), touch(3)});
-    EXPECT_EQ(take(), (Log{"other.began2", "other.began3"}));
+    seen = take();
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (Log{"other.began2", "other.began3"}));
     EXPECT_EQ(dispatcher->findHandler(other), nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "net/config/GameConfig.h"
 
 #include "net/codec/RequestCodec.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ TEST_F(GameConfigTest, ShippedFileHasEverySetting) {
 // Loading, missing keys and the codec's work never put a secret on the log.
 TEST_F(GameConfigTest, SecretsAreNeverLogged) {
     const std::string secret = "Zx9Secr7";
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     GameConfig config;
     config.loadFile(writeFile("{\"codec_key\":\"" + secret + "\",\"store_app_key\":\"" + secret + "k\""));
     config.loadFile(writeFile("{\"codec_key\":\"" + secret + "\",\"store_app_key\":\"" + secret + "k\"}"));
@@ -89,7 +90,7 @@ TEST_F(GameConfigTest, SecretsAreNeverLogged) {
     decodeResponseBody("garbage%%");
     rawInflate(rawDeflate(std::string(kRawInflateLimit + 1, 'a')));
     GameConfig::shared().clearOverride(GameConfig::kCodecKey);
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = capture.text();
     EXPECT_EQ(log.find(secret), std::string::npos) << log;
     EXPECT_NE(log.find("missing_key"), std::string::npos) << log;
 }

@@ -39,10 +39,30 @@ TEST(ZXTimesLockerTest, NeverAdmitsMoreThanMaxUnderContention) {
     }
     for (auto& thread : threads)
         thread.join();
+    // How many met inside depends on the machine's cores and scheduling; only
+    // the upper bound is the gate's promise.
     EXPECT_LE(mostInside.load(), 4);
-    EXPECT_GE(mostInside.load(), 2);
     EXPECT_EQ(gate.getCount(), 0);
     EXPECT_EQ(gate.getWaiting(), 0);
+}
+
+TEST(ZXTimesLockerTest, AdmitsMaxAtOnce) {
+    // Each holder stays inside until all four are in: the gate must let them
+    // meet there, however slowly the threads are scheduled.
+    ZXTimesLocker gate(4);
+    std::atomic<int> inside{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            ASSERT_TRUE(gate.wait());
+            ++inside;
+            waitUntil([&] { return inside.load() == 4; });
+            gate.leave();
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(inside.load(), 4);
+    EXPECT_EQ(gate.getCount(), 0);
 }
 
 TEST(ZXTimesLockerTest, WaitersEnterInArrivalOrder) {

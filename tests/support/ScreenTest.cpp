@@ -1,0 +1,333 @@
+#include "tests/support/ScreenTest.h"
+
+#include <GLES/gl.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "engine/actions/CCActionManager.h"
+#include "engine/director/CCDirector.h"
+#include "engine/labels/CCLabelAtlas.h"
+#include "engine/labels/CCLabelTTF.h"
+#include "engine/nodes/CCScene.h"
+#include "engine/platform/CCDirectorCaller.h"
+#include "engine/platform/CCFileRoots.h"
+#include "engine/platform/CCMessageBoxLayer.h"
+#include "engine/platform/CCRunLoop.h"
+#include "engine/platform/headless/CCHeadlessGLView.h"
+#include "engine/support/CCAffineTransform.h"
+#include "engine/support/CCArray.h"
+#include "engine/support/CCAutoreleasePool.h"
+#include "engine/support/CCMainThreadQueue.h"
+#include "engine/support/CCWorldReset.h"
+#include "net/config/GameConfig.h"
+#include "net/session/TelCom.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/WorldCheck.h"
+
+namespace {
+
+const char kMessageBoxPrefix[] = "message box [";
+
+} // namespace
+
+// ---- RecordingSoundOutput ----
+
+void RecordingSoundOutput::playBackgroundMusic(const std::string& file, bool loop) {
+    calls.push_back("music " + file + (loop ? " loop" : ""));
+}
+void RecordingSoundOutput::stopBackgroundMusic() {
+    calls.push_back("stop music");
+}
+void RecordingSoundOutput::playEffect(const std::string& file, bool loop) {
+    calls.push_back("effect " + file + (loop ? " loop" : ""));
+}
+void RecordingSoundOutput::stopAllEffects() {
+    calls.push_back("stop effects");
+}
+
+// ---- set-up and take-down ----
+
+std::string ScreenTest::contentDir() const {
+    return FixtureServer::defaultContentDir();
+}
+
+void ScreenTest::SetUp() {
+    // Text pixels must not depend on the machine's fonts.
+    setenv("FONTCONFIG_FILE", QM_TEST_FONTCONFIG_FILE, 1);
+
+    std::string pattern = (std::filesystem::temp_directory_path() / "qm-screen-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "no temporary folder";
+    m_tempDir = pattern;
+    m_documentsDir = m_tempDir + "/documents/";
+    m_cachesDir = m_tempDir + "/caches/";
+    CCFileRoots::setBundleDir(QM_GAME_BUNDLE_DIR);
+    CCFileRoots::setDocumentsDir(m_documentsDir);
+    CCFileRoots::setCachesDir(m_cachesDir);
+
+    m_server = std::make_unique<FixtureServer>(contentDir());
+    ASSERT_TRUE(m_server->start()) << "the fixture server did not start";
+    GameConfig::shared().setOverride(GameConfig::kGameServerHost, m_server->host());
+    GameConfig::shared().setOverride(GameConfig::kNoticeServerHost, m_server->host());
+
+    SoundManager::instance()->setOutput(&m_sounds);
+    setPlatformShell(&m_shell);
+
+    std::string error;
+    m_view = CCHeadlessGLView::create(kWidthPoints, kHeightPoints, kContentScale, &error);
+    ASSERT_NE(m_view, nullptr) << error;
+    m_loop.install();
+    CCDirector* director = CCDirector::sharedDirector();
+    CCDirectorCaller::sharedDirectorCaller(); // the director's frame driver
+    director->setOpenGLView(m_view);
+    ASSERT_TRUE(director->enableRetinaDisplay(true)) << "content scale 2 refused";
+    director->setProjection(kCCDirectorProjection2D);
+    director->setDepthTest(false);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    director->setAnimationInterval(kFrameSeconds);
+}
+
+void ScreenTest::TearDown() {
+    for (const std::string& act : TelCom::shared()->describeRequests())
+        ADD_FAILURE() << "the test left a request running: " << act;
+    worldcheck::expectNothingLeft();
+    if (HasFailure())
+        std::fprintf(stderr, "---- the game's log ----\n%s", m_log.text().c_str());
+    ccResetWorld(); // cancels requests; ends the loop's driver; purges everything
+    m_loop.uninstall();
+    if (m_server)
+        m_server->stop();
+    CCPoolManager::sharedPoolManager()->pop();
+    std::error_code ignored;
+    if (!m_tempDir.empty())
+        std::filesystem::remove_all(m_tempDir, ignored);
+}
+
+// ---- the scene ----
+
+void ScreenTest::show(CCScene* scene) {
+    CCDirector* director = CCDirector::sharedDirector();
+    if (director->getRunningScene())
+        director->replaceScene(scene);
+    else
+        director->runWithScene(scene);
+    frame();
+}
+
+CCScene* ScreenTest::runningScene() const {
+    return CCDirector::sharedDirector()->getRunningScene();
+}
+
+// ---- input ----
+
+void ScreenTest::frame() {
+    CCRunLoop::mainRunLoop()->runFor(kFrameSeconds);
+}
+
+void ScreenTest::tap(const CCPoint& point) {
+    CCPoint at = CCDirector::sharedDirector()->convertToUI(point);
+    int finger = m_nextFinger++;
+    m_loop.injectTouchesBegan({{finger, at.x, at.y}});
+    frame();
+    m_loop.injectTouchesEnded({{finger, at.x, at.y}});
+    frame();
+}
+
+void ScreenTest::tap(CCNode* node) {
+    if (!node) {
+        ADD_FAILURE() << "tap on a node that is not there";
+        return;
+    }
+    CCRect box = screenRect(node);
+    tap(CCPoint(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2));
+}
+
+void ScreenTest::drag(const CCPoint& from, const CCPoint& to, int steps) {
+    CCDirector* director = CCDirector::sharedDirector();
+    int finger = m_nextFinger++;
+    CCPoint at = director->convertToUI(from);
+    m_loop.injectTouchesBegan({{finger, at.x, at.y}});
+    frame();
+    steps = steps < 1 ? 1 : steps;
+    for (int i = 1; i <= steps; ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(steps);
+        at = director->convertToUI(CCPoint(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t));
+        m_loop.injectTouchesMoved({{finger, at.x, at.y}});
+        frame();
+    }
+    m_loop.injectTouchesEnded({{finger, at.x, at.y}});
+    frame();
+}
+
+void ScreenTest::type(const std::string& text) {
+    m_loop.injectText(text);
+    frame();
+}
+
+// ---- time ----
+
+void ScreenTest::advance(double seconds) {
+    CCRunLoop::mainRunLoop()->runFor(seconds);
+}
+
+::testing::AssertionResult ScreenTest::settle(double maxGameSeconds, double maxWallSeconds) {
+    using WallClock = std::chrono::steady_clock;
+    const auto wallDeadline = WallClock::now() + std::chrono::duration<double>(maxWallSeconds);
+    double gameSeconds = 0;
+    CCMainThreadQueue* queue = CCMainThreadQueue::sharedQueue();
+    for (;;) {
+        const bool requests = TelCom::shared()->getRequestCount() > 0;
+        const bool work = !queue->empty();
+        CCActionManager* actions = CCActionManager::existingSharedManager();
+        const unsigned int running = actions ? actions->numberOfRunningActions() : 0;
+        if (!requests && !work && running == 0)
+            return ::testing::AssertionSuccess();
+        if (requests && !work && running == 0) {
+            // Only a reply is awaited: it comes on the wall clock.
+            if (WallClock::now() > wallDeadline) {
+                std::string acts;
+                for (const std::string& act : TelCom::shared()->describeRequests())
+                    acts += " " + act;
+                return ::testing::AssertionFailure()
+                       << "still waiting after " << maxWallSeconds << " s for the reply to:" << acts;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        if (gameSeconds >= maxGameSeconds)
+            return ::testing::AssertionFailure()
+                   << "not settled after " << maxGameSeconds << " s of game time: " << running
+                   << " actions running, " << TelCom::shared()->getRequestCount() << " requests, "
+                   << (work ? "main-thread work waiting" : "no main-thread work");
+        frame();
+        gameSeconds += kFrameSeconds;
+    }
+}
+
+// ---- the node tree ----
+
+CCNode* ScreenTest::findNode(const std::string& path) const {
+    CCNode* node = runningScene();
+    size_t start = 0;
+    while (node && start < path.size()) {
+        size_t slash = path.find('/', start);
+        std::string step = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        char* end = nullptr;
+        long tag = std::strtol(step.c_str(), &end, 10);
+        if (step.empty() || (end && *end)) {
+            ADD_FAILURE() << "node path '" << path << "': '" << step << "' is not a tag";
+            return nullptr;
+        }
+        node = node->getChildByTag(static_cast<int>(tag));
+        start = slash == std::string::npos ? path.size() : slash + 1;
+    }
+    return node;
+}
+
+namespace {
+
+template <class Match> CCNode* depthFirst(CCNode* node, const Match& match) {
+    if (!node)
+        return nullptr;
+    if (match(node))
+        return node;
+    if (CCArray* children = node->getChildren())
+        for (CCObject* child : *children)
+            if (CCNode* found = depthFirst(static_cast<CCNode*>(child), match))
+                return found;
+    return nullptr;
+}
+
+const char* labelText(CCNode* node) {
+    if (auto* ttf = dynamic_cast<CCLabelTTF*>(node))
+        return ttf->getString();
+    if (auto* atlas = dynamic_cast<CCLabelAtlas*>(node))
+        return atlas->getString();
+    return nullptr;
+}
+
+} // namespace
+
+CCNode* ScreenTest::findNode(int tag) const {
+    auto match = [tag](CCNode* node) { return node->getTag() == tag; };
+    if (CCNode* found = depthFirst(runningScene(), match))
+        return found;
+    return depthFirst(CCDirector::sharedDirector()->getNotificationNode(), match);
+}
+
+CCNode* ScreenTest::findLabel(const std::string& text) const {
+    auto match = [&text](CCNode* node) {
+        const char* shown = labelText(node);
+        return shown && text == shown;
+    };
+    if (CCNode* found = depthFirst(runningScene(), match))
+        return found;
+    return depthFirst(CCDirector::sharedDirector()->getNotificationNode(), match);
+}
+
+void ScreenTest::collectTexts(CCNode* node, std::vector<std::string>* texts) const {
+    if (!node || !node->getIsVisible())
+        return;
+    if (const char* text = labelText(node))
+        texts->push_back(text);
+    if (CCArray* children = node->getChildren())
+        for (CCObject* child : *children)
+            collectTexts(static_cast<CCNode*>(child), texts);
+}
+
+std::vector<std::string> ScreenTest::labelTexts(CCNode* node) const {
+    std::vector<std::string> texts;
+    collectTexts(node ? node : runningScene(), &texts);
+    return texts;
+}
+
+CCRect ScreenTest::screenRect(CCNode* node) {
+    CCSize size = node->getContentSize();
+    CCPoint corners[] = {node->convertToWorldSpace(CCPoint(0, 0)),
+                         node->convertToWorldSpace(CCPoint(size.width, size.height))};
+    float left = std::min(corners[0].x, corners[1].x), right = std::max(corners[0].x, corners[1].x);
+    float bottom = std::min(corners[0].y, corners[1].y), top = std::max(corners[0].y, corners[1].y);
+    return CCRect(left, bottom, right - left, top - bottom);
+}
+
+// ---- frames ----
+
+::testing::AssertionResult ScreenTest::expectFrame(const std::string& name) {
+    CCFramePixels frame;
+    if (!m_view || !m_view->readPixels(&frame))
+        return ::testing::AssertionFailure() << "no frame to read";
+    return golden::matches(frame, name);
+}
+
+// ---- recorded output ----
+
+std::vector<std::string> ScreenTest::alerts() const {
+    std::vector<std::string> shown;
+    for (const CCLogRecord& record : m_log.records()) {
+        const std::string& text = record.message;
+        if (text.compare(0, sizeof kMessageBoxPrefix - 1, kMessageBoxPrefix) != 0)
+            continue;
+        size_t close = text.find("]: ", sizeof kMessageBoxPrefix - 1);
+        if (close == std::string::npos)
+            continue;
+        size_t titleStart = sizeof kMessageBoxPrefix - 1;
+        shown.push_back(text.substr(titleStart, close - titleStart) + ": " + text.substr(close + 3));
+    }
+    return shown;
+}
+
+CCMessageBoxLayer* ScreenTest::openAlert() const {
+    return CCMessageBoxLayer::topBox();
+}
+
+void ScreenTest::dismissAlert() {
+    CCMessageBoxLayer* box = CCMessageBoxLayer::topBox();
+    if (!box) {
+        ADD_FAILURE() << "no alert is open";
+        return;
+    }
+    const CCRect& ok = box->getOKRect();
+    tap(CCPoint(ok.origin.x + ok.size.width / 2, ok.origin.y + ok.size.height / 2));
+}

@@ -1,0 +1,164 @@
+#pragma once
+// The fixture every screen test stands on: the game as a player meets it, at
+// the game's size, headless, with the application loop on a manual clock.
+//
+//   class ShopScreenTest : public ScreenTest {};
+//   TEST_F(ShopScreenTest, BuyingAsksFirst) {
+//       server().setReply("shop/buy", *JSONNode::parse(R"({"retCode":0,"retData":{}})"));
+//       show(ShopScene::node());
+//       tap(findNode("1/4"));                 // tags from the running scene down
+//       ASSERT_TRUE(settle());                // reply handled, actions done
+//       EXPECT_EQ(alerts().back(), "提示: ...");
+//       EXPECT_TRUE(expectFrame("shop/confirm"));   // tests/data/shop/confirm.png
+//       dismissAlert();
+//   }
+//
+// What SetUp makes, and TearDown takes down again:
+//  - a headless view of 320 x 480 points at content scale 2 (640 x 960
+//    pixels, the game's size), 2D projection, no depth test, black clear;
+//  - the application loop: the headless run loop on a manual clock, the display
+//    link and the director's frame driver at 30 frames a second. Game time moves
+//    only when the test says so (advance, settle, and one frame after each
+//    input), so frames are the same on every machine;
+//  - temporary documents and caches folders (removed afterwards); resources
+//    from the game's bundle beside the game executable in the build;
+//  - the local fixture game server, started in-process on a free port with the
+//    content of contentDir() (override it to choose a folder per test class;
+//    server().setReply(act, reply) chooses a single reply), and the game's
+//    server hosts pointed at it;
+//  - recorders: the sound manager's output (sounds()), the platform shell
+//    (shellRequests()), the message boxes shown (alerts()) and the whole log
+//    (log(); printed when the test fails).
+// TearDown fails the test when it left a request running, an alert open or a
+// timer scheduled outside the scenes, naming what was left; then it resets the
+// world (engine/support/CCWorldReset.h).
+//
+// Points: every point a test gives or gets is in scene points, origin at the
+// bottom left, as node positions are (the view's top-left points are the
+// window's business).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/platform/PlatformShell.h"
+#include "common/SoundManager.h"
+#include "engine/platform/CCClock.h"
+#include "engine/platform/headless/CCHeadlessRunLoop.h"
+#include "engine/support/CCGeometry.h"
+#include "tests/support/LogCapture.h"
+#include "tools/fixture-server/FixtureServer.h"
+
+class CCHeadlessGLView;
+class CCMessageBoxLayer;
+class CCNode;
+class CCScene;
+
+// Keeps every request of the sound manager as one line: "music 1.mp3 loop",
+// "stop music", "effect 4.mp3", "effect 10.mp3 loop", "stop effects".
+class RecordingSoundOutput : public SoundOutput {
+public:
+    void playBackgroundMusic(const std::string& file, bool loop) override;
+    void stopBackgroundMusic() override;
+    void playEffect(const std::string& file, bool loop) override;
+    void stopAllEffects() override;
+    std::vector<std::string> calls;
+};
+
+class ScreenTest : public ::testing::Test {
+public:
+    // The game's size in points; pixels are twice as many.
+    static constexpr int kWidthPoints = 320;
+    static constexpr int kHeightPoints = 480;
+    static constexpr float kContentScale = 2.f;
+    static constexpr double kFrameSeconds = 1.0 / 30;
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The server's content folder (acts/, res/, notice.json); by default the
+    // fixture server's own.
+    virtual std::string contentDir() const;
+
+    // ---- the scene ----
+    // Runs scene (first time) or replaces the running one, then one frame.
+    void show(CCScene* scene);
+    CCScene* runningScene() const;
+
+    // ---- input: each is delivered through the loop, one frame per event ----
+    void tap(const CCPoint& point);
+    // The centre of the node's box on screen; a failure when node is null.
+    void tap(CCNode* node);
+    // Finger down at from, `steps` moves to `to` in equal parts, finger up.
+    void drag(const CCPoint& from, const CCPoint& to, int steps = 8);
+    // UTF-8 text to the field that holds the keyboard, as typed.
+    void type(const std::string& text);
+
+    // ---- time ----
+    // Runs the application loop for `seconds` of game time.
+    void advance(double seconds);
+    // Until no request is running, no work waits for the main thread and no
+    // action runs. Game time stands still while only requests are pending
+    // (their replies come on the wall clock, at most maxWallSeconds); it runs
+    // frame by frame while actions run, at most maxGameSeconds. Fails naming
+    // what is still busy.
+    ::testing::AssertionResult settle(double maxGameSeconds = 10, double maxWallSeconds = 20);
+
+    // ---- the node tree ----
+    // "3/7/1": tags from the running scene down; "" is the scene. Null when a
+    // step is missing.
+    CCNode* findNode(const std::string& path) const;
+    // The first node with this tag, depth first (children in z order), in the
+    // running scene and then over it (message boxes). Null when none.
+    CCNode* findNode(int tag) const;
+    // The first label (CCLabelTTF, CCLabelAtlas) whose text is `text`.
+    CCNode* findLabel(const std::string& text) const;
+    // Texts of every visible label under node (the running scene when null),
+    // in tree order: what the player can read.
+    std::vector<std::string> labelTexts(CCNode* node = nullptr) const;
+    // The node's box on screen, in scene points.
+    static CCRect screenRect(CCNode* node);
+
+    // ---- frames ----
+    // The last frame drawn against tests/data/<name>.png ("area/state"): see
+    // tests/support/GoldenImage.h for the threshold and QM_UPDATE_GOLDEN=1.
+    ::testing::AssertionResult expectFrame(const std::string& name);
+
+    // ---- recorded output ----
+    FixtureServer& server() { return *m_server; }
+    const std::vector<std::string>& sounds() const { return m_sounds.calls; }
+    const std::vector<std::string>& shellRequests() const { return m_shell.requests; }
+    // Every message box asked for, as "title: message", in order.
+    std::vector<std::string> alerts() const;
+    // The message box on top, or null.
+    CCMessageBoxLayer* openAlert() const;
+    // Taps the "OK" of the box on top; a failure when none is open.
+    void dismissAlert();
+    LogCapture& log() { return m_log; }
+
+    // The temporary folders of this test (with a trailing "/").
+    const std::string& documentsDir() const { return m_documentsDir; }
+    const std::string& cachesDir() const { return m_cachesDir; }
+
+    CCHeadlessGLView* view() const { return m_view; }
+    CCManualClock& clock() { return m_clock; }
+    CCHeadlessRunLoop& loop() { return m_loop; }
+
+private:
+    void frame();
+    void collectTexts(CCNode* node, std::vector<std::string>* texts) const;
+
+    CCManualClock m_clock;
+    CCHeadlessRunLoop m_loop{&m_clock};
+    CCHeadlessGLView* m_view = nullptr;      // held by the director
+    std::unique_ptr<FixtureServer> m_server; // made in SetUp, from contentDir()
+    RecordingSoundOutput m_sounds;
+    RecordingPlatformShell m_shell;
+    LogCapture m_log;
+    std::string m_tempDir;
+    std::string m_documentsDir;
+    std::string m_cachesDir;
+    int m_nextFinger = 1;
+};
