@@ -14,7 +14,13 @@ run_one() {
   local exe="$1" seed="$2" logs="$3" log
   log="$logs/$(basename "$exe").log"
   local runner=()
-  case "$exe" in *_window) runner=(xvfb-run -a -s "-screen 0 1280x1024x24") ;; esac
+  # Window programs run under a private X server. Their leaks are checked by
+  # ctest; here the leak checker stays off, because its stop-the-world at exit
+  # now and then crashes on the X and SDL threads still alive, which says
+  # nothing about the order of the tests.
+  case "$exe" in
+    *_window) runner=(env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" xvfb-run -a -s "-screen 0 1280x1024x24") ;;
+  esac
   if "${runner[@]}" "$exe" --gtest_shuffle --gtest_random_seed="$seed" > "$log" 2>&1; then
     echo "ok     $(basename "$exe")"
   else
