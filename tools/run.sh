@@ -7,20 +7,23 @@ bash tools/setup-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target quilmora fixture-server
 
-# The local fixture game server stands in for the game server and the notice
-# server; the game is pointed at it through its settings.
+# The local game server (game mode: the player's own world, kept in the game's
+# data folder) stands in for the game server and the notice server; the game is
+# pointed at it through its settings. QM_GAME_SERVER_ARGS adds options, e.g.
+# "--reset" to start the world afresh.
 server_log="$(mktemp)"
-build/release/tools/fixture-server/fixture-server >"$server_log" 2>&1 &
+# shellcheck disable=SC2086
+build/release/tools/fixture-server/fixture-server --game ${QM_GAME_SERVER_ARGS:-} >"$server_log" 2>&1 &
 server_pid=$!
 trap 'kill "$server_pid" 2>/dev/null || true; rm -f "$server_log"' EXIT
 host=""
 for _ in $(seq 50); do
-  host="$(sed -n 's/^fixture-server listening on //p' "$server_log")"
+  host="$(sed -n 's/^game-server listening on //p' "$server_log")"
   [ -n "$host" ] && break
   sleep 0.1
 done
 if [ -z "$host" ]; then
-  echo "run: the fixture server did not start" >&2
+  echo "run: the local game server did not start" >&2
   cat "$server_log" >&2
   exit 1
 fi

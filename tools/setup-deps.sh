@@ -14,13 +14,15 @@ PACKAGES=(
   libpng-dev libjpeg-dev libcairo2-dev libpango1.0-dev libfreetype-dev libfontconfig-dev
   fonts-dejavu-core fonts-wqy-microhei
   # data, network and crypto
-  zlib1g-dev libxml2-dev uthash-dev nettle-dev libcurl4-openssl-dev libcpp-httplib-dev
+  zlib1g-dev libxml2-dev uthash-dev nettle-dev libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev
   # tests and benchmarks (nlohmann-json: the benchmark's reference JSON reader)
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   # fuzzing: clang with its libFuzzer runtime (the fuzz preset)
   clang libclang-rt-14-dev
   # test sounds are made at build time (a tone from sox, encoded to mp3 by lame)
   sox lame
+  # the art and sound kit (tools/artgen): Debian's python3 with cairo, numpy and PIL
+  python3 python3-cairo python3-numpy python3-pil
 )
 
 missing=()

@@ -2,7 +2,8 @@
 // tests. Prints the address it listens on, serves until SIGINT or SIGTERM.
 //   fixture-server [--port N] [--content DIR] [--misbehave ACT=MODE[:MS]]...
 // MODE is one of none, http10, 503, empty, undecodable, delay, drop; MS is the
-// hold time of "delay".
+// hold time of "delay". With --game it runs the persistent game world instead
+// (see tools/game-server/GameServerMain.h).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <signal.h>
 
 #include "tools/fixture-server/FixtureServer.h"
+#include "tools/game-server/GameServerMain.h"
 
 namespace {
 int usage() {
@@ -24,6 +26,8 @@ int usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (wantsGameMode(argc, argv))
+        return runGameMode(argc, argv);
     int port = 0;
     std::string content = FixtureServer::defaultContentDir();
     struct Rule {

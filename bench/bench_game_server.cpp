@@ -1,0 +1,74 @@
+// Acts per second of the local game server's game mode on one thread: the
+// task list (read) and a task's begin and report (write), straight on the
+// world and through the request codec.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "net/codec/RequestCodec.h"
+#include "tools/game-server/GameService.h"
+
+namespace {
+
+struct Bench {
+    Bench() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qm-bench-XXXXXX").string();
+        dir = mkdtemp(pattern.data());
+        content = std::make_unique<GameContent>(GameContent::load(GameContent::defaultDir()));
+        db = std::make_unique<GameDatabase>(dir + "/game.db");
+        world = std::make_unique<GameWorld>(*content, *db, 16);
+        world->answer("bench", "user/login", JSONNode());
+        world->answer("bench", "user/setClass", *JSONNode::parse(R"({"class":1})"));
+    }
+    ~Bench() {
+        world.reset();
+        db.reset();
+        std::filesystem::remove_all(dir);
+    }
+    std::string dir;
+    std::unique_ptr<GameContent> content;
+    std::unique_ptr<GameDatabase> db;
+    std::unique_ptr<GameWorld> world;
+};
+
+void BM_TaskAll(benchmark::State& state) {
+    Bench bench;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench.world->answer("bench", "task/all", JSONNode()));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TaskAll)->Unit(benchmark::kMicrosecond);
+
+// One iteration is two acts: task/begin, then task/portend of the tutorial's
+// first task (no stamina cost, so it repeats forever). Items are acts.
+void BM_TaskBeginAndPortend(benchmark::State& state) {
+    Bench bench;
+    const JSONNode params = *JSONNode::parse(R"({"type":0,"codenum":100,"port":2})");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bench.world->answer("bench", "task/begin", params));
+        benchmark::DoNotOptimize(bench.world->answer("bench", "task/portend", params));
+        state.PauseTiming();
+        // Keep the bag from filling up: the drops would end the runs.
+        GameStatement(*bench.db, "DELETE FROM cards WHERE card_index > 10").run();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_TaskBeginAndPortend)->Unit(benchmark::kMicrosecond);
+
+// The task list as the HTTP handler sees it: encoded body in, encoded reply out.
+void BM_TaskAllThroughCodec(benchmark::State& state) {
+    Bench bench;
+    GameService service(*bench.world, "benchkey");
+    const std::string body = encodeRequestBody(
+        R"({"act":"task/all","serverTime":0,"params":null,"deviceInfo":{"uuid":"bench"},"appInfo":{"type":1}})",
+        "benchkey");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(service.handleBody(body));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TaskAllThroughCodec)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,121 @@
+// The game mode through the client's own request classes, over HTTP: a new
+// player logs in, lists the tasks, begins one, reports the win; the rewards
+// are stored and a restarted server still has them.
+#include "net/com/DeviceInfo.h"
+#include "net/com/RequestClasses.h"
+#include "net/session/TelCom.h"
+#include "tests/game-server/GameServerTestSupport.h"
+#include "tests/net/support/NetTestSupport.h"
+#include "tools/game-server/GameHttpServer.h"
+
+using namespace gametest;
+using namespace nettest;
+
+namespace {
+
+class GameServerClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setPlatformAccountSource([] { return std::string("4242-quilmora"); });
+        resetDeviceInfo();
+        TelCom::shared()->resetSession();
+        startServer();
+    }
+    void TearDown() override {
+        EXPECT_TRUE(waitForRequestsToEnd());
+        stopServer();
+        GameConfig::shared().clearOverride(GameConfig::kGameServerHost);
+        setPlatformAccountSource(nullptr);
+        resetDeviceInfo();
+        TelCom::shared()->resetSession();
+    }
+    void startServer() {
+        db = std::make_unique<GameDatabase>(folder.path + "/game.db");
+        world = std::make_unique<GameWorld>(shippedContent(), *db, 16);
+        service = std::make_unique<GameService>(*world);
+        http = std::make_unique<GameHttpServer>(*service, shippedContent());
+        ASSERT_TRUE(http->start());
+        GameConfig::shared().setOverride(GameConfig::kGameServerHost, http->host());
+    }
+    void stopServer() {
+        http.reset();
+        service.reset();
+        world.reset();
+        db.reset();
+    }
+    // Sends one request through the registry and waits for its reply.
+    JSONNode send(UnitCom* request, const std::string& act, const char* params = nullptr) {
+        RecordingDelegate delegate;
+        request->act = act;
+        if (params)
+            request->setParams(*JSONNode::parse(params));
+        request->delegate = &delegate;
+        TelCom::shared()->send(request);
+        EXPECT_TRUE(runMainLoopUntil([&] { return delegate.replyCount() > 0; })) << act;
+        EXPECT_TRUE(waitForRequestsToEnd());
+        return delegate.replies.empty() ? JSONNode() : delegate.replies.front();
+    }
+
+    TempFolder folder;
+    std::unique_ptr<GameDatabase> db;
+    std::unique_ptr<GameWorld> world;
+    std::unique_ptr<GameService> service;
+    std::unique_ptr<GameHttpServer> http;
+};
+
+TEST_F(GameServerClientTest, NewPlayerWinsATaskAndARestartedServerRemembersIt) {
+    JSONNode login = send(new UserCom, "user/login");
+    ASSERT_EQ(login.find("retCode").asInt(), 0);
+    EXPECT_EQ(login.find("reqAct").asString(), "user/login");
+    EXPECT_GT(login.find("serverTime").asInt(), 0);
+    EXPECT_EQ(login.find("retData").find("userData").find("userInfo_Nick").asString(), ""); // to creation
+    EXPECT_EQ(send(new UserCom, "user/setNick", R"({"nick":"小明"})").find("retData").find("status").asInt(),
+              0);
+    EXPECT_EQ(send(new UserCom, "user/setClass", R"({"class":2})").find("retData").find("status").asInt(), 0);
+
+    const JSONNode list = send(new MissionCom, "task/all").find("retData").find("lst");
+    const JSONNode tutorial = list.at(0).at(0).find("tsks");
+    ASSERT_EQ(tutorial.at(0).find("codenum").asInt(), 0);
+    ASSERT_EQ(tutorial.at(1).find("codenum").asInt(), 100);
+    const int ports = static_cast<int>(tutorial.at(1).find("ports").asInt());
+
+    const JSONNode begun = send(new MissionCom, "task/begin", R"({"type":0,"codenum":100})");
+    ASSERT_EQ(begun.find("retData").find("status").asInt(), 0);
+    EXPECT_EQ(begun.find("retData").find("lst").size(), static_cast<size_t>(ports));
+    EXPECT_GT(begun.find("retData").find("lst").at(0).find("card").at(0).find("cardData").find("HP").asInt(),
+              0);
+
+    const std::string end = R"({"type":0,"codenum":100,"port":)" + std::to_string(ports) + "}";
+    const JSONNode ended = send(new MissionCom, "task/portend", end.c_str());
+    ASSERT_EQ(ended.find("retData").find("status").asInt(), 0);
+    const JSONNode after = ended.find("retData").find("userData");
+    const long long coins = after.find("userInfo_Coins").asInt();
+    const size_t cards = ended.find("retData").find("return").find("cards").size();
+    EXPECT_EQ(after.find("userInfo_Lv").asInt(), 2);
+    EXPECT_EQ(after.find("haslvup").size(), 2u);
+
+    stopServer();
+    startServer();
+    const JSONNode again = send(new UserCom, "user/login").find("retData");
+    EXPECT_EQ(again.find("userData").find("userInfo_Nick").asString(), "小明");
+    EXPECT_EQ(again.find("userData").find("userInfo_Lv").asInt(), 2);
+    EXPECT_EQ(again.find("userData").find("userInfo_Coins").asInt(), coins);
+    EXPECT_EQ(again.find("userCards").size(), cards);
+    const JSONNode listed = send(new MissionCom, "task/all").find("retData").find("lst");
+    EXPECT_EQ(listed.at(0).at(0).find("tsks").at(1).find("done").asInt(), 2);
+}
+
+TEST_F(GameServerClientTest, ResourceIndexAndStoreLookupAnswer) {
+    const std::string base = "http://" + http->host();
+    const std::string index =
+        CurlHttp::reqestRawData(base + "/dlcVyn/res/meta.json", false, "GET", "", nullptr, 0, {});
+    ASSERT_TRUE(JSONNode::parse(index).has_value()) << index;
+    EXPECT_TRUE(JSONNode::parse(index)->isObject());
+    const std::string lookup =
+        CurlHttp::reqestRawData(base + "/cn/lookup?id=1", false, "GET", "", nullptr, 0, {});
+    ASSERT_TRUE(JSONNode::parse(lookup).has_value()) << lookup;
+    EXPECT_EQ(JSONNode::parse(lookup)->find("results").at(0).find("version").asString(),
+              shippedContent().login.storeVersion);
+}
+
+} // namespace

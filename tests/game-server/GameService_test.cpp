@@ -1,0 +1,72 @@
+// Untrusted request bodies: every one gets a refusal reply and the server
+// keeps serving.
+#include "net/codec/RequestCodec.h"
+#include "tests/game-server/GameServerTestSupport.h"
+
+using namespace gametest;
+
+namespace {
+
+class GameServiceTest : public WorldTest {
+protected:
+    static constexpr const char* kKey = "testkey8";
+    JSONNode roundTrip(const std::string& envelopeText) {
+        GameService service(*world, kKey);
+        const std::string reply = service.handleBody(encodeRequestBody(envelopeText, kKey));
+        std::optional<JSONNode> root = JSONNode::parse(urlUnescape(decodeResponseBody(reply, kKey)));
+        EXPECT_TRUE(root.has_value());
+        return root.value_or(JSONNode());
+    }
+    static std::string envelope(const std::string& act, const std::string& params = "null") {
+        return R"({"act":")" + act + R"(","serverTime":0,"params":)" + params +
+               R"(,"deviceInfo":{"uuid":"dev-1"},"appInfo":{"appName":"x","version":"1","type":1}})";
+    }
+};
+
+TEST_F(GameServiceTest, EnvelopeFaultsGetTheProtocolsReplyCodes) {
+    std::string bomb(100000, '[');
+    struct Case {
+        std::string text;
+        int retCode;
+    };
+    const Case cases[] = {
+        {"", -1},
+        {"not json at all", -1},
+        {bomb, -1},
+        {"[1,2,3]", -1},
+        {R"({"serverTime":0,"deviceInfo":{"uuid":"a"},"appInfo":{}})", -3},
+        {envelope("user/lo gin"), -3},
+        {envelope("../../etc/passwd"), -3},
+        {envelope("user/login'--"), -3},
+        {envelope("task/none"), -3},
+        {R"({"act":"user/login","deviceInfo":[],"appInfo":{}})", -4},
+        {R"({"act":"user/login","deviceInfo":{"uuid":"a"}})", -5},
+        {R"({"act":"user/login","deviceInfo":{"uuid":7},"appInfo":{}})", -6},
+        {R"({"act":"user/login","deviceInfo":{"uuid":""},"appInfo":{}})", -6},
+    };
+    for (const Case& c : cases) {
+        const JSONNode reply = roundTrip(c.text);
+        EXPECT_EQ(reply.find("retCode").asInt(), c.retCode) << c.text.substr(0, 80);
+        EXPECT_TRUE(reply.has("serverTime"));
+    }
+    // Bytes that do not decode at all.
+    GameService service(*world, kKey);
+    const std::string garbage = service.handleBody("@@ \x01\xff not base64 @@");
+    EXPECT_EQ(JSONNode::parse(urlUnescape(decodeResponseBody(garbage, kKey)))->find("retCode").asInt(), -1);
+    // Still serving.
+    EXPECT_EQ(roundTrip(envelope("user/login")).find("retCode").asInt(), 0);
+}
+
+TEST_F(GameServiceTest, PercentSignsInTextsSurviveTheClientsUnescaping) {
+    const JSONNode catalogue =
+        roundTrip(envelope("user/login")).find("retData").find("config").find("allCardBaseInfo");
+    const CardKind& dragon = *shippedContent().card(7);
+    ASSERT_EQ(shippedContent().skills.at(dragon.skill).desc.find('%') != std::string::npos, true);
+    for (size_t i = 0; i < catalogue.size(); ++i)
+        if (catalogue.at(i).find("card_id").asInt() == 7) {
+            EXPECT_EQ(catalogue.at(i).find("cardData").find("skillDetail").find("skillDesc").asString(),
+                      shippedContent().skills.at(dragon.skill).desc);
+        }
+}
+
+} // namespace

@@ -1,0 +1,252 @@
+#include "tests/game-server/GameServerTestSupport.h"
+
+using namespace gametest;
+
+namespace {
+
+class GameWorldRulesTest : public WorldTest {};
+
+TEST_F(GameWorldRulesTest, NewPlayerIsSentToCreationThenGetsTheStartingCardsInTheTeam) {
+    ActReply first = act("user/login");
+    ASSERT_EQ(first.retCode, 0);
+    const JSONNode fresh = first.retData.find("userData");
+    EXPECT_EQ(fresh.find("userInfo_Nick").asString(), "");
+    EXPECT_EQ(fresh.find("userInfo_missionIdx").asInt(), 0);
+    EXPECT_EQ(first.retData.find("loginGift").find("hasGift").asInt(), 1);
+    EXPECT_EQ(first.retData.find("config").find("allCardBaseInfo").size(), shippedContent().cards.size());
+    EXPECT_TRUE(first.retData.find("userGacha").find("6").isObject());
+
+    createPlayer();
+    const JSONNode record = user();
+    EXPECT_EQ(record.find("userInfo_Nick").asString(), "测试者");
+    EXPECT_EQ(record.find("userInfo_Class").asInt(), 1);
+    EXPECT_EQ(record.find("userInfo_Team").size(), shippedContent().login.starterCards.at(1).size());
+    // The second login of the day brings no second reward.
+    EXPECT_EQ(act("user/login").retData.find("loginGift").find("hasGift").asInt(), 0);
+    EXPECT_EQ(act("user/setClass", R"({"class":2})").retData.find("status").asInt(), -2);
+}
+
+TEST_F(GameWorldRulesTest, TutorialWinStoresRewardsAndLevelsUp) {
+    createPlayer();
+    const JSONNode before = user();
+    const size_t cardsBefore = userCards().size();
+    const ActReply reply = win(100);
+    ASSERT_EQ(reply.retData.find("status").asInt(), 0);
+    const JSONNode result = reply.retData.find("return");
+    EXPECT_GE(result.size(), 3u);
+    // Task 100's first enemy always drops its card.
+    EXPECT_EQ(result.find("cards").size(), cardsBefore + 1);
+    const JSONNode after = reply.retData.find("userData");
+    EXPECT_EQ(after.find("userInfo_Lv").asInt(), 2);
+    const JSONNode levelUps = after.find("haslvup");
+    ASSERT_EQ(levelUps.size(), 2u);
+    EXPECT_EQ(levelUps.at(1).find("exp").asInt(), shippedContent().login.levels.expAt(2));
+    long long coins = 0, exp = 0;
+    for (const auto& round : shippedContent().task(100)->rounds)
+        for (const EnemySpec& enemy : round) {
+            coins += enemy.coin;
+            exp += enemy.exp;
+        }
+    EXPECT_EQ(after.find("userInfo_Exp").asInt(), before.find("userInfo_Exp").asInt() + exp);
+    EXPECT_EQ(after.find("userInfo_Coins").asInt(),
+              before.find("userInfo_Coins").asInt() + coins + shippedContent().task(100)->firstClearCoins);
+    // The task is done, and the same run cannot be reported twice.
+    const JSONNode tutorial = result.find("tasks").at(0).at(0).find("tsks");
+    EXPECT_EQ(tutorial.at(0).find("codenum").asInt(), 0);
+    EXPECT_EQ(tutorial.at(1).find("done").asInt(), 2);
+    EXPECT_EQ(act("task/portend", R"({"type":0,"codenum":100,"port":2})").retData.find("status").asInt(), -2);
+}
+
+TEST_F(GameWorldRulesTest, StaminaIsSpentAtBeginAndComesBackOnePointPerPeriod) {
+    createPlayer();
+    const int max = static_cast<int>(user().find("userInfo_powerMax").asInt());
+    const TaskSpec& task = *shippedContent().task(10001);
+    ASSERT_EQ(act("task/begin", R"({"type":0,"codenum":10001})").retData.find("status").asInt(), 0);
+    EXPECT_EQ(user().find("userInfo_Power").asInt(), max - task.brave);
+    EXPECT_EQ(user().find("userInfo_powerTimer").asInt(), clock);
+    clock += shippedContent().login.powerTimer * 2 + 10;
+    EXPECT_EQ(user().find("userInfo_Power").asInt(), max - task.brave + 2);
+    EXPECT_EQ(user().find("userInfo_powerTimer").asInt(), clock - 10);
+}
+
+TEST_F(GameWorldRulesTest, SameSeedGivesTheSameDrops) {
+    auto drops = [&] {
+        createPlayer();
+        std::string eggs;
+        for (int i = 0; i < 5; ++i) {
+            const JSONNode rounds = act("task/begin", R"({"type":0,"codenum":10001})").retData.find("lst");
+            for (size_t r = 0; r < rounds.size(); ++r)
+                eggs += rounds.at(r).find("egg").write();
+            act("task/portend", R"({"type":0,"codenum":10001,"port":3})");
+        }
+        return eggs;
+    };
+    const std::string first = drops();
+    std::filesystem::remove(folder.path + "/game.db");
+    open();
+    EXPECT_EQ(drops(), first);
+}
+
+TEST_F(GameWorldRulesTest, TutorialSummonGivesOneRareCardOnce) {
+    createPlayer();
+    const ActReply draw = act("gacha/get", R"({"type":6})");
+    ASSERT_EQ(draw.retData.find("status").asInt(), 0);
+    ASSERT_EQ(draw.retData.find("gotCard").size(), 1u);
+    EXPECT_EQ(draw.retData.find("gotCard").at(0).find("cardData").find("rarityNo").asInt(), 4);
+    EXPECT_TRUE(draw.retData.find("userGacha").find("6").find("todayGacha").asBool());
+    EXPECT_EQ(act("gacha/get", R"({"type":6})").retData.find("status").asInt(), -2);
+    // The daily free draw: once a day.
+    EXPECT_EQ(act("gacha/get", R"({"type":2})").retData.find("status").asInt(), 0);
+    EXPECT_EQ(act("gacha/get", R"({"type":2})").retData.find("status").asInt(), -2);
+    clock += 86400;
+    EXPECT_EQ(act("gacha/get", R"({"type":2})").retData.find("status").asInt(), 0);
+}
+
+TEST_F(GameWorldRulesTest, EvolutionSpendsMaterialsAndCoinsAndKeepsTheIndex) {
+    createPlayer();
+    // The fire hatchling (card 5) of the starting team, at its highest level.
+    const CardKind& base = *shippedContent().card(5);
+    const CardKind& evolved = *shippedContent().card(shippedContent().evolutionOf(5));
+    long long master = -1;
+    const JSONNode owned = userCards();
+    for (size_t i = 0; i < owned.size(); ++i)
+        if (owned.at(i).find("card_id").asInt() == 5)
+            master = owned.at(i).find("card_index").asInt();
+    ASSERT_GE(master, 0);
+    GameStatement(*db, "UPDATE cards SET level = ? WHERE card_index = ?")
+        .bind(1, base.maxLevel)
+        .bind(2, master)
+        .run();
+    const std::string params = R"({"master":)" + std::to_string(master) + "}";
+    const std::string untouched = snapshot(*db);
+    EXPECT_EQ(act("bags/cardSpecialCombine", params).retData.find("status").asInt(), -1); // no materials
+    EXPECT_EQ(snapshot(*db), untouched);
+
+    int index = 1000;
+    for (int material : evolved.evolveMaterials)
+        GameStatement(*db, "INSERT INTO cards (player_id, card_index, card_id, got_time) VALUES (1, ?, ?, 0)")
+            .bind(1, index++)
+            .bind(2, material)
+            .run();
+    const long long coins = user().find("userInfo_Coins").asInt();
+    const ActReply reply = act("bags/cardSpecialCombine", params);
+    ASSERT_EQ(reply.retData.find("status").asInt(), 0);
+    const long long pay = base.maxLevel * static_cast<long long>(evolved.evolveMaterials.size()) * 100;
+    EXPECT_EQ(reply.retData.find("pay").asInt(), pay);
+    EXPECT_EQ(user().find("userInfo_Coins").asInt(), coins - pay);
+    EXPECT_EQ(reply.retData.find("cardData").find("master_index").asInt(), master);
+    const JSONNode bag = reply.retData.find("bagsData");
+    EXPECT_EQ(bag.size(), owned.size()); // the materials are gone
+    for (size_t i = 0; i < bag.size(); ++i)
+        if (bag.at(i).find("card_index").asInt() == master) {
+            EXPECT_EQ(bag.at(i).find("card_id").asInt(), evolved.cardId);
+            EXPECT_EQ(bag.at(i).find("teamIdx").asInt(), 0);
+        }
+}
+
+TEST_F(GameWorldRulesTest, FriendRequestsAnswerWithTheFriendStatuses) {
+    createPlayer();
+    const std::string sim = shippedContent().players.front().uid;
+    EXPECT_EQ(act("friend/add", R"({"frduid":")" + sim + R"("})").retData.find("status").asInt(), 0);
+    EXPECT_EQ(act("friend/add", R"({"frduid":")" + sim + R"("})").retData.find("status").asInt(), -6);
+    EXPECT_EQ(act("friend/add", R"({"frduid":"100001"})").retData.find("status").asInt(), -1); // oneself
+    // The friend now leads the helper list, and lending gives points once per cooldown.
+    const JSONNode helpers = act("task/helpers").retData.find("lst");
+    EXPECT_EQ(helpers.at(0).find("UID").asString(), sim);
+    EXPECT_EQ(helpers.at(0).find("isfrd").asInt(), 1);
+    EXPECT_EQ(helpers.size(), static_cast<size_t>(shippedContent().login.helperCount));
+    act("task/begin", R"({"type":0,"codenum":10001,"helperid":")" + sim + R"("})");
+    const ActReply ended = act("task/portend", R"({"type":0,"codenum":10001,"port":3})");
+    EXPECT_EQ(ended.retData.find("return").find("otherReward").find("helppt").asInt(),
+              shippedContent().login.helperFriendPoints);
+    EXPECT_EQ(ended.retData.find("return").find("helper").find("UID").asString(), sim);
+    EXPECT_GT(act("task/helpers").retData.find("lst").at(0).find("battleHelper_Time").asInt(), 0);
+}
+
+TEST_F(GameWorldRulesTest, RevivePaysGemsOrRefusesWithoutThem) {
+    createPlayer();
+    const long long gems = user().find("userInfo_Gems").asInt();
+    const ActReply paid = act("user/useGems", R"({"count":6,"missionId":100,"isClear":0})");
+    EXPECT_EQ(paid.retData.find("status").asInt(), 0);
+    EXPECT_EQ(paid.retData.find("userData").find("userInfo_Gems").asInt(), gems - 6);
+    const ActReply refused = act("user/useGems", R"({"count":1000,"missionId":100,"isClear":0})");
+    EXPECT_NE(refused.retData.find("status").asInt(), 0);
+    EXPECT_EQ(refused.retData.find("userData").find("userInfo_Gems").asInt(), gems - 6);
+}
+
+// Each bad request is refused with the code the client knows and changes
+// nothing in the world.
+TEST_F(GameWorldRulesTest, BadRequestsAreRefusedAndChangeNothing) {
+    createPlayer();
+    createPlayer("p2");
+    long long othersCard = -1;
+    const JSONNode others = userCards("p2");
+    othersCard = others.at(0).find("card_index").asInt() + 100000; // never one of p1's
+    GameStatement(*db, "UPDATE cards SET card_index = ? WHERE player_id = 2 AND card_index = ?")
+        .bind(1, othersCard)
+        .bind(2, others.at(0).find("card_index").asInt())
+        .run();
+    // Empty the stamina so beginning a costly task fails.
+    struct Case {
+        const char* act;
+        std::string params;
+        int retCode;
+        int status; // 99: no status expected
+    };
+    const Case cases[] = {
+        {"task/begin", R"({"codenum":10001})", 0, -2},                              // missing type
+        {"task/begin", R"({"type":"0","codenum":10001})", 0, -2},                   // text for a number
+        {"task/begin", R"({"type":0,"codenum":10001.5})", 0, -2},                   // fraction
+        {"task/begin", R"({"type":0,"codenum":99999999999999})", 0, -2},            // huge
+        {"task/begin", R"({"type":0,"codenum":-5})", 0, -2},                        // negative
+        {"task/begin", R"([1,2])", 0, -2},                                          // params not an object
+        {"task/begin", R"({"type":0,"codenum":12345})", 0, -4},                     // no such task
+        {"task/begin", R"({"type":1,"codenum":10001})", 0, -4},                     // wrong type
+        {"task/begin", R"({"type":0,"codenum":10002})", 0, -3},                     // not yet unlocked
+        {"task/begin", R"({"type":0,"codenum":20001})", 0, -3},                     // series not yet open
+        {"task/begin", R"({"type":0,"codenum":10001,"helperid":"990000"})", 0, -7}, // no such helper
+        {"task/begin", R"({"type":0,"codenum":10001,"helperid":7})", 0, -2},        // helper id not text
+        {"task/portend", R"({"type":0,"codenum":10001,"port":3})", 0, -2},          // nothing begun
+        {"gacha/get", R"({"type":7})", 0, -2},                                      // no such draw
+        {"gacha/get", R"({"type":4})", 0, -1},                                      // too few gems
+        {"gacha/get", R"({})", 0, -2},                                              // missing type
+        {"bags/cardSpecialCombine", R"({"master":424242})", 0, -1},                 // unknown card index
+        {"bags/cardSpecialCombine", R"({"master":)" + std::to_string(othersCard) + "}", 0, -1}, // another's
+        {"bags/cardSpecialCombine", R"({"master":"0"})", 0, -1},                                // ill-typed
+        {"user/useGems", R"({"count":-6,"missionId":100,"isClear":0})", 0, -1},
+        {"user/useGems", R"({"count":6,"missionId":100})", 0, -1},
+        {"user/setMissionIdx", R"({"id":8})", -1, 99},
+        {"user/setMissionIdx", R"({"id":true})", -1, 99},
+        {"user/setNick", R"({"nick":"这个昵称实在是太长了不能超过十二个字"})", 0, -5},
+        {"user/setNick", R"({"nick":"<b>x</b>"})", 0, -1},
+        {"user/setClass", R"({"class":4})", 0, -1},
+        {"friend/add", R"({"frduid":12})", 0, -3},
+        {"friend/add", R"({"frduid":"999999"})", 0, -1},
+        {"log/playtime", R"({"time":-1})", -1, 99},
+        {"log/share", R"({"type":"1"})", -1, 99},
+        {"task/all", R"("x")", -1, 99},
+        {"user/login", R"(7)", -1, 99},
+        {"user/unknownAct", R"({})", -3, 99},
+    };
+    // Drain the stamina to below the cost of task 10001 first; that case is
+    // checked separately below.
+    for (const Case& c : cases) {
+        const std::string before = snapshot(*db);
+        const ActReply reply = act(c.act, c.params);
+        EXPECT_EQ(reply.retCode, c.retCode) << c.act << " " << c.params;
+        if (c.status != 99) {
+            EXPECT_EQ(reply.retData.find("status").asInt(), c.status) << c.act << " " << c.params;
+        }
+        EXPECT_EQ(snapshot(*db), before) << c.act << " " << c.params;
+    }
+    // Without stamina a task is refused with -5.
+    GameStatement(*db, "UPDATE players SET power = 0, power_time = ? WHERE id = 1").bind(1, clock).run();
+    const std::string before = snapshot(*db);
+    EXPECT_EQ(act("task/begin", R"({"type":0,"codenum":10001})").retData.find("status").asInt(), -5);
+    EXPECT_EQ(snapshot(*db), before);
+    // An act from a device that never logged in.
+    EXPECT_EQ(act("task/all", "null", "stranger").retCode, -6);
+    EXPECT_EQ(snapshot(*db), before);
+}
+
+} // namespace

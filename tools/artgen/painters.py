@@ -1,0 +1,1244 @@
+"""One painter per kind of image. Each draws the whole picture into a context of
+the image's pixel size, so the plain and the "-hd" file are the same drawing.
+"""
+import math
+import re
+
+import cairo
+
+import style as S
+from symbols import SYMBOLS
+
+
+def element_of(name):
+    """The element a name speaks of, if any."""
+    lower = name.lower()
+    m = re.match(r"(?:dragonitem|npchpicon|npchpbar|attackeffect)_(\d)", lower)
+    if m:
+        return S.ELEMENT_ORDER[min(int(m.group(1)), 5)]
+    for key, element in (("_frie_", "fire"), ("fire", "fire"), ("water", "water"), ("thunder", "thunder"),
+                         ("holy", "light"), ("dark", "dark"), ("_f_", "fire"), ("_w_", "water"), ("_t_", "thunder"),
+                         ("tf_", "thunder"), ("wf_", "water"), ("ft_", "fire")):
+        if key in lower:
+            return element
+    return None
+
+
+def colour_of(name, default="blue"):
+    lower = name.lower()
+    for key in ("green", "blue", "red", "gold", "gray", "purple"):
+        if key in lower:
+            return S.BUTTON_COLOURS[key]
+    if "cancel" in lower or "delete" in lower:
+        return S.BUTTON_COLOURS["red"]
+    if "ok" in lower:
+        return S.BUTTON_COLOURS["green"]
+    return S.BUTTON_COLOURS[default]
+
+
+def symbol(cr, name, cx, cy, s, colour):
+    fn = SYMBOLS.get(name)
+    if fn:
+        cr.save()
+        cr.set_line_join(cairo.LINE_JOIN_ROUND)
+        fn(cr, cx, cy, s, colour)
+        cr.restore()
+
+
+# --- backgrounds -----------------------------------------------------------------
+
+BG_THEMES = {
+    # name fragment: (top, bottom, pattern colour, pattern)
+    "lottery_golden": ("#3a1a05", "#c07a12", "#ffd76a", "rays"),
+    "lottery_normal": ("#0d1b4a", "#2a62c9", "#9fd0ff", "rays"),
+    "carddetail": ("#20164a", "#5a3fa8", "#cdb8ff", "diamonds"),
+    "streamer": ("#1b0b3a", "#6c2bd9", "#ffe08a", "streaks"),
+    "scene_darkness": ("#0a0518", "#3a1d5c", "#b48cff", "mist"),
+    "scene": ("#1d5fa8", "#7ecbff", "#ffffff", "hills"),
+    "default@2x": ("#3da3ff", "#dff3ff", "#ffffff", "clouds"),
+    "bg_main": ("#3c8ff0", "#e6f5ff", "#ffffff", "castle"),
+    "newmain": ("#57b4ff", "#fff1d6", "#ffffff", "islands"),
+    "main_bg_big": ("#1e2a6e", "#5b3fa8", "#c8b4ff", "arcane"),
+    "": ("#4b8fe8", "#cfeaff", "#ffffff", "diamonds"),
+}
+
+
+def paint_background(cr, w, h, img, rng):
+    key = next(k for k in BG_THEMES if k in img.name.lower())
+    top, bottom, accent, pattern = BG_THEMES[key]
+    top, bottom, accent = S.hex_rgb(top), S.hex_rgb(bottom), S.hex_rgb(accent)
+    if key == "scene":
+        # Each battle scene its own sky: hue from the scene number.
+        n = int(re.sub(r"\D", "", img.name) or 1)
+        hues = [("#1d5fa8", "#7ecbff"), ("#a8431d", "#ffc27e"), ("#1d7a4a", "#a8f0b8"), ("#5a1da8", "#d2a8ff"),
+                ("#0f4a6e", "#8ee6ff"), ("#6e0f2f", "#ff9fb0")]
+        top, bottom = (S.hex_rgb(c) for c in hues[(n - 1) % len(hues)])
+    cr.rectangle(0, 0, w, h)
+    cr.set_source(S.vertical_gradient(0, h, [(0, top), (1, bottom)]))
+    cr.fill()
+    if pattern == "diamonds":
+        step = w / 8.0
+        cr.set_source_rgba(*accent, 0.07)
+        for iy in range(int(h / step) + 2):
+            for ix in range(9):
+                cx, cy = ix * step + (iy % 2) * step / 2, iy * step * 0.6
+                cr.move_to(cx, cy - step * 0.22)
+                cr.line_to(cx + step * 0.22, cy)
+                cr.line_to(cx, cy + step * 0.22)
+                cr.line_to(cx - step * 0.22, cy)
+                cr.close_path()
+        cr.fill()
+        S.sparkles(cr, w, h, rng, 40, accent, 0.5, w / 640.0)
+    elif pattern == "rays":
+        cx, cy = w / 2, h * 0.42
+        for i in range(24):
+            a0, a1 = i * math.pi / 12, i * math.pi / 12 + math.pi / 28
+            cr.move_to(cx, cy)
+            cr.arc(cx, cy, max(w, h), a0, a1)
+            cr.close_path()
+        cr.set_source(S.radial(cx, cy, max(w, h) * 0.8, [(0, (*accent, 0.35)), (1, (*accent, 0.0))]))
+        cr.fill()
+        cr.set_source(S.radial(cx, cy, w * 0.45, [(0, (*accent, 0.6)), (1, (*accent, 0))]))
+        cr.paint()
+        S.sparkles(cr, w, h, rng, 60, accent, 0.7, w / 640.0)
+    elif pattern == "streaks":
+        for _ in range(40):
+            x = rng.uniform(-w * 0.2, w)
+            y = rng.uniform(0, h)
+            length = rng.uniform(w * 0.2, w * 0.6)
+            g = cairo.LinearGradient(x, y, x + length, y - length * 0.2)
+            g.add_color_stop_rgba(0, *accent, 0)
+            g.add_color_stop_rgba(0.8, *accent, rng.uniform(0.2, 0.6))
+            g.add_color_stop_rgba(1, 1, 1, 1, 0)
+            cr.set_source(g)
+            cr.set_line_width(rng.uniform(1, 4) * w / 640.0)
+            cr.move_to(x, y)
+            cr.line_to(x + length, y - length * 0.2)
+            cr.stroke()
+    elif pattern == "mist":
+        for _ in range(14):
+            x, y, r = rng.uniform(0, w), rng.uniform(h * 0.3, h), rng.uniform(w * 0.15, w * 0.4)
+            cr.set_source(S.radial(x, y, r, [(0, (*accent, 0.18)), (1, (*accent, 0))]))
+            cr.paint()
+        S.sparkles(cr, w, h, rng, 30, accent, 0.6, w / 640.0)
+    elif pattern == "castle":
+        _sun_and_clouds(cr, w, h, rng)
+        # A far castle on a hill, blue with distance.
+        far = S.mix(top, (0.35, 0.3, 0.6), 0.55)
+        cx, base = w * 0.62, h * 0.62
+        cr.move_to(0, h)
+        cr.line_to(0, base + h * 0.05)
+        cr.curve_to(w * 0.3, base - h * 0.02, w * 0.45, base - h * 0.04, cx, base - h * 0.03)
+        cr.curve_to(w * 0.8, base - h * 0.02, w * 0.9, base + h * 0.02, w, base)
+        cr.line_to(w, h)
+        cr.close_path()
+        cr.set_source_rgba(*far, 0.8)
+        cr.fill()
+        for dx, tw, th in ((-0.12, 0.05, 0.16), (-0.05, 0.06, 0.24), (0.03, 0.07, 0.3), (0.11, 0.05, 0.2), (0.17, 0.04, 0.13)):
+            x0, top_y = cx + dx * w, base - th * h
+            cr.rectangle(x0 - tw * w / 2, top_y, tw * w, th * h)
+            cr.move_to(x0 - tw * w * 0.65, top_y)
+            cr.line_to(x0, top_y - tw * w * 1.4)
+            cr.line_to(x0 + tw * w * 0.65, top_y)
+            cr.close_path()
+        cr.set_source_rgba(*far, 0.9)
+        cr.fill()
+        for dx in (-0.05, 0.03, 0.11):
+            cr.arc(cx + dx * w, base - h * 0.12, w * 0.008, 0, 2 * math.pi)
+            cr.set_source_rgba(1, 0.9, 0.5, 0.8)
+            cr.fill()
+        _hills(cr, w, h, rng, bottom, (0.2, 0.5, 0.3), start=0.72)
+    elif pattern == "islands":
+        _sun_and_clouds(cr, w, h, rng)
+        for k in range(4):
+            ix, iy, iw = rng.uniform(0.1, 0.9) * w, (0.3 + k * 0.15) * h, rng.uniform(0.18, 0.32) * w
+            cr.save()
+            cr.translate(ix, iy)
+            cr.move_to(-iw / 2, 0)
+            cr.curve_to(-iw / 3, iw * 0.5, iw / 3, iw * 0.5, iw / 2, 0)
+            cr.close_path()
+            cr.set_source(S.vertical_gradient(0, iw * 0.4, [(0, S.hex_rgb("#9a7a5a")), (1, S.hex_rgb("#5a4a6a"))]))
+            cr.fill()
+            S.rounded_rect(cr, -iw / 2, -iw * 0.06, iw, iw * 0.1, iw * 0.05)
+            cr.set_source_rgb(*S.hex_rgb("#6ed67a"))
+            cr.fill()
+            cr.restore()
+        S.sparkles(cr, w, h, rng, 40, (1, 1, 0.9), 0.6, w / 640.0)
+    elif pattern == "arcane":
+        cx, cy, r = w / 2, h * 0.45, w * 0.55
+        for k, rr in enumerate((1.0, 0.82, 0.6)):
+            cr.arc(cx, cy, r * rr, 0, 2 * math.pi)
+            cr.set_source_rgba(*accent, 0.12 - k * 0.02)
+            cr.set_line_width(w * 0.006)
+            cr.stroke()
+        S.star_path(cr, cx, cy, r * 0.8, r * 0.4, 6, 0)
+        cr.set_source_rgba(*accent, 0.08)
+        cr.set_line_width(w * 0.004)
+        cr.stroke()
+        cr.set_source(S.radial(cx, cy, r, [(0, (*accent, 0.25)), (1, (*accent, 0))]))
+        cr.paint()
+        S.sparkles(cr, w, h, rng, 70, accent, 0.6, w / 640.0)
+    elif pattern in ("hills", "clouds"):
+        sun = (w * rng.uniform(0.2, 0.8), h * 0.22)
+        cr.set_source(S.radial(sun[0], sun[1], w * 0.35, [(0, (1, 1, 0.9, 0.8)), (1, (1, 1, 0.9, 0))]))
+        cr.paint()
+        for layer in range(3):
+            base = h * (0.6 + layer * 0.14)
+            shade = S.mix(bottom, (0.1, 0.3, 0.2) if pattern == "hills" else (1, 1, 1), 0.35 + layer * 0.2)
+            cr.move_to(0, h)
+            x = 0
+            cr.line_to(0, base)
+            while x < w:
+                nx = x + rng.uniform(w * 0.15, w * 0.35)
+                cr.curve_to(x + (nx - x) * 0.3, base - rng.uniform(h * 0.02, h * 0.12), x + (nx - x) * 0.7,
+                            base - rng.uniform(h * 0.02, h * 0.12), nx, base)
+                x = nx
+            cr.line_to(w, h)
+            cr.close_path()
+            cr.set_source_rgba(*shade, 0.55 + layer * 0.15)
+            cr.fill()
+    S.vignette(cr, w, h, 0.5)
+
+
+def _sun_and_clouds(cr, w, h, rng):
+    sun = (w * rng.uniform(0.2, 0.8), h * 0.16)
+    cr.set_source(S.radial(sun[0], sun[1], w * 0.45, [(0, (1, 1, 0.92, 0.9)), (0.2, (1, 0.97, 0.8, 0.5)), (1, (1, 1, 0.9, 0))]))
+    cr.paint()
+    for _ in range(7):
+        x, y, size = rng.uniform(-0.1, 1.1) * w, rng.uniform(0.08, 0.5) * h, rng.uniform(0.08, 0.16) * w
+        for k in range(5):
+            cr.arc(x + (k - 2) * size * 0.55, y - (size * 0.35 if k in (1, 2, 3) else 0) * (1 if k != 2 else 1.6),
+                   size * (0.45 if k in (0, 4) else 0.6), 0, 2 * math.pi)
+            cr.new_sub_path()
+        cr.set_source_rgba(1, 1, 1, rng.uniform(0.45, 0.8))
+        cr.fill()
+
+
+def _hills(cr, w, h, rng, bottom, tint, start=0.6):
+    for layer in range(3):
+        base = h * (start + layer * 0.1)
+        shade = S.mix(bottom, tint, 0.35 + layer * 0.2)
+        cr.move_to(0, h)
+        x = 0
+        cr.line_to(0, base)
+        while x < w:
+            nx = x + rng.uniform(w * 0.15, w * 0.35)
+            cr.curve_to(x + (nx - x) * 0.3, base - rng.uniform(h * 0.02, h * 0.08), x + (nx - x) * 0.7,
+                        base - rng.uniform(h * 0.02, h * 0.08), nx, base)
+            x = nx
+        cr.line_to(w, h)
+        cr.close_path()
+        cr.set_source_rgba(*shade, 0.7 + layer * 0.1)
+        cr.fill()
+
+
+def _horizontal(x0, x1, stops):
+    g = cairo.LinearGradient(x0, 0, x1, 0)
+    for offset, colour in stops:
+        g.add_color_stop_rgb(offset, *colour)
+    return g
+
+
+# --- panels and frames ------------------------------------------------------------
+
+def paint_panel(cr, w, h, img, rng):
+    name = img.name.lower()
+    element = element_of(name)
+    if name.startswith("public_title_bg") or "topbar" in name or "newhead_bg" in name or "text_taptostart_bg" in name:
+        # Full-width bars: navy with a gold rim along the bottom.
+        cr.rectangle(0, 0, w, h)
+        cr.set_source(S.vertical_gradient(0, h, [(0, S.NAVY_LIGHT), (0.6, S.NAVY), (1, S.mix(S.NAVY, (0, 0, 0), 0.3))]))
+        cr.fill()
+        rim = max(2, h * 0.07)
+        cr.rectangle(0, h - rim * 1.6, w, rim)
+        cr.set_source(S.vertical_gradient(h - rim * 1.6, h - rim * 0.6, [(0, S.GOLD[1]), (1, S.GOLD[2])]))
+        cr.fill()
+        cr.rectangle(0, 0, w, h * 0.45)
+        cr.set_source(S.vertical_gradient(0, h * 0.45, [(0, (1, 1, 1, 0.25)), (1, (1, 1, 1, 0))]))
+        cr.fill()
+        for i in range(int(w / (h * 0.8)) + 1):
+            x = (i + 0.5) * h * 0.8
+            S.star_path(cr, x, h * 0.45, h * 0.08, h * 0.03, 4, 0)
+            cr.set_source_rgba(*S.GOLD[1], 0.25)
+            cr.fill()
+        return
+    if "tasklist_bg" in name or "loading_boxbg" in name:
+        # The right half of a symmetric panel: the left edge is its centre line.
+        full_w = w * 2
+        cr.save()
+        cr.translate(-w, 0)
+        # Rows carry the screens' white texts: deep fills, the limited-time rows warmer.
+        timed = "time" in name
+        fill = (S.hex_rgb("#7a3e8e"), S.hex_rgb("#4a1f66")) if timed else (S.NAVY_LIGHT, S.NAVY)
+        S.panel(cr, 0, 0, full_w, h, r=h * 0.2, fill=fill, border=S.GOLD if timed or "loading" in name else S.RARITY_METAL["silver"])
+        cr.restore()
+        return
+    if element:
+        base, light, dark = S.ELEMENTS[element]
+        fill = (S.mix(base, light, 0.2), S.mix(base, dark, 0.45))
+        x, y, iw, ih = S.panel(cr, 0, 0, w, h, fill=fill, border=S.GOLD)
+        # A faint element glow behind the row's content.
+        cr.save()
+        S.rounded_rect(cr, x, y, iw, ih, min(iw, ih) * 0.15)
+        cr.clip()
+        cr.set_source(S.radial(x + iw * 0.15, y + ih * 0.5, ih * 1.4, [(0, (*light, 0.6)), (1, (*light, 0))]))
+        cr.paint()
+        cr.restore()
+        return
+    if "side_bar" in name:
+        S.rounded_rect(cr, 0, 0, w, h, w / 2)
+        cr.set_source_rgba(*S.NAVY, 0.5 if "bg" in name else 1.0)
+        cr.fill()
+        return
+    dark_panel = any(k in name for k in ("alert", "dialog", "notifi", "info_bg", "battle", "round", "attackselect",
+                                         "gold_summon", "composite_textbg", "mainpage_card_showbg", "invite_way"))
+    inputs = "input" in name
+    if inputs:
+        x, y, iw, ih = S.panel(cr, 0, 0, w, h, r=h * 0.3, fill=(S.hex_rgb("#ffffff"), S.hex_rgb("#eef4ff")),
+                               border=S.RARITY_METAL["silver"], border_width=max(2, h * 0.06), inner=False)
+        cr.rectangle(x + h * 0.1, y + h * 0.06, iw - h * 0.2, ih * 0.25)
+        cr.set_source_rgba(0.2, 0.3, 0.6, 0.08)
+        cr.fill()
+        return
+    if "frame" in name:
+        # Half of the screen's left edge: a gold rail with a scroll at its outer end
+        # (the top for frame1, the bottom for frame2); screens mirror it for the right.
+        top = name.endswith("1.png")
+        rail = w * 0.42
+        x0 = w * 0.12
+        cr.rectangle(x0, 0, rail, h)
+        cr.set_source(_horizontal(x0, x0 + rail, [(0, S.GOLD[2]), (0.4, S.GOLD[1]), (1, S.GOLD[0])]))
+        cr.fill()
+        cr.rectangle(x0 + rail * 0.35, 0, rail * 0.18, h)
+        cr.set_source_rgba(*S.NAVY, 0.35)
+        cr.fill()
+        cy = w * 0.5 if top else h - w * 0.5
+        cr.arc(w * 0.5, cy, w * 0.45, 0, 2 * math.pi)
+        cr.set_source(S.radial(w * 0.4, cy - w * 0.1, w * 0.6, [(0, S.GOLD[1]), (0.6, S.GOLD[0]), (1, S.GOLD[2])]))
+        cr.fill()
+        S.star_path(cr, w * 0.5, cy, w * 0.3, w * 0.12, 4, 0)
+        cr.set_source_rgb(*S.ELEMENTS["water"][0])
+        cr.fill()
+        for k in range(1, 5):
+            y = h * k / 5
+            S.star_path(cr, x0 + rail / 2, y, rail * 0.5, rail * 0.2, 4, 0)
+            cr.set_source_rgb(*S.GOLD[1])
+            cr.fill()
+        return
+    # The screens write white texts on their panels: deep navy bodies keep them
+    # readable; parchment is kept for the few plain banners.
+    parchment = any(k in name for k in ("banner", "nickname", "10days"))
+    fill = (S.PANEL, S.PANEL_DEEP) if parchment and not dark_panel else (S.NAVY_LIGHT, S.NAVY)
+    x, y, iw, ih = S.panel(cr, 0, 0, w, h, fill=fill)
+    if fill[1] == S.NAVY:
+        cr.save()
+        S.rounded_rect(cr, x, y, iw, ih, min(iw, ih) * 0.12)
+        cr.clip()
+        S.sparkles(cr, w, h, rng, int(w * h / 4000) + 3, S.GOLD[1], 0.25, min(w, h) / 200.0)
+        cr.restore()
+    if img.symbol and max(w, h) <= 320:
+        s = min(w, h) * 0.3
+        symbol(cr, img.symbol, w / 2, h / 2, s, S.GOLD[0])
+
+
+# The six tabs of the menu scene, in order: home, missions, cards, shop, summons, menu.
+TAB_SYMBOLS = ["house", "sword", "cards", "bag", "crown", "gear"]
+
+
+def paint_tabbar(cr, w, h, img, rng):
+    """The menu scene's tab bar: six tab buttons with their pictograms, no words."""
+    top = h * 0.12
+    cr.rectangle(0, top, w, h - top)
+    cr.set_source(S.vertical_gradient(top, h, [(0, S.NAVY_LIGHT), (0.5, S.NAVY), (1, S.mix(S.NAVY, (0, 0, 0), 0.4))]))
+    cr.fill()
+    cr.rectangle(0, top, w, h * 0.05)
+    cr.set_source(S.vertical_gradient(top, top + h * 0.05, [(0, S.GOLD[1]), (1, S.GOLD[2])]))
+    cr.fill()
+    cell = w / 6.0
+    for i, sym in enumerate(TAB_SYMBOLS):
+        x = i * cell
+        S.rounded_rect(cr, x + cell * 0.06, top + h * 0.12, cell * 0.88, h * 0.76 - top * 0.2, cell * 0.16)
+        cr.set_source(S.vertical_gradient(top, h, [(0, (1, 1, 1, 0.16)), (1, (1, 1, 1, 0.03))]))
+        cr.fill_preserve()
+        cr.set_source_rgba(*S.GOLD[0], 0.55)
+        cr.set_line_width(max(1, h * 0.012))
+        cr.stroke()
+        cx, cy, s = x + cell / 2, top + (h - top) * 0.48, min(cell, h) * 0.3
+        cr.arc(cx, cy, s, 0, 2 * math.pi)
+        cr.set_source(S.radial(cx - s * 0.3, cy - s * 0.3, s * 1.3, [(0, S.GOLD[1]), (0.7, S.GOLD[0]), (1, S.GOLD[2])]))
+        cr.fill()
+        symbol(cr, sym, cx, cy, s * 0.6, (1, 1, 1))
+        if i:
+            cr.move_to(x, top + h * 0.15)
+            cr.line_to(x, h * 0.95)
+            cr.set_source_rgba(0, 0, 0, 0.35)
+            cr.set_line_width(2)
+            cr.stroke()
+
+
+# --- buttons ------------------------------------------------------------------------
+
+def button_body(cr, w, h, colours, state="normal"):
+    base, light, dark = colours
+    if state == "disabled":
+        base, light, dark = S.BUTTON_COLOURS["gray"]
+    pressed = state == "pressed"
+    r = min(h * 0.42, w * 0.3)
+    pad = max(1.5, h * 0.04)
+    depth = h * (0.04 if pressed else 0.09)
+    x, y, bw, bh = pad, pad + (depth * 0.6 if pressed else 0), w - 2 * pad, h - 2 * pad - h * 0.09
+    S.rounded_rect(cr, x, y + depth, bw, bh, r)
+    cr.set_source_rgba(0.05, 0.0, 0.15, 0.35)
+    cr.fill()
+    S.rounded_rect(cr, x, y + depth * 0.5, bw, bh, r)
+    cr.set_source_rgb(*S.mix(dark, (0, 0, 0), 0.25))
+    cr.fill()
+    S.rounded_rect(cr, x, y, bw, bh, r)
+    top, bottom = (S.mix(base, (0, 0, 0), 0.15), base) if pressed else (light, base)
+    cr.set_source(S.vertical_gradient(y, y + bh, [(0, top), (0.55, base), (1, S.mix(base, dark, 0.6))]))
+    cr.fill_preserve()
+    cr.set_source_rgb(*S.mix(dark, (0, 0, 0), 0.2))
+    cr.set_line_width(max(1.5, h * 0.045))
+    cr.stroke()
+    if not pressed:
+        S.gloss(cr, x + bh * 0.12, y + bh * 0.06, bw - bh * 0.24, bh * 0.8, r * 0.8, 0.45)
+    return x, y, bw, bh
+
+
+def paint_button(cr, w, h, img, rng, state="normal"):
+    name = img.name.lower()
+    if "startbtn" in name:
+        r = min(w, h) * 0.45
+        cr.arc(w / 2, h / 2 + r * 0.06, r, 0, 2 * math.pi)
+        cr.set_source_rgba(0, 0, 0, 0.35)
+        cr.fill()
+        cr.arc(w / 2, h / 2, r, 0, 2 * math.pi)
+        cr.set_source(S.radial(w * 0.42, h * 0.38, r * 1.3, [(0, S.GOLD[1]), (0.6, S.GOLD[0]), (1, S.GOLD[2])]))
+        cr.fill()
+        cr.arc(w / 2, h / 2, r * 0.78, 0, 2 * math.pi)
+        cr.set_source(S.radial(w * 0.45, h * 0.4, r, [(0, S.hex_rgb("#ff9d7a")), (1, S.hex_rgb("#c2182d"))]))
+        cr.fill()
+        symbol(cr, "play", w / 2 + r * 0.08, h / 2, r * 0.45, (1, 1, 1))
+        return
+    colours = colour_of(name, "green" if "mainpage" in name else "blue")
+    x, y, bw, bh = button_body(cr, w, h, colours, state)
+    sym = {"public_back_button.png": "back", "public_order_button.png": "refresh",
+           "public_searchcriteria_button.png": "search"}.get(img.name)
+    if "ok" in name.split("_")[-1]:
+        sym = "check"
+    if "cancel" in name:
+        sym = "cross"
+    if sym:
+        symbol(cr, sym, x + bw / 2, y + bh / 2, bh * 0.3, (1, 1, 1))
+
+
+def paint_switch(cr, w, h, img, rng):
+    on = "on" in img.name.lower().rsplit("_", 1)[-1]
+    colours = S.BUTTON_COLOURS["green" if on else "gray"]
+    S.rounded_rect(cr, 2, 2, w - 4, h - 4, (h - 4) / 2)
+    cr.set_source(S.vertical_gradient(0, h, [(0, S.mix(colours[2], (0, 0, 0), 0.2)), (1, colours[0])]))
+    cr.fill()
+    knob = h * 0.4
+    cx = w - h / 2 if on else h / 2
+    cr.arc(cx, h / 2 + 1, knob, 0, 2 * math.pi)
+    cr.set_source_rgba(0, 0, 0, 0.3)
+    cr.fill()
+    cr.arc(cx, h / 2, knob, 0, 2 * math.pi)
+    cr.set_source(S.radial(cx - knob * 0.3, h / 2 - knob * 0.3, knob * 1.4, [(0, (1, 1, 1)), (1, (0.8, 0.84, 0.9))]))
+    cr.fill()
+
+
+# --- icons and badges ----------------------------------------------------------------
+
+def paint_icon(cr, w, h, img, rng):
+    name = img.name.lower()
+    s = min(w, h) * 0.5
+    cx, cy = w / 2, h / 2
+    element = element_of(name)
+    colours = S.ELEMENTS[element] if element else None
+    if name.startswith("button_") or name.startswith("lv1_") or "invite_" in name or "reward_img" in name or name == "_img.png":
+        # Menu icons: a round medallion carrying the pictogram.
+        ring = S.BUTTON_COLOURS["gold"] if "invite" in name or "reward" in name else S.BUTTON_COLOURS["blue"]
+        cr.arc(cx, cy + s * 0.05, s * 0.92, 0, 2 * math.pi)
+        cr.set_source_rgba(0, 0, 0, 0.3)
+        cr.fill()
+        cr.arc(cx, cy, s * 0.9, 0, 2 * math.pi)
+        cr.set_source(S.vertical_gradient(cy - s, cy + s, [(0, S.GOLD[1]), (0.5, S.GOLD[0]), (1, S.GOLD[2])]))
+        cr.fill()
+        cr.arc(cx, cy, s * 0.76, 0, 2 * math.pi)
+        cr.set_source(S.radial(cx - s * 0.25, cy - s * 0.3, s * 1.2, [(0, ring[1]), (0.7, ring[0]), (1, ring[2])]))
+        cr.fill()
+        symbol(cr, img.symbol or "star", cx, cy, s * 0.48, (1, 1, 1))
+        if "invite_" in name:
+            tier = re.findall(r"\d+", name)
+            count = {"1": 1, "5": 2, "10": 3, "15": 4, "20": 5}.get(tier[0] if tier else "", 0)
+            for i in range(count):
+                px = cx + (i - (count - 1) / 2) * s * 0.32
+                S.star_path(cr, px, cy + s * 0.78, s * 0.16, s * 0.07)
+                cr.set_source_rgb(*S.GOLD[1])
+                cr.fill_preserve()
+                cr.set_source_rgb(*S.INK)
+                cr.set_line_width(s * 0.03)
+                cr.stroke()
+        return
+    if name.startswith("buff_") or "skill" in name:
+        good = "add_df" in name or "show" in name
+        colours = S.BUTTON_COLOURS["green" if good else ("gray" if "none" in name else "purple")]
+        S.rounded_rect(cr, 1, 1, w - 2, h - 2, s * 0.35)
+        cr.set_source(S.vertical_gradient(0, h, [(0, colours[1]), (1, colours[2])]))
+        cr.fill()
+        sym = {"buff_add_df.png": "shield", "buff_gb.png": "sword", "buff_poisoning.png": "skull",
+               "buff_time.png": "clock"}.get(img.name, "star")
+        symbol(cr, sym, cx, cy, s * 0.62, (1, 1, 1))
+        return
+    sym = img.symbol or "star"
+    colour = colours[0] if colours else {
+        "gift": S.hex_rgb("#ff6f8a"), "box": S.hex_rgb("#c9813a"), "coin": S.hex_rgb("#ffcb3a"),
+        "gem": S.hex_rgb("#49c7ff"), "bolt": S.hex_rgb("#ffd93b"), "crown": S.hex_rgb("#ffcb3a"),
+        "hand": S.hex_rgb("#ffe0c8"), "pause": (1, 1, 1), "trash": S.hex_rgb("#ff6f6f"),
+    }.get(sym, S.hex_rgb("#6fb8ff"))
+    if sym == "box" and "gold" in name:
+        colour = S.GOLD[0]
+    if name.startswith("card_box") or name.startswith("gift_"):
+        kind = re.findall(r"\d+", name)
+        rarity = int(kind[0]) if kind and name.startswith("card_box") else 3
+        colour = [S.RARITY_METAL["bronze"][0], S.RARITY_METAL["bronze"][0], S.RARITY_METAL["silver"][0],
+                  S.RARITY_METAL["silver"][0], S.RARITY_METAL["gold"][0]][min(rarity, 5) - 1] if name.startswith("card_box") else colour
+        if name.startswith("gift_"):
+            sym = {"gold": "coin", "coin": "coin", "gem": "gem", "diamond": "gem", "stone": "gem", "friendpoint": "heart", "pt": "heart",
+                   "stamina": "bolt", "power": "potion", "exp": "star"}.get(name[5:-4], "gift")
+            colour = {"coin": S.hex_rgb("#ffcb3a"), "gem": S.hex_rgb("#49c7ff"), "heart": S.hex_rgb("#ff6fb5"),
+                      "bolt": S.hex_rgb("#ffd93b"), "potion": S.hex_rgb("#5ee07a"), "star": S.hex_rgb("#ffcb3a")}.get(sym, colour)
+        cr.set_source(S.radial(cx, cy, s, [(0, (1, 1, 0.8, 0.6)), (1, (1, 1, 0.8, 0))]))
+        cr.paint()
+    if "open" in name:
+        cr.set_source(S.radial(cx, cy - s * 0.3, s, [(0, (1, 0.95, 0.6, 0.9)), (1, (1, 0.9, 0.5, 0))]))
+        cr.paint()
+    symbol(cr, sym, cx, cy, s * 0.82, colour)
+
+
+def paint_badge(cr, w, h, img, rng):
+    name = img.name.lower()
+    s = min(w, h) / 2
+    element = element_of(name)
+    base, light, dark = S.ELEMENTS[element] if element else S.BUTTON_COLOURS["red"]
+    cr.arc(w / 2, h / 2, s * 0.92, 0, 2 * math.pi)
+    cr.set_source_rgb(1, 1, 1)
+    cr.fill()
+    cr.arc(w / 2, h / 2, s * 0.78, 0, 2 * math.pi)
+    cr.set_source(S.radial(w * 0.4, h * 0.35, s * 1.2, [(0, light), (0.6, base), (1, dark)]))
+    cr.fill()
+    if element:
+        paint_element_mark(cr, w / 2, h / 2, s * 0.55, element)
+    else:
+        S.gloss(cr, w * 0.2, h * 0.15, w * 0.6, h * 0.6, s * 0.3, 0.5)
+
+
+def paint_element_mark(cr, cx, cy, s, element):
+    """The pictogram of an element (flame, drop, leaf-bolt, sun, moon, heart) in white."""
+    cr.save()
+    cr.set_source_rgba(1, 1, 1, 0.95)
+    if element == "fire":
+        cr.move_to(cx, cy - s)
+        cr.curve_to(cx + s * 0.9, cy - s * 0.1, cx + s * 0.7, cy + s, cx, cy + s)
+        cr.curve_to(cx - s * 0.7, cy + s, cx - s * 0.9, cy - s * 0.1, cx - s * 0.2, cy - s * 0.35)
+        cr.curve_to(cx - s * 0.1, cy, cx + s * 0.05, cy - s * 0.5, cx, cy - s)
+        cr.fill()
+    elif element == "water":
+        cr.move_to(cx, cy - s)
+        cr.curve_to(cx + s * 0.3, cy - s * 0.4, cx + s * 0.75, cy, cx + s * 0.7, cy + s * 0.35)
+        cr.arc(cx, cy + s * 0.3, s * 0.7, 0, math.pi)
+        cr.curve_to(cx - s * 0.75, cy, cx - s * 0.3, cy - s * 0.4, cx, cy - s)
+        cr.fill()
+    elif element == "thunder":
+        SYMBOLS["bolt"](cr, cx, cy, s, (1, 1, 1))
+    elif element == "light":
+        cr.arc(cx, cy, s * 0.45, 0, 2 * math.pi)
+        cr.fill()
+        for i in range(8):
+            a = i * math.pi / 4
+            cr.move_to(cx + math.cos(a) * s * 0.6, cy + math.sin(a) * s * 0.6)
+            cr.line_to(cx + math.cos(a) * s * 1.0, cy + math.sin(a) * s * 1.0)
+        cr.set_line_width(s * 0.18)
+        cr.set_line_cap(cairo.LINE_CAP_ROUND)
+        cr.stroke()
+    elif element == "dark":
+        cr.arc(cx, cy, s * 0.85, 0, 2 * math.pi)
+        cr.new_sub_path()
+        cr.arc_negative(cx + s * 0.4, cy - s * 0.25, s * 0.7, 2 * math.pi, 0)
+        cr.set_fill_rule(cairo.FILL_RULE_EVEN_ODD)
+        cr.fill()
+    else:
+        SYMBOLS["heart"](cr, cx, cy, s, (1, 1, 1))
+    cr.restore()
+
+
+# --- bars ------------------------------------------------------------------------------
+
+def paint_bar(cr, w, h, img, rng):
+    name = img.name.lower()
+    horizontal = w >= h
+    if not horizontal:
+        S.rounded_rect(cr, 0, 0, w, h, w / 2)
+        cr.set_source_rgba(*S.NAVY, 0.45 if "bg" in name else 1.0)
+        cr.fill()
+        if "bg" not in name:
+            S.rounded_rect(cr, w * 0.25, h * 0.05, w * 0.3, h * 0.9, w * 0.15)
+            cr.set_source_rgba(1, 1, 1, 0.4)
+            cr.fill()
+        return
+    background = "bg" in name or name.endswith("barbg.png") or "expbg" in name
+    r = h / 2
+    if background:
+        S.rounded_rect(cr, 0, 0, w, h, r)
+        cr.set_source(S.vertical_gradient(0, h, [(0, S.GOLD[1]), (0.5, S.GOLD[0]), (1, S.GOLD[2])]))
+        cr.fill()
+        inset = max(1.5, h * 0.18)
+        S.rounded_rect(cr, inset, inset, w - 2 * inset, h - 2 * inset, r - inset)
+        cr.set_source(S.vertical_gradient(0, h, [(0, S.hex_rgb("#1a1440")), (1, S.hex_rgb("#3a3470"))]))
+        cr.fill()
+        return
+    element = element_of(name)
+    if element:
+        base, light, dark = S.ELEMENTS[element]
+    elif "energy" in name:
+        base, light, dark = S.hex_rgb("#3fd9ff"), S.hex_rgb("#c8f6ff"), S.hex_rgb("#0a7fb0")
+    elif "exp" in name or "xp" in name:
+        base, light, dark = S.hex_rgb("#ffcf3a"), S.hex_rgb("#fff4b0"), S.hex_rgb("#c07a00")
+    elif "hp" in name or "blood" in name:
+        base, light, dark = S.hex_rgb("#4fe06a"), S.hex_rgb("#caffb8"), S.hex_rgb("#1b8a33")
+    else:
+        base, light, dark = S.hex_rgb("#4fb4ff"), S.hex_rgb("#c8ecff"), S.hex_rgb("#1560b0")
+    S.rounded_rect(cr, 0, 0, w, h, r)
+    cr.set_source(S.vertical_gradient(0, h, [(0, light), (0.45, base), (1, dark)]))
+    cr.fill()
+    # Diagonal sheen stripes make the fill read as moving liquid.
+    cr.save()
+    S.rounded_rect(cr, 0, 0, w, h, r)
+    cr.clip()
+    step = h * 1.4
+    x = -h
+    while x < w + h:
+        cr.move_to(x, h)
+        cr.line_to(x + h * 0.6, 0)
+        cr.line_to(x + h * 1.1, 0)
+        cr.line_to(x + h * 0.5, h)
+        cr.close_path()
+        x += step
+    cr.set_source_rgba(1, 1, 1, 0.14)
+    cr.fill()
+    cr.rectangle(0, 0, w, h * 0.4)
+    cr.set_source_rgba(1, 1, 1, 0.3)
+    cr.fill()
+    cr.restore()
+
+
+# --- stars and arrows ---------------------------------------------------------------
+
+def paint_star(cr, w, h, img, rng):
+    s = min(w, h) / 2
+    S.star_path(cr, w / 2, h / 2 + s * 0.06, s * 0.95, s * 0.42)
+    cr.set_source_rgba(0, 0, 0, 0.3)
+    cr.fill()
+    S.star_path(cr, w / 2, h / 2, s * 0.92, s * 0.4)
+    cr.set_source(S.radial(w * 0.42, h * 0.35, s, [(0, (1, 1, 0.85)), (0.5, S.GOLD[0]), (1, S.GOLD[2])]))
+    cr.fill_preserve()
+    cr.set_source_rgb(*S.mix(S.GOLD[2], (0, 0, 0), 0.3))
+    cr.set_line_width(max(1, s * 0.07))
+    cr.stroke()
+    S.star_path(cr, w * 0.44, h * 0.42, s * 0.3, s * 0.12, 4, 0)
+    cr.set_source_rgba(1, 1, 1, 0.8)
+    cr.fill()
+
+
+def paint_arrow(cr, w, h, img, rng):
+    name = img.name.lower()
+    if "hand" in name or img.symbol == "hand":
+        symbol(cr, "hand", w / 2, h / 2, min(w, h) * 0.45, (1, 0.9, 0.8))
+        return
+    if "clockbigarrow" in name:
+        S.rounded_rect(cr, w * 0.2, 0, w * 0.6, h, w * 0.3)
+        cr.set_source_rgb(*S.INK)
+        cr.fill()
+        return
+    if "elements" in name:
+        up = "up" in name
+        colours = S.BUTTON_COLOURS["green" if up else "red"]
+        cr.save()
+        if not up:
+            cr.translate(w / 2, h / 2)
+            cr.rotate(math.pi)
+            cr.translate(-w / 2, -h / 2)
+        cr.move_to(w / 2, h * 0.08)
+        cr.line_to(w * 0.92, h * 0.55)
+        cr.line_to(w * 0.64, h * 0.55)
+        cr.line_to(w * 0.64, h * 0.92)
+        cr.line_to(w * 0.36, h * 0.92)
+        cr.line_to(w * 0.36, h * 0.55)
+        cr.line_to(w * 0.08, h * 0.55)
+        cr.close_path()
+        cr.set_source(S.vertical_gradient(0, h, [(0, colours[1]), (1, colours[0])]))
+        cr.fill_preserve()
+        cr.set_source_rgb(*colours[2])
+        cr.set_line_width(max(1, w * 0.06))
+        cr.stroke()
+        cr.restore()
+        return
+    # A downward pointing arrow (tutorial) or a right-pointing chevron.
+    down = "novice" in name or name == "composite_arrow.png"
+    cr.save()
+    if not down:
+        cr.translate(w / 2, h / 2)
+        cr.rotate(-math.pi / 2)
+        cr.translate(-h / 2, -w / 2)
+        w, h = h, w
+    cr.move_to(w * 0.5, h * 0.95)
+    cr.line_to(w * 0.05, h * 0.5)
+    cr.line_to(w * 0.3, h * 0.5)
+    cr.line_to(w * 0.3, h * 0.05)
+    cr.line_to(w * 0.7, h * 0.05)
+    cr.line_to(w * 0.7, h * 0.5)
+    cr.line_to(w * 0.95, h * 0.5)
+    cr.close_path()
+    cr.set_source(S.vertical_gradient(0, h, [(0, S.GOLD[1]), (0.6, S.GOLD[0]), (1, S.hex_rgb("#ff8a1f"))]))
+    cr.fill_preserve()
+    cr.set_source_rgb(*S.mix(S.GOLD[2], (0, 0, 0), 0.3))
+    cr.set_line_width(max(1, min(w, h) * 0.05))
+    cr.stroke()
+    cr.restore()
+
+
+# --- gems and board tiles --------------------------------------------------------------
+
+GEM_SHAPES = {"fire": 6, "water": 0, "thunder": 4, "light": 8, "dark": 5, "heart": -1}
+
+
+def gem_path(cr, cx, cy, r, sides, rotation=-math.pi / 2):
+    if sides == 0:
+        cr.arc(cx, cy, r, 0, 2 * math.pi)
+    elif sides < 0:
+        cr.move_to(cx, cy + r * 0.95)
+        cr.curve_to(cx - r * 1.35, cy - r * 0.05, cx - r * 0.7, cy - r * 1.25, cx, cy - r * 0.45)
+        cr.curve_to(cx + r * 0.7, cy - r * 1.25, cx + r * 1.35, cy - r * 0.05, cx, cy + r * 0.95)
+        cr.close_path()
+    else:
+        for i in range(sides):
+            a = rotation + i * 2 * math.pi / sides
+            (cr.move_to if i == 0 else cr.line_to)(cx + r * math.cos(a), cy + r * math.sin(a))
+        cr.close_path()
+
+
+def paint_gem(cr, w, h, img, rng, highlighted=False):
+    element = element_of(img.name) or "fire"
+    base, light, dark = S.ELEMENTS[element]
+    sides = GEM_SHAPES[element]
+    cx, cy, r = w / 2, h / 2, min(w, h) * 0.42
+    rotation = -math.pi / 2 if sides != 4 else 0
+    if highlighted:
+        cr.set_source(S.radial(cx, cy, r * 1.25, [(0, (1, 1, 1, 0.9)), (0.7, (*light, 0.6)), (1, (*light, 0))]))
+        cr.paint()
+    gem_path(cr, cx, cy + r * 0.08, r, sides, rotation)
+    cr.set_source_rgba(0, 0, 0, 0.35)
+    cr.fill()
+    gem_path(cr, cx, cy, r, sides, rotation)
+    cr.set_source(S.radial(cx - r * 0.3, cy - r * 0.35, r * 1.6, [(0, light), (0.45, base), (1, dark)]))
+    cr.fill_preserve()
+    cr.set_source_rgb(*S.mix(dark, (0, 0, 0), 0.35))
+    cr.set_line_width(max(1, r * 0.07))
+    cr.stroke()
+    # Facets: an inner copy lit from the top-left.
+    gem_path(cr, cx, cy, r * 0.62, sides, rotation)
+    cr.set_source(S.radial(cx - r * 0.2, cy - r * 0.25, r, [(0, (1, 1, 1, 0.55)), (1, (*base, 0.1))]))
+    cr.fill()
+    paint_element_mark(cr, cx, cy + r * 0.05, r * 0.38, element)
+    cr.save()
+    cr.translate(cx - r * 0.38, cy - r * 0.45)
+    cr.scale(1, 0.6)
+    cr.arc(0, 0, r * 0.22, 0, 2 * math.pi)
+    cr.restore()
+    cr.set_source_rgba(1, 1, 1, 0.85)
+    cr.fill()
+
+
+def paint_tile(cr, w, h, img, rng):
+    odd = img.name.endswith("1.png")
+    top = S.hex_rgb("#3a2f6e") if odd else S.hex_rgb("#2c2458")
+    cr.rectangle(0, 0, w, h)
+    cr.set_source(S.vertical_gradient(0, h, [(0, S.mix(top, (1, 1, 1), 0.08)), (1, top)]))
+    cr.fill()
+    cr.rectangle(0.5, 0.5, w - 1, h - 1)
+    cr.set_source_rgba(1, 1, 1, 0.06)
+    cr.set_line_width(1)
+    cr.stroke()
+    S.star_path(cr, w / 2, h / 2, min(w, h) * 0.12, min(w, h) * 0.03, 4, 0)
+    cr.set_source_rgba(1, 1, 1, 0.05)
+    cr.fill()
+
+
+# --- glyphs, digits and plates ---------------------------------------------------------
+
+def glyph_text(name):
+    lower = name.lower()
+    m = re.match(r"(?:loading_text_|clear_|lottery_text_)(.+)\.png", lower)
+    if m:
+        return {"point": "."}.get(m.group(1), m.group(1).upper())
+    m = re.match(r"round_0(\d)light\.png", lower)
+    if m:
+        return m.group(1)
+    m = re.match(r"cardview_status_num(\d)\.png", lower)
+    if m:
+        return m.group(1)
+    return None
+
+
+def draw_glyph(cr, text, cx, cy, height, fill_top, fill_bottom, outline, font="DejaVu Sans"):
+    cr.select_font_face(font, cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)
+    cr.set_font_size(height)
+    ext = cr.text_extents(text)
+    x = cx - ext.x_advance / 2
+    y = cy - (ext.y_bearing + ext.height / 2)
+    cr.move_to(x, y)
+    cr.text_path(text)
+    cr.set_line_join(cairo.LINE_JOIN_ROUND)
+    cr.set_source_rgb(*outline)
+    cr.set_line_width(height * 0.16)
+    cr.stroke_preserve()
+    cr.set_source(S.vertical_gradient(cy - height / 2, cy + height / 2, [(0, fill_top), (1, fill_bottom)]))
+    cr.fill_preserve()
+    cr.set_source_rgba(1, 1, 1, 0.5)
+    cr.set_line_width(height * 0.02)
+    cr.stroke()
+    cr.new_path()
+
+
+def paint_glyph(cr, w, h, img, rng):
+    text = glyph_text(img.name)
+    name = img.name.lower()
+    if name.startswith("t_text") or name.startswith("levelup_text") or name == "stage_slide.png":
+        # Banner pieces: gems and a slash; the screens put the words beside them.
+        if name == "stage_slide.png":
+            cr.move_to(w * 0.7, h * 0.1)
+            cr.line_to(w * 0.3, h * 0.9)
+            cr.set_source_rgb(*S.GOLD[0])
+            cr.set_line_width(w * 0.12)
+            cr.set_line_cap(cairo.LINE_CAP_ROUND)
+            cr.stroke()
+            return
+        i = int(re.findall(r"\d", name)[-1])
+        element = S.ELEMENT_ORDER[(i - 1) % 6]
+        paint_gem(cr, w, h, type("I", (), {"name": f"DragonItem_{S.ELEMENT_ORDER.index(element)}.png"})(), rng,
+                  highlighted=name.startswith("levelup"))
+        return
+    if text is None:
+        text = "?"
+    if name.startswith("cardview_status_num"):
+        draw_glyph(cr, text, w / 2, h / 2, h * 0.85, (1, 1, 1), S.hex_rgb("#ffe48a"), S.INK)
+    elif name.startswith("round_"):
+        draw_glyph(cr, text, w / 2, h / 2, h * 0.8, (1, 1, 0.9), S.hex_rgb("#ffb52e"), S.hex_rgb("#5a2400"))
+    elif name.startswith("clear_"):
+        draw_glyph(cr, text, w / 2, h / 2, h * 0.8, S.hex_rgb("#fffbd0"), S.hex_rgb("#ffb000"), S.hex_rgb("#7a2e00"))
+    elif name.startswith("lottery_text"):
+        draw_glyph(cr, text, w / 2, h / 2, h * 0.78, (1, 1, 1), S.hex_rgb("#ff7ad9"), S.hex_rgb("#4a0f6e"))
+    else:
+        draw_glyph(cr, text, w / 2, h / 2, h * 0.72, (1, 1, 1), S.hex_rgb("#8fd3ff"), S.NAVY)
+
+
+DIGIT_CHARS = "+,-./0123456789:;<"
+
+
+def paint_digits(cr, w, h, img, rng):
+    cell = w / len(DIGIT_CHARS)
+    for i, ch in enumerate(DIGIT_CHARS):
+        text = {"<": "x", ";": "%", ",": ","}.get(ch, ch)
+        draw_glyph(cr, text, cell * i + cell / 2, h / 2, h * 0.8, (1, 1, 1), S.hex_rgb("#ffd23b"), S.hex_rgb("#5a2400"))
+
+
+def paint_plate(cr, w, h, img, rng):
+    """Where a picture once carried words: a ribbon with a pictogram; screens write their own text."""
+    name = img.name.lower()
+    colours = S.BUTTON_COLOURS["gold"]
+    if any(k in name for k in ("boss", "gameover")):
+        colours = S.BUTTON_COLOURS["red"]
+    elif any(k in name for k in ("friend", "mainpage", "levelmark", "levelmax", "viewnumber")):
+        colours = S.BUTTON_COLOURS["blue"]
+    elif "new" in name:
+        colours = S.BUTTON_COLOURS["red"]
+    elif "complete" in name or "success" in name:
+        colours = S.BUTTON_COLOURS["green"]
+    base, light, dark = colours
+    tail = min(h * 0.45, w * 0.12)
+    # Ribbon tails behind the band.
+    for side in (0, 1):
+        x0 = 0 if side == 0 else w - tail * 1.6
+        cr.move_to(x0, h * 0.25)
+        cr.line_to(x0 + tail * 1.6, h * 0.25)
+        cr.line_to(x0 + tail * 1.6, h * 0.9)
+        cr.line_to(x0, h * 0.9)
+        cr.line_to(x0 + (tail * 0.6 if side == 0 else tail), h * 0.575)
+        cr.close_path()
+        cr.set_source_rgb(*S.mix(dark, (0, 0, 0), 0.2))
+        cr.fill()
+    x, y, bw, bh = tail * 0.8, h * 0.08, w - tail * 1.6, h * 0.72
+    S.rounded_rect(cr, x, y, bw, bh, bh * 0.2)
+    cr.set_source(S.vertical_gradient(y, y + bh, [(0, light), (0.5, base), (1, dark)]))
+    cr.fill_preserve()
+    cr.set_source_rgb(*S.mix(dark, (0, 0, 0), 0.3))
+    cr.set_line_width(max(1, h * 0.04))
+    cr.stroke()
+    S.gloss(cr, x + 2, y + 2, bw - 4, bh - 4, bh * 0.2, 0.4)
+    s = bh * 0.36
+    sym = img.symbol or "star"
+    if w > h * 2.2:
+        # Pictograms at both ends, the middle left free for the screen's text.
+        for px in (x + bh * 0.55, x + bw - bh * 0.55):
+            symbol(cr, sym, px, y + bh / 2, s, (1, 1, 1))
+    else:
+        symbol(cr, sym, x + bw / 2, y + bh / 2, s, (1, 1, 1))
+
+
+# --- particles and effects ---------------------------------------------------------------
+
+def paint_particle(cr, w, h, img, rng):
+    name = img.name.lower()
+    cx, cy, r = w / 2, h / 2, min(w, h) / 2
+    tint = S.GOLD[1] if any(k in name for k in ("gold", "rare_high", "star", "twinkle")) else (0.85, 0.95, 1)
+    if "magic" in name and "light" not in name:
+        # A rune circle.
+        for k, rr in enumerate((0.95, 0.8, 0.55)):
+            cr.arc(cx, cy, r * rr, 0, 2 * math.pi)
+            cr.set_source_rgba(*S.hex_rgb("#b58cff"), 0.9 - k * 0.2)
+            cr.set_line_width(r * 0.03)
+            cr.stroke()
+        S.star_path(cr, cx, cy, r * 0.8, r * 0.32, 6, 0)
+        cr.set_source_rgba(*S.hex_rgb("#e2ccff"), 0.8)
+        cr.set_line_width(r * 0.025)
+        cr.stroke()
+        for i in range(12):
+            a = i * math.pi / 6
+            cr.arc(cx + math.cos(a) * r * 0.875, cy + math.sin(a) * r * 0.875, r * 0.04, 0, 2 * math.pi)
+            cr.fill()
+        cr.set_source(S.radial(cx, cy, r, [(0, (1, 1, 1, 0.35)), (1, (0.7, 0.5, 1, 0))]))
+        cr.paint()
+        return
+    if "shadow" in name:
+        cr.save()
+        cr.translate(cx, cy)
+        cr.scale(1, h / w)
+        cr.set_source(S.radial(0, 0, w / 2, [(0, (0, 0, 0, 0.6)), (1, (0, 0, 0, 0))]))
+        cr.arc(0, 0, w / 2, 0, 2 * math.pi)
+        cr.fill()
+        cr.restore()
+        return
+    if "stright" in name or "shootlight" in name or h > w * 2:
+        g = cairo.LinearGradient(0, 0, w, 0)
+        g.add_color_stop_rgba(0, *tint, 0)
+        g.add_color_stop_rgba(0.5, 1, 1, 1, 0.95)
+        g.add_color_stop_rgba(1, *tint, 0)
+        cr.rectangle(0, 0, w, h)
+        cr.set_source(g)
+        cr.fill()
+        cr.set_operator(cairo.OPERATOR_DEST_IN)
+        cr.set_source(S.vertical_gradient(0, h, [(0, (0, 0, 0, 0)), (0.3, (0, 0, 0, 1)), (1, (0, 0, 0, 0.2))]))
+        cr.paint()
+        return
+    if "swirl" in name or "ring" in name:
+        for i in range(5):
+            cr.arc(cx, cy, r * (0.5 + i * 0.09), i * 1.3, i * 1.3 + math.pi * 1.2)
+            cr.set_source_rgba(*tint, 0.7 - i * 0.1)
+            cr.set_line_width(r * 0.05)
+            cr.stroke()
+        cr.set_source(S.radial(cx, cy, r, [(0, (1, 1, 1, 0.5)), (1, (*tint, 0))]))
+        cr.paint()
+        return
+    if "toplight" in name or "topshine" in name:
+        for i in range(9):
+            a = math.pi / 2 + (i - 4) * 0.16
+            cr.move_to(cx, 0)
+            cr.line_to(cx + math.cos(a - 0.04) * h * 1.6, math.sin(a - 0.04) * h * 1.6)
+            cr.line_to(cx + math.cos(a + 0.04) * h * 1.6, math.sin(a + 0.04) * h * 1.6)
+            cr.close_path()
+        cr.set_source(S.radial(cx, 0, h, [(0, (1, 1, 0.9, 0.8)), (1, (*tint, 0))]))
+        cr.fill()
+        return
+    # Soft round glow with a four-point sparkle: the common particle.
+    cr.set_source(S.radial(cx, cy, r, [(0, (1, 1, 1, 1)), (0.25, (*tint, 0.7)), (1, (*tint, 0))]))
+    cr.paint()
+    if "firework" not in name:
+        S.star_path(cr, cx, cy, r * 0.95, r * 0.08, 4, 0)
+        cr.set_source_rgba(1, 1, 1, 0.85)
+        cr.fill()
+
+
+def paint_effect(cr, w, h, img, rng):
+    name = img.name.lower()
+    cx, cy, r = w / 2, h / 2, min(w, h) / 2
+    element = element_of(name)
+    if name.startswith("attackeffect"):
+        parts = re.findall(r"\d+", name)
+        element = S.ELEMENT_ORDER[min(int(parts[0]), 5)]
+        frame, count = int(parts[1]), [7, 7, 8, 9, 9, 1][min(int(parts[0]), 5)]
+        t = (frame + 1) / count
+        base, light, dark = S.ELEMENTS[element]
+        # A burst that grows and fades over the frames.
+        cr.set_source(S.radial(cx, cy, r * (0.35 + 0.65 * t), [(0, (1, 1, 1, 1 - t * 0.7)), (0.4, (*light, 0.9 - t * 0.5)),
+                                                               (1, (*base, 0))]))
+        cr.paint()
+        spikes = 10
+        for i in range(spikes):
+            a = i * 2 * math.pi / spikes + frame * 0.2
+            inner, outer = r * 0.2 * t, r * (0.5 + 0.45 * t)
+            cr.move_to(cx + math.cos(a) * inner, cy + math.sin(a) * inner)
+            cr.line_to(cx + math.cos(a + 0.12) * outer * 0.6, cy + math.sin(a + 0.12) * outer * 0.6)
+            cr.line_to(cx + math.cos(a) * outer, cy + math.sin(a) * outer)
+            cr.line_to(cx + math.cos(a - 0.12) * outer * 0.6, cy + math.sin(a - 0.12) * outer * 0.6)
+            cr.close_path()
+        cr.set_source_rgba(*light, 1 - t * 0.6)
+        cr.fill()
+        paint_element_mark(cr, cx, cy, r * 0.25 * (1 - t * 0.5), element)
+        return
+    if "lockon" in name:
+        if name.endswith("0.png"):
+            for i in range(4):
+                cr.arc(cx, cy, r * 0.8, i * math.pi / 2 + 0.25, i * math.pi / 2 + math.pi / 2 - 0.25)
+                cr.set_source_rgba(1, 0.3, 0.25, 0.95)
+                cr.set_line_width(r * 0.09)
+                cr.stroke()
+        else:
+            cr.move_to(cx, h * 0.95)
+            cr.line_to(w * 0.1, h * 0.1)
+            cr.line_to(w * 0.9, h * 0.1)
+            cr.close_path()
+            cr.set_source_rgb(1, 0.3, 0.25)
+            cr.fill()
+        return
+    if "graphic" in name:
+        # The rarity glow around a thumbnail: a ring of light the width of the frame.
+        metal = S.RARITY_METAL["gold" if "high" in name else "silver" if "middle" in name else "bronze"]
+        S.rounded_rect(cr, r * 0.08, r * 0.08, w - r * 0.16, h - r * 0.16, r * 0.2)
+        cr.set_source_rgba(*metal[1], 0.9)
+        cr.set_line_width(r * 0.1)
+        cr.stroke()
+        S.rounded_rect(cr, r * 0.04, r * 0.04, w - r * 0.08, h - r * 0.08, r * 0.22)
+        cr.set_source_rgba(*metal[0], 0.5)
+        cr.set_line_width(r * 0.08)
+        cr.stroke()
+        return
+    if "thunder" in name:
+        x, y = cx, 0
+        cr.move_to(x, y)
+        while y < h:
+            x = cx + rng.uniform(-w * 0.35, w * 0.35)
+            y += rng.uniform(h * 0.06, h * 0.14)
+            cr.line_to(x, y)
+        cr.set_source_rgba(0.7, 0.85, 1, 0.5)
+        cr.set_line_width(w * 0.12)
+        cr.set_line_join(cairo.LINE_JOIN_ROUND)
+        cr.stroke_preserve()
+        cr.set_source_rgb(1, 1, 1)
+        cr.set_line_width(w * 0.035)
+        cr.stroke()
+        return
+    if "meteorite" in name:
+        g = cairo.LinearGradient(0, 0, w * 0.7, h * 0.7)
+        g.add_color_stop_rgba(0, 1, 0.6, 0.2, 0)
+        g.add_color_stop_rgba(1, 1, 0.9, 0.6, 0.9)
+        cr.move_to(0, 0)
+        cr.line_to(w * 0.75, h * 0.6)
+        cr.line_to(w * 0.6, h * 0.75)
+        cr.close_path()
+        cr.set_source(g)
+        cr.fill()
+        cr.set_source(S.radial(w * 0.7, h * 0.7, r * 0.35, [(0, (1, 1, 1, 1)), (0.5, (1, 0.7, 0.2, 0.9)), (1, (1, 0.4, 0, 0))]))
+        cr.paint()
+        return
+    if "dragon" in name or "centerball" in name:
+        golden = "golden" in name
+        tint = S.GOLD if golden else S.ELEMENTS["water"]
+        if "conter" in name or "centerball" in name:
+            cr.arc(cx, cy, r * 0.8, 0, 2 * math.pi)
+            cr.set_source(S.radial(cx - r * 0.3, cy - r * 0.3, r * 1.2, [(0, (1, 1, 1)), (0.5, tint[0]), (1, tint[2])]))
+            cr.fill()
+            S.star_path(cr, cx, cy, r * 0.5, r * 0.2, 6, 0)
+            cr.set_source_rgba(1, 1, 1, 0.8)
+            cr.fill()
+            return
+        # A coiled serpent-dragon ring around the summoning circle.
+        for i in range(60):
+            t = i / 60.0
+            a = t * 2 * math.pi * 0.92
+            rr = r * 0.78
+            size = r * (0.05 + 0.09 * math.sin(t * math.pi))
+            cr.arc(cx + math.cos(a) * rr, cy + math.sin(a) * rr, size, 0, 2 * math.pi)
+            cr.set_source_rgb(*S.mix(tint[0], tint[2], (i % 2) * 0.3))
+            cr.fill()
+        a = 0.92 * 2 * math.pi
+        hx, hy = cx + math.cos(a) * r * 0.78, cy + math.sin(a) * r * 0.78
+        cr.arc(hx, hy, r * 0.14, 0, 2 * math.pi)
+        cr.set_source_rgb(*tint[0])
+        cr.fill()
+        cr.arc(hx + r * 0.04, hy - r * 0.04, r * 0.035, 0, 2 * math.pi)
+        cr.set_source_rgb(1, 0.2, 0.2)
+        cr.fill()
+        return
+    if "glassbroken" in name:
+        for _ in range(3):
+            ox, oy = rng.uniform(w * 0.3, w * 0.7), rng.uniform(h * 0.3, h * 0.7)
+            for i in range(12):
+                a = i * math.pi / 6 + rng.uniform(-0.2, 0.2)
+                cr.move_to(ox, oy)
+                x, y = ox, oy
+                for _k in range(4):
+                    x += math.cos(a + rng.uniform(-0.3, 0.3)) * w * 0.12
+                    y += math.sin(a + rng.uniform(-0.3, 0.3)) * w * 0.12
+                    cr.line_to(x, y)
+            cr.set_source_rgba(1, 1, 1, 0.7)
+            cr.set_line_width(w * 0.004)
+            cr.stroke()
+        return
+    if "dangerous" in name:
+        # One quarter of the warning glow around the battle field: its top-left
+        # corner is the field's outer corner, its bottom-right the field's centre.
+        cr.save()
+        cr.scale(1.0, h / float(w))
+        g = cairo.RadialGradient(w, w, w * 0.55, w, w, w * 1.25)
+        g.add_color_stop_rgba(0, 1, 0, 0, 0)
+        g.add_color_stop_rgba(1, 1, 0.05, 0.05, 0.75)
+        cr.rectangle(0, 0, w, w)
+        cr.set_source(g)
+        cr.fill()
+        cr.restore()
+        return
+    if "clockbig" in name:
+        cr.arc(cx, cy, r * 0.92, 0, 2 * math.pi)
+        cr.set_source(S.vertical_gradient(0, h, [(0, S.GOLD[1]), (1, S.GOLD[2])]))
+        cr.fill()
+        cr.arc(cx, cy, r * 0.8, 0, 2 * math.pi)
+        cr.set_source(S.radial(cx, cy, r, [(0, (1, 1, 1)), (1, S.hex_rgb("#c8e8ff"))]))
+        cr.fill()
+        for i in range(12):
+            a = i * math.pi / 6
+            cr.move_to(cx + math.cos(a) * r * 0.65, cy + math.sin(a) * r * 0.65)
+            cr.line_to(cx + math.cos(a) * r * 0.75, cy + math.sin(a) * r * 0.75)
+        cr.set_source_rgb(*S.INK)
+        cr.set_line_width(r * 0.04)
+        cr.stroke()
+        return
+    if "community" in name:
+        # The element wheel: each element beats the next.
+        for i, el in enumerate(S.ELEMENT_ORDER[:5]):
+            a = -math.pi / 2 + i * 2 * math.pi / 5
+            px, py = cx + math.cos(a) * r * 0.68, cy + math.sin(a) * r * 0.68
+            na = -math.pi / 2 + (i + 1) * 2 * math.pi / 5
+            nx, ny = cx + math.cos(na) * r * 0.68, cy + math.sin(na) * r * 0.68
+            cr.move_to(px, py)
+            cr.line_to(nx, ny)
+            cr.set_source_rgba(1, 1, 1, 0.6)
+            cr.set_line_width(r * 0.03)
+            cr.stroke()
+            cr.arc(px, py, r * 0.2, 0, 2 * math.pi)
+            cr.set_source_rgb(*S.ELEMENTS[el][0])
+            cr.fill()
+            paint_element_mark(cr, px, py, r * 0.12, el)
+        return
+    if "synthesis_under" in name or "synthesis_up" in name:
+        cr.rectangle(0, 0, w, h)
+        cr.set_source(S.vertical_gradient(0, h, [(0, S.NAVY), (0.8, S.NAVY_LIGHT), (1, S.GOLD[0])]))
+        cr.fill()
+        for i in range(int(w / h * 2)):
+            S.star_path(cr, (i + 0.5) * h / 2, h * 0.45, h * 0.12, h * 0.05, 4, 0)
+            cr.set_source_rgba(*S.GOLD[1], 0.6)
+            cr.fill()
+        return
+    if "expcharge" in name:
+        i = int(re.findall(r"\d", name)[-1])
+        for k in range(3):
+            cr.arc(cx, cy, r * (0.4 + 0.18 * ((k + i) % 3)), 0, 2 * math.pi)
+            cr.set_source_rgba(*S.GOLD[1], 0.7 - k * 0.2)
+            cr.set_line_width(r * 0.05)
+            cr.stroke()
+        return
+    if "attackdot" in name:
+        cr.set_source(S.radial(cx, cy, r, [(0, (1, 1, 1, 1)), (1, (1, 0.8, 0.3, 0))]))
+        cr.paint()
+        return
+    # Generic effect: a burst of the element or gold.
+    base, light, dark = S.ELEMENTS[element] if element else S.GOLD
+    cr.set_source(S.radial(cx, cy, r, [(0, (1, 1, 1, 0.9)), (0.5, (*light, 0.5)), (1, (*base, 0))]))
+    cr.paint()
+
+
+# --- card frames and slots --------------------------------------------------------------
+
+def paint_cardframe(cr, w, h, img, rng):
+    name = img.name.lower()
+    r = min(w, h) * 0.12
+    if "shade" in name:
+        S.rounded_rect(cr, w * 0.05, h * 0.05, w * 0.9, h * 0.9, r)
+        cr.set_source_rgba(0.02, 0.0, 0.1, 0.6)
+        cr.fill()
+        return
+    if "select_state" in name:
+        S.rounded_rect(cr, w * 0.04, h * 0.04, w * 0.92, h * 0.92, r)
+        cr.set_source_rgba(0.3, 1, 0.45, 0.9)
+        cr.set_line_width(w * 0.05)
+        cr.stroke()
+        symbol(cr, "done", w * 0.75, h * 0.25, w * 0.16, S.BUTTON_COLOURS["green"][0])
+        return
+    if "cancel" in name:
+        S.rounded_rect(cr, w * 0.05, h * 0.05, w * 0.9, h * 0.9, r)
+        cr.set_source_rgba(0.1, 0.05, 0.2, 0.55)
+        cr.fill()
+        symbol(cr, "cross", w / 2, h / 2, w * 0.25, S.BUTTON_COLOURS["red"][0])
+        return
+    if "card_num_bg" in name:
+        S.rounded_rect(cr, 1, 1, w - 2, h - 2, h * 0.45)
+        cr.set_source_rgba(0.1, 0.05, 0.25, 0.8)
+        cr.fill()
+        return
+    if name.startswith("unknow_card_bg"):
+        rarity = int(re.findall(r"\d", name)[-1])
+        metal = S.RARITY_METAL[["bronze", "bronze", "silver", "silver", "gold"][rarity - 1]]
+        x, y, iw, ih = S.panel(cr, 0, 0, w, h, r=r, fill=(S.NAVY_LIGHT, S.NAVY), border=metal)
+        SYMBOLS["question"](cr, w / 2, h / 2, w * 0.28, metal[1])
+        return
+    if name in ("empty_card_bg.png", "none_card.png"):
+        S.rounded_rect(cr, w * 0.06, h * 0.06, w * 0.88, h * 0.88, r)
+        cr.set_source_rgba(0.15, 0.2, 0.45, 0.55)
+        cr.fill_preserve()
+        cr.set_source_rgba(1, 1, 1, 0.5)
+        cr.set_line_width(w * 0.025)
+        cr.set_dash([w * 0.06, w * 0.04])
+        cr.stroke()
+        cr.set_dash([])
+        if name == "empty_card_bg.png":
+            symbol(cr, "plus", w / 2, h / 2, w * 0.18, (1, 1, 1))
+        return
+    if name == "public_card_shadow.png":
+        # The thumbnail frame: a soft shadowed slot the 100-wide picture sits in.
+        S.soft_shadow(cr, lambda grow=0: S.rounded_rect(cr, w * 0.05 - grow, h * 0.05 - grow, w * 0.9 + 2 * grow,
+                                                        h * 0.9 + 2 * grow, r + grow), h * 0.02, w * 0.04, 0.5)
+        S.rounded_rect(cr, w * 0.04, h * 0.04, w * 0.92, h * 0.92, r)
+        cr.set_source(S.vertical_gradient(0, h, [(0, S.hex_rgb("#5a64b8")), (1, S.hex_rgb("#2a2f6e"))]))
+        cr.fill()
+        return
+    fill = (S.NAVY_LIGHT, S.NAVY)
+    border = S.RARITY_METAL["silver"] if "material" in name else S.GOLD
+    S.panel(cr, 0, 0, w, h, r=r if w < 200 else min(w, h) * 0.06, fill=fill, border=border)
+
+
+PAINTERS = {
+    "background": paint_background, "tabbar": paint_tabbar, "panel": paint_panel, "button": paint_button, "switch": paint_switch,
+    "icon": paint_icon, "badge": paint_badge, "bar": paint_bar, "star": paint_star, "arrow": paint_arrow,
+    "gem": paint_gem, "tile": paint_tile, "glyph": paint_glyph, "digits": paint_digits, "plate": paint_plate,
+    "particle": paint_particle, "effect": paint_effect, "cardframe": paint_cardframe,
+}
+
+
+def render(img, scale):
+    """The image drawn at scale (1 for "-hd" design pixels, 0.5 for the plain file)."""
+    w = max(1, int(round(img.width * scale)))
+    h = max(1, int(round(img.height * scale)))
+    surface, cr = S.new_surface(w, h)
+    PAINTERS[img.kind](cr, w, h, img, S.seeded(img.name))
+    surface.flush()
+    return surface

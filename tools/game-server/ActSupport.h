@@ -1,0 +1,28 @@
+#pragma once
+// What the act rules share: reading untrusted parameters and refusing an act.
+// Both throw; GameWorld::answer catches them, rolls the act back and answers
+// the refusal.
+#include <string>
+
+#include "net/json/JSONNode.h"
+#include "tools/game-server/GameWorld.h"
+
+// A parameter is missing, of the wrong type or out of range.
+struct BadParam {
+    std::string what;
+};
+
+// The act is refused with this reply (usually a "status").
+struct Refusal {
+    ActReply reply;
+};
+
+[[noreturn]] void refuseWithStatus(int status, JSONNode retData = JSONNode());
+
+// A whole number in [lo, hi] given as a JSON number (a fraction, text, a bool
+// or anything else is refused).
+long long intParam(const JSONNode& params, const char* key, long long lo, long long hi);
+// A text of at most maxBytes bytes.
+std::string textParam(const JSONNode& params, const char* key, size_t maxBytes);
+// params is an object (or, for acts without parameters, null or an object).
+void needObject(const JSONNode& params);

@@ -1,0 +1,288 @@
+#include "tools/game-server/GameDatabase.h"
+
+#include <sqlite3.h>
+
+namespace {
+// Version 1: the whole world of one player and the logs. Later versions add
+// their steps after it; a database is moved one step at a time.
+const char* const kSchemaV1 = R"sql(
+CREATE TABLE players (
+  id            INTEGER PRIMARY KEY,
+  uuid          TEXT NOT NULL UNIQUE,
+  uid           TEXT NOT NULL UNIQUE,
+  nick          TEXT NOT NULL DEFAULT '',
+  class         INTEGER NOT NULL DEFAULT 0,
+  level         INTEGER NOT NULL DEFAULT 1,
+  exp           INTEGER NOT NULL DEFAULT 0,
+  coins         INTEGER NOT NULL DEFAULT 0,
+  gems          INTEGER NOT NULL DEFAULT 0,
+  power         INTEGER NOT NULL DEFAULT 0,
+  power_time    INTEGER NOT NULL DEFAULT 0,
+  bag_max       INTEGER NOT NULL DEFAULT 0,
+  bag_max_buy   INTEGER NOT NULL DEFAULT 0,
+  friends_max   INTEGER NOT NULL DEFAULT 0,
+  pt            INTEGER NOT NULL DEFAULT 0,
+  login_days    INTEGER NOT NULL DEFAULT 0,
+  login_day     INTEGER NOT NULL DEFAULT -1,
+  gift_pending  INTEGER NOT NULL DEFAULT 0,
+  last_login    INTEGER NOT NULL DEFAULT 0,
+  mission_idx   INTEGER NOT NULL DEFAULT 0,
+  gacha_count   INTEGER NOT NULL DEFAULT 0,
+  rng_state     INTEGER NOT NULL,
+  next_card     INTEGER NOT NULL DEFAULT 0,
+  settings      TEXT NOT NULL DEFAULT '{}',
+  created       INTEGER NOT NULL
+);
+CREATE TABLE cards (
+  player_id   INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+  card_index  INTEGER NOT NULL,
+  card_id     INTEGER NOT NULL,
+  level       INTEGER NOT NULL DEFAULT 1,
+  exp         INTEGER NOT NULL DEFAULT 0,
+  skill_level INTEGER NOT NULL DEFAULT 1,
+  team_idx    INTEGER,
+  got_time    INTEGER NOT NULL,
+  PRIMARY KEY (player_id, card_index)
+);
+CREATE TABLE got_cards (
+  player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+  card_id   INTEGER NOT NULL,
+  state     INTEGER NOT NULL,
+  PRIMARY KEY (player_id, card_id)
+);
+CREATE TABLE task_progress (
+  player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+  codenum   INTEGER NOT NULL,
+  done      INTEGER NOT NULL,
+  clears    INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (player_id, codenum)
+);
+CREATE TABLE series_progress (
+  player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+  codenum   INTEGER NOT NULL,
+  done      INTEGER NOT NULL,
+  PRIMARY KEY (player_id, codenum)
+);
+CREATE TABLE runs (
+  player_id  INTEGER PRIMARY KEY REFERENCES players(id) ON DELETE CASCADE,
+  codenum    INTEGER NOT NULL,
+  type       INTEGER NOT NULL,
+  helper_uid TEXT NOT NULL DEFAULT '',
+  began      INTEGER NOT NULL,
+  exp        INTEGER NOT NULL,
+  coins      INTEGER NOT NULL,
+  drops      TEXT NOT NULL
+);
+CREATE TABLE helpers_used (
+  player_id  INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+  helper_uid TEXT NOT NULL,
+  used_time  INTEGER NOT NULL,
+  PRIMARY KEY (player_id, helper_uid)
+);
+CREATE TABLE friends (
+  player_id  INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+  friend_uid TEXT NOT NULL,
+  since      INTEGER NOT NULL,
+  PRIMARY KEY (player_id, friend_uid)
+);
+CREATE TABLE friend_requests (
+  player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+  other_uid TEXT NOT NULL,
+  outgoing  INTEGER NOT NULL,
+  time      INTEGER NOT NULL,
+  PRIMARY KEY (player_id, other_uid, outgoing)
+);
+CREATE TABLE gifts (
+  id        INTEGER PRIMARY KEY,
+  player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+  kind      TEXT NOT NULL,
+  val       INTEGER NOT NULL,
+  text      TEXT NOT NULL DEFAULT '',
+  time      INTEGER NOT NULL,
+  taken     INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE notes (
+  id        INTEGER PRIMARY KEY,
+  player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+  from_uid  TEXT NOT NULL,
+  text      TEXT NOT NULL,
+  time      INTEGER NOT NULL
+);
+CREATE TABLE gacha_taken (
+  player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+  type      INTEGER NOT NULL,
+  day       INTEGER NOT NULL,
+  PRIMARY KEY (player_id, type)
+);
+CREATE TABLE share_gift_taken (
+  player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+  occasion  INTEGER NOT NULL,
+  day       INTEGER NOT NULL,
+  PRIMARY KEY (player_id, occasion)
+);
+CREATE TABLE share_log (
+  id        INTEGER PRIMARY KEY,
+  player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+  type      INTEGER NOT NULL,
+  time      INTEGER NOT NULL
+);
+CREATE TABLE playtime_log (
+  id        INTEGER PRIMARY KEY,
+  player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+  seconds   INTEGER NOT NULL,
+  time      INTEGER NOT NULL
+);
+)sql";
+} // namespace
+
+GameStatement::GameStatement(GameDatabase& db, const char* sql) : m_db(db) {
+    if (sqlite3_prepare_v2(db.handle(), sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+        db.fail(std::string("prepare: ") + sql);
+}
+
+GameStatement::~GameStatement() {
+    sqlite3_finalize(m_stmt);
+}
+
+GameStatement& GameStatement::bind(int index, long long value) {
+    if (sqlite3_bind_int64(m_stmt, index, value) != SQLITE_OK)
+        m_db.fail("bind");
+    return *this;
+}
+
+GameStatement& GameStatement::bind(int index, std::string_view text) {
+    if (sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
+        SQLITE_OK)
+        m_db.fail("bind");
+    return *this;
+}
+
+GameStatement& GameStatement::bindNull(int index) {
+    if (sqlite3_bind_null(m_stmt, index) != SQLITE_OK)
+        m_db.fail("bind");
+    return *this;
+}
+
+bool GameStatement::step() {
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    m_db.fail("step");
+}
+
+void GameStatement::run() {
+    while (step()) {
+    }
+}
+
+long long GameStatement::integer(int column) const {
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+std::string GameStatement::text(int column) const {
+    const unsigned char* bytes = sqlite3_column_text(m_stmt, column);
+    if (!bytes)
+        return "";
+    return std::string(reinterpret_cast<const char*>(bytes),
+                       static_cast<size_t>(sqlite3_column_bytes(m_stmt, column)));
+}
+
+int GameStatement::columnCount() const {
+    return sqlite3_column_count(m_stmt);
+}
+
+bool GameStatement::isNull(int column) const {
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+GameDatabase::GameDatabase(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw GameDbError("cannot open " + path + ": " + message);
+    }
+    sqlite3_busy_timeout(m_db, 5000);
+    try {
+        exec("PRAGMA journal_mode=WAL");
+        // In WAL mode NORMAL keeps every commit atomic and survives a killed
+        // process; only a power cut may lose the last commits (never half of one).
+        exec("PRAGMA synchronous=NORMAL");
+        exec("PRAGMA foreign_keys=ON");
+        migrate();
+    } catch (...) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw;
+    }
+}
+
+GameDatabase::~GameDatabase() {
+    sqlite3_close(m_db);
+}
+
+void GameDatabase::fail(const std::string& what) {
+    throw GameDbError(what + ": " + (m_db ? sqlite3_errmsg(m_db) : "no database"));
+}
+
+void GameDatabase::exec(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string message = error ? error : "unknown error";
+        sqlite3_free(error);
+        throw GameDbError(message);
+    }
+}
+
+long long GameDatabase::lastInsertId() const {
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+int GameDatabase::schemaVersion() {
+    GameStatement query(*this, "PRAGMA user_version");
+    return query.step() ? static_cast<int>(query.integer(0)) : 0;
+}
+
+std::string GameDatabase::integrityCheck() {
+    GameStatement query(*this, "PRAGMA integrity_check");
+    std::string result;
+    while (query.step())
+        result += (result.empty() ? "" : "\n") + query.text(0);
+    return result;
+}
+
+void GameDatabase::migrate() {
+    const int version = schemaVersion();
+    if (version > kSchemaVersion)
+        throw GameDbError("database schema version " + std::to_string(version) +
+                          " is newer than this server (" + std::to_string(kSchemaVersion) + ")");
+    if (version == kSchemaVersion)
+        return;
+    GameTransaction transaction(*this);
+    if (version < 1)
+        exec(kSchemaV1);
+    exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+    transaction.commit();
+}
+
+GameTransaction::GameTransaction(GameDatabase& db) : m_db(db) {
+    m_db.exec("BEGIN IMMEDIATE");
+}
+
+GameTransaction::~GameTransaction() {
+    if (!m_done) {
+        try {
+            m_db.exec("ROLLBACK");
+        } catch (const GameDbError&) {
+            // The transaction is gone already (SQLite rolled it back itself).
+        }
+    }
+}
+
+void GameTransaction::commit() {
+    m_db.exec("COMMIT");
+    m_done = true;
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The game world's SQLite database: one connection, the schema and its
+// migrations, statements with bound parameters only, and transactions.
+//
+// Every act runs inside one Transaction: its changes reach the file whole at
+// the commit or not at all (a crash, a refusal or an exception rolls back).
+// The file is opened in WAL mode: a committed act survives a killed process,
+// and a power cut can lose the last acts but never leaves half of one.
+//
+// Not thread-safe: the owner serialises all use (GameWorld holds one lock).
+// Failures of SQLite throw GameDbError with SQLite's message.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class GameDbError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class GameDatabase;
+
+// One prepared statement. Parameters are bound by position (1-based), never
+// pasted into the text.
+class GameStatement {
+public:
+    GameStatement(GameDatabase& db, const char* sql);
+    ~GameStatement();
+    GameStatement(const GameStatement&) = delete;
+    GameStatement& operator=(const GameStatement&) = delete;
+
+    GameStatement& bind(int index, long long value);
+    GameStatement& bind(int index, int value) { return bind(index, static_cast<long long>(value)); }
+    GameStatement& bind(int index, std::string_view text);
+    GameStatement& bind(int index, const char* text) { return bind(index, std::string_view(text)); }
+    GameStatement& bind(int index, const std::string& text) { return bind(index, std::string_view(text)); }
+    GameStatement& bindNull(int index);
+
+    // Runs to the next row; false when there is none left.
+    bool step();
+    // Runs a statement that returns no rows.
+    void run();
+    // Columns of the current row (0-based).
+    long long integer(int column) const;
+    std::string text(int column) const;
+    bool isNull(int column) const;
+    int columnCount() const;
+
+private:
+    GameDatabase& m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+class GameDatabase {
+public:
+    // Opens (creating when missing) the database file and brings its schema to
+    // the current version. Throws GameDbError when the file cannot be used.
+    explicit GameDatabase(const std::string& path);
+    ~GameDatabase();
+    GameDatabase(const GameDatabase&) = delete;
+    GameDatabase& operator=(const GameDatabase&) = delete;
+
+    static constexpr int kSchemaVersion = 1;
+
+    sqlite3* handle() { return m_db; }
+    void exec(const char* sql);
+    long long lastInsertId() const;
+    int schemaVersion();
+    // "ok" when the file is sound (PRAGMA integrity_check).
+    std::string integrityCheck();
+    [[noreturn]] void fail(const std::string& what);
+
+private:
+    void migrate();
+    sqlite3* m_db = nullptr;
+};
+
+// Begins an immediate transaction; the destructor rolls back unless commit()
+// was called.
+class GameTransaction {
+public:
+    explicit GameTransaction(GameDatabase& db);
+    ~GameTransaction();
+    void commit();
+
+private:
+    GameDatabase& m_db;
+    bool m_done = false;
+};

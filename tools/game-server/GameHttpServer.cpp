@@ -1,0 +1,144 @@
+#include "tools/game-server/GameHttpServer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include <httplib.h>
+#include <nettle/md5.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::optional<std::string> readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string md5Hex(const std::string& bytes) {
+    md5_ctx ctx;
+    md5_init(&ctx);
+    md5_update(&ctx, bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()));
+    uint8_t digest[MD5_DIGEST_SIZE];
+    md5_digest(&ctx, MD5_DIGEST_SIZE, digest);
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (uint8_t b : digest) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+// A resource name is one plain file name of the folder, nothing that climbs out.
+bool isPlainFileName(const std::string& name) {
+    if (name.empty() || name[0] == '.')
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
+    });
+}
+} // namespace
+
+GameHttpServer::GameHttpServer(GameService& service, const GameContent& content)
+    : m_service(service), m_content(content) {}
+
+GameHttpServer::~GameHttpServer() {
+    stop();
+}
+
+bool GameHttpServer::start(int port) {
+    if (m_server)
+        return false;
+    m_server = std::make_unique<httplib::Server>();
+    m_server->set_payload_max_length(4 * 1024 * 1024);
+    const fs::path res = fs::path(m_content.dir) / "res";
+    m_server->Post("/quilmoraServerVyn/", [this](const httplib::Request& req, httplib::Response& out) {
+        out.set_content(m_service.handleBody(req.body), "text/plain");
+    });
+    m_server->Get("/dlcVyn/res/meta.json", [res](const httplib::Request&, httplib::Response& out) {
+        JSONNode index = JSONNode::object();
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(res, error))
+            if (entry.is_regular_file() && isPlainFileName(entry.path().filename().string()))
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names)
+            if (std::optional<std::string> bytes = readFile(res / name))
+                index.push_back(name, JSONNode(md5Hex(*bytes)));
+        out.set_content(index.write(), "application/json");
+    });
+    m_server->Get(R"(/dlcVyn/res/(.+))", [res](const httplib::Request& req, httplib::Response& out) {
+        const std::string name = req.matches[1];
+        std::optional<std::string> bytes;
+        if (isPlainFileName(name))
+            bytes = readFile(res / name);
+        if (!bytes) {
+            out.status = 404;
+            out.set_content("Not Found", "text/plain");
+            return;
+        }
+        out.set_content(*bytes, "application/octet-stream");
+    });
+    m_server->Get("/notice.php", [this](const httplib::Request& req, httplib::Response& out) {
+        JSONNode pages;
+        if (std::optional<std::string> text = readFile(fs::path(m_content.dir) / "notice.json"))
+            if (std::optional<JSONNode> parsed = JSONNode::parse(*text))
+                pages = parsed->find("pages");
+        const long long page = req.has_param("page") ? std::atoll(req.get_param_value("page").c_str()) : 0;
+        JSONNode reply = JSONNode::object();
+        reply.push_back("pages", JSONNode(static_cast<long long>(pages.size())));
+        reply.push_back("page", JSONNode(page));
+        JSONNode results = page >= 0 ? pages.at(static_cast<size_t>(page)) : JSONNode();
+        reply.push_back("results", results.isArray() ? results : JSONNode::array());
+        out.set_content(reply.write(), "application/json");
+    });
+    m_server->Get("/cn/lookup", [this](const httplib::Request&, httplib::Response& out) {
+        JSONNode entry = JSONNode::object();
+        entry.push_back("version", JSONNode(m_content.login.storeVersion));
+        entry.push_back("price", JSONNode("0"));
+        entry.push_back("description", JSONNode("幻兽大陆"));
+        entry.push_back("releaseNotes", JSONNode(""));
+        entry.push_back("trackViewUrl", JSONNode(""));
+        JSONNode results = JSONNode::array();
+        results.push_back(entry);
+        JSONNode reply = JSONNode::object();
+        reply.push_back("resultCount", JSONNode(1));
+        reply.push_back("results", results);
+        out.set_content(reply.write(), "application/json");
+    });
+    m_port = port == 0 ? m_server->bind_to_any_port("127.0.0.1")
+                       : (m_server->bind_to_port("127.0.0.1", port) ? port : -1);
+    if (m_port <= 0) {
+        m_server.reset();
+        m_port = -1;
+        return false;
+    }
+    httplib::Server* server = m_server.get();
+    m_thread = std::thread([server] { server->listen_after_bind(); });
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!server->is_running()) {
+        if (std::chrono::steady_clock::now() > limit) {
+            stop();
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void GameHttpServer::stop() {
+    if (!m_server)
+        return;
+    m_server->stop();
+    if (m_thread.joinable())
+        m_thread.join();
+    m_server.reset();
+    m_port = -1;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The game server on HTTP, on 127.0.0.1 only:
+//   POST /quilmoraServerVyn/    one act (GameService)
+//   GET  /dlcVyn/res/meta.json  the resource index of <content>/res (name -> MD5)
+//   GET  /dlcVyn/res/<name>     one resource file
+//   GET  /notice.php?page=N     one page of <content>/notice.json
+//   GET  /cn/lookup?id=...      the store lookup: the published version
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "tools/game-server/GameService.h"
+
+namespace httplib {
+class Server;
+}
+
+class GameHttpServer {
+public:
+    GameHttpServer(GameService& service, const GameContent& content);
+    ~GameHttpServer();
+    GameHttpServer(const GameHttpServer&) = delete;
+    GameHttpServer& operator=(const GameHttpServer&) = delete;
+
+    // Port 0: a free one. False when the port cannot be bound.
+    bool start(int port = 0);
+    void stop();
+    int port() const { return m_port; }
+    std::string host() const { return "127.0.0.1:" + std::to_string(m_port); }
+
+private:
+    GameService& m_service;
+    const GameContent& m_content;
+    std::unique_ptr<httplib::Server> m_server;
+    std::thread m_thread;
+    int m_port = -1;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// The server program's game mode:
+//   fixture-server --game [--port N] [--db FILE] [--content DIR] [--seed N] [--reset]
+// --db defaults to the player's own database in the game's data folder
+// ($XDG_DATA_HOME/quilmora/game-server.db, else ~/.local/share/quilmora/...);
+// --reset starts that world afresh. Prints "game-server listening on HOST",
+// serves until SIGINT or SIGTERM. Broken content stops it at start with a
+// message naming the file and entry (exit code 1).
+#include <string>
+
+// True when the arguments ask for game mode.
+bool wantsGameMode(int argc, char** argv);
+int runGameMode(int argc, char** argv);
+// The default database path.
+std::string defaultGameDatabasePath();

@@ -1,0 +1,90 @@
+#include "tools/game-server/GameService.h"
+
+#include <cstdio>
+
+#include "net/codec/RequestCodec.h"
+#include "net/config/GameConfig.h"
+
+namespace {
+// The client %XX-unescapes replies after decoding: a literal "%" travels as "%25".
+std::string percentEscape(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '%')
+            out += "%25";
+        else
+            out += c;
+    }
+    return out;
+}
+
+bool isActPath(const std::string& act) {
+    if (act.empty() || act.size() > 64)
+        return false;
+    for (char c : act)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '/'))
+            return false;
+    return true;
+}
+} // namespace
+
+GameService::GameService(GameWorld& world, std::string codecKey)
+    : m_world(world), m_key(std::move(codecKey)) {
+    if (m_key.empty())
+        m_key = GameConfig::shared().get(GameConfig::kCodecKey);
+}
+
+JSONNode GameService::reply(int retCode, const std::string& act, const JSONNode& retData) {
+    JSONNode root = JSONNode::object();
+    root.push_back("retCode", JSONNode(retCode));
+    root.push_back("serverTime", JSONNode(m_world.now()));
+    root.push_back("reqAct", JSONNode(act));
+    root.push_back("retData", retData);
+    return root;
+}
+
+JSONNode GameService::handleEnvelopeText(std::string_view text) {
+    while (!text.empty() && text.back() == '\0')
+        text.remove_suffix(1);
+    std::string error;
+    std::optional<JSONNode> envelope = JSONNode::parse(text, &error);
+    if (!envelope || !envelope->isObject()) {
+        std::fprintf(stderr, "game-server: a request that is no envelope (%s)\n", error.c_str());
+        return reply(-1, "", JSONNode());
+    }
+    const JSONNode actNode = envelope->find("act");
+    const std::string act = actNode.isString() ? actNode.asString() : "";
+    if (!isActPath(act)) {
+        std::fprintf(stderr, "game-server: a request without a usable act\n");
+        return reply(-3, "", JSONNode());
+    }
+    const JSONNode device = envelope->find("deviceInfo");
+    const JSONNode uuid = device.find("uuid");
+    const int fault = !device.isObject()                                                            ? -4
+                      : !envelope->find("appInfo").isObject()                                       ? -5
+                      : !uuid.isString() || uuid.asString().empty() || uuid.asString().size() > 128 ? -6
+                                                                                                    : 0;
+    if (fault != 0) {
+        std::fprintf(stderr, "game-server: %s refused: envelope fault %d\n", act.c_str(), fault);
+        return reply(fault, act, JSONNode());
+    }
+    if (!GameWorld::knowsAct(act)) {
+        std::fprintf(stderr, "game-server: unknown act %s\n", act.c_str());
+        return reply(-3, act, JSONNode());
+    }
+    try {
+        ActReply answer = m_world.answer(uuid.asString(), act, envelope->find("params"));
+        return reply(answer.retCode, act, answer.retData);
+    } catch (const std::exception& failure) {
+        // The act was rolled back; the player may try again.
+        std::fprintf(stderr, "game-server: %s failed: %s\n", act.c_str(), failure.what());
+        return reply(-1, act, JSONNode());
+    }
+}
+
+std::string GameService::handleBody(std::string_view body) {
+    const std::string text = decodeResponseBody(body, m_key);
+    const JSONNode root = handleEnvelopeText(text);
+    return encodeRequestBody(percentEscape(root.write()), m_key);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The game server's protocol over a GameWorld: an encoded request envelope in,
+// an encoded reply out. No network here, so the whole request path can be
+// fuzzed and tested as a function of the body bytes.
+//
+// Envelope checks answer with the protocol's reply codes: a body that does not
+// decode to a JSON object -1, no act (or an act with characters no act has)
+// -3, no "deviceInfo" -4, no "appInfo" -5, no "uuid" -6; an act the world does
+// not know -3. Every reply carries "retCode", "serverTime" and "reqAct".
+// Thread-safe (the world serialises the acts).
+#include <string>
+#include <string_view>
+
+#include "net/json/JSONNode.h"
+#include "tools/game-server/GameWorld.h"
+
+class GameService {
+public:
+    // codecKey: the 8-character key of the request codec (the game's own
+    // configured key when empty).
+    explicit GameService(GameWorld& world, std::string codecKey = "");
+
+    // Body bytes of a POST to the game server's base path -> reply body bytes.
+    // Never throws.
+    std::string handleBody(std::string_view body);
+    // The same on decoded text: envelope JSON text -> reply JSON.
+    JSONNode handleEnvelopeText(std::string_view text);
+
+private:
+    JSONNode reply(int retCode, const std::string& act, const JSONNode& retData);
+    GameWorld& m_world;
+    std::string m_key;
+};

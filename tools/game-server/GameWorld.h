@@ -1,0 +1,135 @@
+#pragma once
+// The single-player game world behind the local game server: the rules of
+// every act, applied to the SQLite database.
+//
+// answer() runs one act for the player named by the envelope's "uuid" inside
+// one transaction: an accepted act commits whole; a refusal, a bad parameter
+// or a failure rolls back, so nothing changes. Random draws (drops, summons)
+// come from a generator kept per player in the database, seeded from the
+// world seed and the player, so the same acts give the same results.
+//
+// Thread-safe: one lock serialises the acts.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "net/json/JSONNode.h"
+#include "tools/game-server/CardRecords.h"
+#include "tools/game-server/GameContent.h"
+#include "tools/game-server/GameDatabase.h"
+
+struct ActReply {
+    int retCode = 0;  // the envelope's "retCode"
+    JSONNode retData; // null when the act has none
+};
+
+class GameWorld {
+public:
+    using Clock = std::function<long long()>; // seconds since the epoch
+
+    // content and db must outlive the world. Without a clock the system clock
+    // is used.
+    GameWorld(const GameContent& content, GameDatabase& db, uint64_t seed, Clock clock = {});
+
+    ActReply answer(const std::string& uuid, const std::string& act, const JSONNode& params);
+    // True for the acts this world answers.
+    static bool knowsAct(const std::string& act);
+    long long now() const;
+
+    const GameContent& content() const { return m_content; }
+
+    struct Player {
+        long long id = 0;
+        std::string uuid, uid, nick;
+        int cls = 0, level = 1;
+        long long exp = 0, coins = 0, gems = 0;
+        int power = 0;
+        long long powerTime = 0;
+        int bagMax = 0, bagMaxBuy = 0, friendsMax = 0;
+        long long pt = 0;
+        int loginDays = 0;
+        long long loginDay = -1;
+        int giftPending = 0;
+        long long lastLogin = 0;
+        int missionIdx = 0;
+        int gachaCount = 0;
+        uint64_t rngState = 0;
+        long long nextCard = 0;
+        long long created = 0;
+    };
+
+private:
+    using Handler = ActReply (GameWorld::*)(Player&, const JSONNode&);
+    struct ActRule {
+        Handler handler;
+        int badStatus; // "status" for bad parameters; 1 = no status: retCode -1
+    };
+    static const std::map<std::string, ActRule>& rules();
+
+    // Players.
+    bool loadPlayer(const std::string& uuid, Player& out);
+    Player createPlayer(const std::string& uuid);
+    void savePlayer(const Player& p);
+    static bool samePlayer(const Player& a, const Player& b);
+    void regenerate(Player& p);
+    uint64_t draw(Player& p); // the player's random generator
+    int drawBelow(Player& p, int bound);
+    long long today() const; // local day number
+    int localHour() const;
+    long long localMidnight() const; // today's local 00:00 in epoch seconds
+
+    // Records.
+    JSONNode userData(const Player& p);
+    JSONNode cardList(const Player& p);
+    std::vector<OwnedCard> cards(const Player& p);
+    JSONNode gotCards(const Player& p);
+    JSONNode notice(const Player& p);
+    JSONNode gachaConfig(const Player& p);
+    JSONNode shareGiftConfig(const Player& p);
+    JSONNode loginConfig();
+    JSONNode taskList(const Player& p);
+    JSONNode helperRecord(const Player& p, const std::string& uid);
+    long long addCard(Player& p, int cardId, int level, int teamIdx = -1);
+    void markGot(const Player& p, int cardId, int state);
+    int cardCount(const Player& p);
+    bool isFriend(const Player& p, const std::string& uid);
+    int friendCount(const Player& p);
+
+    // Missions.
+    int taskDone(const Player& p, int codenum);
+    bool taskUnlocked(const Player& p, const SeriesSpec& series, const TaskSpec& task);
+    const RuleSpec* ruleInForce(const SeriesSpec& series) const;
+    long long seriesEndTime(const SeriesSpec& series) const;
+
+    // Acts.
+    ActReply login(Player& p, const JSONNode& params);
+    ActReply setNick(Player& p, const JSONNode& params);
+    ActReply setClass(Player& p, const JSONNode& params);
+    ActReply useGems(Player& p, const JSONNode& params);
+    ActReply setMissionIdx(Player& p, const JSONNode& params);
+    ActReply shareGift(Player& p, const JSONNode& params);
+    ActReply logPlaytime(Player& p, const JSONNode& params);
+    ActReply logShare(Player& p, const JSONNode& params);
+    ActReply taskAll(Player& p, const JSONNode& params);
+    ActReply taskBegin(Player& p, const JSONNode& params);
+    ActReply taskPortend(Player& p, const JSONNode& params);
+    ActReply taskHelpers(Player& p, const JSONNode& params);
+    ActReply gachaGet(Player& p, const JSONNode& params);
+    ActReply cardSpecialCombine(Player& p, const JSONNode& params);
+    ActReply friendAdd(Player& p, const JSONNode& params);
+
+    const GameContent& m_content;
+    GameDatabase& m_db;
+    uint64_t m_seed;
+    Clock m_clock;
+    std::mutex m_mutex;
+    // Done states of the acting player's tasks, read once per act; dropped
+    // whenever an act writes them.
+    std::map<int, int> m_done;
+    long long m_doneOf = -1;
+    JSONNode m_catalogue; // "allCardBaseInfo", built once
+    JSONNode m_specCombine;
+};
