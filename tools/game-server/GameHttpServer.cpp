@@ -45,8 +45,8 @@ bool isPlainFileName(const std::string& name) {
 }
 } // namespace
 
-GameHttpServer::GameHttpServer(GameService& service, const GameContent& content)
-    : m_service(service), m_content(content) {}
+GameHttpServer::GameHttpServer(GameService& service, const GameContent& content, std::string resourceDir)
+    : m_service(service), m_content(content), m_resourceDir(std::move(resourceDir)) {}
 
 GameHttpServer::~GameHttpServer() {
     stop();
@@ -57,7 +57,7 @@ bool GameHttpServer::start(int port) {
         return false;
     m_server = std::make_unique<httplib::Server>();
     m_server->set_payload_max_length(4 * 1024 * 1024);
-    const fs::path res = fs::path(m_content.dir) / "res";
+    const fs::path res = m_resourceDir.empty() ? fs::path(m_content.dir) / "res" : fs::path(m_resourceDir);
     m_server->Post("/quilmoraServerVyn/", [this](const httplib::Request& req, httplib::Response& out) {
         out.set_content(m_service.handleBody(req.body), "text/plain");
     });

@@ -7,6 +7,7 @@
 //   GET  /cn/lookup?id=...      the store lookup: the published version
 #include <memory>
 #include <string>
+#include <utility>
 #include <thread>
 
 #include "tools/game-server/GameService.h"
@@ -17,7 +18,9 @@ class Server;
 
 class GameHttpServer {
 public:
-    GameHttpServer(GameService& service, const GameContent& content);
+    // `resourceDir` is the folder served under /dlcVyn/res/ (its plain files, not
+    // its subfolders); empty serves <content>/res.
+    GameHttpServer(GameService& service, const GameContent& content, std::string resourceDir = {});
     ~GameHttpServer();
     GameHttpServer(const GameHttpServer&) = delete;
     GameHttpServer& operator=(const GameHttpServer&) = delete;
@@ -31,6 +34,7 @@ public:
 private:
     GameService& m_service;
     const GameContent& m_content;
+    std::string m_resourceDir;
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     int m_port = -1;

@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 int usage() {
-    std::fprintf(
-        stderr, "usage: fixture-server --game [--port N] [--db FILE] [--content DIR] [--seed N] [--reset]\n");
+    std::fprintf(stderr, "usage: fixture-server --game [--port N] [--db FILE] [--content DIR] [--res DIR] "
+                         "[--seed N] [--reset]\n");
     return 2;
 }
 } // namespace
@@ -45,6 +45,7 @@ int runGameMode(int argc, char** argv) {
     int port = 0;
     std::string db = defaultGameDatabasePath();
     std::string contentDir = GameContent::defaultDir();
+    std::string resourceDir; // default: <content>/res
     unsigned long long seed = 16;
     bool reset = false;
     for (int i = 1; i < argc; ++i) {
@@ -67,6 +68,8 @@ int runGameMode(int argc, char** argv) {
             db = value;
         } else if (arg == "--content") {
             contentDir = value;
+        } else if (arg == "--res") {
+            resourceDir = value;
         } else if (arg == "--seed") {
             seed = std::strtoull(value.c_str(), &end, 10);
             if (*end)
@@ -105,7 +108,7 @@ int runGameMode(int argc, char** argv) {
     }
     GameWorld world(*content, *database, seed);
     GameService service(world);
-    GameHttpServer server(service, *content);
+    GameHttpServer server(service, *content, resourceDir);
     if (!server.start(port)) {
         std::fprintf(stderr, "game-server: cannot listen on 127.0.0.1:%d\n", port);
         return 1;
