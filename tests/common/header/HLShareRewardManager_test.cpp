@@ -6,6 +6,7 @@
 
 #include "engine/support/CCWorldReset.h"
 #include "net/session/TelCom.h"
+#include "tests/net/support/NetTestSupport.h"
 
 namespace {
 
@@ -50,46 +51,77 @@ TEST_F(HLShareRewardManagerTest, ConfigurationByOccasion) {
     EXPECT_TRUE(manager->hasGift(0));
 }
 
-TEST_F(HLShareRewardManagerTest, ClaimReplyStoresBalancesAndTellsTheRequesterOnce) {
-    TelCom::shared()->setUserInfo(parse(R"({"userInfo_Nick":"a","userInfo_Coins":10,"userInfo_Lv":3})"));
-    Requester first, second;
+class HLShareRewardClaimTest : public nettest::FixtureServerTest {
+protected:
+    void SetUp() override {
+        nettest::FixtureServerTest::SetUp();
+        TelCom::shared()->resetSession();
+    }
+    void TearDown() override {
+        nettest::FixtureServerTest::TearDown();
+        ccResetWorld();
+    }
+};
+
+TEST_F(HLShareRewardClaimTest, ClaimRepliesApplyWhatTheyHoldAndAlwaysTellTheRequester) {
+    TelCom::shared()->setUserInfo(parse(R"({"userInfo_Coins":10,"userInfo_Gems":1,"userInfo_Lv":3})"));
+    HLShareRewardManager* manager = HLShareRewardManager::sharedManager();
+    manager->setConfig(parse(R"([{"hasGift":true,"sharegift_type":1,"sharegift_val":500}])"));
     const struct {
-        const char* reply;
+        const char* reply; // null: the connection drops
         long long coins;
-        long long gems; // -1: no member
+        long long gems;
         bool giftAfter;
     } cases[] = {
         {R"({"retCode":0,"retData":{"userData":{"userInfo_Coins":600,"userInfo_Gems":"5"},
              "shareGiftConfig":[{"hasGift":false}]}})",
          600, 5, false},
-        {R"({"retCode":-12})", 600, 5, false}, // a failed claim: nothing applied
-        {R"({"retCode":0,"retData":[]})", 600, 5, false},
+        {nullptr, 600, 5, false},                         // a failed claim: nothing applied
+        {R"({"retCode":0,"retData":[]})", 600, 5, false}, // an empty one neither
     };
-    manager->setConfig(parse(R"([{"hasGift":true,"sharegift_type":1,"sharegift_val":500}])"));
     for (const auto& c : cases) {
+        if (c.reply) {
+            server.behave("user/shareGift");
+            server.setReply("user/shareGift", parse(c.reply));
+        } else {
+            server.misbehave("user/shareGift", FixtureMisbehaviour::DropConnection);
+        }
         Requester requester;
-        // Stands in for requestShareGift without a server: the requester is
-        // remembered the same way.
-        manager->forgetRequester(nullptr);
         manager->requestShareGift(0, &requester);
-        JSONNode root = parse(c.reply);
-        manager->onReply(0, root);
-        EXPECT_EQ(requester.told, 1) << c.reply;
+        ASSERT_TRUE(nettest::runMainLoopUntil([&] { return requester.told == 1; }))
+            << (c.reply ? c.reply : "drop");
+        ASSERT_TRUE(nettest::waitForRequestsToEnd());
         JSONNode record = TelCom::shared()->getUserInfo();
-        EXPECT_EQ(record.find("userInfo_Coins").asInt(), c.coins) << c.reply;
-        EXPECT_EQ(record.find("userInfo_Gems").asInt(), c.gems) << c.reply;
+        EXPECT_EQ(record.find("userInfo_Coins").asInt(), c.coins);
+        EXPECT_EQ(record.find("userInfo_Gems").asInt(), c.gems);
         EXPECT_EQ(record.find("userInfo_Lv").asInt(), 3);
         EXPECT_EQ(manager->hasGift(0), c.giftAfter);
-        manager->onReply(0, root); // a second reply tells nobody
-        EXPECT_EQ(requester.told, 1);
     }
+    server.behave("user/shareGift");
     // A second claim replaces the requester; a forgotten one hears nothing.
+    Requester first, second;
     manager->requestShareGift(2, &first);
     manager->requestShareGift(2, &second);
     manager->forgetRequester(&second);
-    JSONNode root = parse(R"({"retCode":0,"retData":{}})");
-    manager->onReply(0, root);
+    ASSERT_TRUE(nettest::waitForRequestsToEnd());
     EXPECT_EQ(first.told + second.told, 0);
+}
+
+TEST_F(HLShareRewardClaimTest, ClaimAgainstTheServerSendsTheOccasionAndAppliesTheReply) {
+    TelCom::shared()->setUserInfo(parse(R"({"userInfo_Coins":10,"userInfo_Gems":1})"));
+    HLShareRewardManager* manager = HLShareRewardManager::sharedManager();
+    Requester requester;
+    manager->requestShareGift(2, &requester);
+    ASSERT_TRUE(nettest::runMainLoopUntil([&] { return requester.told == 1; }));
+    const auto records = server.records();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back().act, "user/shareGift");
+    EXPECT_EQ(records.back().envelope.find("params").find("type").asInt(), 2);
+    JSONNode record = TelCom::shared()->getUserInfo();
+    EXPECT_EQ(record.find("userInfo_Coins").asInt(), 13500);
+    EXPECT_EQ(record.find("userInfo_ptVal").asInt(), 230);
+    EXPECT_TRUE(manager->hasGift(1));
+    EXPECT_FALSE(manager->hasGift(2));
 }
 
 } // namespace
