@@ -17,47 +17,49 @@ namespace {
 const std::string kKey = "Bn4kTz7q";
 
 // A login-like reply: the envelope, notice counters, a player record and the
-// card bag, grown to 4 KB.
+// card bag, grown to `size` bytes.
+std::string makeReplyJSON(size_t size) {
+    JSONNode user = JSONNode::object();
+    user.push_back("UID", "1000234");
+    user.push_back("userInfo_Nick", "\xE5\xB0\x8F\xE7\x8C\xAB\xF0\x9F\x98\x80");
+    user.push_back("userInfo_Lv", 37);
+    user.push_back("userInfo_Exp", 123456);
+    user.push_back("userInfo_Gems", 88);
+    user.push_back("userInfo_Coins", 1234567);
+    user.push_back("userInfo_powerTimer", "1370000000");
+    JSONNode cards = JSONNode::array();
+    JSONNode data = JSONNode::object();
+    data.push_back("retCode", 0);
+    data.push_back("serverTime", 1370000000LL);
+    data.push_back("reqAct", "user/login");
+    JSONNode retData = JSONNode::object();
+    JSONNode notice = JSONNode::object();
+    notice.push_back("userFriendInviterCount", 1);
+    notice.push_back("userGiftCount", 2);
+    notice.push_back("userNoteCount", 0);
+    retData.push_back("status", 0);
+    retData.push_back("notice", notice);
+    retData.push_back("userData", user);
+    retData.push_back("userBag", cards);
+    data.push_back("retData", retData);
+    for (int i = 0; data.write().size() < size; ++i) {
+        JSONNode card = JSONNode::object();
+        card.push_back("card_index", i);
+        card.push_back("card_id", 1000 + i * 7);
+        JSONNode values = JSONNode::object();
+        values.push_back("cardName", "\xE7\x81\xAB\xE9\xBE\x99");
+        values.push_back("attackForce", 350 + i);
+        values.push_back("restore", 120.5);
+        values.push_back("HP", 2100 + i * 3);
+        values.push_back("isEvolution", i % 2 == 0);
+        card.push_back("cardData", values);
+        cards.push_back(card);
+    }
+    return data.write();
+}
+
 const std::string& replyJSON() {
-    static const std::string text = [] {
-        JSONNode user = JSONNode::object();
-        user.push_back("UID", "1000234");
-        user.push_back("userInfo_Nick", "\xE5\xB0\x8F\xE7\x8C\xAB\xF0\x9F\x98\x80");
-        user.push_back("userInfo_Lv", 37);
-        user.push_back("userInfo_Exp", 123456);
-        user.push_back("userInfo_Gems", 88);
-        user.push_back("userInfo_Coins", 1234567);
-        user.push_back("userInfo_powerTimer", "1370000000");
-        JSONNode cards = JSONNode::array();
-        JSONNode data = JSONNode::object();
-        data.push_back("retCode", 0);
-        data.push_back("serverTime", 1370000000LL);
-        data.push_back("reqAct", "user/login");
-        JSONNode retData = JSONNode::object();
-        JSONNode notice = JSONNode::object();
-        notice.push_back("userFriendInviterCount", 1);
-        notice.push_back("userGiftCount", 2);
-        notice.push_back("userNoteCount", 0);
-        retData.push_back("status", 0);
-        retData.push_back("notice", notice);
-        retData.push_back("userData", user);
-        retData.push_back("userBag", cards);
-        data.push_back("retData", retData);
-        for (int i = 0; data.write().size() < 4096; ++i) {
-            JSONNode card = JSONNode::object();
-            card.push_back("card_index", i);
-            card.push_back("card_id", 1000 + i * 7);
-            JSONNode values = JSONNode::object();
-            values.push_back("cardName", "\xE7\x81\xAB\xE9\xBE\x99");
-            values.push_back("attackForce", 350 + i);
-            values.push_back("restore", 120.5);
-            values.push_back("HP", 2100 + i * 3);
-            values.push_back("isEvolution", i % 2 == 0);
-            card.push_back("cardData", values);
-            cards.push_back(card);
-        }
-        return data.write();
-    }();
+    static const std::string text = makeReplyJSON(4096);
     return text;
 }
 
@@ -82,6 +84,25 @@ void BM_DecodeResponseBody(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeResponseBody);
 
+// Large replies (a card collection, a long task list): the kept zlib streams
+// mean their buffers are not made and faulted in again at every call.
+void BM_DecodeLargeReply(benchmark::State& state) {
+    const std::string json = makeReplyJSON(static_cast<size_t>(state.range(0)));
+    const std::string body = encodeRequestBody(json, kKey);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decodeResponseBody(body, kKey));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(json.size()));
+}
+BENCHMARK(BM_DecodeLargeReply)->Arg(10000)->Arg(100000);
+
+void BM_EncodeLargeRequest(benchmark::State& state) {
+    const std::string json = makeReplyJSON(static_cast<size_t>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(encodeRequestBody(json, kKey));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(json.size()));
+}
+BENCHMARK(BM_EncodeLargeRequest)->Arg(10000)->Arg(100000);
+
 void BM_ParseJSONNode(benchmark::State& state) {
     const std::string text = urlUnescape(decodeResponseBody(replyBody(), kKey));
     for (auto _ : state)
@@ -90,7 +111,7 @@ void BM_ParseJSONNode(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseJSONNode);
 
-// What a request pays on the main thread for its reply.
+// What a request's worker pays for its reply.
 void BM_DecodeAndParse(benchmark::State& state) {
     const std::string& body = replyBody();
     for (auto _ : state)

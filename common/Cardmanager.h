@@ -28,6 +28,11 @@
 #include "engine/support/CCObject.h"
 #include "net/json/JSONNode.h"
 
+class CCCallFunc0;
+class CCNode;
+class CCSprite;
+class Cardsprite;
+
 // Team sums: "spend", "recover", "hp", "fire", "water", "thuder", "light",
 // "dark" and "atk" (the five element sums added up).
 typedef std::map<std::string, int> CardTeamStats;
@@ -97,6 +102,39 @@ public:
     // Autoreleased: material card_id -> number of owned cards of that kind, and
     // "EvolutionLater" -> the evolved card_id. Null when the card cannot evolve.
     CCMutableDictionary<std::string, CCString*>* getEvolutionInfo(CCString* cardIndex);
+
+    // ---- card pictures (common/cards/CardPictures.cpp) ----
+    // Autoreleased nodes; a missing picture is logged and left out, a missing
+    // frame gives null. Positions are design units.
+    // The thumbnail: the picture file (null: the empty slot) on its frame, with
+    // the rarity glow (3 and more), stars and, for a level above 0, the level
+    // mark (100 and more: the level-maximum mark).
+    static Cardsprite* createCardThumbnail(const char* picture, int rarity, int level);
+    // The team leader's large picture, 250 units wide; null for a null card.
+    static Cardsprite* createCardSprite(CardAttributes* card);
+    // The glow of a rarity (null below 3), invisible until its rarity's delay
+    // has passed, then pulsing; 5 and more with an effect behind it.
+    static CCSprite* createRarityGlow(int rarity);
+    static void startGlowBlink(CCNode* glow);
+    static void startGlowEffect(CCNode* effect);
+    // Digit marks: level 1 to 99 (above: 99; below 1: null), the level
+    // maximum, the encyclopedia number 0 to 999 (above: 999; below 0: null).
+    static CCNode* createLevelMark(int level);
+    static CCNode* createLevelMaxMark();
+    static CCNode* createViewNumberMark(int number);
+    // Slot 0: the leader's large picture (null when empty); slots 1 to 4: the
+    // thumbnail without level, or the empty slot; other slots: null.
+    static CCNode* createTeamCardPicture(int slot);
+    // Loads the thumbnail pictures of the team into the texture cache.
+    static void preloadTeamImages();
+    // A thumbnail with level whose long press opens the card's detail on parent.
+    static Cardsprite* createCardPictureFromJson(const JSONNode& card, CCNode* parent);
+    // A thumbnail with level whose tap shows the card's overview on parent.
+    static Cardsprite* createCardPictureWithCallback(const JSONNode& card, CCNode* parent,
+                                                     CCCallFunc0* callback, const std::string& buttonText);
+    // A catalogue card kind's thumbnail without level (the empty slot when the
+    // catalogue lacks it).
+    static Cardsprite* createCatalogueCardPicture(const std::string& cardId);
 
     // The key compareCardsByKey compares by; set by sortCardsByKey.
     const std::string& getSortKey() const { return m_sortKey; }

@@ -1,8 +1,20 @@
 #include "missions/MissionInfo.h"
 
+#include "common/CardAttributes.h"
+#include "common/Cardmanager.h"
+#include "engine/support/CCString.h"
+#include "missions/MissionJson.h"
+#include "missions/MissionManager.h"
+#include "missions/PlayerMaster.h"
+#include "missions/RoundInfo.h"
+#include "missions/SoldierInfo.h"
+#include "net/records/PlayerRecord.h"
+
+using namespace missionjson;
+
 namespace {
 
-void replace(CCArray*& slot, CCArray* value) {
+template <typename T> void replace(T*& slot, T* value) {
     if (value)
         value->retain();
     if (slot)
@@ -10,11 +22,14 @@ void replace(CCArray*& slot, CCArray* value) {
     slot = value;
 }
 
+constexpr int kTeamSlots = 5;
+
 } // namespace
 
 MissionInfo::~MissionInfo() {
     setRounds(nullptr);
     setPlayerSoldiers(nullptr);
+    setPlayerMaster(nullptr);
 }
 
 void MissionInfo::setRounds(CCArray* rounds) {
@@ -23,4 +38,171 @@ void MissionInfo::setRounds(CCArray* rounds) {
 
 void MissionInfo::setPlayerSoldiers(CCArray* soldiers) {
     replace(m_playerSoldiers, soldiers);
+}
+
+void MissionInfo::setPlayerMaster(PlayerMaster* master) {
+    replace(m_playerMaster, master);
+}
+
+MissionInfo* MissionInfo::createWithJson(const JSONNode& record) {
+    const char* what = "task record";
+    MissionInfo* mission = new MissionInfo();
+    mission->autorelease();
+    mission->setName(textMember(record, "name"));
+    mission->setCodenum(intMember(record, "codenum", what));
+    mission->setDesc(textMember(record, "desc"));
+    mission->flag = intMember(record, "flag", what);
+    mission->type = intMember(record, "type", what);
+    mission->brave = countMember(record, "brave", what);
+    mission->ports = countMember(record, "ports", what);
+    mission->record = record.isObject() ? record.duplicate() : JSONNode::object();
+    mission->roundIndex = 0;
+    return mission;
+}
+
+void MissionInfo::createPlayerSoldiers() {
+    CCMutableArray<CCString*>* team = Cardmanager::sharedCardmanager()->getTeam();
+    CCArray* soldiers = CCArray::arrayWithCapacity(kTeamSlots + 1);
+    for (unsigned int slot = 0; slot < team->count() && slot < kTeamSlots; ++slot) {
+        CCString* cardIndex = team->getObjectAtIndex(slot);
+        if (!cardIndex || cardIndex->str() == "-1")
+            continue;
+        SoldierInfo* soldier = SoldierInfo::createForCard(cardIndex->str());
+        soldier->setIndex(static_cast<int>(slot));
+        soldiers->addObject(soldier);
+    }
+    setPlayerSoldiers(soldiers);
+}
+
+void MissionInfo::clearPlayerSoldiers() {
+    setPlayerSoldiers(nullptr);
+}
+
+int MissionInfo::nextRound() {
+    ++roundIndex;
+    if (m_playerMaster)
+        m_playerMaster->skillAttack.clear();
+    return roundIndex;
+}
+
+RoundInfo* MissionInfo::getCurrentRound() {
+    if (!m_rounds || roundIndex < 0 || static_cast<unsigned int>(roundIndex) >= m_rounds->count())
+        return nullptr;
+    return static_cast<RoundInfo*>(m_rounds->objectAtIndex(static_cast<unsigned int>(roundIndex)));
+}
+
+void MissionInfo::setRule(const JSONNode& value) {
+    const char* what = "series rule";
+    rule = value.duplicate();
+    expMul = multiplierMember(rule, "expMul", what);
+    coinMul = multiplierMember(rule, "coinMul", what);
+    goldMul = multiplierMember(rule, "goldMul", what);
+    braveMul = multiplierMember(rule, "braveMul", what);
+    rateMul = multiplierMember(rule, "rateMul", what);
+}
+
+void MissionInfo::copyRule(MissionInfo* other) {
+    if (!other)
+        return;
+    rule = other->rule.duplicate();
+    expMul = other->expMul;
+    coinMul = other->coinMul;
+    goldMul = other->goldMul;
+    braveMul = other->braveMul;
+    rateMul = other->rateMul;
+}
+
+bool MissionInfo::hasRule() {
+    return isFilled(rule);
+}
+
+bool MissionInfo::hasLimitedRule() {
+    return m_seriesKind == 1 && hasRule();
+}
+
+std::string MissionInfo::getRuleDesc() {
+    return textMember(rule, "desc");
+}
+
+std::string MissionInfo::getTimeLeftText() {
+    if (!hasRule())
+        return "";
+    return formatTimeLeft(static_cast<long long>(clampToInt(m_endtime.asFloat())));
+}
+
+std::string MissionInfo::getLimitedTimeLeftText() {
+    return hasLimitedRule() ? getTimeLeftText() : "";
+}
+
+int MissionInfo::getEarnedExp() {
+    long long sum = 0;
+    if (m_rounds)
+        for (CCObject* round : *m_rounds)
+            sum += static_cast<RoundInfo*>(round)->getDefeatedExp();
+    return clampToInt(static_cast<double>(static_cast<float>(sum) * expMul));
+}
+
+int MissionInfo::getEarnedCoin() {
+    long long sum = 0;
+    if (m_rounds)
+        for (CCObject* round : *m_rounds)
+            sum += static_cast<RoundInfo*>(round)->getDefeatedCoin();
+    return clampToInt(static_cast<double>(static_cast<float>(sum) * coinMul));
+}
+
+JSONNode MissionInfo::getDroppedCards() {
+    JSONNode dropped = JSONNode::array();
+    if (m_rounds)
+        for (CCObject* round : *m_rounds) {
+            JSONNode cards = static_cast<RoundInfo*>(round)->getDroppedCards();
+            for (size_t i = 0; i < cards.size(); ++i)
+                dropped.push_back(cards.at(i));
+        }
+    return dropped;
+}
+
+int MissionInfo::getDoneState() {
+    return doneState >= 0 ? doneState : MissionManager::getTaskDoneState(record);
+}
+
+void MissionInfo::computeSeriesDoneState(MissionInfo* header, const JSONNode& tasks) {
+    if (!header || !(tasks.isArray() || tasks.isObject()))
+        return;
+    int previous = -1;
+    for (size_t i = 1; i < tasks.size(); ++i) {
+        const int state = MissionManager::getTaskDoneState(tasks.at(i));
+        if (previous == -1) {
+            header->doneState = state;
+            previous = state;
+        } else if (header->doneState == 0) {
+            return;
+        } else if (state != previous) {
+            header->doneState = state;
+            return;
+        }
+    }
+}
+
+JSONNode MissionInfo::playerSoldiersToJson() {
+    JSONNode list = JSONNode::array();
+    if (m_playerSoldiers)
+        for (CCObject* soldier : *m_playerSoldiers)
+            list.push_back(static_cast<SoldierInfo*>(soldier)->toSavedJson());
+    return list;
+}
+
+int getRewardCardCount(MissionInfo* mission) {
+    return mission ? static_cast<int>(mission->getDroppedCards().size()) : 0;
+}
+
+CCArray* getRewardCardRarities(MissionInfo* mission) {
+    CCArray* rarities = CCArray::array();
+    if (!mission)
+        return rarities;
+    JSONNode cards = mission->getDroppedCards();
+    for (size_t i = 0; i < cards.size(); ++i) {
+        CCString* rarity = cardAttribute(createCardAttributeDictionary(cards.at(i)), "rarityNo");
+        rarities->addObject(rarity ? rarity : CCString::stringWithString(""));
+    }
+    return rarities;
 }

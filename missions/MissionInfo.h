@@ -10,10 +10,58 @@
 #include "engine/support/CCObject.h"
 #include "net/json/JSONNode.h"
 
+class PlayerMaster;
+class RoundInfo;
+
 class MissionInfo : public CCObject {
 public:
     MissionInfo() = default;
     ~MissionInfo() override;
+
+    // A task (or a series header) from its TaskRecord: "name", "codenum",
+    // "desc", "flag", "type", "brave" and "ports", and the whole record kept.
+    // Missing members give the defaults; mistyped or negative counts are logged.
+    static MissionInfo* createWithJson(const JSONNode& record);
+
+    // The player's fighters from the card team: one own card per filled slot,
+    // with its slot as index. clearPlayerSoldiers drops the list.
+    void createPlayerSoldiers();
+    void clearPlayerSoldiers();
+    // A round is over: the next roundIndex (returned); the side's skills of the
+    // round are forgotten, the fighters' running skills are not.
+    int nextRound();
+    // The round at roundIndex; null past the last round (a mission resumed at
+    // its end) or without rounds.
+    RoundInfo* getCurrentRound();
+
+    // The series rule in force and its five multipliers ("expMul", "coinMul",
+    // "goldMul", "braveMul", "rateMul"; a missing or unusable one stays 1).
+    void setRule(const JSONNode& rule);
+    void copyRule(MissionInfo* other);
+    bool hasRule();
+    bool hasLimitedRule();
+    std::string getRuleDesc();
+    // formatTimeLeft of the end time while a rule is in force, else "".
+    std::string getTimeLeftText();
+    std::string getLimitedTimeLeftText();
+
+    // What the defeated enemies of every round give, times the multiplier,
+    // truncated toward zero.
+    int getEarnedExp();
+    int getEarnedCoin();
+    // The drop records of the defeated enemies, round after round.
+    JSONNode getDroppedCards();
+
+    // The done state the pages show: doneState once computed (a series
+    // header), else the record's own "done" (-1 when missing).
+    int getDoneState();
+    // A series header's done state from its "tsks" list (the header first): the
+    // state of the first task that has one; when that is started or completed,
+    // the first later state that differs from it.
+    static void computeSeriesDoneState(MissionInfo* header, const JSONNode& tasks);
+
+    // The fighters as a list of saved records, in order (empty without fighters).
+    JSONNode playerSoldiersToJson();
 
     virtual std::string getName() { return m_name; }
     virtual void setName(const std::string& name) { m_name = name; }
@@ -32,6 +80,8 @@ public:
     virtual CCArray* getPlayerSoldiers() { return m_playerSoldiers; }
     virtual void setPlayerSoldiers(CCArray* soldiers);
     // 0 a normal series, 1 a limited-time series.
+    virtual PlayerMaster* getPlayerMaster() { return m_playerMaster; }
+    virtual void setPlayerMaster(PlayerMaster* master);
     virtual int getSeriesKind() { return m_seriesKind; }
     virtual void setSeriesKind(int kind) { m_seriesKind = kind; }
 
@@ -54,5 +104,12 @@ private:
     CCArray* m_rounds = nullptr;
     JSONNode m_endtime;
     CCArray* m_playerSoldiers = nullptr;
+    PlayerMaster* m_playerMaster = nullptr;
     int m_seriesKind = 0;
 };
+
+// The number of cards the mission has dropped so far.
+int getRewardCardCount(MissionInfo* mission);
+// Their "rarityNo" texts (CCString, "" when a card has none), in the same
+// order; autoreleased.
+CCArray* getRewardCardRarities(MissionInfo* mission);

@@ -13,6 +13,8 @@
 #include "engine/support/CCString.h"
 #include "net/json/JSONNode.h"
 
+class SocialDataItem;
+
 class SoldierInfo : public CCObject {
 public:
     // Sides (belongTyped).
@@ -20,6 +22,37 @@ public:
 
     SoldierInfo() = default;
     ~SoldierInfo() override;
+
+    // Enemy i of a task/begin round (RoundRecord: parallel lists "card", "egg",
+    // "exp", "coin"), on the given side. Entries missing from a shorter list
+    // give no drop and no reward.
+    static SoldierInfo* createForEnemy(const JSONNode& round, unsigned int i, int side);
+    // One of the player's own cards: the card-bag record whose "card_index"
+    // equals the text (as integers). No such card is logged and gives an empty
+    // record (the fighter then has no values of its own).
+    static SoldierInfo* createForCard(const std::string& cardIndex);
+    // The helper player's leader card ("userInfo_headImg" of its record). The
+    // caller sets the side and the index.
+    static SoldierInfo* createForHelper(SocialDataItem* helper);
+    // A fighter as saved mid-battle (toSavedJson); cardIndex stays null, so it
+    // reads its values from its saved card record.
+    static SoldierInfo* createWithSavedJson(const JSONNode& saved);
+    // SavedSoldierRecord: card, drop, rewards, side, HP, turn counter, index and
+    // running skills, in that order.
+    JSONNode toSavedJson();
+
+    // Starting values: hit points from the card record's "cardData"."HP"; an
+    // enemy whose "turn" is 2 or more starts its counter at 0 or 1 (drawn on the
+    // logic stream of GameRandom), and every fighter starts at 0 while the
+    // tutorial runs.
+    void initBattleValues();
+
+    // Records a running skill at the current turn counter; a key already
+    // present keeps its first round.
+    void addSkillAttack(const std::string& key);
+    void removeSkillAttack(const std::string& key);
+    // The drop record when defeated (HP 0 or below), else a null JSON.
+    JSONNode getDroppedCard();
 
     // The fighter's card record (a card of the card attribute dictionary's shape).
     virtual JSONNode getCardInfo() { return m_cardInfo; }

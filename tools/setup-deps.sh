@@ -17,6 +17,8 @@ PACKAGES=(
   zlib1g-dev libxml2-dev uthash-dev nettle-dev libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev
   # tests and benchmarks (nlohmann-json: the benchmark's reference JSON reader)
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+  # the format check (tools/check-format.sh)
+  clang-format
   # fuzzing: clang with its libFuzzer runtime (the fuzz preset)
   clang libclang-rt-14-dev
   # test sounds are made at build time (a tone from sox, encoded to mp3 by lame)

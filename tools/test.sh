@@ -8,6 +8,9 @@ cd "$(dirname "$0")/.."
 preset="${1:-asan}"
 
 bash tools/setup-deps.sh
+# Includes keep to their layers and every C++ file keeps the project's format.
+bash tools/check-layers.sh
+bash tools/check-format.sh
 cmake --preset "$preset"
 cmake --build --preset "$preset" -j "$(nproc)"
 # Leaks fail a test; tests/lsan.supp lists what system libraries keep for the
@@ -19,6 +22,8 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_sup
 export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 ctest --preset "$preset" -j "$(nproc)"
+# Each executable once whole, shuffled: tests must not lean on running alone.
+bash tools/run-shuffled.sh "build/$preset"
 
 # The code shared between threads (the transfer gate, the request list) also
 # runs under ThreadSanitizer.

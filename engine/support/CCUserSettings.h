@@ -16,14 +16,29 @@
 // full disk never leaves a half-written file). Writers follow one pattern: set,
 // flush, purgeSharedUserSettings.
 //
-// A settings file that cannot be read is moved aside to "UserDefault.xml.bad"
-// (and logged) and the store starts afresh, so saving keeps working.
+// Every save also writes the same bytes to "UserDefault.xml.bak". A settings
+// file that cannot be read whole is moved aside to "UserDefault.xml.bad" (and
+// logged) and the store starts from the backup when that reads whole, else from
+// what the damaged file still holds, else afresh; saving keeps working either
+// way. Refused outright (never parsed further, moved aside the same way): a
+// file with a document type or entity declarations (nothing is ever expanded),
+// a root element other than "userDefaultRoot", a file over kMaxFileBytes.
+//
+// Sizes: a value may take at most kMaxValueBytes in the file and all values
+// together at most kMaxStoreBytes (written sizes: "<", ">", "&" and carriage
+// returns are escaped); a setter that would pass either is refused with a
+// logged error, so every value saved can be read back.
 //
 // Main thread only.
+#include <cstddef>
 #include <string>
 
 class CCUserSettings {
 public:
+    static constexpr size_t kMaxValueBytes = 1024 * 1024;
+    static constexpr size_t kMaxStoreBytes = 8 * 1024 * 1024;
+    static constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
+
     // The store, created on first use (reading the file, creating an empty one
     // when there is none). Never null.
     static CCUserSettings* sharedUserSettings();
@@ -43,13 +58,16 @@ public:
     std::string getStringForKey(const char* key, const std::string& defaultValue = "");
 
     // A null key does nothing. The value is stored as plain text: any bytes
-    // ("&", "<", JSON) come back exactly as given.
+    // ("&", "<", JSON) come back exactly as given. A value that is no valid
+    // UTF-8 XML text, or too large (see above), is refused (logged) and the key
+    // keeps its value.
     void setBoolForKey(const char* key, bool value);
     void setIntegerForKey(const char* key, int value);
     void setStringForKey(const char* key, const std::string& value);
 
-    // Writes the document to the file; a failed save is logged and the old file
-    // stays as it was.
+    // Writes the document to the file when it has changes the file lacks; a
+    // failed save is logged, the old file stays as it was and the changes wait
+    // for the next flush.
     void flush();
 
 private:

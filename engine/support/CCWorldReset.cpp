@@ -47,7 +47,9 @@ void ccResetWorld() {
         entry.purge();
 }
 
-int ccWorldPurgeCount() { return static_cast<int>(registry().size()); }
+int ccWorldPurgeCount() {
+    return static_cast<int>(registry().size());
+}
 
 const char* ccWorldPurgeName(int index) {
     if (index < 0 || index >= ccWorldPurgeCount())

@@ -7,54 +7,94 @@
 namespace {
 constexpr int kRawWindowBits = -15;
 constexpr size_t kInflateChunk = 1024;
+
+// One stream of each kind per thread, made on first use and reset between calls.
+class KeptStreams {
+public:
+    ~KeptStreams() {
+        if (m_deflateReady)
+            deflateEnd(&m_deflate);
+        if (m_inflateReady)
+            inflateEnd(&m_inflate);
+    }
+    z_stream* deflater() {
+        if (!m_deflateReady) {
+            m_deflate = z_stream{};
+            m_deflateReady = deflateInit2(&m_deflate, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kRawWindowBits, 8,
+                                          Z_DEFAULT_STRATEGY) == Z_OK;
+        } else if (deflateReset(&m_deflate) != Z_OK) {
+            return nullptr;
+        }
+        return m_deflateReady ? &m_deflate : nullptr;
+    }
+    z_stream* inflater() {
+        if (!m_inflateReady) {
+            m_inflate = z_stream{};
+            m_inflateReady = inflateInit2(&m_inflate, kRawWindowBits) == Z_OK;
+        } else if (inflateReset(&m_inflate) != Z_OK) {
+            return nullptr;
+        }
+        return m_inflateReady ? &m_inflate : nullptr;
+    }
+
+private:
+    z_stream m_deflate{};
+    z_stream m_inflate{};
+    bool m_deflateReady = false;
+    bool m_inflateReady = false;
+};
+
+KeptStreams& keptStreams() {
+    static thread_local KeptStreams streams;
+    return streams;
+}
 } // namespace
 
 std::string rawDeflate(std::string_view bytes) {
     if (bytes.empty())
         return {};
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kRawWindowBits, 8, Z_DEFAULT_STRATEGY) !=
-        Z_OK)
+    z_stream* stream = keptStreams().deflater();
+    if (!stream)
         return {};
     // One output buffer of the library's bound: a single finishing call fits.
-    std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int status = deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
+    std::string out(deflateBound(stream, static_cast<uLong>(bytes.size())), '\0');
+    stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream->avail_in = static_cast<uInt>(bytes.size());
+    stream->next_out = reinterpret_cast<Bytef*>(out.data());
+    stream->avail_out = static_cast<uInt>(out.size());
+    const int status = deflate(stream, Z_FINISH);
+    out.resize(stream->total_out);
     if (status != Z_STREAM_END)
         return {};
     return out;
 }
 
-std::string rawInflate(std::string_view bytes) {
+std::string rawInflate(std::string_view bytes, size_t limit) {
     if (bytes.empty())
         return {};
-    z_stream stream{};
-    if (inflateInit2(&stream, kRawWindowBits) != Z_OK)
+    z_stream* stream = keptStreams().inflater();
+    if (!stream)
         return {};
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream->avail_in = static_cast<uInt>(bytes.size());
     std::string out;
     unsigned char chunk[kInflateChunk];
     while (true) {
-        stream.next_out = chunk;
-        stream.avail_out = sizeof chunk;
-        const int status = inflate(&stream, Z_SYNC_FLUSH);
+        stream->next_out = chunk;
+        stream->avail_out = sizeof chunk;
+        const int status = inflate(stream, Z_SYNC_FLUSH);
         if (status != Z_OK && status != Z_STREAM_END)
             break; // broken or cut stream
-        out.append(reinterpret_cast<char*>(chunk), sizeof chunk - stream.avail_out);
+        const size_t produced = sizeof chunk - stream->avail_out;
+        if (out.size() + produced > limit) {
+            CCLOGERROR("rawInflate: stream expands beyond %zu bytes; refused", limit);
+            return {};
+        }
+        out.append(reinterpret_cast<char*>(chunk), produced);
         if (status == Z_STREAM_END)
             break;
-        if (out.size() > kRawInflateLimit) {
-            ccLog("rawInflate: stream expands beyond %zu bytes, cut there", kRawInflateLimit);
-            out.resize(kRawInflateLimit);
-            break;
-        }
+        if (produced == 0 && stream->avail_in == 0)
+            break; // cut stream: nothing more will come
     }
-    inflateEnd(&stream);
     return out;
 }

@@ -9,8 +9,8 @@ std::string encodeRequestBody(std::string_view json, std::string_view key) {
     return base64Encode(outer.data(), outer.size());
 }
 
-std::string decodeResponseBody(std::string_view body, std::string_view key) {
-    const std::string wrapped = rawInflate(desDecrypt(base64Decode(body), key));
+std::string decodeResponseBody(std::string_view body, std::string_view key, size_t inflateLimit) {
+    const std::string wrapped = rawInflate(desDecrypt(base64Decode(body), key), inflateLimit);
     return desDecrypt(base64Decode(wrapped), key);
 }
 

@@ -23,4 +23,7 @@ std::string encodeRequestBody(std::string_view json);
 std::string decodeResponseBody(std::string_view body);
 
 std::string encodeRequestBody(std::string_view json, std::string_view key);
-std::string decodeResponseBody(std::string_view body, std::string_view key);
+// `inflateLimit` bounds the inner text the body inflates to (see rawInflate): a
+// body that expands beyond it decodes to "".
+std::string decodeResponseBody(std::string_view body, std::string_view key,
+                               size_t inflateLimit = kRawInflateLimit);

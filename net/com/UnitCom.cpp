@@ -30,11 +30,26 @@ std::string UnitCom::buildEnvelopeText() {
 }
 
 void UnitCom::prepare() {
+    // A request that cannot be encoded (or has nowhere to go) is not sent: the
+    // server could only answer it with "decode failed".
+    GameConfig& config = GameConfig::shared();
+    if (!config.hasUsableCodecKey()) {
+        refuseToSend("the configuration's \"codec_key\" is missing or unusable");
+        return;
+    }
+    if (config.get(GameConfig::kGameServerHost).empty()) {
+        refuseToSend("the configuration's \"game_server_host\" is missing");
+        return;
+    }
     postData = encodeBody(buildEnvelopeText());
 }
 
 std::string UnitCom::decodeBody(const std::string& body) {
-    return urlUnescape(decodeResponseBody(body));
+    // The inner text is Base64 of the JSON, a third longer; twice the reply
+    // limit leaves room for any honest reply and stops a deflate bomb early.
+    const size_t inflateLimit = 2 * CurlHttp::configuredReplyLimit();
+    return urlUnescape(
+        decodeResponseBody(body, GameConfig::shared().get(GameConfig::kCodecKey), inflateLimit));
 }
 
 std::string UnitCom::encodeBody(const std::string& text) {

@@ -5,6 +5,7 @@
 #include "engine/support/CCWorldReset.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -38,6 +39,7 @@ GameConfig& GameConfig::shared() {
     static GameConfig* config = [] {
         auto* made = new GameConfig();
         made->loadFile(defaultPath());
+        made->reportProblems();
         // Overrides a test set (the local server's host) end with the test.
         ccRegisterWorldPurge("GameConfig", kCCPurgeNet + 50, [] { shared().clearOverrides(); });
         return made;
@@ -56,6 +58,7 @@ std::string GameConfig::defaultPath() {
 
 bool GameConfig::loadFile(const std::string& path) {
     std::map<std::string, std::string, std::less<>> values;
+    std::set<std::string, std::less<>> nonText;
     bool loaded = false;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -69,13 +72,17 @@ bool GameConfig::loadFile(const std::string& path) {
             CCLOGERROR("GameConfig: \"%s\" is no JSON object (%s)", path.c_str(),
                        root ? "another kind of value" : error.c_str());
         } else {
-            for (const auto& member : root->members())
+            for (const auto& member : root->members()) {
                 values[member.name] = member.value.asString();
+                if (member.value.type() != JSONType::String)
+                    nonText.insert(member.name);
+            }
             loaded = true;
         }
     }
     std::lock_guard<std::mutex> hold(m_mutex);
     m_file = std::move(values);
+    m_nonText = std::move(nonText);
     m_reportedMissing.clear();
     return loaded;
 }
@@ -98,6 +105,70 @@ std::string GameConfig::get(std::string_view key) const {
     if (m_reportedMissing.insert(std::string(key)).second)
         CCLOGERROR("GameConfig: no value for \"%.*s\"", static_cast<int>(key.size()), key.data());
     return {};
+}
+
+std::optional<std::string> GameConfig::lookup(std::string_view key) const {
+    std::lock_guard<std::mutex> hold(m_mutex);
+    if (auto it = m_overrides.find(key); it != m_overrides.end())
+        return it->second;
+    if (const char* fromEnvironment = std::getenv(environmentName(key).c_str()))
+        return std::string(fromEnvironment);
+    if (auto it = m_file.find(key); it != m_file.end())
+        return it->second;
+    return std::nullopt;
+}
+
+long long GameConfig::getNumber(std::string_view key, long long fallback) const {
+    std::optional<std::string> text = lookup(key);
+    if (!text)
+        return fallback;
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text->c_str(), &end, 10);
+    if (text->empty() || errno != 0 || *end != '\0') {
+        CCLOGWARN("GameConfig: \"%.*s\" is no whole number; using %lld", static_cast<int>(key.size()),
+                  key.data(), fallback);
+        return fallback;
+    }
+    return value;
+}
+
+bool GameConfig::isUsableCodecKey(std::string_view key) {
+    if (key.size() != 8)
+        return false;
+    for (const char c : key)
+        if (c < 0x21 || c > 0x7e)
+            return false;
+    return true;
+}
+
+bool GameConfig::hasUsableCodecKey() const {
+    std::optional<std::string> key = lookup(kCodecKey);
+    if (!key || !isUsableCodecKey(*key))
+        return false;
+    std::lock_guard<std::mutex> hold(m_mutex);
+    // A number or other JSON value in the file is a mistake even when its text
+    // happens to have 8 characters; overrides and the environment are text.
+    const bool fromFile = !m_overrides.count(kCodecKey) && !std::getenv(environmentName(kCodecKey).c_str());
+    return !(fromFile && m_nonText.count(kCodecKey));
+}
+
+std::vector<std::string> GameConfig::problems() const {
+    std::vector<std::string> found;
+    if (!lookup(kCodecKey))
+        found.push_back(std::string("\"") + kCodecKey + "\" is missing");
+    else if (!hasUsableCodecKey())
+        found.push_back(std::string("\"") + kCodecKey +
+                        "\" must be text of exactly 8 printable ASCII characters");
+    std::optional<std::string> host = lookup(kGameServerHost);
+    if (!host || host->empty())
+        found.push_back(std::string("\"") + kGameServerHost + "\" is missing");
+    return found;
+}
+
+void GameConfig::reportProblems() const {
+    for (const std::string& problem : problems())
+        CCLOGERROR("GameConfig: %s; the game cannot talk to its server", problem.c_str());
 }
 
 void GameConfig::setOverride(std::string_view key, std::string_view value) {

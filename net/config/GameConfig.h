@@ -14,12 +14,19 @@
 //
 // Several values are secrets (the codec key, platform and client keys): this
 // class never logs a value, and callers must not either.
+// The values the client cannot work without are checked when the configuration
+// is first loaded (shared()): the codec key must be exactly 8 printable ASCII
+// characters given as JSON text, and the game server's host must be set. Every
+// problem is logged by the key's name; problems() lists them, and requests
+// refuse to go out with a key they cannot encode with.
 // Thread-safe: requests read it on worker threads.
 #include <map>
+#include <optional>
 #include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class GameConfig {
 public:
@@ -35,6 +42,11 @@ public:
     static constexpr const char* kBundleIdentifier = "bundle_identifier";
     static constexpr const char* kBundleVersion = "bundle_version";
     static constexpr const char* kBundleDisplayName = "bundle_display_name";
+    // Limits, in bytes and milliseconds; each has a default in the code that
+    // uses it, so the file need not name them.
+    static constexpr const char* kReplyLimitBytes = "reply_limit_bytes";
+    static constexpr const char* kDownloadLimitBytes = "download_limit_bytes";
+    static constexpr const char* kResourceIndexTimeoutMs = "resource_index_timeout_ms";
 
     // The game's configuration, loaded from the default file on first use.
     static GameConfig& shared();
@@ -49,6 +61,18 @@ public:
     static std::string defaultPath();
 
     std::string get(std::string_view key) const;
+    // A whole number, or the fallback when the key has no value (not logged)
+    // or no number (logged by name).
+    long long getNumber(std::string_view key, long long fallback) const;
+
+    // What is wrong with the values the client needs, one line per problem,
+    // each naming its key (never its value); empty when all is well.
+    std::vector<std::string> problems() const;
+    // Logs every problem (done once when shared() loads the file).
+    void reportProblems() const;
+    // Whether requests can be encoded with the configured codec key.
+    bool hasUsableCodecKey() const;
+    static bool isUsableCodecKey(std::string_view key);
 
     // Overrides win over the environment and the file until cleared.
     void setOverride(std::string_view key, std::string_view value);
@@ -59,8 +83,12 @@ public:
     static std::string environmentName(std::string_view key);
 
 private:
+    // The value and whether it is there at all, without logging a missing key.
+    std::optional<std::string> lookup(std::string_view key) const;
+
     mutable std::mutex m_mutex;
     std::map<std::string, std::string, std::less<>> m_file;
     std::map<std::string, std::string, std::less<>> m_overrides;
+    std::set<std::string, std::less<>> m_nonText; // file members that are no JSON text
     mutable std::set<std::string, std::less<>> m_reportedMissing;
 };

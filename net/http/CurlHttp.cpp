@@ -1,11 +1,11 @@
 #include "net/http/CurlHttp.h"
 
+#include <algorithm>
 #include <cctype>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
-#include <sched.h>
 #include <string_view>
 #include <thread>
 #include <type_traits>
@@ -15,6 +15,8 @@
 
 #include "engine/support/CCLog.h"
 #include "engine/support/CCMainThreadQueue.h"
+#include "net/config/GameConfig.h"
+#include "net/http/TransferPool.h"
 #include "net/json/JSONNode.h"
 
 static_assert(std::is_same_v<curl_off_t, std::int64_t>, "progress callback takes 64-bit counts");
@@ -40,6 +42,14 @@ JSONNode codeReply(int code) {
     JSONNode reply = JSONNode::object();
     reply.push_back("retCode", JSONNode(code));
     return reply;
+}
+
+constexpr size_t kDefaultReplyLimit = 4u * 1024u * 1024u;
+constexpr size_t kDefaultDownloadLimit = 32u * 1024u * 1024u;
+
+size_t configuredLimit(const char* key, size_t fallback) {
+    const long long value = GameConfig::shared().getNumber(key, static_cast<long long>(fallback));
+    return value > 0 ? static_cast<size_t>(value) : fallback;
 }
 
 int clientCodeOfCurl(int curlCode) {
@@ -90,6 +100,13 @@ long CurlHttp::getConnectTimeoutMs() {
 long CurlHttp::getTotalTimeoutMs() {
     return g_totalTimeoutMs;
 }
+size_t CurlHttp::configuredReplyLimit() {
+    return configuredLimit(GameConfig::kReplyLimitBytes, kDefaultReplyLimit);
+}
+size_t CurlHttp::configuredDownloadLimit() {
+    return configuredLimit(GameConfig::kDownloadLimitBytes, kDefaultDownloadLimit);
+}
+
 int CurlHttp::getLiveCount() {
     return g_liveCount;
 }
@@ -140,16 +157,22 @@ std::string CurlHttp::request() {
         return body;
     }
     if (!startWorker()) {
-        // No thread could be made: the owner still hears of the failure, on the
+        // No worker could be made: the owner still hears of the failure, on the
         // main thread like every reply, and the request ends as usual.
         CCLOGERROR("CurlHttp: no worker thread for %s", act.c_str());
         curlCode = CURLE_FAILED_INIT;
+        m_replyKind = ReplyKind::DelegateCode;
+        m_replyCode = -12;
         CCMainThreadQueue::sharedQueue()->post([this] {
             toMainThread();
             threadClean(this);
         });
     }
     return "";
+}
+
+void CurlHttp::refuseToSend(const std::string& reason) {
+    m_refusal = reason;
 }
 
 std::string CurlHttp::reqestRawData(const std::string& url, bool wantProgress, const std::string& method,
@@ -165,41 +188,39 @@ bool CurlHttp::cancel() {
     cancelled = true;
     if (unfinished) {
         delegate = nullptr;
-        // A request queued at the gate leaves the queue now.
-        globalLocker.wakeWaiters();
+        // A request no worker has taken yet leaves the queue now and ends on the
+        // main thread: the caller may hold the registry's lock, which the end
+        // takes.
+        if (TransferPool::shared().withdraw(this)) {
+            CCMainThreadQueue::sharedQueue()->post([this] {
+                endCancelled();
+                threadClean(this);
+            });
+        } else {
+            // A request queued at the gate leaves the queue now.
+            globalLocker.wake(&cancelled);
+        }
     }
     return unfinished;
 }
 
-bool CurlHttp::startWorker() {
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-    // Transfers ask for the highest round-robin priority so replies are not held
-    // up by drawing; without real-time rights they run at the normal priority.
-    pthread_attr_setinheritsched(&attr, PTHREAD_EXPLICIT_SCHED);
-    pthread_attr_setschedpolicy(&attr, SCHED_RR);
-    sched_param param{};
-    param.sched_priority = sched_get_priority_max(SCHED_RR);
-    pthread_attr_setschedparam(&attr, &param);
-    int rc = pthread_create(&thread, &attr, &CurlHttp::urlRequestThread, this);
-    pthread_attr_destroy(&attr);
-    if (rc == 0)
-        return true;
-
-    pthread_attr_t plain;
-    pthread_attr_init(&plain);
-    pthread_attr_setdetachstate(&plain, PTHREAD_CREATE_DETACHED);
-    rc = pthread_create(&thread, &plain, &CurlHttp::urlRequestThread, this);
-    pthread_attr_destroy(&plain);
-    return rc == 0;
+std::optional<JSONNode> CurlHttp::parseReply(const std::string& text) {
+    std::optional<JSONNode> parsed = JSONNode::parse(text);
+    if (parsed && parsed->isObject())
+        return parsed;
+    return std::nullopt;
 }
 
-void* CurlHttp::urlRequestThread(void* self) {
-    CurlHttp* request = static_cast<CurlHttp*>(self);
+bool CurlHttp::startWorker() {
+    // Workers run at the normal priority: a transfer waits on the network, and
+    // real-time workers would only starve drawing and each other.
+    return TransferPool::shared().submit(this, [this] { runOnWorker(this); });
+}
+
+void CurlHttp::runOnWorker(CurlHttp* request) {
+    request->thread = pthread_self();
     request->urlRequestThreadHandler();
     threadClean(request);
-    return nullptr;
 }
 
 void CurlHttp::threadClean(void* self) {
@@ -210,6 +231,14 @@ void CurlHttp::threadClean(void* self) {
 }
 
 void CurlHttp::urlRequestThreadHandler() {
+    if (!m_refusal.empty()) {
+        CCLOGERROR("CurlHttp: %s not sent: %s", act.empty() ? url.c_str() : act.c_str(), m_refusal.c_str());
+        curlCode = CURLE_FAILED_INIT;
+        m_replyKind = ReplyKind::DelegateCode;
+        m_replyCode = -12;
+        handOver();
+        return;
+    }
     // A synchronous request on the main thread takes no gate place: the
     // transfers holding the places give them back on the main thread, which
     // would be stuck here waiting for them.
@@ -225,6 +254,11 @@ void CurlHttp::urlRequestThreadHandler() {
         return;
     }
     performTransfer();
+    if (cancelled) {
+        endCancelled();
+        return;
+    }
+    buildReply();
     if (cancelled) {
         endCancelled();
         return;
@@ -266,6 +300,9 @@ void CurlHttp::handOver() {
 void CurlHttp::performTransfer() {
     if (!downloadPath.empty())
         openDownloadFile();
+    m_bodyLimit = maxBodyBytes > 0
+                      ? maxBodyBytes
+                      : (downloadPath.empty() ? configuredReplyLimit() : configuredDownloadLimit());
 
     CURL* handle = curl_easy_init();
     if (!handle) {
@@ -281,13 +318,17 @@ void CurlHttp::performTransfer() {
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     if (headerList)
         curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, g_connectTimeoutMs.load());
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, g_totalTimeoutMs.load());
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
+                     connectTimeoutMs > 0 ? connectTimeoutMs : g_connectTimeoutMs.load());
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS,
+                     totalTimeoutMs > 0 ? totalTimeoutMs : g_totalTimeoutMs.load());
     // Worker threads must not let libcurl use signals for its time-outs.
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     // The game talks to its servers directly, whatever proxy the desktop names.
     curl_easy_setopt(handle, CURLOPT_NOPROXY, "*");
     curl_easy_setopt(handle, CURLOPT_HEADER, 0L);
+    // A body announced larger than the limit is refused before it is read.
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_bodyLimit));
     for (char& c : method)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (method == "POST") {
@@ -311,6 +352,11 @@ void CurlHttp::performTransfer() {
     curlCode = curl_easy_perform(handle);
     curl_easy_cleanup(handle);
     curl_slist_free_all(headerList);
+    if (curlCode == CURLE_FILESIZE_EXCEEDED || m_bodyCut) {
+        CCLOGERROR("CurlHttp: the reply to %s is larger than %zu bytes; cut off",
+                   act.empty() ? url.c_str() : act.c_str(), m_bodyLimit);
+        std::string().swap(responseBody); // what came is no reply
+    }
 
     if (file)
         m_downloadInPlace = finishDownloadFile();
@@ -321,10 +367,23 @@ size_t CurlHttp::write_callback(char* data, size_t size, size_t count, void* sel
     const size_t bytes = size * count;
     if (request->cancelled)
         return 0; // stops the transfer
+    if (!request->acceptBodyBytes(bytes))
+        return 0; // past the limit: stops the transfer
+    request->bodyBytesReceived(data, bytes);
     if (request->file)
         return std::fwrite(data, 1, bytes, request->file);
     request->responseBody.append(data, bytes);
     return bytes;
+}
+
+bool CurlHttp::acceptBodyBytes(size_t bytes) {
+    // A body sent without a length (or with a false one) is stopped here.
+    if (bytes > m_bodyLimit - std::min(m_bodyBytes, m_bodyLimit)) {
+        m_bodyCut = true;
+        return false;
+    }
+    m_bodyBytes += bytes;
+    return true;
 }
 
 size_t CurlHttp::writeHeaderCallback(char* data, size_t size, size_t count, void* self) {
@@ -406,19 +465,55 @@ void CurlHttp::discardDownloadFile() {
     }
 }
 
-void CurlHttp::toMainThread() {
-    if (cancelled) {
-        discardDownloadFile();
-    } else if (curlCode != CURLE_OK) {
-        replyToDelegateOnly(clientCodeOfCurl(curlCode));
-    } else if (!downloadPath.empty() && finalStatus(responseHeader) == 200) {
+void CurlHttp::buildReply() {
+    if (curlCode != CURLE_OK) {
+        m_replyKind = ReplyKind::DelegateCode;
+        m_replyCode = clientCodeOfCurl(curlCode);
+        return;
+    }
+    const int status = finalStatus(responseHeader);
+    if (!downloadPath.empty() && status == 200) {
         // The file is in place, or its bytes stayed in responseBody because no
         // file could be written there; a file that could not be moved into
         // place is a failure, not a download.
-        if (m_downloadInPlace || m_downloadToMemory)
-            dealWithFile();
-        else
-            replyToDelegateOnly(-12);
+        if (m_downloadInPlace || m_downloadToMemory) {
+            m_replyKind = ReplyKind::File;
+        } else {
+            m_replyKind = ReplyKind::DelegateCode;
+            m_replyCode = -12;
+        }
+        return;
+    }
+    m_replyKind = ReplyKind::ServerCode;
+    if (status != 200) {
+        m_replyCode = -7;
+    } else if (responseBody.empty()) {
+        m_replyCode = -8;
+    } else {
+        const std::string text = decodeBody(responseBody);
+        if (!text.empty())
+            m_reply = parseReply(text);
+        if (m_reply) {
+            m_replyKind = ReplyKind::Document;
+        } else {
+            if (!text.empty())
+                CCLOGERROR("CurlHttp: the reply to %s is not what it should be", act.c_str());
+            m_replyCode = -9;
+        }
+    }
+    // Only the parsed document goes on; the raw bytes are not needed any more
+    // (a synchronous request still returns them).
+    if (delegate.load())
+        std::string().swap(responseBody);
+}
+
+void CurlHttp::toMainThread() {
+    if (cancelled) {
+        discardDownloadFile();
+    } else if (m_replyKind == ReplyKind::DelegateCode) {
+        replyToDelegateOnly(m_replyCode);
+    } else if (m_replyKind == ReplyKind::File) {
+        dealWithFile();
     } else {
         dealWithData();
     }
@@ -431,24 +526,10 @@ void CurlHttp::dealWithFile() {
 }
 
 void CurlHttp::dealWithData() {
-    JSONNode reply;
-    if (finalStatus(responseHeader) != 200) {
-        reply = codeReply(-7);
-    } else if (responseBody.empty()) {
-        reply = codeReply(-8);
-    } else {
-        const std::string text = decodeBody(responseBody);
-        std::optional<JSONNode> parsed;
-        if (!text.empty())
-            parsed = JSONNode::parse(text);
-        if (parsed && parsed->isObject()) {
-            reply = *parsed;
-        } else {
-            if (!text.empty())
-                CCLOGERROR("CurlHttp: the reply to %s is not a JSON object", act.c_str());
-            reply = codeReply(-9);
-        }
-    }
+    // The document leaves the request here, on the main thread: the worker
+    // never touches its handles again.
+    JSONNode reply = m_replyKind == ReplyKind::Document && m_reply ? *m_reply : codeReply(m_replyCode);
+    m_reply.reset();
     if (cancelled)
         return;
     if (CurlSharedDelegate* r = registry.load())

@@ -7,11 +7,13 @@
 // away while a reply may still come must call cancel() first; the request keeps
 // only a plain pointer to its delegate.
 //
-// With a delegate the transfer runs on a detached worker thread of its own and
-// request() returns at once; the outcome is handed to the main thread through
-// CCMainThreadQueue, where the reply is decoded and parsed and the registry and
-// then the delegate are told. Without a delegate the whole request runs on the
-// calling thread and request() returns the raw reply body.
+// With a delegate the transfer runs on one of the transfer pool's workers
+// (TransferPool, as many as the gate has places, at normal priority) and
+// request() returns at once. The worker also decodes and parses the reply; only
+// the parsed document is handed to the main thread through CCMainThreadQueue,
+// where the registry and then the delegate are told. Without a delegate the
+// whole request runs on the calling thread and request() returns the raw reply
+// body.
 //
 // Replies are JSON objects with an integer "retCode". Transport failures and bad
 // replies become the client codes:
@@ -21,6 +23,8 @@
 //   -10 time-out                                  delegate only
 //   -11 host name not resolved                    delegate only
 //   -12 any other transport failure               delegate only
+//       (a body past its size limit is one, logged as such; so is a request
+//        that prepare() refused to send)
 // The status judged is the last status line of any HTTP version: a complete
 // "HTTP/1.0 200" reply is a success, and an interim 100 followed by an error
 // status is that error, not a success.
@@ -28,11 +32,18 @@
 // At most CurlHttp::globalLocker.getMax() (4) transfers run at once; a transfer
 // takes its place on the worker before it starts and gives it back on the main
 // thread once its reply has been handled (or at once when it was cancelled).
+//
+// Size limits: a reply body held in memory may be at most GameConfig
+// "reply_limit_bytes" (default 4 MiB), a download into a file at most
+// "download_limit_bytes" (default 32 MiB), unless the request sets its own
+// maxBodyBytes. A body past its limit (announced or streamed) is cut off at
+// once as a transport failure, -12.
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <pthread.h>
@@ -40,8 +51,7 @@
 #include "engine/support/CCObject.h"
 #include "net/http/CurlSharedDelegate.h"
 #include "net/http/ZXLocker.h"
-
-class JSONNode;
+#include "net/json/JSONNode.h"
 
 class CurlHttp : public CCObject {
 public:
@@ -60,6 +70,11 @@ public:
     virtual void prepare() {}
     virtual std::string decodeBody(const std::string& body) { return body; }
     virtual std::string encodeBody(const std::string& text) { return text; }
+    // Turns the decoded text into the reply document; nothing makes the reply
+    // -9. Default: the text must be a JSON object. Runs on the worker (on the
+    // caller's thread for a synchronous request), like decodeBody: both must
+    // touch nothing but the request and thread-safe services.
+    virtual std::optional<JSONNode> parseReply(const std::string& text);
 
     // Starts the request. With a delegate: returns "" at once. Without: runs it
     // all and returns the raw, undecoded reply body (whatever the status); the
@@ -73,8 +88,9 @@ public:
 
     // Marks the request cancelled. When its reply has not been handled yet it
     // also forgets the delegate and aborts the transfer (cooperatively: the
-    // transfer notices within about a second, a request still queued at the
-    // gate leaves the queue at once) and gives its gate place back. Returns
+    // transfer notices within about a second; a request still queued for a
+    // worker or at the gate leaves the queue at once, and one that never
+    // reached a worker ends on the main thread) and gives its gate place back. Returns
     // whether the request was still unfinished. After a cancel no reply, error,
     // file or progress notice reaches anybody; the registry is still told that
     // the request ended so that it leaves the registry's list.
@@ -88,6 +104,10 @@ public:
     static void setTimeouts(long connectMs, long totalMs);
     static long getConnectTimeoutMs();
     static long getTotalTimeoutMs();
+
+    // Body size limits of the game's configuration (see above).
+    static size_t configuredReplyLimit();
+    static size_t configuredDownloadLimit();
 
     // Requests alive in the process (made and not yet deleted). Lets a test or
     // the shutdown wait for the workers to end.
@@ -109,6 +129,11 @@ public:
     std::string downloadPath;
     std::string act; // the game-server act served; named in error reports
     bool wantProgress = false;
+    // 0: the configured limit of the request's kind (see above).
+    size_t maxBodyBytes = 0;
+    // Time-outs of this request in milliseconds; 0: the process-wide ones.
+    long connectTimeoutMs = 0;
+    long totalTimeoutMs = 0;
     std::atomic<CurlHttpDelegate*> delegate{nullptr};
     std::atomic<CurlSharedDelegate*> registry{nullptr};
     int tag = 0;
@@ -123,9 +148,23 @@ public:
 
     std::atomic<bool> cancelled{false};
     std::atomic<bool> finished{false};
-    pthread_t thread{};
+    pthread_t thread{}; // the worker running the transfer, once one does
+
+    // Whether the reply handed over is the server's own document (a complete
+    // status 200 reply that decoded and parsed), not a client code. Valid in
+    // the receivers' calls.
+    bool replyIsServerDocument() const { return m_replyKind == ReplyKind::Document; }
 
 protected:
+    // Worker: each piece of the body as it arrives (after the size limit has
+    // let it through), whether it goes to the file or to responseBody. Lets a
+    // download compute its digest while it streams.
+    virtual void bodyBytesReceived(const char* data, size_t size) {}
+
+    // Called from prepare(): the request is not sent; it ends with -12 for its
+    // delegate and the reason logged (never a secret).
+    void refuseToSend(const std::string& reason);
+
     // The transfer (worker thread, or the caller's for a synchronous request).
     void urlRequestThreadHandler();
     // Main thread: turns the outcome into a reply and tells the receivers.
@@ -137,8 +176,9 @@ protected:
 
 private:
     struct ProgressLink;
+    enum class ReplyKind { None, DelegateCode, File, Document, ServerCode };
 
-    static void* urlRequestThread(void* self);
+    static void runOnWorker(CurlHttp* request);
     static void threadClean(void* self);
     static size_t write_callback(char* data, size_t size, size_t count, void* self);
     static size_t writeHeaderCallback(char* data, size_t size, size_t count, void* self);
@@ -147,6 +187,9 @@ private:
 
     bool startWorker();
     void performTransfer();
+    // Worker: turns the transfer's outcome into the reply handed over.
+    void buildReply();
+    bool acceptBodyBytes(size_t bytes);
     void handOver();
     void endCancelled();
     // Sets finished and gives the gate place back, if one is held.
@@ -161,4 +204,11 @@ private:
     bool m_downloadInPlace = false;  // the file reached downloadPath
     bool m_downloadToMemory = false; // no file could be written: the body went to responseBody
     std::shared_ptr<ProgressLink> m_progress;
+    std::string m_refusal;  // why prepare() refused to send, if it did
+    size_t m_bodyLimit = 0; // the limit of this transfer
+    size_t m_bodyBytes = 0; // body bytes received so far
+    bool m_bodyCut = false; // the body passed its limit
+    ReplyKind m_replyKind = ReplyKind::None;
+    int m_replyCode = 0;             // the client code of a code reply
+    std::optional<JSONNode> m_reply; // the parsed document, until handed over
 };

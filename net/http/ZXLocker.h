@@ -25,18 +25,22 @@ protected:
 };
 
 // Admission is first come, first served: a waiter enters only when it is at the
-// head of the queue and fewer than max places are taken. Waiting blocks on a
-// condition instead of polling.
+// head of the queue and fewer than max places are taken. Each waiter sleeps on
+// a condition of its own and is woken only when it may enter (or leave), so a
+// long queue costs nothing at every change.
 class ZXTimesLocker : public ZXLocker {
 public:
     explicit ZXTimesLocker(int max);
 
     // Enter the gate. With `abandon`, a waiter whose flag turns true leaves the
     // queue without a place (returns false); whoever sets the flag must call
-    // wakeWaiters() so the waiter sees it. Returns true once a place is taken.
+    // wake(flag) (or wakeWaiters()) so the waiter sees it. Returns true once a
+    // place is taken.
     bool wait(const std::atomic<bool>* abandon = nullptr);
     // Give a place back (only after a successful wait).
     void leave();
+    // Wakes the waiter that waits with this abandon flag, if any.
+    void wake(const std::atomic<bool>* abandon);
     // Wakes every waiter so it can look at its abandon flag again.
     void wakeWaiters();
 
@@ -47,9 +51,14 @@ public:
     int getWaiting();
 
 private:
+    struct Waiter {
+        std::condition_variable* turn;
+        const std::atomic<bool>* abandon;
+    };
+    // With the mutex held: wakes the head of the queue when it may enter.
+    void wakeHeadIfFree();
+
     const int m_max;
     int m_count = 0;
-    std::uint64_t m_nextTicket = 0;
-    std::deque<std::uint64_t> m_queue;
-    std::condition_variable m_changed;
+    std::deque<Waiter> m_queue;
 };

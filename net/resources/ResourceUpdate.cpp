@@ -4,24 +4,30 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "engine/platform/CCFileRoots.h"
 #include "engine/support/CCLog.h"
+#include "engine/support/CCWorldReset.h"
 #include "net/config/GameConfig.h"
 #include "net/http/ZXLocker.h"
 #include "net/json/JSONNode.h"
 #include "net/session/TelCom.h"
 
 namespace {
+
+constexpr long kDefaultIndexTimeoutMs = 10000;
+constexpr long kIndexConnectTimeoutMs = 5000;
+constexpr size_t kDigestPiece = 64 * 1024;
 
 // The update counters and their lock live for the process.
 ZXLocker& counterLock() {
@@ -30,6 +36,15 @@ ZXLocker& counterLock() {
 }
 int s_total = 0;
 int s_done = 0;
+
+// The running update (main thread): downloads and the index fetch report to
+// the delegate only while their update is still the current one.
+unsigned s_update = 0;
+ResourceUpdateDelegate* s_delegate = nullptr;
+
+ResourceUpdateDelegate* delegateOf(unsigned update) {
+    return update == s_update ? s_delegate : nullptr;
+}
 
 bool fileExists(const std::string& path) {
     struct stat info;
@@ -64,58 +79,155 @@ std::string urlSegment(const std::string& name) {
     return out;
 }
 
+std::string hexDigest(const uint8_t digest[MD5_DIGEST_SIZE]) {
+    static const char* hex = "0123456789abcdef";
+    std::string text;
+    for (int i = 0; i < MD5_DIGEST_SIZE; ++i) {
+        text += hex[digest[i] >> 4];
+        text += hex[digest[i] & 15];
+    }
+    return text;
+}
+
+long indexTimeoutMs() {
+    const long long value =
+        GameConfig::shared().getNumber(GameConfig::kResourceIndexTimeoutMs, kDefaultIndexTimeoutMs);
+    return value > 0 ? static_cast<long>(std::min<long long>(value, 600000)) : kDefaultIndexTimeoutMs;
+}
+
+// The index fetch. Its worker parses the index and compares it with the local
+// copies; only the list of files to fetch crosses to the main thread, as
+// {"stale": [[name, digest], ...]}.
+class ResourceIndexCom : public CurlHttp, private CurlHttpDelegate {
+public:
+    ResourceIndexCom(std::string cacheDir, unsigned update)
+        : CurlHttp(getResourceServerUrl() + "meta.json", false, "GET", "", {}, nullptr),
+          m_cacheDir(std::move(cacheDir)), m_update(update) {
+        act = "meta.json";
+        totalTimeoutMs = indexTimeoutMs();
+        connectTimeoutMs = std::min(totalTimeoutMs, kIndexConnectTimeoutMs);
+        delegate = static_cast<CurlHttpDelegate*>(this);
+    }
+
+private:
+    std::optional<JSONNode> parseReply(const std::string& text) override {
+        std::optional<std::vector<ResourceIndexEntry>> stale = readResourceIndex(text, m_cacheDir);
+        if (!stale)
+            return std::nullopt;
+        JSONNode entries = JSONNode::array();
+        for (const ResourceIndexEntry& entry : *stale) {
+            JSONNode pair = JSONNode::array();
+            pair.push_back(JSONNode(entry.name));
+            pair.push_back(JSONNode(entry.digest));
+            entries.push_back(pair);
+        }
+        JSONNode result = JSONNode::object();
+        result.push_back("stale", entries);
+        return result;
+    }
+
+    void onReply(int, JSONNode& root) override {
+        int total = 0;
+        if (!replyIsServerDocument()) {
+            CCLOGERROR("resources: the resource index could not be had (code %s); nothing is updated",
+                       root.find("retCode").asString().c_str());
+        } else if (delegateOf(m_update)) {
+            const JSONNode stale = root.find("stale");
+            for (size_t i = 0; i < stale.size(); ++i) {
+                const JSONNode entry = stale.at(i);
+                auto* download =
+                    new ResourceDownloadCom(entry.at(0).asString(), entry.at(1).asString(), m_update);
+                {
+                    std::lock_guard<ZXLocker> lock(counterLock());
+                    total = ++s_total;
+                }
+                TelCom::shared()->send(download);
+            }
+        }
+        if (ResourceUpdateDelegate* owner = delegateOf(m_update))
+            owner->onResourceIndexChecked(total);
+    }
+
+    std::string m_cacheDir;
+    unsigned m_update;
+};
+
 } // namespace
 
-UpgradeSourceCom::UpgradeSourceCom(const std::string& name, const std::string& digest,
-                                   CurlHttpDelegate* updateDelegate)
-    : CurlHttp(getResourceServerUrl() + urlSegment(name), false, "GET", "", {}, nullptr), m_name(name),
-      m_digest(digest), m_updateDelegate(updateDelegate) {
+struct ResourceDownloadCom::Md5 {
+    md5_ctx context;
+};
+
+ResourceDownloadCom::ResourceDownloadCom(const std::string& name, const std::string& digest, unsigned update)
+    : m_name(name), m_digest(digest), m_update(update), m_md5(std::make_shared<Md5>()) {
+    url = getResourceServerUrl() + urlSegment(name);
     downloadPath = incomingPath(name);
     delegate = static_cast<CurlHttpDelegate*>(this);
+    md5_init(&m_md5->context);
 }
 
-void UpgradeSourceCom::onReply(int replyTag, JSONNode& root) {
+void ResourceDownloadCom::bodyBytesReceived(const char* data, size_t size) {
+    md5_update(&m_md5->context, size, reinterpret_cast<const uint8_t*>(data));
+}
+
+void ResourceDownloadCom::onReply(int replyTag, JSONNode& root) {
     CCLOGERROR("resources: %s was not downloaded (code %s)", m_name.c_str(),
                root.find("retCode").asString().c_str());
-    if (m_updateDelegate)
-        m_updateDelegate->onReply(replyTag, root);
+    if (ResourceUpdateDelegate* owner = delegateOf(m_update))
+        owner->onReply(replyTag, root);
 }
 
-void UpgradeSourceCom::onFileDownloaded(int replyTag, const std::string& path) {
+void ResourceDownloadCom::onFileDownloaded(int, const std::string& path) {
     const std::string local = getDownloadPath(m_name);
-    const std::string digest = getFileMD5(path);
-    if (digest == m_digest) {
+    uint8_t bytes[MD5_DIGEST_SIZE];
+    md5_digest(&m_md5->context, MD5_DIGEST_SIZE, bytes);
+    // An empty (or absent) file has no digest, as getFileMD5 says.
+    struct stat info;
+    const bool empty = ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0;
+    const std::string digest = empty ? "" : hexDigest(bytes);
+    if (!empty && digest == m_digest) {
         if (std::rename(path.c_str(), local.c_str()) != 0)
             CCLOGERROR("resources: cannot move %s into place: %s", m_name.c_str(), std::strerror(errno));
     } else {
         CCLOGERROR("resources: %s arrived with digest %s instead of %s; not kept", m_name.c_str(),
-                   digest.empty() ? "(none)" : digest.c_str(), m_digest.c_str());
+                   empty ? "(none)" : digest.c_str(), m_digest.c_str());
         std::remove(path.c_str());
     }
     // The start screen counts every finished download, kept or not.
-    if (m_updateDelegate)
-        m_updateDelegate->onFileDownloaded(0, local);
+    if (ResourceUpdateDelegate* owner = delegateOf(m_update))
+        owner->onFileDownloaded(0, local);
 }
 
-int checkResourceUpdates(CurlHttpDelegate* delegate) {
+void checkResourceUpdates(ResourceUpdateDelegate* delegate) {
+    // A reset of the world forgets the owner, whose screen is gone with it.
+    ccRegisterWorldPurge("ResourceUpdate", kCCPurgeNet, &cancelResourceUpdates);
     {
         std::lock_guard<ZXLocker> lock(counterLock());
         s_total = 0;
         s_done = 0;
     }
-    const std::string body =
-        CurlHttp::reqestRawData(getResourceServerUrl() + "meta.json", false, "GET", "", nullptr, 0, {});
-    if (body.empty())
-        return 0;
+    ++s_update;
+    s_delegate = delegate;
+    // Folders are found on the main thread; the worker only reads files there.
+    auto* index = new ResourceIndexCom(getResourceCacheDir(), s_update);
+    index->request();
+}
 
+void cancelResourceUpdates() {
+    ++s_update;
+    s_delegate = nullptr;
+}
+
+std::optional<std::vector<ResourceIndexEntry>> readResourceIndex(std::string_view text,
+                                                                 const std::string& cacheDir) {
     std::string error;
-    std::optional<JSONNode> index = JSONNode::parse(body, &error);
+    std::optional<JSONNode> index = JSONNode::parse(text, &error);
     if (!index || !index->isObject()) {
         CCLOGERROR("resources: the resource index is not a JSON object (%s); nothing is updated",
                    error.empty() ? "other JSON" : error.c_str());
-        return 0;
+        return std::nullopt;
     }
-    int total = 0;
+    std::vector<ResourceIndexEntry> stale;
     for (const JSONMember& member : index->members()) {
         if (!isSafeResourceName(member.name)) {
             CCLOGERROR("resources: the index names \"%s\", which is no plain file name; skipped",
@@ -123,16 +235,11 @@ int checkResourceUpdates(CurlHttpDelegate* delegate) {
             continue;
         }
         const std::string digest = member.value.asString();
-        if (getFileMD5(getDownloadPath(member.name)) == digest)
+        if (getFileMD5(cacheDir + member.name) == digest)
             continue;
-        UpgradeSourceCom* download = new UpgradeSourceCom(member.name, digest, delegate);
-        {
-            std::lock_guard<ZXLocker> lock(counterLock());
-            total = ++s_total;
-        }
-        TelCom::shared()->send(download);
+        stale.push_back(ResourceIndexEntry{member.name, digest});
     }
-    return total;
+    return stale;
 }
 
 int getResourceUpdateTotal() {
@@ -191,21 +298,31 @@ std::string getExecutablePath() {
 std::string getFileMD5(const std::string& path) {
     if (!fileExists(path))
         return "";
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
         return "";
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty())
-        return "";
-    unsigned char digest[16];
-    MY_md5(digest, bytes.data(), bytes.size());
-    static const char* hex = "0123456789abcdef";
-    std::string text;
-    for (unsigned char byte : digest) {
-        text += hex[byte >> 4];
-        text += hex[byte & 15];
+    md5_ctx context;
+    md5_init(&context);
+    std::vector<uint8_t> piece(kDigestPiece);
+    size_t length = 0;
+    bool failed = false;
+    while (true) {
+        const size_t got = std::fread(piece.data(), 1, piece.size(), file);
+        if (got > 0) {
+            md5_update(&context, got, piece.data());
+            length += got;
+        }
+        if (got < piece.size()) {
+            failed = std::ferror(file) != 0;
+            break;
+        }
     }
-    return text;
+    std::fclose(file);
+    if (failed || length == 0)
+        return "";
+    uint8_t digest[MD5_DIGEST_SIZE];
+    md5_digest(&context, MD5_DIGEST_SIZE, digest);
+    return hexDigest(digest);
 }
 
 void MY_md5(unsigned char out[16], const void* data, size_t length) {

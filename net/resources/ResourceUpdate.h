@@ -7,46 +7,84 @@
 // into the download folder; every lookup of a resource name then takes the
 // downloaded copy when there is one, else the bundle's.
 //
-// Safety: the index comes from outside. A name that is empty, absolute, or
-// holds "..", a path separator or a zero byte is refused (logged), so nothing
-// is ever written outside the download folder. A downloaded file is kept only
-// when its digest matches the index; otherwise it is thrown away (logged) and
-// the bundle's copy stays in use.
+// Safety: the index comes from outside. It is used only when it arrived whole
+// with status 200 within its own short time-out (GameConfig
+// "resource_index_timeout_ms", default 10 s) and within the reply size limit.
+// A name that is empty, absolute, or holds "..", a path separator or a zero
+// byte is refused (logged), so nothing is ever written outside the download
+// folder. A downloaded file is kept only when its digest, computed while it
+// streams in, matches the index; otherwise it is thrown away (logged) and the
+// bundle's copy stays in use.
 //
-// Main thread, except the downloads, which run as delegated requests and are
-// handed back to the main thread.
+// Threads: the update is started and reports on the main thread. The index is
+// fetched, parsed and compared with the local copies on a transfer worker, so
+// the main loop keeps running (the start screen shows its progress meanwhile);
+// the downloads run through the transfer pool (at most four at once, whatever
+// the length of the index) and are handed back to the main thread.
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "net/http/CurlHttp.h"
+#include "net/com/RequestClasses.h"
 
-// One resource download: a GET of the file into the download folder, registered
-// with the session registry. Made by checkResourceUpdates; owns itself like
-// every request. It receives its own transfer's outcome to check the file's
-// digest before the file takes the resource's place, then tells the update's
-// delegate.
-class UpgradeSourceCom : public CurlHttp, private CurlHttpDelegate {
+// The owner of an update (the start screen). Every call comes on the main
+// thread: first onResourceIndexChecked once, then, per download started,
+// onFileDownloaded (tag 0, the resource's download path) when it finished, kept
+// or refused (a refused file is not at that path), or onReply with a client
+// code when it failed at the transport level.
+class ResourceUpdateDelegate : public CurlHttpDelegate {
 public:
-    // name: the resource's file name; digest: its MD5 from the index.
-    UpgradeSourceCom(const std::string& name, const std::string& digest, CurlHttpDelegate* updateDelegate);
+    // The index has been handled: `total` downloads were started; 0 when all
+    // copies are current or the index could not be had (no network, a bad
+    // status, a time-out, no JSON object).
+    virtual void onResourceIndexChecked(int total) = 0;
+};
+
+// One resource download: a GET of the file into a folder beside the download
+// folder, registered with the session registry, moved into the download folder
+// only when its digest matches. Made by the update; owns itself like every
+// request.
+class ResourceDownloadCom : public UpgradeSourceCom, private CurlHttpDelegate {
+public:
+    // name: the resource's file name; digest: its MD5 from the index;
+    // update: the update it belongs to (see checkResourceUpdates).
+    ResourceDownloadCom(const std::string& name, const std::string& digest, unsigned update);
 
 private:
+    void bodyBytesReceived(const char* data, size_t size) override;
     void onReply(int tag, JSONNode& root) override;
     void onFileDownloaded(int tag, const std::string& path) override;
 
     std::string m_name;
     std::string m_digest;
-    CurlHttpDelegate* m_updateDelegate;
+    unsigned m_update;
+    struct Md5;
+    std::shared_ptr<Md5> m_md5; // the digest of the bytes so far
 };
 
-// Fetches the index synchronously and starts a download for every listed file
-// whose downloaded copy's digest differs. Returns the number of downloads
-// started (total); 0 when the server cannot be reached or the index is no JSON
-// object. The delegate is told onFileDownloaded (tag 0, the resource's download
-// path) once per finished download, kept or refused (a refused file is not at
-// that path); a download that fails at the transport level reaches it through
-// onReply with a client code instead.
-int checkResourceUpdates(CurlHttpDelegate* delegate);
+// Starts an update and returns at once: total and done are reset to 0, the
+// index is fetched, and the delegate is told as above. Starting another update
+// (or cancelResourceUpdates) forgets the delegate of the one before: its
+// downloads still finish, quietly.
+void checkResourceUpdates(ResourceUpdateDelegate* delegate);
+// Forgets the delegate of the running update (an owner that goes away must
+// call this first).
+void cancelResourceUpdates();
+
+// One file of the index to fetch.
+struct ResourceIndexEntry {
+    std::string name;
+    std::string digest;
+};
+// Reads an index text: the entries with a safe name whose copy in cacheDir
+// (the download folder, with its "/") differs from the listed digest, in the
+// index's order; nothing when the text is no JSON object. Unsafe names are
+// skipped (logged). Any thread: it only reads files.
+std::optional<std::vector<ResourceIndexEntry>> readResourceIndex(std::string_view text,
+                                                                 const std::string& cacheDir);
 
 // The update's counters: downloads started by the current update and downloads
 // finished (counted by the start screen). Any thread.
@@ -75,7 +113,8 @@ std::string getBundleDir();
 std::string getExecutablePath();
 
 // The MD5 digest of a file's bytes as 32 lower-case hex digits; "" when the
-// file does not exist, cannot be read or is empty.
+// file does not exist, cannot be read or is empty. Reads the file in fixed-size
+// pieces, never whole. Any thread.
 std::string getFileMD5(const std::string& path);
 // The MD5 digest (RFC 1321) of a byte buffer.
 void MY_md5(unsigned char out[16], const void* data, size_t length);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include <arpa/inet.h>
 #include <dirent.h>
@@ -16,6 +17,7 @@
 
 #include <httplib.h>
 #include <nettle/md5.h>
+#include <zlib.h>
 
 #include "net/codec/RequestCodec.h"
 #include "net/config/GameConfig.h"
@@ -130,6 +132,9 @@ private:
     std::mutex& m_mutex;
     int& m_open;
 };
+size_t amountOr(long long amount, long long fallback) {
+    return static_cast<size_t>(amount > 0 ? amount : fallback);
+}
 } // namespace
 
 std::optional<FixtureMisbehaviour> fixtureMisbehaviourByName(const std::string& name) {
@@ -141,6 +146,12 @@ std::optional<FixtureMisbehaviour> fixtureMisbehaviourByName(const std::string& 
         {"undecodable", FixtureMisbehaviour::UndecodableBody},
         {"delay", FixtureMisbehaviour::Delay},
         {"drop", FixtureMisbehaviour::DropConnection},
+        {"huge", FixtureMisbehaviour::HugeBody},
+        {"huge-unsized", FixtureMisbehaviour::HugeUnsized},
+        {"trickle", FixtureMisbehaviour::Trickle},
+        {"lying-length", FixtureMisbehaviour::LyingLength},
+        {"bomb", FixtureMisbehaviour::DeflateBomb},
+        {"status", FixtureMisbehaviour::BadStatus},
     };
     auto it = names.find(name);
     if (it == names.end())
@@ -219,9 +230,12 @@ std::string FixtureServer::host() const {
     return "127.0.0.1:" + std::to_string(m_port);
 }
 
-void FixtureServer::misbehave(const std::string& actOrPath, FixtureMisbehaviour how, int delayMs) {
+void FixtureServer::misbehave(const std::string& actOrPath, FixtureMisbehaviour how, long long amount) {
+    // A bomb is made now, not while a client waits for it.
+    if (how == FixtureMisbehaviour::DeflateBomb)
+        deflateBomb(amountOr(amount, 256ll << 20));
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_behaviours[actOrPath] = Behaviour{how, delayMs};
+    m_behaviours[actOrPath] = Behaviour{how, amount};
 }
 
 void FixtureServer::behave(const std::string& actOrPath) {
@@ -281,7 +295,7 @@ FixtureServer::Behaviour FixtureServer::behaviourOf(const std::string& key) {
     return it == m_behaviours.end() ? Behaviour{} : it->second;
 }
 
-bool FixtureServer::holdFor(int delayMs) {
+bool FixtureServer::holdFor(long long delayMs) {
     std::unique_lock<std::mutex> lock(m_mutex);
     return !m_stopping.wait_for(lock, std::chrono::milliseconds(delayMs), [this] { return m_stopped; });
 }
@@ -294,7 +308,7 @@ bool FixtureServer::misbehaveBefore(const std::string& key, const httplib::Reque
     case FixtureMisbehaviour::None:
         return false;
     case FixtureMisbehaviour::Delay:
-        if (!holdFor(behaviour.delayMs)) {
+        if (!holdFor(behaviour.amount)) {
             res.status = 503;
             return true;
         }
@@ -317,8 +331,100 @@ bool FixtureServer::misbehaveBefore(const std::string& key, const httplib::Reque
     case FixtureMisbehaviour::DropConnection:
         writeRawAndClose(req, "");
         return true;
+    case FixtureMisbehaviour::HugeBody:
+        res.status = 200;
+        serveFiller(res, amountOr(behaviour.amount, 200ll << 20), true);
+        return true;
+    case FixtureMisbehaviour::HugeUnsized:
+        res.status = 200;
+        serveFiller(res, amountOr(behaviour.amount, 1ll << 30), false);
+        return true;
+    case FixtureMisbehaviour::Trickle: {
+        res.status = 200;
+        auto bytes = std::make_shared<std::string>(body);
+        res.set_content_provider(bytes->size(), contentType,
+                                 [this, bytes](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset > 0 && !holdFor(1000))
+                                         return false;
+                                     return sink.write(bytes->data() + offset, 1);
+                                 });
+        return true;
+    }
+    case FixtureMisbehaviour::LyingLength:
+        writeRawAndClose(req, "HTTP/1.1 200 OK\r\nContent-Type: " + contentType + "\r\nContent-Length: " +
+                                  std::to_string(body.size() + 1000) + "\r\n\r\n" + body);
+        return true;
+    case FixtureMisbehaviour::DeflateBomb:
+        res.status = 200;
+        res.set_content(deflateBomb(amountOr(behaviour.amount, 256ll << 20)), kEncoded);
+        return true;
+    case FixtureMisbehaviour::BadStatus:
+        res.status = static_cast<int>(amountOr(behaviour.amount, 500));
+        res.set_content(body, contentType);
+        return true;
     }
     return false;
+}
+
+void FixtureServer::serveFiller(httplib::Response& res, size_t size, bool withLength) {
+    // Made as it is sent, never held whole: the server must not be the one
+    // that runs out of memory.
+    auto piece = std::make_shared<std::string>(64 * 1024, 'A');
+    auto send = [size, piece](size_t offset, httplib::DataSink& sink) {
+        if (offset >= size) {
+            sink.done();
+            return true;
+        }
+        return sink.write(piece->data(), std::min(piece->size(), size - offset));
+    };
+    if (withLength)
+        res.set_content_provider(
+            size, "application/octet-stream",
+            [send](size_t offset, size_t, httplib::DataSink& sink) { return send(offset, sink); });
+    else
+        res.set_content_provider("application/octet-stream", send);
+}
+
+std::string FixtureServer::deflateBomb(size_t inflated) {
+    const std::string key = codecKey();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (auto found = m_bombs.find(inflated); found != m_bombs.end())
+            return found->second;
+    }
+    // The inner text of a reply of blanks: DES of blank blocks, in Base64, has a
+    // period of 32 characters, so it is fed to the compressor piece by piece
+    // without ever being held whole.
+    const std::string period = base64Encode(desEncrypt(std::string(24, ' '), key).data(), 24);
+    std::string piece;
+    while (piece.size() < 64 * 1024)
+        piece += period;
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    std::string deflated;
+    unsigned char out[64 * 1024];
+    size_t fed = 0;
+    while (true) {
+        const bool last = fed + piece.size() >= inflated;
+        const size_t take = last ? inflated - fed : piece.size();
+        stream.next_in = reinterpret_cast<Bytef*>(piece.data());
+        stream.avail_in = static_cast<uInt>(take);
+        do {
+            stream.next_out = out;
+            stream.avail_out = sizeof out;
+            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            deflated.append(reinterpret_cast<char*>(out), sizeof out - stream.avail_out);
+        } while (stream.avail_out == 0);
+        fed += take;
+        if (last)
+            break;
+    }
+    deflateEnd(&stream);
+    const std::string outer = desEncrypt(deflated, key);
+    std::string body = base64Encode(outer.data(), outer.size());
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bombs[inflated] = body;
+    return body;
 }
 
 JSONNode FixtureServer::replyFor(const std::string& act) {
@@ -356,31 +462,30 @@ JSONNode FixtureServer::replyFor(const std::string& act) {
     return reply;
 }
 
-void FixtureServer::handleEnvelope(const httplib::Request& req, httplib::Response& res) {
-    ScopedCount counting(m_mutex, m_open, m_maxOpen);
+FixtureServer::Answer FixtureServer::answerEnvelope(const std::string& requestBody) {
     const std::string key = codecKey();
-    std::string text = decodeResponseBody(req.body, key);
+    std::string text = decodeResponseBody(requestBody, key);
     while (!text.empty() && text.back() == '\0')
         text.pop_back();
     std::optional<JSONNode> envelope = JSONNode::parse(text);
 
-    auto answer = [&](const JSONNode& reply) {
-        res.status = 200;
-        res.set_content(encodeRequestBody(percentEscape(reply.write()), key), kEncoded);
-    };
+    Answer answer;
+    auto encode = [&](const JSONNode& reply) { return encodeRequestBody(percentEscape(reply.write()), key); };
     auto refuse = [&](int code) {
         JSONNode reply = JSONNode::object();
         reply.push_back("retCode", JSONNode(code));
-        answer(reply);
+        answer.body = encode(reply);
+        answer.refused = true;
+        return answer;
     };
     if (!envelope || !envelope->isObject())
         return refuse(-1);
-    const std::string act = envelope->find("act").asString();
+    answer.act = envelope->find("act").asString();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_records.push_back(FixtureRecord{act, text, *envelope});
+        m_records.push_back(FixtureRecord{answer.act, text, *envelope});
     }
-    if (act.empty())
+    if (answer.act.empty())
         return refuse(-3);
     if (!envelope->find("deviceInfo").isObject())
         return refuse(-4);
@@ -388,18 +493,31 @@ void FixtureServer::handleEnvelope(const httplib::Request& req, httplib::Respons
         return refuse(-5);
     if (!envelope->find("deviceInfo").has("uuid"))
         return refuse(-6);
-
-    JSONNode reply = replyFor(act);
-    const std::string body = reply.exists() ? encodeRequestBody(percentEscape(reply.write()), key) : "";
-    if (misbehaveBefore(act, req, res, body, kEncoded))
-        return;
-    if (!reply.exists()) {
-        std::fprintf(stderr, "fixture-server: no content for act %s\n", act.c_str());
-        res.status = 404;
-        return;
+    // An act names a content file: nothing that climbs out of the acts folder.
+    if (answer.act.find("..") != std::string::npos || answer.act.front() == '/' ||
+        answer.act.find('\0') != std::string::npos) {
+        answer.status = 404;
+        return answer;
     }
-    res.status = 200;
-    res.set_content(body, kEncoded);
+    JSONNode reply = replyFor(answer.act);
+    if (!reply.exists()) {
+        answer.status = 404;
+        return answer;
+    }
+    answer.body = encode(reply);
+    return answer;
+}
+
+void FixtureServer::handleEnvelope(const httplib::Request& req, httplib::Response& res) {
+    ScopedCount counting(m_mutex, m_open, m_maxOpen);
+    const Answer answer = answerEnvelope(req.body);
+    if (!answer.refused && misbehaveBefore(answer.act, req, res, answer.body, kEncoded))
+        return;
+    if (answer.status == 404)
+        std::fprintf(stderr, "fixture-server: no content for act %s\n", answer.act.c_str());
+    res.status = answer.status;
+    if (!answer.body.empty())
+        res.set_content(answer.body, kEncoded);
 }
 
 void FixtureServer::handleMeta(const httplib::Request& req, httplib::Response& res) {
@@ -420,6 +538,7 @@ void FixtureServer::handleMeta(const httplib::Request& req, httplib::Response& r
 }
 
 void FixtureServer::handleResource(const httplib::Request& req, httplib::Response& res) {
+    ScopedCount counting(m_mutex, m_open, m_maxOpen);
     const std::string name = req.matches[1];
     std::optional<std::string> bytes;
     if (isPlainFileName(name))

@@ -10,7 +10,8 @@
 //   GET  /dlcVyn/res/<name>    one resource file
 //   GET  /notice.php?page=N    one page of content/notice.json, as plain JSON
 // It listens on 127.0.0.1 (a free port unless one is given). A test can make it
-// misbehave per act (or per path for the plain GET routes, e.g. "/notice.php").
+// misbehave per act (or per path for the plain GET routes, e.g. "/notice.php"),
+// as a broken or a hostile server would.
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -28,17 +29,26 @@ struct Request;
 struct Response;
 } // namespace httplib
 
+// Each takes one number, `amount`, where it says so (0: the default given).
 enum class FixtureMisbehaviour {
     None,
     Http10,          // a complete, valid reply with the status line "HTTP/1.0 200 OK"
     Status503,       // "503 Service Unavailable"
     EmptyBody,       // status 200 with no body
     UndecodableBody, // status 200 with a body the codec cannot decode
-    Delay,           // hold the reply for delayMs, then answer normally
+    Delay,           // hold the reply for amount ms, then answer normally
     DropConnection,  // close the connection without a reply
+    // Hostile:
+    HugeBody,    // status 200, a body of amount bytes (200 MB) with its length
+    HugeUnsized, // status 200, amount bytes (1 GB) without a length, until the client leaves
+    Trickle,     // the normal reply, its body a byte a second
+    LyingLength, // the normal body with a length 1000 bytes longer, then the connection closes
+    DeflateBomb, // an encoded reply inflating to amount bytes (256 MB) of padding
+    BadStatus,   // the normal body (a JSON index, say) with status amount (500)
 };
 
-// "http10", "503", "empty", "undecodable", "delay", "drop", "none".
+// "http10", "503", "empty", "undecodable", "delay", "drop", "huge",
+// "huge-unsized", "trickle", "lying-length", "bomb", "status", "none".
 std::optional<FixtureMisbehaviour> fixtureMisbehaviourByName(const std::string& name);
 
 struct FixtureRecord {
@@ -66,8 +76,8 @@ public:
     // "127.0.0.1:<port>", the value of the game's server host settings.
     std::string host() const;
 
-    // Misbehaviour for one act (or GET path); delayMs is used by Delay.
-    void misbehave(const std::string& actOrPath, FixtureMisbehaviour how, int delayMs = 0);
+    // Misbehaviour for one act (or GET path), with its amount (see above).
+    void misbehave(const std::string& actOrPath, FixtureMisbehaviour how, long long amount = 0);
     void behave(const std::string& actOrPath);
     void behaveAll();
 
@@ -78,16 +88,27 @@ public:
     // The codec key (default: the game's configured one).
     void setCodecKey(const std::string& key);
 
+    // The in-process request handling of the envelope route: decodes a request
+    // body, records it and answers it (no misbehaviour). Any bytes.
+    struct Answer {
+        int status = 200;
+        std::string body; // encoded; empty with status 404 (no content for the act)
+        std::string act;
+        bool refused = false; // a broken envelope, answered with a negative retCode
+    };
+    Answer answerEnvelope(const std::string& requestBody);
+
     std::vector<FixtureRecord> records();
     void clearRecords();
-    // Envelope requests being answered right now, and the most seen at once.
+    // Envelope and resource requests being answered right now, and the most
+    // seen at once.
     int openRequests();
     int maxOpenRequests();
 
 private:
     struct Behaviour {
         FixtureMisbehaviour how = FixtureMisbehaviour::None;
-        int delayMs = 0;
+        long long amount = 0;
     };
 
     void handleEnvelope(const httplib::Request& req, httplib::Response& res);
@@ -98,7 +119,11 @@ private:
     bool misbehaveBefore(const std::string& key, const httplib::Request& req, httplib::Response& res,
                          const std::string& body, const std::string& contentType);
     Behaviour behaviourOf(const std::string& key);
-    bool holdFor(int delayMs); // false when the server stops meanwhile
+    bool holdFor(long long delayMs); // false when the server stops meanwhile
+    // Streams `size` bytes of filler, with or without a length.
+    void serveFiller(httplib::Response& res, size_t size, bool withLength);
+    // An encoded reply that inflates to about `inflated` bytes (made once per size).
+    std::string deflateBomb(size_t inflated);
     JSONNode replyFor(const std::string& act);
     std::string codecKey();
 
@@ -117,4 +142,5 @@ private:
     std::string m_codecKey;
     int m_open = 0;
     int m_maxOpen = 0;
+    std::map<size_t, std::string> m_bombs;
 };

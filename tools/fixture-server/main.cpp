@@ -1,9 +1,10 @@
 // fixture-server: the local game server for running the game and for manual
 // tests. Prints the address it listens on, serves until SIGINT or SIGTERM.
 //   fixture-server [--port N] [--content DIR] [--misbehave ACT=MODE[:MS]]...
-// MODE is one of none, http10, 503, empty, undecodable, delay, drop; MS is the
-// hold time of "delay". With --game it runs the persistent game world instead
-// (see tools/game-server/GameServerMain.h).
+// MODE is one of the names of fixtureMisbehaviourByName (none, http10, 503, delay,
+// huge, bomb, ...); MS is the mode's amount (the hold time of "delay"). With
+// --game it runs the persistent game world instead (see
+// tools/game-server/GameServerMain.h).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>

@@ -77,8 +77,8 @@ TEST_F(NoviceTest, MachineIsReadFromThePlayerRecordUntilPurged) {
     record.push_back("userInfo_missionIdx", JSONNode(8));
     TelCom::shared()->setUserInfo(record);
     EXPECT_TRUE(Novice::sharedNovice()->isMainStep(4));
-    // ...a purge (also the world reset) reads it again.
-    ccResetWorld();
+    // ...a purge reads it again.
+    Novice::purge();
     EXPECT_FALSE(Novice::sharedNovice()->isActive());
 
     // Missing, negative, text and huge steps.

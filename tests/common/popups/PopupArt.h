@@ -83,7 +83,7 @@ inline void writeLoadingSheet(const std::string& bundle) {
 inline void writeAll(const std::string& bundle) {
     const RGBA gold{210, 170, 70, 255};
     roundedBox(560, 600, {35, 40, 70, 255}, gold, 24).writePNG(bundle + "bg_Main.png");
-    roundedBox(540, 340, {45, 35, 60, 255}, gold, 20).writePNG(bundle + "Alert_Bg_Small.png");
+    roundedBox(540, 460, {45, 35, 60, 255}, gold, 20).writePNG(bundle + "Alert_Bg_Small.png");
     roundedBox(210, 84, {40, 160, 60, 255}, {20, 90, 30, 255}, 16).writePNG(bundle + "btn_210X84_green.png");
     roundedBox(210, 84, {190, 50, 50, 255}, {110, 20, 20, 255}, 16).writePNG(bundle + "btn_210X84_red.png");
     roundedBox(210, 84, {50, 110, 210, 255}, {20, 50, 120, 255}, 16).writePNG(bundle + "btn_210X84_blue.png");

@@ -80,6 +80,7 @@ TEST_F(BadgesGLTest, IndicatorClampsItsKnobAndHidesWhenContentFits) {
 }
 
 TEST_F(BadgesGLTest, IndicatorFadesAfterItsLastChangeAndTicksWhileMoving) {
+    ASSERT_TRUE(startView());
     Indicator* indicator = Indicator::create();
     show(indicator);
     indicator->setBarLength(400);
@@ -115,6 +116,7 @@ TEST_F(BadgesGLTest, MirroredPanelOverlapsItsHalves) {
 }
 
 TEST_F(BadgesGLTest, MarqueeJoinsItsTextsAndPassesForEver) {
+    ASSERT_TRUE(startView());
     ZTMarquee* marquee = ZTMarquee::create(getResourcePath("tips_bg.png").c_str());
     ASSERT_NE(marquee, nullptr);
     show(marquee);
@@ -136,6 +138,11 @@ TEST_F(BadgesGLTest, MarqueeJoinsItsTextsAndPassesForEver) {
     EXPECT_NEAR(label->getPosition().x, -width / 2, 1);
     advance(out / 2 + 2.0 / 30);
     EXPECT_GT(label->getPosition().x, 100) << "the next pass starts from the right again";
+    EXPECT_EQ(label->numberOfRunningActions(), 1u);
+
+    // Text wider than the largest texture: the label stays empty, nothing breaks.
+    marquee->setTexts(std::vector<std::string>(400, "a tip long enough to fill a screen on its own"));
+    advance(1.0);
     EXPECT_EQ(label->numberOfRunningActions(), 1u);
 }
 

@@ -23,6 +23,9 @@ class ButtonsGLTest : public WidgetGLTest {
 protected:
     // A 160 x 60 button at (80, 100)-(240, 160) points (view y 320-380).
     CCButton* button(bool enabled = true) {
+        if (!view) {
+            EXPECT_TRUE(startView()); // pictures need the GL context
+        }
         CCButton* b = CCButton::create();
         b->setSpriteAndTitle(CCSprite::spriteWithFile(getResourcePath("button_blue.png").c_str()), "Go",
                              ccColor3B{255, 255, 255}, 28);

@@ -147,6 +147,7 @@ TEST_F(SpriteWidgetsGLTest, WaveLaysOutItsRowOnce) {
 }
 
 TEST_F(SpriteWidgetsGLTest, WaveJumpsOneAfterAnotherAndRepeats) {
+    ASSERT_TRUE(startView());
     CCSprite_Wave* wave = CCSprite_Wave::create(spritesOfWidths({20, 20, 20, 20, 20}));
     show(wave);
     EXPECT_FLOAT_EQ(wave->wavePeriod(), 0.88f);

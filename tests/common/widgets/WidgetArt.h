@@ -47,13 +47,12 @@ inline Picture digit(int n, RGBA colour) {
     return p;
 }
 
-// A 96 x 96 card picture as an RGBA8888 PVR file: a coloured diagonal.
-inline void writeCardPVR(const std::string& path, uint8_t r, uint8_t g, uint8_t b) {
-    const uint32_t size = 96;
+// A size x size card picture as an RGBA8888 PVR file: coloured diagonals.
+inline void writeCardPVR(const std::string& path, uint8_t r, uint8_t g, uint8_t b, uint32_t size = 128) {
     texturefixtures::Bytes pixels;
     for (uint32_t y = 0; y < size; ++y)
         for (uint32_t x = 0; x < size; ++x) {
-            bool stripe = (x + y) / 12 % 2 == 0;
+            bool stripe = (x + y) / (size / 8) % 2 == 0;
             pixels.insert(pixels.end(), {uint8_t(stripe ? r : r / 2), uint8_t(stripe ? g : g / 2),
                                          uint8_t(stripe ? b : b / 2), 255});
         }
@@ -123,8 +122,8 @@ inline void writeAll(const std::string& bundle) {
     writeCardPVR(bundle + "1_1.pvr", 200, 60, 60);
     writeCardPVR(bundle + "1_7.pvr", 60, 160, 220);
     writeCardPVR(bundle + "1_246.pvr", 240, 200, 60);
-    writeCardPVR(bundle + "7.pvr", 60, 200, 120);
-    writeCardPVR(bundle + "246.pvr", 180, 80, 200);
+    writeCardPVR(bundle + "7.pvr", 60, 200, 120, 512); // large pictures
+    writeCardPVR(bundle + "246.pvr", 180, 80, 200, 512);
 }
 
 } // namespace widgetart

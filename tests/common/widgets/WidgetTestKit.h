@@ -1,7 +1,7 @@
 #pragma once
 // The widget tests' fixture: a headless director on a manual clock with the
 // test pictures (WidgetArt.h) in a private bundle folder, the test fonts, a
-// sound recorder, finger injection through the GL view bridge and frames
+// sound recorder, the scroll layers' fling clock, finger injection through the GL view bridge and frames
 // stepped with exact times. Each test starts from a reset world.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/SoundManager.h"
+#include "common/widgets/panels/VScrollLayer.h"
 #include "engine/platform/CCGLViewBridge.h"
 #include "engine/support/CCArray.h"
 #include "engine/support/CCWorldReset.h"
@@ -34,14 +35,18 @@ protected:
         HeadlessDirectorTest::SetUp();
         widgetart::writeAll(folders.bundle());
         SoundManager::instance()->setOutput(&sound);
+        Ui::VScrollLayer::setFlingClock(&flingClock);
     }
     void TearDown() override {
+        Ui::VScrollLayer::setFlingClock(nullptr);
         SoundManager::instance()->setOutput(nullptr);
         HeadlessDirectorTest::TearDown();
         ccResetWorld();
     }
 
-    // A running scene of w x h points holding node (added when not null).
+    // A running scene holding node (added when not null), in the view made
+    // before (startView or start: pictures and labels need the GL context) or
+    // else in a new one of w x h points.
     CCScene* show(CCNode* node, int w = 320, int h = 480, float scale = 1.f, uint32_t clear = 0x202020FF) {
         if (!view && !start(w, h, scale, clear))
             return nullptr;
@@ -77,6 +82,9 @@ protected:
 
     testfiles::GameFolders folders;
     SoundRecorder sound;
+    // The scroll layers' fling clock: a drag is a fling only when the test
+    // lifts the finger without moving this clock on.
+    CCManualClock flingClock;
 };
 
 } // namespace widgettest

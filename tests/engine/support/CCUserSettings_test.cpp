@@ -137,8 +137,12 @@ TEST_F(CCUserSettingsTest, NullBadKeysAndUnstorableValuesChangeNothing) {
     settings->setBoolForKey(nullptr, true);
     settings->setStringForKey("two words", "x");
     settings->setStringForKey("1st", "x");
+    settings->setStringForKey("n\xff\xff", "x");
     settings->setStringForKey("kept", std::string("bad\x01", 4));
     settings->setStringForKey("kept", "\xff\xfe");
+    settings->setStringForKey("kept", "\x93\x9e");     // a continuation byte as a lead
+    settings->setStringForKey("kept", "\xc0\xaf");     // an overlong "/"
+    settings->setStringForKey("kept", "\xed\xa0\x80"); // a surrogate
     EXPECT_EQ(settings->getStringForKey(nullptr, "default"), "default");
     EXPECT_EQ(settings->getIntegerForKey(nullptr, 3), 3);
     EXPECT_TRUE(settings->getBoolForKey(nullptr, true));
@@ -147,7 +151,8 @@ TEST_F(CCUserSettingsTest, NullBadKeysAndUnstorableValuesChangeNothing) {
 }
 
 // A file that cannot be read is kept aside for a look, and the game carries on
-// saving into a fresh one; what a damaged file still holds is read.
+// saving into a fresh one; without a backup, what a damaged file still holds is
+// read.
 TEST_F(CCUserSettingsTest, DamagedFilesAreKeptAsideAndSavingGoesOn) {
     struct Case {
         const char* name;
@@ -160,11 +165,15 @@ TEST_F(CCUserSettingsTest, DamagedFilesAreKeptAsideAndSavingGoesOn) {
         {"no root", "<?xml version=\"1.0\"?>\n", "none"},
         {"truncated", "<?xml version=\"1.0\"?>\n<userDefaultRoot><level>9</level><nick>An", "9"},
         {"bad entity", "<userDefaultRoot><level>4</level><x>&bogus;</x></userDefaultRoot>", "4"},
+        // Found by fuzzing: kept as read, this declaration made saved values lose "&", "<" and ">".
+        {"unknown version", "<?xml version=\"0.0\"?>\n<userDefaultRoot><level>3</level></userDefaultRoot>\n",
+         "3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CCUserSettings::purgeSharedUserSettings();
         std::filesystem::remove(folders.documents("UserDefault.xml.bad"));
+        std::filesystem::remove(folders.documents("UserDefault.xml.bak"));
         writeSettingsFile(c.text);
 
         LogCapture log;
@@ -173,12 +182,90 @@ TEST_F(CCUserSettingsTest, DamagedFilesAreKeptAsideAndSavingGoesOn) {
         EXPECT_EQ(testfiles::readFile(folders.documents("UserDefault.xml.bad")), c.text);
         EXPECT_EQ(settings->getStringForKey("level", "none"), c.survivingLevel);
 
-        settings->setStringForKey("saved", "yes");
+        settings->setStringForKey("saved", "a&b<c>\r\"d");
         settings->flush();
         CCUserSettings::purgeSharedUserSettings();
-        EXPECT_EQ(store()->getStringForKey("saved"), "yes");
+        EXPECT_EQ(store()->getStringForKey("saved"), "a&b<c>\r\"d");
         EXPECT_EQ(store()->getStringForKey("level", "none"), c.survivingLevel);
     }
+}
+
+// A hostile or damaged file is never expanded or trusted: it is kept aside and
+// the values of the last save come back from the backup.
+TEST_F(CCUserSettingsTest, HostileAndDamagedFilesNeverLoseTheLastSavedValues) {
+    const std::string good = "<?xml version=\"1.0\"?>\n<userDefaultRoot>";
+    const std::string entity = std::string(50 * 1024, 'e');
+    std::string manyRefs;
+    for (int i = 0; i < 2000; ++i)
+        manyRefs += "&big;";
+    std::string deep;
+    for (int i = 0; i < 5000; ++i)
+        deep += "<n>";
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"internal entity referenced many times",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE userDefaultRoot [<!ENTITY big \"" + entity +
+             "\">]>\n<userDefaultRoot><level>1</level><nick>" + manyRefs + "</nick></userDefaultRoot>\n"},
+        {"external entity",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE userDefaultRoot [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n"
+         "<userDefaultRoot><level>2</level><nick>&x;</nick></userDefaultRoot>\n"},
+        {"external document type", "<?xml version=\"1.0\"?>\n<!DOCTYPE userDefaultRoot SYSTEM \"x.dtd\">\n" +
+                                       good.substr(22) + "<level>3</level></userDefaultRoot>\n"},
+        {"huge nesting", good + "<level>4</level><deep>" + deep + "</userDefaultRoot>\n"},
+        {"truncated", good + "<level>5</level><nick>An"},
+        {"wrong root", "<?xml version=\"1.0\"?>\n<other><level>6</level></other>\n"},
+        {"larger than a settings file can be", good + "<level>7</level><pad>" +
+                                                   std::string(CCUserSettings::kMaxFileBytes, 'p') +
+                                                   "</pad></userDefaultRoot>"},
+    };
+    store()->setIntegerForKey("level", 30);
+    store()->setStringForKey("nick", "Ann");
+    CCUserSettings::purgeSharedUserSettings();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeSettingsFile(c.text);
+        CCUserSettings* settings = store();
+        EXPECT_EQ(settings->getIntegerForKey("level"), 30);
+        EXPECT_EQ(settings->getStringForKey("nick"), "Ann");
+        EXPECT_EQ(testfiles::readFile(folders.documents("UserDefault.xml.bad")), c.text);
+        CCUserSettings::purgeSharedUserSettings();
+        // What was restored is the file again; nothing of the entity reached it.
+        const std::string restored = file();
+        EXPECT_NE(restored.find("<nick>Ann</nick>"), std::string::npos) << restored.substr(0, 200);
+        EXPECT_EQ(restored.find("ENTITY"), std::string::npos);
+        EXPECT_LT(restored.size(), 200u);
+    }
+}
+
+TEST_F(CCUserSettingsTest, ValuesPastTheSizeLimitsAreRefusedSoEverySavedValueReadsBack) {
+    const std::string largest(CCUserSettings::kMaxValueBytes, 'v');
+    store()->setStringForKey("state", "old");
+    store()->setStringForKey("state", largest + "v");
+    EXPECT_EQ(store()->getStringForKey("state"), "old");
+    // The written size counts: 300 KB of "&" take 1.5 MB in the file.
+    store()->setStringForKey("state", std::string(300 * 1024, '&'));
+    EXPECT_EQ(store()->getStringForKey("state"), "old");
+    store()->setStringForKey("state", std::string(11 * 1024 * 1024, 'x'));
+    EXPECT_EQ(store()->getStringForKey("state"), "old");
+
+    store()->setStringForKey("state", largest);
+    // All values together: seven more of the largest fit, the eighth does not.
+    for (int i = 0; i < 8; ++i)
+        store()->setStringForKey(("slot" + std::to_string(i)).c_str(), largest);
+    EXPECT_TRUE(store()->getStringForKey("slot6") == largest);
+    EXPECT_EQ(store()->getStringForKey("slot7", "none"), "none");
+    // Replacing a value counts its new size only.
+    store()->setStringForKey("slot6", "");
+    store()->setStringForKey("slot7", largest);
+    EXPECT_TRUE(store()->getStringForKey("slot7") == largest);
+
+    CCUserSettings::purgeSharedUserSettings();
+    EXPECT_TRUE(store()->getStringForKey("state") == largest);
+    EXPECT_TRUE(store()->getStringForKey("slot7") == largest);
+    EXPECT_FALSE(std::filesystem::exists(folders.documents("UserDefault.xml.bad")));
 }
 
 TEST_F(CCUserSettingsTest, AFileDeletedWhileInMemoryIsRecreatedAndRefilledOnFlush) {

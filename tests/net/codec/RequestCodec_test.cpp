@@ -129,10 +129,19 @@ TEST(RequestCodecTest, UsesTheConfiguredKey) {
     EXPECT_NE(decodeResponseBody(body).substr(0, 7), "{\"a\":1}");
 }
 
-TEST(RequestCodecTest, HostileInflateIsCut) {
+TEST(RequestCodecTest, HostileInflateIsRefused) {
     // About 70 MB of zeros, compressed to some 70 KB.
     const std::string bomb = rawDeflate(std::string(kRawInflateLimit + 4 * 1024 * 1024, '\0'));
-    EXPECT_EQ(rawInflate(bomb).size(), kRawInflateLimit);
+    EXPECT_EQ(rawInflate(bomb), "");
+    // A limit of its own, exactly met and just passed.
+    const std::string small = rawDeflate(std::string(5000, 'x'));
+    EXPECT_EQ(rawInflate(small, 5000), std::string(5000, 'x'));
+    EXPECT_EQ(rawInflate(small, 4999), "");
+    // The same stream decodes again after a refusal: the kept stream was reset.
+    EXPECT_EQ(rawInflate(small), std::string(5000, 'x'));
+    const std::string body = encodeRequestBody(std::string(100000, ' '), kKey);
+    EXPECT_EQ(decodeResponseBody(body, kKey, 1000), "");
+    EXPECT_EQ(decodeResponseBody(body, kKey).size(), 100000u);
 }
 
 } // namespace

@@ -23,6 +23,7 @@ class UnitComTest : public FixtureServerTest {
 protected:
     void SetUp() override {
         FixtureServerTest::SetUp();
+        TelCom::shared()->resetSession(); // no earlier reply has set the clock
         setPlatformAccountSource([this] { return account; });
     }
     void TearDown() override {
@@ -110,6 +111,42 @@ TEST_F(UnitComTest, DeviceIdentityIsKeptUntilResetThenCarriesTheNewAccount) {
     EXPECT_EQ(records[1].envelope.find("deviceInfo").find("uuid").asString(), "4711-100232");
     EXPECT_EQ(records[2].envelope.find("deviceInfo").find("uuid").asString(), "5000-100232");
     EXPECT_EQ(TelCom::shared()->getUuid(), "5000-100232");
+}
+
+// A request the game cannot encode is never sent: its owner hears -12 and the
+// server sees nothing.
+TEST_F(UnitComTest, RequestsWithoutAUsableCodecKeyOrHostAreNotSent) {
+    struct Case {
+        const char* name;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"short key", GameConfig::kCodecKey, "short"},
+        {"empty key", GameConfig::kCodecKey, ""},
+        {"no host", GameConfig::kGameServerHost, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameConfig::shared().setOverride(c.key, c.value);
+        MissionCom* request = new MissionCom();
+        request->act = "task/all";
+        sendAndWait(request, owner);
+        EXPECT_EQ(owner.replies.back().find("retCode").asInt(), -12);
+        EXPECT_TRUE(waitForRequestsToEnd());
+        if (std::string(c.key) == GameConfig::kCodecKey)
+            GameConfig::shared().clearOverride(c.key);
+        else
+            useHost(server.host());
+    }
+    EXPECT_TRUE(server.records().empty());
+    // A synchronous request returns nothing.
+    GameConfig::shared().setOverride(GameConfig::kCodecKey, "short");
+    MissionCom* request = new MissionCom();
+    request->act = "task/all";
+    EXPECT_EQ(request->request(), "");
+    GameConfig::shared().clearOverride(GameConfig::kCodecKey);
+    EXPECT_TRUE(server.records().empty());
 }
 
 TEST(DeviceInfoTest, KernelVariablesAndConfiguredAddress) {

@@ -77,6 +77,59 @@ TEST_F(GameConfigTest, ShippedFileHasEverySetting) {
     EXPECT_EQ(config.get(GameConfig::kCodecKey).size(), 8u);
 }
 
+// The values the client cannot work without: each problem names its key,
+// never its value.
+TEST_F(GameConfigTest, MissingShortOrNonTextCodecKeyAndMissingHostAreNamed) {
+    const std::string host = R"("game_server_host":"127.0.0.1:1")";
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<std::string> problems;
+    };
+    const std::string badKey = "\"codec_key\" must be text of exactly 8 printable ASCII characters";
+    const Case cases[] = {
+        {"all well", "{" + host + R"(,"codec_key":"Ab3dEf7h"})", {}},
+        {"no key", "{" + host + "}", {"\"codec_key\" is missing"}},
+        {"short key", "{" + host + R"(,"codec_key":"Sh0rt"})", {badKey}},
+        {"long key", "{" + host + R"(,"codec_key":"L0ngerKey"})", {badKey}},
+        {"empty key", "{" + host + R"(,"codec_key":""})", {badKey}},
+        {"key with a blank", "{" + host + R"(,"codec_key":"ab cd ef"})", {badKey}},
+        {"key as a number", "{" + host + R"(,"codec_key":12345678})", {badKey}},
+        {"key as an object", "{" + host + R"(,"codec_key":{"a":"12345678"}})", {badKey}},
+        {"no host", R"({"codec_key":"Ab3dEf7h"})", {"\"game_server_host\" is missing"}},
+        {"nothing", "{}", {"\"codec_key\" is missing", "\"game_server_host\" is missing"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameConfig config;
+        ASSERT_TRUE(config.loadFile(writeFile(c.file)));
+        EXPECT_EQ(config.problems(), c.problems);
+        EXPECT_EQ(config.hasUsableCodecKey(),
+                  c.problems.empty() || c.problems[0].find("codec") == std::string::npos);
+        testing::internal::CaptureStderr();
+        config.reportProblems();
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log.find("Sh0rt"), std::string::npos);
+        EXPECT_EQ(log.find("12345678"), std::string::npos);
+        EXPECT_EQ(log.empty(), c.problems.empty()) << log;
+    }
+    // An override is text: it mends a key the file gave as a number.
+    GameConfig config;
+    ASSERT_TRUE(config.loadFile(writeFile("{" + host + R"(,"codec_key":12345678})")));
+    config.setOverride(GameConfig::kCodecKey, "Ab3dEf7h");
+    EXPECT_TRUE(config.problems().empty());
+}
+
+TEST_F(GameConfigTest, NumbersFallBackWhenMissingOrNotNumbers) {
+    GameConfig config;
+    ASSERT_TRUE(config.loadFile(writeFile(R"({"a":"4096","b":"4k","c":"","d":-3})")));
+    EXPECT_EQ(config.getNumber("a", 1), 4096);
+    EXPECT_EQ(config.getNumber("b", 1), 1);
+    EXPECT_EQ(config.getNumber("c", 1), 1);
+    EXPECT_EQ(config.getNumber("d", 1), -3);
+    EXPECT_EQ(config.getNumber("none", 7), 7);
+}
+
 // Loading, missing keys and the codec's work never put a secret on the log.
 TEST_F(GameConfigTest, SecretsAreNeverLogged) {
     const std::string secret = "Zx9Secr7";

@@ -1,4 +1,5 @@
 #include "net/http/CurlHttp.h"
+#include "net/http/TransferPool.h"
 
 #include <filesystem>
 #include <fstream>
@@ -276,24 +277,24 @@ TEST_F(CurlHttpGateTest, CancelledTransferTellsNobodyAndGivesItsPlaceBack) {
     EXPECT_TRUE(log.events().empty());
 }
 
-TEST_F(CurlHttpGateTest, CancelledRequestLeavesTheGateQueueAtOnce) {
-    // The four held transfers must still hold the gate when the fifth is
-    // cancelled: a long hold keeps a loaded machine from freeing a place first.
+TEST_F(CurlHttpGateTest, CancelledQueuedRequestLeavesTheQueueAtOnceAndTellsNobody) {
+    // The four held transfers must still hold the workers when the fifth is
+    // cancelled: a long hold keeps a loaded machine from freeing one first.
     server.misbehave("task/all", FixtureMisbehaviour::Delay, 3000);
     std::vector<std::unique_ptr<RecordingDelegate>> holders;
     for (int i = 0; i < 4; ++i) {
         holders.push_back(std::make_unique<RecordingDelegate>());
         sendTaskAll(holders.back().get());
     }
-    // Worker threads start in any order: only once the four are at the server is
-    // the fifth sure to be the one left waiting at the gate.
     ASSERT_TRUE(runMainLoopUntil([&] { return server.openRequests() == 4; }));
     MissionCom* queued = sendTaskAll(&owner);
-    ASSERT_TRUE(runMainLoopUntil([] { return CurlHttp::globalLocker.getWaiting() == 1; }));
+    EXPECT_EQ(TransferPool::shared().queued(), 1);
     EXPECT_EQ(CurlHttp::globalLocker.getCount(), 4);
 
     EXPECT_TRUE(queued->cancel());
-    ASSERT_TRUE(runMainLoopUntil([] { return CurlHttp::globalLocker.getWaiting() == 0; }, 500));
+    EXPECT_EQ(TransferPool::shared().queued(), 0);
+    // It ends on the main thread, long before the four are answered.
+    ASSERT_TRUE(runMainLoopUntil([] { return TelCom::shared()->getRequestCount() == 4; }, 1000));
     EXPECT_EQ(CurlHttp::globalLocker.getCount(), 4); // the four keep theirs
 
     ASSERT_TRUE(waitForRequestsToEnd());
@@ -302,6 +303,7 @@ TEST_F(CurlHttpGateTest, CancelledRequestLeavesTheGateQueueAtOnce) {
     EXPECT_TRUE(log.events().empty());
     EXPECT_EQ(server.records().size(), 4u);
     EXPECT_EQ(CurlHttp::globalLocker.getCount(), 0);
+    EXPECT_LE(TransferPool::shared().workers(), CurlHttp::globalLocker.getMax());
 }
 
 } // namespace

@@ -21,15 +21,28 @@ std::string md5Of(const std::string& bytes) {
     return hex;
 }
 
-// Counts what reaches the start screen: every finished download, every failure.
-class DownloadCounter : public RecordingDelegate {
+// Counts what reaches the start screen: the index's outcome, every finished
+// download, every failure.
+class DownloadCounter : public ResourceUpdateDelegate {
 public:
-    void onFileDownloaded(int tag, const std::string& path) override {
-        RecordingDelegate::onFileDownloaded(tag, path);
+    void onResourceIndexChecked(int total) override { totals.push_back(total); }
+    void onReply(int, JSONNode& root) override { replies.push_back(root); }
+    void onFileDownloaded(int, const std::string& path) override {
         addResourceUpdateDone();
         files.push_back(path);
     }
+    // Starts an update and runs the main loop until its index was handled;
+    // the number of downloads started, or -1 when the index never came.
+    int check() {
+        const size_t before = totals.size();
+        checkResourceUpdates(this);
+        if (!runMainLoopUntil([&] { return totals.size() > before; }))
+            return -1;
+        return totals.back();
+    }
+    std::vector<int> totals;
     std::vector<std::string> files;
+    std::vector<JSONNode> replies;
 };
 
 // A resource server that serves exactly the index and files a test gives it,
@@ -67,6 +80,7 @@ private:
 class ResourceUpdateTest : public ::testing::Test {
 protected:
     void TearDown() override {
+        cancelResourceUpdates();
         EXPECT_TRUE(waitForRequestsToEnd());
         GameConfig::shared().clearOverride(GameConfig::kGameServerHost);
     }
@@ -99,7 +113,7 @@ TEST_F(ResourceUpdateTest, FetchesOnlyFilesWhoseCopyDiffers) {
     const auto currentTime = fs::last_write_time(getDownloadPath("current.plist"));
 
     DownloadCounter counter;
-    EXPECT_EQ(checkResourceUpdates(&counter), 3);
+    EXPECT_EQ(counter.check(), 3);
     EXPECT_EQ(getResourceUpdateTotal(), 3);
     ASSERT_TRUE(runUntilFinished(counter, 3));
     EXPECT_EQ(counter.replies.size(), 0u);
@@ -109,7 +123,7 @@ TEST_F(ResourceUpdateTest, FetchesOnlyFilesWhoseCopyDiffers) {
     EXPECT_EQ(fs::last_write_time(getDownloadPath("current.plist")), currentTime);
 
     // A second check finds everything current.
-    EXPECT_EQ(checkResourceUpdates(&counter), 0);
+    EXPECT_EQ(counter.check(), 0);
     EXPECT_EQ(getResourceUpdateDone(), 0);
 }
 
@@ -135,7 +149,7 @@ TEST_F(ResourceUpdateTest, WrongDigestsAndUnsafeNamesAreRefused) {
     testfiles::writeFile(folders.bundle("bad.png"), "bundle bytes");
 
     DownloadCounter counter;
-    EXPECT_EQ(checkResourceUpdates(&counter), 2);
+    EXPECT_EQ(counter.check(), 2);
     ASSERT_TRUE(runUntilFinished(counter, 2));
     EXPECT_EQ(counter.files.size(), 2u); // the refused file still counts as finished
     EXPECT_EQ(testfiles::readFile(getResourcePath("good.png")), "good bytes");
@@ -156,12 +170,12 @@ TEST_F(ResourceUpdateTest, BrokenOrMissingIndexStartsNothing) {
     DownloadCounter counter;
     for (const char* index : {"not json", "[\"a.png\"]", "{\"a.png\":", "\"text\""}) {
         server.files["meta.json"] = index;
-        EXPECT_EQ(checkResourceUpdates(&counter), 0) << index;
+        EXPECT_EQ(counter.check(), 0) << index;
     }
     server.files.erase("meta.json"); // a 404 page
-    EXPECT_EQ(checkResourceUpdates(&counter), 0);
+    EXPECT_EQ(counter.check(), 0);
     useHost("127.0.0.1:" + std::to_string(refusedPort()));
-    EXPECT_EQ(checkResourceUpdates(&counter), 0);
+    EXPECT_EQ(counter.check(), 0);
     EXPECT_TRUE(counter.files.empty());
 }
 
@@ -170,11 +184,51 @@ TEST_F(ResourceUpdateTest, FailedDownloadReachesTheDelegateAsAReply) {
     server.files["meta.json"] = R"({"gone.png":"0123456789abcdef0123456789abcdef"})";
     useHost(server.host());
     DownloadCounter counter;
-    EXPECT_EQ(checkResourceUpdates(&counter), 1);
+    EXPECT_EQ(counter.check(), 1);
     ASSERT_TRUE(runUntilFinished(counter, 1));
     ASSERT_EQ(counter.replies.size(), 1u);
     EXPECT_EQ(counter.replies[0].find("retCode").asInt(), -7);
     EXPECT_FALSE(fs::exists(getDownloadPath("gone.png")));
+}
+
+int threadsAlive() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+// A long index runs through the four workers: never more transfers at once,
+// never more threads, however many files.
+TEST_F(ResourceUpdateTest, ThousandsOfEntriesUseTheFourWorkersOnly) {
+    const int entries = 2000;
+    const std::string content = folders.root + "/server";
+    for (int i = 0; i < entries; ++i)
+        testfiles::writeFile(content + "/res/f" + std::to_string(i) + ".txt", "file " + std::to_string(i));
+    FixtureServer server(content);
+    ASSERT_TRUE(server.start());
+    useHost(server.host());
+    // The server's own threads start with its first request.
+    CurlHttp::reqestRawData(getResourceServerUrl() + "f0.txt", false, "GET", "", nullptr, 0, {});
+    server.clearRecords();
+    const int threadsBefore = threadsAlive();
+
+    DownloadCounter counter;
+    int mostThreads = 0;
+    checkResourceUpdates(&counter);
+    ASSERT_TRUE(runMainLoopUntil(
+        [&] {
+            mostThreads = std::max(mostThreads, threadsAlive());
+            return !counter.totals.empty() && static_cast<int>(counter.files.size()) >= counter.totals[0];
+        },
+        120000));
+    EXPECT_EQ(counter.totals[0], entries);
+    EXPECT_EQ(counter.files.size(), static_cast<size_t>(entries));
+    EXPECT_TRUE(counter.replies.empty());
+    EXPECT_LE(server.maxOpenRequests(), CurlHttp::globalLocker.getMax());
+    // The pool's workers (made once for the process) and nothing per file.
+    EXPECT_LE(mostThreads, threadsBefore + CurlHttp::globalLocker.getMax());
+    EXPECT_EQ(testfiles::readFile(getDownloadPath("f1999.txt")), "file 1999");
 }
 
 TEST(FileDigestTest, DigestOfFiles) {

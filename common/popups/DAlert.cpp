@@ -1,0 +1,235 @@
+#include "common/popups/DAlert.h"
+
+#include "common/SoundManager.h"
+#include "common/pages/SwallowTouchesLayer.h"
+#include "common/popups/AlertTutorial.h"
+#include "common/popups/PopupButtons.h"
+#include "common/widgets/CCButton.h"
+#include "common/widgets/ScreenUtilities.h"
+#include "engine/actions/CCActionComposite.h"
+#include "engine/actions/CCActionInstant.h"
+#include "engine/actions/CCActionTransform.h"
+#include "engine/director/CCDirector.h"
+#include "engine/labels/CCLabelTTF.h"
+#include "engine/nodes/CCScene.h"
+#include "engine/support/CCLog.h"
+#include "engine/support/CCPointExtension.h"
+#include "engine/textures/CCTextureCache.h"
+#include "engine/touch/CCTouchDispatcher.h"
+#include "net/resources/ResourceUpdate.h"
+
+namespace {
+
+constexpr float kPopSeconds = 0.15f;
+constexpr int kBlockerPriority = -127;
+// The box's size in design pixels when its picture is missing, so the
+// buttons and texts still stand where they would.
+const CCSize kFallbackSize(540.f, 340.f);
+
+bool hasText(const char* text) {
+    return text && *text;
+}
+
+} // namespace
+
+DAlert::~DAlert() {
+    CC_SAFE_RELEASE(m_pOkCallback);
+    CC_SAFE_RELEASE(m_pCancelCallback);
+}
+
+DAlert* DAlert::create() {
+    DAlert* box = new DAlert();
+    if (!box->init()) {
+        delete box;
+        return nullptr;
+    }
+    box->autorelease();
+    return box;
+}
+
+DAlert* DAlert::show(const char* title, const char* message, CCCallFunc* okCallback,
+                     CCCallFunc* cancelCallback, bool withCancel, int placement) {
+    DAlert* box = create();
+    if (!box)
+        return nullptr;
+    box->m_nPlacement = placement;
+    box->present(title, message, okCallback, cancelCallback, withCancel);
+    return box;
+}
+
+void DAlert::setOkCallback(CCCallFunc* callback) {
+    CC_SAFE_RETAIN(callback);
+    CC_SAFE_RELEASE(m_pOkCallback);
+    m_pOkCallback = callback;
+}
+
+void DAlert::setCancelCallback(CCCallFunc* callback) {
+    CC_SAFE_RETAIN(callback);
+    CC_SAFE_RELEASE(m_pCancelCallback);
+    m_pCancelCallback = callback;
+}
+
+void DAlert::present(const char* title, const char* message, CCCallFunc* okCallback,
+                     CCCallFunc* cancelCallback, bool withCancel) {
+    build();
+    setOkCallback(okCallback);
+    setCancelCallback(cancelCallback);
+    if (!withCancel)
+        useSingleButton();
+    addTexts(title, message);
+    if (CCScene* scene = CCDirector::sharedDirector()->getRunningScene())
+        scene->addChild(this, kZOrder);
+    else
+        ccLog("alert box: no running scene to show on");
+}
+
+CCPoint DAlert::placementPosition(int placement) {
+    CCSize window = CCDirector::sharedDirector()->getWinSize();
+    const bool pad = isPad();
+    switch (placement) {
+    case kMiddle:
+        return CCPoint(window.width / 2, window.height / 2);
+    case kLow:
+        return CCPoint(window.width / 2, pad ? 270.f : 135.f);
+    case kHigh:
+        return CCPoint(window.width / 2, float(int(window.height - 112.f)) - (pad ? 112.f : 0.f));
+    default:
+        return CCPoint(window.width, window.height);
+    }
+}
+
+void DAlert::build() {
+    CCTexture2D* picture =
+        CCTextureCache::sharedTextureCache()->addImage(getResourcePath("Alert_Bg_Small.png").c_str());
+    if (picture) {
+        setTexture(picture);
+        CCRect rect;
+        rect.size = picture->getContentSize();
+        setTextureRect(rect);
+    } else {
+        ccLog("alert box: picture \"Alert_Bg_Small.png\" could not be loaded; the box shows without it");
+        setContentSizeInPixels(kFallbackSize);
+    }
+    setPosition(placementPosition(m_nPlacement));
+    setScale(0.f);
+    runPopAction(true);
+
+    SwallowTouchesLayer* blocker = SwallowTouchesLayer::create();
+    blocker->setPriority(kBlockerPriority);
+    addChild(blocker);
+
+    m_pButtonNode = CCNode::node();
+    addChild(m_pButtonNode);
+    const CCSize box = getContentSizeInPixels();
+    m_pOkButton = createPopupButton("btn_180X70_green.png", "OK");
+    m_pOkButton->setAnchorPoint(CCPointZero);
+    m_pOkButton->setPositionInPixels(
+        CCPoint(box.width * 0.25f - m_pOkButton->getContentSizeInPixels().width * 0.5f + 30.f, 85.f));
+    m_pButtonNode->addChild(m_pOkButton);
+    m_pCancelButton = createPopupButton("btn_180X70_red.png", "Cancel");
+    m_pCancelButton->setAnchorPoint(CCPointZero);
+    m_pCancelButton->setPositionInPixels(
+        CCPoint(box.width * 0.75f - m_pCancelButton->getContentSizeInPixels().width * 0.5f - 30.f, 85.f));
+    m_pButtonNode->addChild(m_pCancelButton);
+}
+
+void DAlert::useSingleButton() {
+    m_pCancelButton->setIsVisible(false);
+    m_pOkButton->setAnchorPoint(CCPoint(0.5f, 0.f));
+    m_pOkButton->setPositionInPixels(CCPoint(getContentSizeInPixels().width * 0.5f, 85.f));
+}
+
+void DAlert::addTexts(const char* title, const char* message) {
+    const float scale = CC_CONTENT_SCALE_FACTOR();
+    const CCSize box = getContentSizeInPixels();
+    if (hasText(title)) {
+        if (CCLabelTTF* label = CCLabelTTF::labelWithString(title, "Helvetica-Bold", 36.f / scale)) {
+            label->setColor(ccc3(255, 186, 0));
+            label->setPositionInPixels(CCPoint(box.width * 0.5f, box.height - 105.f));
+            addChild(label);
+        }
+    }
+    if (hasText(message)) {
+        // Wrapped in the box's text area; what does not fit is cut off.
+        if (CCLabelTTF* label = CCLabelTTF::labelWithString(message, CCSize(460.f / scale, 170.f / scale),
+                                                            CCTextAlignmentLeft, "Arial", 24.f / scale)) {
+            label->setAnchorPoint(CCPoint(0.5f, 1.f));
+            label->setPositionInPixels(CCPoint(box.width * 0.5f, box.height - 135.f));
+            label->setColor(ccc3(255, 255, 255));
+            addChild(label);
+        }
+    }
+}
+
+void DAlert::runPopAction(bool in) {
+    if (in) {
+        const float scale = CC_CONTENT_SCALE_FACTOR();
+        runAction(CCScaleTo::actionWithDuration(kPopSeconds, isPad() ? scale : scale * 0.5f));
+        return;
+    }
+    runAction(CCSequence::actionOneTwo(
+        CCScaleTo::actionWithDuration(kPopSeconds, 0.f),
+        CCCallFunc::actionWithTarget(this, callfunc_selector(DAlert::removeFromParent))));
+}
+
+void DAlert::onEnter() {
+    CCSprite_BaseTouch::onEnter();
+    CCTouchDispatcher::sharedDispatcher()->addTargetedDelegate(this, kTouchPriority, true);
+}
+
+void DAlert::onExit() {
+    CCTouchDispatcher::sharedDispatcher()->removeDelegate(this);
+    CCSprite_BaseTouch::onExit();
+}
+
+bool DAlert::ccTouchBegan(CCTouch* touch, CCEvent*) {
+    m_touchStart = convertTouchToNodeSpace(touch);
+    return true;
+}
+
+void DAlert::ccTouchEnded(CCTouch* touch, CCEvent*) {
+    if (numberOfRunningActions() > 0)
+        return; // popping in or out
+    onReleased();
+    m_pressed = 0;
+    if (ccpDistance(convertTouchToNodeSpace(touch), m_touchStart) < kTapSlop)
+        hitButtons(touch);
+}
+
+CCRect DAlert::hitRect(CCButton* button) {
+    const CCSize& size = button->getContentSize();
+    const CCPoint& position = button->getPosition();
+    const CCPoint& anchor = button->getAnchorPoint();
+    return CCRect(position.x - kButtonMargin - anchor.x * size.width,
+                  position.y - kButtonMargin - anchor.y * size.height, size.width + 2 * kButtonMargin,
+                  size.height + 2 * kButtonMargin);
+}
+
+void DAlert::hitButtons(CCTouch* touch) {
+    CCPoint point = convertTouchToNodeSpace(touch);
+    if (m_pOkButton && m_pOkButton->getIsVisible() && hitRect(m_pOkButton).containsPoint(point))
+        onOk();
+    else if (m_pCancelButton && m_pCancelButton->getIsVisible() &&
+             hitRect(m_pCancelButton).containsPoint(point))
+        onCancel();
+}
+
+void DAlert::onOk() {
+    retain(); // the call-back may take the box off the scene
+    SoundManager::instance()->playEffect4();
+    if (m_pOkCallback)
+        m_pOkCallback->execute();
+    runPopAction(false);
+    release();
+}
+
+void DAlert::onCancel() {
+    retain();
+    SoundManager::instance()->playEffect5();
+    if (m_pCancelCallback)
+        m_pCancelCallback->execute();
+    runPopAction(false);
+    if (AlertTutorial* tutorial = getAlertTutorial())
+        tutorial->onAlertCancelled();
+    release();
+}

@@ -1,0 +1,129 @@
+#include "common/widgets/panels/MutilTextView.h"
+
+#include "app/platform/PlatformServices.h"
+#include "common/widgets/CCMenuItemBT.h"
+#include "common/widgets/Indicator.h"
+#include "engine/director/CCDirector.h"
+#include "engine/labels/CCLabelTTF.h"
+#include "engine/menus/CCMenu.h"
+#include "engine/support/CCLog.h"
+#include "net/resources/ResourceUpdate.h"
+
+MutilTextView::~MutilTextView() {
+    if (m_scrollLayer)
+        m_scrollLayer->delegate = nullptr;
+    CC_SAFE_RELEASE(m_titleLabel);
+    CC_SAFE_RELEASE(m_spareNode);
+    CC_SAFE_RELEASE(m_scrollLayer);
+    CC_SAFE_RELEASE(m_indicator);
+}
+
+MutilTextView* MutilTextView::create() {
+    MutilTextView* view = new MutilTextView();
+    if (!view->init()) {
+        delete view;
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+#define RETAINING_SETTER(member, value)                                                                      \
+    CC_SAFE_RETAIN(value);                                                                                   \
+    CC_SAFE_RELEASE(member);                                                                                 \
+    member = value
+
+void MutilTextView::setTitleLabel(CCLabelTTF* label) {
+    RETAINING_SETTER(m_titleLabel, label);
+}
+void MutilTextView::setSpareNode(CCNode* node) {
+    RETAINING_SETTER(m_spareNode, node);
+}
+void MutilTextView::setScrollLayer(Ui::VScrollLayer* layer) {
+    RETAINING_SETTER(m_scrollLayer, layer);
+}
+void MutilTextView::setIndicator(Indicator* indicator) {
+    RETAINING_SETTER(m_indicator, indicator);
+}
+
+bool MutilTextView::init() {
+    if (!ZXInnerPanel::init())
+        return false;
+    CCNode* background = getBackground();
+    const CCSize b = background->getContentSizeInPixels();
+    const float scale = CC_CONTENT_SCALE_FACTOR();
+
+    Ui::VScrollLayer* scroll = Ui::VScrollLayer::create(CCSize(b.width - 240, b.height - 200));
+    CCLabelTTF* title = CCLabelTTF::labelWithString("", "Helvetica", 30 / scale, 0);
+    CCMenuItemBT* ok = CCMenuItemBT::createWithFile(getResourcePath("btn_180X70_green.png").c_str(),
+                                                    getLocalizedString("OK").c_str(), this,
+                                                    menu_selector(MutilTextView::onOk), 30 / scale, -1, 1);
+    Indicator* indicator = Indicator::create();
+    if (!scroll || !title || !ok || !indicator) {
+        ccLog("text view: a part is missing (scroll layer, title, OK button or indicator)");
+        return false;
+    }
+    scroll->delegate = this;
+    background->addChild(scroll);
+    setScrollLayer(scroll);
+    scroll->setAnchorPoint(CCPoint(0.5f, 0.5f));
+    scroll->setPositionInPixels(CCPoint(b.width / 2, b.height / 2));
+
+    title->setColor(ccColor3B{255, 186, 0});
+    background->addChild(title);
+    setTitleLabel(title);
+    title->setAnchorPoint(CCPoint(0.5f, 1));
+    title->setPositionInPixels(CCPoint(b.width / 2, b.height - 50));
+
+    CCMenu* menu = CCMenu::menuWithItem(ok);
+    menu->setPosition(CCPoint(0, 0));
+    menu->setAnchorPoint(CCPoint(0, 0));
+    background->addChild(menu);
+    ok->setAnchorPoint(CCPoint(0.5f, 1));
+    ok->setPositionInPixels(CCPoint(b.width / 2, 110));
+
+    background->addChild(indicator);
+    setIndicator(indicator);
+    const float viewHeight = scroll->getViewSize().height;
+    indicator->setBarLength(viewHeight);
+    indicator->setKnobLength(viewHeight);
+    indicator->setAnchorPoint(CCPoint(1, 0.5f));
+    const CCPoint at = scroll->getPositionInPixels();
+    indicator->setPositionInPixels(CCPoint(at.x + scroll->getViewSize().width / 2, at.y));
+    return true;
+}
+
+void MutilTextView::setTitle(const char* text) {
+    if (m_titleLabel)
+        m_titleLabel->setString(text ? text : "", 0);
+}
+
+void MutilTextView::setText(const char* text) {
+    if (!m_scrollLayer)
+        return;
+    m_scrollLayer->removeAllItems();
+    const float scale = CC_CONTENT_SCALE_FACTOR();
+    const CCSize view = m_scrollLayer->getViewSize();
+    const std::string shown = text ? text : "";
+    const CCSize measured = getTextSize(shown, CCSize(view.width / scale, 400), "Helvetica", int(24 / scale));
+    CCLabelTTF* label =
+        CCLabelTTF::labelWithString(shown.c_str(), measured, CCTextAlignmentLeft, "Helvetica", 24 / scale);
+    if (!label) {
+        ccLog("text view: the text cannot be shown");
+        return;
+    }
+    label->setColor(ccColor3B{255, 255, 255});
+    m_scrollLayer->addItem(label);
+    const float contentHeight = m_scrollLayer->getContentSizeInPixels().height;
+    if (m_indicator && contentHeight > 0)
+        m_indicator->setKnobLength(view.height * view.height / contentHeight);
+}
+
+void MutilTextView::innerPanelDidScroll(double ratio) {
+    if (m_indicator)
+        m_indicator->setRatio(float(ratio));
+}
+
+void MutilTextView::onOk(CCObject*) {
+    callBack();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// A pop-up panel with a title and a text of many lines in a vertical scroll
+// layer, a side scroll indicator and an "OK" button. OK calls the panel's
+// target and callback (ZXInnerPanel) with the view; the owner closes it there.
+#include "common/widgets/panels/VScrollLayer.h"
+#include "common/widgets/panels/ZXInnerPanel.h"
+
+class CCLabelTTF;
+class Indicator;
+
+class MutilTextView : public ZXInnerPanel, public Ui::VScrollLayerDelegate {
+public:
+    ~MutilTextView() override;
+    // Autoreleased; null when the panel cannot be built.
+    static MutilTextView* create();
+    bool init() override;
+
+    virtual CCLabelTTF* getTitleLabel() { return m_titleLabel; }
+    virtual void setTitleLabel(CCLabelTTF* label);
+    virtual CCNode* getSpareNode() { return m_spareNode; }
+    virtual void setSpareNode(CCNode* node);
+    virtual Ui::VScrollLayer* getScrollLayer() { return m_scrollLayer; }
+    virtual void setScrollLayer(Ui::VScrollLayer* layer);
+    virtual Indicator* getIndicator() { return m_indicator; }
+    virtual void setIndicator(Indicator* indicator);
+    void innerPanelDidScroll(double ratio) override;
+
+    void setTitle(const char* text);
+    // Replaces the scrolled content by text; the knob shows the view's share
+    // of it.
+    void setText(const char* text);
+
+    void onOk(CCObject* sender);
+
+private:
+    CCLabelTTF* m_titleLabel = nullptr;
+    CCNode* m_spareNode = nullptr;
+    Ui::VScrollLayer* m_scrollLayer = nullptr;
+    Indicator* m_indicator = nullptr;
+};

@@ -1,0 +1,171 @@
+#pragma once
+// MissionManager: the one place that knows the player's tasks. It keeps the
+// task list the server sends (task/all, and again with every task/portend
+// result), builds from it the series and tasks the pages show, begins a task
+// with the server (task/begin) and turns the reply into rounds of enemies,
+// turns the task/portend reply into a MissionResultInfo, holds the mission in
+// progress and keeps it (and the last result) in the settings store so that a
+// battle and its result survive the end of the application.
+//
+// It speaks to one MissionManagerDelegate at a time: whoever sent the last
+// request. The delegate is not retained; a delegate withdraws itself when it is
+// destroyed (the interface's destructor does it), so a page that goes away
+// while its request runs is never called.
+//
+// Failure codes reaching the delegate: the reply's non-zero "retCode" (the
+// transport failures of CurlHttp among them), the non-zero "status" of its
+// "retData", or one of the client codes below.
+//
+// A singleton made on first use and kept for the process; ccResetWorld()
+// empties its state. Main thread only; replies arrive on the main thread.
+#include <string>
+
+#include "engine/support/CCArray.h"
+#include "engine/support/CCObject.h"
+#include "net/http/CurlSharedDelegate.h"
+#include "net/json/JSONNode.h"
+
+class CCMenuItem;
+class MissionInfo;
+class MissionResultInfo;
+
+class MissionManagerDelegate {
+public:
+    // Withdraws this delegate from the manager (when it is the current one).
+    virtual ~MissionManagerDelegate();
+
+    // A task/all reply was stored.
+    virtual void onTaskListLoaded() {}
+    // task/begin succeeded; the mission now holds its rounds.
+    virtual void onTaskBegun(MissionInfo* mission) {}
+    virtual void onTaskBeginFailed(int code) {}
+    // task/portend succeeded; null when the reply held no result.
+    virtual void onTaskEnded(MissionResultInfo* result) {}
+    virtual void onTaskEndFailed(int code) {}
+};
+
+class MissionManager : public CCObject, public CurlHttpDelegate {
+public:
+    // Request tags.
+    enum { kTagTaskAll = 0, kTagTaskBegin = 2, kTagTaskPortEnd = 3, kTagSetMissionIdx = 4 };
+    // Client failure codes (the server's are 0 and above, the transport's -7 to -12).
+    enum {
+        kCodeNoRounds = -20,         // task/begin accepted, but the reply held no rounds
+        kCodeNoCurrentMission = -21, // a reply or request for a mission that is gone
+        kCodeNoTutorialTask = -22,   // the task list holds no tutorial series or task
+    };
+    // A task belongs to the series whose header code is c0 when
+    // c0 + 1 <= codenum <= c0 + 9999; header codes up to this one are tutorial series.
+    static constexpr int kSeriesSpan = 9999;
+    static constexpr int kTutorialTaskCodenum = 100;
+
+    static MissionManager* sharedManager();
+    // Empties the manager: task list, delegate, current mission, pending item.
+    static void purge();
+    // Clears the current delegate when it is this one (any other stays); does
+    // not create the manager.
+    static void withdrawDelegate(MissionManagerDelegate* delegate);
+
+    // CurlHttpDelegate: the reply of task/all (tag 0), task/begin (2) or
+    // task/portend (3).
+    void onReply(int tag, JSONNode& root) override;
+
+    virtual MissionInfo* getCurrentMission() { return m_currentMission; }
+    // Retains the new mission, releases the old one.
+    virtual void setCurrentMission(MissionInfo* mission);
+
+    MissionManagerDelegate* getDelegate() const { return m_delegate; }
+    // Senders of task/all set the delegate before sending (sendTaskAll).
+    void setDelegate(MissionManagerDelegate* delegate) { m_delegate = delegate; }
+    // A menu item the next reply of any kind enables (the start screen's);
+    // retained until then.
+    void setPendingMenuItem(CCMenuItem* item);
+
+    // The task list: group 0 the normal series, group 1 (optional) the
+    // limited-time ones; each a list of series {"tsks", "rules", "endtime"}.
+    JSONNode getTaskList() const { return m_taskList; }
+    void setTaskList(const JSONNode& list) { m_taskList = list; }
+
+    // Begins the task with the server; the delegate hears onTaskBegun or
+    // onTaskBeginFailed.
+    void beginTask(MissionInfo* mission, MissionManagerDelegate* delegate);
+    // Builds and begins the tutorial task (codenum 100 of the first normal
+    // series, whose header is codenum 0) with the player's team. Without it the
+    // delegate hears onTaskBeginFailed(kCodeNoTutorialTask) and nothing is sent.
+    void beginNoviceMission(MissionManagerDelegate* delegate);
+    // task/begin (tag 2): "type", "codenum", and "helperid" when the helper's
+    // UID is longer than one character.
+    static void sendTaskBegin(int type, int codenum, const std::string& helperUid, CurlHttpDelegate* replyTo);
+    // Ends the task with the server (task/portend); the delegate hears
+    // onTaskEnded or onTaskEndFailed.
+    void endTask(MissionInfo* mission, MissionManagerDelegate* delegate);
+    // task/portend (tag 3): "type", "codenum", "port".
+    static void sendTaskPortEnd(int type, int codenum, int port, CurlHttpDelegate* replyTo);
+
+    // Series headers (MissionInfo) of group 0 (kind 0) or 1 (kind 1), with
+    // their done state, rule and end time; tutorial series only while the
+    // tutorial runs. Null when the list or the group is missing or empty.
+    CCArray* getTaskSeries(int kind);
+    CCArray* getLimitedTaskSeries() { return getTaskSeries(1); }
+    // The tasks a series shows: a normal series its completed tasks and the
+    // first one not completed, a limited-time series all. Empty (never null)
+    // when the series is not in the list.
+    CCArray* getTasksOfSeries(MissionInfo* header);
+    // The name of the series that holds the task; "" when none does.
+    std::string getSeriesNameOfTask(int codenum);
+    // A task record's "done" (-1 not set, 0 new, 1 started, 2 completed); -1
+    // when missing.
+    static int getTaskDoneState(const JSONNode& task);
+    // Whether a task with this codenum belongs to the series headed by seriesCode.
+    static bool isTaskOfSeries(int codenum, int seriesCode);
+
+    // Saved mission in progress (settings store).
+    // Saves the current mission, if any; the battle calls it after every step.
+    void saveMissionProgress();
+    static void saveCurrentMission(MissionInfo* mission);
+    // The saved mission (autoreleased), or null. A saved text that does not
+    // parse (an empty rounds text beside a saved mission too) clears every
+    // mission key.
+    static MissionInfo* loadCurrentMission();
+    // Makes the saved mission current when its rounds number at least its
+    // round index; returns the current mission (possibly an earlier one, or null).
+    MissionInfo* resumeSavedMission();
+    static void clearCurrentMission();
+    static void clearSavedMission() { clearCurrentMission(); }
+    // Clears the mission keys and the current mission.
+    void endCurrentMission();
+
+    // The last task result (settings store).
+    // Keeps the result's record and the player's record as it stands now.
+    static void saveResult(MissionResultInfo* result);
+    static bool hasSavedResult();
+    // The saved result (autoreleased) with the "after" user data (null JSON
+    // when none), or null; a text that does not parse counts as none.
+    static MissionResultInfo* loadSavedResult();
+    static JSONNode loadUserInfoBefore();
+    static JSONNode loadUserInfoAfter();
+    static void saveUserInfoAfter(const JSONNode& record);
+    static void clearResult();
+
+private:
+    MissionManager() = default;
+    ~MissionManager() override;
+
+    void onTaskBeginReply(const JSONNode& data);
+    void onTaskEndReply(const JSONNode& data);
+    void markTaskStarted(int codenum);
+    // The series of the list (group 0, then group 1) that holds the task.
+    JSONNode findSeriesOfTask(int codenum);
+    void showFailure(int code);
+    void hideWaitingIndicator();
+    void reset();
+
+    JSONNode m_taskList = JSONNode::object();
+    MissionManagerDelegate* m_delegate = nullptr;
+    MissionInfo* m_currentMission = nullptr;
+    CCMenuItem* m_pendingMenuItem = nullptr;
+};
+
+// Asks for the task list (task/all, tag 0, no params). Callers pass the
+// mission manager and set its delegate first.
+void sendTaskAll(CurlHttpDelegate* replyTo);

@@ -1,0 +1,171 @@
+// The text field on injected touches and keys, and the multi-line text view.
+#include "common/widgets/panels/HLTextField.h"
+
+#include "common/widgets/Indicator.h"
+#include "common/widgets/panels/MutilTextView.h"
+#include "engine/labels/CCLabelTTF.h"
+#include "engine/layers/CCLayerColor.h"
+#include "net/resources/ResourceUpdate.h"
+#include "tests/common/widgets/WidgetTestKit.h"
+
+namespace {
+
+using widgettest::WidgetGLTest;
+
+class ReturnCounter : public CCObject {
+public:
+    void returned(CCObject* sender) {
+        ++calls;
+        field = sender;
+    }
+    int calls = 0;
+    CCObject* field = nullptr;
+};
+
+class TextFieldGLTest : public WidgetGLTest {
+protected:
+    CCTextInputReceiver* keys() { return view->getTextInput(); }
+    // A 200 x 40 field centred near (100, 300) GL: view y about 160 to 200.
+    HLTextField* runningField() {
+        EXPECT_TRUE(startView()); // labels need the GL context
+        HLTextField* field = HLTextField::create(CCRect(100, 300, 200, 40), 12);
+        show(field);
+        return field;
+    }
+    ReturnCounter counter;
+};
+
+TEST_F(TextFieldGLTest, TapInsideEditsAndTapOutsideStops) {
+    HLTextField* field = runningField();
+    EXPECT_STREQ(field->getTextField()->getPlaceHolder(), "input");
+    EXPECT_FLOAT_EQ(field->getAnchorPoint().x, 0.48f);
+    EXPECT_FALSE(field->isEditing());
+    tap(100, 180);
+    EXPECT_TRUE(field->isEditing());
+    EXPECT_TRUE(field->getTextField()->isAttachedWithIME());
+    EXPECT_TRUE(keys()->isFirstResponder());
+    EXPECT_TRUE(field->getCursor()->getIsVisible());
+    EXPECT_FLOAT_EQ(field->getCursor()->getPositionInPixels().x, 12) << "an empty field's cursor";
+    tap(100, 400);
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_FALSE(keys()->isFirstResponder());
+    EXPECT_FALSE(field->getCursor()->getIsVisible());
+}
+
+TEST_F(TextFieldGLTest, TypingMovesTheCursorAndLongTextKeepsItsEndInView) {
+    HLTextField* field = runningField();
+    tap(100, 180);
+    keys()->keyText("abc");
+    CCTextFieldTTF* text = field->getTextField();
+    EXPECT_STREQ(text->getString(), "abc");
+    EXPECT_FLOAT_EQ(text->getAnchorPoint().x, 0);
+    EXPECT_FLOAT_EQ(text->getPositionInPixels().x, 10);
+    EXPECT_FLOAT_EQ(field->getCursor()->getPositionInPixels().x,
+                    10 + text->getContentSizeInPixels().width + 2);
+    keys()->keyText("你好世界 and a long tail of words");
+    EXPECT_FLOAT_EQ(text->getAnchorPoint().x, 1) << "wider than the box";
+    EXPECT_FLOAT_EQ(text->getPositionInPixels().x, 180);
+    EXPECT_FLOAT_EQ(field->getCursor()->getPositionInPixels().x, 182);
+    for (int i = 0; i < 28; ++i)
+        keys()->keyBackspace();
+    EXPECT_STREQ(text->getString(), "abc你");
+    EXPECT_FLOAT_EQ(text->getAnchorPoint().x, 0) << "back at the left";
+    EXPECT_FLOAT_EQ(text->getPositionInPixels().x, 10);
+}
+
+TEST_F(TextFieldGLTest, EnterCallsTheReturnCallBackOnceAndInsertsNothing) {
+    HLTextField* field = runningField();
+    field->returnTarget = &counter;
+    field->returnSelector = callfuncO_selector(ReturnCounter::returned);
+    tap(100, 180);
+    keys()->keyText("ok");
+    keys()->keyEnter();
+    EXPECT_EQ(counter.calls, 1);
+    EXPECT_EQ(counter.field, field);
+    EXPECT_STREQ(field->getTextField()->getString(), "ok");
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_FALSE(keys()->isFirstResponder());
+    keys()->keyEnter();
+    EXPECT_EQ(counter.calls, 1) << "the keyboard is closed";
+
+    HLTextField* silent = HLTextField::create(CCRect(100, 100, 200, 40), 12, "name");
+    silent->getTextField()->insertText("\n", 1); // no target: nothing to call
+    EXPECT_STREQ(silent->getTextField()->getString(), "");
+}
+
+TEST_F(TextFieldGLTest, LeavingTheScreenClosesTheKeyboard) {
+    HLTextField* field = runningField();
+    tap(100, 180);
+    field->retain();
+    field->removeFromParentAndCleanup(true);
+    EXPECT_FALSE(keys()->isFirstResponder());
+    EXPECT_TRUE(field->isEditing()) << "the flag stays";
+    field->release();
+}
+
+TEST_F(TextFieldGLTest, ClippedLongTextGolden) {
+    ASSERT_TRUE(start(340, 80, 1.f, 0x404850FF));
+    HLTextField* field = HLTextField::createNoteInput(40);
+    ASSERT_NE(field, nullptr);
+    field->setPosition(CCPoint(20, 15));
+    field->setAnchorPoint(CCPoint(0, 0));
+    CCScene* scene = CCScene::node();
+    scene->addChild(field);
+    drawFrame(scene);
+    tap(100, 40);
+    ASSERT_TRUE(field->isEditing());
+    keys()->keyText("A note long enough to run past its box");
+    advance(0.3); // the cursor fully faded in
+    EXPECT_TRUE(golden::matches(drawFrame(), "widgets/text_field_long"));
+}
+
+TEST_F(TextFieldGLTest, MissingBoxPictureGivesNull) {
+    ASSERT_TRUE(startView());
+    EXPECT_EQ(HLTextField::createWithBackground(getResourcePath("nowhere.png").c_str(), 10), nullptr);
+}
+
+class Closer : public CCObject {
+public:
+    void closed(CCObject* sender) { views.push_back(sender); }
+    std::vector<CCObject*> views;
+};
+
+TEST_F(TextFieldGLTest, TextViewScrollsItsTextAndOkCallsThePanelsTarget) {
+    ASSERT_TRUE(start(400, 500, 1.f, 0x202020FF));
+    MutilTextView* textView = MutilTextView::create();
+    ASSERT_NE(textView, nullptr);
+    Closer closer;
+    textView->setTarget(&closer);
+    textView->setCallback(callfuncO_selector(Closer::closed));
+    textView->setAnchorPoint(CCPoint(0, 0));
+    textView->setPosition(CCPoint(0, 0));
+    std::string text;
+    for (int i = 1; i <= 30; ++i)
+        text += "Help line " + std::to_string(i) + "\n";
+    textView->setTitle("Help");
+    textView->setText(text.c_str());
+    show(textView);
+    Ui::VScrollLayer* scroll = textView->getScrollLayer();
+    const float viewHeight = scroll->getViewSize().height;
+    const float contentHeight = scroll->getContentSizeInPixels().height;
+    ASSERT_GT(contentHeight, viewHeight);
+    EXPECT_NEAR(textView->getIndicator()->getKnobLength(), viewHeight * viewHeight / contentHeight, 0.01);
+    EXPECT_TRUE(textView->getIndicator()->getIsVisible());
+
+    // Drag the text up by 60 and let it rest.
+    touchDown(200, 260);
+    touchMove(200, 200);
+    flingClock.advance(0.5); // held still before lifting: no fling
+    touchUp(200, 200);
+    advance(0.1);
+    EXPECT_FLOAT_EQ(scroll->getInnerPanel()->getPositionInPixels().y, 60);
+    EXPECT_NEAR(textView->getIndicator()->getRatio(), 1 - 60 / (contentHeight - viewHeight), 1e-4);
+    EXPECT_TRUE(golden::matches(drawFrame(), "widgets/text_view_scrolled"));
+
+    // OK: the item hangs from y 110 of the panel, 70 high, centred.
+    tap(200, 500 - 75);
+    ASSERT_EQ(closer.views.size(), 1u);
+    EXPECT_EQ(closer.views[0], textView);
+}
+
+} // namespace
