@@ -1,0 +1,66 @@
+#pragma once
+// The rewards the server grants for sharing, per share occasion (0: the
+// level-up share, 1: a summon's share, 2: the card team from the header;
+// 3 to 10 configured but never claimed). The login reply and every claim
+// reply carry the configuration; a claim ("user/shareGift") stores the new
+// balances in the kept player record and tells the screen that asked.
+//
+// One manager for the run (reset with the world, which also drops a pending
+// claim). The requester is not retained: a screen that goes away while its
+// claim is pending calls forgetRequester. A claim that fails or comes back
+// empty still tells its requester, so it can take its waiting indicator
+// down. Main thread only.
+#include <string>
+
+#include "net/http/CurlSharedDelegate.h"
+#include "net/json/JSONNode.h"
+
+class HLShareRewardManagerDelegate {
+public:
+    virtual ~HLShareRewardManagerDelegate() = default;
+    // The claim's reply has been applied (or the claim failed).
+    virtual void onShareRewardDone() = 0;
+};
+
+class HLShareRewardManager : public CurlHttpDelegate {
+public:
+    static constexpr int kOccasions = 11;
+    // Reward units.
+    enum Unit { kUnitCoins = 1, kUnitPT = 2, kUnitGems = 3 };
+
+    static HLShareRewardManager* sharedManager();
+
+    // From an array (or object) of entries {"hasGift", "sharegift_type",
+    // "sharegift_val"}, by index; at most 11; later occasions keep theirs.
+    void setConfig(const JSONNode& config);
+    // False for an occasion outside 0..10.
+    bool hasGift(int occasion) const;
+    // The amount followed by the unit's localized name ("" for an occasion
+    // outside 0..10; no name for an unknown unit).
+    std::string getRewardText(int occasion) const;
+    int getUnit(int occasion) const;
+    int getAmount(int occasion) const;
+
+    // Remembers requester (replacing an earlier one) and claims the occasion.
+    void requestShareGift(int occasion, HLShareRewardManagerDelegate* requester);
+    void sendShareGift(int occasion);
+    // The requester stops waiting: it will be told nothing.
+    void forgetRequester(HLShareRewardManagerDelegate* requester);
+
+    void onReply(int tag, JSONNode& root) override;
+    void onRequestEnd(CurlHttp* request) override;
+
+private:
+    HLShareRewardManager() = default;
+    ~HLShareRewardManager() override;
+    static void purge();
+
+    struct Entry {
+        bool waiting = false;
+        int unit = 0;
+        int amount = 0;
+    };
+    Entry m_entries[kOccasions];
+    HLShareRewardManagerDelegate* m_requester = nullptr;
+    CurlHttp* m_pending = nullptr;
+};

@@ -1,0 +1,127 @@
+// Share rewards: the configuration by occasion, the reward text and the
+// claim's reply applied to the kept player record and told to the requester.
+#include "common/header/HLShareRewardManager.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/support/CCWorldReset.h"
+#include "net/session/TelCom.h"
+#include "tests/net/support/NetTestSupport.h"
+
+namespace {
+
+JSONNode parse(const char* text) {
+    return *JSONNode::parse(text);
+}
+
+class Requester : public HLShareRewardManagerDelegate {
+public:
+    void onShareRewardDone() override { ++told; }
+    int told = 0;
+};
+
+class HLShareRewardManagerTest : public ::testing::Test {
+protected:
+    void TearDown() override { ccResetWorld(); }
+    HLShareRewardManager* manager = HLShareRewardManager::sharedManager();
+};
+
+TEST_F(HLShareRewardManagerTest, ConfigurationByOccasion) {
+    JSONNode eleven = JSONNode::array();
+    for (int i = 0; i < 12; ++i)
+        eleven.push_back(parse(R"({"hasGift":true,"sharegift_type":2,"sharegift_val":7})"));
+    manager->setConfig(eleven);
+    EXPECT_TRUE(manager->hasGift(10));
+    // A shorter configuration changes only its own occasions.
+    manager->setConfig(parse(R"([{"hasGift":1,"sharegift_type":1,"sharegift_val":500},
+                                 {"hasGift":false,"sharegift_type":3,"sharegift_val":"20"},
+                                 {"hasGift":"true","sharegift_type":9,"sharegift_val":4}])"));
+    const struct {
+        int occasion;
+        bool gift;
+        const char* text;
+    } cases[] = {{0, true, "500金币"}, {1, false, "20Gems"}, {2, true, "4"}, {3, true, "7PT"},
+                 {10, true, "7PT"},    {11, false, ""},      {-1, false, ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(manager->hasGift(c.occasion), c.gift) << c.occasion;
+        EXPECT_EQ(manager->getRewardText(c.occasion), c.text) << c.occasion;
+    }
+    // Not a list: nothing changes.
+    manager->setConfig(parse("5"));
+    EXPECT_TRUE(manager->hasGift(0));
+}
+
+class HLShareRewardClaimTest : public nettest::FixtureServerTest {
+protected:
+    void SetUp() override {
+        nettest::FixtureServerTest::SetUp();
+        TelCom::shared()->resetSession();
+    }
+    void TearDown() override {
+        nettest::FixtureServerTest::TearDown();
+        ccResetWorld();
+    }
+};
+
+TEST_F(HLShareRewardClaimTest, ClaimRepliesApplyWhatTheyHoldAndAlwaysTellTheRequester) {
+    TelCom::shared()->setUserInfo(parse(R"({"userInfo_Coins":10,"userInfo_Gems":1,"userInfo_Lv":3})"));
+    HLShareRewardManager* manager = HLShareRewardManager::sharedManager();
+    manager->setConfig(parse(R"([{"hasGift":true,"sharegift_type":1,"sharegift_val":500}])"));
+    const struct {
+        const char* reply; // null: the connection drops
+        long long coins;
+        long long gems;
+        bool giftAfter;
+    } cases[] = {
+        {R"({"retCode":0,"retData":{"userData":{"userInfo_Coins":600,"userInfo_Gems":"5"},
+             "shareGiftConfig":[{"hasGift":false}]}})",
+         600, 5, false},
+        {nullptr, 600, 5, false},                         // a failed claim: nothing applied
+        {R"({"retCode":0,"retData":[]})", 600, 5, false}, // an empty one neither
+    };
+    for (const auto& c : cases) {
+        if (c.reply) {
+            server.behave("user/shareGift");
+            server.setReply("user/shareGift", parse(c.reply));
+        } else {
+            server.misbehave("user/shareGift", FixtureMisbehaviour::DropConnection);
+        }
+        Requester requester;
+        manager->requestShareGift(0, &requester);
+        ASSERT_TRUE(nettest::runMainLoopUntil([&] { return requester.told == 1; }))
+            << (c.reply ? c.reply : "drop");
+        ASSERT_TRUE(nettest::waitForRequestsToEnd());
+        JSONNode record = TelCom::shared()->getUserInfo();
+        EXPECT_EQ(record.find("userInfo_Coins").asInt(), c.coins);
+        EXPECT_EQ(record.find("userInfo_Gems").asInt(), c.gems);
+        EXPECT_EQ(record.find("userInfo_Lv").asInt(), 3);
+        EXPECT_EQ(manager->hasGift(0), c.giftAfter);
+    }
+    server.behave("user/shareGift");
+    // A second claim replaces the requester; a forgotten one hears nothing.
+    Requester first, second;
+    manager->requestShareGift(2, &first);
+    manager->requestShareGift(2, &second);
+    manager->forgetRequester(&second);
+    ASSERT_TRUE(nettest::waitForRequestsToEnd());
+    EXPECT_EQ(first.told + second.told, 0);
+}
+
+TEST_F(HLShareRewardClaimTest, ClaimAgainstTheServerSendsTheOccasionAndAppliesTheReply) {
+    TelCom::shared()->setUserInfo(parse(R"({"userInfo_Coins":10,"userInfo_Gems":1})"));
+    HLShareRewardManager* manager = HLShareRewardManager::sharedManager();
+    Requester requester;
+    manager->requestShareGift(2, &requester);
+    ASSERT_TRUE(nettest::runMainLoopUntil([&] { return requester.told == 1; }));
+    const auto records = server.records();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back().act, "user/shareGift");
+    EXPECT_EQ(records.back().envelope.find("params").find("type").asInt(), 2);
+    JSONNode record = TelCom::shared()->getUserInfo();
+    EXPECT_EQ(record.find("userInfo_Coins").asInt(), 13500);
+    EXPECT_EQ(record.find("userInfo_ptVal").asInt(), 230);
+    EXPECT_TRUE(manager->hasGift(1));
+    EXPECT_FALSE(manager->hasGift(2));
+}
+
+} // namespace
