@@ -21,7 +21,8 @@ run_one() {
   case "$exe" in
     *_window) runner=(env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" xvfb-run -a -s "-screen 0 1280x1024x24") ;;
   esac
-  if "${runner[@]}" "$exe" --gtest_shuffle --gtest_random_seed="$seed" > "$log" 2>&1; then
+  # A test that waits for ever in some order fails here instead of holding CI.
+  if timeout 900 "${runner[@]}" "$exe" --gtest_shuffle --gtest_random_seed="$seed" > "$log" 2>&1; then
     echo "ok     $(basename "$exe")"
   else
     echo "FAILED $(basename "$exe") (seed $seed), log:"

@@ -269,11 +269,15 @@ TEST_F(WindowTest, FramesFollowTheAnimationIntervalInARealWindow) {
 }
 
 TEST_F(WindowTest, ClosingTheWindowEndsTheApplicationCleanly) {
-    // Queued now, read at the loop's first turn once run() has launched.
+    // Queued now, read at the loop's first turn once run() has launched. The
+    // event queue needs SDL's events up even when no earlier test opened a
+    // window in this process.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     push(quit);
     EXPECT_EQ(app.run(), 0);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
     EXPECT_NE(app.scene, nullptr) << "the game was launched";
     EXPECT_EQ(CCDirector::sharedDirector()->getRunningScene(), nullptr);
     EXPECT_EQ(CCDirector::sharedDirector()->getOpenGLView(), nullptr) << "the window was let go";
