@@ -60,7 +60,7 @@ CPAlert* CPAlert::create() {
     return makeBare();
 }
 
-CPAlert* CPAlert::makeComplete(const char* message, const char* title, const ButtonSpec* buttons, int count) {
+CPAlert* CPAlert::makeComplete(const char* message, const char* title, const ButtonLook* buttons, int count) {
     CPAlert* alert = makeBare();
     alert->addTexts(message, title);
     alert->addButtons(buttons, count);
@@ -68,19 +68,19 @@ CPAlert* CPAlert::makeComplete(const char* message, const char* title, const But
 }
 
 CPAlert* CPAlert::create(const char* message, const char* title, int kind) {
-    static const ButtonSpec two[] = {{"btn_210X84_green.png", "OK"}, {"btn_210X84_red.png", "Cancel"}};
-    static const ButtonSpec one[] = {{"btn_300X84_green.png", "OK"}};
+    static const ButtonLook two[] = {{"btn_210X84_green.png", "OK"}, {"btn_210X84_red.png", "Cancel"}};
+    static const ButtonLook one[] = {{"btn_300X84_green.png", "OK"}};
     return kind == kTwoButtons ? makeComplete(message, title, two, 2) : makeComplete(message, title, one, 1);
 }
 
 CPAlert* CPAlert::createWithRefuse(const char* message, const char* title) {
-    static const ButtonSpec two[] = {{"btn_210X84_green.png", "OK"}, {"btn_210X84_red.png", "拒绝"}};
+    static const ButtonLook two[] = {{"btn_210X84_green.png", "OK"}, {"btn_210X84_red.png", "拒绝"}};
     return makeComplete(message, title, two, 2);
 }
 
 CPAlert* CPAlert::createWithReconnect(const char* message, const char* title, int kind) {
-    static const ButtonSpec two[] = {{"btn_210X84_green.png", "重新连接"}, {"btn_210X84_red.png", "Cancel"}};
-    static const ButtonSpec one[] = {{"btn_300X84_green.png", "重新连接"}};
+    static const ButtonLook two[] = {{"btn_210X84_green.png", "重新连接"}, {"btn_210X84_red.png", "Cancel"}};
+    static const ButtonLook one[] = {{"btn_300X84_green.png", "重新连接"}};
     return kind == kTwoButtons ? makeComplete(message, title, two, 2) : makeComplete(message, title, one, 1);
 }
 
@@ -170,11 +170,11 @@ void CPAlert::addTexts(const char* message, const char* title) {
     }
 }
 
-CCMenuItem* CPAlert::makeButton(const ButtonSpec& spec, SEL_MenuHandler handler) {
-    return createPopupMenuButton(spec.image, spec.labelKey, this, handler);
+CCMenuItem* CPAlert::makeButton(const ButtonLook& shape, SEL_MenuHandler handler) {
+    return createPopupMenuButton(shape.image, shape.labelKey, this, handler);
 }
 
-void CPAlert::addButtons(const ButtonSpec* buttons, int count) {
+void CPAlert::addButtons(const ButtonLook* buttons, int count) {
     CCMenuItem* first = makeButton(buttons[0], menu_selector(CPAlert::onFirstButton));
     CCMenuItem* second = count > 1 ? makeButton(buttons[1], menu_selector(CPAlert::onSecondButton)) : nullptr;
     if (!second) {

@@ -67,7 +67,7 @@ public:
     static unsigned int openAlertCount();
 
 private:
-    struct ButtonSpec {
+    struct ButtonLook {
         const char* image;
         const char* labelKey;
     };
@@ -75,13 +75,13 @@ private:
     CPAlert();
     // A new alert holding itself, with its view and panel.
     static CPAlert* makeBare();
-    static CPAlert* makeComplete(const char* message, const char* title, const ButtonSpec* buttons,
+    static CPAlert* makeComplete(const char* message, const char* title, const ButtonLook* buttons,
                                  int count);
     void addBackground();
     void addTexts(const char* message, const char* title);
-    void addButtons(const ButtonSpec* buttons, int count);
+    void addButtons(const ButtonLook* buttons, int count);
     // One button; a plain label button when its image cannot be loaded.
-    CCMenuItem* makeButton(const ButtonSpec& spec, SEL_MenuHandler handler);
+    CCMenuItem* makeButton(const ButtonLook& shape, SEL_MenuHandler handler);
     void finish(SEL_MenuHandler selector, bool first);
 
     CCObject* m_pTarget = nullptr; // retained

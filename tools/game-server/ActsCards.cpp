@@ -13,26 +13,26 @@ bool isSummonable(const CardKind& kind) {
 
 JSONNode GameWorld::gachaConfig(const Player& p) {
     JSONNode config = JSONNode::object();
-    for (const auto& [type, spec] : m_content.gacha) {
+    for (const auto& [type, shape] : m_content.gacha) {
         JSONNode entry = JSONNode::object();
-        entry.push_back("title", JSONNode(spec.title));
-        entry.push_back("desc", JSONNode(spec.desc));
-        entry.push_back("info", JSONNode(spec.info));
-        if (spec.daily || spec.tutorial) {
+        entry.push_back("title", JSONNode(shape.title));
+        entry.push_back("desc", JSONNode(shape.desc));
+        entry.push_back("info", JSONNode(shape.info));
+        if (shape.daily || shape.tutorial) {
             GameStatement query(m_db, "SELECT day FROM gacha_taken WHERE player_id = ? AND type = ?");
             query.bind(1, p.id).bind(2, type);
-            const bool taken = query.step() && (spec.tutorial || query.integer(0) == today());
+            const bool taken = query.step() && (shape.tutorial || query.integer(0) == today());
             entry.push_back("todayGacha", JSONNode(taken));
         }
         if (type == 3) {
-            entry.push_back("startHour", JSONNode(spec.startHour));
-            entry.push_back("endHour", JSONNode(spec.endHour));
+            entry.push_back("startHour", JSONNode(shape.startHour));
+            entry.push_back("endHour", JSONNode(shape.endHour));
         }
-        entry.push_back("gems", JSONNode(spec.gems));
-        entry.push_back("firstGems", JSONNode(spec.firstGems));
-        entry.push_back("pt", JSONNode(spec.pt));
+        entry.push_back("gems", JSONNode(shape.gems));
+        entry.push_back("firstGems", JSONNode(shape.firstGems));
+        entry.push_back("pt", JSONNode(shape.pt));
         entry.push_back("count", JSONNode(type == 0 ? p.gachaCount : 0));
-        entry.push_back("cardNum", JSONNode(spec.cardNum));
+        entry.push_back("cardNum", JSONNode(shape.cardNum));
         config.push_back(std::to_string(type), entry);
     }
     return config;
@@ -43,7 +43,7 @@ ActReply GameWorld::gachaGet(Player& p, const JSONNode& params) {
     auto it = m_content.gacha.find(type);
     if (it == m_content.gacha.end())
         throw BadParam{"no such draw type"};
-    const GachaSpec& spec = it->second;
+    const GachaSpec& shape = it->second;
     // Refusals still carry the record, the cards and the configuration: the
     // summon page applies the first two before it reads the status.
     auto refuse = [&](int status) {
@@ -64,32 +64,32 @@ ActReply GameWorld::gachaGet(Player& p, const JSONNode& params) {
             takenDay = query.integer(0);
         }
     }
-    if (spec.daily && takenDay == today())
+    if (shape.daily && takenDay == today())
         refuse(-2);
-    if (type == 3 && (localHour() < spec.startHour || localHour() >= spec.endHour))
+    if (type == 3 && (localHour() < shape.startHour || localHour() >= shape.endHour))
         refuse(-2);
-    if (spec.tutorial && (takenBefore || p.missionIdx >= 8))
+    if (shape.tutorial && (takenBefore || p.missionIdx >= 8))
         refuse(-2);
     long long gemsPrice = 0, ptPrice = 0;
     if (type == 0)
-        gemsPrice = p.gachaCount == 0 ? spec.firstGems : spec.gems;
+        gemsPrice = p.gachaCount == 0 ? shape.firstGems : shape.gems;
     else if (type == 4 || type == 6)
-        gemsPrice = spec.gems;
+        gemsPrice = shape.gems;
     else if (type == 1 || type == 5)
-        ptPrice = spec.pt;
+        ptPrice = shape.pt;
     if (p.gems < gemsPrice || p.pt < ptPrice)
         refuse(-1);
-    if (cardCount(p) + spec.cardNum > p.bagMax)
+    if (cardCount(p) + shape.cardNum > p.bagMax)
         refuse(-3);
 
     p.gems -= gemsPrice;
     p.pt -= ptPrice;
     JSONNode got = JSONNode::array();
-    for (int n = 0; n < spec.cardNum; ++n) {
+    for (int n = 0; n < shape.cardNum; ++n) {
         // A rarity by its weight among those the pool holds, then a card of it.
         std::vector<std::pair<int, int>> weights;
         int total = 0;
-        for (int rarity = spec.minRarity; rarity <= spec.maxRarity; ++rarity) {
+        for (int rarity = shape.minRarity; rarity <= shape.maxRarity; ++rarity) {
             const bool any =
                 std::any_of(m_content.cards.begin(), m_content.cards.end(), [&](const auto& entry) {
                     return entry.second.rarityNo == rarity && isSummonable(entry.second);
@@ -125,7 +125,7 @@ ActReply GameWorld::gachaGet(Player& p, const JSONNode& params) {
     }
     if (type == 0)
         ++p.gachaCount;
-    if (spec.daily || spec.tutorial) {
+    if (shape.daily || shape.tutorial) {
         GameStatement mark(m_db, "INSERT INTO gacha_taken (player_id, type, day) VALUES (?, ?, ?) "
                                  "ON CONFLICT (player_id, type) DO UPDATE SET day = excluded.day");
         mark.bind(1, p.id).bind(2, type).bind(3, today()).run();

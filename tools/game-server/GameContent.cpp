@@ -308,31 +308,31 @@ void loadGacha(GameContent& content) {
     for (const JSONMember& member : types.members()) {
         const Where where = file.at("type " + member.name);
         const JSONNode node = member.value;
-        GachaSpec spec;
+        GachaSpec shape;
         if (member.name.size() != 1 || member.name[0] < '0' || member.name[0] > '6')
             where.fail("draw types are 0 to 6");
-        spec.type = member.name[0] - '0';
-        spec.title = needText(where, node, "title");
-        spec.desc = optText(node, "desc");
-        spec.info = optText(node, "info");
-        spec.gems = optInt(where, node, "gems", 0, 0, 100000);
-        spec.firstGems = optInt(where, node, "firstGems", spec.gems, 0, 100000);
-        spec.pt = optInt(where, node, "pt", 0, 0, 1000000);
-        spec.cardNum = needInt(where, node, "cardNum", 1, 20);
-        spec.daily = node.find("daily").asBool();
-        spec.tutorial = node.find("tutorial").asBool();
-        spec.startHour = optInt(where, node, "startHour", 0, 0, 24);
-        spec.endHour = optInt(where, node, "endHour", 24, 0, 24);
+        shape.type = member.name[0] - '0';
+        shape.title = needText(where, node, "title");
+        shape.desc = optText(node, "desc");
+        shape.info = optText(node, "info");
+        shape.gems = optInt(where, node, "gems", 0, 0, 100000);
+        shape.firstGems = optInt(where, node, "firstGems", shape.gems, 0, 100000);
+        shape.pt = optInt(where, node, "pt", 0, 0, 1000000);
+        shape.cardNum = needInt(where, node, "cardNum", 1, 20);
+        shape.daily = node.find("daily").asBool();
+        shape.tutorial = node.find("tutorial").asBool();
+        shape.startHour = optInt(where, node, "startHour", 0, 0, 24);
+        shape.endHour = optInt(where, node, "endHour", 24, 0, 24);
         const JSONNode pool = need(where, node, "pool");
-        spec.minRarity = needInt(where.at("pool"), pool, "minRarity", 1, 6);
-        spec.maxRarity = needInt(where.at("pool"), pool, "maxRarity", spec.minRarity, 6);
+        shape.minRarity = needInt(where.at("pool"), pool, "minRarity", 1, 6);
+        shape.maxRarity = needInt(where.at("pool"), pool, "maxRarity", shape.minRarity, 6);
         bool any = false;
         for (const auto& [id, card] : content.cards)
             any = any ||
-                  (card.rarityNo >= spec.minRarity && card.rarityNo <= spec.maxRarity && !card.evolvesFrom);
+                  (card.rarityNo >= shape.minRarity && card.rarityNo <= shape.maxRarity && !card.evolvesFrom);
         if (!any)
             where.fail("no base card has a rarity in its pool");
-        content.gacha[spec.type] = spec;
+        content.gacha[shape.type] = shape;
     }
     const JSONNode weights = need(file, root, "rarityWeights");
     for (int rarity = 1; rarity <= 6; ++rarity)

@@ -15,7 +15,7 @@
 
 namespace {
 
-using pagetest::RowSpec;
+using pagetest::RowLayout;
 using pagetest::TestPage;
 
 class NavigatorViewGLTest : public pagetest::PagesGLTest {
@@ -25,7 +25,7 @@ protected:
         PagesGLTest::TearDown();
     }
     // A page with these rows, on a group of its own made current, shown and settled.
-    TestPage* showPage(const std::vector<RowSpec>& rows) {
+    TestPage* showPage(const std::vector<RowLayout>& rows) {
         return showPage(TestPage::make(ensureGroup(), rows));
     }
     TestPage* showPage(TestPage* page) {
@@ -49,12 +49,12 @@ protected:
 };
 
 // Six rows of 150 that overflow the viewport by 493.
-const std::vector<RowSpec> kTallPage(6, RowSpec{150});
+const std::vector<RowLayout> kTallPage(6, RowLayout{150});
 
 TEST_F(NavigatorViewGLTest, LayoutStacksRowsAndSizesTheScrollRange) {
     struct Case {
         const char* name;
-        std::vector<RowSpec> rows;
+        std::vector<RowLayout> rows;
         std::vector<float> ys;
         int reserve;
         int maximum;
@@ -128,7 +128,7 @@ TEST_F(NavigatorViewGLTest, ARowAddedToAShownPageShowsAtOnceAndOneAddedBeforeWai
 TEST_F(NavigatorViewGLTest, ADragMovesThePanelAndBouncesBackFromPastEitherEnd) {
     struct Case {
         const char* name;
-        std::vector<RowSpec> rows;
+        std::vector<RowLayout> rows;
         bool bounces;
         float fingerDy; // design units, up is positive
         float duringDrag;

@@ -10,7 +10,7 @@
 
 namespace pagetest {
 
-struct RowSpec {
+struct RowLayout {
     float height;
     int spacing = 20;
     float anchorY = 1.f;
@@ -18,7 +18,7 @@ struct RowSpec {
 
 class TestPage : public NavigatorView {
 public:
-    static TestPage* make(NavigatorViewGroup* group, const std::vector<RowSpec>& rows = {}) {
+    static TestPage* make(NavigatorViewGroup* group, const std::vector<RowLayout>& rows = {}) {
         auto* page = new TestPage();
         page->m_rows = rows;
         page->initWithGroup(group);
@@ -26,15 +26,15 @@ public:
         return page;
     }
     void buildContent() override {
-        for (const RowSpec& spec : m_rows)
-            addItem(row(spec));
+        for (const RowLayout& shape : m_rows)
+            addItem(row(shape));
     }
     // A clickable 560-wide row.
-    NavigatorItem* row(const RowSpec& spec) {
+    NavigatorItem* row(const RowLayout& shape) {
         NavigatorItem* item = NavigatorItem::create();
-        item->initWithSize(this, CCSize(560, spec.height));
-        item->setAnchorPoint(CCPoint(0.5f, spec.anchorY));
-        item->setTopSpacing(spec.spacing);
+        item->initWithSize(this, CCSize(560, shape.height));
+        item->setAnchorPoint(CCPoint(0.5f, shape.anchorY));
+        item->setTopSpacing(shape.spacing);
         item->setCallback(CCCallFunc::actionWithTarget(this, callfunc_selector(TestPage::onRow)));
         return item;
     }
@@ -57,7 +57,7 @@ public:
     int rowClicks = 0;
 
 private:
-    std::vector<RowSpec> m_rows;
+    std::vector<RowLayout> m_rows;
 };
 
 } // namespace pagetest
