@@ -208,7 +208,7 @@ void DPlayerTroop::showAttackValue() {
     CCPoint centre =
         Dragon::noInstance() ? CCPoint(0, 0) : Dragon::sharedDragon()->teamNodeCentreToRoot(this);
     m_attackLabel->setPositionInPixels(CCPoint(centre.x, centre.y + 5.f));
-    m_attackLabel->setValue(attackValue);
+    m_attackLabel->showValue(attackValue);
 }
 
 void DPlayerTroop::popAttackValue() {
