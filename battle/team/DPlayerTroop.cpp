@@ -2,6 +2,7 @@
 
 #include <GLES/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -141,7 +142,8 @@ void DPlayerTroop::createReadyBorder() {
 }
 
 void DPlayerTroop::addRarityStars() {
-    CCNode* stars = createRarityStars(rarityNo, 0);
+    // A damaged record's rarity must not ask for thousands of stars.
+    CCNode* stars = createRarityStars(std::clamp(rarityNo, 0, 10), 0);
     if (!stars)
         return;
     stars->setPositionInPixels(CCPoint(120, 10));
