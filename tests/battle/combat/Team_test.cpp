@@ -3,6 +3,7 @@
 // charge, the HP bar's heals, hits and floating total, and the danger frame.
 #include <gtest/gtest.h>
 
+#include "battle/combat/DSkillHooks.h"
 #include "battle/labels/DValueLabel_Atlas.h"
 #include "battle/team/DragonHeartBeat.h"
 #include "engine/misc/CCProgressTimer.h"
@@ -156,6 +157,50 @@ TEST_F(TeamGLTest, TheDangerFramePulsesBelowOneFifth) {
         EXPECT_EQ(frame->isPulsing(), c.pulsing) << c.hp;
     }
     EXPECT_EQ(DragonHeartBeat::shared(), frame) << "one frame on the team panel";
+}
+
+// The skills code's answers, recorded.
+class RecordingSkills : public DSkillHooks {
+public:
+    bool canUseActiveSkill(DPlayerTroop*) override { return allowed; }
+    void useActiveSkill(DPlayerTroop* troop) override { used.push_back(troop); }
+    bool allowed = true;
+    std::vector<DPlayerTroop*> used;
+};
+
+TEST_F(TeamGLTest, ATapOnAReadyCardRunsItsSkillAfterTheEffect) {
+    teamOf({teamFighter(cardRecord(1, 1, 100, 400, 10, 1, ",\"skill\":5,\"FIX_SKILLTURN\":1"), 0)});
+    spawn();
+    RecordingSkills skills;
+    DSkillHooks* before = DSkillHooks::isInstalled() ? DSkillHooks::current() : nullptr;
+    DSkillHooks::install(&skills);
+    DPlayerTroop* card = troop(0);
+    postRound(1);
+    ASSERT_TRUE(card->isSkillReady());
+    const struct { bool touch, allowed; } refusals[] = {{false, true}, {true, false}};
+    for (const auto& r : refusals) {
+        card->touchEnabled = r.touch;
+        skills.allowed = r.allowed;
+        EXPECT_FALSE(card->canActivateSkill());
+    }
+    card->touchEnabled = true;
+    skills.allowed = true;
+    EXPECT_FALSE(card->showsInfoOnPress()) << "a press is left to the skill";
+    card->onClick(); // the confirmation prompt; its OK:
+    EXPECT_EQ(sound.count("46.mp3"), 0);
+    card->onSkillConfirmed();
+    EXPECT_EQ(sound.count("46.mp3"), 1);
+    EXPECT_FALSE(card->touchEnabled) << "\"PlayerControll\" took the touch away for the effect";
+    advance(0.3);
+    EXPECT_TRUE(skills.used.empty());
+    advance(0.2);
+    ASSERT_EQ(skills.used.size(), 1u);
+    EXPECT_EQ(skills.used[0], card);
+    EXPECT_EQ(card->turnCounter, 0.f);
+    EXPECT_EQ(card->soldier->getTotalRound(), 0);
+    EXPECT_FALSE(card->isShowingReady());
+    EXPECT_TRUE(card->touchEnabled) << "an enemy lives: control comes back";
+    DSkillHooks::install(before);
 }
 
 } // namespace
