@@ -10,6 +10,8 @@
 //
 // A singleton: shared() creates it on first use (a child of the battle layer
 // when one exists); purge() releases it. Main thread only.
+#include <string>
+
 #include "engine/nodes/CCNode.h"
 
 class DPlayerTroop;
@@ -22,6 +24,11 @@ public:
     // True at (0,1): the battle layer skips its normal start.
     bool onBattleStart();
     bool isScriptedBoard();
+    // The scripted board's layout text (30 digits, x-major); "" when none.
+    std::string getInitialLayout() const { return ""; }
+    // After a drag ended: true when the tutorial wants the move repeated (the
+    // board then resolves nothing).
+    bool checkBoardTarget() { return false; }
     // At (0,14) the team's attack is held (the step advances); true: held.
     bool holdCombatStep();
     // The last pending hit of an attack landed: the step advances at (0,16),
