@@ -43,12 +43,12 @@ DTroopSKillManager* DTroopSKillManager::create() {
 
 DTroopSKillManager* DTroopSKillManager::createForTroop(DTroop* troop) {
     DTroopSKillManager* list = create();
-    list->m_holder = troop;
+    list->m_troop = troop;
     return list;
 }
 
 void DTroopSKillManager::addRunningSkill(int id) {
-    DTroopSkillData* entry = DTroopSkillData::create(m_holder, id);
+    DTroopSkillData* entry = DTroopSkillData::create(m_troop, id);
     if (!entry)
         return;
     m_running->addObject(entry);
@@ -56,7 +56,7 @@ void DTroopSKillManager::addRunningSkill(int id) {
 }
 
 void DTroopSKillManager::restoreRunningSkill(int id, int roundsElapsed) {
-    DTroopSkillData* entry = DTroopSkillData::create(m_holder, id);
+    DTroopSkillData* entry = DTroopSkillData::create(m_troop, id);
     if (!entry)
         return;
     DSkill* skill = entry->getSkill();
@@ -68,8 +68,8 @@ void DTroopSKillManager::restoreRunningSkill(int id, int roundsElapsed) {
     }
     // Its record goes too: a later use of the same skill must record its own
     // round, not inherit this one's.
-    if (DSkillBattle* battle = DSkillBattle::current(); battle && m_holder)
-        battle->removeSkillEffect(m_holder, id);
+    if (DSkillBattle* battle = DSkillBattle::current(); battle && m_troop)
+        battle->removeSkillEffect(m_troop, id);
     entry->clear();
 }
 
@@ -86,7 +86,7 @@ void DTroopSKillManager::restoreFromRecord(const std::map<std::string, int>& rec
 }
 
 void DTroopSKillManager::addPassiveSkill(int id) {
-    if (DSkill* skill = DSkill::create(m_holder, id))
+    if (DSkill* skill = DSkill::create(m_troop, id))
         m_passive->addObject(skill);
 }
 
@@ -113,8 +113,8 @@ void DTroopSKillManager::tickRunningSkills() {
         entry->retain();
         DSkill* skill = entry->getSkill();
         if (skill && !skill->tick()) {
-            if (DSkillBattle* battle = DSkillBattle::current(); battle && m_holder)
-                battle->removeSkillEffect(m_holder, skill->getSkillId());
+            if (DSkillBattle* battle = DSkillBattle::current(); battle && m_troop)
+                battle->removeSkillEffect(m_troop, skill->getSkillId());
             entry->clear();
             m_running->removeObject(entry);
         }

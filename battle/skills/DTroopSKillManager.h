@@ -10,14 +10,14 @@
 #include <map>
 #include <string>
 
-#include "engine/support/CCObject.h"
+#include "battle/combat/DTroopSkillList.h"
 
 class CCArray;
 class DSkill;
 class DTroop;
 class DTroopSkillData;
 
-class DTroopSKillManager : public CCObject {
+class DTroopSKillManager : public DTroopSkillList {
 public:
     ~DTroopSKillManager() override;
 
@@ -28,43 +28,43 @@ public:
 
     // Appends a running skill of the id (with its icon) and activates it; an
     // id that makes no skill adds nothing.
-    void addRunningSkill(int id);
+    void addRunningSkill(int id) override;
     // A running skill from the resume record: its rounds lowered by elapsed
     // (a negative elapsed counts as 0); kept and activated only while still
     // running, else dropped with its icon.
-    void restoreRunningSkill(int id, int roundsElapsed);
+    void restoreRunningSkill(int id, int roundsElapsed) override;
     // Restores every entry of a fighter's skill record (key = decimal id,
     // value = the round count when it was added) at the current round count,
     // in key order. Keys that are no decimal id, or name no skill, are skipped
     // (logged).
-    void restoreFromRecord(const std::map<std::string, int>& record, int currentRound);
+    void restoreFromRecord(const std::map<std::string, int>& record, int currentRound) override;
     // Appends a passive skill (no activation, no icon).
-    void addPassiveSkill(int id);
+    void addPassiveSkill(int id) override;
 
     // Passive skills, then running skills.
-    void onRoundPassed();
+    void onRoundPassed() override;
     // Every passive skill in order, unless the team's HP is 0 or less.
-    void tickPassiveSkills();
+    void tickPassiveSkills() override;
     // Running skills from the last to the first; an ended one leaves the list
     // with its record key and its icon.
-    void tickRunningSkills();
+    void tickRunningSkills() override;
 
     // False when a running skill has the probe's type code.
     bool canAddSkill(DSkill* probe) const;
     bool hasRunningSkillOfType(int typeCode) const;
     // Applies the running revive skills (type code 4).
-    void applyRebornSkills();
+    void applyRebornSkills() override;
     // A running poison (type code 6).
-    bool isPoisoned() const { return hasRunningSkillOfType(6); }
+    bool isPoisoned() override { return hasRunningSkillOfType(6); }
     // Pulses the icon of the last running skill of the type.
-    void flashSkillIcon(int typeCode);
+    void flashSkillIcon(int typeCode) override;
     // Activates again the last running skill of the type that is still
     // active (a skill ending right now is not brought back).
-    void reactivateSkillOfType(int typeCode);
+    void reactivateSkillOfType(int typeCode) override;
     // Drops every entry of both lists (icons removed, no skill ended).
     void clear();
 
-    DTroop* getHolder() const { return m_holder; }
+    DTroop* getHolder() const { return m_troop; }
     CCArray* getRunningSkills() const { return m_running; }
     CCArray* getPassiveSkills() const { return m_passive; }
 
@@ -72,7 +72,6 @@ private:
     DTroopSKillManager();
     DTroopSkillData* lastRunningOfType(int typeCode, bool activeOnly) const;
 
-    DTroop* m_holder = nullptr;
     CCArray* m_running = nullptr;
     CCArray* m_passive = nullptr;
 };
