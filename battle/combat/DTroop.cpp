@@ -157,12 +157,7 @@ void DTroop::onRoundPassed() {
 void DTroop::restoreSkillEffects() {
     if (!soldier || !skillList)
         return;
-    // A copy: restoring may add or drop records.
-    const auto records = soldier->skillAttack;
-    for (const auto& [key, recorded] : records) {
-        const int id = std::atoi(key.c_str());
-        skillList->restoreRunningSkill(id, soldier->getTotalRound() - recorded);
-    }
+    skillList->restoreFromRecord(soldier->skillAttack, soldier->getTotalRound());
 }
 
 void DTroop::applyPassiveSkill() {
