@@ -25,6 +25,7 @@ public:
     bool onBattleStart();
     bool isScriptedBoard();
     // The scripted board's layout text (30 digits, x-major); "" when none.
+    // The board file of the tutorial fills it; until then there is none.
     std::string getInitialLayout() const { return ""; }
     // After a drag ended: true when the tutorial wants the move repeated (the
     // board then resolves nothing).
