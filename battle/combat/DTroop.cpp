@@ -38,6 +38,8 @@ int parseSaturated(const char* text, bool* numeric) {
 } // namespace
 
 DTroop::~DTroop() {
+    if (m_attributes)
+        m_attributes->release();
     if (skillList)
         skillList->release();
     skillList = nullptr;
@@ -45,13 +47,22 @@ DTroop::~DTroop() {
     soldier = nullptr;
 }
 
+CardAttributes* DTroop::attributes() const {
+    if (!m_attributes && soldier) {
+        m_attributes = getCardAttributeDictionary(soldier);
+        if (m_attributes)
+            m_attributes->retain();
+    }
+    return m_attributes;
+}
+
 int DTroop::attributeInt(const char* key) const {
-    CCString* value = soldier ? getCardAttribute(soldier, key) : nullptr;
+    CCString* value = cardAttribute(attributes(), key);
     return value ? parseSaturated(value->getCString(), nullptr) : 0;
 }
 
 std::string DTroop::attributeText(const char* key) const {
-    CCString* value = soldier ? getCardAttribute(soldier, key) : nullptr;
+    CCString* value = cardAttribute(attributes(), key);
     return value ? std::string(value->getCString()) : std::string();
 }
 
