@@ -3,6 +3,7 @@
 // its fighter records.
 #include <gtest/gtest.h>
 
+#include "battle/board/DItemLogicManager.h"
 #include "battle/combat/DSkillHooks.h"
 #include "battle/skills/DSkillDisplay.h"
 #include "battle/skills/DSkill.h"
@@ -187,6 +188,19 @@ TEST_F(SkillBattleGLTest, ASkillKillingTheLastEnemyGoesToTheNextWaveWithoutGivin
     EXPECT_EQ(battle->waves, 2);
     ASSERT_TRUE(runUntilPlayerTurn());
     EXPECT_TRUE(troop(0)->touchEnabled) << "the next turn gives touches back once";
+}
+
+TEST_F(SkillBattleGLTest, AFreezeTapStartsTheBoardsFreeMoveAndBlocksASecondUntilItsSecondTick) {
+    setSkillConfirm(false);
+    battleAgainst({{enemyCard(1, 50000, 9)}}, {teamFighter(card(1, 100, 10, 1101, 1, 0), 0)});
+    battle->start();
+    ASSERT_TRUE(runUntilPlayerTurn());
+    charge(troop(0));
+    troop(0)->onClick();
+    advance(0.5);
+    EXPECT_TRUE(DItemLogicManager::sharedManager()->isFreeMove());
+    charge(troop(0));
+    EXPECT_FALSE(troop(0)->canActivateSkill());
 }
 
 TEST_F(SkillBattleGLTest, ATimedReductionOnTheTeamEndsAndAReviveSavesOnce) {
