@@ -158,7 +158,8 @@ CCPoint LotteryAnimationBase::summaryPlace(int i, int count) {
 }
 
 LotteryAnimationBase::~LotteryAnimationBase() {
-    unscheduleAllSelectors();
+    // No timer is left here: the scheduler keeps its targets alive, and the
+    // scene's cleanup unscheduled them before the last release.
     CC_SAFE_RELEASE(m_thumbnails);
     CC_SAFE_RELEASE(m_currentCard);
     m_cards = JSONNode();

@@ -124,7 +124,7 @@ composite_shootlight1.png            particle    120x420      -         CardUpgr
 composite_shootlight2.png            particle    120x420      -         CardUpgrade                    Combine animation
 composite_streamer.jpg               background  640x240      -         -                              Combine animation
 composite_success.png                plate       400x130      -         CardUpgrade                    Combine animation
-composite_textbg.png                 panel       600x200      -         CardUpgrade                    Summon animation
+composite_textbg.png                 panel       600x240      -         CardUpgrade                    Summon animation
 composite_thunder.png                effect      200x600      -         CardUpgrade                    Summon animation
 delete_icon.png                      icon        48x48       trash     pfxbg                          System notices
 download_bar.png                     bar         500x30       -         startPage                      Start screen and login
