@@ -7,7 +7,7 @@
 #include "app/platform/PlatformServices.h"
 #include "battle/tutorial/Novice.h"
 #include "cards/LocalizedFormat.h"
-#include "cards/MenuScenes.h"
+#include "common/scene/GameScene.h"
 #include "common/Cardmanager.h"
 #include "common/cards/Cardsprite.h"
 #include "common/GameRandom.h"
@@ -737,7 +737,7 @@ void LotteryAnimationBase::returnToMenus(CCObject* sender) {
     settings->setBoolForKey("JumpToLottery", true);
     settings->flush();
     CCTextureCache::purgeSharedTextureCache();
-    returnToMenuScene();
+    GameScene::returnToMenus();
     CCSpriteFrameCache::sharedSpriteFrameCache()->removeSpriteFramesFromFile(kSheet);
 }
 

@@ -42,6 +42,13 @@ protected:
     static CCPoint design(float x, float y) { return CCPoint(x / 2, y / 2); }
     void tapStart() { tap(design(320, 558)); }
     void tapScreen() { tap(design(320, 700)); }
+    // After the fade, new menus open on the summons tab.
+    void expectMenusOnTheSummonsTab() {
+        advance(GameScene::kFadeSeconds + 0.5);
+        CCArray* children = runningScene()->getChildren();
+        EXPECT_NE(children ? dynamic_cast<GameScene*>(children->objectAtIndex(0)) : nullptr, nullptr);
+        EXPECT_EQ(Navigator::shared()->currentTabIndex(), kNavigatorTabSummons);
+    }
     // Runs until the current card's text is up and taps are taken again.
     void untilReady(LotteryAnimationBase* layer) {
         for (int i = 0; i < 300 && (layer->isBusy() || !layer->getTextPanel()); ++i)
@@ -104,7 +111,7 @@ TEST_F(LotteryAnimationGLTest, TapsGoThroughElevenCardsToTheSummaryAndBackToTheM
     EXPECT_NE(findLabel("恭喜您获得11个超稀有幻兽"), nullptr);
     advance(0.6);
     tapScreen();
-    EXPECT_TRUE(CCUserSettings::sharedUserSettings()->getBoolForKey("JumpToLottery", false));
+    expectMenusOnTheSummonsTab();
 }
 
 TEST_F(LotteryAnimationGLTest, ElevenCardsOfTheGoldKindHaveNoSummary) {
@@ -116,9 +123,8 @@ TEST_F(LotteryAnimationGLTest, ElevenCardsOfTheGoldKindHaveNoSummary) {
         untilReady(layer);
         tapScreen();
     }
-    advance(1.5);
     EXPECT_FALSE(layer->isSummaryShown());
-    EXPECT_TRUE(CCUserSettings::sharedUserSettings()->getBoolForKey("JumpToLottery", false));
+    expectMenusOnTheSummonsTab();
 }
 
 TEST_F(LotteryAnimationGLTest, MoreCardsThanPlacesGetRowsOfTheirOwn) {
@@ -126,7 +132,8 @@ TEST_F(LotteryAnimationGLTest, MoreCardsThanPlacesGetRowsOfTheirOwn) {
         std::set<std::pair<float, float>> seen;
         for (int i = 0; i < count; ++i) {
             const CCPoint place = LotteryAnimationBase::summaryPlace(i, count);
-            EXPECT_TRUE(seen.insert({place.x, place.y}).second) << count << " cards: place " << i << " taken twice";
+            EXPECT_TRUE(seen.insert({place.x, place.y}).second)
+                << count << " cards: place " << i << " taken twice";
             EXPECT_GT(place.y, 240) << "above the text panel";
             EXPECT_LE(place.y, 860);
         }
