@@ -123,9 +123,7 @@ TEST_F(CardevolutionGLTest, SuccessStoresTheCardsAndCoinsAnimatesTellsAndPops) {
     tap(start);
     tap(start);
     // The reply: the animation starts at once and runs n + 3.8 s.
-    for (int i = 0; i < 2000 && !TelCom::shared()->describeRequests().empty(); ++i)
-        advance(kFrameSeconds);
-    ASSERT_TRUE(TelCom::shared()->describeRequests().empty());
+    ASSERT_TRUE(waitForReplies());
     advance(kFrameSeconds);
     ASSERT_NE(animation(), nullptr);
     EXPECT_EQ(delegate.told, std::vector<int>{int(master)});
