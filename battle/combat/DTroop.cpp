@@ -8,6 +8,7 @@
 #include "battle/combat/DSkillHooks.h"
 #include "battle/combat/DTroopSkillList.h"
 #include "battle/combat/ElementRules.h"
+#include "battle/skills/SkillIds.h"
 #include "battle/team/DPlayerTroopManager.h"
 #include "common/CardPictureFile.h"
 #include "engine/support/CCLog.h"
@@ -98,10 +99,11 @@ bool DTroop::loadStats() {
     baseRecover = recover = nonNegativeAttribute("RESTORE");
     maxHP = nonNegativeAttribute("HP");
     hp = soldier ? static_cast<float>(soldier->getCurHP()) : 0.f;
-    skill = attributeInt("skill");
+    // Odd skill ids (not a number, negative, naming no skill) are logged.
+    skill = readSkillId(attributeText("skill"), "skill");
     const bool keepsPassive =
         soldier && (soldier->getIndex() == 0 || soldier->getBelongTyped() == SoldierInfo::kFriendHelper);
-    passiveSkill = keepsPassive ? attributeInt("passiveSkill") : 0;
+    passiveSkill = keepsPassive ? readSkillId(attributeText("passiveSkill"), "passiveSkill") : 0;
     rarityNo = attributeInt("rarityNo");
     return pictured;
 }

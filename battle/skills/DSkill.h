@@ -17,8 +17,8 @@
 
 class DTroop;
 
-// Type codes: a troop carries at most one running skill of a code (other than
-// those that share code 0).
+// Type codes: an active skill is refused while one of its targets already
+// runs a skill of the same code (DTroopSKillManager::canAddSkill).
 enum DSkillTypeCode {
     kSkillTypeNone = 0,
     kSkillTypeReborn = 4,

@@ -18,6 +18,7 @@
 namespace {
 
 DSkillBattleLive g_live;
+bool g_ownFreezeHandler = false;
 
 Dragon* battleLayer() {
     return Dragon::noInstance() ? nullptr : Dragon::sharedDragon();
@@ -45,6 +46,9 @@ void uninstall() {
     DSkillBattle::setCurrent(nullptr);
     DSkillHooks::install(nullptr);
     DTroopSkillList::setFactory(nullptr);
+    if (g_ownFreezeHandler)
+        setFreezeHandler(nullptr);
+    g_ownFreezeHandler = false;
 }
 
 } // namespace
@@ -57,6 +61,14 @@ void DSkillBattleLive::install() {
     if (!DTroopSkillList::hasFactory())
         DTroopSkillList::setFactory(
             [](DTroop* troop) -> DTroopSkillList* { return DTroopSKillManager::createForTroop(troop); });
+    // Until the board puts its own in place, a freeze starts the board's
+    // free-move period directly.
+    if (!hasFreezeHandler()) {
+        setFreezeHandler([](float seconds, CCNode* effectLayer) {
+            DItemLogicManager::sharedManager()->startFreeMove(seconds, effectLayer);
+        });
+        g_ownFreezeHandler = true;
+    }
     ccRegisterWorldPurge("DSkillBattleLive", kCCPurgeScreens, uninstall);
 }
 

@@ -3,6 +3,7 @@
 // its fighter records.
 #include <gtest/gtest.h>
 
+#include "battle/board/DItemLogicManager.h"
 #include "battle/combat/DSkillHooks.h"
 #include "battle/skills/DSkillDisplay.h"
 #include "battle/skills/DSkill.h"
@@ -189,6 +190,19 @@ TEST_F(SkillBattleGLTest, ASkillKillingTheLastEnemyGoesToTheNextWaveWithoutGivin
     EXPECT_TRUE(troop(0)->touchEnabled) << "the next turn gives touches back once";
 }
 
+TEST_F(SkillBattleGLTest, AFreezeTapStartsTheBoardsFreeMoveAndBlocksASecondUntilItsSecondTick) {
+    setSkillConfirm(false);
+    battleAgainst({{enemyCard(1, 50000, 9)}}, {teamFighter(card(1, 100, 10, 1101, 1, 0), 0)});
+    battle->start();
+    ASSERT_TRUE(runUntilPlayerTurn());
+    charge(troop(0));
+    troop(0)->onClick();
+    advance(0.5);
+    EXPECT_TRUE(DItemLogicManager::sharedManager()->isFreeMove());
+    charge(troop(0));
+    EXPECT_FALSE(troop(0)->canActivateSkill());
+}
+
 TEST_F(SkillBattleGLTest, ATimedReductionOnTheTeamEndsAndAReviveSavesOnce) {
     setSkillConfirm(false);
     battleAgainst({{enemyCard(1, 50000, 9)}}, {teamFighter(card(1, 100, 10, 200, 1, 800), 0)});
@@ -270,6 +284,65 @@ TEST_F(SkillBattleGLTest, BuffIconsOverTheTeamAndAnEnemy) {
     advance(0.7);
     CCFramePixels frame = drawFrame();
     EXPECT_TRUE(golden::matches(frame, "battle/skill_buff_icons"));
+}
+
+} // namespace battletest
+
+namespace battletest {
+
+// One whole battle from a seed: leader skills, a scripted list of moves and a
+// skill tap; what it ends with.
+struct BattleOutcome {
+    float teamHP = 0;
+    std::vector<float> enemyHP;
+    int turns = 0;
+    int waves = 0;
+    bool operator==(const BattleOutcome&) const = default;
+};
+
+class SkillReplayGLTest : public SkillBattleGLTest {
+protected:
+    BattleOutcome play(uint64_t seed) {
+        // A fresh combat step for the new battle layer.
+        DCombatManager::purge();
+        GameRandom::shared()->seed(seed);
+        setSkillConfirm(false);
+        battleAgainst({{enemyCard(2, 900, 2), enemyCard(3, 700, 3)}, {enemyCard(4, 2500, 2)}},
+                      {teamFighter(card(1, 120, 30, 100, 2, 502), 0), // poison; thunder raise
+                       teamFighter(card(3, 90, 30, 601, 3, 0), 1),    // second hit
+                       teamFighter(card(3, 80, 30, 0, 1, 705), 5, SoldierInfo::kFriendHelper)});
+        battle->start();
+        const std::vector<std::vector<Group>> moves = {
+            {{kElementFire, 3}},
+            {{kElementThunder, 4}, {kElementFire, 3}},
+            {{kElementThunder, 5}},
+            {},
+            {{kElementFire, 4}, {kElementThunder, 3}, {kElementRecover, 3}},
+            {{kElementThunder, 3}},
+        };
+        BattleOutcome outcome;
+        for (size_t turn = 0; runUntilPlayerTurn() && turn < 12; ++turn) {
+            if (troop(0)->canActivateSkill()) {
+                troop(0)->onClick();
+                advance(0.5);
+            }
+            playMove(moves[turn % moves.size()]);
+        }
+        runUntilPlayerTurn();
+        outcome.teamHP = team()->hp;
+        for (unsigned i = 0; row()->getChildren() && i < row()->getChildren()->count(); ++i)
+            outcome.enemyHP.push_back(enemy(i)->hp);
+        outcome.turns = battle->playerTurns;
+        outcome.waves = battle->waves;
+        return outcome;
+    }
+};
+
+TEST_F(SkillReplayGLTest, ABattleWithLeaderSkillsAndATapReplaysIdentically) {
+    const BattleOutcome first = play(4242);
+    const BattleOutcome second = play(4242);
+    EXPECT_EQ(first, second);
+    EXPECT_GT(first.turns, 3);
 }
 
 } // namespace battletest
