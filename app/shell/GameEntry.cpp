@@ -3,16 +3,11 @@
 #include "app/shell/UpdateSourceLayer.h"
 #include "battle/tutorial/Novice.h"
 #include "common/Cardmanager.h"
-#include "engine/support/CCPointExtension.h"
-#if __has_include("common/GameScene.h")
-#include "common/GameScene.h"
-#define QM_HAS_GAME_SCENE 1
-#else
-#include "engine/nodes/CCScene.h"
-#endif
+#include "common/scene/GameScene.h"
 #include "engine/director/CCDirector.h"
 #include "engine/layers/CCTransitionFade.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
+#include "engine/support/CCPointExtension.h"
 #include "engine/textures/CCTextureCache.h"
 #include "net/resources/ResourceUpdate.h"
 #include "net/session/GameLogs.h"
@@ -22,11 +17,7 @@ namespace {
 
 void enterGame() {
     preloadHomeResources();
-#ifdef QM_HAS_GAME_SCENE
     CCScene* first = GameScene::startScene();
-#else
-    CCScene* first = CCScene::node(); // until the root menu scene lands
-#endif
     CCDirector::sharedDirector()->replaceScene(
         CCTransitionFade::transitionWithDuration(0.8f, first, ccc3(0, 0, 0)));
     CCTextureCache::purgeSharedTextureCache();
@@ -52,7 +43,5 @@ void preloadHomeResources() {
 }
 
 void leaveGameScene() {
-#ifdef QM_HAS_GAME_SCENE
     GameScene::leave();
-#endif
 }

@@ -1,13 +1,10 @@
 #include "app/shell/LoginReply.h"
 
-#include "engine/support/CCPointExtension.h"
-#if __has_include("cards/LotteryManager.h")
 #include "cards/LotteryManager.h"
-#define QM_HAS_LOTTERY 1
-#endif
 #include "common/Cardmanager.h"
 #include "common/header/HLShareRewardManager.h"
 #include "engine/support/CCLog.h"
+#include "engine/support/CCPointExtension.h"
 #include "engine/support/CCUserSettings.h"
 #include "net/session/TelCom.h"
 
@@ -62,9 +59,7 @@ bool applyLoginReply(const JSONNode& root, LoginRoute* route) {
     }
     if (retData.has("shareGiftConfig"))
         HLShareRewardManager::sharedManager()->setConfig(retData.find("shareGiftConfig"));
-#ifdef QM_HAS_LOTTERY
     LotteryManager::sharedManager()->setGachaConfig(retData.find("userGacha"));
-#endif
 
     bool gift = false;
     JSONNode loginGift = retData.find("loginGift");

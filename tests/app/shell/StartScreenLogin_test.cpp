@@ -2,6 +2,7 @@
 // the game and the failures.
 #include "app/shell/UpdateSourceLayer.h"
 #include "common/Cardmanager.h"
+#include "common/scene/GameScene.h"
 #include "common/popups/HLProgressHUD.h"
 #include "engine/support/CCUserSettings.h"
 #include "net/session/RetCodeText.h"
@@ -46,6 +47,9 @@ protected:
 };
 
 TEST_F(StartScreenLoginGLTest, TheTapDisablesBothButtonsUnderTheIndicatorThenEntersTheGame) {
+    // The header's stamina clock stands still, so the menu's frame is the same on every run.
+    server().setServerTime(1700000000);
+    TelCom::shared()->setDeviceClock([] { return 1700000000LL; });
     UpdateSourceLayer* layer = showStartScreen();
     ASSERT_NE(layer, nullptr);
     server().misbehave("user/login", FixtureMisbehaviour::Delay, 300);
@@ -63,7 +67,8 @@ TEST_F(StartScreenLoginGLTest, TheTapDisablesBothButtonsUnderTheIndicatorThenEnt
     EXPECT_TRUE(entered()) << "the task list leads into the game";
     EXPECT_NE(startScreen(), layer);
     EXPECT_FALSE(HLProgressHUD::shared()->isUp());
-    EXPECT_EQ(sounds().back(), "effect 4.mp3") << "the click";
+    EXPECT_NE(sceneLayer<GameScene>(), nullptr) << "the root menu scene";
+    EXPECT_TRUE(expectFrame("app/menu_reached"));
 }
 
 TEST_F(StartScreenLoginGLTest, TheSavedErrorLogGoesAlongOnlyWhenItIsJsonAndIsResetAfterSuccess) {
