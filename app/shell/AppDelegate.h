@@ -18,7 +18,8 @@
 
 class CCGLView;
 
-class AppDelegate : public CCApplication, public CCObject {
+// CCObject comes first: the alert calls its selector through a CCObject pointer.
+class AppDelegate : public CCObject, public CCApplication {
 public:
     // Play time shorter than this is not reported when leaving.
     static constexpr int kPlayTimeThreshold = 15;
