@@ -8,6 +8,7 @@
 #include "app/platform/PlatformServices.h"
 #include "app/platform/ThirdPartyClients.h"
 #include "app/platform/ViewFit.h"
+#include "app/shell/DesktopShell.h"
 #include "app/shell/LoginBlocker.h"
 #include "app/shell/ScriptedRun.h"
 #include "battle/GameLayerHooksInstall.h"
@@ -75,6 +76,7 @@ int AppController::run(const LaunchOptions& options) {
     }
     m_delegate.setGLView(view);
     m_delegate.setLaunchHook([steps] {
+        DesktopShell::install();
         installGameLayerHooks();
         coverWithLoginBlocker();
         if (!steps.empty())
