@@ -107,7 +107,7 @@ TEST_F(DesktopShellGLTest, TheDefaultShareComposesInAPanelThatTakesItsOwnClicksA
     ASSERT_NE(panel, nullptr);
     advance(0.1);
     EXPECT_TRUE(expectFrame("app/compose_panel"));
-    tap(CCPoint(320 * 0.3f, 480 * 0.14f)); // the send button, low on the left
+    tap(findLabel("发送"));
     advance(0.1);
     EXPECT_EQ(DesktopShell::shared()->getComposePanel(), nullptr) << "sent";
     EXPECT_EQ(shares(), (std::vector<std::string>{"post-001.png", "post-001.txt"}));
