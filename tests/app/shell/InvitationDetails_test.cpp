@@ -38,7 +38,8 @@ TEST_F(InvitationDetailsGLTest, TheIdPanelThenFiveTiersEachWithABarThenTheNote) 
         CCNode* menu = bar->getChildByTag(DetailButtonsBar::kTagMenu);
         ASSERT_NE(menu, nullptr);
         EXPECT_TRUE(menu->getChildByTag(DetailButtonsBar::kTagMail)->getIsVisible());
-        EXPECT_FALSE(menu->getChildByTag(DetailButtonsBar::kTagSms)->getIsVisible()) << "no texts on a desktop";
+        EXPECT_FALSE(menu->getChildByTag(DetailButtonsBar::kTagSms)->getIsVisible())
+            << "no texts on a desktop";
     }
     EXPECT_EQ(bars, 5);
     EXPECT_NE(findLabel("10001"), nullptr);

@@ -47,7 +47,9 @@ TEST_F(GameWindowTest, AScriptedPlayerLogsInAndReachesTheMenus) {
     const std::string shot = m_dir + "/menus.png";
     options.scriptText = "at 2 tap 160 240\n"   // the login blocker goes
                          "at 2.5 tap 160 312\n" // tap to start
-                         "at 7 screenshot " + shot + "\n"
+                         "at 7 screenshot " +
+                         shot +
+                         "\n"
                          "at 7.5 quit\n";
     AppController controller;
     ASSERT_EQ(controller.run(options), 0);
