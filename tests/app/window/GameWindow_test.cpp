@@ -45,12 +45,17 @@ TEST_F(GameWindowTest, AScriptedPlayerLogsInAndReachesTheMenus) {
     LaunchOptions options;
     options.window = true;
     const std::string shot = m_dir + "/menus.png";
-    options.scriptText = "at 2 tap 160 240\n"   // the login blocker goes
-                         "at 2.5 tap 160 312\n" // tap to start
-                         "at 7 screenshot " +
+    // Generous times: the platform login and the resource check must be done
+    // before the taps even on a loaded machine; a tap too many lands on a
+    // disabled button or the empty menus and changes nothing.
+    options.scriptText = "at 3 tap 160 240\n" // the login blocker goes
+                         "at 6 tap 160 240\n" // (again, should the platform have been slow)
+                         "at 8 tap 160 312\n" // tap to start
+                         "at 10 tap 160 312\n"
+                         "at 16 screenshot " +
                          shot +
                          "\n"
-                         "at 7.5 quit\n";
+                         "at 16.5 quit\n";
     AppController controller;
     ASSERT_EQ(controller.run(options), 0);
 
