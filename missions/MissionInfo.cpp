@@ -9,6 +9,7 @@
 #include "missions/RoundInfo.h"
 #include "missions/SoldierInfo.h"
 #include "net/records/PlayerRecord.h"
+#include "net/records/SocialDataItem.h"
 
 using namespace missionjson;
 
@@ -76,6 +77,19 @@ void MissionInfo::createPlayerSoldiers() {
 
 void MissionInfo::clearPlayerSoldiers() {
     setPlayerSoldiers(nullptr);
+}
+
+void MissionInfo::setHelper(SocialDataItem* helper) {
+    if (!helper)
+        return;
+    if (m_playerSoldiers && m_playerSoldiers->count() > 0) {
+        SoldierInfo* soldier = SoldierInfo::createForHelper(helper);
+        soldier->setIndex(static_cast<int>(m_playerSoldiers->count()));
+        soldier->setBelongTyped(isFriend(helper->record) == 1 ? SoldierInfo::kFriendHelper
+                                                              : SoldierInfo::kStrangerHelper);
+        m_playerSoldiers->addObject(soldier);
+    }
+    helperUid = getUserUID(helper->record);
 }
 
 int MissionInfo::nextRound() {
