@@ -1,23 +1,30 @@
 #include "missions/MissionPageLinks.h"
 
+#include "battle/Dragon.h"
+#include "common/header/Userinfo.h"
+#include "common/scene/GameScene.h"
 #include "engine/support/CCLog.h"
 
-// Until the header bar, the menu scene and the card screens are merged these
-// links only say what they would have done.
-
 void missionSpendStamina(int cost) {
-    CCLOG("mission pages: the header would spend %d stamina", cost);
+    if (Userinfo::hasSharedUserinfo())
+        Userinfo::sharedUserinfo()->spendPower(cost);
 }
 
-void missionEnterBattle(MissionInfo*) {
-    CCLOG("mission pages: the battle would be entered");
+void missionEnterBattle(MissionInfo* mission) {
+    if (!GameScene::enterBattle(mission))
+        CCLOGERROR("mission pages: the battle of the begun task could not be made");
 }
 
-void missionShowHeaderTip(const std::string&) {}
+void missionShowHeaderTip(const std::string& text) {
+    showHeaderTip(text.c_str(), 0);
+}
 
 bool missionBattleLayerExists() {
-    return false;
+    return !Dragon::noInstance();
 }
+
+// Until the card screens are merged these links only say what they would have
+// done.
 
 NavigatorView* missionWarehouseFullPage(NavigatorViewGroup*) {
     return nullptr;

@@ -24,12 +24,14 @@
 #include "common/Cardmanager.h"
 #include "common/pages/Navigator.h"
 #include "common/pages/NavigatorItem.h"
-#include "common/pages/NavigatorMenu.h"
+#include "common/GameLayerHooks.h"
+#include "common/scene/GameScene.h"
 #include "common/pages/NavigatorViewGroup.h"
 #include "engine/director/CCDirector.h"
 #include "engine/nodes/CCScene.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/support/CCMainThreadQueue.h"
+#include "missions/MissionInfo.h"
 #include "missions/MissionManager.h"
 #include "net/com/DeviceInfo.h"
 #include "net/config/GameConfig.h"
@@ -73,10 +75,21 @@ protected:
         ASSERT_EQ(act("user/setClass", R"({"class":1})").retData.find("status").asInt(), 0);
         finishTutorial();
         installGameLayerHooks();
+        // The battle is another issue's: a plain scene stands in and the
+        // missions it was asked for are kept.
+        gameLayerHooks().battleScene = [this](MissionInfo* mission) -> CCScene* {
+            mission->retain();
+            m_battleMissions.push_back(mission);
+            return CCScene::node();
+        };
     }
 
     void TearDown() override {
         ScreenTest::TearDown();
+        gameLayerHooks().battleScene = nullptr;
+        for (MissionInfo* mission : m_battleMissions)
+            mission->release();
+        m_battleMissions.clear();
         if (m_http)
             m_http->stop();
         m_http.reset();
@@ -136,28 +149,13 @@ protected:
         sendTaskAll(MissionManager::sharedManager());
         ASSERT_TRUE(awaitServer());
     }
-    // The menus with the missions tab shown, settled.
+    // The menu scene with the missions tab shown.
     void showMissionsTab() {
         logInClient();
-        CCScene* scene = CCScene::node();
-        CCNode* root = CCNode::node();
-        root->setScale(CCDirector::sharedDirector()->getContentScaleFactor() * 0.5f);
-        scene->addChild(root, 1, 1);
-        if (CCSprite* background = CCSprite::spriteWithFile("public_main_bg_big.jpg")) {
-            background->setAnchorPoint(CCPoint(0, 0));
-            root->addChild(background, -2);
-        }
-        CCNode* container = CCNode::node();
-        root->addChild(container, 0, 0);
-        root->addChild(CCNode::node(), 2, 2);
-        Navigator* navigator = Navigator::shared();
-        navigator->setViewContainer(container);
-        navigator->setGameScene(scene);
-        show(scene);
-        navigator->setup();
-        root->addChild(NavigatorMenu::create(scene), 5);
+        show(GameScene::scene());
         advance(0.5); // the first tab's switch
         // (The tutorial may open on the missions tab itself.)
+        Navigator* navigator = Navigator::shared();
         if (navigator->currentTabIndex() != 1) {
             EXPECT_TRUE(navigator->switchTo(1));
         }
@@ -213,6 +211,8 @@ protected:
     NavigatorView* topPage() { return missionsGroup()->topView(); }
     template <class Page> Page* topPageAs() { return dynamic_cast<Page*>(topPage()); }
 
+    // The missions the battle was entered with, in order.
+    std::vector<MissionInfo*> m_battleMissions;
     std::string m_dbFolder;
     std::unique_ptr<GameDatabase> m_db;
     std::unique_ptr<GameWorld> m_world;
