@@ -25,7 +25,10 @@
 #include "common/pages/Navigator.h"
 #include "common/pages/NavigatorItem.h"
 #include "common/GameLayerHooks.h"
+#include "common/popups/HLModelView.h"
+#include "common/popups/HLModelViewDisplayManager.h"
 #include "common/scene/GameScene.h"
+#include "engine/menus/CCMenuItem.h"
 #include "common/pages/NavigatorViewGroup.h"
 #include "engine/director/CCDirector.h"
 #include "engine/nodes/CCScene.h"
@@ -132,6 +135,15 @@ protected:
             std::to_string(done));
     }
     void setStamina(int power) { sql("UPDATE players SET power = " + std::to_string(power)); }
+    // A card of that kind standing in the team slot (-1: outside the team).
+    void addCard(int cardId, int teamSlot) {
+        sql("INSERT INTO cards (player_id, card_index, card_id, level, exp, team_idx, got_time) SELECT id, "
+            "next_card, " +
+            std::to_string(cardId) + ", 1, 0, " +
+            (teamSlot < 0 ? std::string("NULL") : std::to_string(teamSlot)) + ", " + std::to_string(kNow) +
+            " FROM players WHERE true");
+        sql("UPDATE players SET next_card = next_card + 1");
+    }
     JSONNode serverUser() { return act("user/login").retData.find("userData"); }
 
     // ---- the client ----
@@ -206,6 +218,22 @@ protected:
             if (!text.empty())
                 texts.push_back(text);
         return texts;
+    }
+    // The queued alert on screen (CPAlert's view): its texts, and its first
+    // button pressed.
+    HLModelView* queuedAlert() {
+        return dynamic_cast<HLModelView*>(HLModelViewDisplayManager::sharedManager()->getCurrentModelView());
+    }
+    std::vector<std::string> queuedAlertTexts() {
+        HLModelView* view = queuedAlert();
+        return view ? textsOf(view) : std::vector<std::string>();
+    }
+    void pressQueuedAlertButton() {
+        HLModelView* view = queuedAlert();
+        ASSERT_NE(view, nullptr) << "no alert on screen";
+        ASSERT_GT(view->getItems()->count(), 0u);
+        static_cast<CCMenuItem*>(view->getItems()->objectAtIndex(0))->activate();
+        pass(0.5);
     }
     NavigatorViewGroup* missionsGroup() { return Navigator::shared()->groupAt(1); }
     NavigatorView* topPage() { return missionsGroup()->topView(); }
