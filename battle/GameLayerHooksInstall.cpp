@@ -2,6 +2,7 @@
 
 #include "battle/Dragon.h"
 #include "battle/tutorial/Novice.h"
+#include "cards/CardScreenHooks.h"
 #include "common/GameLayerHooks.h"
 #include "missions/MissionManager.h"
 #include "missions/Taskgroup.h"
@@ -19,4 +20,5 @@ void installGameLayerHooks() {
     // battleScene (Dragon::scene) and taskResultView (TaskCompletedView::create)
     // are set here by the battle and the result view when they land.
     Taskgroup::registerRootPage();
+    installCardScreenHooks();
 }
