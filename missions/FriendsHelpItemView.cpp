@@ -1,5 +1,6 @@
 #include "missions/FriendsHelpItemView.h"
 
+#include "cards/CardOverview.h"
 #include "common/Cardmanager.h"
 #include "common/cards/Cardsprite.h"
 #include "common/widgets/SpriteFrameLookup.h"
@@ -11,7 +12,6 @@
 #include "engine/sprites/CCSprite.h"
 #include "missions/FriendsHelpSelectView.h"
 #include "missions/HelperCard.h"
-#include "missions/MissionPageLinks.h"
 #include "net/records/PlayerRecord.h"
 #include "net/records/SocialDataItem.h"
 #include "net/resources/ResourceUpdate.h"
@@ -93,9 +93,13 @@ void FriendsHelpItemView::onTap() {
     JSONNode card = getUserHeadImgNode(m_helper->record);
     if (!(card.isObject() || card.isArray()) || card.empty())
         return;
-    missionShowHelperOverview(
-        getOwnerView(), card, getUserNick(m_helper->record),
-        CCCallFunc::actionWithTarget(this, callfunc_selector(FriendsHelpItemView::onOverviewConfirmed)));
+    // The summary in select mode: its "选择" chooses this candidate.
+    const std::string nickname = getUserNick(m_helper->record);
+    if (CardOverview* overview = CardOverview::createWithJSON(
+            getOwnerView(), card,
+            CCCallFunc::actionWithTarget(this, callfunc_selector(FriendsHelpItemView::onOverviewConfirmed)),
+            nickname.c_str(), false))
+        overview->show();
 }
 
 void FriendsHelpItemView::onOverviewConfirmed() {

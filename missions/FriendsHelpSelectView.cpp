@@ -1,19 +1,19 @@
 #include "missions/FriendsHelpSelectView.h"
 
 #include "battle/tutorial/Novice.h"
+#include "common/header/Userinfo.h"
+#include "common/pages/NavigatorViewGroup.h"
 #include "common/popups/CPAlert.h"
 #include "common/popups/HLProgressHUD.h"
-#include "common/pages/NavigatorViewGroup.h"
 #include "engine/support/CCLog.h"
 #include "engine/textures/CCTextureCache.h"
 #include "missions/FriendsHelpItemView.h"
 #include "missions/FriendsHelpTeamView.h"
 #include "missions/MissionInfo.h"
-#include "missions/MissionPageLinks.h"
 #include "net/com/RequestClasses.h"
-#include "net/session/RetCodeText.h"
 #include "net/records/SocialDataItem.h"
 #include "net/resources/LocalizedStrings.h"
+#include "net/session/RetCodeText.h"
 #include "net/session/TelCom.h"
 
 namespace {
@@ -75,7 +75,7 @@ void FriendsHelpSelectView::onRequestEnd(CurlHttp* request) {
 
 void FriendsHelpSelectView::viewDidAppear() {
     NavigatorView::viewDidAppear();
-    missionShowHeaderTip(getLocalizedString(kHeaderTip));
+    showHeaderTip(getLocalizedString(kHeaderTip).c_str(), 0);
 }
 
 void FriendsHelpSelectView::onReply(int tag, JSONNode& root) {

@@ -3,6 +3,7 @@
 #include "battle/tutorial/Novice.h"
 #include "common/cards/CardPictures.h"
 #include "common/cards/Cardsprite.h"
+#include "common/header/Userinfo.h"
 #include "common/pages/NavigatorItem.h"
 #include "common/widgets/CCMenuItemBT.h"
 #include "engine/director/CCDirector.h"
@@ -12,7 +13,6 @@
 #include "engine/support/CCArray.h"
 #include "missions/MissionInfo.h"
 #include "missions/MissionManager.h"
-#include "missions/MissionPageLinks.h"
 #include "missions/SoldierCardAttributes.h"
 #include "missions/SoldierInfo.h"
 #include "net/resources/LocalizedStrings.h"
@@ -103,7 +103,7 @@ void FriendsHelpTeamView::buildContent() {
 
 void FriendsHelpTeamView::viewDidAppear() {
     NavigatorView::viewDidAppear();
-    missionShowHeaderTip(getLocalizedString(kHeaderTip));
+    showHeaderTip(getLocalizedString(kHeaderTip).c_str(), 0);
 }
 
 void FriendsHelpTeamView::build() {

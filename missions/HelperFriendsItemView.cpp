@@ -1,5 +1,6 @@
 #include "missions/HelperFriendsItemView.h"
 
+#include "cards/Carddetialinfo.h"
 #include "common/Cardmanager.h"
 #include "common/cards/Cardsprite.h"
 #include "common/widgets/SpriteFrameLookup.h"
@@ -7,7 +8,6 @@
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/sprites/CCSprite.h"
 #include "missions/HelperCard.h"
-#include "missions/MissionPageLinks.h"
 #include "net/records/PlayerRecord.h"
 #include "net/records/SocialDataItem.h"
 
@@ -60,5 +60,9 @@ void HelperFriendsItemView::build(const JSONNode& record) {
 void HelperFriendsItemView::onCardTapped(CCObject* picture) {
     auto* card = dynamic_cast<Cardsprite*>(picture);
     if (card && card->getCardAttributes())
-        missionShowCardDetail(card->getCardAttributes(), m_ownerPage);
+        // Mode 0; a helper's card is no card of the player's, so no
+        // experience bar.
+        if (Carddetialinfo* detail =
+                Carddetialinfo::createWithCard(card->getCardAttributes(), m_ownerPage, 0, false))
+            detail->show();
 }

@@ -6,16 +6,18 @@
 
 #include "app/platform/PlatformServices.h"
 #include "battle/tutorial/Novice.h"
+#include "cards/Cardfull.h"
 #include "common/Cardmanager.h"
+#include "common/header/Userinfo.h"
 #include "common/pages/Navigator.h"
 #include "common/pages/NavigatorItem.h"
 #include "common/pages/NavigatorViewGroup.h"
 #include "common/widgets/MirrorSprite.h"
 #include "common/widgets/ScreenUtilities.h"
 #include "common/widgets/SpriteFrameLookup.h"
-#include "engine/actions/CCActionInstant.h"
 #include "engine/actions/CCActionColor.h"
 #include "engine/actions/CCActionComposite.h"
+#include "engine/actions/CCActionInstant.h"
 #include "engine/actions/CCActionMove.h"
 #include "engine/director/CCDirector.h"
 #include "engine/labels/CCLabelTTF.h"
@@ -24,7 +26,6 @@
 #include "engine/support/CCString.h"
 #include "missions/MissionInfo.h"
 #include "missions/MissionManager.h"
-#include "missions/MissionPageLinks.h"
 #include "missions/Tasklist.h"
 #include "net/resources/LocalizedStrings.h"
 
@@ -155,12 +156,15 @@ void Taskgroup::viewWillAppear() {
             hasNewLimited = hasNewLimited || static_cast<MissionInfo*>(entry)->getDoneState() == 0;
 
     if (m_limited) {
-        missionShowHeaderTip(
-            getLocalizedString("在某些特定的日期出现，并存在一定时间。完成后将获得丰富的奖励。"));
+        showHeaderTip(
+            getLocalizedString("在某些特定的日期出现，并存在一定时间。完成后将获得丰富的奖励。").c_str(), 0);
         setSeriesList(limitedList);
     } else {
-        missionShowHeaderTip(getLocalizedString(
-            "选择想要挑战的任务系列。做任务有机会获得Gems，幻兽，金币，Exp，也是游戏升级的唯一途径。"));
+        showHeaderTip(
+            getLocalizedString(
+                "选择想要挑战的任务系列。做任务有机会获得Gems，幻兽，金币，Exp，也是游戏升级的唯一途径。")
+                .c_str(),
+            0);
         setSeriesList(MissionManager::sharedManager()->getTaskSeries(0));
         decorateTitleButton(hasNewLimited);
     }
@@ -245,7 +249,7 @@ void Taskgroup::viewDidAppear() {
     if (isSkippingAnimation()) {
         if (NavigatorItem* title = getTitleItem())
             title->setIsVisible(false);
-        if (NavigatorView* full = missionWarehouseFullPage(getGroup()))
+        if (Cardfull* full = Cardfull::create(getGroup()))
             full->push();
         return;
     }

@@ -3,28 +3,36 @@
 #include <cmath>
 
 #include "app/platform/PlatformServices.h"
+#include "battle/Dragon.h"
 #include "battle/tutorial/Novice.h"
+#include "common/header/Userinfo.h"
 #include "common/pages/NavigatorItem.h"
 #include "common/pages/NavigatorViewGroup.h"
 #include "common/popups/CCPopBox.h"
 #include "common/popups/HLProgressHUD.h"
+#include "common/scene/GameScene.h"
 #include "common/widgets/MirrorSprite.h"
 #include "common/widgets/ScreenUtilities.h"
 #include "common/widgets/SpriteFrameLookup.h"
 #include "engine/actions/CCActionInstant.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/support/CCArray.h"
-#include "engine/support/CCString.h"
 #include "engine/support/CCLog.h"
+#include "engine/support/CCString.h"
 #include "missions/FriendsHelpSelectView.h"
 #include "missions/MissionInfo.h"
-#include "missions/MissionPageLinks.h"
 #include "missions/PlayerMaster.h"
 #include "missions/Taskgroup.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
 #include "net/session/TelCom.h"
+#include "screens/BuyOtherScene.h"
+
+namespace {
+// The shop's offer kind of the stamina refill.
+constexpr int kStaminaRefillOffer = 10;
+} // namespace
 
 Tasklist* Tasklist::create(NavigatorViewGroup* group, CCArray* tasks, bool limited) {
     auto* page = new Tasklist();
@@ -137,7 +145,7 @@ void Tasklist::openStaminaRefill() {
     JSONNode offer = offers.isArray() && offers.size() > 0 ? offers.at(0) : JSONNode();
     if (offer.isNull())
         CCLOGERROR("task list: the login configuration holds no stamina refill offer (\"buy_item\")");
-    if (NavigatorView* page = missionStaminaRefillPage(getGroup(), offer))
+    if (BuyOtherScene* page = BuyOtherScene::create(getGroup(), kStaminaRefillOffer, offer))
         page->push();
 }
 
@@ -152,7 +160,7 @@ void Tasklist::onHelperChosen(CCObject* task) {
 
 void Tasklist::onTaskBegun(MissionInfo* mission) {
     // A reply that comes while a battle already runs (a second begin) is not ours.
-    if (missionBattleLayerExists())
+    if (!Dragon::noInstance())
         return;
     m_beginPending = false;
     mission->setPlayerMaster(PlayerMaster::createWithTeam(mission->getPlayerSoldiers()));
@@ -161,12 +169,14 @@ void Tasklist::onTaskBegun(MissionInfo* mission) {
     const int power = getUserPower(user);
     user.erase("userInfo_Power");
     user.erase("userInfo_powerTimer");
-    missionSpendStamina(m_cost);
+    if (Userinfo::hasSharedUserinfo())
+        Userinfo::sharedUserinfo()->spendPower(m_cost);
     user.push_back("userInfo_Power", JSONNode(power - m_cost));
     user.push_back("userInfo_powerTimer",
                    JSONNode(static_cast<long long>(TelCom::shared()->getServerTime())));
 
-    missionEnterBattle(mission);
+    if (!GameScene::enterBattle(mission))
+        CCLOGERROR("task list: the battle of the begun task could not be made");
     HLProgressHUD::shared()->hide();
 }
 
