@@ -56,11 +56,14 @@ protected:
                     return candidate;
         return nullptr;
     }
-    // A tap on the row, then the choice in its card summary.
+    // A tap on the row, then "选择" in its card summary.
     FriendsHelpTeamView* choose(FriendsHelpItemView* row) {
         tap(row);
         pass(0.6);
-        row->onOverviewConfirmed();
+        CCNode* select = findLabel("选择");
+        if (!select)
+            return nullptr;
+        tap(select);
         pass(0.6);
         return topPageAs<FriendsHelpTeamView>();
     }
@@ -99,8 +102,17 @@ TEST_F(MissionRoadGLTest, FromTheSeriesToTheBattleWithTheLastHelperChosen) {
     team->goBack();
     pass(0.6);
     ASSERT_EQ(topPage(), choice);
-    team = choose(rowOf(choice, true));
+    // The friend, with a double tap on "选择": one team page.
+    tap(rowOf(choice, true));
+    pass(0.6);
+    ASSERT_NE(findLabel("选择"), nullptr);
+    CCNode* select = findLabel("选择");
+    tap(select);
+    tap(select);
+    pass(0.6);
+    team = topPageAs<FriendsHelpTeamView>();
     ASSERT_NE(team, nullptr);
+    EXPECT_EQ(missionsGroup()->viewCount(), 4) << "series, tasks, helpers, team";
 
     const int teamCount = 2; // the starting element's two cards
     CCArray* fighters = mission->getPlayerSoldiers();

@@ -4,6 +4,7 @@
 #include "missions/MissionInfo.h"
 #include "missions/Taskgroup.h"
 #include "missions/Tasklist.h"
+#include "screens/BuyOtherScene.h"
 #include "tests/missions/pages/MissionPagesFixture.h"
 
 namespace {
@@ -81,6 +82,18 @@ TEST_F(TaskListPageGLTest, StaminaDecidesBetweenRefusalHelperChoiceAndRefillOffe
     EXPECT_EQ(topPage(), page);
     EXPECT_EQ(openBox(), nullptr);
 
+    // Its OK: the shop's stamina refill offer, the configuration's first entry.
+    tap(costsTen);
+    pass(0.5);
+    ASSERT_NE(openBox(), nullptr);
+    openBox()->onOk(nullptr);
+    pass(0.6);
+    auto* offer = topPageAs<BuyOtherScene>();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->getKind(), 10);
+    offer->goBack();
+    pass(0.6);
+
     // Exactly enough: the helper choice for that task.
     setClientStamina(10, 21);
     tap(costsTen);
@@ -90,6 +103,19 @@ TEST_F(TaskListPageGLTest, StaminaDecidesBetweenRefusalHelperChoiceAndRefillOffe
     EXPECT_EQ(helpers->getMissionInfo()->getCodenum(), 900002);
     EXPECT_EQ(page->getCost(), 10);
     EXPECT_EQ(openBox(), nullptr);
+    EXPECT_EQ(missionsGroup()->viewCount(), 4) << "series, limited series, tasks, helpers";
+    ASSERT_TRUE(awaitServer());
+}
+
+TEST_F(TaskListPageGLTest, ADoubleTapOnARowOpensOneHelperChoice) {
+    Tasklist* page = openLimitedTasks();
+    ASSERT_NE(page, nullptr);
+    const int pages = missionsGroup()->viewCount();
+    tap(rowsOf(page)[2]);
+    tap(rowsOf(page)[2]);
+    pass();
+    EXPECT_NE(topPageAs<FriendsHelpSelectView>(), nullptr);
+    EXPECT_EQ(missionsGroup()->viewCount(), pages + 1);
 }
 
 TEST_F(TaskListPageGLTest, ARecordWithoutStaminaIsRefused) {

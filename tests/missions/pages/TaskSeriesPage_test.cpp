@@ -1,6 +1,7 @@
 // The task series pages against the game server: row order, marks, the title
 // button's "new" mark, rules and time left, the tutorial lock, the warehouse
 // check, and the way into a series' tasks.
+#include "cards/Cardfull.h"
 #include "common/widgets/SpriteFrameLookup.h"
 #include "engine/sprites/CCSprite.h"
 #include "missions/MissionInfo.h"
@@ -159,6 +160,22 @@ TEST_F(TaskSeriesPageGLTest, TheTutorialLocksEveryTabBeforeEachBoundaryStep) {
         EXPECT_EQ(Navigator::shared()->getDisabledTabs(), c.locked ? 255u : 0u) << c.main << "," << c.single;
         EXPECT_EQ(arrow, c.locked) << c.main << "," << c.single;
         EXPECT_EQ(page->isScrollEnabled(), !c.locked) << c.main << "," << c.single;
+    }
+}
+
+TEST_F(TaskSeriesPageGLTest, MoreCardsThanTheWarehouseHoldsOpenTheWarehouseFullPage) {
+    // At capacity nothing happens; one card above it, the warehouse-full page.
+    for (int over : {0, 1}) {
+        sql("UPDATE players SET bag_max = (SELECT COUNT(*) FROM cards) - " + std::to_string(over));
+        openWorld();
+        showMissionsTab();
+        if (over) {
+            EXPECT_NE(topPageAs<Cardfull>(), nullptr);
+            EXPECT_EQ(missionsGroup()->viewCount(), 2);
+        } else {
+            EXPECT_NE(topPageAs<Taskgroup>(), nullptr);
+            EXPECT_EQ(missionsGroup()->viewCount(), 1);
+        }
     }
 }
 
