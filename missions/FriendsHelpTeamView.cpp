@@ -146,12 +146,14 @@ void FriendsHelpTeamView::addTeamBlock() {
             fighter = static_cast<SoldierInfo*>(fighters->objectAtIndex(static_cast<unsigned int>(slot)));
         else if (slot == kHelperSlot)
             fighter = helper;
-        Cardsprite* picture =
-            createCardPicture(fighter ? getCardAttributeDictionary(fighter) : nullptr, fighter != nullptr);
+        CardAttributes* card = fighter ? getCardAttributeDictionary(fighter) : nullptr;
+        Cardsprite* picture = createCardPicture(card, fighter != nullptr);
         if (!picture)
             continue;
-        if (fighter)
+        if (fighter) {
+            picture->setCardAttributes(card);
             picture->setOverviewOnTap(this, fighter->getCardInfo(), nullptr, "");
+        }
         picture->setScale(0.9f);
         picture->setPositionInPixels(70 + 97 * slot, 184);
         block->addChild(picture, 0, kSlotTag + slot);
