@@ -36,6 +36,8 @@ constexpr const char* kNormalButton = "button_tasktime.png";    // opens the lim
 constexpr const char* kLimitedButton = "button_tasknormal.png"; // goes back
 constexpr const char* kLimitedRow = "time_tasklist_bg.png";
 constexpr int kTitleButtonMarkZ = 13;
+// Above the title bar (z 2 in the fixed layer).
+constexpr int kTitleButtonZ = 3;
 
 // Tutorial steps before which the page locks every tab and points at the
 // first row: (main step, single step).
@@ -125,6 +127,9 @@ void Taskgroup::buildContent() {
         CCCallFunc::actionWithTarget(this, m_limited ? callfunc_selector(NavigatorView::goBack)
                                                      : callfunc_selector(Taskgroup::openLimitedSeries)));
     addItem(m_titleButton);
+    // It stands on the title bar, so it is drawn over it.
+    if (CCNode* layer = m_titleButton->getParent())
+        layer->reorderChild(m_titleButton, kTitleButtonZ);
     const CCPoint at = m_titleButton->getPositionInPixels();
     m_titleButton->setPositionInPixels(at.x, at.y + 10);
 }
