@@ -159,4 +159,32 @@ TEST_F(TaskListPageGLTest, DuringTheTutorialACompletedTaskDoesNothing) {
     EXPECT_NE(topPageAs<FriendsHelpSelectView>(), nullptr);
 }
 
+TEST_F(TaskListPageGLTest, DuringTheTutorialTheChoiceStartsTheTaskAtOnce) {
+    setTaskDone(100, 2);
+    openWorld();
+    sql("UPDATE players SET mission_idx = 1");
+    openWorld();
+    showMissionsTab();
+    tap(rowsOf(topPage()).back()); // the tutorial series
+    pass(0.6);
+    Tasklist* tasks = topPageAs<Tasklist>();
+    ASSERT_NE(tasks, nullptr);
+    EXPECT_EQ(tasks->getTitleItem()->getRestPosition().x, 0) << "no back button in the tutorial";
+    ASSERT_EQ(Novice::sharedNovice()->getSingleStep(), 0);
+    tap(rowsOf(tasks)[0]); // 101
+    pass(2.0);
+    auto* choice = topPageAs<FriendsHelpSelectView>();
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->getTitleItem()->getRestPosition().x, 0) << "no back button in the tutorial";
+    EXPECT_EQ(Novice::sharedNovice()->getSingleStep(), 1) << "the candidates advance (1,0) to (1,1)";
+
+    tap(rowsOf(choice)[0]);
+    pass(0.6);
+    ASSERT_NE(findLabel("选择"), nullptr);
+    tap(findLabel("选择"));
+    pass(2.5);
+    ASSERT_EQ(m_battleMissions.size(), 1u) << "no team page in the tutorial";
+    EXPECT_EQ(m_battleMissions[0]->getCodenum(), 101);
+}
+
 } // namespace

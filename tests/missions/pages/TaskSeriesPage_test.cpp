@@ -179,6 +179,23 @@ TEST_F(TaskSeriesPageGLTest, MoreCardsThanTheWarehouseHoldsOpenTheWarehouseFullP
     }
 }
 
+TEST_F(TaskSeriesPageGLTest, MainStepSixAdvancesShortlyAfterThePageAppears) {
+    sql("UPDATE players SET mission_idx = 6");
+    openWorld();
+    showMissionsTab();
+    auto* page = topPageAs<Taskgroup>();
+    ASSERT_NE(page, nullptr);
+    Novice::sharedNovice()->setSingleStep(9);
+    page->viewDidAppear();
+    advance(0.7);
+    EXPECT_EQ(Novice::sharedNovice()->getSingleStep(), 9);
+    advance(0.2);
+    EXPECT_EQ(Novice::sharedNovice()->getSingleStep(), 10);
+    page->viewDidAppear();
+    advance(1.0);
+    EXPECT_EQ(Novice::sharedNovice()->getSingleStep(), 10) << "only before (6,10)";
+}
+
 TEST_F(TaskSeriesPageGLTest, TheLimitedSeriesStaysClosedDuringTheTutorial) {
     showMissionsTab();
     auto* page = topPageAs<Taskgroup>();
