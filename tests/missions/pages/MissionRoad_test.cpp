@@ -212,13 +212,13 @@ TEST_F(MissionRoadGLTest, ABeginReplyDuringABattleChangesNothing) {
     FriendsHelpTeamView* team = choose(rowOf(choice, true));
     ASSERT_NE(team, nullptr);
     const int power = clientPower();
-    auto* battle = new Dragon();
+    Dragon::sharedDragon(); // a battle layer stands
     team->onStart(nullptr);
     pass(2.0);
     EXPECT_EQ(clientPower(), power);
     EXPECT_TRUE(m_battleMissions.empty());
     EXPECT_EQ(choice->getMissionInfo()->getPlayerMaster(), nullptr);
-    battle->release();
+    Dragon::purge();
     HLProgressHUD::shared()->remove();
 }
 
