@@ -141,6 +141,11 @@ std::string MissionInfo::getRuleDesc() {
 std::string MissionInfo::getTimeLeftText() {
     if (!hasRule())
         return "";
+    // An end time that is no number (or none at all) has no time left to tell.
+    const bool digits = m_endtime.isString() && !m_endtime.asString().empty() &&
+                        m_endtime.asString().find_first_not_of("0123456789") == std::string::npos;
+    if (!m_endtime.isNumber() && !digits)
+        return "";
     return formatTimeLeft(static_cast<long long>(clampToInt(m_endtime.asFloat())));
 }
 

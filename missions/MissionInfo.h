@@ -47,7 +47,8 @@ public:
     bool hasRule();
     bool hasLimitedRule();
     std::string getRuleDesc();
-    // formatTimeLeft of the end time while a rule is in force, else "".
+    // formatTimeLeft of the end time while a rule is in force, else "" (also
+    // for an end time that is missing or no number).
     std::string getTimeLeftText();
     std::string getLimitedTimeLeftText();
 

@@ -78,4 +78,27 @@ TEST(TaskCost, BraveTimesTheRulesMultiplierRoundedUpInFloat) {
     }
 }
 
+TEST(SeriesRuleTexts, ARuleWithoutDescriptionOrUsableEndTimeShowsNoText) {
+    const struct {
+        const char* rule;
+        const char* endtime;
+        bool desc, time;
+    } cases[] = {
+        {R"({"desc":"经验值2倍！","expMul":2})", "4102444800", true, true},
+        {R"({"desc":"经验值2倍！","expMul":2})", R"("4102444800")", true, true},
+        {R"({"expMul":2})", "4102444800", false, true},
+        {R"({"desc":"经验值2倍！"})", R"("soon")", true, false},
+        {R"({"desc":"经验值2倍！"})", "null", true, false},
+        {R"({"desc":"经验值2倍！"})", "{}", true, false},
+    };
+    for (const auto& c : cases) {
+        auto* series = new MissionInfo();
+        series->setRule(parse(c.rule));
+        series->setEndtime(parse(c.endtime));
+        EXPECT_EQ(!series->getRuleDesc().empty(), c.desc) << c.rule;
+        EXPECT_EQ(!series->getTimeLeftText().empty(), c.time) << c.endtime;
+        series->release();
+    }
+}
+
 } // namespace
