@@ -223,7 +223,7 @@ protected:
         GTEST_SKIP() << "the game's art is not generated in this build";
 #else
         HeadlessDirectorTest::SetUp();
-        ASSERT_TRUE(start(320, 480));
+        ASSERT_TRUE(start(320, 480, contentScale));
         CCFileRoots::setBundleDir(QM_ART_DIR);
         GameRandom::shared()->seed(20261214);
         SoundManager::instance()->setOutput(&sound);
@@ -341,6 +341,8 @@ protected:
     }
 
     int classNumber = 1; // fire
+    // 2: the retina screen the art is drawn for (640 x 960 pixels).
+    float contentScale = 1.f;
     RecordingSound sound;
     BattleHarnessDragon* battle = nullptr;
 };
