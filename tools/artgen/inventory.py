@@ -44,7 +44,7 @@ TroopShadow.png                      particle    120x40       -         DragonPi
 _img.png                             icon        120x120      gift      -                              Invitations
 arrow.png                            arrow       60x60       -         -                              Process entry and application controller
 att_num_3.png                        digits      450x30       -         DragonPics DragonItems         Enemy markers and labels
-attackselect_bg.png                  panel       600x200      -         -                              Helper team page
+attackselect_bg.png                  panel       600x400      -         -                              Helper team page
 bacth_select_info_bg.png             panel       600x120      cards     -                              Warehouse selection modes
 bacth_sell_text.png                  plate       200x50       coin      -                              Warehouse selection modes
 bacth_text.png                       plate       200x50       cards     -                              Warehouse selection modes
