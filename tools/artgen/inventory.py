@@ -13,7 +13,7 @@ from dataclasses import dataclass, field
 
 IMAGES = """
 10days_tap_bg.png                    panel       600x560      hand      -                              Daily login reward
-Alert_Bg_Small.png                   panel       520x320      -         -                              Other alert boxes
+Alert_Bg_Small.png                   panel       540x460      -         -                              Other alert boxes
 AttackEffect_0_0.png                 effect      200x200      -         -                              Elements and damage rules
 Attack_DetailLab.png                 panel       200x50       sword     -                              Troop info pop-up
 Attack_ElementsCommunity.png         effect      300x300      -         DragonPics                     Battle layer and turn flow
@@ -51,7 +51,7 @@ bacth_text.png                       plate       200x50       cards     -       
 battle_dangerous_status.png          effect      320x198      -         DragonPics DragonItems         Team HP bar
 battle_roundcount.png                panel       90x36       -         DragonPics DragonItems         Enemy markers and labels
 battle_topbar_bg.png                 panel       640x56       -         DragonItems                    Battle top bar
-bg_Main.png                          background  640x960      -         -                              Scroll layers and panels
+bg_Main.png                          panel       560x600      -         -                              Scroll layers and panels
 blood-bar-bg.png                     bar         640x40       -         DragonPics                     Battle layer and turn flow
 bonusCoin.png                        icon        48x48       coin      DragonPics DragonItems         Enemy unit
 bt_Cancel.png                        button      180x70       -         HomePage                       Task list page
@@ -154,15 +154,15 @@ invite_20_img.png                    icon        120x120      gift      -       
 invite_5_img.png                     icon        120x120      gift      -                              Invitations
 invite_note_img.png                  panel       560x120      gift      -                              Invitations
 lefttopIcon.png                      icon        96x96       crown     HomePage                       Menu page
-loading_boxbg.png                    panel       90x180      -         Loading                        Waiting indicator
-loading_text_A.png                   glyph       56x64       -         Loading                        Waiting indicator
-loading_text_D.png                   glyph       56x64       -         Loading                        Waiting indicator
-loading_text_G.png                   glyph       56x64       -         Loading                        Waiting indicator
-loading_text_I.png                   glyph       56x64       -         Loading                        Waiting indicator
-loading_text_L.png                   glyph       56x64       -         Loading                        Waiting indicator
-loading_text_N.png                   glyph       56x64       -         Loading                        Waiting indicator
-loading_text_O.png                   glyph       56x64       -         Loading                        Waiting indicator
-loading_text_Point.png               glyph       20x20       star      Loading                        Waiting indicator
+loading_boxbg.png                    panel       220x200     -         Loading                        Waiting indicator
+loading_text_A.png                   glyph       36x44       -         Loading                        Waiting indicator
+loading_text_D.png                   glyph       36x44       -         Loading                        Waiting indicator
+loading_text_G.png                   glyph       36x44       -         Loading                        Waiting indicator
+loading_text_I.png                   glyph       36x44       -         Loading                        Waiting indicator
+loading_text_L.png                   glyph       36x44       -         Loading                        Waiting indicator
+loading_text_N.png                   glyph       36x44       -         Loading                        Waiting indicator
+loading_text_O.png                   glyph       36x44       -         Loading                        Waiting indicator
+loading_text_Point.png               glyph       16x16       star      Loading                        Waiting indicator
 lottery_centerball.png               effect      200x200      -         CardUpgrade                    Summon animation
 lottery_goldenbg.jpg                 background  640x960      -         -                              Summon animation
 lottery_goldendragon.png             effect      420x420      -         CardUpgrade                    Summon animation
