@@ -105,6 +105,17 @@ void CCProgressTimer::setType(CCProgressTimerType type) {
     m_eType = type;
 }
 
+ccColor3B CCProgressTimer::getColor() const {
+    return m_pSprite ? m_pSprite->getColor() : ccColor3B{255, 255, 255};
+}
+
+void CCProgressTimer::setColor(const ccColor3B& color) {
+    if (!m_pSprite)
+        return;
+    m_pSprite->setColor(color);
+    updateColor();
+}
+
 void CCProgressTimer::setSprite(CCSprite* sprite) {
     if (sprite == m_pSprite)
         return;

@@ -54,6 +54,9 @@ public:
     // outside the enumeration is refused (logged).
     void setType(CCProgressTimerType type);
     CCSprite* getSprite() const { return m_pSprite; }
+    // The picture's colour (white without a sprite); the vertices take a new one at once.
+    ccColor3B getColor() const;
+    void setColor(const ccColor3B& color);
     // Retains the new sprite, takes its content size and drops the vertices.
     void setSprite(CCSprite* sprite);
 

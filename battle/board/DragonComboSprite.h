@@ -1,0 +1,41 @@
+#pragma once
+// DragonComboSprite: the label a cleared group leaves on the board, the combo
+// art with the combo number. It drops in as its group fades and pops when the
+// cascade is over; each pop of a turn with several groups gives every team
+// member its combo bonus. The first group of a turn (combo index 0) shows no
+// label but still takes part in the pops.
+//
+// Labels live in the battle's combo layer, tagged by combo index, from their
+// group's removal to the end of their pop, when they remove themselves.
+// Factories return autoreleased labels. Main thread only.
+#include <string>
+
+#include "engine/nodes/CCNode.h"
+
+class DragonComboSprite : public CCNode {
+public:
+    // The label of combo index, already running its drop-in after delay.
+    static DragonComboSprite* create(int comboIndex, float delay);
+
+    // The end-of-cascade pop (the labels-pending count of the board rises now
+    // and falls when the label is gone).
+    void pop();
+
+    int getComboIndex() const { return m_comboIndex; }
+    // The number's text: "<" and the combo number (index + 1) in the atlas's digits.
+    static std::string numberText(int comboIndex);
+    // The combo word in the atlas's glyphs.
+    static constexpr const char* kWordText = ",.:;.";
+
+private:
+    DragonComboSprite() = default;
+    bool initWithIndex(int comboIndex, float delay);
+    void onLanded();
+    void giveBonus();
+    void fadeTexts();
+    void finish();
+
+    int m_comboIndex = 0;
+    CCNode* m_word = nullptr;   // a child
+    CCNode* m_number = nullptr; // a child
+};
