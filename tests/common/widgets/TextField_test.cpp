@@ -138,7 +138,7 @@ TEST_F(TextFieldGLTest, TextViewScrollsItsTextAndOkCallsThePanelsTarget) {
     textView->setTarget(&closer);
     textView->setCallback(callfuncO_selector(Closer::closed));
     textView->setAnchorPoint(CCPoint(0.5f, 0.5f));
-    textView->setPosition(CCPoint(160, 240)); // a 280 x 300 panel in the middle of the screen
+    textView->setPosition(CCPoint(160, 240)); // the panel in the middle of the screen
     std::string text;
     for (int i = 1; i <= 30; ++i)
         text += "Help line " + std::to_string(i) + "\n";
@@ -165,9 +165,9 @@ TEST_F(TextFieldGLTest, TextViewScrollsItsTextAndOkCallsThePanelsTarget) {
     EXPECT_NEAR(textView->getIndicator()->getRatio(), 1 - 60 / (contentHeight - viewHeight), 1e-4);
     EXPECT_TRUE(golden::matches(drawFrame(), "widgets/text_view_scrolled"));
 
-    // OK: the item hangs from y 110 pixels of the panel (whose foot is at 90
-    // points), 70 high, centred.
-    tap(160, 480 - (90 + 37.5f));
+    // OK: the item hangs from y 110 pixels of the panel, 70 high, centred.
+    const float foot = 240 - textView->getContentSize().height / 2;
+    tap(160, 480 - (foot + 37.5f));
     ASSERT_EQ(closer.views.size(), 1u);
     EXPECT_EQ(closer.views[0], textView);
 }
