@@ -2,6 +2,10 @@
 add_library(qm_options INTERFACE)
 target_include_directories(qm_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(qm_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# A program records only the shared libraries it calls: the platform libraries
+# (GL, EGL, SDL, pango) reach the link through the engine, and a program that
+# draws nothing must not load the GL driver at start-up.
+target_link_options(qm_options INTERFACE LINKER:--as-needed)
 if(QM_WARNINGS_AS_ERRORS)
   target_compile_options(qm_options INTERFACE -Werror)
 endif()

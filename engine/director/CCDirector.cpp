@@ -7,6 +7,8 @@
 #include "engine/nodes/CCScene.h"
 #include "engine/platform/CCFrameDriver.h"
 #include "engine/platform/CCGLU.h"
+#include "engine/platform/CCMessageBox.h"
+#include "engine/platform/CCMessageBoxLayer.h"
 #include "engine/platform/CCGLViewBridge.h"
 #include "engine/platform/CCGLView.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
@@ -32,6 +34,9 @@ CCDirector* CCDirector::sharedDirector() {
     static CCDisplayLinkDirector* s_director = [] {
         CCDisplayLinkDirector* director = new CCDisplayLinkDirector();
         director->init();
+        // Message boxes are drawn only where there is a director to draw them.
+        ccSetMessageBoxPresenter(
+            [](const char* message, const char* title) { CCMessageBoxLayer::show(message, title); });
         ccRegisterWorldPurge("CCDirector scenes", kCCPurgeScenes + 10,
                              &CCDirector::purgeSharedDirectorScenes);
         ccRegisterWorldPurge("CCDirector", kCCPurgeDirector, &CCDirector::purgeSharedDirectorSettings);

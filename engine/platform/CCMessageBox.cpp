@@ -1,10 +1,20 @@
 #include "engine/platform/CCMessageBox.h"
 
+#include <atomic>
 #include <string>
 
-#include "engine/platform/CCMessageBoxLayer.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCMainThreadQueue.h"
+
+namespace {
+
+std::atomic<CCMessageBoxPresenter> s_presenter{nullptr};
+
+} // namespace
+
+void ccSetMessageBoxPresenter(CCMessageBoxPresenter presenter) {
+    s_presenter.store(presenter);
+}
 
 void ccMessageBox(const char* message, const char* title) {
     std::string text = message ? message : "";
@@ -14,6 +24,8 @@ void ccMessageBox(const char* message, const char* title) {
     // director has (window or headless), or only logged when it has none. The
     // caller does not wait for it, so a worker never blocks on a main thread
     // that may be waiting for it.
-    CCMainThreadQueue::sharedQueue()->post(
-        [text, heading] { CCMessageBoxLayer::show(text.c_str(), heading.c_str()); });
+    CCMainThreadQueue::sharedQueue()->post([text, heading] {
+        if (CCMessageBoxPresenter present = s_presenter.load())
+            present(text.c_str(), heading.c_str());
+    });
 }

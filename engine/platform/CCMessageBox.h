@@ -9,3 +9,9 @@
 // this cannot deadlock with a main thread that waits for the worker. Either
 // text may be null.
 void ccMessageBox(const char* message, const char* title);
+
+// How a box is drawn. The director sets it when it is first made (the
+// engine's CCMessageBoxLayer), so a program that never draws does not link the
+// drawing code (nor the GL driver behind it) and only logs. Null: log only.
+using CCMessageBoxPresenter = void (*)(const char* message, const char* title);
+void ccSetMessageBoxPresenter(CCMessageBoxPresenter presenter);

@@ -43,8 +43,12 @@ public:
     std::string root;
 };
 
+// Replaces what stands at path: a link (the generated art linked into a test's
+// bundle) is replaced, never written through into the shared folder.
 inline void writeFile(const std::string& path, const std::string& bytes) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
     std::ofstream(path, std::ios::binary) << bytes;
 }
 

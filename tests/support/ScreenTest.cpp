@@ -33,21 +33,6 @@ const char kMessageBoxPrefix[] = "message box [";
 
 } // namespace
 
-// ---- RecordingSoundOutput ----
-
-void RecordingSoundOutput::playBackgroundMusic(const std::string& file, bool loop) {
-    calls.push_back("music " + file + (loop ? " loop" : ""));
-}
-void RecordingSoundOutput::stopBackgroundMusic() {
-    calls.push_back("stop music");
-}
-void RecordingSoundOutput::playEffect(const std::string& file, bool loop) {
-    calls.push_back("effect " + file + (loop ? " loop" : ""));
-}
-void RecordingSoundOutput::stopAllEffects() {
-    calls.push_back("stop effects");
-}
-
 // ---- set-up and take-down ----
 
 std::string ScreenTest::contentDir() const {

@@ -43,28 +43,17 @@
 #include <vector>
 
 #include "app/platform/PlatformShell.h"
-#include "common/SoundManager.h"
 #include "engine/platform/CCClock.h"
 #include "engine/platform/headless/CCHeadlessRunLoop.h"
 #include "engine/support/CCGeometry.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SoundRecorder.h"
 #include "tools/fixture-server/FixtureServer.h"
 
 class CCHeadlessGLView;
 class CCMessageBoxLayer;
 class CCNode;
 class CCScene;
-
-// Keeps every request of the sound manager as one line: "music 1.mp3 loop",
-// "stop music", "effect 4.mp3", "effect 10.mp3 loop", "stop effects".
-class RecordingSoundOutput : public SoundOutput {
-public:
-    void playBackgroundMusic(const std::string& file, bool loop) override;
-    void stopBackgroundMusic() override;
-    void playEffect(const std::string& file, bool loop) override;
-    void stopAllEffects() override;
-    std::vector<std::string> calls;
-};
 
 class ScreenTest : public ::testing::Test {
 public:
@@ -154,7 +143,7 @@ private:
     CCHeadlessRunLoop m_loop{&m_clock};
     CCHeadlessGLView* m_view = nullptr;      // held by the director
     std::unique_ptr<FixtureServer> m_server; // made in SetUp, from contentDir()
-    RecordingSoundOutput m_sounds;
+    SoundRecorder m_sounds;
     RecordingPlatformShell m_shell;
     LogCapture m_log;
     std::string m_tempDir;

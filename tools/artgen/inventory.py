@@ -13,7 +13,7 @@ from dataclasses import dataclass, field
 
 IMAGES = """
 10days_tap_bg.png                    panel       600x560      hand      -                              Daily login reward
-Alert_Bg_Small.png                   panel       520x320      -         -                              Other alert boxes
+Alert_Bg_Small.png                   panel       540x460      -         -                              Other alert boxes
 AttackEffect_0_0.png                 effect      200x200      -         AttackEffect_0                 Elements and damage rules
 Attack_DetailLab.png                 panel       200x50       sword     -                              Troop info pop-up
 Attack_ElementsCommunity.png         effect      300x300      -         DragonPics                     Battle layer and turn flow
@@ -154,15 +154,15 @@ invite_20_img.png                    icon        120x120      gift      -       
 invite_5_img.png                     icon        120x120      gift      -                              Invitations
 invite_note_img.png                  panel       560x120      gift      -                              Invitations
 lefttopIcon.png                      icon        96x96       crown     HomePage                       Menu page
-loading_boxbg.png                    panel       90x180      -         Loading                        Waiting indicator
-loading_text_A.png                   glyph       56x64       -         Loading                        Waiting indicator
-loading_text_D.png                   glyph       56x64       -         Loading                        Waiting indicator
-loading_text_G.png                   glyph       56x64       -         Loading                        Waiting indicator
-loading_text_I.png                   glyph       56x64       -         Loading                        Waiting indicator
-loading_text_L.png                   glyph       56x64       -         Loading                        Waiting indicator
-loading_text_N.png                   glyph       56x64       -         Loading                        Waiting indicator
-loading_text_O.png                   glyph       56x64       -         Loading                        Waiting indicator
-loading_text_Point.png               glyph       20x20       star      Loading                        Waiting indicator
+loading_boxbg.png                    panel       220x200     -         Loading                        Waiting indicator
+loading_text_A.png                   glyph       36x44       -         Loading                        Waiting indicator
+loading_text_D.png                   glyph       36x44       -         Loading                        Waiting indicator
+loading_text_G.png                   glyph       36x44       -         Loading                        Waiting indicator
+loading_text_I.png                   glyph       36x44       -         Loading                        Waiting indicator
+loading_text_L.png                   glyph       36x44       -         Loading                        Waiting indicator
+loading_text_N.png                   glyph       36x44       -         Loading                        Waiting indicator
+loading_text_O.png                   glyph       36x44       -         Loading                        Waiting indicator
+loading_text_Point.png               glyph       16x16       star      Loading                        Waiting indicator
 lottery_centerball.png               effect      200x200      -         CardUpgrade                    Summon animation
 lottery_goldenbg.jpg                 background  640x960      -         -                              Summon animation
 lottery_goldendragon.png             effect      420x420      -         CardUpgrade                    Summon animation

@@ -292,6 +292,12 @@ def paint_panel(cr, w, h, img, rng):
         return
     dark_panel = any(k in name for k in ("alert", "dialog", "notifi", "info_bg", "battle", "round", "attackselect",
                                          "gold_summon", "composite_textbg", "mainpage_card_showbg", "invite_way"))
+    if "systembox" in name:
+        # The root screen's tip bar: its tips scroll by in gold, which only a
+        # deep bar keeps readable.
+        S.panel(cr, 0, 0, w, h, r=h * 0.3, fill=(S.NAVY_LIGHT, S.NAVY), border=S.RARITY_METAL["silver"],
+                border_width=max(2, h * 0.06), inner=False)
+        return
     inputs = "input" in name
     if inputs:
         x, y, iw, ih = S.panel(cr, 0, 0, w, h, r=h * 0.3, fill=(S.hex_rgb("#ffffff"), S.hex_rgb("#eef4ff")),

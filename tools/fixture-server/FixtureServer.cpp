@@ -16,11 +16,11 @@
 #include <unistd.h>
 
 #include <httplib.h>
-#include <nettle/md5.h>
 #include <zlib.h>
 
 #include "net/codec/RequestCodec.h"
 #include "net/config/GameConfig.h"
+#include "tools/fixture-server/ServerProgram.h"
 
 namespace fs = std::filesystem;
 
@@ -28,37 +28,9 @@ namespace {
 const char* const kJson = "application/json";
 const char* const kEncoded = "text/plain";
 
-std::optional<std::string> readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string md5Hex(const std::string& bytes) {
-    md5_ctx ctx;
-    md5_init(&ctx);
-    md5_update(&ctx, bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()));
-    uint8_t digest[MD5_DIGEST_SIZE];
-    md5_digest(&ctx, MD5_DIGEST_SIZE, digest);
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (uint8_t b : digest) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
-}
-
-// A resource name is one plain file name of the folder, nothing that climbs out.
-bool isPlainFileName(const std::string& name) {
-    if (name.empty() || name[0] == '.')
-        return false;
-    for (char c : name)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-'))
-            return false;
-    return true;
-}
+using serverprogram::isPlainFileName;
+using serverprogram::md5Hex;
+using serverprogram::readFile;
 
 // The server's replies are %XX-unescaped by the client after decoding, so a
 // literal "%" must travel as "%25".

@@ -13,10 +13,8 @@
 #include <string>
 #include <vector>
 
-#include <pthread.h>
-#include <signal.h>
-
 #include "tools/fixture-server/FixtureServer.h"
+#include "tools/fixture-server/ServerProgram.h"
 #include "tools/game-server/GameServerMain.h"
 
 namespace {
@@ -37,19 +35,19 @@ int main(int argc, char** argv) {
         int delayMs;
     };
     std::vector<Rule> rules;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (i + 1 >= argc)
-            return usage();
-        const std::string value = argv[++i];
-        if (arg == "--port") {
-            port = std::atoi(value.c_str());
-        } else if (arg == "--content") {
-            content = value;
-        } else if (arg == "--misbehave") {
+    const bool understood =
+        serverprogram::readOptions(argc, argv, {}, [&](const std::string& name, const std::string& value) {
+            if (name == "--port")
+                return serverprogram::parsePort(value, &port);
+            if (name == "--content") {
+                content = value;
+                return true;
+            }
+            if (name != "--misbehave")
+                return false;
             const size_t eq = value.find('=');
             if (eq == std::string::npos)
-                return usage();
+                return false;
             std::string mode = value.substr(eq + 1);
             int delayMs = 0;
             if (size_t colon = mode.find(':'); colon != std::string::npos) {
@@ -58,21 +56,15 @@ int main(int argc, char** argv) {
             }
             std::optional<FixtureMisbehaviour> how = fixtureMisbehaviourByName(mode);
             if (!how)
-                return usage();
+                return false;
             rules.push_back(Rule{value.substr(0, eq), *how, delayMs});
-        } else {
-            return usage();
-        }
-    }
+            return true;
+        });
+    if (!understood)
+        return usage();
 
     // Wait for the stop signal on this thread; the server's threads never see it.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-
+    serverprogram::StopSignals stop;
     FixtureServer server(content);
     for (const Rule& rule : rules)
         server.misbehave(rule.act, rule.how, rule.delayMs);
@@ -83,8 +75,7 @@ int main(int argc, char** argv) {
     std::printf("fixture-server listening on %s\n", server.host().c_str());
     std::fflush(stdout);
 
-    int received = 0;
-    sigwait(&stopSignals, &received);
+    stop.waitForStop();
     server.stop();
     return 0;
 }

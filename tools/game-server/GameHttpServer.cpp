@@ -8,42 +8,14 @@
 #include <optional>
 
 #include <httplib.h>
-#include <nettle/md5.h>
+
+#include "tools/fixture-server/ServerProgram.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-std::optional<std::string> readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string md5Hex(const std::string& bytes) {
-    md5_ctx ctx;
-    md5_init(&ctx);
-    md5_update(&ctx, bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()));
-    uint8_t digest[MD5_DIGEST_SIZE];
-    md5_digest(&ctx, MD5_DIGEST_SIZE, digest);
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (uint8_t b : digest) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
-}
-
-// A resource name is one plain file name of the folder, nothing that climbs out.
-bool isPlainFileName(const std::string& name) {
-    if (name.empty() || name[0] == '.')
-        return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
-    });
-}
-} // namespace
+using serverprogram::isPlainFileName;
+using serverprogram::md5Hex;
+using serverprogram::readFile;
 
 GameHttpServer::GameHttpServer(GameService& service, const GameContent& content, std::string resourceDir)
     : m_service(service), m_content(content), m_resourceDir(std::move(resourceDir)) {}

@@ -7,9 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include <pthread.h>
-#include <signal.h>
-
+#include "tools/fixture-server/ServerProgram.h"
 #include "tools/game-server/GameHttpServer.h"
 
 namespace fs = std::filesystem;
@@ -48,43 +46,31 @@ int runGameMode(int argc, char** argv) {
     std::string resourceDir; // default: <content>/res
     unsigned long long seed = 16;
     bool reset = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--game") {
-            continue;
-        } else if (arg == "--reset") {
-            reset = true;
-            continue;
-        }
-        if (i + 1 >= argc)
-            return usage();
-        const std::string value = argv[++i];
-        char* end = nullptr;
-        if (arg == "--port") {
-            port = static_cast<int>(std::strtol(value.c_str(), &end, 10));
-            if (*end || port < 0 || port > 65535)
-                return usage();
-        } else if (arg == "--db") {
-            db = value;
-        } else if (arg == "--content") {
-            contentDir = value;
-        } else if (arg == "--res") {
-            resourceDir = value;
-        } else if (arg == "--seed") {
-            seed = std::strtoull(value.c_str(), &end, 10);
-            if (*end)
-                return usage();
-        } else {
-            return usage();
-        }
-    }
+    const bool understood = serverprogram::readOptions(
+        argc, argv, {"--game", "--reset"}, [&](const std::string& name, const std::string& value) {
+            char* end = nullptr;
+            if (name == "--game")
+                return true;
+            if (name == "--reset")
+                return reset = true;
+            if (name == "--port")
+                return serverprogram::parsePort(value, &port);
+            if (name == "--db")
+                db = value;
+            else if (name == "--content")
+                contentDir = value;
+            else if (name == "--res")
+                resourceDir = value;
+            else if (name == "--seed")
+                seed = std::strtoull(value.c_str(), &end, 10);
+            else
+                return false;
+            return !end || !*end;
+        });
+    if (!understood)
+        return usage();
 
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    serverprogram::StopSignals stop;
 
     std::unique_ptr<GameContent> content;
     try {
@@ -115,8 +101,7 @@ int runGameMode(int argc, char** argv) {
     }
     std::printf("game-server listening on %s\n", server.host().c_str());
     std::fflush(stdout);
-    int received = 0;
-    sigwait(&stopSignals, &received);
+    stop.waitForStop();
     server.stop();
     return 0;
 }

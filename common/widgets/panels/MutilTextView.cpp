@@ -1,5 +1,7 @@
 #include "common/widgets/panels/MutilTextView.h"
 
+#include <cmath>
+
 #include "app/platform/PlatformServices.h"
 #include "common/widgets/CCMenuItemBT.h"
 #include "common/widgets/Indicator.h"
@@ -105,7 +107,13 @@ void MutilTextView::setText(const char* text) {
     const float scale = CC_CONTENT_SCALE_FACTOR();
     const CCSize view = m_scrollLayer->getViewSize();
     const std::string shown = text ? text : "";
-    const CCSize measured = getTextSize(shown, CCSize(view.width / scale, 400), "Helvetica", int(24 / scale));
+    // Measured at the size the text is drawn, in pixels: glyph widths do not
+    // grow in step with the font size, so a box measured at half the size
+    // wrapped the longest line once drawn at content scale 2. And no height
+    // limit: a box capped at 400 points cut off every line past it, and the
+    // text view is there to scroll them into sight.
+    const CCSize pixels = getTextSize(shown, CCSize(view.width, 0), "Helvetica", 24);
+    const CCSize measured(std::ceil(pixels.width / scale), std::ceil(pixels.height / scale));
     CCLabelTTF* label =
         CCLabelTTF::labelWithString(shown.c_str(), measured, CCTextAlignmentLeft, "Helvetica", 24 / scale);
     if (!label) {

@@ -27,22 +27,9 @@
 #include "engine/touch/CCTouchDispatcher.h"
 #include "tests/engine/TestFiles.h"
 #include "tests/support/HeadlessDirectorTest.h"
+#include "tests/support/SoundRecorder.h"
 
 namespace pagetest {
-
-class RecordingSound : public SoundOutput {
-public:
-    void playBackgroundMusic(const std::string&, bool) override {}
-    void stopBackgroundMusic() override {}
-    void playEffect(const std::string& file, bool) override { effects.push_back(file); }
-    void stopAllEffects() override {}
-    std::vector<std::string> take() {
-        std::vector<std::string> out;
-        out.swap(effects);
-        return out;
-    }
-    std::vector<std::string> effects;
-};
 
 // One frame of a test sheet: a solid block of colour (RGBA).
 struct TestFrame {
@@ -171,7 +158,7 @@ protected:
     }
 
     testfiles::GameFolders folders;
-    RecordingSound sound;
+    SoundRecorder sound;
     RecordingPlatformShell shell;
     CCManualClock cpu;
     CCScene* scene = nullptr;

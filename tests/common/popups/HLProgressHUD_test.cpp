@@ -9,6 +9,7 @@
 #include "engine/menus/CCMenu.h"
 #include "engine/menus/CCMenuItemSprite.h"
 #include "engine/sprites/CCSprite.h"
+#include "engine/sprites/CCSpriteFrameCache.h"
 #include "engine/touch/CCTouchDispatcher.h"
 #include "net/resources/ResourceUpdate.h"
 #include "tests/common/popups/PopupTestKit.h"
@@ -30,9 +31,11 @@ protected:
     }
     std::vector<CCNode*> dots() {
         std::vector<CCNode*> found;
+        CCSpriteFrame* dot =
+            CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("loading_text_Point.png");
         for (CCObject* child : *hud()->getBox()->getChildren())
             if (auto* sprite = dynamic_cast<CCSprite*>(child);
-                sprite && !dynamic_cast<CCLabelTTF*>(child) && sprite->getContentSize().width == 8.f)
+                sprite && !dynamic_cast<CCLabelTTF*>(child) && dot && sprite->isFrameDisplayed(dot))
                 found.push_back(sprite);
         return found;
     }

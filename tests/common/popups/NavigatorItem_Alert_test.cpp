@@ -92,9 +92,10 @@ TEST_F(NavigatorItemAlertGLTest, ButtonsRunTheirCallBacksAndTheItemStays) {
 }
 
 TEST_F(NavigatorItemAlertGLTest, GoldenFrameInAPage) {
-    // The menu scene's layout on a phone: pages in a container scaled to half.
+    // The menu scene's layout: pages in a container scaled by half the content
+    // scale, so the 640 x 960 design fills the screen.
     CCNode* container = CCNode::node();
-    container->setScale(0.5f);
+    container->setScale(director->getContentScaleFactor() * 0.5f);
     container->setAnchorPoint(CCPointZero);
     scene->addChild(container);
     NavigatorViewGroup* group = NavigatorViewGroup::create(container);

@@ -1,6 +1,6 @@
 #pragma once
-// The popup tests' fixture: a headless 320 x 480 view (content scale 1) on a
-// manual clock, the test pictures (PopupArt.h) in a private bundle folder, the
+// The popup tests' fixture: the game's 320 x 480 view at content scale 2 on a
+// manual clock, the game's generated art linked into a private bundle folder, the
 // test fonts, a sound recorder, fingers injected through the GL view bridge in
 // GL points (origin bottom-left), and frames stepped with exact times. Each
 // test ends with a reset world.
@@ -9,26 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "common/SoundManager.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/platform/CCGLViewBridge.h"
 #include "engine/support/CCArray.h"
 #include "engine/support/CCWorldReset.h"
 #include "engine/touch/CCTouchDispatcher.h"
-#include "tests/common/popups/PopupArt.h"
+#include "tests/engine/TestFiles.h"
+#include "tests/support/GeneratedArt.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/HeadlessDirectorTest.h"
+#include "tests/support/SoundRecorder.h"
 
 namespace popuptest {
-
-class SoundRecorder : public SoundOutput {
-public:
-    void playBackgroundMusic(const std::string&, bool) override {}
-    void stopBackgroundMusic() override {}
-    void playEffect(const std::string& file, bool) override { effects.push_back(file); }
-    void stopAllEffects() override {}
-    std::vector<std::string> effects;
-};
 
 // Counts its call-backs; lets a test see whether it is still alive.
 class Listener : public CCObject {
@@ -59,9 +51,9 @@ protected:
     void SetUp() override {
         testfiles::useTestFonts();
         HeadlessDirectorTest::SetUp();
-        popupart::writeAll(folders.bundle());
+        ASSERT_TRUE(generatedart::linkInto(folders.bundle()));
         SoundManager::instance()->setOutput(&sound);
-        ASSERT_TRUE(start(kWidth, kHeight, 1.f, 0x304050FF));
+        ASSERT_TRUE(start(kWidth, kHeight, 2.f, 0x304050FF));
         scene = CCScene::node();
         drawFrame(scene);
     }

@@ -13,6 +13,7 @@
 #include "common/widgets/ZTMarquee.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/sprites/CCSpriteFrame.h"
+#include "engine/textures/CCTexture2D.h"
 #include "net/resources/ResourceUpdate.h"
 #include "tests/common/widgets/WidgetTestKit.h"
 
@@ -36,18 +37,21 @@ TEST_F(BadgesGLTest, BadgeShowsNonZeroNumbersAndWidensWithThem) {
                  {"12345", true, true},
                  {"new", false, false},
                  {"-3", true, false}};
+    const float picture = badge->getTexture()->getContentSizeInPixels().width;
     for (const auto& c : cases) {
         badge->setText(c.text);
         EXPECT_EQ(badge->getIsVisible(), c.visible) << c.text;
         const float labelWidth = badge->getLabel()->getContentSizeInPixels().width;
         const float width = badge->getContentSizeInPixels().width;
-        EXPECT_FLOAT_EQ(width, std::max(labelWidth + 35, 40.f)) << c.text;
+        EXPECT_FLOAT_EQ(width, std::max(labelWidth + 35, picture)) << c.text;
         if (c.wider) {
             EXPECT_GT(width, 100) << c.text;
         }
         EXPECT_FLOAT_EQ(badge->getLabel()->getPositionInPixels().x, width / 2 - 3) << c.text;
-        // The ends keep their width: the stretch sits between x 20 and width - 20.
-        EXPECT_FLOAT_EQ(badge->getStrip().vertices[4].x, width - 20) << c.text;
+        // The ends keep their width: the stretch sits between half the
+        // picture's width from either end.
+        EXPECT_FLOAT_EQ(badge->getStrip().vertices[2].x, picture / 2) << c.text;
+        EXPECT_FLOAT_EQ(badge->getStrip().vertices[4].x, width - picture / 2) << c.text;
     }
     badge->setNumber(7);
     badge->addNumber(0);
@@ -117,7 +121,7 @@ TEST_F(BadgesGLTest, MirroredPanelOverlapsItsHalves) {
 
 TEST_F(BadgesGLTest, MarqueeJoinsItsTextsAndPassesForEver) {
     ASSERT_TRUE(startView());
-    ZTMarquee* marquee = ZTMarquee::create(getResourcePath("tips_bg.png").c_str());
+    ZTMarquee* marquee = ZTMarquee::create(getResourcePath("pubic_input_systembox.png").c_str());
     ASSERT_NE(marquee, nullptr);
     show(marquee);
     CCLabelTTF* label = marquee->getLabel();
@@ -125,19 +129,20 @@ TEST_F(BadgesGLTest, MarqueeJoinsItsTextsAndPassesForEver) {
     EXPECT_STREQ(label->getString(), "");
     EXPECT_EQ(label->numberOfRunningActions(), 0u);
 
+    const float barWidth = marquee->getContentSize().width;
     marquee->setTexts({"one", "two"});
     EXPECT_STREQ(label->getString(), "one        two ");
-    EXPECT_FLOAT_EQ(label->getPosition().x, 240) << "starts at the right edge";
+    EXPECT_FLOAT_EQ(label->getPosition().x, barWidth) << "starts at the right edge";
     advance(0.3 + 1.0 / 30); // an action's first frame starts its clock
     EXPECT_NEAR(label->getPosition().x, 0, 0.01);
     advance(1.0);
     EXPECT_NEAR(label->getPosition().x, 0, 0.01) << "rests a second";
     const float width = label->getContentSize().width;
-    const float out = 25.f / 240 * width;
+    const float out = 25.f / barWidth * width;
     advance(out / 2);
     EXPECT_NEAR(label->getPosition().x, -width / 2, 1);
     advance(out / 2 + 2.0 / 30);
-    EXPECT_GT(label->getPosition().x, 100) << "the next pass starts from the right again";
+    EXPECT_GT(label->getPosition().x, barWidth / 2) << "the next pass starts from the right again";
     EXPECT_EQ(label->numberOfRunningActions(), 1u);
 
     // Text wider than the largest texture: the label stays empty, nothing breaks.
@@ -147,8 +152,8 @@ TEST_F(BadgesGLTest, MarqueeJoinsItsTextsAndPassesForEver) {
 }
 
 TEST_F(BadgesGLTest, MarqueeMidPassGolden) {
-    ASSERT_TRUE(start(260, 60, 1.f, 0x101010FF));
-    ZTMarquee* marquee = ZTMarquee::create(getResourcePath("tips_bg.png").c_str());
+    ASSERT_TRUE(start(270, 56, 2.f, 0x101010FF));
+    ZTMarquee* marquee = ZTMarquee::create(getResourcePath("pubic_input_systembox.png").c_str());
     ASSERT_NE(marquee, nullptr);
     marquee->setPosition(CCPoint(10, 12));
     CCScene* scene = CCScene::node();
@@ -193,7 +198,7 @@ TEST_F(BadgesGLTest, MissingArtGivesNullOrAnEmptyPicture) {
 }
 
 TEST_F(BadgesGLTest, BadgesAndIndicatorGolden) {
-    ASSERT_TRUE(start(300, 140, 1.f, 0x2A2A40FF));
+    ASSERT_TRUE(start(300, 140, 2.f, 0x2A2A40FF));
     CCScene* scene = CCScene::node();
     const struct {
         int number;
@@ -207,8 +212,8 @@ TEST_F(BadgesGLTest, BadgesAndIndicatorGolden) {
         scene->addChild(badge);
     }
     Indicator* indicator = Indicator::create();
-    indicator->setBarLength(100);
-    indicator->setKnobLength(30);
+    indicator->setBarLength(200);
+    indicator->setKnobLength(60);
     indicator->setRatio(0.3f);
     indicator->setAnchorPoint(CCPoint(0.5f, 0));
     indicator->setPosition(CCPoint(270, 20));

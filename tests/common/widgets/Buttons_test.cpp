@@ -21,13 +21,13 @@ public:
 
 class ButtonsGLTest : public WidgetGLTest {
 protected:
-    // A 160 x 60 button at (80, 100)-(240, 160) points (view y 320-380).
+    // A 90 x 35 button at (80, 100)-(170, 135) points (view y 345-380).
     CCButton* button(bool enabled = true) {
         if (!view) {
             EXPECT_TRUE(startView()); // pictures need the GL context
         }
         CCButton* b = CCButton::create();
-        b->setSpriteAndTitle(CCSprite::spriteWithFile(getResourcePath("button_blue.png").c_str()), "Go",
+        b->setSpriteAndTitle(CCSprite::spriteWithFile(getResourcePath("btn_180X70_blue.png").c_str()), "Go",
                              ccColor3B{255, 255, 255}, 28);
         b->setPosition(CCPoint(80, 100));
         b->target = &owner;
@@ -41,17 +41,17 @@ protected:
 TEST_F(ButtonsGLTest, TapCountsWithinTwentyPointsOfTheTouchDown) {
     CCButton* b = button();
     show(b);
-    ASSERT_FLOAT_EQ(b->getContentSize().width, 160);
+    ASSERT_FLOAT_EQ(b->getContentSize().width, 90);
     const struct {
         const char* name;
         float downX, downY, upX, upY;
         bool called;
-    } cases[] = {{"still", 100, 350, 100, 350, true},
-                 {"15 away", 100, 350, 115, 350, true},
-                 {"15 away, outside the button", 230, 350, 245, 350, true},
-                 {"25 away", 100, 350, 125, 350, false},
-                 {"20 away", 100, 350, 100, 370, false},
-                 {"down outside", 40, 350, 40, 350, false}};
+    } cases[] = {{"still", 100, 360, 100, 360, true},
+                 {"15 away", 100, 360, 115, 360, true},
+                 {"15 away, outside the button", 160, 360, 175, 360, true},
+                 {"25 away", 100, 360, 125, 360, false},
+                 {"20 away", 100, 360, 100, 380, false},
+                 {"down outside", 40, 360, 40, 360, false}};
     for (const auto& c : cases) {
         owner.presses.clear();
         touchDown(c.downX, c.downY);
@@ -82,12 +82,12 @@ TEST_F(ButtonsGLTest, HiddenStoppedOrDisabledButtonsClaimNothing) {
     CCTouchDispatcher* dispatcher = CCTouchDispatcher::sharedDispatcher();
     EXPECT_EQ(dispatcher->findHandler(disabled), nullptr) << "a disabled button does not register on enter";
     EXPECT_EQ(dispatcher->findHandler(stopped), nullptr);
-    tap(100, 350);
+    tap(100, 360);
     EXPECT_TRUE(owner.presses.empty());
 
     disabled->setIsTouchEnabled(true);
     EXPECT_NE(dispatcher->findHandler(disabled), nullptr) << "enabling a running button registers it at once";
-    tap(100, 350);
+    tap(100, 360);
     ASSERT_EQ(owner.presses.size(), 1u);
     EXPECT_EQ(owner.presses[0], disabled);
 
@@ -105,8 +105,8 @@ TEST_F(ButtonsGLTest, MenuButtonsCentreTheirLabelOrIcon) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getColor().r, 255);
     EXPECT_EQ(label->getColor().b, 255);
-    EXPECT_FLOAT_EQ(label->getPositionInPixels().x, 90);
-    EXPECT_FLOAT_EQ(label->getPositionInPixels().y, 35);
+    EXPECT_FLOAT_EQ(label->getPositionInPixels().x, 45) << "the centre of a 90 x 35 button";
+    EXPECT_FLOAT_EQ(label->getPositionInPixels().y, 17.5f);
     EXPECT_EQ(label->getZOrder(), 9999);
     EXPECT_EQ(item->getSelectedImage(), nullptr);
 
@@ -119,10 +119,10 @@ TEST_F(ButtonsGLTest, MenuButtonsCentreTheirLabelOrIcon) {
 
     CCSprite* icon = CCSprite::spriteWithFile(getResourcePath("side_bar.png").c_str());
     CCMenuItemBT* iconItem = CCMenuItemBT::createWithIcon(
-        CCSprite::spriteWithFile(getResourcePath("button_blue.png").c_str()), icon, nullptr, nullptr);
+        CCSprite::spriteWithFile(getResourcePath("btn_180X70_blue.png").c_str()), icon, nullptr, nullptr);
     ASSERT_NE(iconItem, nullptr);
     EXPECT_EQ(iconItem->getLabel(), nullptr);
-    EXPECT_FLOAT_EQ(icon->getPositionInPixels().x, 80);
+    EXPECT_FLOAT_EQ(icon->getPositionInPixels().x, 45);
 
     EXPECT_EQ(CCMenuItemBT::createWithFile(getResourcePath("nowhere.png").c_str(), "X", nullptr, nullptr, 30,
                                            -1, 1),
@@ -138,18 +138,22 @@ TEST_F(ButtonsGLTest, FrameMirrorsItsRightHalfFromTheRightEdge) {
     EXPECT_FLOAT_EQ(right->getPositionInPixels().x, 400);
     EXPECT_FLOAT_EQ(right->getScaleX(), -1);
     LeftBorder* half = LeftBorder::create();
-    EXPECT_FLOAT_EQ(half->getContentSizeInPixels().width, 24);
-    EXPECT_FLOAT_EQ(half->getContentSizeInPixels().height, 100);
+    const CCSize top =
+        CCSprite::spriteWithFile(getResourcePath("public_frame1.png").c_str())->getContentSizeInPixels();
+    const CCSize bottom =
+        CCSprite::spriteWithFile(getResourcePath("public_frame2.png").c_str())->getContentSizeInPixels();
+    EXPECT_FLOAT_EQ(half->getContentSizeInPixels().width, bottom.width);
+    EXPECT_FLOAT_EQ(half->getContentSizeInPixels().height, top.height + bottom.height);
 }
 
 TEST_F(ButtonsGLTest, FrameWithButtonsGolden) {
-    ASSERT_TRUE(start(260, 200, 1.f, 0x1E2430FF));
+    ASSERT_TRUE(start(260, 200, 2.f, 0x1E2430FF));
     CCScene* scene = CCScene::node();
-    Borders* frame = Borders::create(240, 180);
+    Borders* frame = Borders::create(480, 360); // design units: 240 x 180 points
     frame->setPosition(CCPoint(10, 10));
     scene->addChild(frame);
     CCMenuItemBT* item = CCMenuItemBT::createWithFile(getResourcePath("btn_180X70_green.png").c_str(), "OK",
-                                                      nullptr, nullptr, 30, -1, 1);
+                                                      nullptr, nullptr, 30 / 2.f, -1, 1);
     item->setPosition(CCPoint(130, 55));
     CCMenu* menu = CCMenu::menuWithItem(item);
     menu->setPosition(CCPoint(0, 0));

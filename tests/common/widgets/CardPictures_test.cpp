@@ -18,6 +18,7 @@
 #include "net/resources/ResourceUpdate.h"
 #include "tests/common/support/CardFixtures.h"
 #include "tests/common/widgets/WidgetTestKit.h"
+#include "tests/engine/sprites/SpriteSheetFiles.h"
 
 namespace {
 
@@ -51,19 +52,19 @@ protected:
 };
 
 TEST_F(CardPicturesGLTest, TextThatIsNoPlainNumberNeverReachesAFileName) {
-    ASSERT_TRUE(startView());
+    ASSERT_TRUE(startView(320, 480, 2.f));
     EXPECT_EQ(cardThumbnailFileName(cardAttributeInt(card("7/../../x", 3, 5, 30), "cardImage")), "1_7.pvr");
     EXPECT_EQ(cardThumbnailFileName(cardAttributeInt(card("../etc", 3, 5, 30), "cardImage")), "1_1.pvr");
 }
 
 TEST_F(CardPicturesGLTest, LevelValueAndMarks) {
-    ASSERT_TRUE(startView());
+    ASSERT_TRUE(startView(320, 480, 2.f));
     const struct {
         int level, maxLevel;
         int value;
         int parts; // of the mark: picture and digits
         float width;
-    } cases[] = {{20, 20, 213, 1, 50}, {9, 30, 9, 2, 44}, {10, 30, 10, 3, 58}, {99, 120, 99, 3, 58}};
+    } cases[] = {{20, 20, 213, 1, 84}, {9, 30, 9, 2, 60}, {10, 30, 10, 3, 76}, {99, 120, 99, 3, 76}};
     for (const auto& c : cases) {
         CardAttributes* attributes = card("7", 3, c.level, c.maxLevel);
         EXPECT_EQ(cardThumbnailLevel(attributes), c.value) << c.level;
@@ -85,7 +86,7 @@ TEST_F(CardPicturesGLTest, LevelValueAndMarks) {
 }
 
 TEST_F(CardPicturesGLTest, DigitMarksAndTheirRanges) {
-    ASSERT_TRUE(startView());
+    ASSERT_TRUE(startView(320, 480, 2.f));
     const struct {
         int number;
         int parts;
@@ -111,7 +112,7 @@ TEST_F(CardPicturesGLTest, DigitMarksAndTheirRanges) {
 }
 
 TEST_F(CardPicturesGLTest, GlowsAppearAfterTheirRaritysDelayAndCycle) {
-    ASSERT_TRUE(startView());
+    ASSERT_TRUE(startView(320, 480, 2.f));
     EXPECT_EQ(Cardmanager::createRarityGlow(2), nullptr);
     CCSprite* four = Cardmanager::createRarityGlow(4);
     CCSprite* five = Cardmanager::createRarityGlow(5);
@@ -139,7 +140,7 @@ TEST_F(CardPicturesGLTest, GlowsAppearAfterTheirRaritysDelayAndCycle) {
 }
 
 TEST_F(CardPicturesGLTest, RarityStarsRows) {
-    ASSERT_TRUE(startView());
+    ASSERT_TRUE(startView(320, 480, 2.f));
     const struct {
         int count;
         float width, height;
@@ -160,10 +161,10 @@ TEST_F(CardPicturesGLTest, RarityStarsRows) {
 }
 
 TEST_F(CardPicturesGLTest, TeamPicturesAndMissingCards) {
-    ASSERT_TRUE(startView());
+    ASSERT_TRUE(startView(320, 480, 2.f));
     Cardmanager::sharedCardmanager()->setCards(
         cardtest::parse("[" + cardtest::cardText(11, 7, 1, 100, ",\"teamIdx\":0") + "," +
-                        cardtest::cardText(12, 246, 1, 100, ",\"teamIdx\":2") + "]"));
+                        cardtest::cardText(12, 120, 1, 100, ",\"teamIdx\":2") + "]"));
     CCNode* leader = Cardmanager::createTeamCardPicture(0);
     ASSERT_NE(leader, nullptr);
     EXPECT_FLOAT_EQ(leader->getContentSizeInPixels().width * leader->getScale(), 250);
@@ -178,25 +179,26 @@ TEST_F(CardPicturesGLTest, TeamPicturesAndMissingCards) {
     EXPECT_EQ(Cardmanager::createCatalogueCardPicture("9999")->getChildByTag(9527), nullptr);
 
     std::filesystem::remove(folders.bundle("public_card_shadow.png"));
+    std::filesystem::remove(folders.bundle("public_card_shadow-hd.png"));
     CCTextureCache::sharedTextureCache()->removeAllTextures();
     EXPECT_EQ(Cardmanager::createCardThumbnail("1_7.pvr", 3, 5), nullptr) << "no frame: no thumbnail";
 }
 
 TEST_F(CardPicturesGLTest, ThumbnailsAcrossRaritiesGolden) {
-    ASSERT_TRUE(start(600, 140, 1.f, 0x141820FF));
+    ASSERT_TRUE(start(300, 76, 2.f, 0x141820FF));
     CCScene* scene = CCScene::node();
     const struct {
         const char* image;
         int rarity, level, maxLevel;
-    } cards[] = {{"7", 2, 1, 30}, {"7", 3, 9, 30}, {"1", 4, 25, 40}, {"246", 5, 40, 40}, {"300", 7, 99, 120}};
-    float x = 10;
+    } cards[] = {{"7", 2, 1, 30}, {"7", 3, 9, 30}, {"1", 4, 25, 40}, {"120", 5, 40, 40}, {"300", 7, 99, 120}};
+    float x = 7;
     for (const auto& c : cards) {
         Cardsprite* thumbnail = createCardPicture(card(c.image, c.rarity, c.level, c.maxLevel), true);
         ASSERT_NE(thumbnail, nullptr);
         thumbnail->setAnchorPoint(CCPoint(0, 0));
-        thumbnail->setPosition(CCPoint(x, 15));
+        thumbnail->setPosition(CCPoint(x, 12));
         scene->addChild(thumbnail);
-        x += 118;
+        x += 58;
     }
     drawFrame(scene);
     advance(14.2); // every glow has started (rarity 7 after 13.5 s)
@@ -204,10 +206,10 @@ TEST_F(CardPicturesGLTest, ThumbnailsAcrossRaritiesGolden) {
 }
 
 TEST_F(CardPicturesGLTest, LargePictureGolden) {
-    ASSERT_TRUE(start(280, 280, 1.f, 0x141820FF));
+    ASSERT_TRUE(start(140, 140, 2.f, 0x141820FF));
     Cardsprite* large = Cardmanager::createCardSprite(card("7", 6, 10, 30));
     ASSERT_NE(large, nullptr);
-    large->setPosition(CCPoint(140, 140));
+    large->setPosition(CCPoint(70, 70));
     CCScene* scene = CCScene::node();
     scene->addChild(large);
     EXPECT_TRUE(golden::matches(drawFrame(scene), "cards/large_picture"));
@@ -223,9 +225,9 @@ public:
 
 class CardspriteGLTest : public WidgetGLTest {
 protected:
-    // A 110 x 110 card at GL (100, 200): view x 100-210, y 170-280.
+    // A 55 x 55 card (110 x 110 pixels) at GL (100, 200): view x 100-155, y 225-280.
     Cardsprite* runningCard(bool withSelector = true) {
-        EXPECT_TRUE(startView());
+        EXPECT_TRUE(startView(320, 480, 2.f));
         Cardsprite* sprite = Cardsprite::create(getResourcePath("public_card_shadow.png").c_str());
         sprite->setAnchorPoint(CCPoint(0, 0));
         sprite->setPosition(CCPoint(100, 200));
@@ -246,17 +248,17 @@ TEST_F(CardspriteGLTest, TapCallsTheTargetAndPlaysItsSound) {
     for (const auto& c : cases) {
         page.taps.clear();
         sound.effects.clear();
-        touchDown(150, 220);
+        touchDown(120, 250);
         if (c.moveX != 0)
-            touchMove(150 + c.moveX, 220);
-        touchUp(150 + c.moveX, 220);
+            touchMove(120 + c.moveX, 250);
+        touchUp(120 + c.moveX, 250);
         EXPECT_EQ(page.taps.size(), c.tap ? 1u : 0u) << c.name;
         EXPECT_EQ(sound.effects, c.tap ? std::vector<std::string>{"4.mp3"} : std::vector<std::string>{})
             << c.name;
     }
     EXPECT_EQ(page.taps.empty() ? nullptr : page.taps[0], nullptr);
-    touchDown(150, 220);
-    touchUp(150, 220);
+    touchDown(120, 250);
+    touchUp(120, 250);
     ASSERT_EQ(page.taps.size(), 1u);
     EXPECT_EQ(page.taps[0], sprite);
 }
@@ -270,21 +272,21 @@ TEST_F(CardspriteGLTest, AMoveCancelsTheLongPressButAShortReleaseStillTaps) {
     Cardsprite* sprite =
         static_cast<Cardsprite*>(director->getRunningScene()->getChildren()->objectAtIndex(0));
     sprite->setCardIndex(CCString::stringWithString("12"));
-    touchDown(150, 220);
+    touchDown(120, 250);
     advance(0.3);
-    touchMove(151, 220);
+    touchMove(121, 250);
     advance(0.5);
     EXPECT_TRUE(opened.empty()) << "moved: no long press";
-    touchUp(151, 220);
+    touchUp(121, 250);
     EXPECT_EQ(page.taps.size(), 1u);
 }
 
 TEST_F(CardspriteGLTest, LongPressReachesTheDetailHookAndItsReleaseIsNoTap) {
     Cardsprite* sprite = runningCard();
-    touchDown(150, 220);
+    touchDown(120, 250);
     advance(0.7);
     EXPECT_TRUE(sprite->getIsLongPressed()) << "no hook yet: nothing opens";
-    touchUp(150, 220);
+    touchUp(120, 250);
     EXPECT_TRUE(page.taps.empty());
     EXPECT_TRUE(sound.effects.empty());
     EXPECT_FALSE(sprite->getIsLongPressed());
@@ -310,9 +312,9 @@ TEST_F(CardspriteGLTest, LongPressReachesTheDetailHookAndItsReleaseIsNoTap) {
         opened.clear();
         sprite->setCardIndex(c.index ? CCString::stringWithString(c.index) : nullptr);
         sprite->setIsDetailFromCard(c.fromCard);
-        touchDown(150, 220);
+        touchDown(120, 250);
         advance(0.7);
-        touchUp(150, 220);
+        touchUp(120, 250);
         const std::string by = c.opensBy;
         ASSERT_EQ(opened.size(), by.empty() ? 0u : 1u) << (c.index ? c.index : "null");
         if (by == "index") {
@@ -330,7 +332,7 @@ TEST_F(CardspriteGLTest, LongPressReachesTheDetailHookAndItsReleaseIsNoTap) {
 
 TEST_F(CardspriteGLTest, NoSoundWithoutASelectorAndOpaqueJpegs) {
     runningCard(false);
-    tap(150, 220);
+    tap(120, 250);
     EXPECT_TRUE(sound.effects.empty());
     EXPECT_TRUE(page.taps.empty());
     tap(20, 20); // outside: not claimed
@@ -354,7 +356,7 @@ TEST_F(CardspriteGLTest, OverviewHooksBuildOnceAndShowOnEveryTap) {
         static_cast<Cardsprite*>(director->getRunningScene()->getChildren()->objectAtIndex(0));
     sprite->setOverviewOnTap(&page, cardtest::parse(cardtest::cardText(1, 7, 1, 100)), nullptr, "OK");
     EXPECT_EQ(sprite->getOverview(), nullptr) << "no overview in this build";
-    tap(150, 220);
+    tap(120, 250);
     EXPECT_EQ(page.taps.size(), 1u) << "the tap handler stays as it was";
 
     Cardsprite::setOverviewHooks(
@@ -366,8 +368,8 @@ TEST_F(CardspriteGLTest, OverviewHooksBuildOnceAndShowOnEveryTap) {
     sprite->setOverviewOnTap(nullptr, cardtest::parse(cardtest::cardText(1, 7, 1, 100)), nullptr, "OK");
     EXPECT_EQ(built, 0) << "no page: nothing built";
     sprite->setOverviewOnTap(&page, cardtest::parse(cardtest::cardText(1, 7, 1, 100)), nullptr, "OK");
-    tap(150, 220);
-    tap(150, 220);
+    tap(120, 250);
+    tap(120, 250);
     EXPECT_EQ(built, 1);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0], sprite->getOverview());
@@ -376,7 +378,7 @@ TEST_F(CardspriteGLTest, OverviewHooksBuildOnceAndShowOnEveryTap) {
 // ---- sprite frames by sheet ----
 
 TEST_F(CardPicturesGLTest, SpriteFramesLoadTheirSheetOnlyWhenMissing) {
-    ASSERT_TRUE(startView());
+    ASSERT_TRUE(startView(320, 480, 2.f));
     using namespace sheetfiles;
     auto sheetWith = [](const std::string& frame, int x) {
         return sheet({{frame, dict({{"frame", str("{{" + std::to_string(x) + ",0},{8,8}}")},

@@ -10,6 +10,7 @@
 #include "engine/sprites/CCAnimation.h"
 #include "engine/support/CCString.h"
 #include "tests/common/widgets/WidgetTestKit.h"
+#include "tests/engine/sprites/SpriteSheetFiles.h"
 
 namespace {
 

@@ -152,7 +152,7 @@ TEST_F(ScrollLayerGLTest, ItemsInsideStillGetTheirTouches) {
     Ui::VScrollLayer* layer = Ui::VScrollLayer::create(CCSize(200, 250));
     layer->setAnchorPoint(CCPoint(0, 0));
     layer->setPosition(CCPoint(50, 200));
-    CCSprite* picture = CCSprite::spriteWithFile(getResourcePath("button_blue.png").c_str());
+    CCSprite* picture = CCSprite::spriteWithFile(getResourcePath("btn_180X70_blue.png").c_str());
     CCMenuItemSprite* item =
         CCMenuItemSprite::itemFromNormalSprite(picture, nullptr, &owner, menu_selector(Owner::pressed));
     CCMenu* menu = CCMenu::menuWithItem(item);
@@ -160,7 +160,8 @@ TEST_F(ScrollLayerGLTest, ItemsInsideStillGetTheirTouches) {
     layer->addItem(menu);
     show(layer);
     // The item sits at the menu's centre: the panel's centre line, 50 below its top.
-    CCPoint centre = item->convertToWorldSpace(CCPoint(80, 30));
+    CCPoint centre = item->convertToWorldSpace(
+        CCPoint(item->getContentSize().width / 2, item->getContentSize().height / 2));
     tap(centre.x, 480 - centre.y);
     EXPECT_EQ(owner.presses, 1);
 }

@@ -104,15 +104,15 @@ TEST_F(TextFieldGLTest, LeavingTheScreenClosesTheKeyboard) {
 }
 
 TEST_F(TextFieldGLTest, ClippedLongTextGolden) {
-    ASSERT_TRUE(start(340, 80, 1.f, 0x404850FF));
+    ASSERT_TRUE(start(260, 50, 2.f, 0x404850FF));
     HLTextField* field = HLTextField::createNoteInput(40);
     ASSERT_NE(field, nullptr);
-    field->setPosition(CCPoint(20, 15));
+    field->setPosition(CCPoint(20, 9));
     field->setAnchorPoint(CCPoint(0, 0));
     CCScene* scene = CCScene::node();
     scene->addChild(field);
     drawFrame(scene);
-    tap(100, 40);
+    tap(100, 25);
     ASSERT_TRUE(field->isEditing());
     keys()->keyText("A note long enough to run past its box");
     advance(0.3); // the cursor fully faded in
@@ -131,14 +131,14 @@ public:
 };
 
 TEST_F(TextFieldGLTest, TextViewScrollsItsTextAndOkCallsThePanelsTarget) {
-    ASSERT_TRUE(start(400, 500, 1.f, 0x202020FF));
+    ASSERT_TRUE(start(320, 480, 2.f, 0x202020FF));
     MutilTextView* textView = MutilTextView::create();
     ASSERT_NE(textView, nullptr);
     Closer closer;
     textView->setTarget(&closer);
     textView->setCallback(callfuncO_selector(Closer::closed));
-    textView->setAnchorPoint(CCPoint(0, 0));
-    textView->setPosition(CCPoint(0, 0));
+    textView->setAnchorPoint(CCPoint(0.5f, 0.5f));
+    textView->setPosition(CCPoint(160, 240)); // the panel in the middle of the screen
     std::string text;
     for (int i = 1; i <= 30; ++i)
         text += "Help line " + std::to_string(i) + "\n";
@@ -152,7 +152,10 @@ TEST_F(TextFieldGLTest, TextViewScrollsItsTextAndOkCallsThePanelsTarget) {
     EXPECT_NEAR(textView->getIndicator()->getKnobLength(), viewHeight * viewHeight / contentHeight, 0.01);
     EXPECT_TRUE(textView->getIndicator()->getIsVisible());
 
-    // Drag the text up by 60 and let it rest.
+    EXPECT_GT(contentHeight, 30 * 24) << "every line is there to scroll to";
+
+    // Drag the text up by 60 points and let it rest: the panel moves 60
+    // design units (the finger's points are added as they are).
     touchDown(200, 260);
     touchMove(200, 200);
     flingClock.advance(0.5); // held still before lifting: no fling
@@ -162,8 +165,9 @@ TEST_F(TextFieldGLTest, TextViewScrollsItsTextAndOkCallsThePanelsTarget) {
     EXPECT_NEAR(textView->getIndicator()->getRatio(), 1 - 60 / (contentHeight - viewHeight), 1e-4);
     EXPECT_TRUE(golden::matches(drawFrame(), "widgets/text_view_scrolled"));
 
-    // OK: the item hangs from y 110 of the panel, 70 high, centred.
-    tap(200, 500 - 75);
+    // OK: the item hangs from y 110 pixels of the panel, 70 high, centred.
+    const float foot = 240 - textView->getContentSize().height / 2;
+    tap(160, 480 - (foot + 37.5f));
     ASSERT_EQ(closer.views.size(), 1u);
     EXPECT_EQ(closer.views[0], textView);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The widget tests' fixture: a headless director on a manual clock with the
-// test pictures (WidgetArt.h) in a private bundle folder, the test fonts, a
+// game's generated art linked into a private bundle folder, the test fonts, a
 // sound recorder, the scroll layers' fling clock, finger injection through the GL view bridge and frames
 // stepped with exact times. Each test starts from a reset world.
 #include <gtest/gtest.h>
@@ -8,32 +8,24 @@
 #include <string>
 #include <vector>
 
-#include "common/SoundManager.h"
 #include "common/widgets/panels/VScrollLayer.h"
 #include "engine/platform/CCGLViewBridge.h"
 #include "engine/support/CCArray.h"
 #include "engine/support/CCWorldReset.h"
-#include "tests/common/widgets/WidgetArt.h"
+#include "tests/engine/TestFiles.h"
+#include "tests/support/GeneratedArt.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/HeadlessDirectorTest.h"
+#include "tests/support/SoundRecorder.h"
 
 namespace widgettest {
-
-class SoundRecorder : public SoundOutput {
-public:
-    void playBackgroundMusic(const std::string&, bool) override {}
-    void stopBackgroundMusic() override {}
-    void playEffect(const std::string& file, bool) override { effects.push_back(file); }
-    void stopAllEffects() override {}
-    std::vector<std::string> effects;
-};
 
 class WidgetGLTest : public HeadlessDirectorTest {
 protected:
     void SetUp() override {
         testfiles::useTestFonts();
         HeadlessDirectorTest::SetUp();
-        widgetart::writeAll(folders.bundle());
+        ASSERT_TRUE(generatedart::linkInto(folders.bundle()));
         SoundManager::instance()->setOutput(&sound);
         Ui::VScrollLayer::setFlingClock(&flingClock);
     }

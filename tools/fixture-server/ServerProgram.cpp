@@ -1,0 +1,84 @@
+#include "tools/fixture-server/ServerProgram.h"
+
+#include <algorithm>
+#include <cctype>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include <nettle/md5.h>
+#include <pthread.h>
+
+namespace serverprogram {
+
+std::optional<std::string> readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string md5Hex(const std::string& bytes) {
+    md5_ctx ctx;
+    md5_init(&ctx);
+    md5_update(&ctx, bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()));
+    uint8_t digest[MD5_DIGEST_SIZE];
+    md5_digest(&ctx, MD5_DIGEST_SIZE, digest);
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (uint8_t b : digest) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+bool isPlainFileName(const std::string& name) {
+    if (name.empty() || name[0] == '.')
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
+    });
+}
+
+bool readOptions(int argc, char** argv, const std::vector<std::string>& flags,
+                 const std::function<bool(const std::string& name, const std::string& value)>& onOption) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (std::find(flags.begin(), flags.end(), name) != flags.end()) {
+            if (!onOption(name, ""))
+                return false;
+            continue;
+        }
+        if (i + 1 >= argc)
+            return false;
+        if (!onOption(name, argv[++i]))
+            return false;
+    }
+    return true;
+}
+
+bool parsePort(const std::string& text, int* port) {
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end || value < 0 || value > 65535)
+        return false;
+    *port = static_cast<int>(value);
+    return true;
+}
+
+StopSignals::StopSignals() {
+    sigemptyset(&m_signals);
+    sigaddset(&m_signals, SIGINT);
+    sigaddset(&m_signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &m_signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+void StopSignals::waitForStop() {
+    int received = 0;
+    sigwait(&m_signals, &received);
+}
+
+} // namespace serverprogram

@@ -1,0 +1,46 @@
+#pragma once
+// What the local server programs (fixture mode and game mode) and their
+// request handlers share: the files they serve by plain name with an MD5
+// digest, their "--name value" options, and the stop signal they serve until.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <signal.h>
+
+namespace serverprogram {
+
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> readFile(const std::filesystem::path& path);
+
+// Lower-case hexadecimal MD5 of the bytes (the resource index's digest).
+std::string md5Hex(const std::string& bytes);
+
+// A resource name is one plain file name of the folder, nothing that climbs
+// out: letters, digits, '.', '_' and '-', not starting with '.'.
+bool isPlainFileName(const std::string& name);
+
+// Walks argv: each name in `flags` stands alone (value ""), every other
+// option takes the next argument as its value. False on an option without
+// its value or when onOption refuses one (unknown name, bad value).
+bool readOptions(int argc, char** argv, const std::vector<std::string>& flags,
+                 const std::function<bool(const std::string& name, const std::string& value)>& onOption);
+
+// A port number 0..65535 written in full; false for anything else.
+bool parsePort(const std::string& text, int* port);
+
+// SIGINT and SIGTERM blocked on the calling thread (call before any server
+// thread starts, so none of them sees the signal) and SIGPIPE ignored;
+// waitForStop then returns when one of them arrives.
+class StopSignals {
+public:
+    StopSignals();
+    void waitForStop();
+
+private:
+    sigset_t m_signals;
+};
+
+} // namespace serverprogram
