@@ -3,9 +3,18 @@
 #include "battle/Dragon.h"
 #include "battle/tutorial/Novice.h"
 #include "common/GameLayerHooks.h"
+#include "missions/MissionManager.h"
 
 void installGameLayerHooks() {
     GameLayerHooks& hooks = gameLayerHooks();
     hooks.tutorialMainStep = [] { return Novice::sharedNovice()->getMainStep(); };
     hooks.savedBattleState = [] { return Dragon::getSavedState(); };
+    hooks.restoreTutorialSteps = [] { Novice::sharedNovice()->loadLocal(); };
+    hooks.resumeSavedMission = [] { return MissionManager::sharedManager()->resumeSavedMission(); };
+    hooks.currentMission = [] { return MissionManager::sharedManager()->getCurrentMission(); };
+    hooks.hasSavedTaskResult = [] { return MissionManager::hasSavedResult(); };
+    hooks.loadUserInfoBefore = [] { return MissionManager::loadUserInfoBefore(); };
+    hooks.saveUserInfoAfter = [](const JSONNode& record) { MissionManager::saveUserInfoAfter(record); };
+    // battleScene (Dragon::scene) and taskResultView (TaskCompletedView::create)
+    // are set here by the battle and the result view when they land.
 }

@@ -1,31 +1,62 @@
 #pragma once
 // DragonNovice: the battle side of the tutorial. The battle calls its hooks at
-// fixed points of the turn flow unconditionally; outside the tutorial every hook
-// is neutral. So far it answers the board's hooks, as outside the tutorial: no
-// scripted board, no target check, nothing at the player's turn.
+// fixed points of the turn flow; while the tutorial runs (Novice::isActive)
+// they advance the tutorial step at the right moments and hold the normal flow
+// where the script pauses. Outside the tutorial every hook is neutral, so the
+// battle calls them unconditionally.
 //
-// One instance, made on first use and released by purge() (the battle's end
-// and the world reset). Main thread only.
+// Here stand the hooks the combat classes call; the step preparation (scripted
+// boards, blinking, arrows) belongs to the battle screen's tutorial.
+//
+// A singleton: shared() creates it on first use (a child of the battle layer
+// when one exists); purge() releases it. Main thread only.
 #include <string>
 
 #include "engine/nodes/CCNode.h"
+
+class DPlayerTroop;
 
 class DragonNovice : public CCNode {
 public:
     static DragonNovice* shared();
     static void purge();
 
-    // Whether the board is the tutorial's scripted one rather than a random or
-    // saved board.
-    bool isScriptedBoard() const { return false; }
-    // The scripted board's layout text (30 digits, x-major); "" when none.
-    std::string getInitialLayout() const { return ""; }
+    // True at (0,1): the battle layer skips its normal start.
+    bool onBattleStart();
+    bool isScriptedBoard();
+    // The scripted board's layout (30 digits, x-major); "" while no scripted
+    // board is set up, which the board refuses and fills at random instead.
+    std::string getInitialLayout() { return ""; }
     // After a drag ended: true when the tutorial wants the move repeated (the
-    // board then resolves nothing).
+    // board then resolves nothing). No scripted target is set up yet.
     bool checkBoardTarget() { return false; }
-    // The player's turn began.
-    void onPlayerTurn() {}
+    // At (0,14) the team's attack is held (the step advances); true: held.
+    bool holdCombatStep();
+    // The last pending hit of an attack landed: the step advances at (0,16),
+    // (3,3) and (6,6).
+    void onEnemyHitsLanded();
+    // False at (3,3): no move to the next round after the attack.
+    bool isAttackFollowUpAllowed();
+    // False at (0,15) and (3,4).
+    bool isWaveAdvanceAllowed();
+    void onWaveEntered();
+    void onPlayerTurn();
+    // The hearts' heal reached the team: the step advances at (1,11).
+    void onTeamHealed();
+    // In main step 6 the leader (index 0) starts with its skill charged.
+    void prepareLeaderSkill(DPlayerTroop* troop, int index);
+    void onSkillConfirmShown() {}
+    // The skill confirmation always keeps its Cancel button.
+    bool skillConfirmHasCancel() { return true; }
+    // An active skill took effect: the step advances at (6,5).
+    void onSkillApplied();
+    // False at (6,6).
+    bool isSkillFollowUpAllowed();
+    // False while the tutorial runs.
+    bool isPauseAllowed();
 
 private:
-    DragonNovice() = default;
+    static bool at(int main, int single);
+    static bool active();
+    static void advance();
 };

@@ -5,6 +5,7 @@
 #include "common/popups/AlertTutorial.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCNotificationCenter.h"
+#include "engine/support/CCUserSettings.h"
 #include "engine/support/CCWorldReset.h"
 #include "net/com/RequestClasses.h"
 #include "net/session/TelCom.h"
@@ -64,10 +65,14 @@ void Novice::purge() {
     s_novice = nullptr;
     if (getAlertTutorial() == &s_alertTutorial)
         setAlertTutorial(nullptr);
+    CCNotificationCenter::sharedNotificationCenter()->removeObserver(novice, kNoviceNotification);
     novice->release();
 }
 
 bool Novice::init() {
+    // Registered before the step is read, so the machine always hears its steps.
+    CCNotificationCenter::sharedNotificationCenter()->addObserver(
+        this, (SEL_CallFuncO)(&Novice::onStepNotification), kNoviceNotification, nullptr);
     m_mainStep = mainStepOfPlayer();
     m_singleStep = 0;
     return true;
@@ -106,6 +111,41 @@ void Novice::onAlertCancelled() {
     // The battle tutorial's own helper joins here once the battle has one.
     if (isStep(6, 5))
         CCNotificationCenter::sharedNotificationCenter()->postNotification(kNoviceNotification);
+}
+
+void Novice::onStepNotification(CCObject*) {
+    // The lessons' step work (guide texts, the first tutorial battle, the end
+    // of a lesson) comes with the tutorial's screens.
+}
+
+void Novice::saveLocal() {
+    CCUserSettings* settings = CCUserSettings::sharedUserSettings();
+    settings->setIntegerForKey(kNoviceSaveLocalMainStep, m_mainStep);
+    settings->setIntegerForKey(kNoviceSaveLocalSingleStep, m_singleStep);
+    settings->flush();
+}
+
+void Novice::loadLocal() {
+    CCUserSettings* settings = CCUserSettings::sharedUserSettings();
+    const int main = settings->getIntegerForKey(kNoviceSaveLocalMainStep, 0);
+    const int single = settings->getIntegerForKey(kNoviceSaveLocalSingleStep, 0);
+    if (main >= 0)
+        m_mainStep = main;
+    if (single >= 0)
+        m_singleStep = single;
+}
+
+void Novice::clearLocal() {
+    CCUserSettings* settings = CCUserSettings::sharedUserSettings();
+    settings->setIntegerForKey(kNoviceSaveLocalMainStep, -1);
+    settings->setIntegerForKey(kNoviceSaveLocalSingleStep, -1);
+    settings->flush();
+}
+
+void Novice::setJumpToLottery() {
+    CCUserSettings* settings = CCUserSettings::sharedUserSettings();
+    settings->setBoolForKey(kJumpToLotteryKey, true);
+    settings->flush();
 }
 
 bool isNoviceActive() {

@@ -50,6 +50,20 @@ public:
     // so that the battle points at it once more; elsewhere nothing.
     void onAlertCancelled();
 
+    // The steps kept on the device while a tutorial battle's result waits to
+    // be shown ("kNoviceSaveLocalMainStep", "kNoviceSaveLocalSingleStep"; -1
+    // nothing kept). saveLocal and clearLocal flush the settings store.
+    void saveLocal();
+    // Each kept value that is 0 or more replaces its counter (missing keys read 0).
+    void loadLocal();
+    void clearLocal();
+    // The next menus open on the summons tab ("JumpToLottery", flushed).
+    static void setJumpToLottery();
+
+    // The machine's own observer of "NoviceNotification", registered at
+    // creation and removed by purge. The step work of each lesson hangs here.
+    virtual void onStepNotification(CCObject* object);
+
 protected:
     Novice() = default;
     bool init();
@@ -57,6 +71,11 @@ protected:
     int m_mainStep = 0;
     int m_singleStep = 0;
 };
+
+// The settings keys of the machine.
+inline constexpr const char* kNoviceSaveLocalMainStep = "kNoviceSaveLocalMainStep";
+inline constexpr const char* kNoviceSaveLocalSingleStep = "kNoviceSaveLocalSingleStep";
+inline constexpr const char* kJumpToLotteryKey = "JumpToLottery";
 
 // The name of the notification posted when the step changed.
 inline constexpr const char* kNoviceNotification = "NoviceNotification";

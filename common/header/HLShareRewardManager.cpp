@@ -103,13 +103,15 @@ void HLShareRewardManager::onReply(int, JSONNode& root) {
     if (config.isArray() || config.isObject())
         setConfig(config);
     const JSONNode balances = data.find("userData");
-    if (balances.isObject()) {
+    m_lastClaimGranted = false;
+    if (balances.isObject() && root.find("retCode").asInt() == 0) {
         JSONNode record = TelCom::shared()->getUserInfo();
         for (const char* name : {"userInfo_Coins", "userInfo_Gems", "userInfo_ptVal"}) {
             if (!balances.has(name))
                 continue;
             record.erase(name);
             record.push_back(name, JSONNode(balances.find(name).asInt()));
+            m_lastClaimGranted = true;
         }
     }
     if (HLShareRewardManagerDelegate* requester = m_requester) {

@@ -46,6 +46,9 @@ public:
     void sendShareGift(int occasion);
     // The requester stops waiting: it will be told nothing.
     void forgetRequester(HLShareRewardManagerDelegate* requester);
+    // Whether the last claim's reply was accepted and carried new balances
+    // (false for a failed or empty claim); read it in onShareRewardDone.
+    bool lastClaimGranted() const { return m_lastClaimGranted; }
 
     void onReply(int tag, JSONNode& root) override;
     void onRequestEnd(CurlHttp* request) override;
@@ -63,4 +66,5 @@ private:
     Entry m_entries[kOccasions];
     HLShareRewardManagerDelegate* m_requester = nullptr;
     CurlHttp* m_pending = nullptr;
+    bool m_lastClaimGranted = false;
 };

@@ -88,7 +88,7 @@ void PowerClock::raiseMax(int delta) {
     countdown = -1;
 }
 
-std::string PowerClock::countdownText() const {
+std::string PowerClock::countdownText(int countdown) {
     const int r = std::max(countdown, 0) % kSecondsPerPoint;
     char text[32];
     std::snprintf(text, sizeof text, "TIME %.2d:%.2d", r / 60, r % 60);

@@ -45,7 +45,8 @@ public:
     void raiseMax(int delta);
 
     // "TIME mm:ss" until the next point.
-    std::string countdownText() const;
+    std::string countdownText() const { return countdownText(countdown); }
+    static std::string countdownText(int countdown);
     // The timer label shows only while counting.
     bool counting() const { return countdown >= 1; }
     // power x 100 / powerMax, 99.5 above 99; 0 for a zero maximum.

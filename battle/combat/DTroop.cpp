@@ -1,0 +1,223 @@
+#include "battle/combat/DTroop.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "battle/Dragon.h"
+#include "battle/combat/DSkillHooks.h"
+#include "battle/combat/DTroopSkillList.h"
+#include "battle/combat/ElementRules.h"
+#include "battle/team/DPlayerTroopManager.h"
+#include "common/CardPictureFile.h"
+#include "engine/support/CCLog.h"
+#include "missions/SoldierCardAttributes.h"
+#include "missions/SoldierInfo.h"
+#include "net/resources/ResourceUpdate.h"
+
+namespace {
+// Leading decimal digits (with a sign) as an int, saturated; 0 when none.
+int parseSaturated(const char* text, bool* numeric) {
+    if (numeric)
+        *numeric = false;
+    if (!text)
+        return 0;
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text, &end, 10);
+    if (end == text)
+        return 0;
+    if (numeric)
+        *numeric = true;
+    if (errno == ERANGE || value > INT_MAX)
+        return value < 0 ? INT_MIN : INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+} // namespace
+
+DTroop::~DTroop() {
+    if (skillList)
+        skillList->release();
+    skillList = nullptr;
+    buffNode = nullptr;
+    soldier = nullptr;
+}
+
+int DTroop::attributeInt(const char* key) const {
+    CCString* value = soldier ? getCardAttribute(soldier, key) : nullptr;
+    return value ? parseSaturated(value->getCString(), nullptr) : 0;
+}
+
+std::string DTroop::attributeText(const char* key) const {
+    CCString* value = soldier ? getCardAttribute(soldier, key) : nullptr;
+    return value ? std::string(value->getCString()) : std::string();
+}
+
+float DTroop::nonNegativeAttribute(const char* key) const {
+    const int value = attributeInt(key);
+    if (value < 0) {
+        ccLog("troop: card value %s is %d, read as 0", key, value);
+        return 0.f;
+    }
+    return static_cast<float>(value);
+}
+
+int DTroop::periodAttribute(const char* key) const {
+    const int value = attributeInt(key);
+    return static_cast<int>(std::max(static_cast<float>(value), 1.0f));
+}
+
+bool DTroop::loadImage() {
+    const std::string file = cardThumbnailFile(attributeText("cardImage"));
+    if (CCSprite_BaseTouch::initWithFile(getResourcePath(file).c_str()))
+        return true;
+    ccLog("troop: picture %s cannot be loaded", file.c_str());
+    // An empty sprite still fights; only its picture is missing.
+    CCSprite::init();
+    return false;
+}
+
+bool DTroop::loadStats() {
+    const bool pictured = loadImage();
+    cardSize = attributeInt("cardSize");
+    element = elementFromAttrNo(attributeInt("attrNo"));
+    baseAttack = attack = nonNegativeAttribute("ATK");
+    baseRecover = recover = nonNegativeAttribute("RESTORE");
+    maxHP = nonNegativeAttribute("HP");
+    hp = soldier ? static_cast<float>(soldier->getCurHP()) : 0.f;
+    skill = attributeInt("skill");
+    const bool keepsPassive =
+        soldier && (soldier->getIndex() == 0 || soldier->getBelongTyped() == SoldierInfo::kFriendHelper);
+    passiveSkill = keepsPassive ? attributeInt("passiveSkill") : 0;
+    rarityNo = attributeInt("rarityNo");
+    return pictured;
+}
+
+void DTroop::build() {
+    touchEnabled = false;
+    setSkillList(DTroopSkillList::createFor(this));
+    createBuffNode();
+}
+
+void DTroop::createBuffNode() {
+    buffNode = CCNode::node();
+    const CCSize& size = getContentSize();
+    buffNode->setPosition(CCPoint(size.width + 20.f, size.height + 20.f));
+    addChild(buffNode, 2147483646);
+}
+
+bool DTroop::initTroop() {
+    const bool ok = loadStats();
+    build();
+    return ok;
+}
+
+void DTroop::toggleTouch(CCObject*) {
+    touchEnabled = !touchEnabled;
+}
+
+void DTroop::addSkillEffect(int skillId) {
+    if (soldier)
+        soldier->addSkillAttack(std::to_string(skillId));
+    if (skillList)
+        skillList->addRunningSkill(skillId);
+}
+
+void DTroop::removeSkillEffect(int skillId) {
+    if (soldier)
+        soldier->removeSkillAttack(std::to_string(skillId));
+}
+
+void DTroop::setHP(int value) {
+    hp = static_cast<float>(value);
+    if (soldier)
+        soldier->curHP = value;
+}
+
+void DTroop::onRoundPassed() {
+    if (skillList)
+        skillList->onRoundPassed();
+    if (soldier)
+        soldier->setTotalRound(saturatingAdd(soldier->getTotalRound(), 1));
+}
+
+void DTroop::restoreSkillEffects() {
+    if (!soldier || !skillList)
+        return;
+    // A copy: restoring may add or drop records.
+    const auto records = soldier->skillAttack;
+    for (const auto& [key, recorded] : records) {
+        const int id = std::atoi(key.c_str());
+        skillList->restoreRunningSkill(id, soldier->getTotalRound() - recorded);
+    }
+}
+
+void DTroop::applyPassiveSkill() {
+    DSkillHooks::current()->applyPassiveSkill(this);
+}
+
+void DTroop::updateSkill(int skillId) {
+    if (!skillList)
+        return;
+    skillList->addPassiveSkill(skillId);
+    DPlayerTroopManager* team = Dragon::noInstance() ? nullptr : Dragon::sharedDragon()->getTeam();
+    if (team && team->hp <= 0.f)
+        return;
+    skillList->tickPassiveSkills();
+}
+
+void DTroop::resumeSkills() {
+    applyPassiveSkill();
+    restoreSkillEffects();
+}
+
+CCNode* DTroop::showBuffIcon(int value, int skillId) {
+    if (skillId < 100 || skillId > 499)
+        return nullptr;
+    return DSkillHooks::current()->createBuffIcon(this, value, skillId, false);
+}
+
+float DTroop::widthForCardSize(int size) {
+    switch (size) {
+    case 0:
+        return 98.f;
+    case 2:
+        return 160.f;
+    case 3:
+        return 210.f;
+    case 4:
+        return 310.f;
+    case 10:
+        return 640.f;
+    default:
+        return 128.f;
+    }
+}
+
+void DTroop::scaleBySize() {
+    const float width = getContentSize().width;
+    if (width > 0.f)
+        setScale(widthForCardSize(cardSize) / width);
+}
+
+void DTroop::initSkillCharge() {
+    turnPeriod = static_cast<float>(periodAttribute("FIX_SKILLTURN"));
+    turnCounter = soldier ? static_cast<float>(soldier->getTotalRound()) : 0.f;
+}
+
+void DTroop::initAttackCounter() {
+    const int period = periodAttribute("turn");
+    turnPeriod = static_cast<float>(period);
+    const int lived = soldier ? soldier->getTotalRound() : 0;
+    turnCounter = static_cast<float>(lived % period);
+}
+
+void DTroop::setSkillList(DTroopSkillList* list) {
+    if (list)
+        list->retain();
+    if (skillList)
+        skillList->release();
+    skillList = list;
+}

@@ -1,0 +1,45 @@
+#include "battle/labels/DComboLabel.h"
+
+#include "engine/actions/CCActionColor.h"
+#include "engine/actions/CCActionComposite.h"
+#include "engine/actions/CCActionInstant.h"
+#include "net/resources/ResourceUpdate.h"
+
+DComboLabel* DComboLabel::create(const char* text) {
+    DComboLabel* label = new DComboLabel();
+    if (!label->initWithString("", getResourcePath("att_num_3.png").c_str(), 25, 30, '+')) {
+        delete label;
+        return nullptr;
+    }
+    label->autorelease();
+    label->initLabel();
+    label->setString(text ? text : "");
+    return label;
+}
+
+void DComboLabel::appear(CCNode*) {
+    startColourCycle();
+    setOpacity(255);
+}
+
+void DComboLabel::fadeOut(CCNode*) {
+    runAction(CCFadeOut::actionWithDuration(0.46f));
+}
+
+void DComboLabel::startColourCycle() {
+    runAction(CCRepeatForever::actionWithAction(CCSequence::actionOneTwo(
+        CCCallFunc::actionWithTarget(this, callfunc_selector(DComboLabel::nextColour)),
+        CCDelayTime::actionWithDuration(0.05f))));
+}
+
+void DComboLabel::nextColour() {
+    static const ccColor3B cycle[] = {{255, 255, 255}, {166, 166, 166}, {0, 255, 0},
+                                      {255, 0, 0},     {255, 255, 0},   {0, 0, 255}};
+    const ccColor3B now = getColor();
+    for (int i = 0; i < 6; ++i) {
+        if (ccc3BEqual(now, cycle[i])) {
+            setColor(cycle[(i + 1) % 6]);
+            return;
+        }
+    }
+}

@@ -1,0 +1,243 @@
+// The root menu scene: its node tree, the first scene after login, the start
+// check that resumes a battle or reopens a cleared battle's result, and the
+// scene changes between the menus and the battle.
+#include "common/scene/GameScene.h"
+
+#include <string>
+#include <vector>
+
+#include "common/pages/NavigatorDetailView.h"
+#include "common/pages/NavigatorMenu.h"
+#include "common/pages/NavigatorView.h"
+#include "common/pages/NavigatorViewGroup.h"
+#include "common/widgets/ZTMarquee.h"
+#include "engine/director/CCDirector.h"
+#include "engine/nodes/CCScene.h"
+#include "engine/sprites/CCSprite.h"
+#include "engine/support/CCArray.h"
+#include "missions/MissionInfo.h"
+#include "tests/common/scene/MenuSceneTest.h"
+
+namespace {
+
+constexpr int kBattleSceneTag = 77;
+constexpr int kTutorialOver = 8;
+
+class GameSceneTest : public MenuSceneTest {
+protected:
+    void SetUp() override {
+        MenuSceneTest::SetUp();
+        mission = MissionInfo::createWithJson(parse(R"({"name":"森林","codenum":10001,"ports":3})"));
+        mission->retain();
+        GameLayerHooks& hooks = gameLayerHooks();
+        hooks.savedBattleState = [this] { return savedState; };
+        hooks.tutorialMainStep = [this] { return tutorialStep; };
+        hooks.resumeSavedMission = [this] {
+            ++resumeCalls;
+            if (missionSaved)
+                current = mission;
+            return current;
+        };
+        hooks.currentMission = [this] { return current; };
+        hooks.restoreTutorialSteps = [this] { ++tutorialRestores; };
+        hooks.battleScene = [this](MissionInfo* m) -> CCScene* {
+            battlesOf.push_back(m);
+            CCScene* battle = CCScene::node();
+            battle->setTag(kBattleSceneTag);
+            return battle;
+        };
+        hooks.taskResultView = [this](MissionInfo* m, NavigatorView* page) {
+            resultViewsOf.push_back(m);
+            resultPage = page;
+            return NavigatorDetailView::create(page, false);
+        };
+    }
+    void TearDown() override {
+        MenuSceneTest::TearDown();
+        mission->release();
+    }
+
+    // The GameScene of the running scene (after any fade), or null.
+    GameScene* runningMenus() const {
+        CCScene* scene = runningScene();
+        if (!scene || !scene->getChildren() || scene->getChildren()->count() == 0)
+            return nullptr;
+        return dynamic_cast<GameScene*>(static_cast<CCNode*>(scene->getChildren()->objectAtIndex(0)));
+    }
+    bool battleRunning() const { return runningScene() && runningScene()->getTag() == kBattleSceneTag; }
+
+    int savedState = 0;
+    int tutorialStep = kTutorialOver;
+    bool missionSaved = false;
+    MissionInfo* mission = nullptr;
+    MissionInfo* current = nullptr;
+    int resumeCalls = 0;
+    int tutorialRestores = 0;
+    std::vector<MissionInfo*> battlesOf;
+    std::vector<MissionInfo*> resultViewsOf;
+    NavigatorView* resultPage = nullptr;
+};
+
+TEST_F(GameSceneTest, BuildsTheMenuSideInItsNodeTree) {
+    show(GameScene::scene());
+    GameScene* menus = runningMenus();
+    ASSERT_NE(menus, nullptr);
+    CCNode* root = menus->getChildByTag(GameScene::kRootNodeTag);
+    ASSERT_EQ(root, menus->getRootNode());
+    EXPECT_EQ(root->getZOrder(), 1);
+    const struct {
+        int tag;
+        int z;
+    } children[] = {{GameScene::kBackgroundTag, -2},
+                    {GameScene::kViewContainerTag, 0},
+                    {GameScene::kTabBarLayerTag, 1},
+                    {GameScene::kTopLayerTag, 2}};
+    for (const auto& child : children) {
+        CCNode* node = root->getChildByTag(child.tag);
+        ASSERT_NE(node, nullptr) << child.tag;
+        EXPECT_EQ(node->getZOrder(), child.z) << child.tag;
+    }
+    EXPECT_EQ(root->getChildByTag(GameScene::kViewContainerTag), menus->getViewContainer());
+    EXPECT_EQ(root->getChildByTag(GameScene::kTopLayerTag), menus->getTopLayer());
+    ASSERT_TRUE(Userinfo::hasSharedUserinfo());
+    Userinfo* header = Userinfo::sharedUserinfo();
+    EXPECT_EQ(header->getHeaderLayer()->getParent(), root);
+    EXPECT_EQ(header->getHeaderLayer()->getZOrder(), Userinfo::kHeaderZOrder);
+    EXPECT_EQ(header->getTipMarquee(), menus->getMarquee());
+    EXPECT_EQ(menus->getMarquee()->getParent(), menus->getTabBarLayer());
+    EXPECT_EQ(menus->getTabBar()->getParent(), menus->getTabBarLayer());
+    EXPECT_EQ(Navigator::shared()->getGameScene(), menus);
+    EXPECT_EQ(Navigator::shared()->getViewContainer(), menus->getViewContainer());
+    EXPECT_EQ(Navigator::shared()->getMenu(), menus->getTabBar());
+    EXPECT_NE(Navigator::shared()->currentGroup(), nullptr);
+    EXPECT_TRUE(expectFrame("menus/root_scene"));
+}
+
+TEST_F(GameSceneTest, TheFirstSceneAfterLoginIsTheSavedBattleOnlyWhenItCanResume) {
+    const struct {
+        const char* name;
+        int state;
+        int tutorial;
+        bool saved;
+        bool battle;
+    } cases[] = {
+        {"battle in progress, saved mission", 3, kTutorialOver, true, true},
+        {"the tutorial never resumes a battle", 3, 4, true, false},
+        {"nothing to resume", 3, kTutorialOver, false, false},
+        {"cleared", 1, kTutorialOver, true, false},
+        {"left in the middle", 2, kTutorialOver, true, false},
+        {"nothing pending", 0, kTutorialOver, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        savedState = c.state;
+        tutorialStep = c.tutorial;
+        missionSaved = c.saved;
+        current = nullptr;
+        battlesOf.clear();
+        CCScene* first = GameScene::startScene();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->getTag() == kBattleSceneTag, c.battle);
+        if (c.battle) {
+            EXPECT_EQ(battlesOf, std::vector<MissionInfo*>{mission});
+            // The menus were not built for it.
+            EXPECT_FALSE(Userinfo::hasSharedUserinfo());
+            EXPECT_FALSE(Navigator::exists());
+        } else {
+            EXPECT_TRUE(battlesOf.empty());
+        }
+        Userinfo::purgeUserinfo();
+        Navigator::purge();
+    }
+    // A battle the game cannot make gives the menus.
+    savedState = 3;
+    missionSaved = true;
+    gameLayerHooks().battleScene = nullptr;
+    CCScene* first = GameScene::startScene();
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first->getTag(), kBattleSceneTag);
+}
+
+TEST_F(GameSceneTest, TheStartCheckResumesTheBattleAfterAShortDelay) {
+    savedState = 3;
+    missionSaved = true;
+    show(GameScene::scene());
+    advance(0.1);
+    EXPECT_TRUE(battlesOf.empty());
+    advance(0.2);
+    EXPECT_EQ(battlesOf, std::vector<MissionInfo*>{mission});
+    EXPECT_FALSE(Userinfo::hasSharedUserinfo());
+    EXPECT_FALSE(Navigator::exists());
+    advance(GameScene::kFadeSeconds + 0.1);
+    EXPECT_TRUE(battleRunning());
+}
+
+TEST_F(GameSceneTest, TheStartCheckLeavesTheMenusAloneWhileTheTutorialRuns) {
+    savedState = 3;
+    missionSaved = true;
+    tutorialStep = 5;
+    show(GameScene::scene());
+    advance(1.0);
+    EXPECT_TRUE(battlesOf.empty());
+    EXPECT_TRUE(resultViewsOf.empty());
+    EXPECT_EQ(resumeCalls, 1); // the saved mission became current all the same
+    EXPECT_NE(runningMenus(), nullptr);
+}
+
+TEST_F(GameSceneTest, ACleanedBattleReopensItsResultOverTheCurrentTab) {
+    savedState = 1;
+    missionSaved = true;
+    show(GameScene::scene());
+    advance(0.5);
+    EXPECT_EQ(tutorialRestores, 1);
+    ASSERT_EQ(resultViewsOf, std::vector<MissionInfo*>{mission});
+    NavigatorViewGroup* group = Navigator::shared()->currentGroup();
+    EXPECT_EQ(resultPage, group->topView());
+    EXPECT_EQ(Navigator::shared()->currentTabIndex(), kNavigatorTabTasks);
+    EXPECT_EQ(runningMenus()->getTopLayer()->getChildrenCount(), 1u);
+    EXPECT_TRUE(battlesOf.empty());
+}
+
+TEST_F(GameSceneTest, LeavingBlocksEveryTouchDuringTheFadeAndEndsHeaderAndNavigator) {
+    show(GameScene::scene());
+    advance(0.5);
+    ASSERT_TRUE(GameScene::enterBattle(mission));
+    EXPECT_FALSE(Userinfo::hasSharedUserinfo());
+    EXPECT_FALSE(Navigator::exists());
+    // Taps on the old tab bar and page while the menus fade out.
+    tap(CCPoint(186, 30));
+    tap(CCPoint(160, 240));
+    EXPECT_FALSE(Navigator::exists()); // no tab bar saw the tap
+    EXPECT_TRUE(sounds().empty());
+    advance(GameScene::kFadeSeconds + 0.1);
+    EXPECT_TRUE(battleRunning());
+}
+
+TEST_F(GameSceneTest, EnteringABattleThatCannotBeMadeKeepsTheMenus) {
+    show(GameScene::scene());
+    gameLayerHooks().battleScene = nullptr;
+    EXPECT_FALSE(GameScene::enterBattle(mission));
+    EXPECT_TRUE(Userinfo::hasSharedUserinfo());
+    EXPECT_TRUE(Navigator::exists());
+}
+
+TEST_F(GameSceneTest, ReturningToTheMenusBuildsAFreshHeaderAndNavigator) {
+    show(GameScene::scene());
+    advance(0.5);
+    GameScene::leave();
+    GameScene::returnToMenus();
+    advance(GameScene::kFadeSeconds + 0.1);
+    GameScene* menus = runningMenus();
+    ASSERT_NE(menus, nullptr);
+    ASSERT_TRUE(Userinfo::hasSharedUserinfo());
+    EXPECT_EQ(Userinfo::sharedUserinfo()->getHeaderLayer()->getParent(), menus->getRootNode());
+    ASSERT_TRUE(Navigator::exists());
+    EXPECT_EQ(Navigator::shared()->getGameScene(), menus);
+    // The menus answer taps again: the tab bar switches tabs.
+    const int before = Navigator::shared()->currentTabIndex();
+    tap(CCPoint(before == kNavigatorTabShop ? 26 : 186, 30));
+    advance(0.5);
+    EXPECT_NE(Navigator::shared()->currentTabIndex(), before);
+}
+
+} // namespace
