@@ -18,7 +18,9 @@ namespace {
 
 constexpr float kDotSeconds = 0.31f;
 
-Dragon* battleLayer() { return Dragon::noInstance() ? nullptr : Dragon::sharedDragon(); }
+Dragon* battleLayer() {
+    return Dragon::noInstance() ? nullptr : Dragon::sharedDragon();
+}
 
 template <class T, class F> void eachChild(CCNode* parent, F f) {
     CCArray* children = parent ? parent->getChildren() : nullptr;
@@ -44,7 +46,8 @@ void DragonBoardBattle::attach(Dragon* dragon) {
         for (int x = 0; x < board::kColumns; ++x)
             for (int y = 0; y < board::kRows; ++y) {
                 const char* name = (x + y) % 2 ? "block_1.png" : "block_0.png";
-                if (CCSprite* tile = CCSprite::spriteWithSpriteFrame(getSpriteFrameWithPlist(name, "DragonPics.plist"))) {
+                if (CCSprite* tile =
+                        CCSprite::spriteWithSpriteFrame(getSpriteFrameWithPlist(name, "DragonPics.plist"))) {
                     tile->setAnchorPoint(CCPoint(0, 0));
                     tile->setPositionInPixels(CCPoint(106.66f * x, 102.f * y));
                     tiles->addChild(tile);
@@ -55,7 +58,9 @@ void DragonBoardBattle::attach(Dragon* dragon) {
         boardNode->addChild(gems, kTagGemLayer, kTagGemLayer);
     }
     DItemLogicManager::sharedManager()->setBattle(shared());
-    setFreezeHandler([](float seconds, CCNode* layer) { DItemLogicManager::sharedManager()->startFreeMove(seconds, layer); });
+    setFreezeHandler([](float seconds, CCNode* layer) {
+        DItemLogicManager::sharedManager()->startFreeMove(seconds, layer);
+    });
 }
 
 CCNode* DragonBoardBattle::gemLayer() {
@@ -110,16 +115,20 @@ bool DragonBoardBattle::applyClassElementBonus() {
     return dragon && dragon->getTeam() && dragon->getTeam()->applyClassElementBonus();
 }
 
-void DragonBoardBattle::resolveTurn() { DCombatManager::sharedManager()->resolveTurn(); }
+void DragonBoardBattle::resolveTurn() {
+    DCombatManager::sharedManager()->resolveTurn();
+}
 
 void DragonBoardBattle::showElementHints(int type) {
     Dragon* dragon = battleLayer();
-    eachChild<DNPCTroop>(dragon ? dragon->getEnemyRow() : nullptr, [type](DNPCTroop* enemy) { enemy->showRestrain(type); });
+    eachChild<DNPCTroop>(dragon ? dragon->getEnemyRow() : nullptr,
+                         [type](DNPCTroop* enemy) { enemy->showRestrain(type); });
 }
 
 void DragonBoardBattle::hideElementHints(int) {
     Dragon* dragon = battleLayer();
-    eachChild<DNPCTroop>(dragon ? dragon->getEnemyRow() : nullptr, [](DNPCTroop* enemy) { enemy->hideRestrain(); });
+    eachChild<DNPCTroop>(dragon ? dragon->getEnemyRow() : nullptr,
+                         [](DNPCTroop* enemy) { enemy->hideRestrain(); });
 }
 
 void DragonBoardBattle::showFreezeClock(float seconds, CCNode* node) {

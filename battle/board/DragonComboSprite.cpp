@@ -69,9 +69,9 @@ bool DragonComboSprite::initWithIndex(int comboIndex, float delay) {
     runAction(CCSequence::actions(
         CCDelayTime::actionWithDuration(delay),
         CCSpawn::actions(bounce, CCScaleTo::actionWithDuration(kDropSeconds, 1.f),
-                         CCCallFunc::actionWithTarget(this, callfunc_selector(DragonComboSprite::onLanded)),
+                         CCCallFunc::actionWithTarget(this, callfunc_selector(DragonComboSprite::showTexts)),
                          nullptr),
-        nullptr));
+        CCCallFunc::actionWithTarget(this, callfunc_selector(DragonComboSprite::onLanded)), nullptr));
     return true;
 }
 

@@ -334,7 +334,7 @@ void DragonItem::sparkleForever() {
     stopActionByTag(kSparkleActionTag);
     CCAction* forever = CCRepeatForever::actionWithAction(CCSequence::actionOneTwo(
         CCCallFunc::actionWithTarget(this, callfunc_selector(DragonItem::sparklePulse)),
-        CCDelayTime::actionWithDuration(m_sparklePeriod)));
+        CCDelayTime::actionWithDuration(m_sparkle ? m_sparkle->pulseTime : kRestingSparklePeriod)));
     forever->setTag(kSparkleActionTag);
     runAction(forever);
 }

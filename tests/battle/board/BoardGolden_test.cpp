@@ -1,6 +1,6 @@
 // How the board looks, drawn with the game's generated art on the battle's
 // tiles: a resting board, a swap in the middle of its arc, the dragged gem with
-// its time bar and hand, and a type change bursting.
+// its time bar and hand, combo labels dropping in, and a type change bursting.
 #include <gtest/gtest.h>
 
 #include "battle/board/DragonFingerItem.h"
@@ -53,6 +53,16 @@ TEST_F(BoardGoldenGLTest, DraggedGemWithTimeBarAndHand) {
     ASSERT_NE(manager()->getDragDisplay()->getTimeBar(), nullptr);
     EXPECT_TRUE(golden::matches(frame(), "battle/board_drag_time_bar"));
     up(fingerHoldingOverCell(1, 2));
+}
+
+TEST_F(BoardGoldenGLTest, ComboLabelsDroppingIn) {
+    // Three lines: the first shows no label, the second's has landed, the third's drops in.
+    place({"340111", "123401", "501204", "534002", "512300"});
+    down(fingerOnGem(1, 1));
+    up(fingerOnGem(1, 1));
+    step(1.15);
+    ASSERT_EQ(battle.combos->getChildrenCount(), 3u);
+    EXPECT_TRUE(golden::matches(frame(), "battle/board_combo_labels"));
 }
 
 TEST_F(BoardGoldenGLTest, TypeChangeBurst) {
