@@ -10,6 +10,7 @@
 
 #include "battle/board/DItemLogicManager.h"
 #include "battle/board/DragonBoardBattle.h"
+#include "battle/effects/DClock.h"
 #include "engine/platform/CCGLViewBridge.h"
 #include "tests/support/BattleHarness.h"
 
@@ -130,6 +131,24 @@ TEST_F(BattleReplayGLTest, ASeedAndTheDragsReplayTheBattle) {
     restart();
     const Outcome other = play(8);
     EXPECT_NE(other.firstBoard, first.firstBoard);
+}
+
+TEST_F(BattleReplayGLTest, TheEnemyRowsFreezeStartsTheBoardsFreeMovePeriod) {
+    std::vector<SoldierInfo*> fighters{teamFighter(cardRecord(62, 1, 100, 3000, 60), 0)};
+    BattleHarnessDragon* layer = startBattle(missionFromReply(readReply("task_begin_battle"), fighters));
+    DragonBoardBattle::attach(layer);
+    DItemLogicManager::sharedManager()->fillBoard("");
+    layer->start();
+    ASSERT_TRUE(runUntilPlayerTurn());
+    row()->startFreeze(3.f);
+    EXPECT_TRUE(DItemLogicManager::sharedManager()->isFreeMove());
+    int clocks = 0;
+    CCArray* effects = layer->getEffectLayer()->getChildren();
+    for (unsigned i = 0; effects && i < effects->count(); ++i)
+        clocks += dynamic_cast<DClock*>(effects->objectAtIndex(i)) != nullptr;
+    EXPECT_EQ(clocks, 1);
+    advance(3.1);
+    EXPECT_FALSE(DItemLogicManager::sharedManager()->isFreeMove());
 }
 
 } // namespace
