@@ -2,6 +2,7 @@
 
 #include "battle/Dragon.h"
 #include "battle/tutorial/Novice.h"
+#include "cards/CardScreenHooks.h"
 #include "common/GameLayerHooks.h"
 #include "missions/MissionManager.h"
 
@@ -17,4 +18,5 @@ void installGameLayerHooks() {
     hooks.saveUserInfoAfter = [](const JSONNode& record) { MissionManager::saveUserInfoAfter(record); };
     // battleScene (Dragon::scene) and taskResultView (TaskCompletedView::create)
     // are set here by the battle and the result view when they land.
+    installCardScreenHooks();
 }

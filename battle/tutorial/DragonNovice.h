@@ -24,11 +24,11 @@ public:
     // True at (0,1): the battle layer skips its normal start.
     bool onBattleStart();
     bool isScriptedBoard();
-    // The scripted board's layout (30 digits, x-major); "" while no scripted
-    // board is set up, which the board refuses and fills at random instead.
-    std::string getInitialLayout() { return ""; }
+    // The scripted board's layout text (30 digits, x-major); "" when none.
+    // The board file of the tutorial fills it; until then there is none.
+    std::string getInitialLayout() const { return ""; }
     // After a drag ended: true when the tutorial wants the move repeated (the
-    // board then resolves nothing). No scripted target is set up yet.
+    // board then resolves nothing).
     bool checkBoardTarget() { return false; }
     // At (0,14) the team's attack is held (the step advances); true: held.
     bool holdCombatStep();

@@ -176,6 +176,29 @@ TEST_F(GameWorldRulesTest, RevivePaysGemsOrRefusesWithoutThem) {
 
 // Each bad request is refused with the code the client knows and changes
 // nothing in the world.
+// The header's share reward: once a day per occasion, the new balances and the
+// configuration in the reply; the occasion's flag is down until the next day.
+TEST_F(GameWorldRulesTest, AShareGiftIsGivenOncePerDayAndOccasion) {
+    createPlayer();
+    const long long coins = user().find("userInfo_Coins").asInt();
+    const int coinOccasion = 2;
+    ASSERT_EQ(shippedContent().login.shareGifts.at(coinOccasion).type, 1);
+    const int val = shippedContent().login.shareGifts.at(coinOccasion).val;
+    const ActReply first = act("user/shareGift", R"({"type":2})");
+    ASSERT_EQ(first.retData.find("status").asInt(), 0);
+    EXPECT_EQ(first.retData.find("userData").find("userInfo_Coins").asInt(), coins + val);
+    EXPECT_EQ(first.retData.find("shareGiftConfig").at(coinOccasion).find("hasGift").asInt(), 0);
+    EXPECT_EQ(first.retData.find("shareGiftConfig").at(0).find("hasGift").asInt(), 1);
+    const ActReply again = act("user/shareGift", R"({"type":2})");
+    EXPECT_EQ(again.retData.find("status").asInt(), -1);
+    EXPECT_FALSE(again.retData.has("userData"));
+    EXPECT_EQ(user().find("userInfo_Coins").asInt(), coins + val);
+    // An occasion without a configured gift is refused the same way.
+    EXPECT_EQ(act("user/shareGift", R"({"type":9})").retData.find("status").asInt(), -1);
+    clock += 86400;
+    EXPECT_EQ(act("user/shareGift", R"({"type":2})").retData.find("status").asInt(), 0);
+}
+
 TEST_F(GameWorldRulesTest, BadRequestsAreRefusedAndChangeNothing) {
     createPlayer();
     createPlayer("p2");

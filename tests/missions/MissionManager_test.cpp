@@ -352,29 +352,50 @@ TEST_F(MissionManagerTest, TutorialTaskBeginsWithTheTeamAndReportsItsEnd) {
     }
 }
 
-TEST_F(MissionManagerTest, AnyReplyEnablesThePendingItem) {
-    CCMenuItem* item = new CCMenuItem();
-    item->initWithTarget(nullptr, nullptr);
-    item->setIsEnabled(false);
-    manager->setPendingMenuItem(item);
-    item->release(); // the manager keeps it until the reply
+// Whatever the task list reply holds, the start screen's item comes back and
+// the manager lets go of it; only a good list replaces the old one, and only a
+// reply the server accepted reaches the delegate.
+TEST_F(MissionManagerTest, TheTaskListReplyFreesThePendingItemWhateverItHolds) {
+    const struct {
+        const char* name;
+        const char* reply; // null: the misbehaviour
+        FixtureMisbehaviour how;
+        bool listReplaced;
+        bool delegateTold;
+    } cases[] = {
+        {"a list", R"({"retCode":0,"retData":{"lst":[[],[]]}})", FixtureMisbehaviour::None, true, true},
+        {"no lst", R"({"retCode":0,"retData":{"other":1}})", FixtureMisbehaviour::None, false, true},
+        {"a refusal", R"({"retCode":3,"retData":{"lst":[]}})", FixtureMisbehaviour::None, false, false},
+        {"not an object", "[1,2]", FixtureMisbehaviour::None, false, false},
+        {"a dropped connection", nullptr, FixtureMisbehaviour::DropConnection, false, false},
+        {"an undecodable body", nullptr, FixtureMisbehaviour::UndecodableBody, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager->setTaskList(parse(R"([[{"tsks":[{"codenum":10000}]}]])"));
+        const std::string before = manager->getTaskList().write();
+        server.behaveAll();
+        if (c.reply)
+            server.setReply("task/all", parse(c.reply));
+        else
+            server.misbehave("task/all", c.how);
 
-    server.misbehave("task/all", FixtureMisbehaviour::Status503);
-    RecordingMissionDelegate d;
-    manager->setDelegate(&d);
-    sendTaskAll(manager);
-    ASSERT_TRUE(nettest::waitForRequestsToEnd());
-    EXPECT_TRUE(d.events.empty()); // a failed list reaches no delegate
-
-    CCMenuItem* second = new CCMenuItem();
-    second->initWithTarget(nullptr, nullptr);
-    second->setIsEnabled(false);
-    manager->setPendingMenuItem(second);
-    JSONNode notAnObject = parse("[]");
-    manager->onReply(MissionManager::kTagTaskAll, notAnObject);
-    EXPECT_TRUE(second->getIsEnabled());
-    second->release();
-    EXPECT_TRUE(d.events.empty());
+        CCMenuItem* item = new CCMenuItem();
+        item->initWithTarget(nullptr, nullptr);
+        item->setIsEnabled(false);
+        manager->setPendingMenuItem(item);
+        RecordingMissionDelegate d;
+        manager->setDelegate(&d);
+        sendTaskAll(manager);
+        ASSERT_TRUE(runMainLoopUntil([&] { return item->getIsEnabled(); })) << "the item stayed disabled";
+        ASSERT_TRUE(nettest::waitForRequestsToEnd());
+        EXPECT_EQ(item->retainCount(), 1u); // forgotten by the manager
+        item->release();
+        EXPECT_EQ(manager->getTaskList().write() != before, c.listReplaced) << manager->getTaskList().write();
+        EXPECT_EQ(d.events,
+                  c.delegateTold ? std::vector<std::string>{"list loaded"} : std::vector<std::string>{});
+        manager->setDelegate(nullptr);
+    }
 }
 
 TEST_F(MissionManagerTest, AGoneDelegateIsNeverCalled) {

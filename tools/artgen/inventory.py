@@ -51,7 +51,7 @@ bacth_text.png                       plate       200x50       cards     -       
 battle_dangerous_status.png          effect      320x198      -         DragonPics DragonItems         Team HP bar
 battle_roundcount.png                panel       90x36       -         DragonPics DragonItems         Enemy markers and labels
 battle_topbar_bg.png                 panel       640x56       -         DragonItems                    Battle top bar
-bg_Main.png                          background  640x960      -         -                              Scroll layers and panels
+bg_Main.png                          panel       560x440      -         -                              Scroll layers and panels
 blood-bar-bg.png                     bar         640x40       -         DragonPics                     Battle layer and turn flow
 bonusCoin.png                        icon        48x48       coin      DragonPics DragonItems         Enemy unit
 bt_Cancel.png                        button      180x70       -         HomePage                       Task list page
@@ -145,7 +145,7 @@ ft_bg.png                            panel       200x280      -         -       
 gameover_glassbroken.png             effect      640x960      skull     -                              Battle end
 get_icon.png                         icon        80x80       done      -                              Daily login reward
 gift_bg.png                          panel       560x140      gift      pfxbg                          Gift box
-gold_summon_bg.png                   panel       560x300      crown     HomePage                       Summon page and buttons
+gold_summon_bg.png                   panel       640x370      crown     HomePage                       Summon page and buttons
 invit_info_bg.png                    panel       560x300      -         -                              Invitations
 invite_10_img.png                    icon        120x120      gift      -                              Invitations
 invite_15_img.png                    icon        120x120      gift      -                              Invitations

@@ -2,7 +2,10 @@
 
 #include <climits>
 
+#include "engine/support/CCNotificationCenter.h"
+#include "engine/support/CCUserSettings.h"
 #include "engine/support/CCWorldReset.h"
+#include "tests/engine/TestFiles.h"
 #include "net/session/TelCom.h"
 #include "tests/net/support/NetTestSupport.h"
 
@@ -107,6 +110,69 @@ TEST_F(NoviceTest, ProgressIsReportedPerMainStepBeforeTheCallReturns) {
     Novice* novice = noviceAt(JSONNode(3), 2);
     novice->reportProgress();
     EXPECT_TRUE(novice->isStep(3, 2));
+}
+
+// The steps kept on the device while a tutorial battle's result waits.
+TEST_F(NoviceTest, LocalStepsReplaceOnlyTheCountersTheyHold) {
+    testfiles::GameFolders folders;
+    const int kAbsent = INT_MIN;
+    const struct {
+        int savedMain, savedSingle;
+        int main, single;
+    } cases[] = {
+        {kAbsent, kAbsent, 0, 0}, // nothing written reads as (0, 0)
+        {-1, -1, 3, 2},           // cleared: the counters stay
+        {5, 7, 5, 7},
+        {-1, 4, 3, 4},
+        {6, -1, 6, 2},
+        {0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.savedMain << "," << c.savedSingle);
+        CCUserSettings::purgeSharedUserSettings();
+        std::filesystem::remove(folders.documents("UserDefault.xml"));
+        CCUserSettings* settings = CCUserSettings::sharedUserSettings();
+        if (c.savedMain != kAbsent)
+            settings->setIntegerForKey(kNoviceSaveLocalMainStep, c.savedMain);
+        if (c.savedSingle != kAbsent)
+            settings->setIntegerForKey(kNoviceSaveLocalSingleStep, c.savedSingle);
+        Novice* novice = noviceAt(JSONNode(3), 2);
+        novice->loadLocal();
+        EXPECT_TRUE(novice->isStep(c.main, c.single))
+            << novice->getMainStep() << "," << novice->getSingleStep();
+    }
+
+    // Saved and cleared through the file.
+    noviceAt(JSONNode(6), 9)->saveLocal();
+    CCUserSettings::purgeSharedUserSettings();
+    Novice* novice = noviceAt(JSONNode(2));
+    novice->loadLocal();
+    EXPECT_TRUE(novice->isStep(6, 9));
+    novice->clearLocal();
+    CCUserSettings::purgeSharedUserSettings();
+    EXPECT_EQ(CCUserSettings::sharedUserSettings()->getIntegerForKey(kNoviceSaveLocalMainStep, 0), -1);
+    EXPECT_EQ(CCUserSettings::sharedUserSettings()->getIntegerForKey(kNoviceSaveLocalSingleStep, 0), -1);
+
+    Novice::setJumpToLottery();
+    CCUserSettings::purgeSharedUserSettings();
+    EXPECT_TRUE(CCUserSettings::sharedUserSettings()->getBoolForKey(kJumpToLotteryKey, false));
+}
+
+TEST_F(NoviceTest, TheMachineObservesItsStepsUntilPurged) {
+    CCNotificationCenter* centre = CCNotificationCenter::sharedNotificationCenter();
+    Novice::purge();
+    const unsigned int before = centre->observerCount();
+    noviceAt(JSONNode(99)); // registered even when the tutorial is over
+    EXPECT_EQ(centre->observerCount(), before + 1);
+    Novice::sharedNovice()->nextSingleStep(); // over: nothing is posted
+    Novice::purge();
+    EXPECT_EQ(centre->observerCount(), before);
+    centre->postNotification(kNoviceNotification); // no observer left behind to call
+    Novice::purge();                               // nothing to purge
+    Novice* again = noviceAt(JSONNode(1));
+    EXPECT_EQ(centre->observerCount(), before + 1);
+    again->nextSingleStep();
+    EXPECT_TRUE(again->isStep(1, 1));
 }
 
 } // namespace

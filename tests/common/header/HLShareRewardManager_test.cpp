@@ -78,6 +78,8 @@ TEST_F(HLShareRewardClaimTest, ClaimRepliesApplyWhatTheyHoldAndAlwaysTellTheRequ
          600, 5, false},
         {nullptr, 600, 5, false},                         // a failed claim: nothing applied
         {R"({"retCode":0,"retData":[]})", 600, 5, false}, // an empty one neither
+        // A refusal with balances in it: nothing applied either.
+        {R"({"retCode":5,"retData":{"userData":{"userInfo_Coins":1}}})", 600, 5, false},
     };
     for (const auto& c : cases) {
         if (c.reply) {
@@ -94,6 +96,8 @@ TEST_F(HLShareRewardClaimTest, ClaimRepliesApplyWhatTheyHoldAndAlwaysTellTheRequ
         JSONNode record = TelCom::shared()->getUserInfo();
         EXPECT_EQ(record.find("userInfo_Coins").asInt(), c.coins);
         EXPECT_EQ(record.find("userInfo_Gems").asInt(), c.gems);
+        // Only a claim that brought balances counts as granted.
+        EXPECT_EQ(manager->lastClaimGranted(), &c == &cases[0]) << (c.reply ? c.reply : "drop");
         EXPECT_EQ(record.find("userInfo_Lv").asInt(), 3);
         EXPECT_EQ(manager->hasGift(0), c.giftAfter);
     }

@@ -15,7 +15,12 @@
 #include "engine/nodes/CCScene.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/support/CCArray.h"
+#include "battle/Dragon.h"
+#include "battle/GameLayerHooksInstall.h"
+#include "battle/tutorial/Novice.h"
 #include "missions/MissionInfo.h"
+#include "missions/MissionManager.h"
+#include "missions/RoundInfo.h"
 #include "tests/common/scene/MenuSceneTest.h"
 
 namespace {
@@ -238,6 +243,41 @@ TEST_F(GameSceneTest, ReturningToTheMenusBuildsAFreshHeaderAndNavigator) {
     tap(CCPoint(before == kNavigatorTabShop ? 26 : 186, 30));
     advance(0.5);
     EXPECT_NE(Navigator::shared()->currentTabIndex(), before);
+}
+
+// The same decision with the game layer's own answers: the battle state and
+// the mission saved in the settings store, the tutorial step of the record.
+TEST_F(GameSceneTest, TheGameLayersOwnAnswersResumeTheSavedMission) {
+    installGameLayerHooks();
+    gameLayerHooks().battleScene = [this](MissionInfo* m) -> CCScene* {
+        battlesOf.push_back(m);
+        return CCScene::node();
+    };
+    const std::string begin = testfiles::readFile(contentDir() + "/acts/task/begin.json");
+    const JSONNode lst = JSONNode::parse(begin)->find("retData").find("lst");
+    CCArray* rounds = CCArray::array();
+    for (size_t i = 0; i < lst.size(); ++i)
+        rounds->addObject(RoundInfo::createWithJson(lst.at(i)));
+    mission->setRounds(rounds);
+    mission->nextRound();
+    MissionManager::saveCurrentMission(mission);
+    Dragon::setSavedState(3);
+
+    GameScene::startScene();
+    ASSERT_EQ(battlesOf.size(), 1u);
+    EXPECT_EQ(battlesOf[0], MissionManager::sharedManager()->getCurrentMission());
+    EXPECT_EQ(battlesOf[0]->getCodenum(), 10001);
+    EXPECT_EQ(battlesOf[0]->roundIndex, 1);
+
+    // In the tutorial the menus come instead.
+    setMember("userInfo_missionIdx", JSONNode(3));
+    Novice::purge();
+    battlesOf.clear();
+    CCScene* first = GameScene::startScene();
+    EXPECT_TRUE(battlesOf.empty());
+    EXPECT_TRUE(Userinfo::hasSharedUserinfo());
+    EXPECT_NE(first, nullptr);
+    MissionManager::purge();
 }
 
 } // namespace

@@ -1,0 +1,48 @@
+#include "cards/CardScreenHooks.h"
+
+#include "cards/CardOverview.h"
+#include "cards/Carddetialinfo.h"
+#include "cards/LotteryView.h"
+#include "common/cards/Cardsprite.h"
+#include "common/pages/Navigator.h"
+#include "common/pages/NavigatorViewGroup.h"
+#include "engine/actions/CCActionInstant.h"
+#include "engine/support/CCLog.h"
+
+namespace {
+
+NavigatorView* asPage(CCObject* page) {
+    auto* view = dynamic_cast<NavigatorView*>(page);
+    if (!view)
+        CCLOGERROR("card screens: a card picture without its page opens nothing");
+    return view;
+}
+
+} // namespace
+
+void installCardScreenHooks() {
+    NavigatorViewGroup::setRootViewFactory(kNavigatorTabSummons, &LotteryView::createRootView);
+    Cardsprite::setDetailViewOpener([](CCString* cardIndex, CardAttributes* card, CCObject* page) {
+        NavigatorView* view = asPage(page);
+        if (!view)
+            return;
+        Carddetialinfo* detail =
+            cardIndex ? Carddetialinfo::createWithCard(findCardByIndex(cardIndex), view, 0, true)
+                      : Carddetialinfo::createWithCard(card, view, 0, false);
+        if (detail)
+            detail->show();
+    });
+    Cardsprite::setOverviewHooks(
+        [](CCObject* page, const JSONNode& card, CCCallFunc0* callback,
+           const std::string& title) -> CCObject* {
+            NavigatorView* view = asPage(page);
+            if (!view)
+                return nullptr;
+            return CardOverview::createWithJSON(view, card, callback, title.empty() ? nullptr : title.c_str(),
+                                                false);
+        },
+        [](CCObject* overview) {
+            if (auto* shown = dynamic_cast<CardOverview*>(overview))
+                shown->show();
+        });
+}
