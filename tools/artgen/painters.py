@@ -15,8 +15,7 @@ def element_of(name):
     lower = name.lower()
     m = re.match(r"(?:dragonitem|npchpicon|npchpbar|attackeffect)_(\d)", lower)
     if m:
-        # These names carry the battle's element index (gem type): 0 water, 1 fire.
-        return S.ELEMENT_INDEX_ORDER[min(int(m.group(1)), 5)]
+        return S.ELEMENT_ORDER[min(int(m.group(1)), 5)]
     for key, element in (("_frie_", "fire"), ("fire", "fire"), ("water", "water"), ("thunder", "thunder"),
                          ("holy", "light"), ("dark", "dark"), ("_f_", "fire"), ("_w_", "water"), ("_t_", "thunder"),
                          ("tf_", "thunder"), ("wf_", "water"), ("ft_", "fire")):

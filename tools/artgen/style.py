@@ -26,8 +26,6 @@ ELEMENTS = {
 }
 # Gem and element index order of the battle: 0 fire, 1 water, 2 thunder, 3 light, 4 dark, 5 heart.
 ELEMENT_ORDER = ["fire", "water", "thunder", "light", "dark", "heart"]
-# The battle's element index (gem types, enemy and effect pictures by number).
-ELEMENT_INDEX_ORDER = ["water", "fire", "thunder", "light", "dark", "heart"]
 # Card "attrNo": 1 fire, 2 water, 3 thunder, 4 light, anything else dark.
 ATTR_ELEMENT = {1: "fire", 2: "water", 3: "thunder", 4: "light", 5: "dark"}
 
