@@ -4,6 +4,7 @@
 
 #include "battle/combat/DCombatInfo.h"
 #include "battle/enemies/DNPCTroopManager.h"
+#include "battle/skills/DSkillBattleLive.h"
 #include "battle/team/DPlayerTroopManager.h"
 #include "common/widgets/SpriteFrameLookup.h"
 #include "engine/actions/CCActionColor.h"
@@ -77,6 +78,8 @@ Dragon* Dragon::create() {
 bool Dragon::init() {
     if (!CCLayer::init())
         return false;
+    // Every troop of this battle gets its skill list and skill hooks.
+    DSkillBattleLive::install();
     m_absentElements = CCArray::array();
     m_absentElements->retain();
     return true;

@@ -12,3 +12,7 @@ DSkillHooks* DSkillHooks::current() {
 void DSkillHooks::install(DSkillHooks* hooks) {
     installedHooks = hooks;
 }
+
+bool DSkillHooks::isInstalled() {
+    return installedHooks != nullptr;
+}

@@ -17,6 +17,8 @@ public:
     // The hooks in force (the defaults when none are installed).
     static DSkillHooks* current();
     static void install(DSkillHooks* hooks);
+    // Whether hooks other than the defaults are installed.
+    static bool isInstalled();
 
     // Applies the troop's passive skill (its `passiveSkill` when above 0).
     virtual void applyPassiveSkill(DTroop* troop) {}

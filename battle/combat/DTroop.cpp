@@ -8,6 +8,7 @@
 #include "battle/combat/DSkillHooks.h"
 #include "battle/combat/DTroopSkillList.h"
 #include "battle/combat/ElementRules.h"
+#include "battle/skills/SkillIds.h"
 #include "battle/team/DPlayerTroopManager.h"
 #include "common/CardPictureFile.h"
 #include "engine/support/CCLog.h"
@@ -38,6 +39,8 @@ int parseSaturated(const char* text, bool* numeric) {
 } // namespace
 
 DTroop::~DTroop() {
+    if (m_attributes)
+        m_attributes->release();
     if (skillList)
         skillList->release();
     skillList = nullptr;
@@ -45,13 +48,22 @@ DTroop::~DTroop() {
     soldier = nullptr;
 }
 
+CardAttributes* DTroop::attributes() const {
+    if (!m_attributes && soldier) {
+        m_attributes = getCardAttributeDictionary(soldier);
+        if (m_attributes)
+            m_attributes->retain();
+    }
+    return m_attributes;
+}
+
 int DTroop::attributeInt(const char* key) const {
-    CCString* value = soldier ? getCardAttribute(soldier, key) : nullptr;
+    CCString* value = cardAttribute(attributes(), key);
     return value ? parseSaturated(value->getCString(), nullptr) : 0;
 }
 
 std::string DTroop::attributeText(const char* key) const {
-    CCString* value = soldier ? getCardAttribute(soldier, key) : nullptr;
+    CCString* value = cardAttribute(attributes(), key);
     return value ? std::string(value->getCString()) : std::string();
 }
 
@@ -87,10 +99,11 @@ bool DTroop::loadStats() {
     baseRecover = recover = nonNegativeAttribute("RESTORE");
     maxHP = nonNegativeAttribute("HP");
     hp = soldier ? static_cast<float>(soldier->getCurHP()) : 0.f;
-    skill = attributeInt("skill");
+    // Odd skill ids (not a number, negative, naming no skill) are logged.
+    skill = readSkillId(attributeText("skill"), "skill");
     const bool keepsPassive =
         soldier && (soldier->getIndex() == 0 || soldier->getBelongTyped() == SoldierInfo::kFriendHelper);
-    passiveSkill = keepsPassive ? attributeInt("passiveSkill") : 0;
+    passiveSkill = keepsPassive ? readSkillId(attributeText("passiveSkill"), "passiveSkill") : 0;
     rarityNo = attributeInt("rarityNo");
     return pictured;
 }
@@ -146,12 +159,7 @@ void DTroop::onRoundPassed() {
 void DTroop::restoreSkillEffects() {
     if (!soldier || !skillList)
         return;
-    // A copy: restoring may add or drop records.
-    const auto records = soldier->skillAttack;
-    for (const auto& [key, recorded] : records) {
-        const int id = std::atoi(key.c_str());
-        skillList->restoreRunningSkill(id, soldier->getTotalRound() - recorded);
-    }
+    skillList->restoreFromRecord(soldier->skillAttack, soldier->getTotalRound());
 }
 
 void DTroop::applyPassiveSkill() {

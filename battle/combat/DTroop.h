@@ -15,6 +15,7 @@
 // at least 1. Main thread only.
 #include <string>
 
+#include "common/CardAttributes.h"
 #include "common/pages/CCSprite_BaseTouch.h"
 
 class CCNode;
@@ -101,4 +102,9 @@ protected:
     float nonNegativeAttribute(const char* key) const;
     // period at least 1 from the attribute.
     int periodAttribute(const char* key) const;
+
+private:
+    // The fighter's card attributes, read once (retained).
+    CardAttributes* attributes() const;
+    mutable CardAttributes* m_attributes = nullptr;
 };

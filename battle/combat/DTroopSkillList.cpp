@@ -1,5 +1,7 @@
 #include "battle/combat/DTroopSkillList.h"
 
+#include <cstdlib>
+
 namespace {
 DTroopSkillList::Factory& installedFactory() {
     static DTroopSkillList::Factory factory;
@@ -20,4 +22,14 @@ DTroopSkillList* DTroopSkillList::createFor(DTroop* troop) {
 
 void DTroopSkillList::setFactory(Factory factory) {
     installedFactory() = std::move(factory);
+}
+
+bool DTroopSkillList::hasFactory() {
+    return static_cast<bool>(installedFactory());
+}
+
+void DTroopSkillList::restoreFromRecord(const std::map<std::string, int>& record, int currentRound) {
+    const std::map<std::string, int> copy = record; // restoring may edit the record
+    for (const auto& [key, recorded] : copy)
+        restoreRunningSkill(std::atoi(key.c_str()), currentRound - recorded);
 }

@@ -7,6 +7,8 @@
 // The list is bound to its troop (not retained: the troop retains the list).
 // Main thread only.
 #include <functional>
+#include <map>
+#include <string>
 
 #include "engine/support/CCObject.h"
 
@@ -21,6 +23,7 @@ public:
     static DTroopSkillList* createFor(DTroop* troop);
     // Installs the skills code's list (null or empty: the empty list again).
     static void setFactory(Factory factory);
+    static bool hasFactory();
 
     DTroop* getTroop() const { return m_troop; }
 
@@ -32,6 +35,9 @@ public:
     // Re-creates a running skill on resume, its rounds lowered by elapsed; kept
     // only while it still runs.
     virtual void restoreRunningSkill(int skillId, int elapsedRounds) {}
+    // Every entry of a fighter record's running skills (key: the id in
+    // decimal, value: the round count when added) at the current round count.
+    virtual void restoreFromRecord(const std::map<std::string, int>& record, int currentRound);
     // Keeps a passive (leader) skill of that id.
     virtual void addPassiveSkill(int skillId) {}
     // Runs every passive skill once.

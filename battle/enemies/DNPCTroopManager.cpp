@@ -31,6 +31,10 @@ void setFreezeHandler(DFreezeHandler handler) {
     freezeHandler() = std::move(handler);
 }
 
+bool hasFreezeHandler() {
+    return static_cast<bool>(freezeHandler());
+}
+
 DNPCTroopManager* DNPCTroopManager::create() {
     DNPCTroopManager* row = new DNPCTroopManager();
     row->m_drops = CCArray::array();

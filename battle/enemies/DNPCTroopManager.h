@@ -57,3 +57,4 @@ private:
 // The board's free-move start, installed by the gem board: seconds, effect layer.
 using DFreezeHandler = std::function<void(float seconds, CCNode* effectLayer)>;
 void setFreezeHandler(DFreezeHandler handler);
+bool hasFreezeHandler();

@@ -2,6 +2,7 @@
 
 #include <GLES/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -141,7 +142,8 @@ void DPlayerTroop::createReadyBorder() {
 }
 
 void DPlayerTroop::addRarityStars() {
-    CCNode* stars = createRarityStars(rarityNo, 0);
+    // A damaged record's rarity must not ask for thousands of stars.
+    CCNode* stars = createRarityStars(std::clamp(rarityNo, 0, 10), 0);
     if (!stars)
         return;
     stars->setPositionInPixels(CCPoint(120, 10));
@@ -208,7 +210,7 @@ void DPlayerTroop::showAttackValue() {
     CCPoint centre =
         Dragon::noInstance() ? CCPoint(0, 0) : Dragon::sharedDragon()->teamNodeCentreToRoot(this);
     m_attackLabel->setPositionInPixels(CCPoint(centre.x, centre.y + 5.f));
-    m_attackLabel->setValue(attackValue);
+    m_attackLabel->showValue(attackValue);
 }
 
 void DPlayerTroop::popAttackValue() {

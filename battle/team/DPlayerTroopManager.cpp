@@ -160,9 +160,7 @@ void DPlayerTroopManager::onRoundPassed() {
 void DPlayerTroopManager::restoreSkillEffects() {
     if (!m_master || !skillList)
         return;
-    const auto records = m_master->skillAttack;
-    for (const auto& [key, recorded] : records)
-        skillList->restoreRunningSkill(std::atoi(key.c_str()), m_master->getTotalRound() - recorded);
+    skillList->restoreFromRecord(m_master->skillAttack, m_master->getTotalRound());
     skillList->tickRunningSkills();
 }
 

@@ -83,6 +83,13 @@ CCScene* GameScene::scene() {
     return scene;
 }
 
+GameScene::~GameScene() {
+    // Menus replaced without leave() must not leave the header pointing at
+    // their marquee.
+    if (Userinfo::hasSharedUserinfo() && Userinfo::sharedUserinfo()->getTipMarquee() == m_marquee)
+        Userinfo::sharedUserinfo()->setTipMarquee(nullptr);
+}
+
 bool GameScene::init() {
     if (!CCLayer::init())
         return false;

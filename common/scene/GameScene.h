@@ -61,6 +61,7 @@ public:
     // An autoreleased blocker of size zero at priority -9999.
     static SwallowTouchesLayer* createTouchBlocker();
 
+    ~GameScene() override;
     bool init() override;
 
     CCNode* getRootNode() const { return m_rootNode; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -20,6 +21,13 @@ std::vector<WorldPurge>& registry() {
 
 long nextSequence = 0;
 
+// A shared instance may be made first on a worker thread (the card sort posts
+// to the main-thread queue), while the main thread registers others.
+std::mutex& registryLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 void sortRegistry() {
     std::stable_sort(registry().begin(), registry().end(), [](const WorldPurge& a, const WorldPurge& b) {
         if (a.order != b.order)
@@ -33,6 +41,7 @@ void sortRegistry() {
 void ccRegisterWorldPurge(const char* name, int order, CCWorldPurgeFunction purge) {
     if (!name || !purge)
         return;
+    std::lock_guard<std::mutex> guard(registryLock());
     for (const WorldPurge& entry : registry())
         if (std::strcmp(entry.name, name) == 0)
             return;
@@ -42,17 +51,23 @@ void ccRegisterWorldPurge(const char* name, int order, CCWorldPurgeFunction purg
 
 void ccResetWorld() {
     // A copy: a purge that re-creates a singleton may register again.
-    std::vector<WorldPurge> purges = registry();
+    std::vector<WorldPurge> purges;
+    {
+        std::lock_guard<std::mutex> guard(registryLock());
+        purges = registry();
+    }
     for (const WorldPurge& entry : purges)
         entry.purge();
 }
 
 int ccWorldPurgeCount() {
+    std::lock_guard<std::mutex> guard(registryLock());
     return static_cast<int>(registry().size());
 }
 
 const char* ccWorldPurgeName(int index) {
-    if (index < 0 || index >= ccWorldPurgeCount())
+    std::lock_guard<std::mutex> guard(registryLock());
+    if (index < 0 || index >= static_cast<int>(registry().size()))
         return nullptr;
     return registry()[static_cast<size_t>(index)].name;
 }

@@ -5,7 +5,8 @@
 // first, so screens and game managers go before the layers they stand on and
 // the director's settings go last. The director's scenes go first of all,
 // since their exits still call into the schedulers and caches purged after. Tests call resetWorld() between
-// cases; the game calls it at exit. Main thread only.
+// cases; the game calls it at exit. Main thread only, except registering,
+// which any thread may do (an instance may be made first on a worker).
 
 // Suggested orders: higher layers purge first.
 enum CCWorldPurgeOrder {

@@ -47,6 +47,8 @@
 #include "missions/SoldierInfo.h"
 #include "net/json/JSONNode.h"
 #include "net/session/TelCom.h"
+#include "common/SettingsSettings.h"
+#include "tests/engine/TestFiles.h"
 #include "tests/support/HeadlessDirectorTest.h"
 
 namespace battletest {
@@ -223,8 +225,10 @@ protected:
         GTEST_SKIP() << "the game's art is not generated in this build";
 #else
         HeadlessDirectorTest::SetUp();
-        ASSERT_TRUE(start(320, 480));
+        ASSERT_TRUE(start(320, 480, contentScale));
+        // Private settings and documents (folders), the generated art as the bundle.
         CCFileRoots::setBundleDir(QM_ART_DIR);
+        SettingsSettings::resetLoadedSettings();
         GameRandom::shared()->seed(20261214);
         SoundManager::instance()->setOutput(&sound);
         JSONNode player = JSONNode::object();
@@ -340,7 +344,10 @@ protected:
         DCombatManager::sharedManager()->resolveTurn();
     }
 
+    testfiles::GameFolders folders;
     int classNumber = 1; // fire
+    // 2: the retina screen the art is drawn for (640 x 960 pixels).
+    float contentScale = 1.f;
     RecordingSound sound;
     BattleHarnessDragon* battle = nullptr;
 };

@@ -24,8 +24,8 @@ ELEMENTS = {
     "dark": (hex_rgb("#9b4dff"), hex_rgb("#dcb8ff"), hex_rgb("#431680")),
     "heart": (hex_rgb("#ff6fb5"), hex_rgb("#ffd0e6"), hex_rgb("#a8235f")),
 }
-# Gem and element index order of the battle: 0 fire, 1 water, 2 thunder, 3 light, 4 dark, 5 heart.
-ELEMENT_ORDER = ["fire", "water", "thunder", "light", "dark", "heart"]
+# Gem and element index order of the battle: 0 water, 1 fire, 2 thunder, 3 light, 4 dark, 5 heart.
+ELEMENT_ORDER = ["water", "fire", "thunder", "light", "dark", "heart"]
 # Card "attrNo": 1 fire, 2 water, 3 thunder, 4 light, anything else dark.
 ATTR_ELEMENT = {1: "fire", 2: "water", 3: "thunder", 4: "light", 5: "dark"}
 

@@ -96,6 +96,8 @@ TEST_F(TroopGLTest, HPGoesIntoTheRecordAndRunningSkillsComeBackLowered) {
     struct Restored {
         int id, elapsed;
     };
+    battleAgainst({{cardRecord(21, 2, 50, 300, 10)}});
+    // Installed once the battle stands: the battle layer may install its own.
     std::vector<Restored> restored;
     DTroopSkillList::setFactory([&](DTroop* troop) -> DTroopSkillList* {
         struct Recording : DTroopSkillList {
@@ -107,7 +109,6 @@ TEST_F(TroopGLTest, HPGoesIntoTheRecordAndRunningSkillsComeBackLowered) {
         list->autorelease();
         return list;
     });
-    battleAgainst({{cardRecord(21, 2, 50, 300, 10)}});
     SoldierInfo* fighter = teamFighter(cardRecord(5, 1, 100, 400, 10), 1);
     fighter->setTotalRound(4);
     fighter->addSkillAttack("120");

@@ -127,6 +127,8 @@ TEST_F(TurnResolutionGLTest, APoisonedLastEnemyCountsOneAttackAnEmptyRowNone) {
     struct Poisoned : DTroopSkillList {
         bool isPoisoned() override { return true; }
     };
+    battleAgainst({{cardRecord(61, 4, 40, 5000, 0, 3)}}, {teamFighter(cardRecord(62, 4, 100, 2000, 0), 0)});
+    // Installed once the battle stands: the battle layer may install its own.
     DTroopSkillList::setFactory([](DTroop* troop) -> DTroopSkillList* {
         if (!troop->isEnemy)
             return nullptr;
@@ -134,7 +136,7 @@ TEST_F(TurnResolutionGLTest, APoisonedLastEnemyCountsOneAttackAnEmptyRowNone) {
         list->autorelease();
         return list;
     });
-    lightBattle({3}, 1);
+    spawn();
     DCombatInfo* info = DCombatManager::sharedManager()->runTeamAttacks();
     EXPECT_EQ(info->attackCount, 1);
     EXPECT_EQ(DCombatManager::enemyPhaseDelay(1), 1.033251f);
