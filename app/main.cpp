@@ -1,153 +1,154 @@
-// Process entry of the game.
-//   quilmora                  prints its version and exits
-//   quilmora --window         opens the game's window (an empty scene for now)
-//   quilmora --headless       runs the same frames without a display
-//   --seconds N               ends the window or headless run after N seconds
-//   --screenshot FILE.png     writes the last frame shown before the end
-//   --log-level LEVEL         error, warning, info (the default) or debug; the
-//                             environment variable QM_LOG_LEVEL says the same
+// Process entry of the game. See usage() for the command line.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
-#include "engine/director/CCDirector.h"
-#include "engine/nodes/CCScene.h"
-#include "engine/platform/CCApplication.h"
+#include "app/shell/AppController.h"
+#include "engine/platform/CCClock.h"
 #include "engine/platform/CCFileRoots.h"
-#include "engine/platform/CCRunLoop.h"
-#include "engine/platform/headless/CCHeadlessGLView.h"
 #include "engine/platform/headless/CCHeadlessRunLoop.h"
-#include "engine/platform/sdl/CCSDLGLView.h"
 #include "engine/support/CCAutoreleasePool.h"
 #include "engine/support/CCLog.h"
 
 namespace {
 
-// The window in points: the 640 x 960 design at half size until the shell fits
-// the design to the screen.
-constexpr int kViewWidth = 320;
-constexpr int kViewHeight = 480;
-
-struct Options {
-    bool window = false;
+struct CommandLine {
+    LaunchOptions launch;
     bool headless = false;
-    double seconds = -1;
-    std::string screenshot;
+    bool fast = false;
+    bool help = false;
+    bool version = false;
+    std::string scriptFile;
 };
 
-// Ends the run after its time: writes the screenshot, then stops the run loop.
-class EndTimer : public CCNode {
-public:
-    static EndTimer* make(const Options* options) {
-        auto* timer = new EndTimer();
-        timer->m_pOptions = options;
-        timer->autorelease();
-        return timer;
-    }
-    void end(float) {
-        unschedule(schedule_selector(EndTimer::end));
-        CCGLView* view = CCDirector::sharedDirector()->getOpenGLView();
-        if (!m_pOptions->screenshot.empty() && view)
-            view->captureNextFrame(m_pOptions->screenshot); // this frame, at its present
-        CCRunLoop::mainRunLoop()->stop();
-    }
+void usage(FILE* out) {
+    std::fprintf(
+        out,
+        "Usage: quilmora [OPTION]...\n"
+        "Runs the game: in a window, or the same frames without a display.\n"
+        "\n"
+        "  --window               a window on the desktop (the default)\n"
+        "  --headless             no window: the frames are drawn off screen\n"
+        "  --size WxH             the screen in pixels; the game is fitted into it\n"
+        "                         (default 640x960, shrunk to fit a smaller display)\n"
+        "  --seconds N            end after N seconds of game time (default: run until closed)\n"
+        "  --screenshot FILE.png  write the last frame shown before the end (needs --seconds)\n"
+        "  --script FILE          play a script of taps, drags, typing and screenshots\n"
+        "                         (lines \"at SECONDS tap X Y\", \"at SECONDS drag X1 Y1 X2 Y2 DURATION\",\n"
+        "                         \"at SECONDS type TEXT\", \"at SECONDS screenshot FILE.png\",\n"
+        "                         \"at SECONDS quit\"; points in the 320 x 480 design, origin top left)\n"
+        "  --fast                 headless only: step the game clock without waiting (default: off)\n"
+        "  --log-level LEVEL      error, warning, info or debug (default: info, or QM_LOG_LEVEL)\n"
+        "  --resources-dir DIR    the bundle's folder (default: resources beside the executable)\n"
+        "  --documents-dir DIR    the player's documents folder (default: the game's data folder)\n"
+        "  --caches-dir DIR       the caches folder, downloaded resources among them\n"
+        "                         (default: the game's cache folder)\n"
+        "  --version              print the version and exit\n"
+        "  --help                 print this help and exit\n");
+}
 
-private:
-    const Options* m_pOptions = nullptr;
-};
+bool fail(const std::string& message) {
+    std::fprintf(stderr, "quilmora: %s\n\n", message.c_str());
+    usage(stderr);
+    return false;
+}
 
-// Until the application shell exists: a view and an empty scene at 30 frames
-// a second.
-class ShellApplication : public CCApplication {
-public:
-    explicit ShellApplication(const Options& options) : m_options(options) {}
+bool wantValue(int i, int argc, char** argv) {
+    return i + 1 < argc && argv[i + 1][0] != '\0';
+}
 
-    bool initInstance() override {
-        std::string error;
-        if (m_options.headless)
-            m_pView = CCHeadlessGLView::create(kViewWidth, kViewHeight, 1.f, &error);
-        else
-            m_pView = CCSDLGLView::create(kViewWidth, kViewHeight, "Quilmora", &error);
-        if (!m_pView) {
-            std::fprintf(stderr, "quilmora: %s\n", error.c_str());
-            return false;
-        }
-        return true;
-    }
-
-    bool applicationDidFinishLaunching() override {
-        CCDirector* director = CCDirector::sharedDirector();
-        director->setOpenGLView(m_pView);
-        director->setAnimationInterval(1.0 / 30);
-        CCScene* scene = CCScene::node();
-        if (m_options.seconds >= 0) {
-            EndTimer* timer = EndTimer::make(&m_options);
-            scene->addChild(timer);
-            timer->schedule(schedule_selector(EndTimer::end), static_cast<float>(m_options.seconds));
-        }
-        director->runWithScene(scene);
-        return true;
-    }
-
-private:
-    Options m_options;
-    CCGLView* m_pView = nullptr; // autoreleased; the director retains it
-};
-
-bool parse(int argc, char** argv, Options* options) {
+bool parse(int argc, char** argv, CommandLine* line) {
+    bool window = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--window") == 0) {
-            options->window = true;
-        } else if (std::strcmp(argv[i], "--headless") == 0) {
-            options->headless = true;
-        } else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
+        const std::string arg = argv[i];
+        const bool takesValue = arg == "--size" || arg == "--seconds" || arg == "--screenshot" ||
+                                arg == "--script" || arg == "--log-level";
+        if (takesValue && !wantValue(i, argc, argv))
+            return fail(arg + " wants a value");
+        if (arg == "--window") {
+            window = true;
+        } else if (arg == "--headless") {
+            line->headless = true;
+        } else if (arg == "--fast") {
+            line->fast = true;
+        } else if (arg == "--help" || arg == "-h") {
+            line->help = true;
+        } else if (arg == "--version") {
+            line->version = true;
+        } else if (arg == "--size") {
+            int w = 0, h = 0;
+            char extra = 0;
+            if (std::sscanf(argv[++i], "%dx%d%c", &w, &h, &extra) != 2 || w < 160 || h < 240 || w > 8192 ||
+                h > 8192)
+                return fail(std::string("--size wants WIDTHxHEIGHT in pixels, at least 160x240, not '") +
+                            argv[i] + "'");
+            line->launch.widthPixels = w;
+            line->launch.heightPixels = h;
+        } else if (arg == "--seconds") {
             char* end = nullptr;
-            options->seconds = std::strtod(argv[++i], &end);
-            if (!end || *end || options->seconds < 0) {
-                std::fprintf(stderr, "quilmora: --seconds wants a number of seconds, not '%s'\n", argv[i]);
-                return false;
-            }
-        } else if (std::strcmp(argv[i], "--log-level") == 0 && i + 1 < argc) {
+            line->launch.seconds = std::strtod(argv[++i], &end);
+            if (!end || *end || !(line->launch.seconds >= 0))
+                return fail(std::string("--seconds wants a number of seconds, not '") + argv[i] + "'");
+        } else if (arg == "--screenshot") {
+            line->launch.screenshot = argv[++i];
+        } else if (arg == "--script") {
+            line->scriptFile = argv[++i];
+        } else if (arg == "--log-level") {
             CCLogLevel level;
-            if (!ccParseLogLevel(argv[++i], &level)) {
-                std::fprintf(stderr, "quilmora: --log-level wants error, warning, info or debug, not '%s'\n",
-                             argv[i]);
-                return false;
-            }
+            if (!ccParseLogLevel(argv[++i], &level))
+                return fail(std::string("--log-level wants error, warning, info or debug, not '") + argv[i] +
+                            "'");
             ccSetLogLevel(level);
-        } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
-            options->screenshot = argv[++i];
+        } else {
+            return fail("unknown option '" + arg + "'");
         }
     }
-    if (options->window && options->headless) {
-        std::fprintf(stderr, "quilmora: --window and --headless exclude each other\n");
-        return false;
+    if (window && line->headless)
+        return fail("--window and --headless exclude each other");
+    if (line->fast && !line->headless)
+        return fail("--fast needs --headless");
+    if (!line->launch.screenshot.empty() && line->launch.seconds < 0)
+        return fail("--screenshot needs --seconds (or use a script's screenshot line)");
+    if (!line->scriptFile.empty()) {
+        std::ifstream in(line->scriptFile);
+        if (!in)
+            return fail("cannot read the script '" + line->scriptFile + "'");
+        std::ostringstream text;
+        text << in.rdbuf();
+        line->launch.scriptText = text.str();
+        if (line->launch.scriptText.empty())
+            return fail("the script '" + line->scriptFile + "' is empty");
     }
+    line->launch.window = !line->headless;
     return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    // --resources-dir, --documents-dir and --caches-dir move the game's folders.
+    // The executable's path, where the resource lookup finds the bundle.
+    setenv("exec", argv[0], 1);
     CCFileRoots::applyCommandLine(argc, argv);
-    Options options;
-    if (!parse(argc, argv, &options))
+    CommandLine line;
+    if (!parse(argc, argv, &line))
         return 2;
-    std::printf("quilmora %s\n", QM_VERSION);
-    std::printf("So far: the 2D engine (scene graph, actions, sprites, labels, menus, particles, touch and\n"
-                "text input, audio, settings), the game-server client with its codec and request classes,\n"
-                "the card collection and the sound player. The screens come next; --window or --headless\n"
-                "shows the engine's empty first scene.\n");
-    if (!options.window && !options.headless) {
+    if (line.help || line.version) {
+        if (line.help)
+            usage(stdout);
+        else
+            std::printf("quilmora %s\n", QM_VERSION);
         CCPoolManager::sharedPoolManager()->pop();
         return 0;
     }
-    // Without a display the frames run on the wall clock all the same.
-    CCHeadlessRunLoop headlessLoop;
-    if (options.headless)
+    // Without a display the frames run on the wall clock, or as fast as they
+    // can be drawn with --fast.
+    CCManualClock fastClock;
+    CCHeadlessRunLoop headlessLoop(line.fast ? &fastClock : nullptr);
+    if (line.headless)
         headlessLoop.install();
-    ShellApplication app(options);
-    return app.run();
+    AppController controller;
+    return controller.run(line.launch);
 }

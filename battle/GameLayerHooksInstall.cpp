@@ -5,6 +5,7 @@
 #include "cards/CardScreenHooks.h"
 #include "common/GameLayerHooks.h"
 #include "missions/MissionManager.h"
+#include "missions/Taskgroup.h"
 
 void installGameLayerHooks() {
     GameLayerHooks& hooks = gameLayerHooks();
@@ -18,5 +19,6 @@ void installGameLayerHooks() {
     hooks.saveUserInfoAfter = [](const JSONNode& record) { MissionManager::saveUserInfoAfter(record); };
     // battleScene (Dragon::scene) and taskResultView (TaskCompletedView::create)
     // are set here by the battle and the result view when they land.
+    Taskgroup::registerRootPage();
     installCardScreenHooks();
 }

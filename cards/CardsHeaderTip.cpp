@@ -1,7 +1,8 @@
 #include "cards/CardsHeaderTip.h"
 
+#include "common/header/Userinfo.h"
 #include "net/resources/LocalizedStrings.h"
 
 void showCardsHeaderTip(const char* key) {
-    (void)getLocalizedString(key); // header bar not yet merged: the tip shows once it is
+    showHeaderTip(getLocalizedString(key).c_str(), 0);
 }

@@ -7,7 +7,7 @@
 #include "app/platform/PlatformServices.h"
 #include "battle/tutorial/Novice.h"
 #include "cards/LocalizedFormat.h"
-#include "cards/MenuScenes.h"
+#include "common/scene/GameScene.h"
 #include "common/Cardmanager.h"
 #include "common/cards/Cardsprite.h"
 #include "common/GameRandom.h"
@@ -158,7 +158,8 @@ CCPoint LotteryAnimationBase::summaryPlace(int i, int count) {
 }
 
 LotteryAnimationBase::~LotteryAnimationBase() {
-    unscheduleAllSelectors();
+    // No timer is left here: the scheduler keeps its targets alive, and the
+    // scene's cleanup unscheduled them before the last release.
     CC_SAFE_RELEASE(m_thumbnails);
     CC_SAFE_RELEASE(m_currentCard);
     m_cards = JSONNode();
@@ -736,7 +737,7 @@ void LotteryAnimationBase::returnToMenus(CCObject* sender) {
     settings->setBoolForKey("JumpToLottery", true);
     settings->flush();
     CCTextureCache::purgeSharedTextureCache();
-    returnToMenuScene();
+    GameScene::returnToMenus();
     CCSpriteFrameCache::sharedSpriteFrameCache()->removeSpriteFramesFromFile(kSheet);
 }
 

@@ -6,7 +6,7 @@
 #include "cards/CardsHeaderTip.h"
 #include "cards/LotteryAnimationBase.h"
 #include "cards/LotteryManager.h"
-#include "cards/MenuScenes.h"
+#include "common/scene/GameScene.h"
 #include "common/Cardmanager.h"
 #include "common/SoundManager.h"
 #include "common/pages/Navigator.h"
@@ -287,7 +287,7 @@ void LotteryItemView::onReply(int tag, JSONNode& root) {
         if (m_rebuildTarget && m_rebuildSelector)
             (m_rebuildTarget->*m_rebuildSelector)(this);
     }
-    leaveMenuScene();
+    GameScene::leave();
     CCDirector::sharedDirector()->replaceScene(LotteryAnimationBase::scene(animationKind, got));
 }
 

@@ -149,8 +149,11 @@ void Cardmanager::startSortThread() {
     }
     const uint64_t generation = m_generation.load();
     m_pendingGeneration = generation;
+    // The queue is made here, on the main thread: making it registers its world
+    // purge, which must never happen on the sort thread.
+    CCMainThreadQueue* queue = CCMainThreadQueue::sharedQueue();
 
-    std::thread([this, generation, rows = std::move(rows)] {
+    std::thread([this, queue, generation, rows = std::move(rows)] {
         std::lock_guard<std::mutex> lock(sortMutex());
         SortOrders orders(kSortKeyCount);
         for (size_t k = 0; k < kSortKeyCount; ++k) {
@@ -166,8 +169,7 @@ void Cardmanager::startSortThread() {
         }
         if (m_generation.load() != generation)
             return;
-        CCMainThreadQueue::sharedQueue()->post(
-            [this, generation, orders = std::move(orders)] { applySortResult(generation, orders); });
+        queue->post([this, generation, orders = std::move(orders)] { applySortResult(generation, orders); });
     }).detach();
 }
 

@@ -9,6 +9,7 @@
 #include "missions/RoundInfo.h"
 #include "missions/SoldierInfo.h"
 #include "net/records/PlayerRecord.h"
+#include "net/records/SocialDataItem.h"
 
 using namespace missionjson;
 
@@ -78,6 +79,19 @@ void MissionInfo::clearPlayerSoldiers() {
     setPlayerSoldiers(nullptr);
 }
 
+void MissionInfo::setHelper(SocialDataItem* helper) {
+    if (!helper)
+        return;
+    if (m_playerSoldiers && m_playerSoldiers->count() > 0) {
+        SoldierInfo* soldier = SoldierInfo::createForHelper(helper);
+        soldier->setIndex(static_cast<int>(m_playerSoldiers->count()));
+        soldier->setBelongTyped(isFriend(helper->record) == 1 ? SoldierInfo::kFriendHelper
+                                                              : SoldierInfo::kStrangerHelper);
+        m_playerSoldiers->addObject(soldier);
+    }
+    helperUid = getUserUID(helper->record);
+}
+
 int MissionInfo::nextRound() {
     ++roundIndex;
     if (m_playerMaster)
@@ -126,6 +140,11 @@ std::string MissionInfo::getRuleDesc() {
 
 std::string MissionInfo::getTimeLeftText() {
     if (!hasRule())
+        return "";
+    // An end time that is no number (or none at all) has no time left to tell.
+    const bool digits = m_endtime.isString() && !m_endtime.asString().empty() &&
+                        m_endtime.asString().find_first_not_of("0123456789") == std::string::npos;
+    if (!m_endtime.isNumber() && !digits)
         return "";
     return formatTimeLeft(static_cast<long long>(clampToInt(m_endtime.asFloat())));
 }

@@ -12,6 +12,7 @@
 
 class PlayerMaster;
 class RoundInfo;
+class SocialDataItem;
 
 class MissionInfo : public CCObject {
 public:
@@ -27,6 +28,11 @@ public:
     // with its slot as index. clearPlayerSoldiers drops the list.
     void createPlayerSoldiers();
     void clearPlayerSoldiers();
+    // The chosen helper joins the fighters: its leader card as the last
+    // fighter (index: the number of fighters before it; side 2 for a friend, 1
+    // for a stranger), only when the team holds a fighter; its "UID" becomes
+    // helperUid, which task/begin sends.
+    void setHelper(SocialDataItem* helper);
     // A round is over: the next roundIndex (returned); the side's skills of the
     // round are forgotten, the fighters' running skills are not.
     int nextRound();
@@ -41,7 +47,8 @@ public:
     bool hasRule();
     bool hasLimitedRule();
     std::string getRuleDesc();
-    // formatTimeLeft of the end time while a rule is in force, else "".
+    // formatTimeLeft of the end time while a rule is in force, else "" (also
+    // for an end time that is missing or no number).
     std::string getTimeLeftText();
     std::string getLimitedTimeLeftText();
 

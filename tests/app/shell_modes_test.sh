@@ -19,4 +19,24 @@ echo "$text" | grep -q -- "--headless" || fail "the message does not mention --h
 rm -f "$out/headless.png"
 env -u DISPLAY "$game" --headless --seconds 0.5 --screenshot "$out/headless.png" || fail "--headless failed"
 [ -s "$out/headless.png" ] || fail "no headless screenshot"
+# The command line as a desktop user expects it.
+"$game" --help | grep -q -- "--script FILE" || fail "--help does not list --script"
+"$game" --version | grep -q "^quilmora " || fail "--version does not print the version"
+"$game" --no-such-option 2>"$out/usage.txt"
+[ $? -eq 2 ] || fail "an unknown option did not exit 2"
+grep -q "Usage: quilmora" "$out/usage.txt" || fail "an unknown option did not print the usage"
+"$game" --headless --seconds soon 2>/dev/null
+[ $? -eq 2 ] || fail "a bad value did not exit 2"
+
+# A script is read whole before anything runs: its bad line is named.
+printf 'at 1 tap 10 10\nat 2 fly 1 1\n' >"$out/bad-script.txt"
+text=$(env -u DISPLAY "$game" --headless --script "$out/bad-script.txt" 2>&1)
+[ $? -eq 2 ] || fail "a bad script did not exit 2"
+echo "$text" | grep -q "line 2: unknown command" || fail "the bad script line is not named: $text"
+
+# A scripted headless run pictures the start screen and quits on its own.
+rm -f "$out/scripted.png"
+printf 'at 0.5 screenshot %s\nat 0.6 quit\n' "$out/scripted.png" >"$out/script.txt"
+env -u DISPLAY "$game" --headless --fast --script "$out/script.txt" || fail "the scripted run failed"
+[ -s "$out/scripted.png" ] || fail "no scripted screenshot"
 echo "ok"

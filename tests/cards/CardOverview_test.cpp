@@ -51,7 +51,7 @@ protected:
         EXPECT_NE(overview, nullptr);
         if (overview) {
             overview->show();
-            EXPECT_TRUE(settle());
+            EXPECT_TRUE(settleMenus());
         }
         return overview;
     }
@@ -92,7 +92,7 @@ TEST_F(CardOverviewGLTest, ActionRunsItsCallbackOnceAndCloses) {
     const CCPoint where = screenRect(action).origin;
     tap(action);
     tap(CCPoint(where.x + 5, where.y + 5));
-    EXPECT_TRUE(settle());
+    EXPECT_TRUE(settleMenus());
     EXPECT_EQ(counter.calls, 1);
     EXPECT_EQ(findLabel("选择"), nullptr) << "the overlay has gone";
 }
@@ -100,7 +100,7 @@ TEST_F(CardOverviewGLTest, ActionRunsItsCallbackOnceAndCloses) {
 TEST_F(CardOverviewGLTest, WithoutACallbackTheActionOnlySounds) {
     showOverview(playerWithCard(7), nullptr);
     tap(findLabel("选择"));
-    EXPECT_TRUE(settle());
+    EXPECT_TRUE(settleMenus());
     EXPECT_EQ(std::count(sounds().begin(), sounds().end(), "effect 4.mp3"), 1);
     EXPECT_NE(findLabel("选择"), nullptr) << "the overlay stays";
 }
@@ -116,7 +116,7 @@ TEST_F(CardOverviewGLTest, CancelTellsTheTutorialOnly) {
             &counter, callfuncO_selector(Counter::heard), kCardOverviewCanceledNotification, nullptr);
         showOverview(page, counting());
         tap(findLabel("Cancel"));
-        EXPECT_TRUE(settle());
+        EXPECT_TRUE(settleMenus());
         EXPECT_EQ(counter.calls, missionIdx < 8 ? 1 : 0);
         EXPECT_EQ(findLabel("Cancel"), nullptr);
         CCNotificationCenter::sharedNotificationCenter()->removeObserver(&counter,
@@ -128,7 +128,7 @@ TEST_F(CardOverviewGLTest, DetailsOpenTheOwnedCardsDetailAndItsCloseIsHeard) {
     NavigatorView* page = playerWithCard(7);
     showOverview(page, nullptr);
     tap(findLabel("查看详情"));
-    EXPECT_TRUE(settle());
+    EXPECT_TRUE(settleMenus());
     EXPECT_EQ(findLabel("查看详情"), nullptr);
     Carddetialinfo* detail = nullptr;
     for (CCObject* child : *root->getChildByTag(2)->getChildren())
@@ -140,7 +140,7 @@ TEST_F(CardOverviewGLTest, DetailsOpenTheOwnedCardsDetailAndItsCloseIsHeard) {
     CCNotificationCenter::sharedNotificationCenter()->addObserver(
         &counter, callfuncO_selector(Counter::heard), kCardDetailClosedNotification, nullptr);
     detail->hide();
-    EXPECT_TRUE(settle());
+    EXPECT_TRUE(settleMenus());
     EXPECT_EQ(counter.calls, 1);
 }
 
@@ -159,7 +159,7 @@ TEST_F(CardOverviewGLTest, Frames) {
     CardOverview* overview = showOverview(page, nullptr);
     EXPECT_TRUE(expectFrame("cards/overview_select_max"));
     overview->hide();
-    EXPECT_TRUE(settle());
+    EXPECT_TRUE(settleMenus());
     CCString* nick = new CCString("烈焰骑士");
     nick->autorelease();
     CCString* text = new CCString(std::to_string(index));
@@ -167,7 +167,7 @@ TEST_F(CardOverviewGLTest, Frames) {
     CardOverview* message = CardOverview::createWithCard(page, findCardByIndex(text), nullptr, nick, true);
     ASSERT_NE(message, nullptr);
     message->show();
-    EXPECT_TRUE(settle());
+    EXPECT_TRUE(settleMenus());
     EXPECT_TRUE(expectFrame("cards/overview_message"));
 }
 

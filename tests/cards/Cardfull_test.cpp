@@ -26,7 +26,7 @@ protected:
         EXPECT_NE(root, nullptr);
         Cardfull* page = Cardfull::create(root->getGroup());
         page->push();
-        EXPECT_TRUE(settle());
+        EXPECT_TRUE(settleMenus());
         return page;
     }
     NavigatorViewGroup* group() { return Navigator::shared()->currentGroup(); }
@@ -46,7 +46,7 @@ TEST_F(CardfullGLTest, ExpandingOffersTheStorageOnceAndBringsThePlayerBackWithRo
     ASSERT_NE(expand, nullptr);
     tap(expand);
     tap(expand);
-    EXPECT_TRUE(settle());
+    EXPECT_TRUE(settleMenus());
     EXPECT_EQ(group()->viewCount(), 3) << "one offer, whatever the taps";
     auto* offer = dynamic_cast<BuyOtherScene*>(group()->topView());
     ASSERT_NE(offer, nullptr);
@@ -59,7 +59,7 @@ TEST_F(CardfullGLTest, ExpandingOffersTheStorageOnceAndBringsThePlayerBackWithRo
     player.erase("userBag_cardMaxSize");
     player.push_back("userBag_cardMaxSize", JSONNode(size + 5));
     offer->goBack();
-    EXPECT_TRUE(settle());
+    EXPECT_TRUE(settleMenus());
     EXPECT_EQ(group()->viewCount(), 1);
     EXPECT_NE(group()->topView(), page);
 }
@@ -67,18 +67,18 @@ TEST_F(CardfullGLTest, ExpandingOffersTheStorageOnceAndBringsThePlayerBackWithRo
 TEST_F(CardfullGLTest, AtTheLargestSizeExpandingOnlySaysSo) {
     fullPage(3, 0);
     tap(findLabel("扩大仓库"));
-    EXPECT_TRUE(settle());
+    EXPECT_TRUE(settleMenus());
     EXPECT_EQ(group()->viewCount(), 2);
     EXPECT_NE(findLabel("背包达到上限"), nullptr);
     EXPECT_NE(findLabel("不能再扩展"), nullptr);
     tap(findLabel("OK"));
-    EXPECT_TRUE(settle());
+    EXPECT_TRUE(settleMenus());
 }
 
 TEST_F(CardfullGLTest, ManagingCardsOpensTheCardTab) {
     fullPage(1, 10);
     tap(findLabel("幻兽管理"));
-    EXPECT_TRUE(settle());
+    EXPECT_TRUE(settleMenus());
     EXPECT_EQ(Navigator::shared()->currentTabIndex(), kNavigatorTabCards);
 }
 

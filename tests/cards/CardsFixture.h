@@ -7,23 +7,24 @@
 // takes the login reply into the session and builds the menus on a tab.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "battle/GameLayerHooksInstall.h"
 #include "cards/LotteryManager.h"
 #include "common/Cardmanager.h"
 #include "common/pages/Navigator.h"
-#include "common/pages/NavigatorMenu.h"
+#include "common/scene/GameScene.h"
 #include "common/pages/NavigatorView.h"
 #include "common/pages/NavigatorViewGroup.h"
 #include "engine/nodes/CCScene.h"
-#include "engine/sprites/CCSprite.h"
+#include "engine/support/CCArray.h"
 #include "net/com/DeviceInfo.h"
 #include "net/config/GameConfig.h"
-#include "net/resources/ResourceUpdate.h"
 #include "net/session/TelCom.h"
 #include "tests/game-server/GameServerTestSupport.h"
 #include "tests/support/ScreenTest.h"
@@ -119,34 +120,41 @@ protected:
     }
 
     // ---- the menus ----
-    // A menu scene as the game builds it (pages in the container, detail views
-    // in the top layer, the tab bar), opened on the tab.
+    // The root menu scene, opened on the tab.
     NavigatorView* showMenus(int tab) {
-        CCScene* scene = CCScene::node();
-        root = CCNode::node();
-        root->setScale(kContentScale * 0.5f);
-        scene->addChild(root, 1, 1);
-        if (CCSprite* background =
-                CCSprite::spriteWithFile(getResourcePath("public_main_bg_big.jpg").c_str())) {
-            background->setAnchorPoint(CCPoint(0, 0));
-            root->addChild(background, -2);
-        }
-        container = CCNode::node();
-        root->addChild(container, 0, 0);
-        CCNode* topLayer = CCNode::node();
-        root->addChild(topLayer, 2, 2);
-        Navigator* navigator = Navigator::shared();
-        navigator->setViewContainer(container);
-        navigator->setGameScene(scene);
-        root->addChild(NavigatorMenu::create(scene), 5);
-        navigator->setup();
+        CCScene* scene = GameScene::scene();
+        EXPECT_NE(scene, nullptr);
         show(scene);
-        EXPECT_TRUE(settle());
+        EXPECT_TRUE(settleMenus());
+        menus = dynamic_cast<GameScene*>(scene->getChildren()->objectAtIndex(0));
+        root = menus ? menus->getRootNode() : nullptr;
+        Navigator* navigator = Navigator::shared();
         if (navigator->currentTabIndex() != tab) {
             navigator->switchTo(tab);
-            EXPECT_TRUE(settle());
+            EXPECT_TRUE(settleMenus());
         }
         return topPage();
+    }
+    // Replies handled and slides done. The header's tip marquee never stops,
+    // so settle() cannot wait for every action here: this runs frames until no
+    // request is left, then the waiting indicator's second and the slides.
+    ::testing::AssertionResult settleMenus() {
+        ::testing::AssertionResult replied = waitForReplies();
+        if (replied)
+            advance(1.6);
+        return replied;
+    }
+    // Frames until no request is left (the replies come on the wall clock, at
+    // most 60 s); the frame that handled the last reply is the last one run.
+    ::testing::AssertionResult waitForReplies() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!TelCom::shared()->describeRequests().empty()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return ::testing::AssertionFailure() << "a request is still running";
+            advance(kFrameSeconds);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return ::testing::AssertionSuccess();
     }
     NavigatorView* topPage() {
         NavigatorViewGroup* group = Navigator::exists() ? Navigator::shared()->currentGroup() : nullptr;
@@ -171,8 +179,8 @@ protected:
     std::unique_ptr<GameWorld> world;
     std::unique_ptr<GameService> service;
     std::unique_ptr<GameHttpServer> http;
+    GameScene* menus = nullptr;
     CCNode* root = nullptr;
-    CCNode* container = nullptr;
 };
 
 } // namespace cardscreen

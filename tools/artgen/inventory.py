@@ -44,7 +44,7 @@ TroopShadow.png                      particle    120x40       -         DragonPi
 _img.png                             icon        120x120      gift      -                              Invitations
 arrow.png                            arrow       60x60       -         -                              Process entry and application controller
 att_num_3.png                        digits      450x30       -         DragonPics DragonItems         Enemy markers and labels
-attackselect_bg.png                  panel       600x200      -         -                              Helper team page
+attackselect_bg.png                  panel       600x400      -         -                              Helper team page
 bacth_select_info_bg.png             panel       600x120      cards     -                              Warehouse selection modes
 bacth_sell_text.png                  plate       200x50       coin      -                              Warehouse selection modes
 bacth_text.png                       plate       200x50       cards     -                              Warehouse selection modes
@@ -124,7 +124,7 @@ composite_shootlight1.png            particle    120x420      -         CardUpgr
 composite_shootlight2.png            particle    120x420      -         CardUpgrade                    Combine animation
 composite_streamer.jpg               background  640x240      -         -                              Combine animation
 composite_success.png                plate       400x130      -         CardUpgrade                    Combine animation
-composite_textbg.png                 panel       600x200      -         CardUpgrade                    Summon animation
+composite_textbg.png                 panel       600x240      -         CardUpgrade                    Summon animation
 composite_thunder.png                effect      200x600      -         CardUpgrade                    Summon animation
 delete_icon.png                      icon        48x48       trash     pfxbg                          System notices
 download_bar.png                     bar         500x30       -         startPage                      Start screen and login
@@ -135,8 +135,8 @@ elenment_f_bg.png                    panel       200x280      -         -       
 elenment_t_bg.png                    panel       200x280      -         -                              Element choice
 elenment_w_bg.png                    panel       200x280      -         -                              Element choice
 empty_card_bg.png                    cardframe   100x100      -         -                              Card pictures and sprite-frame lookup
-evolve_material_card_bg.png          cardframe   120x120      -         -                              Evolution page
-evolvesynthetize_cardinfo_bg.png     cardframe   560x300      evolve    -                              Evolution page
+evolve_material_card_bg.png          panel       600x160      -         -                              Evolution page
+evolvesynthetize_cardinfo_bg.png     panel       600x190      evolve    -                              Evolution page
 fingerItem_ProgressBar.png           bar         100x12       -         DragonItems                    Dragged gem and combo display
 fingerItem_ProgressBg.png            bar         104x16       -         DragonItems                    Dragged gem and combo display
 flash_text_complete.png              plate       90x44       done      HomePage                       Task series page

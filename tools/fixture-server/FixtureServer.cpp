@@ -187,6 +187,17 @@ bool FixtureServer::start(int port) {
                   [this](const httplib::Request& req, httplib::Response& res) { handleResource(req, res); });
     m_server->Get("/notice.php",
                   [this](const httplib::Request& req, httplib::Response& res) { handleNotice(req, res); });
+    // The store's lookup: content/lookup.json as it stands (any app id).
+    m_server->Get("/cn/lookup", [this](const httplib::Request& req, httplib::Response& res) {
+        std::optional<std::string> text = readFile(fs::path(m_contentDir) / "lookup.json");
+        if (!text) {
+            res.status = 404;
+            return;
+        }
+        if (misbehaveBefore(req.path, req, res, *text, kJson))
+            return;
+        res.set_content(*text, kJson);
+    });
 
     if (port == 0) {
         m_port = m_server->bind_to_any_port("127.0.0.1");

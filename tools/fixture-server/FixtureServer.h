@@ -9,6 +9,7 @@
 //                              with its MD5 digest
 //   GET  /dlcVyn/res/<name>    one resource file
 //   GET  /notice.php?page=N    one page of content/notice.json, as plain JSON
+//   GET  /cn/lookup?id=N       the store's version lookup, content/lookup.json
 // It listens on 127.0.0.1 (a free port unless one is given). A test can make it
 // misbehave per act (or per path for the plain GET routes, e.g. "/notice.php"),
 // as a broken or a hostile server would.

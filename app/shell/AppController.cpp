@@ -1,0 +1,123 @@
+#include "app/shell/AppController.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/platform/DesktopDisplay.h"
+#include "app/platform/InAppVynPurchaseHelper.h"
+#include "app/platform/PlatformServices.h"
+#include "app/platform/ThirdPartyClients.h"
+#include "app/platform/ViewFit.h"
+#include "app/shell/DesktopShell.h"
+#include "app/shell/LoginBlocker.h"
+#include "app/shell/ScriptedRun.h"
+#include "battle/GameLayerHooksInstall.h"
+#include "engine/director/CCDirector.h"
+#include "engine/platform/headless/CCHeadlessGLView.h"
+#include "engine/platform/sdl/CCSDLGLView.h"
+#include "engine/sprites/CCSpriteFrameCache.h"
+#include "engine/support/CCLog.h"
+#include "engine/textures/CCTextureCache.h"
+#include "net/config/GameConfig.h"
+
+AppController::~AppController() {
+    watchDesktopLifecycle(nullptr);
+}
+
+int AppController::run(const LaunchOptions& options) {
+    GameConfig& config = GameConfig::shared();
+    startAnalyticsClient(config.get(GameConfig::kAnalyticsKey));
+    startCrashReportClient(config.get(GameConfig::kCrashReportKey), true);
+
+    std::vector<ScriptStep> steps;
+    if (!options.scriptText.empty()) {
+        std::string error;
+        if (!parseScript(options.scriptText, &steps, &error)) {
+            std::fprintf(stderr, "quilmora: script %s\n", error.c_str());
+            return 2;
+        }
+    }
+    if (options.seconds >= 0) {
+        if (!options.screenshot.empty()) {
+            ScriptStep shot;
+            shot.at = options.seconds;
+            shot.kind = ScriptStep::Kind::Screenshot;
+            shot.text = options.screenshot;
+            steps.push_back(shot);
+        }
+        ScriptStep quit;
+        quit.at = options.seconds;
+        steps.push_back(quit);
+    }
+
+    // The screen: the size asked for, shrunk to fit a smaller display.
+    float width = static_cast<float>(options.widthPixels);
+    float height = static_cast<float>(options.heightPixels);
+    int displayWidth = 0, displayHeight = 0;
+    if (options.window && usableDisplaySize(&displayWidth, &displayHeight)) {
+        const float shrink = std::min({1.f, displayWidth / width, displayHeight / height});
+        width *= shrink;
+        height *= shrink;
+    }
+    // Points at content scale 2, the design fitted and centred.
+    const CCRect frame = fitDesignView(CCSize(width / 2, height / 2));
+    const int viewWidth = static_cast<int>(frame.size.width);
+    const int viewHeight = static_cast<int>(frame.size.height);
+
+    std::string error;
+    CCGLView* view = nullptr;
+    if (options.window)
+        view = CCSDLGLView::create(viewWidth, viewHeight, getBundleDisplayName().c_str(), &error);
+    else
+        view = CCHeadlessGLView::create(viewWidth, viewHeight, 2.f, &error);
+    if (!view) {
+        std::fprintf(stderr, "quilmora: %s\n", error.c_str());
+        return 1;
+    }
+    m_delegate.setGLView(view);
+    m_delegate.setLaunchHook([steps] {
+        DesktopShell::install();
+        installGameLayerHooks();
+        coverWithLoginBlocker();
+        if (!steps.empty())
+            ScriptPlayer::start(steps);
+    });
+    if (options.window)
+        watchDesktopLifecycle(this);
+    const int status = m_delegate.run();
+    watchDesktopLifecycle(nullptr);
+    return status;
+}
+
+void AppController::coverWithLoginBlocker() {
+    LoginBlocker::shared()->install();
+    // A logout of the store platform: back to the start screen forgetting the
+    // player, under the blocker again.
+    InAppVynPurchaseHelper::sharedHelper()->setLoginoutblack([] {
+        restartGame();
+        LoginBlocker::shared()->install();
+    });
+}
+
+void AppController::applicationWillResignActive() {
+    CCDirector::sharedDirector()->pause();
+}
+
+void AppController::applicationDidBecomeActive() {
+    CCDirector::sharedDirector()->resume();
+}
+
+void AppController::applicationDidEnterBackground() {
+    m_delegate.applicationDidEnterBackground();
+}
+
+void AppController::applicationWillEnterForeground() {
+    m_delegate.applicationWillEnterForeground();
+}
+
+void AppController::applicationDidReceiveMemoryWarning() {
+    CCLOG("memory warning: the engine's caches are let go");
+    CCDirector::sharedDirector()->purgeCachedData();
+    CCTextureCache::sharedTextureCache()->removeAllTextures();
+    CCSpriteFrameCache::sharedSpriteFrameCache()->removeUnusedSpriteFrames();
+}

@@ -1,0 +1,47 @@
+#include "app/shell/GameEntry.h"
+
+#include "app/shell/UpdateSourceLayer.h"
+#include "battle/tutorial/Novice.h"
+#include "common/Cardmanager.h"
+#include "common/scene/GameScene.h"
+#include "engine/director/CCDirector.h"
+#include "engine/layers/CCTransitionFade.h"
+#include "engine/sprites/CCSpriteFrameCache.h"
+#include "engine/support/CCPointExtension.h"
+#include "engine/textures/CCTextureCache.h"
+#include "net/resources/ResourceUpdate.h"
+#include "net/session/GameLogs.h"
+#include "net/session/TelCom.h"
+
+namespace {
+
+void enterGame() {
+    preloadHomeResources();
+    CCScene* first = GameScene::startScene();
+    CCDirector::sharedDirector()->replaceScene(
+        CCTransitionFade::transitionWithDuration(0.8f, first, ccc3(0, 0, 0)));
+    CCTextureCache::purgeSharedTextureCache();
+}
+
+void restartAtStart() {
+    leaveGameScene();
+    CCDirector::sharedDirector()->replaceScene(UpdateSourceLayer::scene(1));
+    Novice::purge();
+}
+
+} // namespace
+
+void installGameEntry() {
+    TelCom::shared()->setEnterGameHandler(&enterGame);
+    setRestartAtStartScreenHandler(&restartAtStart);
+}
+
+void preloadHomeResources() {
+    CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(
+        getResourcePath("HomePage.plist").c_str());
+    Cardmanager::preloadTeamImages();
+}
+
+void leaveGameScene() {
+    GameScene::leave();
+}

@@ -1,0 +1,81 @@
+#include "app/shell/LoginReply.h"
+
+#include "cards/LotteryManager.h"
+#include "common/Cardmanager.h"
+#include "common/header/HLShareRewardManager.h"
+#include "engine/support/CCLog.h"
+#include "engine/support/CCPointExtension.h"
+#include "engine/support/CCUserSettings.h"
+#include "net/session/TelCom.h"
+
+namespace {
+
+constexpr const char* kRequired[] = {"userData", "userGacha", "userCards"};
+
+LoginRoute routeOf(const JSONNode& userData, bool gift) {
+    JSONNode nick = userData.find("userInfo_Nick");
+    if (!nick.exists() || nick.asString().empty())
+        return LoginRoute::CreatePlayer;
+    JSONNode element = userData.find("userInfo_Class");
+    if (!element.exists() || element.asInt() < 1)
+        return LoginRoute::ChooseElement;
+    return gift ? LoginRoute::DailyReward : LoginRoute::TaskList;
+}
+
+} // namespace
+
+bool applyLoginReply(const JSONNode& root, LoginRoute* route) {
+    JSONNode retData = root.find("retData");
+    if (!retData.isObject()) {
+        CCLOGERROR("login: the reply has no \"retData\" object; nothing stored");
+        return false;
+    }
+    for (const char* name : kRequired) {
+        if (!retData.has(name)) {
+            CCLOGERROR("login: the reply has no \"%s\"; nothing stored", name);
+            return false;
+        }
+    }
+    JSONNode userData = retData.find("userData");
+    if (!userData.isObject()) {
+        CCLOGERROR("login: the reply's \"userData\" is no object; nothing stored");
+        return false;
+    }
+
+    CCUserSettings* settings = CCUserSettings::sharedUserSettings();
+    settings->setStringForKey("errorStrings", "{}");
+
+    TelCom* registry = TelCom::shared();
+    registry->setUserInfo(userData);
+    if (retData.has("config"))
+        registry->parseConfig(retData.find("config"));
+    CCUserSettings::purgeSharedUserSettings();
+
+    if (JSONNode helperPT = retData.find("helperPT"); helperPT.isObject()) {
+        long long friends = helperPT.has("friendPTCount") ? helperPT.find("friendPTCount").asInt() : 0;
+        long long strangers = helperPT.has("strangerPTCount") ? helperPT.find("strangerPTCount").asInt() : 0;
+        if (friends + strangers > 0)
+            registry->setHelperPT(helperPT);
+    }
+    if (retData.has("shareGiftConfig"))
+        HLShareRewardManager::sharedManager()->setConfig(retData.find("shareGiftConfig"));
+    LotteryManager::sharedManager()->setGachaConfig(retData.find("userGacha"));
+
+    bool gift = false;
+    JSONNode loginGift = retData.find("loginGift");
+    if (loginGift.exists() && !loginGift.isNull()) {
+        settings = CCUserSettings::sharedUserSettings();
+        if (loginGift.find("hasGift").asBool()) {
+            settings->setBoolForKey("hasGift", true);
+            settings->flush();
+            gift = true;
+        } else {
+            gift = settings->getBoolForKey("hasGift", false);
+        }
+        CCUserSettings::purgeSharedUserSettings();
+    }
+
+    Cardmanager::sharedCardmanager()->setCards(retData.find("userCards"));
+    *route = routeOf(userData, gift);
+    return true;
+}

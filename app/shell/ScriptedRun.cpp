@@ -1,0 +1,201 @@
+#include "app/shell/ScriptedRun.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "engine/director/CCDirector.h"
+#include "engine/director/CCScheduler.h"
+#include "engine/platform/CCGLView.h"
+#include "engine/platform/CCGLViewBridge.h"
+#include "engine/platform/CCRunLoop.h"
+#include "engine/support/CCLog.h"
+
+namespace {
+
+constexpr float kDesignWidth = 320, kDesignHeight = 480;
+constexpr intptr_t kScriptFinger = 7; // a finger no window event uses
+
+bool number(const std::string& word, double* out) {
+    if (word.empty())
+        return false;
+    char* end = nullptr;
+    *out = std::strtod(word.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(*out);
+}
+
+bool point(const std::string& x, const std::string& y, float* px, float* py, std::string* why) {
+    double vx = 0, vy = 0;
+    if (!number(x, &vx) || !number(y, &vy)) {
+        *why = "a point is two numbers";
+        return false;
+    }
+    if (vx < 0 || vx > kDesignWidth || vy < 0 || vy > kDesignHeight) {
+        *why = "the point lies outside the 320 x 480 screen";
+        return false;
+    }
+    *px = static_cast<float>(vx);
+    *py = static_cast<float>(vy);
+    return true;
+}
+
+bool parseLine(const std::string& line, ScriptStep* step, std::string* why) {
+    std::istringstream in(line);
+    std::string word, when, command;
+    in >> word >> when >> command;
+    if (word != "at" || command.empty()) {
+        *why = "expected \"at SECONDS COMMAND ...\"";
+        return false;
+    }
+    if (!number(when, &step->at) || step->at < 0) {
+        *why = "the time is not a number of seconds";
+        return false;
+    }
+    std::vector<std::string> args;
+    for (std::string arg; in >> arg;)
+        args.push_back(arg);
+    if (command == "tap") {
+        step->kind = ScriptStep::Kind::Tap;
+        if (args.size() != 2) {
+            *why = "tap wants X Y";
+            return false;
+        }
+        return point(args[0], args[1], &step->x1, &step->y1, why);
+    }
+    if (command == "drag") {
+        step->kind = ScriptStep::Kind::Drag;
+        if (args.size() != 5) {
+            *why = "drag wants X1 Y1 X2 Y2 DURATION";
+            return false;
+        }
+        if (!point(args[0], args[1], &step->x1, &step->y1, why) ||
+            !point(args[2], args[3], &step->x2, &step->y2, why))
+            return false;
+        if (!number(args[4], &step->duration) || step->duration <= 0) {
+            *why = "the drag's duration is not a positive number of seconds";
+            return false;
+        }
+        return true;
+    }
+    if (command == "type") {
+        step->kind = ScriptStep::Kind::Type;
+        const size_t start = line.find("type") + 4;
+        step->text = line.substr(std::min(line.size(), line.find_first_not_of(' ', start)));
+        if (step->text.empty()) {
+            *why = "type wants a text";
+            return false;
+        }
+        return true;
+    }
+    if (command == "screenshot") {
+        step->kind = ScriptStep::Kind::Screenshot;
+        if (args.size() != 1 || args[0].size() < 5 || args[0].substr(args[0].size() - 4) != ".png") {
+            *why = "screenshot wants one FILE.png";
+            return false;
+        }
+        step->text = args[0];
+        return true;
+    }
+    if (command == "quit") {
+        step->kind = ScriptStep::Kind::Quit;
+        if (!args.empty()) {
+            *why = "quit takes nothing";
+            return false;
+        }
+        return true;
+    }
+    *why = "unknown command \"" + command + "\"";
+    return false;
+}
+
+} // namespace
+
+bool parseScript(const std::string& text, std::vector<ScriptStep>* steps, std::string* error) {
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    std::vector<ScriptStep> parsed;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#')
+            continue;
+        ScriptStep step;
+        std::string why;
+        if (!parseLine(line.substr(first), &step, &why)) {
+            *error = "line " + std::to_string(number) + ": " + why;
+            return false;
+        }
+        parsed.push_back(step);
+    }
+    std::stable_sort(parsed.begin(), parsed.end(),
+                     [](const ScriptStep& a, const ScriptStep& b) { return a.at < b.at; });
+    *steps = std::move(parsed);
+    return true;
+}
+
+ScriptPlayer* ScriptPlayer::start(std::vector<ScriptStep> steps) {
+    auto* player = new ScriptPlayer();
+    player->m_steps = std::move(steps);
+    CCScheduler::sharedScheduler()->scheduleUpdateForTarget(player, 0, false);
+    player->release(); // the scheduler holds it
+    return player;
+}
+
+void ScriptPlayer::update(float dt) {
+    m_time += dt;
+    if (m_quitting) {
+        CCGLView* view = CCDirector::sharedDirector()->getOpenGLView();
+        if (!view || !view->isCapturePending()) {
+            CCLOG("script: quit at %.2f s", m_time);
+            CCScheduler::sharedScheduler()->unscheduleUpdateForTarget(this);
+            CCRunLoop::mainRunLoop()->stop();
+        }
+        return;
+    }
+    CCTouchSlots& slots = CCGLViewBridge::sharedOpenGLView()->getTouchSlots();
+    if (m_dragging) {
+        const double t = std::min(1.0, (m_time - m_drag.at) / m_drag.duration);
+        const float x = m_drag.x1 + static_cast<float>(t) * (m_drag.x2 - m_drag.x1);
+        const float y = m_drag.y1 + static_cast<float>(t) * (m_drag.y2 - m_drag.y1);
+        if (t < 1) {
+            slots.touchesMoved({{kScriptFinger, x, y}});
+        } else {
+            slots.touchesEnded({{kScriptFinger, x, y}});
+            m_dragging = false;
+        }
+    }
+    while (m_next < m_steps.size() && m_steps[m_next].at <= m_time && !m_dragging && !m_quitting)
+        begin(m_steps[m_next++]);
+    if (m_next == m_steps.size() && !m_dragging && !m_quitting)
+        CCScheduler::sharedScheduler()->unscheduleUpdateForTarget(this);
+}
+
+void ScriptPlayer::begin(const ScriptStep& step) {
+    CCTouchSlots& slots = CCGLViewBridge::sharedOpenGLView()->getTouchSlots();
+    switch (step.kind) {
+    case ScriptStep::Kind::Tap:
+        slots.touchesBegan({{kScriptFinger, step.x1, step.y1}});
+        slots.touchesEnded({{kScriptFinger, step.x1, step.y1}});
+        break;
+    case ScriptStep::Kind::Drag:
+        slots.touchesBegan({{kScriptFinger, step.x1, step.y1}});
+        m_drag = step;
+        m_dragging = true;
+        break;
+    case ScriptStep::Kind::Type:
+        if (CCGLView* view = CCDirector::sharedDirector()->getOpenGLView())
+            view->getTextInput()->keyText(step.text);
+        break;
+    case ScriptStep::Kind::Screenshot:
+        if (CCGLView* view = CCDirector::sharedDirector()->getOpenGLView())
+            view->captureNextFrame(step.text);
+        break;
+    case ScriptStep::Kind::Quit:
+        m_quitting = true; // once a pending screenshot is written
+        break;
+    }
+}

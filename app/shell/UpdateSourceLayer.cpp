@@ -1,0 +1,406 @@
+#include "app/shell/UpdateSourceLayer.h"
+
+#include "app/platform/PlatformServices.h"
+#include "app/shell/GameEntry.h"
+#include "app/shell/LoginReply.h"
+#include "app/shell/StartRoutes.h"
+#include "common/SoundManager.h"
+#include "common/popups/CPAlert.h"
+#include "common/popups/HLProgressHUD.h"
+#include "common/widgets/SpriteFrameLookup.h"
+#include "engine/actions/CCActionColor.h"
+#include "engine/actions/CCActionComposite.h"
+#include "engine/actions/CCProgressTo.h"
+#include "engine/director/CCDirector.h"
+#include "engine/labels/CCLabelTTF.h"
+#include "engine/layers/CCTransitionMoveIn.h"
+#include "engine/menus/CCMenu.h"
+#include "engine/menus/CCMenuItemSprite.h"
+#include "engine/misc/CCProgressTimer.h"
+#include "engine/nodes/CCScene.h"
+#include "engine/sprites/CCSprite.h"
+#include "engine/support/CCLog.h"
+#include "engine/support/CCPointExtension.h"
+#include "engine/support/CCUserSettings.h"
+#include "net/com/RequestClasses.h"
+#include "net/session/RetCodeText.h"
+#include "net/session/TelCom.h"
+#include "social/SomeDetailLayer.h"
+
+namespace {
+
+constexpr const char* kSheet = "startPage.plist";
+// A reply without "retCode" counts as this client code.
+constexpr int kMissingRetCode = -7;
+
+CCSprite* frameSprite(const char* frame) {
+    CCSpriteFrame* spriteFrame = getSpriteFrameWithPlist(frame, kSheet);
+    return spriteFrame ? CCSprite::spriteWithSpriteFrame(spriteFrame) : nullptr;
+}
+
+// A menu item of a frame of the start sheet; a missing frame is logged by the
+// lookup and leaves an empty item the player can still tap.
+CCMenuItemSprite* frameItem(const char* frame, CCObject* target, SEL_MenuHandler selector) {
+    CCNode* normal = frameSprite(frame);
+    if (!normal)
+        normal = CCNode::node();
+    return CCMenuItemSprite::itemFromNormalSprite(normal, nullptr, target, selector);
+}
+
+float layerScale() {
+    float contentScale = CC_CONTENT_SCALE_FACTOR();
+    return getUserInterfaceIdiom() == 1 ? contentScale : contentScale * 0.5f;
+}
+
+} // namespace
+
+CCScene* UpdateSourceLayer::scene(int clearUid) {
+    CCScene* scene = CCScene::node();
+    if (UpdateSourceLayer* layer = create(clearUid))
+        scene->addChild(layer);
+    return scene;
+}
+
+UpdateSourceLayer* UpdateSourceLayer::create(int clearUid) {
+    auto* layer = new UpdateSourceLayer();
+    if (!layer->init(clearUid)) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+UpdateSourceLayer::~UpdateSourceLayer() {
+    setBackground(nullptr);
+    setStartItem(nullptr);
+    setBannerItem(nullptr);
+}
+
+bool UpdateSourceLayer::init(int clearUid) {
+    if (!CCLayer::init())
+        return false;
+    installGameEntry();
+    if (clearUid) {
+        CCUserSettings* settings = CCUserSettings::sharedUserSettings();
+        settings->setStringForKey("uid", "");
+        settings->flush();
+    }
+    m_bStarted = false;
+
+    CCSprite* background = CCSprite::spriteWithFile(getResourcePath("Default@2x.png").c_str());
+    if (!background) {
+        CCLOGERROR("start screen: the launch picture \"Default@2x.png\" cannot be loaded");
+        return false;
+    }
+    background->setAnchorPoint(CCPointZero);
+    background->setPosition(CCPointZero);
+    addChild(background);
+    setBackground(background);
+    const CCSize size = background->getContentSize();
+    const float fontSize = 30.f / CC_CONTENT_SCALE_FACTOR();
+
+    CCSprite* barBackground = frameSprite("download_bar_bg.png");
+    CCSpriteFrame* barFrame = getSpriteFrameWithPlist("download_bar.png", kSheet);
+    if (barBackground && barFrame) {
+        CCProgressTimer* timer = CCProgressTimer::progressWithSpriteFrame(barFrame);
+        timer->setType(kCCProgressTimerTypeHorizontalBarLR);
+        const CCSize timerSize = timer->getContentSize();
+        CCLabelTTF* label = CCLabelTTF::labelWithString(getLocalizedString("正在下载更新...").c_str(),
+                                                        "Helvetica-Bold", fontSize, 2);
+        label->setColor(ccc3(255, 255, 255));
+        label->setAnchorPoint(ccp(0.5f, 0.4f));
+        label->setPosition(ccp(timerSize.width / 2, timerSize.height / 2));
+        timer->addChild(label);
+        const CCSize barSize = barBackground->getContentSize();
+        timer->setAnchorPoint(ccp(0.5f, 0.55f));
+        timer->setPosition(ccp(barSize.width / 2, barSize.height / 2));
+        timer->setPercentage(0);
+        barBackground->addChild(timer, 0, kTagProgressTimer);
+        barBackground->setAnchorPoint(ccp(0.5f, 0.5f));
+        barBackground->setPosition(ccp(size.width * 0.5f, size.height * 0.25f));
+        barBackground->setIsVisible(false);
+        addChild(barBackground, 0, kTagProgressBar);
+    }
+
+    setAnchorPoint(CCPointZero);
+    setPosition(CCPointZero);
+
+    std::string version = "Ver " + getBundleVersion();
+    CCLabelTTF* versionLabel = CCLabelTTF::labelWithString(version.c_str(), "Helvetica-Bold", fontSize, 0);
+    versionLabel->setAnchorPoint(ccp(0, 1));
+    versionLabel->setPosition(ccp(0, size.height));
+    background->addChild(versionLabel);
+
+    setScale(layerScale());
+    SoundManager::instance()->playMainMusic();
+    return true;
+}
+
+void UpdateSourceLayer::setBackground(CCSprite* background) {
+    if (background)
+        background->retain();
+    if (m_pBackground)
+        m_pBackground->release();
+    m_pBackground = background;
+}
+
+void UpdateSourceLayer::setStartItem(CCMenuItem* item) {
+    if (item)
+        item->retain();
+    if (m_pStartItem)
+        m_pStartItem->release();
+    m_pStartItem = item;
+}
+
+void UpdateSourceLayer::setBannerItem(CCMenuItem* item) {
+    if (item)
+        item->retain();
+    if (m_pBannerItem)
+        m_pBannerItem->release();
+    m_pBannerItem = item;
+}
+
+// ---- the update ----
+
+void UpdateSourceLayer::onEnter() {
+    CCLayer::onEnter();
+    if (m_bStarted)
+        return; // back from a pushed scene: nothing restarts
+    m_bStarted = true;
+    retain();
+    m_bUpdateHeld = true;
+    checkResourceUpdates(this);
+    if (CCNode* menu = m_pBackground ? m_pBackground->getChildByTag(kTagMenu) : nullptr)
+        if (auto* start = dynamic_cast<CCMenuItem*>(menu->getChildByTag(kTagStartItem)))
+            start->setIsEnabled(true);
+}
+
+void UpdateSourceLayer::onExit() {
+    CCLayer::onExit();
+    // The screen is only pushed over when neither the update nor the login
+    // runs (player creation, the daily reward, the invitations); whatever still
+    // runs here means it is left for good.
+    if (m_bUpdateHeld) {
+        cancelResourceUpdates();
+        releaseUpdateHold();
+    }
+    if (m_bLoginHeld) {
+        TelCom* registry = TelCom::shared();
+        if (m_pLoginRequest && registry->hasRequest(m_pLoginRequest))
+            registry->removeRequest(m_pLoginRequest);
+        m_pLoginRequest = nullptr;
+        HLProgressHUD::shared()->hide();
+        releaseLoginHold();
+    }
+    if (m_bAwaitingTaskList) {
+        m_bAwaitingTaskList = false;
+        MissionManager* missions = MissionManager::sharedManager();
+        if (missions->getDelegate() == this) {
+            missions->setDelegate(nullptr);
+            missions->setPendingMenuItem(nullptr);
+        }
+    }
+}
+
+void UpdateSourceLayer::onResourceIndexChecked(int total) {
+    if (total > 0) {
+        if (CCNode* bar = getChildByTag(kTagProgressBar))
+            bar->setIsVisible(true);
+    } else {
+        showTapToStart();
+    }
+}
+
+void UpdateSourceLayer::onFileDownloaded(int, const std::string&) {
+    const int done = addResourceUpdateDone();
+    const int total = getResourceUpdateTotal();
+    if (CCNode* bar = getChildByTag(kTagProgressBar))
+        if (CCNode* timer = bar->getChildByTag(kTagProgressTimer))
+            timer->runAction(
+                CCProgressTo::actionWithDuration(0.5f, total > 0 ? float(done * 100 / total) : 100.f));
+    if (getResourceUpdateDone() >= getResourceUpdateTotal())
+        showTapToStart();
+}
+
+void UpdateSourceLayer::onDownloadFailed(int code) {
+    // The bundle's copy of the file stays in use: the file counts as finished,
+    // so the player still reaches the tap-to-start button. One alert per
+    // update however many files fail.
+    if (!m_bDownloadAlertShown) {
+        m_bDownloadAlertShown = true;
+        CPAlert* alert = CPAlert::create(getLocalizedString(getRetCodeText(code)).c_str(),
+                                         getLocalizedString("服务器请求错误").c_str(), CPAlert::kOneButton);
+        alert->show();
+    }
+    onFileDownloaded(0, std::string());
+}
+
+void UpdateSourceLayer::showTapToStart() {
+    if (m_pStartItem) {
+        releaseUpdateHold();
+        return; // shown already
+    }
+    if (CCNode* bar = getChildByTag(kTagProgressBar))
+        bar->setIsVisible(false);
+    const CCSize size = m_pBackground->getContentSize();
+
+    CCMenuItemSprite* start =
+        frameItem("text_taptostart.png", this, menu_selector(UpdateSourceLayer::onTapToStart));
+    start->setTag(kTagStartItem);
+    setStartItem(start);
+    CCMenuItemSprite* banner =
+        frameItem("Default_Banner.png", this, menu_selector(UpdateSourceLayer::onBanner));
+    setBannerItem(banner);
+
+    CCMenu* menu = CCMenu::menuWithItems(banner, start, nullptr);
+    menu->setTag(kTagMenu);
+    menu->setAnchorPoint(CCPointZero);
+    menu->setPosition(CCPointZero);
+    CCSprite* startBackground = frameSprite("text_taptostart_bg.png");
+    if (startBackground) {
+        startBackground->setAnchorPoint(ccp(0.5f, 0.5f));
+        startBackground->setPosition(ccp(size.width * 0.5f, size.height * 0.35f));
+        m_pBackground->addChild(startBackground);
+    }
+    m_pBackground->addChild(menu);
+
+    start->runAction(CCRepeatForever::actionWithAction(static_cast<CCActionInterval*>(
+        CCSequence::actions(CCFadeTo::actionWithDuration(1.f, 100), CCFadeTo::actionWithDuration(1.f, 255),
+                            CCDelayTime::actionWithDuration(1.f), nullptr))));
+
+    banner->setAnchorPoint(ccp(0.5f, 0));
+    banner->setPosition(ccp(size.width * 0.5f, 0));
+    const std::string uid = CCUserSettings::sharedUserSettings()->getStringForKey("uid", "");
+    banner->setIsVisible(!uid.empty());
+    start->setAnchorPoint(ccp(0.5f, 0.5f));
+    start->setPosition(ccp(size.width * 0.5f, size.height * 0.35f));
+    releaseUpdateHold();
+}
+
+void UpdateSourceLayer::releaseUpdateHold() {
+    if (!m_bUpdateHeld)
+        return;
+    m_bUpdateHeld = false;
+    autorelease(); // the caller may still be running on this layer
+}
+
+// ---- the login ----
+
+void UpdateSourceLayer::onTapToStart(CCObject*) {
+    startLogin();
+    setButtonsEnabled(false, false);
+    SoundManager::instance()->playEffect4();
+}
+
+void UpdateSourceLayer::onBanner(CCObject*) {
+    CCScene* scene = CCScene::node();
+    if (SomeDetailLayer* details = SomeDetailLayer::create())
+        scene->addChild(details);
+    CCDirector::sharedDirector()->pushScene(CCTransitionMoveInR::transitionWithDuration(0.03f, scene));
+    SoundManager::instance()->playEffect4();
+}
+
+void UpdateSourceLayer::startLogin() {
+    HLProgressHUD::shared()->show();
+    if (!m_bLoginHeld) {
+        retain();
+        m_bLoginHeld = true;
+    }
+    m_pLoginRequest = sendLogin(this);
+}
+
+void UpdateSourceLayer::setButtonsEnabled(bool banner, bool start) {
+    if (m_pBannerItem)
+        m_pBannerItem->setIsEnabled(banner);
+    if (m_pStartItem)
+        m_pStartItem->setIsEnabled(start);
+}
+
+void UpdateSourceLayer::onReply(int tag, JSONNode& root) {
+    if (tag != kTagLogin) {
+        // A resource download that failed at the transport level.
+        const JSONNode code = root.find("retCode");
+        onDownloadFailed(code.exists() ? static_cast<int>(code.asInt()) : kMissingRetCode);
+        return;
+    }
+    m_pLoginRequest = nullptr;
+    onLoginReply(root);
+    HLProgressHUD::shared()->hide();
+    releaseLoginHold();
+}
+
+void UpdateSourceLayer::onLoginReply(JSONNode& root) {
+    const JSONNode retCode = root.find("retCode");
+    int code = retCode.exists() ? static_cast<int>(retCode.asInt()) : kMissingRetCode;
+    LoginRoute route = LoginRoute::TaskList;
+    if (code == 0) {
+        if (root.find("reqAct").asString() == "user/delete") {
+            CCUserSettings::sharedUserSettings()->setStringForKey("errorStrings", "{}");
+            showAlert("删除用户成功");
+            return;
+        }
+        if (!applyLoginReply(root, &route))
+            code = kMissingRetCode;
+    }
+    if (code != 0) {
+        CPAlert* alert = CPAlert::create(getLocalizedString(getRetCodeText(code)).c_str(),
+                                         getLocalizedString("服务器请求错误").c_str(), CPAlert::kOneButton);
+        alert->show();
+        setButtonsEnabled(true, true);
+        return;
+    }
+
+    CCDirector* director = CCDirector::sharedDirector();
+    switch (route) {
+    case LoginRoute::CreatePlayer:
+        director->pushScene(createPlayerScene());
+        break;
+    case LoginRoute::ChooseElement:
+        director->replaceScene(elementChoiceScene(0));
+        break;
+    case LoginRoute::DailyReward:
+        director->pushScene(dailyRewardScene(root.find("retData").find("loginGift")));
+        break;
+    case LoginRoute::TaskList: {
+        MissionManager* missions = MissionManager::sharedManager();
+        missions->setPendingMenuItem(m_pStartItem);
+        missions->setDelegate(this);
+        m_bAwaitingTaskList = true;
+        sendTaskAll(missions);
+        if (m_pBannerItem)
+            m_pBannerItem->setIsEnabled(true);
+        break;
+    }
+    }
+}
+
+void UpdateSourceLayer::releaseLoginHold() {
+    if (!m_bLoginHeld)
+        return;
+    m_bLoginHeld = false;
+    autorelease();
+}
+
+void UpdateSourceLayer::onTaskListLoaded() {
+    m_bAwaitingTaskList = false;
+    TelCom::shared()->enterGame();
+}
+
+CurlHttp* sendLogin(CurlHttpDelegate* delegate) {
+    auto* request = new UserCom();
+    request->delegate = delegate;
+    request->tag = UpdateSourceLayer::kTagLogin;
+    const std::string saved = CCUserSettings::sharedUserSettings()->getStringForKey("errorStrings", "{}");
+    if (saved != "{}") {
+        if (std::optional<JSONNode> lastError = JSONNode::parse(saved)) {
+            JSONNode params = JSONNode::object();
+            params.push_back("lastError", *lastError);
+            request->setParams(params);
+        } else {
+            CCLOGWARN("login: the saved error log is no JSON; not sent");
+        }
+    }
+    TelCom::shared()->send(request);
+    return request;
+}

@@ -1,0 +1,61 @@
+// The invitation details: what they list, the copy button and the close.
+#include "app/platform/PlatformServices.h"
+#include "engine/menus/CCMenu.h"
+#include "engine/support/CCUserSettings.h"
+#include "engine/textures/CCTextureCache.h"
+#include "social/DetailButtonsBar.h"
+#include "social/SomeDetailLayer.h"
+#include "tests/app/shell/ShellScreenTest.h"
+
+class InvitationDetailsGLTest : public ShellScreenTest {
+protected:
+    SomeDetailLayer* pushDetails() {
+        show(CCScene::node());
+        CCScene* scene = CCScene::node();
+        SomeDetailLayer* details = SomeDetailLayer::create();
+        EXPECT_NE(details, nullptr);
+        scene->addChild(details);
+        CCDirector::sharedDirector()->pushScene(scene);
+        advance(0.1);
+        return details;
+    }
+};
+
+TEST_F(InvitationDetailsGLTest, TheIdPanelThenFiveTiersEachWithABarThenTheNote) {
+    CCUserSettings::sharedUserSettings()->setStringForKey("uid", "10001");
+    SomeDetailLayer* details = pushDetails();
+    ASSERT_NE(details, nullptr);
+    CCArray* items = details->getScrollLayer()->getInnerPanel()->getChildren();
+    ASSERT_NE(items, nullptr);
+    ASSERT_EQ(items->count(), 12u) << "panel, five pictures with their bars, note";
+    int bars = 0;
+    for (unsigned int i = 0; i < items->count(); ++i) {
+        auto* bar = dynamic_cast<DetailButtonsBar*>(items->objectAtIndex(i));
+        EXPECT_EQ(bar != nullptr, i % 2 == 0 && i > 0 && i < 11) << "item " << i;
+        if (!bar)
+            continue;
+        ++bars;
+        CCNode* menu = bar->getChildByTag(DetailButtonsBar::kTagMenu);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->getChildByTag(DetailButtonsBar::kTagMail)->getIsVisible());
+        EXPECT_FALSE(menu->getChildByTag(DetailButtonsBar::kTagSms)->getIsVisible())
+            << "no texts on a desktop";
+    }
+    EXPECT_EQ(bars, 5);
+    EXPECT_NE(findLabel("10001"), nullptr);
+}
+
+TEST_F(InvitationDetailsGLTest, CopyTakesTheSavedIdAndCloseEmptiesTheTextureCache) {
+    SomeDetailLayer* details = pushDetails();
+    ASSERT_NE(details, nullptr);
+    CCUserSettings::sharedUserSettings()->setStringForKey("uid", "20002"); // read again at the tap
+    tap(findLabel("复制"));
+    EXPECT_EQ(getPasteboardText(), "20002");
+    ASSERT_FALSE(shellRequests().empty());
+    EXPECT_EQ(shellRequests().back().rfind("showAlert 复制成功", 0), 0u);
+
+    EXPECT_GT(CCTextureCache::sharedTextureCache()->count(), 0u);
+    details->onClose(nullptr);
+    advance(0.2);
+    EXPECT_EQ(CCTextureCache::sharedTextureCache()->count(), 0u) << "what the page loaded is let go";
+}

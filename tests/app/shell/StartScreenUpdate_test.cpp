@@ -1,0 +1,143 @@
+// The start screen's resource update: the bar per file, the tap-to-start
+// button at the end, failed files, and the banner.
+#include <filesystem>
+#include <fstream>
+
+#include "app/shell/UpdateSourceLayer.h"
+#include "engine/misc/CCProgressTimer.h"
+#include "engine/support/CCUserSettings.h"
+#include "engine/textures/CCTextureCache.h"
+#include "net/resources/ResourceUpdate.h"
+#include "net/session/RetCodeText.h"
+#include "social/SomeDetailLayer.h"
+#include "tests/app/shell/ShellScreenTest.h"
+
+namespace {
+
+CCProgressTimer* progressTimer(UpdateSourceLayer* layer) {
+    CCNode* bar = layer->getChildByTag(UpdateSourceLayer::kTagProgressBar);
+    return bar ? dynamic_cast<CCProgressTimer*>(bar->getChildByTag(UpdateSourceLayer::kTagProgressTimer))
+               : nullptr;
+}
+
+bool barShown(UpdateSourceLayer* layer) {
+    CCNode* bar = layer->getChildByTag(UpdateSourceLayer::kTagProgressBar);
+    return bar && bar->getIsVisible();
+}
+
+} // namespace
+
+class StartScreenNothingToFetchGLTest : public ShellScreenTest {};
+
+TEST_F(StartScreenNothingToFetchGLTest, AnEmptyIndexGoesStraightToTapToStartWithoutBarOrBanner) {
+    show(UpdateSourceLayer::scene(0));
+    UpdateSourceLayer* layer = startScreen();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getStartItem(), nullptr) << "the update runs before the button";
+    ASSERT_TRUE(waitUntil([layer] { return layer->getStartItem() != nullptr; }));
+    EXPECT_FALSE(barShown(layer));
+    ASSERT_NE(layer->getBannerItem(), nullptr);
+    EXPECT_FALSE(layer->getBannerItem()->getIsVisible()) << "no saved player id: no banner";
+    advance(0.5);
+    EXPECT_TRUE(expectFrame("app/start_tap_to_start"));
+}
+
+TEST_F(StartScreenNothingToFetchGLTest, TheBannerShowsForASavedPlayerAndOpensTheInvitationDetails) {
+    CCUserSettings::sharedUserSettings()->setStringForKey("uid", "10001");
+    UpdateSourceLayer* layer = showStartScreen();
+    ASSERT_TRUE(layer && layer->getBannerItem());
+    EXPECT_TRUE(layer->getBannerItem()->getIsVisible());
+
+    tap(layer->getBannerItem());
+    advance(0.5);
+    auto* details = sceneLayer<SomeDetailLayer>();
+    ASSERT_NE(details, nullptr) << "the banner pushes the invitation details";
+    EXPECT_NE(findLabel("10001"), nullptr) << "the player's ID is shown";
+
+    CCTextureCache::sharedTextureCache(); // whatever the details loaded
+    CCNode* close = details->getBackground()
+                        ->getChildByTag(SomeDetailLayer::kTagTitleBar)
+                        ->getChildByTag(SomeDetailLayer::kTagCloseMenu);
+    ASSERT_NE(close, nullptr);
+    tap(static_cast<CCNode*>(close->getChildren()->objectAtIndex(0)));
+    advance(0.5);
+    EXPECT_EQ(startScreen(), layer) << "closing returns to the same start screen";
+    EXPECT_TRUE(layer->getStartItem()->getIsEnabled()) << "coming back restarts nothing";
+}
+
+class StartScreenThreeFilesGLTest : public ShellScreenTest {
+protected:
+    std::map<std::string, std::string> resourceFiles() const override {
+        return {{"a.txt", "first"}, {"b.txt", "second"}, {"c.txt", "third"}};
+    }
+};
+
+TEST_F(StartScreenThreeFilesGLTest, TheBarMovesPerFileAndTheButtonComesAfterTheLast) {
+    // The files arrive one after the other.
+    server().misbehave("/dlcVyn/res/b.txt", FixtureMisbehaviour::Delay, 600);
+    server().misbehave("/dlcVyn/res/c.txt", FixtureMisbehaviour::Delay, 1200);
+    show(UpdateSourceLayer::scene(0));
+    UpdateSourceLayer* layer = startScreen();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(waitUntil([layer] { return barShown(layer); })) << "three files: the bar shows";
+
+    std::vector<int> seen;
+    ASSERT_TRUE(waitUntil([&] {
+        CCProgressTimer* timer = progressTimer(layer);
+        int percent = timer ? static_cast<int>(timer->getPercentage() + 0.5f) : -1;
+        if (percent == 33 || percent == 66 || percent == 100)
+            if (seen.empty() || seen.back() != percent)
+                seen.push_back(percent);
+        return layer->getStartItem() != nullptr && percent == 100;
+    }));
+    EXPECT_EQ(seen, (std::vector<int>{33, 66, 100}));
+    EXPECT_FALSE(barShown(layer)) << "the bar goes with the button";
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        EXPECT_TRUE(std::filesystem::exists(getDownloadPath(name))) << name;
+    waitQuiet();
+}
+
+TEST_F(StartScreenThreeFilesGLTest, TheBarShowsWhileAFileIsOnItsWay) {
+    server().misbehave("/dlcVyn/res/c.txt", FixtureMisbehaviour::Delay, 2500);
+    show(UpdateSourceLayer::scene(0));
+    UpdateSourceLayer* layer = startScreen();
+    ASSERT_TRUE(waitUntil([layer] { return getResourceUpdateDone() == 2; }));
+    advance(0.6); // the bar's move to 66 per cent
+    EXPECT_TRUE(barShown(layer));
+    EXPECT_TRUE(expectFrame("app/start_updating"));
+    ASSERT_TRUE(waitUntil([layer] { return layer->getStartItem() != nullptr; }));
+    waitQuiet();
+}
+
+TEST_F(StartScreenThreeFilesGLTest, FailedDownloadsCountAsDoneWithOneAlertAndTheButtonStillComes) {
+    server().misbehave("/dlcVyn/res/a.txt", FixtureMisbehaviour::Status503);
+    server().misbehave("/dlcVyn/res/b.txt", FixtureMisbehaviour::DropConnection);
+    show(UpdateSourceLayer::scene(0));
+    UpdateSourceLayer* layer = startScreen();
+    ASSERT_TRUE(waitUntil([layer] { return layer->getStartItem() != nullptr; }))
+        << "a failed file must not keep the player from starting";
+    waitQuiet();
+    EXPECT_EQ(layer->retainCount(), 1u) << "the update's reference is given back exactly once";
+    std::vector<std::string> texts = modalTexts();
+    ASSERT_EQ(texts.size(), 3u) << "the first failure is told";
+    EXPECT_TRUE(texts[0] == getRetCodeText(-7) || texts[0] == getRetCodeText(-12)) << texts[0];
+    EXPECT_EQ(texts[1], "服务器请求错误");
+    closeModal();
+    advance(0.5);
+    EXPECT_TRUE(modalTexts().empty()) << "one alert for the whole update";
+    EXPECT_TRUE(std::filesystem::exists(getDownloadPath("c.txt")));
+    EXPECT_FALSE(std::filesystem::exists(getDownloadPath("a.txt")));
+}
+
+TEST_F(StartScreenThreeFilesGLTest, LeavingDuringTheUpdateLetsTheScreenGo) {
+    server().misbehave("/dlcVyn/res/c.txt", FixtureMisbehaviour::Delay, 800);
+    show(UpdateSourceLayer::scene(0));
+    UpdateSourceLayer* layer = startScreen();
+    ASSERT_TRUE(waitUntil([layer] { return barShown(layer); }));
+    layer->retain();
+    show(CCScene::node());
+    advance(0.1);
+    EXPECT_EQ(layer->retainCount(), 1u) << "only the test's own reference is left";
+    layer->release();
+    waitQuiet(); // the last download ends quietly
+}

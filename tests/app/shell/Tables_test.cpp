@@ -1,0 +1,138 @@
+// The shell's rules as tables: the window fit, the arrow's areas and poses,
+// store versions, scripts.
+#include <gtest/gtest.h>
+
+#include "app/platform/GuideArrow.h"
+#include "app/platform/ViewFit.h"
+#include "app/shell/DesktopShell.h"
+#include "app/shell/ScriptedRun.h"
+#include "app/shell/iVersion.h"
+
+TEST(ViewFitTest, TheDesignIsScaledClampedAndCentred) {
+    struct Case {
+        CCSize screen;
+        CCRect view;
+    };
+    const Case cases[] = {
+        {{320, 480}, {0, 0, 320, 480}},      {{320, 568}, {0, 44, 320, 480}},
+        {{768, 1024}, {64, 32, 640, 960}},   {{640, 960}, {0, 0, 640, 960}},
+        {{1280, 1024}, {320, 32, 640, 960}}, {{240, 400}, {-40, -40, 320, 480}},
+    };
+    for (const Case& c : cases) {
+        const CCRect view = fitDesignView(c.screen);
+        EXPECT_NEAR(view.origin.x, c.view.origin.x, 0.01f) << c.screen.width << "x" << c.screen.height;
+        EXPECT_NEAR(view.origin.y, c.view.origin.y, 0.01f) << c.screen.width << "x" << c.screen.height;
+        EXPECT_NEAR(view.size.width, c.view.size.width, 0.01f);
+        EXPECT_NEAR(view.size.height, c.view.size.height, 0.01f);
+    }
+}
+
+TEST(GuideArrowTest, AreasFollowTheTopBandAndTheRightStrip) {
+    const CCSize view(320, 480);
+    struct Case {
+        CCPoint point;
+        int area;
+    };
+    const Case cases[] = {
+        {{160, 240}, 3}, {{288, 48}, 2}, {{32, 48}, 1}, {{288, 400}, 4}, {{255, 95}, 1}, {{256, 96}, 4},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(arrowInArea(c.point, view), c.area) << c.point.x << "," << c.point.y;
+}
+
+TEST(GuideArrowTest, EachAreaFlipsTheArrowIntoTheScreen) {
+    struct Case {
+        int area;
+        float sx, sy;
+        CCPoint offsetWithNode, bounce;
+    };
+    const Case cases[] = {
+        {1, 0.5f, -0.5f, {-20, -30}, {-10, -10}},
+        {2, -0.5f, -0.5f, {0, 0}, {10, -10}},
+        {3, 0.5f, 0.5f, {0, -30}, {-10, 10}},
+        {4, -0.5f, 0.5f, {0, -30}, {10, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.area);
+        const ArrowPose pose = arrowPoseForArea(c.area, 0.5f, true);
+        EXPECT_EQ(pose.scaleX, c.sx);
+        EXPECT_EQ(pose.scaleY, c.sy);
+        EXPECT_TRUE(pose.offset.equalToPoint(c.offsetWithNode));
+        EXPECT_TRUE(pose.bounce.equalToPoint(c.bounce));
+        EXPECT_TRUE(arrowPoseForArea(c.area, 0.5f, false).offset.equalToPoint(CCPointZero))
+            << "no node, no push";
+    }
+}
+
+TEST(VersionCheckTest, VersionsCompareAsDottedWholeNumbers) {
+    struct Case {
+        const char* running;
+        const char* store;
+        bool newer;
+    };
+    const Case cases[] = {
+        {"1.2", "1.10", true},     {"1.10", "1.2", false},  {"1.0.0", "1.0.0", false},
+        {"1.0", "1.0.1", true},    {"1.0.1", "1.0", false}, {"2.0", "10.0", true},
+        {"1.2.3b", "1.2.4", true}, {"1.0", "", false},      {"", "0.1", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(iVersion::isNewerVersion(c.running, c.store), c.newer) << c.running << " vs " << c.store;
+}
+
+TEST(ScriptTest, GoodLinesBecomeStepsInTimeOrder) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(parseScript("# a run\n"
+                            "at 2 quit\n"
+                            "at 0.5 tap 160 300\n"
+                            "\n"
+                            "at 1 drag 10 20 30 40 0.5\n"
+                            "at 1 type 你好 world\r\n"
+                            "at 1.5 screenshot out.png\n",
+                            &steps, &error))
+        << error;
+    ASSERT_EQ(steps.size(), 5u);
+    EXPECT_EQ(steps[0].kind, ScriptStep::Kind::Tap);
+    EXPECT_EQ(steps[0].y1, 300);
+    EXPECT_EQ(steps[1].kind, ScriptStep::Kind::Drag);
+    EXPECT_EQ(steps[1].duration, 0.5);
+    EXPECT_EQ(steps[2].text, "你好 world") << "typing keeps its spaces, equal times keep their order";
+    EXPECT_EQ(steps[3].text, "out.png");
+    EXPECT_EQ(steps[4].kind, ScriptStep::Kind::Quit);
+}
+
+TEST(ScriptTest, TheFirstBadLineIsRefusedWithItsNumber) {
+    struct Case {
+        const char* script;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"at 1 tap 10 10\nat x tap 1 1\n", "line 2: the time is not a number of seconds"},
+        {"tap 1 1\n", "line 1: expected \"at SECONDS COMMAND ...\""},
+        {"at 1 tap 400 10\n", "line 1: the point lies outside the 320 x 480 screen"},
+        {"at 1 tap 10\n", "line 1: tap wants X Y"},
+        {"at 1 drag 1 1 2 2 0\n", "line 1: the drag's duration is not a positive number of seconds"},
+        {"at 1 screenshot out.jpg\n", "line 1: screenshot wants one FILE.png"},
+        {"\n# fine\nat 1 jump\n", "line 3: unknown command \"jump\""},
+        {"at -1 quit\n", "line 1: the time is not a number of seconds"},
+        {"at 1 quit now\n", "line 1: quit takes nothing"},
+    };
+    for (const Case& c : cases) {
+        std::vector<ScriptStep> steps;
+        std::string error;
+        EXPECT_FALSE(parseScript(c.script, &steps, &error)) << c.script;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(WebTextTest, HtmlShowsAsTextCutOnACharacterBoundary) {
+    EXPECT_EQ(DesktopShell::htmlToText("<p>Hello &amp; <b>world</b></p><p>二</p>"), "Hello & world\n二");
+    EXPECT_EQ(DesktopShell::htmlToText("<script>alert(1)</script>&lt;x&gt;"), "alert(1)<x>");
+    EXPECT_EQ(DesktopShell::htmlToText("一二三", 4), "一") << "three-byte characters, a bound of four";
+    EXPECT_EQ(DesktopShell::htmlToText(std::string(100000, 'a')).size(), DesktopShell::kWebTextLimit);
+}
+
+TEST(MailLinkTest, EveryPartIsPercentEncoded) {
+    EXPECT_EQ(DesktopShell::mailtoLink("a@b.c", "Quilmora", "ID：1 & more\n"),
+              "mailto:a%40b.c?subject=Quilmora&body=ID%EF%BC%9A1%20%26%20more%0A");
+}

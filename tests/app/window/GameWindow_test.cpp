@@ -1,0 +1,67 @@
+// The game in a real window on an X server (run under xvfb-run): launch, the
+// login blocker, tap to start, the login against the fixture server and the
+// root menu scene, driven by a script as a player's clicks would come; and
+// the window's focus and minimise events as the application's lifecycle.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/shell/AppController.h"
+#include "engine/director/CCDirector.h"
+#include "engine/platform/CCFileRoots.h"
+#include "net/config/GameConfig.h"
+#include "tools/fixture-server/FixtureServer.h"
+
+namespace fs = std::filesystem;
+
+class GameWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("FONTCONFIG_FILE", QM_TEST_FONTCONFIG_FILE, 1);
+        std::string pattern = (fs::temp_directory_path() / "qm-window-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        CCFileRoots::setBundleDir(QM_GAME_BUNDLE_DIR);
+        CCFileRoots::setDocumentsDir(m_dir + "/documents/");
+        CCFileRoots::setCachesDir(m_dir + "/caches/");
+        ASSERT_TRUE(m_server.start());
+        GameConfig::shared().setOverride(GameConfig::kGameServerHost, m_server.host());
+        GameConfig::shared().setOverride(GameConfig::kNoticeServerHost, m_server.host());
+    }
+    void TearDown() override {
+        GameConfig::shared().clearOverrides();
+        m_server.stop();
+        std::error_code ignored;
+        fs::remove_all(m_dir, ignored);
+    }
+    std::string m_dir;
+    FixtureServer m_server;
+};
+
+TEST_F(GameWindowTest, AScriptedPlayerLogsInAndReachesTheMenus) {
+    LaunchOptions options;
+    options.window = true;
+    const std::string shot = m_dir + "/menus.png";
+    // Generous times: the platform login and the resource check must be done
+    // before the taps even on a loaded machine; a tap too many lands on a
+    // disabled button or the empty menus and changes nothing.
+    options.scriptText = "at 3 tap 160 240\n" // the login blocker goes
+                         "at 6 tap 160 240\n" // (again, should the platform have been slow)
+                         "at 8 tap 160 312\n" // tap to start
+                         "at 10 tap 160 312\n"
+                         "at 16 screenshot " +
+                         shot +
+                         "\n"
+                         "at 16.5 quit\n";
+    AppController controller;
+    ASSERT_EQ(controller.run(options), 0);
+
+    std::vector<std::string> acts;
+    for (const FixtureRecord& record : m_server.records())
+        acts.push_back(record.act);
+    EXPECT_EQ(acts, (std::vector<std::string>{"user/login", "task/all"}));
+    EXPECT_TRUE(fs::exists(shot) && fs::file_size(shot) > 0) << "the menus were pictured";
+}

@@ -1,0 +1,159 @@
+// The summon animation on a manual clock: the build-up after the start
+// button, the skip that brings the first card earlier, taps through the
+// cards (a tap during a reveal does nothing), the many-card summary and the
+// way back to the menus; frames of the build-up, a reveal and a summary.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "cards/LotteryAnimationBase.h"
+#include "common/GameRandom.h"
+#include "engine/director/CCScheduler.h"
+#include "engine/support/CCArray.h"
+#include "engine/support/CCUserSettings.h"
+#include "engine/touch/CCTouchDispatcher.h"
+#include "tests/cards/CardsFixture.h"
+
+namespace {
+
+using cardscreen::CardsScreenTest;
+
+class LotteryAnimationGLTest : public CardsScreenTest {
+protected:
+    // Cards drawn by the server: eleven from the eleven-card draw, or one.
+    JSONNode drawnCards(bool eleven) {
+        makePlayer();
+        sql("UPDATE players SET gems = 100, bag_max = 200");
+        const ActReply reply = act("gacha/get", eleven ? R"({"type":4})" : R"({"type":0})");
+        EXPECT_EQ(reply.retData.find("status").asInt(), 0);
+        takeLogin();
+        return reply.retData.find("gotCard");
+    }
+    LotteryAnimationBase* showAnimation(int kind, const JSONNode& cards) {
+        GameRandom::shared()->seed(7);
+        show(LotteryAnimationBase::scene(kind, cards));
+        auto* layer = dynamic_cast<LotteryAnimationBase*>(
+            runningScene()->getChildren() ? runningScene()->getChildren()->objectAtIndex(0) : nullptr);
+        EXPECT_NE(layer, nullptr);
+        return layer;
+    }
+    // Design units of the 640 x 960 layer as scene points.
+    static CCPoint design(float x, float y) { return CCPoint(x / 2, y / 2); }
+    void tapStart() { tap(design(320, 558)); }
+    void tapScreen() { tap(design(320, 700)); }
+    // After the fade, new menus open on the summons tab.
+    void expectMenusOnTheSummonsTab() {
+        advance(GameScene::kFadeSeconds + 0.5);
+        CCArray* children = runningScene()->getChildren();
+        EXPECT_NE(children ? dynamic_cast<GameScene*>(children->objectAtIndex(0)) : nullptr, nullptr);
+        EXPECT_EQ(Navigator::shared()->currentTabIndex(), kNavigatorTabSummons);
+    }
+    // Runs until the current card's text is up and taps are taken again.
+    void untilReady(LotteryAnimationBase* layer) {
+        for (int i = 0; i < 300 && (layer->isBusy() || !layer->getTextPanel()); ++i)
+            advance(kFrameSeconds);
+    }
+};
+
+TEST_F(LotteryAnimationGLTest, BuildUpRevealsTheFirstCardAfterFourSeconds) {
+    LotteryAnimationBase* layer = showAnimation(0, drawnCards(false));
+    EXPECT_FALSE(layer->hasStarted());
+    tapStart();
+    EXPECT_TRUE(layer->hasStarted());
+    EXPECT_NE(std::find(sounds().begin(), sounds().end(), "effect 47.mp3"), sounds().end());
+    advance(3.8);
+    EXPECT_EQ(layer->getCardFrame(), nullptr) << "still building up";
+    advance(0.3);
+    EXPECT_NE(layer->getCardFrame(), nullptr);
+    EXPECT_NE(std::find(sounds().begin(), sounds().end(), "effect 59.mp3"), sounds().end());
+    EXPECT_FALSE(CCTouchDispatcher::sharedDispatcher()->isDispatchEvents()) << "no taps during the reveal";
+    untilReady(layer);
+    EXPECT_TRUE(CCTouchDispatcher::sharedDispatcher()->isDispatchEvents());
+}
+
+TEST_F(LotteryAnimationGLTest, SkipOneSecondInRunsTheThreeSecondsLeftTenTimesFaster) {
+    LotteryAnimationBase* skipped = showAnimation(2, drawnCards(false));
+    tapStart();
+    advance(1.0);
+    tap(design(320, 120)); // the skip button
+    EXPECT_EQ(CCScheduler::sharedScheduler()->getTimeScale(), LotteryAnimationBase::kSkipTimeScale);
+    EXPECT_EQ(sounds().back(), "stop effects");
+    advance(0.25);
+    EXPECT_EQ(skipped->getCardFrame(), nullptr);
+    advance(0.1);
+    EXPECT_NE(skipped->getCardFrame(), nullptr);
+    EXPECT_EQ(CCScheduler::sharedScheduler()->getTimeScale(), 1.0f) << "each reveal runs at normal speed";
+}
+
+TEST_F(LotteryAnimationGLTest, TapsGoThroughElevenCardsToTheSummaryAndBackToTheMenus) {
+    LotteryAnimationBase* layer = showAnimation(3, drawnCards(true));
+    ASSERT_EQ(layer->getCardCount(), 11);
+    EXPECT_TRUE(layer->isManyCards());
+    tapStart();
+    advance(4.1);
+    for (int card = 0; card < 11; ++card) {
+        untilReady(layer);
+        EXPECT_EQ(layer->getIndex(), card);
+        tapScreen();
+        tapScreen(); // a second tap during the next reveal does nothing
+    }
+    EXPECT_EQ(layer->getIndex(), 11);
+    advance(1.1);
+    ASSERT_TRUE(layer->isSummaryShown());
+    ASSERT_EQ(layer->getThumbnails()->count(), 11u);
+    for (unsigned i = 0; i < 11; ++i) {
+        auto* thumbnail = static_cast<CCNode*>(layer->getThumbnails()->objectAtIndex(i));
+        const CCPoint place = LotteryAnimationBase::summaryPlace(int(i), 11);
+        EXPECT_FLOAT_EQ(thumbnail->getPositionInPixels().x, place.x) << i;
+        EXPECT_FLOAT_EQ(thumbnail->getPositionInPixels().y, place.y) << i;
+    }
+    EXPECT_NE(findLabel("恭喜您获得11个超稀有幻兽"), nullptr);
+    advance(0.6);
+    tapScreen();
+    expectMenusOnTheSummonsTab();
+}
+
+TEST_F(LotteryAnimationGLTest, ElevenCardsOfTheGoldKindHaveNoSummary) {
+    LotteryAnimationBase* layer = showAnimation(2, drawnCards(true));
+    EXPECT_FALSE(layer->isManyCards());
+    tapStart();
+    advance(4.1);
+    for (int card = 0; card < 11; ++card) {
+        untilReady(layer);
+        tapScreen();
+    }
+    EXPECT_FALSE(layer->isSummaryShown());
+    expectMenusOnTheSummonsTab();
+}
+
+TEST_F(LotteryAnimationGLTest, MoreCardsThanPlacesGetRowsOfTheirOwn) {
+    for (int count : {11, 12, 18}) {
+        std::set<std::pair<float, float>> seen;
+        for (int i = 0; i < count; ++i) {
+            const CCPoint place = LotteryAnimationBase::summaryPlace(i, count);
+            EXPECT_TRUE(seen.insert({place.x, place.y}).second)
+                << count << " cards: place " << i << " taken twice";
+            EXPECT_GT(place.y, 240) << "above the text panel";
+            EXPECT_LE(place.y, 860);
+        }
+    }
+}
+
+TEST_F(LotteryAnimationGLTest, Frames) {
+    LotteryAnimationBase* layer = showAnimation(3, drawnCards(true));
+    tapStart();
+    advance(2.3);
+    EXPECT_TRUE(expectFrame("cards/summon_build_up"));
+    advance(2.0);
+    untilReady(layer);
+    EXPECT_TRUE(expectFrame("cards/summon_reveal"));
+    for (int card = 0; card < 11; ++card) {
+        untilReady(layer);
+        tapScreen();
+    }
+    advance(1.6);
+    EXPECT_TRUE(expectFrame("cards/summon_summary"));
+}
+
+} // namespace

@@ -1,0 +1,266 @@
+// The summon page against the local game server on a manual clock: its rows,
+// the balance checks that send nothing, free and paid draws whose replies
+// raise the new-card badge and start the right animation, the free row
+// replaced after its draw, a refused draw that only updates the record, the
+// whole way through an eleven-card summary back to the summons tab, and
+// replies that lack what a draw needs.
+#include <gtest/gtest.h>
+
+#include "battle/tutorial/Novice.h"
+#include "cards/LotteryAnimationBase.h"
+#include "cards/LotteryView.h"
+#include "common/header/Userinfo.h"
+#include "common/pages/NavigatorMenu.h"
+#include "common/widgets/QMSprite.h"
+#include "engine/support/CCArray.h"
+#include "engine/support/CCUserSettings.h"
+#include "net/records/PlayerRecord.h"
+#include "tests/cards/CardsFixture.h"
+
+namespace {
+
+using cardscreen::CardsScreenTest;
+
+class LotteryViewGLTest : public CardsScreenTest {
+protected:
+    void TearDown() override {
+        CC_SAFE_RELEASE(page);
+        CardsScreenTest::TearDown();
+    }
+    // A player with these gems and friend points at the local hour, on the
+    // summons tab; the page is kept for looking at after it has gone.
+    LotteryView* summonPage(int gems, int points, int hour = 9, int missionIdx = 8) {
+        makeSummoner(gems, points, hour, missionIdx);
+        return openSummons();
+    }
+    void makeSummoner(int gems, int points, int hour = 9, int missionIdx = 8) {
+        atLocalHour(hour);
+        makePlayer(missionIdx);
+        sql("UPDATE players SET gems = " + std::to_string(gems) + ", pt = " + std::to_string(points) +
+            ", bag_max = 200");
+    }
+    LotteryView* openSummons() {
+        takeLogin();
+        page = dynamic_cast<LotteryView*>(showMenus(kNavigatorTabSummons));
+        EXPECT_NE(page, nullptr);
+        CC_SAFE_RETAIN(page);
+        return page;
+    }
+    LotteryItemView* row(int i) {
+        return i < page->itemCount()
+                   ? dynamic_cast<LotteryItemView*>(page->getItems()->getObjectAtIndex(unsigned(i)))
+                   : nullptr;
+    }
+    std::vector<int> drawTypes() {
+        std::vector<int> types;
+        for (int i = 0; i < page->itemCount(); ++i)
+            types.push_back(row(i)->getDrawType());
+        return types;
+    }
+    // Scrolls the page so that row i stands at the top of the panel.
+    void scrollToRow(int i) {
+        page->scrollBy(-10000);
+        page->scrollBy(370 * i);
+        advance(kFrameSeconds);
+    }
+    LotteryAnimationBase* animation() {
+        CCArray* children = runningScene()->getChildren();
+        return children ? dynamic_cast<LotteryAnimationBase*>(children->objectAtIndex(0)) : nullptr;
+    }
+    int newCardKey() { return CCUserSettings::sharedUserSettings()->getIntegerForKey("kGetNewCardKey", 0); }
+    bool pageShows(const std::string& text) {
+        std::vector<std::string> texts = labelTexts(page);
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+
+    LotteryView* page = nullptr;
+};
+
+TEST_F(LotteryViewGLTest, ThreeDrawsWithTheFreeRowOnTheDrawThatIsOpen) {
+    struct Case {
+        int hour;
+        bool dailyTaken;
+        int freeType;
+    };
+    for (const Case& c : {Case{9, false, 2}, Case{12, true, 3}, Case{9, true, 1}}) {
+        SCOPED_TRACE(c.hour);
+        TearDown();
+        SetUp();
+        makeSummoner(10, 0, c.hour);
+        if (c.dailyTaken) {
+            ASSERT_EQ(act("gacha/get", R"({"type":2})").retData.find("status").asInt(), 0);
+        }
+        openSummons();
+        EXPECT_EQ(drawTypes(), (std::vector<int>{4, 0, c.freeType}));
+        EXPECT_TRUE(page->isScrollEnabled());
+    }
+    EXPECT_TRUE(pageShows("友情PT召唤") && pageShows("黄金召唤") && pageShows("黄金11连续召唤"));
+    EXPECT_TRUE(pageShows("第一次:3 Gems") && pageShows("11连抽每回:50 Gems") && pageShows("每回:200 PT"));
+}
+
+TEST_F(LotteryViewGLTest, TutorialSummonStepShowsOnlyItsOwnRow) {
+    summonPage(0, 0, 9, 7);
+    EXPECT_EQ(drawTypes(), std::vector<int>{6});
+    EXPECT_FALSE(page->isScrollEnabled());
+    // It appeared unseen, for the tutorial's alert to cover it (7.0 -> 7.1);
+    // shown again it slides in and points at its summon button.
+    EXPECT_EQ(Novice::sharedNovice()->getSingleStep(), 1);
+    page->setSkipAnimation(false);
+    page->showAnimated(nullptr, NavigatorView::kSlideDuration);
+    EXPECT_TRUE(settleMenus());
+    EXPECT_EQ(Novice::sharedNovice()->getSingleStep(), 2);
+    EXPECT_EQ(Navigator::shared()->getDisabledTabs(), 255u);
+    EXPECT_NE(std::find(shellRequests().begin(), shellRequests().end(), "showArrowWithPoint 156 220 0"),
+              shellRequests().end());
+    EXPECT_TRUE(expectFrame("cards/summon_page_tutorial"));
+}
+
+TEST_F(LotteryViewGLTest, TooFewGemsOrPointsSayHowManyAndSendNothing) {
+    struct Case {
+        const char* button;
+        const char* title;
+        const char* message;
+    };
+    for (const Case& c : {Case{"黄金召唤", "GEMS不足！", "当前gems:2\n 立即购买！"},
+                          Case{"友情PT召唤", "友情PT不足", "当前友情PT:2\n 不能继续抽奖"}}) {
+        SCOPED_TRACE(c.button);
+        TearDown();
+        SetUp();
+        makeSummoner(2, 2);
+        ASSERT_EQ(act("gacha/get", R"({"type":2})").retData.find("status").asInt(),
+                  0); // today's free draw taken
+        openSummons();
+        const long long before = cardsOwned();
+        scrollToRow(c.button == std::string("黄金召唤") ? 1 : 2);
+        tap(findLabel(c.button));
+        ASSERT_TRUE(settleMenus());
+        EXPECT_NE(findLabel(c.title), nullptr);
+        EXPECT_NE(findLabel(c.message), nullptr);
+        EXPECT_TRUE(TelCom::shared()->describeRequests().empty());
+        EXPECT_EQ(cardsOwned(), before);
+        tap(findLabel("OK"));
+        ASSERT_TRUE(settleMenus());
+    }
+}
+
+TEST_F(LotteryViewGLTest, FreeDrawWithoutPointsDrawsOnceAndItsRowIsReplaced) {
+    summonPage(0, 0);
+    const long long before = cardsOwned();
+    LotteryItemView* freeRow = row(2);
+    freeRow->retain();
+    scrollToRow(2);
+    CCNode* button = findLabel("免费召唤");
+    tap(button);
+    tap(button);
+    ASSERT_TRUE(settleMenus());
+    EXPECT_EQ(cardsOwned(), before + 1) << "one draw, whatever the taps";
+    EXPECT_EQ(newCardKey(), 1);
+    ASSERT_NE(animation(), nullptr);
+    EXPECT_EQ(animation()->getKind(), 0);
+    EXPECT_EQ(animation()->getCardCount(), 1);
+    EXPECT_FALSE(LotteryManager::sharedManager()->isFree(kGachaDailyFree));
+    EXPECT_NE(row(2), freeRow);
+    EXPECT_EQ(row(2)->getDrawType(), kGachaFriendPoints);
+    freeRow->release();
+}
+
+TEST_F(LotteryViewGLTest, FirstGemsDrawPaysTheFirstPriceThenShowsTheRegularOne) {
+    summonPage(3, 0);
+    scrollToRow(1);
+    tap(findLabel("黄金召唤"));
+    ASSERT_TRUE(settleMenus());
+    EXPECT_EQ(playerValue("gems"), 0);
+    ASSERT_NE(animation(), nullptr);
+    EXPECT_EQ(animation()->getKind(), 2);
+    EXPECT_TRUE(pageShows("每回:5 Gems"));
+}
+
+TEST_F(LotteryViewGLTest, RefusedDrawOnlyUpdatesTheRecord) {
+    summonPage(60, 0);
+    sql("UPDATE players SET gems = 55, bag_max = " + std::to_string(cardsOwned() + 5));
+    const int keyBefore = newCardKey();
+    tap(findLabel("黄金11连续召唤"));
+    ASSERT_TRUE(settleMenus());
+    EXPECT_EQ(animation(), nullptr) << "no animation";
+    EXPECT_EQ(runningScene()->getChildren()->objectAtIndex(0), menus);
+    EXPECT_EQ(getUserGems(TelCom::shared()->getUserInfo()), 55);
+    EXPECT_EQ(newCardKey(), keyBefore);
+    EXPECT_EQ(drawTypes(), (std::vector<int>{4, 0, 2}));
+}
+
+TEST_F(LotteryViewGLTest, ElevenCardsFromTheTapToTheSummaryAndBackToTheSummonsTab) {
+    summonPage(60, 0);
+    tap(findLabel("黄金11连续召唤"));
+    ASSERT_TRUE(settleMenus());
+    EXPECT_EQ(playerValue("gems"), 10);
+    EXPECT_EQ(newCardKey(), 11);
+    LotteryAnimationBase* layer = animation();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getKind(), 3);
+    EXPECT_EQ(layer->getCardCount(), 11);
+
+    tap(CCPoint(160, 279)); // start
+    advance(1.0);
+    tap(CCPoint(160, 60)); // skip: the three seconds left take 0.3
+    advance(0.4);
+    EXPECT_NE(layer->getCardFrame(), nullptr);
+    for (int card = 0; card < 11; ++card) {
+        for (int i = 0; i < 300 && (layer->isBusy() || !layer->getTextPanel()); ++i)
+            advance(kFrameSeconds);
+        tap(CCPoint(160, 350));
+    }
+    advance(1.6);
+    ASSERT_TRUE(layer->isSummaryShown());
+    tap(CCPoint(160, 350));
+    advance(1.5);
+    ASSERT_TRUE(settleMenus());
+    ASSERT_NE(dynamic_cast<GameScene*>(runningScene()->getChildren()->objectAtIndex(0)), nullptr);
+    EXPECT_EQ(Navigator::shared()->currentTabIndex(), kNavigatorTabSummons);
+    EXPECT_EQ(Navigator::shared()->getMenu()->getNewCardBadge()->getNumber(), 11);
+}
+
+TEST_F(LotteryViewGLTest, RepliesLackingWhatADrawNeedsStayOnThePage) {
+    summonPage(60, 0);
+    struct Case {
+        const char* reply;
+        const char* label; // the alert's text, or null for none
+        int gems;          // the record's gems afterwards
+    };
+    const Case cases[] = {
+        {R"({"retCode":0,"retData":{"status":0,"gotCard":[],"userData":{"userInfo_Gems":7}}})", "无数据返回",
+         7},
+        {R"({"retCode":0,"retData":{}})", "无数据返回", 7},
+        {R"({"retCode":0,"retData":{"status":1,"userData":{"userInfo_Gems":9}}})", nullptr, 9},
+        {R"({"retCode":0,"retData":{"status":0,"gotCard":[{"card_index":"1"}]}})", nullptr, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        JSONNode reply = *JSONNode::parse(c.reply);
+        LotteryItemView* eleven = row(0);
+        if (!c.label && std::string(c.reply).find("gotCard\":[{") != std::string::npos) {
+            // Cards but no record, cards list or configuration: the draw goes on
+            // with what it has.
+            eleven->onReply(4, reply);
+            ASSERT_TRUE(settleMenus());
+            ASSERT_NE(animation(), nullptr);
+            EXPECT_EQ(getUserGems(TelCom::shared()->getUserInfo()), c.gems);
+            continue;
+        }
+        eleven->onReply(4, reply);
+        ASSERT_TRUE(settleMenus());
+        EXPECT_EQ(animation(), nullptr);
+        EXPECT_EQ(getUserGems(TelCom::shared()->getUserInfo()), c.gems);
+        if (c.label) {
+            EXPECT_NE(findLabel(c.label), nullptr);
+            tap(findLabel("OK"));
+            ASSERT_TRUE(settleMenus());
+        }
+    }
+}
+
+TEST_F(LotteryViewGLTest, Frame) {
+    summonPage(60, 0);
+    EXPECT_TRUE(expectFrame("cards/summon_page"));
+}
+
+} // namespace

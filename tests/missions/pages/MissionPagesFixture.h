@@ -1,0 +1,263 @@
+#pragma once
+// The mission pages as a player meets them: the screen harness (headless, the
+// game's size, manual clock, generated art) with the missions tab's page stack
+// under the tab bar, and the local game server running in-process on a fresh
+// database, so every act the pages send is answered with the real rules.
+//
+// The player is made through the server's own acts (login, nickname,
+// element), then logged in on the client side the way the start screen does:
+// the player record, the login configuration, the cards and the task list.
+// A test that needs a state the acts reach only slowly (stamina, done tasks,
+// a full warehouse) writes the database and opens the world again.
+//
+// Clocks: the world, the session's device clock and so the server time stand
+// at kNow, a Tuesday evening, so time texts are the same on every run.
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "battle/GameLayerHooksInstall.h"
+#include "battle/tutorial/Novice.h"
+#include "common/Cardmanager.h"
+#include "common/pages/Navigator.h"
+#include "common/pages/NavigatorItem.h"
+#include "common/GameLayerHooks.h"
+#include "common/popups/HLModelView.h"
+#include "common/popups/HLModelViewDisplayManager.h"
+#include "common/scene/GameScene.h"
+#include "engine/menus/CCMenuItem.h"
+#include "common/pages/NavigatorViewGroup.h"
+#include "engine/director/CCDirector.h"
+#include "engine/nodes/CCScene.h"
+#include "engine/sprites/CCSprite.h"
+#include "engine/support/CCMainThreadQueue.h"
+#include "missions/MissionInfo.h"
+#include "missions/MissionManager.h"
+#include "net/com/DeviceInfo.h"
+#include "net/config/GameConfig.h"
+#include "net/session/TelCom.h"
+#include "tests/support/ScreenTest.h"
+#include "tools/game-server/GameContent.h"
+#include "tools/game-server/GameDatabase.h"
+#include "tools/game-server/GameHttpServer.h"
+#include "tools/game-server/GameService.h"
+#include "tools/game-server/GameWorld.h"
+
+namespace missionpages {
+
+// 2023-11-14 22:13:20 UTC, a Tuesday: the limited-time series ends at the
+// coming Monday's midnight.
+inline constexpr long long kNow = 1700000000;
+inline constexpr const char* kPlayerAccount = "mission-pages-player";
+
+inline const GameContent& shippedContent() {
+    static const GameContent content = GameContent::load(GameContent::defaultDir());
+    return content;
+}
+
+class MissionPagesTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        // The limited-time series ends at a local midnight: one zone for all.
+        setenv("TZ", "UTC", 1);
+        tzset();
+        ScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        setPlatformAccountSource([] { return std::string(kPlayerAccount); });
+        TelCom::shared()->setDeviceClock([] { return kNow; });
+        std::string pattern = (std::filesystem::temp_directory_path() / "qm-mission-pages-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_dbFolder = pattern;
+        openWorld();
+        ASSERT_EQ(act("user/login").retCode, 0);
+        ASSERT_EQ(act("user/setNick", R"({"nick":"测试者"})").retData.find("status").asInt(), 0);
+        ASSERT_EQ(act("user/setClass", R"({"class":1})").retData.find("status").asInt(), 0);
+        finishTutorial();
+        installGameLayerHooks();
+        // The battle is another issue's: a plain scene stands in and the
+        // missions it was asked for are kept.
+        gameLayerHooks().battleScene = [this](MissionInfo* mission) -> CCScene* {
+            mission->retain();
+            m_battleMissions.push_back(mission);
+            return CCScene::node();
+        };
+    }
+
+    void TearDown() override {
+        ScreenTest::TearDown();
+        gameLayerHooks().battleScene = nullptr;
+        for (MissionInfo* mission : m_battleMissions)
+            mission->release();
+        m_battleMissions.clear();
+        if (m_http)
+            m_http->stop();
+        m_http.reset();
+        m_service.reset();
+        m_world.reset();
+        m_db.reset();
+        setPlatformAccountSource(nullptr);
+        std::error_code ignored;
+        if (!m_dbFolder.empty())
+            std::filesystem::remove_all(m_dbFolder, ignored);
+    }
+
+    // ---- the server's world ----
+    // (Re)opens the world on the database and serves it; the client's game
+    // server host points at it.
+    void openWorld() {
+        if (m_http)
+            m_http->stop();
+        m_http.reset();
+        m_service.reset();
+        m_world.reset();
+        m_db = std::make_unique<GameDatabase>(m_dbFolder + "/game.db");
+        m_world = std::make_unique<GameWorld>(shippedContent(), *m_db, 7, [] { return kNow; });
+        m_service = std::make_unique<GameService>(*m_world);
+        m_http = std::make_unique<GameHttpServer>(*m_service, shippedContent());
+        ASSERT_TRUE(m_http->start());
+        GameConfig::shared().setOverride(GameConfig::kGameServerHost, m_http->host());
+    }
+    ActReply act(const std::string& name, const std::string& params = "null") {
+        return m_world->answer(kPlayerAccount, name, *JSONNode::parse(params));
+    }
+    // One statement on the world's database; openWorld() afterwards, since the
+    // world keeps what it read.
+    void sql(const std::string& statement) { GameStatement(*m_db, statement.c_str()).run(); }
+    void finishTutorial() { ASSERT_EQ(act("user/setMissionIdx", R"({"id":99})").retCode, 0); }
+    void setTaskDone(int codenum, int done) {
+        sql("INSERT INTO task_progress (player_id, codenum, done) SELECT id, " + std::to_string(codenum) +
+            ", " + std::to_string(done) +
+            " FROM players WHERE true ON CONFLICT (player_id, codenum) DO UPDATE SET done = " +
+            std::to_string(done));
+    }
+    void setStamina(int power) { sql("UPDATE players SET power = " + std::to_string(power)); }
+    // A card of that kind standing in the team slot (-1: outside the team).
+    void addCard(int cardId, int teamSlot) {
+        sql("INSERT INTO cards (player_id, card_index, card_id, level, exp, team_idx, got_time) SELECT id, "
+            "next_card, " +
+            std::to_string(cardId) + ", 1, 0, " +
+            (teamSlot < 0 ? std::string("NULL") : std::to_string(teamSlot)) + ", " + std::to_string(kNow) +
+            " FROM players WHERE true");
+        sql("UPDATE players SET next_card = next_card + 1");
+    }
+    JSONNode serverUser() { return act("user/login").retData.find("userData"); }
+
+    // ---- the client ----
+    // What the start screen's login leaves: record, configuration, cards,
+    // task list, and the tutorial machine read from the record.
+    void logInClient() {
+        ActReply login = act("user/login");
+        ASSERT_EQ(login.retCode, 0);
+        TelCom::shared()->setUserInfo(login.retData.find("userData"));
+        TelCom::shared()->parseConfig(login.retData.find("config"));
+        Cardmanager::sharedCardmanager()->setCards(login.retData.find("userCards"));
+        Novice::purge();
+        // The task list comes as the start screen asks for it, which also
+        // sets the session's server clock.
+        sendTaskAll(MissionManager::sharedManager());
+        ASSERT_TRUE(awaitServer());
+    }
+    // The menu scene with the missions tab shown.
+    void showMissionsTab() {
+        logInClient();
+        show(GameScene::scene());
+        advance(0.5); // the first tab's switch
+        // (The tutorial may open on the missions tab itself.)
+        Navigator* navigator = Navigator::shared();
+        if (navigator->currentTabIndex() != 1) {
+            EXPECT_TRUE(navigator->switchTo(1));
+        }
+        pass(1.0);
+    }
+
+    // ---- time ----
+    // The pages blink and bob for ever, so they never settle: these wait for
+    // the server's replies and let game time pass instead.
+    // Until no request runs and no reply waits for the main thread (replies
+    // come on the wall clock); frames run while replies are handled.
+    ::testing::AssertionResult awaitServer(double maxWallSeconds = 20) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(maxWallSeconds);
+        for (;;) {
+            const bool requests = TelCom::shared()->getRequestCount() > 0;
+            const bool work = !CCMainThreadQueue::sharedQueue()->empty();
+            if (!requests && !work)
+                return ::testing::AssertionSuccess();
+            if (std::chrono::steady_clock::now() > deadline)
+                return ::testing::AssertionFailure()
+                       << "the server did not answer in " << maxWallSeconds << " s";
+            if (work)
+                advance(kFrameSeconds);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    // The replies, then `seconds` of game time (slides, the waiting indicator).
+    void pass(double seconds = 1.5) {
+        EXPECT_TRUE(awaitServer());
+        advance(seconds);
+    }
+    // The rows of a page (fixed items left out), top first.
+    static std::vector<NavigatorItem*> rowsOf(NavigatorView* page) {
+        std::vector<NavigatorItem*> rows;
+        if (page && page->getItems())
+            for (CCObject* object : *page->getItems())
+                if (auto* row = dynamic_cast<NavigatorItem*>(object);
+                    row && row->getType() == kNavigatorItemNormal)
+                    rows.push_back(row);
+        return rows;
+    }
+    // The visible, non-empty texts of a node.
+    std::vector<std::string> textsOf(CCNode* node) const {
+        std::vector<std::string> texts;
+        for (const std::string& text : labelTexts(node))
+            if (!text.empty())
+                texts.push_back(text);
+        return texts;
+    }
+    // The queued alert on screen (CPAlert's view): its texts, and its first
+    // button pressed.
+    HLModelView* queuedAlert() {
+        return dynamic_cast<HLModelView*>(HLModelViewDisplayManager::sharedManager()->getCurrentModelView());
+    }
+    std::vector<std::string> queuedAlertTexts() {
+        HLModelView* view = queuedAlert();
+        return view ? textsOf(view) : std::vector<std::string>();
+    }
+    void pressQueuedAlertButton() {
+        HLModelView* view = queuedAlert();
+        ASSERT_NE(view, nullptr) << "no alert on screen";
+        ASSERT_GT(view->getItems()->count(), 0u);
+        static_cast<CCMenuItem*>(view->getItems()->objectAtIndex(0))->activate();
+        pass(0.5);
+    }
+    // The first node of that class under root, depth first.
+    template <class T> static T* findNodeOfType(CCNode* root) {
+        if (!root)
+            return nullptr;
+        if (auto* found = dynamic_cast<T*>(root))
+            return found;
+        if (CCArray* children = root->getChildren())
+            for (CCObject* child : *children)
+                if (T* found = findNodeOfType<T>(static_cast<CCNode*>(child)))
+                    return found;
+        return nullptr;
+    }
+    NavigatorViewGroup* missionsGroup() { return Navigator::shared()->groupAt(1); }
+    NavigatorView* topPage() { return missionsGroup()->topView(); }
+    template <class Page> Page* topPageAs() { return dynamic_cast<Page*>(topPage()); }
+
+    // The missions the battle was entered with, in order.
+    std::vector<MissionInfo*> m_battleMissions;
+    std::string m_dbFolder;
+    std::unique_ptr<GameDatabase> m_db;
+    std::unique_ptr<GameWorld> m_world;
+    std::unique_ptr<GameService> m_service;
+    std::unique_ptr<GameHttpServer> m_http;
+};
+
+} // namespace missionpages

@@ -1,0 +1,131 @@
+// How the mission pages look in the menu scene, drawn with the generated art:
+// both series pages, both kinds of task list, the helper choice, the helper
+// team page with a full team and a short one, and the result screen's helper
+// row. QM_UPDATE_GOLDEN=1 writes the frames again (look at them).
+#include "engine/nodes/CCScene.h"
+#include "engine/sprites/CCSprite.h"
+#include "missions/FriendsHelpItemView.h"
+#include "missions/FriendsHelpSelectView.h"
+#include "missions/FriendsHelpTeamView.h"
+#include "missions/HelperFriendsItemView.h"
+#include "missions/Taskgroup.h"
+#include "missions/Tasklist.h"
+#include "net/records/PlayerRecord.h"
+#include "net/records/SocialDataItem.h"
+#include "tests/missions/pages/MissionPagesFixture.h"
+
+namespace {
+
+using missionpages::MissionPagesTest;
+
+class MissionPagesGoldenGLTest : public MissionPagesTest {
+protected:
+    void SetUp() override {
+        MissionPagesTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Complete, started and new series; a friend among the helpers.
+        for (int codenum = 10001; codenum <= 10005; ++codenum)
+            setTaskDone(codenum, 2);
+        setTaskDone(20001, 2);
+        setTaskDone(20002, 1);
+        ASSERT_EQ(act("friend/add", R"({"frduid":"900002"})").retData.find("status").asInt(), 0);
+        openWorld();
+    }
+    void openRow(size_t indexFromTop) {
+        std::vector<NavigatorItem*> rows = rowsOf(topPage());
+        ASSERT_GT(rows.size(), indexFromTop);
+        tap(rows[indexFromTop]);
+        pass(1.0);
+    }
+};
+
+TEST_F(MissionPagesGoldenGLTest, SeriesPages) {
+    showMissionsTab();
+    EXPECT_TRUE(expectFrame("missions/series_normal"));
+    tap(topPageAs<Taskgroup>()->getTitleButton());
+    pass(1.0);
+    EXPECT_TRUE(expectFrame("missions/series_limited"));
+}
+
+TEST_F(MissionPagesGoldenGLTest, TaskLists) {
+    showMissionsTab();
+    openRow(2); // 炎之荒原, complete
+    EXPECT_TRUE(expectFrame("missions/tasks_normal"));
+    topPage()->goBack();
+    pass(1.0);
+    tap(topPageAs<Taskgroup>()->getTitleButton());
+    pass(1.0);
+    openRow(0);
+    EXPECT_TRUE(expectFrame("missions/tasks_limited"));
+}
+
+TEST_F(MissionPagesGoldenGLTest, HelperChoiceAndTeams) {
+    // A full team: three more cards beside the two starters.
+    addCard(9, 2);
+    addCard(21, 3);
+    addCard(34, 4);
+    openWorld();
+    showMissionsTab();
+    openRow(1); // 潮汐海岸
+    openRow(0);
+    ASSERT_NE(topPageAs<FriendsHelpSelectView>(), nullptr);
+    pass(1.0);
+    EXPECT_TRUE(expectFrame("missions/helper_choice"));
+
+    std::vector<NavigatorItem*> rows = rowsOf(topPage());
+    ASSERT_GE(rows.size(), 2u);
+    tap(rows[0]); // the friend
+    pass(1.0);
+    EXPECT_TRUE(expectFrame("missions/helper_overview"));
+    tap(findLabel("选择"));
+    pass(1.0);
+    ASSERT_NE(topPageAs<FriendsHelpTeamView>(), nullptr);
+    EXPECT_TRUE(expectFrame("missions/team_full_friend"));
+}
+
+TEST_F(MissionPagesGoldenGLTest, ShortTeamWithAStranger) {
+    addCard(9, 2);
+    openWorld();
+    showMissionsTab();
+    openRow(1);
+    openRow(0);
+    pass(1.0); // the waiting indicator's last second
+    std::vector<NavigatorItem*> rows = rowsOf(topPage());
+    ASSERT_GE(rows.size(), 2u);
+    tap(rows[1]); // a stranger
+    pass(1.0);
+    tap(findLabel("选择"));
+    pass(1.0);
+    ASSERT_NE(topPageAs<FriendsHelpTeamView>(), nullptr);
+    EXPECT_TRUE(expectFrame("missions/team_three_stranger"));
+}
+
+TEST_F(MissionPagesGoldenGLTest, HelperRows) {
+    // A friend, a stranger, and a record without a leader card, on the
+    // game's background; the session's clock set by its first reply.
+    logInClient();
+    CCScene* scene = CCScene::node();
+    CCSprite* background = CCSprite::spriteWithFile("public_main_bg_big.jpg");
+    ASSERT_NE(background, nullptr);
+    background->setAnchorPoint(CCPoint(0, 0));
+    scene->addChild(background);
+    JSONNode list = act("task/helpers").retData.find("lst");
+    ASSERT_GE(list.size(), 2u);
+    JSONNode records[] = {list.at(0), list.at(1),
+                          *JSONNode::parse(R"({"UID":"9","userInfo_Nick":"无名","userInfo_Lv":3})")};
+    float y = 640;
+    for (const JSONNode& record : records) {
+        SocialDataItem helper(record);
+        HelperFriendsItemView* row = HelperFriendsItemView::create(&helper, nullptr);
+        ASSERT_NE(row, nullptr);
+        row->setPositionInPixels(40, y);
+        scene->addChild(row);
+        y -= 200;
+    }
+    show(scene);
+    pass(0.5);
+    EXPECT_TRUE(expectFrame("missions/helper_rows"));
+}
+
+} // namespace

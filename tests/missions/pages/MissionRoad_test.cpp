@@ -1,0 +1,272 @@
+// The road into a mission, with injected taps on the manual clock against the
+// game server: series, task, helper choice, helper team, start, task/begin and
+// the battle; and the ways it stops short.
+#include "battle/Dragon.h"
+#include "common/header/Userinfo.h"
+#include "common/popups/HLProgressHUD.h"
+#include "engine/labels/CCLabelTTF.h"
+#include "engine/menus/CCMenu.h"
+#include "missions/FriendsHelpItemView.h"
+#include "missions/FriendsHelpSelectView.h"
+#include "missions/FriendsHelpTeamView.h"
+#include "missions/PlayerMaster.h"
+#include "missions/SoldierCardAttributes.h"
+#include "missions/SoldierInfo.h"
+#include "missions/Tasklist.h"
+#include "net/records/PlayerRecord.h"
+#include "net/records/SocialDataItem.h"
+#include "tests/missions/pages/MissionPagesFixture.h"
+
+namespace {
+
+using missionpages::kNow;
+using missionpages::MissionPagesTest;
+
+constexpr const char* kFriendUid = "900002";
+
+class MissionRoadGLTest : public MissionPagesTest {
+protected:
+    void SetUp() override {
+        MissionPagesTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // A friend among the candidates (friends come first).
+        ASSERT_EQ(act("friend/add", R"({"frduid":"900002"})").retData.find("status").asInt(), 0);
+    }
+    // Series 炎之荒原 (the bottom row), then its first task: the helper choice.
+    FriendsHelpSelectView* openHelperChoice() {
+        showMissionsTab();
+        std::vector<NavigatorItem*> series = rowsOf(topPage());
+        if (series.empty())
+            return nullptr;
+        tap(series.back());
+        pass(0.6);
+        auto* tasks = topPageAs<Tasklist>();
+        if (!tasks || rowsOf(tasks).empty())
+            return nullptr;
+        m_tasks = tasks;
+        tap(rowsOf(tasks).back());
+        pass();
+        return topPageAs<FriendsHelpSelectView>();
+    }
+    static FriendsHelpItemView* rowOf(NavigatorView* page, bool friendRow) {
+        for (NavigatorItem* row : rowsOf(page))
+            if (auto* candidate = dynamic_cast<FriendsHelpItemView*>(row))
+                if ((isFriend(candidate->getHelper()->record) == 1) == friendRow)
+                    return candidate;
+        return nullptr;
+    }
+    // A tap on the row, then "选择" in its card summary.
+    FriendsHelpTeamView* choose(FriendsHelpItemView* row) {
+        tap(row);
+        pass(0.6);
+        CCNode* select = findLabel("选择");
+        if (!select)
+            return nullptr;
+        tap(select);
+        pass(0.6);
+        return topPageAs<FriendsHelpTeamView>();
+    }
+    CCNode* startButton(FriendsHelpTeamView* team) {
+        CCArray* children = team->getPanel()->getChildren();
+        for (CCObject* child : *children)
+            if (auto* menu = dynamic_cast<CCMenu*>(child))
+                return static_cast<CCNode*>(menu->getChildren()->objectAtIndex(0));
+        return nullptr;
+    }
+    int clientPower() { return getUserPower(TelCom::shared()->getUserInfo()); }
+
+    Tasklist* m_tasks = nullptr;
+};
+
+TEST_F(MissionRoadGLTest, FromTheSeriesToTheBattleWithTheLastHelperChosen) {
+    FriendsHelpSelectView* choice = openHelperChoice();
+    ASSERT_NE(choice, nullptr);
+    MissionInfo* mission = choice->getMissionInfo();
+    ASSERT_EQ(mission->getCodenum(), 10001);
+
+    // One row per candidate, in the server's order.
+    JSONNode candidates = act("task/helpers").retData.find("lst");
+    std::vector<NavigatorItem*> rows = rowsOf(choice);
+    ASSERT_EQ(rows.size(), candidates.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(getUserUID(static_cast<FriendsHelpItemView*>(rows[i])->getHelper()->record),
+                  getUserUID(candidates.at(i)))
+            << i;
+
+    // A stranger first; back; then the friend.
+    FriendsHelpItemView* stranger = rowOf(choice, false);
+    ASSERT_NE(stranger, nullptr);
+    FriendsHelpTeamView* team = choose(stranger);
+    ASSERT_NE(team, nullptr);
+    team->goBack();
+    pass(0.6);
+    ASSERT_EQ(topPage(), choice);
+    // The friend, with a double tap on "选择": one team page.
+    tap(rowOf(choice, true));
+    pass(0.6);
+    ASSERT_NE(findLabel("选择"), nullptr);
+    CCNode* select = findLabel("选择");
+    tap(select);
+    tap(select);
+    pass(0.6);
+    team = topPageAs<FriendsHelpTeamView>();
+    ASSERT_NE(team, nullptr);
+    EXPECT_EQ(missionsGroup()->viewCount(), 4) << "series, tasks, helpers, team";
+
+    const int teamCount = 2; // the starting element's two cards
+    CCArray* fighters = mission->getPlayerSoldiers();
+    ASSERT_EQ(fighters->count(), static_cast<unsigned>(teamCount + 1)) << "only the last helper is kept";
+    for (int slot = 0; slot < teamCount; ++slot) {
+        auto* fighter = static_cast<SoldierInfo*>(fighters->objectAtIndex(slot));
+        EXPECT_EQ(fighter->getBelongTyped(), SoldierInfo::kOwnCard);
+        EXPECT_EQ(fighter->getIndex(), slot);
+    }
+    auto* helper = static_cast<SoldierInfo*>(fighters->lastObject());
+    EXPECT_EQ(helper->getBelongTyped(), SoldierInfo::kFriendHelper);
+    EXPECT_EQ(helper->getIndex(), teamCount);
+    EXPECT_EQ(mission->helperUid, kFriendUid);
+
+    // Start, pressed twice: one task/begin.
+    const int power = clientPower();
+    const std::string headerBefore = Userinfo::sharedUserinfo()->getPowerLabel()->getString();
+    std::string headerAtBattle;
+    gameLayerHooks().battleScene = [&](MissionInfo* begun) -> CCScene* {
+        begun->retain();
+        m_battleMissions.push_back(begun);
+        headerAtBattle = Userinfo::sharedUserinfo()->getPowerLabel()->getString();
+        return CCScene::node();
+    };
+    CCNode* start = startButton(team);
+    ASSERT_NE(start, nullptr);
+    tap(start);
+    team->onStart(nullptr);
+    pass(2.5);
+
+    ASSERT_EQ(m_battleMissions.size(), 1u);
+    MissionInfo* begun = m_battleMissions[0];
+    EXPECT_EQ(begun, mission);
+    ASSERT_NE(begun->getRounds(), nullptr);
+    EXPECT_EQ(begun->getRounds()->count(), 3u);
+
+    // The player's side counts the helper's hit points, not its recovery.
+    PlayerMaster* side = begun->getPlayerMaster();
+    ASSERT_NE(side, nullptr);
+    int hp = 0, recover = 0;
+    for (CCObject* object : *fighters) {
+        auto* fighter = static_cast<SoldierInfo*>(object);
+        hp += getCardAttribute(fighter, "HP")->toInt();
+        if (fighter->getBelongTyped() == SoldierInfo::kOwnCard)
+            recover += getCardAttribute(fighter, "RESTORE")->toInt();
+    }
+    EXPECT_EQ(side->getHP(), hp);
+    EXPECT_EQ(side->getTotalHP(), hp);
+    EXPECT_EQ(side->getRecover(), recover);
+
+    // Stamina: the record, the header, and the server agree.
+    const int cost = 3;
+    EXPECT_EQ(clientPower(), power - cost);
+    EXPECT_EQ(TelCom::shared()->getUserInfo().find("userInfo_powerTimer").asInt(), kNow);
+    EXPECT_NE(headerAtBattle, headerBefore);
+    EXPECT_EQ(getUserPower(serverUser()), power - cost);
+    GameStatement run(*m_db, "SELECT codenum, type, helper_uid FROM runs");
+    ASSERT_TRUE(run.step());
+    EXPECT_EQ(run.integer(0), 10001);
+    EXPECT_EQ(run.integer(1), 0);
+    EXPECT_EQ(run.text(2), kFriendUid);
+}
+
+TEST_F(MissionRoadGLTest, ARefusedBeginClosesTheIndicatorAndSpendsNothing) {
+    FriendsHelpSelectView* choice = openHelperChoice();
+    ASSERT_NE(choice, nullptr);
+    FriendsHelpTeamView* team = choose(rowOf(choice, false));
+    ASSERT_NE(team, nullptr);
+    const int power = clientPower();
+
+    // The server's stamina ran out meanwhile: a "status" refusal.
+    setStamina(1);
+    openWorld();
+    team->onStart(nullptr);
+    pass(2.0);
+    EXPECT_FALSE(HLProgressHUD::shared()->isUp());
+    EXPECT_EQ(topPage(), team);
+    EXPECT_EQ(clientPower(), power);
+    EXPECT_TRUE(m_battleMissions.empty());
+    EXPECT_FALSE(m_tasks->isBeginPending());
+
+    // The server is gone: a "retCode" refusal, with the reply-code alert.
+    m_http->stop();
+    team->onStart(nullptr);
+    pass(2.0);
+    EXPECT_FALSE(HLProgressHUD::shared()->isUp());
+    EXPECT_EQ(clientPower(), power);
+    EXPECT_TRUE(m_battleMissions.empty());
+    std::vector<std::string> texts = queuedAlertTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "网络错误"), texts.end());
+    pressQueuedAlertButton();
+}
+
+TEST_F(MissionRoadGLTest, ABeginReplyDuringABattleChangesNothing) {
+    FriendsHelpSelectView* choice = openHelperChoice();
+    ASSERT_NE(choice, nullptr);
+    FriendsHelpTeamView* team = choose(rowOf(choice, true));
+    ASSERT_NE(team, nullptr);
+    const int power = clientPower();
+    Dragon::sharedDragon(); // a battle layer stands
+    team->onStart(nullptr);
+    pass(2.0);
+    EXPECT_EQ(clientPower(), power);
+    EXPECT_TRUE(m_battleMissions.empty());
+    EXPECT_EQ(choice->getMissionInfo()->getPlayerMaster(), nullptr);
+    Dragon::purge();
+    HLProgressHUD::shared()->remove();
+}
+
+TEST_F(MissionRoadGLTest, FailingCandidatesAlertAndGoBack) {
+    showMissionsTab();
+    tap(rowsOf(topPage()).back());
+    pass(0.6);
+    auto* tasks = topPageAs<Tasklist>();
+    ASSERT_NE(tasks, nullptr);
+    m_http->stop();
+    tap(rowsOf(tasks).back());
+    pass(2.0);
+    ASSERT_NE(topPageAs<FriendsHelpSelectView>(), nullptr);
+    std::vector<std::string> texts = queuedAlertTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "网络错误"), texts.end());
+    pressQueuedAlertButton();
+    pass(0.6);
+    EXPECT_EQ(topPage(), tasks);
+}
+
+TEST_F(MissionRoadGLTest, BrokenCandidateListsShowWhatTheyCan) {
+    FriendsHelpSelectView* choice = openHelperChoice();
+    ASSERT_NE(choice, nullptr);
+    const struct {
+        const char* reply;
+        size_t rows;
+    } cases[] = {
+        {R"({"retCode":0,"retData":{"lst":[]}})", 0},
+        {R"({"retCode":0,"retData":{"lst":"none"}})", 0},
+        {R"({"retCode":0,"retData":{}})", 0},
+        {R"({"retCode":0,"retData":{"lst":[{},{"UID":"1","userInfo_headImg":"x"}]}})", 2},
+    };
+    for (const auto& c : cases) {
+        choice->removeAllItems();
+        JSONNode reply = *JSONNode::parse(c.reply);
+        choice->onReply(FriendsHelpSelectView::kTagHelpers, reply);
+        std::vector<NavigatorItem*> rows = rowsOf(choice);
+        EXPECT_EQ(rows.size(), c.rows) << c.reply;
+        for (NavigatorItem* row : rows) {
+            std::vector<std::string> texts = textsOf(row);
+            EXPECT_NE(std::find(texts.begin(), texts.end(), "攻击: 0"), texts.end()) << c.reply;
+            EXPECT_NE(std::find(texts.begin(), texts.end(), "回复: 0"), texts.end()) << c.reply;
+            // Without a leader card a tap opens nothing, and nothing is chosen.
+            tap(row);
+            pass(0.3);
+            EXPECT_EQ(topPage(), choice);
+        }
+    }
+}
+
+} // namespace

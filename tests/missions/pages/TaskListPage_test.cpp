@@ -1,0 +1,190 @@
+// The task list page: its rows, and what a tap does with the player's stamina.
+#include "common/popups/CCPopBox.h"
+#include "missions/FriendsHelpSelectView.h"
+#include "missions/MissionInfo.h"
+#include "missions/Taskgroup.h"
+#include "missions/Tasklist.h"
+#include "screens/BuyOtherScene.h"
+#include "tests/missions/pages/MissionPagesFixture.h"
+
+namespace {
+
+using missionpages::MissionPagesTest;
+
+class TaskListPageGLTest : public MissionPagesTest {
+protected:
+    // The limited-time series' task list (costs 15, 10, 5 from the top).
+    Tasklist* openLimitedTasks() {
+        showMissionsTab();
+        auto* series = topPageAs<Taskgroup>();
+        if (!series)
+            return nullptr;
+        tap(series->getTitleButton());
+        pass(0.6);
+        std::vector<NavigatorItem*> rows = rowsOf(topPage());
+        if (rows.empty())
+            return nullptr;
+        tap(rows[0]);
+        pass(0.6);
+        return topPageAs<Tasklist>();
+    }
+    void setClientStamina(int power, int powerMax) {
+        JSONNode user = TelCom::shared()->getUserInfo();
+        user.erase("userInfo_Power");
+        user.erase("userInfo_powerMax");
+        user.push_back("userInfo_Power", JSONNode(power));
+        user.push_back("userInfo_powerMax", JSONNode(powerMax));
+    }
+    CCPopBox* openBox() {
+        CCArray* children = runningScene()->getChildren();
+        if (children)
+            for (CCObject* child : *children)
+                if (auto* box = dynamic_cast<CCPopBox*>(child); box && !box->isClosing())
+                    return box;
+        return nullptr;
+    }
+};
+
+TEST_F(TaskListPageGLTest, RowsShowCostAndStagesWithTheLastTaskOnTop) {
+    Tasklist* page = openLimitedTasks();
+    ASSERT_NE(page, nullptr);
+    std::vector<NavigatorItem*> rows = rowsOf(page);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(textsOf(rows[0]), (std::vector<std::string>{"素材狩猎·高级", "体力:15", "关卡:3"}));
+    EXPECT_EQ(textsOf(rows[2]), (std::vector<std::string>{"素材狩猎·初级", "体力:5", "关卡:3"}));
+}
+
+TEST_F(TaskListPageGLTest, StaminaDecidesBetweenRefusalHelperChoiceAndRefillOffer) {
+    Tasklist* page = openLimitedTasks();
+    ASSERT_NE(page, nullptr);
+    NavigatorItem* costsTen = rowsOf(page)[1];
+
+    // The maximum is below the cost: refused, even with a full stamina bar.
+    setClientStamina(9, 9);
+    tap(costsTen);
+    pass(0.5);
+    CCPopBox* box = openBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(findLabel("当前的体力上限未达到履行任务的标准，请继续努力！"), nullptr);
+    EXPECT_EQ(topPage(), page);
+    box->onOk(nullptr);
+    pass(0.5);
+
+    // Short by one: the refill offer, whose Cancel only closes it.
+    setClientStamina(9, 21);
+    tap(costsTen);
+    pass(0.5);
+    box = openBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(findLabel("体力不足,是否花费1Gems恢复体力"), nullptr);
+    box->onCancel(nullptr);
+    pass(0.5);
+    EXPECT_EQ(topPage(), page);
+    EXPECT_EQ(openBox(), nullptr);
+
+    // Its OK: the shop's stamina refill offer, the configuration's first entry.
+    tap(costsTen);
+    pass(0.5);
+    ASSERT_NE(openBox(), nullptr);
+    openBox()->onOk(nullptr);
+    pass(0.6);
+    auto* offer = topPageAs<BuyOtherScene>();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->getKind(), 10);
+    offer->goBack();
+    pass(0.6);
+
+    // Exactly enough: the helper choice for that task.
+    setClientStamina(10, 21);
+    tap(costsTen);
+    pass();
+    auto* helpers = topPageAs<FriendsHelpSelectView>();
+    ASSERT_NE(helpers, nullptr);
+    EXPECT_EQ(helpers->getMissionInfo()->getCodenum(), 900002);
+    EXPECT_EQ(page->getCost(), 10);
+    EXPECT_EQ(openBox(), nullptr);
+    EXPECT_EQ(missionsGroup()->viewCount(), 4) << "series, limited series, tasks, helpers";
+    ASSERT_TRUE(awaitServer());
+}
+
+TEST_F(TaskListPageGLTest, ADoubleTapOnARowOpensOneHelperChoice) {
+    Tasklist* page = openLimitedTasks();
+    ASSERT_NE(page, nullptr);
+    const int pages = missionsGroup()->viewCount();
+    tap(rowsOf(page)[2]);
+    tap(rowsOf(page)[2]);
+    pass();
+    EXPECT_NE(topPageAs<FriendsHelpSelectView>(), nullptr);
+    EXPECT_EQ(missionsGroup()->viewCount(), pages + 1);
+}
+
+TEST_F(TaskListPageGLTest, ARecordWithoutStaminaIsRefused) {
+    Tasklist* page = openLimitedTasks();
+    ASSERT_NE(page, nullptr);
+    TelCom::shared()->getUserInfo().erase("userInfo_Power");
+    TelCom::shared()->getUserInfo().erase("userInfo_powerMax");
+    tap(rowsOf(page)[2]);
+    pass(0.5);
+    ASSERT_NE(openBox(), nullptr);
+    EXPECT_NE(findLabel("当前的体力上限未达到履行任务的标准，请继续努力！"), nullptr);
+    openBox()->onOk(nullptr);
+    pass(0.5);
+}
+
+TEST_F(TaskListPageGLTest, DuringTheTutorialACompletedTaskDoesNothing) {
+    // The tutorial series, with its first two tasks done.
+    setTaskDone(100, 2);
+    setTaskDone(101, 2);
+    openWorld();
+    act("user/login");
+    sql("UPDATE players SET mission_idx = 1");
+    openWorld();
+    showMissionsTab();
+    auto* series = topPageAs<Taskgroup>();
+    ASSERT_NE(series, nullptr);
+    std::vector<NavigatorItem*> seriesRows = rowsOf(series);
+    ASSERT_FALSE(seriesRows.empty());
+    tap(seriesRows.back()); // the tutorial series is the first one
+    pass(0.6);
+    Tasklist* page = topPageAs<Tasklist>();
+    ASSERT_NE(page, nullptr);
+    std::vector<NavigatorItem*> rows = rowsOf(page);
+    ASSERT_EQ(rows.size(), 3u); // 100 and 101 done, 102 next
+    EXPECT_FALSE(page->isScrollEnabled());
+    tap(rows[2]); // 100, completed
+    pass();
+    EXPECT_EQ(topPage(), page);
+    tap(rows[0]); // 102, the next one
+    pass();
+    EXPECT_NE(topPageAs<FriendsHelpSelectView>(), nullptr);
+}
+
+TEST_F(TaskListPageGLTest, DuringTheTutorialTheChoiceStartsTheTaskAtOnce) {
+    setTaskDone(100, 2);
+    openWorld();
+    sql("UPDATE players SET mission_idx = 1");
+    openWorld();
+    showMissionsTab();
+    tap(rowsOf(topPage()).back()); // the tutorial series
+    pass(0.6);
+    Tasklist* tasks = topPageAs<Tasklist>();
+    ASSERT_NE(tasks, nullptr);
+    EXPECT_EQ(tasks->getTitleItem()->getRestPosition().x, 0) << "no back button in the tutorial";
+    ASSERT_EQ(Novice::sharedNovice()->getSingleStep(), 0);
+    tap(rowsOf(tasks)[0]); // 101
+    pass(2.0);
+    auto* choice = topPageAs<FriendsHelpSelectView>();
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->getTitleItem()->getRestPosition().x, 0) << "no back button in the tutorial";
+    EXPECT_EQ(Novice::sharedNovice()->getSingleStep(), 1) << "the candidates advance (1,0) to (1,1)";
+
+    tap(rowsOf(choice)[0]);
+    pass(0.6);
+    ASSERT_NE(findLabel("选择"), nullptr);
+    tap(findLabel("选择"));
+    pass(2.5);
+    ASSERT_EQ(m_battleMissions.size(), 1u) << "no team page in the tutorial";
+    EXPECT_EQ(m_battleMissions[0]->getCodenum(), 101);
+}
+
+} // namespace

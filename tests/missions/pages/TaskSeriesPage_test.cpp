@@ -1,0 +1,211 @@
+// The task series pages against the game server: row order, marks, the title
+// button's "new" mark, rules and time left, the tutorial lock, the warehouse
+// check, and the way into a series' tasks.
+#include "cards/Cardfull.h"
+#include "common/widgets/SpriteFrameLookup.h"
+#include "engine/sprites/CCSprite.h"
+#include "missions/MissionInfo.h"
+#include "missions/Taskgroup.h"
+#include "missions/Tasklist.h"
+#include "tests/missions/pages/MissionPagesFixture.h"
+
+namespace {
+
+using missionpages::MissionPagesTest;
+
+class TaskSeriesPageGLTest : public MissionPagesTest {
+protected:
+    // The first normal series complete, the second started (its first task
+    // complete, the second begun), the third shown while still locked.
+    void completeFirstSeriesAndStartTheSecond() {
+        for (int codenum = 10001; codenum <= 10005; ++codenum)
+            setTaskDone(codenum, 2);
+        setTaskDone(20001, 2);
+        setTaskDone(20002, 1);
+        openWorld();
+    }
+    // Which mark a row shows: "new", "complete" or "" (none); blinking or not.
+    static std::string markOf(CCNode* row, bool* blinking = nullptr) {
+        auto* mark = dynamic_cast<CCSprite*>(row->getChildByTag(Taskgroup::kDoneMarkTag));
+        if (blinking)
+            *blinking = mark && mark->numberOfRunningActions() > 0;
+        if (!mark)
+            return "";
+        if (mark->isFrameDisplayed(getSpriteFrameWithPlist("flash_text_new.png", "HomePage.plist")))
+            return "new";
+        if (mark->isFrameDisplayed(getSpriteFrameWithPlist("flash_text_complete.png", "HomePage.plist")))
+            return "complete";
+        return "another picture";
+    }
+    static std::vector<int> codenumsOf(CCArray* missions) {
+        std::vector<int> out;
+        if (missions)
+            for (CCObject* m : *missions)
+                out.push_back(static_cast<MissionInfo*>(m)->getCodenum());
+        return out;
+    }
+};
+
+TEST_F(TaskSeriesPageGLTest, TheLastSeriesStandsOnTopWithItsMarkAndATapOpensItsTasks) {
+    completeFirstSeriesAndStartTheSecond();
+    showMissionsTab();
+    auto* page = topPageAs<Taskgroup>();
+    ASSERT_NE(page, nullptr);
+    std::vector<NavigatorItem*> rows = rowsOf(page);
+    ASSERT_EQ(rows.size(), 3u);
+    const struct {
+        const char* name;
+        const char* mark;
+        bool blinks;
+    } expected[] = {{"雷鸣山谷", "new", true}, {"潮汐海岸", "", false}, {"炎之荒原", "complete", false}};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        bool blinking = false;
+        EXPECT_EQ(textsOf(rows[i]), std::vector<std::string>{expected[i].name}) << i;
+        EXPECT_EQ(markOf(rows[i], &blinking), expected[i].mark) << i;
+        EXPECT_EQ(blinking, expected[i].blinks) << i;
+    }
+
+    // The complete series lists all its tasks; the locked one its first.
+    tap(rows[2]);
+    pass(0.6);
+    auto* tasks = topPageAs<Tasklist>();
+    ASSERT_NE(tasks, nullptr);
+    EXPECT_EQ(codenumsOf(tasks->getTaskList()), (std::vector<int>{10001, 10002, 10003, 10004, 10005}));
+    EXPECT_FALSE(tasks->isLimited());
+    tasks->goBack();
+    pass(0.6);
+    ASSERT_EQ(topPage(), page);
+    rows = rowsOf(page);
+    ASSERT_EQ(rows.size(), 3u) << "the rows are made again at each appearance";
+    tap(rows[0]);
+    pass(0.6);
+    ASSERT_NE(topPageAs<Tasklist>(), nullptr);
+    EXPECT_EQ(codenumsOf(topPageAs<Tasklist>()->getTaskList()), std::vector<int>{30001});
+}
+
+TEST_F(TaskSeriesPageGLTest, TheTitleButtonCarriesTheNewMarkWhileALimitedSeriesIsNew) {
+    const struct {
+        std::vector<int> completed;
+        bool marked;
+    } cases[] = {{{}, true}, {{900001}, true}, {{900001, 900002, 900003}, false}};
+    for (const auto& c : cases) {
+        for (int codenum : c.completed)
+            setTaskDone(codenum, 2);
+        openWorld();
+        showMissionsTab();
+        auto* page = topPageAs<Taskgroup>();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->getTitleButton()->getChildByTag(Taskgroup::kNewLimitedMarkTag) != nullptr, c.marked)
+            << c.completed.size() << " completed";
+        EXPECT_NE(page->getTitleButton()->getChildByTag(Taskgroup::kGlowTag), nullptr)
+            << "this system's version is above 4";
+    }
+}
+
+TEST_F(TaskSeriesPageGLTest, TheLimitedPageShowsRulesAndTimeLeftAndItsButtonGoesBack) {
+    showMissionsTab();
+    auto* normal = topPageAs<Taskgroup>();
+    ASSERT_NE(normal, nullptr);
+    // Normal series carry no rules: neither a description nor a time.
+    for (NavigatorItem* row : rowsOf(normal))
+        EXPECT_EQ(textsOf(row).size(), 1u) << textsOf(row)[0];
+
+    tap(normal->getTitleButton());
+    pass(0.6);
+    auto* limited = topPageAs<Taskgroup>();
+    ASSERT_NE(limited, nullptr);
+    ASSERT_TRUE(limited->isLimited());
+    std::vector<NavigatorItem*> rows = rowsOf(limited);
+    ASSERT_EQ(rows.size(), 1u);
+    // Tuesday 22:13 to Monday 00:00.
+    EXPECT_EQ(textsOf(rows[0]), (std::vector<std::string>{"素材狩猎周", "经验值2倍！", "还有5天"}));
+    EXPECT_EQ(markOf(rows[0]), "new");
+
+    tap(rows[0]);
+    pass(0.6);
+    auto* tasks = topPageAs<Tasklist>();
+    ASSERT_NE(tasks, nullptr);
+    EXPECT_TRUE(tasks->isLimited());
+    EXPECT_EQ(codenumsOf(tasks->getTaskList()), (std::vector<int>{900001, 900002, 900003}));
+    tasks->goBack();
+    pass(0.6);
+
+    tap(limited->getTitleButton());
+    pass(0.6);
+    EXPECT_EQ(topPage(), normal);
+}
+
+TEST_F(TaskSeriesPageGLTest, TheTutorialLocksEveryTabBeforeEachBoundaryStep) {
+    showMissionsTab();
+    auto* page = topPageAs<Taskgroup>();
+    ASSERT_NE(page, nullptr);
+    const struct {
+        int main, single;
+        bool locked;
+    } cases[] = {
+        {1, 12, true}, {1, 13, false}, {3, 5, true},  {3, 6, false}, {5, 2, true},
+        {5, 3, false}, {6, 8, true},   {6, 9, false}, {2, 0, false}, {8, 0, false},
+    };
+    for (const auto& c : cases) {
+        TelCom::shared()->getUserInfo().erase("userInfo_missionIdx");
+        TelCom::shared()->getUserInfo().push_back("userInfo_missionIdx", JSONNode(c.main));
+        Novice::purge();
+        Novice::sharedNovice()->setSingleStep(c.single);
+        Navigator::shared()->setDisabledTabs(7);
+        page->setScrollEnabled(true);
+        const size_t before = shellRequests().size();
+        page->viewWillAppear();
+        const bool arrow =
+            shellRequests().size() > before && shellRequests().back() == "showArrowWithPoint 200 330 0";
+        EXPECT_EQ(Navigator::shared()->getDisabledTabs(), c.locked ? 255u : 0u) << c.main << "," << c.single;
+        EXPECT_EQ(arrow, c.locked) << c.main << "," << c.single;
+        EXPECT_EQ(page->isScrollEnabled(), !c.locked) << c.main << "," << c.single;
+    }
+}
+
+TEST_F(TaskSeriesPageGLTest, MoreCardsThanTheWarehouseHoldsOpenTheWarehouseFullPage) {
+    // At capacity nothing happens; one card above it, the warehouse-full page.
+    for (int over : {0, 1}) {
+        sql("UPDATE players SET bag_max = (SELECT COUNT(*) FROM cards) - " + std::to_string(over));
+        openWorld();
+        showMissionsTab();
+        if (over) {
+            EXPECT_NE(topPageAs<Cardfull>(), nullptr);
+            EXPECT_EQ(missionsGroup()->viewCount(), 2);
+        } else {
+            EXPECT_NE(topPageAs<Taskgroup>(), nullptr);
+            EXPECT_EQ(missionsGroup()->viewCount(), 1);
+        }
+    }
+}
+
+TEST_F(TaskSeriesPageGLTest, MainStepSixAdvancesShortlyAfterThePageAppears) {
+    sql("UPDATE players SET mission_idx = 6");
+    openWorld();
+    showMissionsTab();
+    auto* page = topPageAs<Taskgroup>();
+    ASSERT_NE(page, nullptr);
+    Novice::sharedNovice()->setSingleStep(9);
+    page->viewDidAppear();
+    advance(0.7);
+    EXPECT_EQ(Novice::sharedNovice()->getSingleStep(), 9);
+    advance(0.2);
+    EXPECT_EQ(Novice::sharedNovice()->getSingleStep(), 10);
+    page->viewDidAppear();
+    advance(1.0);
+    EXPECT_EQ(Novice::sharedNovice()->getSingleStep(), 10) << "only before (6,10)";
+}
+
+TEST_F(TaskSeriesPageGLTest, TheLimitedSeriesStaysClosedDuringTheTutorial) {
+    showMissionsTab();
+    auto* page = topPageAs<Taskgroup>();
+    ASSERT_NE(page, nullptr);
+    TelCom::shared()->getUserInfo().erase("userInfo_missionIdx");
+    TelCom::shared()->getUserInfo().push_back("userInfo_missionIdx", JSONNode(2));
+    Novice::purge();
+    page->openLimitedSeries();
+    pass(0.6);
+    EXPECT_EQ(topPage(), page);
+}
+
+} // namespace
