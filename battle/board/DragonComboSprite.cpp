@@ -4,6 +4,7 @@
 
 #include "battle/board/DBoardBattle.h"
 #include "battle/board/DItemLogicManager.h"
+#include "battle/labels/DComboLabel.h"
 #include "common/SoundManager.h"
 #include "engine/actions/CCActionComposite.h"
 #include "engine/actions/CCActionEase.h"
@@ -46,6 +47,21 @@ bool DragonComboSprite::initWithIndex(int comboIndex, float delay) {
     if (comboIndex == 0)
         setIsVisible(false);
     setScale(2.5f);
+    DComboLabel* word = DComboLabel::create(kWordText);
+    if (word) {
+        word->setOpacity(0);
+        word->setScale(0.7f);
+        word->setPosition(CCPoint(0, -15));
+        addChild(word);
+    }
+    DComboLabel* number = DComboLabel::create(numberText(comboIndex).c_str());
+    if (number) {
+        number->setOpacity(0);
+        number->setPosition(CCPoint(0, 15));
+        addChild(number);
+    }
+    m_word = word;
+    m_number = number;
     const float toPoints = 1.f / CC_CONTENT_SCALE_FACTOR();
     CCActionInterval* rise = CCMoveBy::actionWithDuration(kDropSeconds * 0.5f, CCPoint(0, 25 * toPoints));
     CCActionInterval* bounce = CCSequence::actionOneTwo(CCEaseOut::actionWithAction(rise, 2.f),
@@ -53,10 +69,17 @@ bool DragonComboSprite::initWithIndex(int comboIndex, float delay) {
     runAction(CCSequence::actions(
         CCDelayTime::actionWithDuration(delay),
         CCSpawn::actions(bounce, CCScaleTo::actionWithDuration(kDropSeconds, 1.f),
-                         CCCallFunc::actionWithTarget(this, callfunc_selector(DragonComboSprite::onLanded)),
+                         CCCallFunc::actionWithTarget(this, callfunc_selector(DragonComboSprite::showTexts)),
                          nullptr),
-        nullptr));
+        CCCallFunc::actionWithTarget(this, callfunc_selector(DragonComboSprite::onLanded)), nullptr));
     return true;
+}
+
+void DragonComboSprite::showTexts() {
+    if (m_number)
+        m_number->appear(this);
+    if (m_word)
+        m_word->appear(this);
 }
 
 void DragonComboSprite::onLanded() {
@@ -86,7 +109,12 @@ void DragonComboSprite::pop() {
         CCCallFunc::actionWithTarget(this, callfunc_selector(DragonComboSprite::finish)), nullptr));
 }
 
-void DragonComboSprite::fadeTexts() {}
+void DragonComboSprite::fadeTexts() {
+    if (m_number)
+        m_number->fadeOut(this);
+    if (m_word)
+        m_word->fadeOut(this);
+}
 
 void DragonComboSprite::giveBonus() {
     if (DBoardBattle* battle = DItemLogicManager::sharedManager()->getBattle())

@@ -12,6 +12,8 @@
 
 #include "engine/nodes/CCNode.h"
 
+class DComboLabel;
+
 class DragonComboSprite : public CCNode {
 public:
     // The label of combo index, already running its drop-in after delay.
@@ -30,12 +32,13 @@ public:
 private:
     DragonComboSprite() = default;
     bool initWithIndex(int comboIndex, float delay);
+    void showTexts();
     void onLanded();
     void giveBonus();
     void fadeTexts();
     void finish();
 
     int m_comboIndex = 0;
-    CCNode* m_word = nullptr;   // a child
-    CCNode* m_number = nullptr; // a child
+    DComboLabel* m_word = nullptr;   // a child
+    DComboLabel* m_number = nullptr; // a child
 };

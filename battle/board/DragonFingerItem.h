@@ -4,8 +4,9 @@
 // board, runs the move-time clock (free drag time, then the blinking time bar
 // with the hand and tap mark) and shows the element hints over the enemies.
 //
-// Made by DItemLogicManager::beginDrag in the battle's effect layer, which owns
-// it; dismissed by DItemLogicManager::endDrag, its clock and bar going with it.
+// Made by DItemLogicManager::beginDrag in the battle's effect layer (the layer
+// and the manager retain it while the drag runs); dismissed by
+// DItemLogicManager::endDrag, its clock and bar going with it.
 // A drag that never swaps shows no bar. When the bar runs out the drag ends and
 // the finger's touch is dropped from the dragged gem, which then gets no more
 // moves or end for it. Main thread only.

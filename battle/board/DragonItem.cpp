@@ -3,6 +3,7 @@
 #include "battle/board/BoardFill.h"
 #include "battle/board/DItemLogicManager.h"
 #include "battle/board/ItemMoveTo.h"
+#include "battle/effects/CCSprite_Spark.h"
 #include "battle/tutorial/Novice.h"
 #include "common/widgets/SpriteFrameLookup.h"
 #include "engine/actions/CCActionColor.h"
@@ -33,9 +34,7 @@ constexpr float kFallSeconds = 0.276f;
 constexpr uint8_t kDimmedOpacity = 100;
 constexpr uint8_t kHeldOpacity = 120;
 constexpr float kRowSparkleStep = 0.215f;
-// GL_SRC_ALPHA, GL_DST_ALPHA: the sparkle adds its light over the gem.
-constexpr unsigned kSourceAlpha = 0x0302;
-constexpr unsigned kDestinationAlpha = 0x0304;
+constexpr float kRestingSparklePeriod = 0.8f;
 
 // Action targets are in points: design units divided by the content scale.
 CCPoint toPoints(const CCPoint& design) {
@@ -300,33 +299,27 @@ void DragonItem::setEnabledLook(bool enabled) {
 }
 
 // ---- sparkle ----
-// A copy of the gem's picture in additive blend, invisible until pulsed: a
-// pulse fades it up and back down over the sparkle period.
 
 void DragonItem::addSparkle() {
     if (m_sparkle)
         return;
-    CCSprite* sparkle =
-        CCSprite::spriteWithSpriteFrame(getSpriteFrameWithPlist(gemFrameName(m_type), kGemSheet));
+    CCSprite_Spark* sparkle = CCSprite_Spark::createWithSpriteFrameName(gemFrameName(m_type));
     if (!sparkle)
         return;
     sparkle->setAnchorPoint(CCPoint(0, 0));
-    sparkle->setBlendFunc(ccBlendFunc{kSourceAlpha, kDestinationAlpha});
-    sparkle->setOpacity(0);
+    sparkle->pulseTime = kRestingSparklePeriod;
     addChild(sparkle);
     m_sparkle = sparkle;
-    m_sparklePeriod = 0.8f;
 }
 
 void DragonItem::sparklePulse() {
-    if (!m_sparkle)
-        return;
-    m_sparkle->runAction(CCSequence::actionOneTwo(CCFadeTo::actionWithDuration(m_sparklePeriod * 0.5f, 255),
-                                                  CCFadeTo::actionWithDuration(m_sparklePeriod * 0.5f, 0)));
+    if (m_sparkle)
+        m_sparkle->pulse();
 }
 
 void DragonItem::startSparkle() {
-    m_sparklePeriod = kRowSparkleStep;
+    if (m_sparkle)
+        m_sparkle->pulseTime = kRowSparkleStep;
     stopActionByTag(kSparkleActionTag);
     CCAction* rows = CCSequence::actionOneTwo(
         CCDelayTime::actionWithDuration((4.f - m_cellY) * kRowSparkleStep),
@@ -341,7 +334,7 @@ void DragonItem::sparkleForever() {
     stopActionByTag(kSparkleActionTag);
     CCAction* forever = CCRepeatForever::actionWithAction(CCSequence::actionOneTwo(
         CCCallFunc::actionWithTarget(this, callfunc_selector(DragonItem::sparklePulse)),
-        CCDelayTime::actionWithDuration(m_sparklePeriod)));
+        CCDelayTime::actionWithDuration(m_sparkle ? m_sparkle->pulseTime : kRestingSparklePeriod)));
     forever->setTag(kSparkleActionTag);
     runAction(forever);
 }
@@ -351,6 +344,6 @@ void DragonItem::stopSparkle() {
     if (m_sparkle) {
         m_sparkle->stopAllActions();
         m_sparkle->setOpacity(0);
+        m_sparkle->pulseTime = kRestingSparklePeriod;
     }
-    m_sparklePeriod = 0.8f;
 }

@@ -17,6 +17,7 @@
 #include "engine/touch/CCTouchDelegate.h"
 
 class CCArray;
+class CCSprite_Spark;
 
 class DragonItem : public TMSprite, public CCTouchDelegate {
 public:
@@ -105,6 +106,7 @@ public:
     void setTouchFlag(bool on) { m_touchFlag = on; }
     bool isMarked() const { return m_marked; }
     void setMarked(bool marked) { m_marked = marked; }
+    CCSprite_Spark* getSparkle() const { return m_sparkle; }
 
 private:
     void showTypePicture(int type, const char* sheet);
@@ -122,8 +124,7 @@ private:
     bool m_moving = false;
     bool m_touchFlag = false;
     bool m_marked = false;
-    CCSprite* m_sparkle = nullptr; // a child; not retained separately
-    float m_sparklePeriod = 0.8f;
+    CCSprite_Spark* m_sparkle = nullptr; // a child; not retained separately
 };
 
 // The sprite-frame name of a gem type's picture ("DragonItem_<type>.png"); null

@@ -855,7 +855,8 @@ DIGIT_CHARS = "+,-./0123456789:;<"
 def paint_digits(cr, w, h, img, rng):
     cell = w / len(DIGIT_CHARS)
     for i, ch in enumerate(DIGIT_CHARS):
-        text = {"<": "x", ";": "%", ",": ","}.get(ch, ch)
+        # The combo display spells its word with ",.:;." and its count with "<".
+        text = {"<": "x", ",": "C", ".": "O", ":": "M", ";": "B"}.get(ch, ch)
         draw_glyph(cr, text, cell * i + cell / 2, h / 2, h * 0.8, (1, 1, 1), S.hex_rgb("#ffd23b"), S.hex_rgb("#5a2400"))
 
 

@@ -101,7 +101,7 @@ protected:
 #else
         HeadlessDirectorTest::SetUp();
         director->setAnimationInterval(kFrame);
-        ASSERT_TRUE(start(320, 480, 2.f, 0x202020FF));
+        ASSERT_TRUE(start(320, viewHeight, 2.f, 0x202020FF));
         CCFileRoots::setBundleDir(QM_ART_DIR);
         JSONNode player = JSONNode::object();
         player.push_back("userInfo_missionIdx", JSONNode(8));
@@ -181,14 +181,14 @@ protected:
 
     // The view point of a finger on a cell's gem, and of a finger that holds
     // the dragged display (20 units above it) over a cell's centre.
-    static CCPoint fingerOnGem(int x, int y) {
+    CCPoint fingerOnGem(int x, int y) const {
         const CCPoint centre = board::cellToPosition(x, y);
-        return CCPoint((centre.x + 3) / 2, 480 - (centre.y - 2) / 2);
+        return CCPoint((centre.x + 3) / 2, viewHeight - (centre.y - 2) / 2);
     }
-    static CCPoint fingerHoldingOver(float designX, float designY) {
-        return CCPoint(designX / 2, 480 - (designY - 20) / 2);
+    CCPoint fingerHoldingOver(float designX, float designY) const {
+        return CCPoint(designX / 2, viewHeight - (designY - 20) / 2);
     }
-    static CCPoint fingerHoldingOverCell(int x, int y) {
+    CCPoint fingerHoldingOverCell(int x, int y) const {
         const CCPoint centre = board::cellToPosition(x, y);
         return fingerHoldingOver(centre.x, centre.y);
     }
@@ -244,6 +244,8 @@ protected:
         return rows;
     }
 
+    // The view's height in points (the game's 480; golden frames take the board only).
+    int viewHeight = 480;
     CCScene* scene = nullptr;
     CCNode* root = nullptr;
     double now = 0;

@@ -7,6 +7,7 @@
 
 #include "battle/board/DragonComboSprite.h"
 #include "tests/battle/board/BoardFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -225,6 +226,20 @@ TEST_F(BoardTurnGLTest, AFreeMovePeriodResolvesOnceAtItsEnd) {
     EXPECT_EQ(battle.named("resolve").size(), 1u);
     up(fingerHoldingOverCell(5, 3));
     EXPECT_EQ(gemsTakingTouches(), 30);
+}
+
+TEST_F(BoardTurnGLTest, TypesOutsideTheSixNameNoPictureAndChangeNothing) {
+    place(kQuiet);
+    {
+        LogCapture log;
+        EXPECT_EQ(DragonItem::createAt(6, 0, 0, battle.gems), nullptr);
+        EXPECT_EQ(DragonItem::createAt(-1, 0, 0, battle.gems), nullptr);
+        EXPECT_TRUE(log.contains(CCLogLevel::Error, "no gem type"));
+    }
+    EXPECT_EQ(gemFrameName(6), nullptr);
+    manager()->changeGemType(2, 9);
+    gem(0, 0)->setType(-3);
+    EXPECT_EQ(picture(), (std::vector<std::string>(kQuiet.begin(), kQuiet.end())));
 }
 
 TEST_F(BoardTurnGLTest, BoardSkillQueriesAndConversions) {
