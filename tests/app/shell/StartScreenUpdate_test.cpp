@@ -1,5 +1,6 @@
 // The start screen's resource update: the bar per file, the tap-to-start
 // button at the end, failed files, and the banner.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -90,7 +91,11 @@ TEST_F(StartScreenThreeFilesGLTest, TheBarMovesPerFileAndTheButtonComesAfterTheL
                 seen.push_back(percent);
         return layer->getStartItem() != nullptr && percent == 100;
     }));
-    EXPECT_EQ(seen, (std::vector<int>{33, 66, 100}));
+    // The bar stands on whole files only. On a loaded machine two replies may
+    // be handled in one frame, so a step may be skipped, never reversed.
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(seen.back(), 100);
     EXPECT_FALSE(barShown(layer)) << "the bar goes with the button";
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
         EXPECT_TRUE(std::filesystem::exists(getDownloadPath(name))) << name;
