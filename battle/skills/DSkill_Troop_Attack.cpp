@@ -1,7 +1,7 @@
 #include "battle/skills/DSkill_Troop.h"
 
 #include "battle/skills/DSkillBattle.h"
-#include "battle/skills/SkillMath.h"
+#include "battle/combat/ElementRules.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ void DSkill_Troop_Attack::apply() {
     }
     int damage = m_fixedDamage;
     if (m_attackPercent > 0)
-        damage = skillTruncate(battle->attackOf(m_holder) * static_cast<float>(m_attackPercent) * 0.01);
+        damage = saturateToInt(battle->attackOf(m_holder) * static_cast<float>(m_attackPercent) * 0.01);
     // Ids without a table entry have no damage at all: they must not land a
     // hit that the defence rule would raise to its minimum of 1.
     if (damage <= 0)

@@ -2,7 +2,7 @@
 // and the revive.
 #include "battle/skills/DSkill_Troop.h"
 #include "battle/skills/DSkillBattle.h"
-#include "battle/skills/SkillMath.h"
+#include "battle/combat/ElementRules.h"
 
 namespace {
 
@@ -126,7 +126,7 @@ void DSkill_Troop_AddHP::initWithId() {
     if (m_percent > 0) {
         DSkillBattle* battle = DSkillBattle::current();
         float recover = battle && m_holder ? battle->baseRecoverOf(m_holder) : 0.0f;
-        m_amount = skillTruncate(static_cast<float>(m_percent) * recover * 0.01);
+        m_amount = saturateToInt(static_cast<float>(m_percent) * recover * 0.01);
     }
 }
 
