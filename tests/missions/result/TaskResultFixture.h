@@ -14,6 +14,7 @@
 #include "battle/Dragon.h"
 #include "common/header/Userinfo.h"
 #include "common/pages/NavigatorView.h"
+#include "engine/labels/CCLabelAtlas.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/support/CCUserSettings.h"
 #include "missions/MissionInfo.h"
@@ -66,6 +67,8 @@ protected:
         mission->roundIndex = mission->getRounds() ? static_cast<int>(mission->getRounds()->count()) : 0;
         MissionManager::saveCurrentMission(mission);
         Dragon::setSavedState(1);
+        // As the won battle leaves them for the menus' start check.
+        Novice::sharedNovice()->saveLocal();
         return mission;
     }
     // The menus start; their start check opens the result screen.
