@@ -66,7 +66,9 @@ TEST_F(TaskResultFlowGLTest, TappingThroughEveryStateEndsOnTheMissionsTab) {
     EXPECT_NE(findLabel("+5"), nullptr);
     EXPECT_EQ(Userinfo::sharedUserinfo()->getGemsLabel()->getString(), std::to_string(gemsBefore + 5));
     EXPECT_EQ(getUserGems(TelCom::shared()->getUserInfo()), gemsBefore);
-    advance(0.7);
+    advance(0.4);
+    EXPECT_TRUE(expectFrame("missions/result_first_done"));
+    advance(0.3);
     tapScreen();
     EXPECT_NE(view->getStateView(), firstDone);
     EXPECT_EQ(findLabel("+5"), nullptr) << "the Gems state leaves the screen at once";
