@@ -1,6 +1,7 @@
 // The task result screen on the manual clock with injected taps, against the
 // game server: the request and its reply, the count-ups, the states, the
 // finishing steps and what stays on the device; a restart during the screen.
+#include "cards/Carddetialinfo.h"
 #include "engine/labels/CCLabelAtlas.h"
 #include "missions/TaskCompletedSubViewFirstDone.h"
 #include "tests/missions/result/TaskResultFixture.h"
@@ -82,10 +83,52 @@ TEST_F(TaskResultFlowGLTest, TappingThroughEveryStateEndsOnTheMissionsTab) {
     EXPECT_EQ(MissionManager::sharedManager()->getCurrentMission(), nullptr);
     EXPECT_EQ(MissionManager::loadCurrentMission(), nullptr);
     EXPECT_EQ(Navigator::shared()->currentTabIndex(), 1);
+    EXPECT_EQ(MissionManager::sharedManager()->getDelegate(), nullptr);
+    // The series page reads the reply's task list: the series is done.
+    CCArray* series = MissionManager::sharedManager()->getTaskSeries(0);
+    ASSERT_NE(series, nullptr);
+    bool seriesShown = false;
+    for (CCObject* object : *series)
+        if (auto* header = static_cast<MissionInfo*>(object); header->getCodenum() == 10000) {
+            seriesShown = true;
+            EXPECT_EQ(header->getDoneState(), 2);
+        }
+    EXPECT_TRUE(seriesShown);
     // The count sound ran looped and every effect stopped with the lines.
     const std::vector<std::string>& played = sounds();
     EXPECT_NE(std::find(played.begin(), played.end(), "effect 10.mp3 loop"), played.end());
     EXPECT_NE(std::find(played.begin(), played.end(), "effect 60.mp3"), played.end());
+}
+
+TEST_F(TaskResultFlowGLTest, ANewCardsDetailTakesTheTapsAndTheStateResumesAfterIt) {
+    for (int codenum = 10001; codenum <= 10004; ++codenum)
+        setTaskDone(codenum, 2);
+    openWorld();
+    ASSERT_NE(winTask(kLastTask), nullptr);
+    TaskCompletedView* view = openResultScreen();
+    ASSERT_NE(view, nullptr);
+    awaitResult();
+    advance(1.2);
+    tapScreen();
+    tapScreen();
+    tapScreen();
+    ASSERT_EQ(view->getState(), TaskCompletedView::kStateFirstDone);
+    advance(3.3); // unlocked: the next tap would end it
+    TaskCompletedSubViewState* state = view->getStateView();
+
+    view->showNewCard(5, 0);
+    advance(0.5);
+    auto* detail = findNodeOfType<Carddetialinfo>(runningScene());
+    ASSERT_NE(detail, nullptr);
+    // Its back button (the left of its title bar) gets the tap, not the result screen.
+    const CCRect bar = screenRect(detail->getTitleItem());
+    tap(CCPoint(bar.origin.x + bar.size.width * 0.1f, bar.origin.y + bar.size.height / 2));
+    advance(0.3);
+    EXPECT_EQ(findNodeOfType<Carddetialinfo>(runningScene()), nullptr);
+    EXPECT_EQ(view->getStateView(), state) << "the state waits half a second after the detail";
+    advance(0.4);
+    EXPECT_NE(view->getStateView(), state) << "then goes on as after a tap";
+    ASSERT_TRUE(tapUntilClosed());
 }
 
 TEST_F(TaskResultFlowGLTest, UntouchedTheLinesCountAndTheStatesStartAfterSixSeconds) {
