@@ -18,7 +18,7 @@ void installGameLayerHooks() {
     hooks.hasSavedTaskResult = [] { return MissionManager::hasSavedResult(); };
     hooks.loadUserInfoBefore = [] { return MissionManager::loadUserInfoBefore(); };
     hooks.saveUserInfoAfter = [](const JSONNode& record) { MissionManager::saveUserInfoAfter(record); };
-    // battleScene (Dragon::scene) is set here by the battle when it lands.
+    hooks.battleScene = [](MissionInfo* mission) { return Dragon::scene(mission); };
     TaskCompletedView::registerResultViewHook();
     Taskgroup::registerRootPage();
     installCardScreenHooks();
