@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "battle/Dragon.h"
+#include "cards/Carddetialinfo.h"
 #include "common/header/Userinfo.h"
 #include "common/pages/NavigatorView.h"
 #include "engine/labels/CCLabelAtlas.h"
@@ -107,13 +108,28 @@ protected:
     // A tap on the middle of the screen, where no state button lies.
     void tapScreen() { tap(CCPoint(kWidthPoints / 2.f, 60)); }
     // Taps every half second until the result screen has gone (at most taps).
-    bool tapUntilClosed(int taps = 40) {
+    // A new card's detail on the way is closed by its back button, as the
+    // player closes it.
+    bool tapUntilClosed(int taps = 60) {
         for (int i = 0; i < taps && resultView(); ++i) {
-            tapScreen();
+            const int state = resultView()->getState();
+            if (statesSeen.empty() || statesSeen.back() != state)
+                statesSeen.push_back(state);
+            if (auto* detail = findNodeOfType<Carddetialinfo>(runningScene()))
+                tapBackOf(detail);
+            else
+                tapScreen();
             pass(0.5);
         }
         return resultView() == nullptr;
     }
+    // The back button: the left of a detail view's title bar.
+    void tapBackOf(NavigatorDetailView* detail) {
+        const CCRect bar = screenRect(detail->getTitleItem());
+        tap(CCPoint(bar.origin.x + bar.size.width * 0.1f, bar.origin.y + bar.size.height / 2));
+    }
+    // The states tapUntilClosed met, in order.
+    std::vector<int> statesSeen;
     bool settingExists(const char* key) {
         return !CCUserSettings::sharedUserSettings()->getStringForKey(key, "").empty();
     }

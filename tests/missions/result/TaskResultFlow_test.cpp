@@ -74,8 +74,14 @@ TEST_F(TaskResultFlowGLTest, TappingThroughEveryStateEndsOnTheMissionsTab) {
     EXPECT_NE(view->getStateView(), firstDone);
     EXPECT_EQ(findLabel("+5"), nullptr) << "the Gems state leaves the screen at once";
 
-    // The rest of the states, then the screen closes on the missions tab.
+    // The rest of the states, then the screen closes on the missions tab. The
+    // experience state always shows its bar; it leaves the reply's record.
     ASSERT_TRUE(tapUntilClosed());
+    EXPECT_NE(std::find(statesSeen.begin(), statesSeen.end(), TaskCompletedView::kStateAddExp),
+              statesSeen.end());
+    EXPECT_TRUE(std::is_sorted(statesSeen.begin(), statesSeen.end()));
+    EXPECT_EQ(getUserGems(TelCom::shared()->getUserInfo()), getUserGems(serverUser()));
+    EXPECT_EQ(getUserExp(TelCom::shared()->getUserInfo()), getUserExp(serverUser()));
     EXPECT_FALSE(settingExists("kMissionResultInfoKey"));
     EXPECT_FALSE(settingExists("kMissionResultInfoUserInfoBefore"));
     EXPECT_EQ(settingInt(kNoviceSaveLocalMainStep), -1);
@@ -121,8 +127,7 @@ TEST_F(TaskResultFlowGLTest, ANewCardsDetailTakesTheTapsAndTheStateResumesAfterI
     auto* detail = findNodeOfType<Carddetialinfo>(runningScene());
     ASSERT_NE(detail, nullptr);
     // Its back button (the left of its title bar) gets the tap, not the result screen.
-    const CCRect bar = screenRect(detail->getTitleItem());
-    tap(CCPoint(bar.origin.x + bar.size.width * 0.1f, bar.origin.y + bar.size.height / 2));
+    tapBackOf(detail);
     advance(0.3);
     EXPECT_EQ(findNodeOfType<Carddetialinfo>(runningScene()), nullptr);
     EXPECT_EQ(view->getStateView(), state) << "the state waits half a second after the detail";
