@@ -15,7 +15,7 @@ IMAGES = """
 10days_tap_bg.png                    panel       600x560      hand      -                              Daily login reward
 Alert_Bg_Small.png                   panel       540x460      -         -                              Other alert boxes
 AttackEffect_0_0.png                 effect      200x200      -         AttackEffect_0                 Elements and damage rules
-Attack_DetailLab.png                 panel       200x50       sword     -                              Troop info pop-up
+Attack_DetailLab.png                 panel       340x184      -         -                              Troop info pop-up
 Attack_ElementsCommunity.png         effect      300x300      -         DragonPics                     Battle layer and turn flow
 Attack_ElementsDown.png              arrow       36x36       -         DragonPics DragonItems         Enemy unit
 Attack_ElementsUp.png                arrow       36x36       -         DragonPics DragonItems         Enemy unit
