@@ -2,6 +2,8 @@
 
 #include "battle/Dragon.h"
 #include "battle/tutorial/Novice.h"
+#include "battle/tutorial/NoviceAlertNavigateView.h"
+#include "battle/tutorial/TutorialHomePage.h"
 #include "cards/CardScreenHooks.h"
 #include "common/GameLayerHooks.h"
 #include "missions/MissionManager.h"
@@ -21,4 +23,6 @@ void installGameLayerHooks() {
     // are set here by the battle and the result view when they land.
     Taskgroup::registerRootPage();
     installCardScreenHooks();
+    NoviceAlertNavigateView::registerWithSummons();
+    TutorialHomePage::registerRootPage();
 }

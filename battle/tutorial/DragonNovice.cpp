@@ -1,8 +1,16 @@
 #include "battle/tutorial/DragonNovice.h"
 
+#include "app/platform/PlatformServices.h"
 #include "battle/Dragon.h"
+#include "battle/board/DBoardBattle.h"
+#include "battle/board/DItemLogicManager.h"
+#include "battle/board/DragonItem.h"
 #include "battle/team/DPlayerTroop.h"
+#include "battle/tutorial/DNoviceItemConfig.h"
 #include "battle/tutorial/Novice.h"
+#include "engine/support/CCArray.h"
+#include "engine/support/CCLog.h"
+#include "engine/support/CCNotificationCenter.h"
 #include "engine/support/CCWorldReset.h"
 
 namespace {
@@ -13,6 +21,9 @@ DragonNovice* DragonNovice::shared() {
     if (!g_novice) {
         ccRegisterWorldPurge("DragonNovice", kCCPurgeScreens, &DragonNovice::purge);
         g_novice = new DragonNovice();
+        // Nothing is registered once the tutorial is over.
+        Novice::sharedNovice()->addStepObserver(g_novice,
+                                                callfuncO_selector(DragonNovice::onStepNotification));
         if (!Dragon::noInstance())
             Dragon::sharedDragon()->addChild(g_novice);
     }
@@ -24,8 +35,14 @@ void DragonNovice::purge() {
     g_novice = nullptr;
     if (!old)
         return;
+    // Straight to the centre: the step machine may be gone already.
+    CCNotificationCenter::sharedNotificationCenter()->removeObserver(old, kNoviceNotification);
     old->removeFromParentAndCleanup(true);
     old->release();
+}
+
+DragonNovice::~DragonNovice() {
+    CC_SAFE_RELEASE(m_boardConfig);
 }
 
 bool DragonNovice::active() {
@@ -49,6 +66,178 @@ bool DragonNovice::isScriptedBoard() {
         return false;
     Novice* novice = Novice::sharedNovice();
     return novice->isMainStep(0) || novice->isMainStep(1) || novice->isMainStep(3);
+}
+
+std::string DragonNovice::getInitialLayout() const {
+    if (!active())
+        return "";
+    Novice* novice = Novice::sharedNovice();
+    const int config = novice->isMainStep(0) ? 0 : novice->isMainStep(1) ? 2 : novice->isMainStep(3) ? 5 : -1;
+    return config < 0 ? std::string() : DNoviceItemConfig::initialLayoutOfConfig(config);
+}
+
+bool DragonNovice::checkBoardTarget() {
+    const bool scriptedMoveStep = at(0, 11) || at(1, 5) || at(1, 10);
+    if (!m_boardConfig) {
+        if (!m_scriptedMoveSkipped)
+            return false;
+        // The config was unreadable: the move the player made stands for it.
+        m_scriptedMoveSkipped = false;
+        if (active() && scriptedMoveStep)
+            advance();
+        return false;
+    }
+    if (m_boardConfig->checkMove())
+        return true;
+    clearBoardConfig();
+    if (active() && scriptedMoveStep)
+        advance();
+    return false;
+}
+
+int DragonNovice::boardConfigOfStep(int main, int single) {
+    static const int kSteps[][3] = {{0, 10, 0}, {0, 13, 1}, {1, 4, 2}, {1, 6, 3}, {1, 9, 4}, {3, 2, 5}};
+    for (const auto& step : kSteps)
+        if (step[0] == main && step[1] == single)
+            return step[2];
+    return -1;
+}
+
+void DragonNovice::applyBoardConfig(int n) {
+    CC_SAFE_RELEASE_NULL(m_boardConfig);
+    m_boardConfig = DNoviceItemConfig::createByNumber(n);
+    m_scriptedMoveSkipped = m_boardConfig == nullptr;
+    if (!m_boardConfig)
+        return; // logged; the battle goes on without the scripted move
+    m_boardConfig->retain();
+    m_boardConfig->apply();
+}
+
+void DragonNovice::clearBoardConfig() {
+    if (!m_boardConfig)
+        return;
+    DNoviceItemConfig* config = m_boardConfig;
+    m_boardConfig = nullptr;
+    config->restoreBoard();
+    config->release();
+}
+
+namespace {
+
+// Every gem standing on the board.
+template <class Visit> void forEachBoardGem(Visit visit) {
+    if (!DItemLogicManager::hasInstance())
+        return;
+    DBoardBattle* battle = DItemLogicManager::sharedManager()->getBattle();
+    CCNode* layer = battle ? battle->gemLayer() : nullptr;
+    CCArray* children = layer ? layer->getChildren() : nullptr;
+    if (!children)
+        return;
+    for (unsigned int i = 0; i < children->count(); ++i)
+        if (auto* gem = dynamic_cast<DragonItem*>(children->objectAtIndex(i)))
+            visit(gem);
+}
+
+} // namespace
+
+void DragonNovice::setBoardSparkle(bool on) {
+    forEachBoardGem([on](DragonItem* gem) {
+        if (on)
+            gem->startSparkle();
+        else
+            gem->stopSparkle();
+    });
+}
+
+void DragonNovice::setGemsEnabled(bool on, bool touchToo) {
+    forEachBoardGem([on, touchToo](DragonItem* gem) {
+        if (touchToo)
+            gem->setEnabled(on);
+        else
+            gem->setEnabledLook(on);
+    });
+}
+
+void DragonNovice::onStepNotification(CCObject*) {
+    if (!active())
+        return;
+    // The preparation may replace this object's board; hold it meanwhile.
+    retain();
+    Novice* novice = Novice::sharedNovice();
+    const int single = novice->getSingleStep();
+    switch (novice->getMainStep()) {
+    case 0:
+        prepareMainStep0(single);
+        break;
+    case 1:
+        prepareMainStep1(single);
+        break;
+    case 3:
+        prepareMainStep3(single);
+        break;
+    case 6:
+        prepareMainStep6(single);
+        break;
+    default:
+        break; // the other lessons are not fought in a battle
+    }
+    release();
+}
+
+void DragonNovice::prepareMainStep0(int single) {
+    switch (single) {
+    case 10:
+    case 13:
+        hideGuideArrow();
+        applyBoardConfig(boardConfigOfStep(0, single));
+        break;
+    default:
+        hideGuideArrow();
+        break;
+    }
+}
+
+void DragonNovice::prepareMainStep1(int single) {
+    switch (single) {
+    case 3:
+        showGuideArrowAtPoint(170, 438);
+        break;
+    case 4:
+    case 6:
+    case 9:
+        hideGuideArrow();
+        applyBoardConfig(boardConfigOfStep(1, single));
+        break;
+    default:
+        hideGuideArrow();
+        break;
+    }
+}
+
+void DragonNovice::prepareMainStep3(int single) {
+    if (single == 2) {
+        hideGuideArrow();
+        applyBoardConfig(5);
+    }
+}
+
+void DragonNovice::prepareMainStep6(int single) {
+    switch (single) {
+    case 4:
+        setGemsEnabled(false);
+        showGuideArrowAtPoint(42, 318);
+        break;
+    case 5:
+        showGuideArrowAtPoint(42, 318);
+        break;
+    default:
+        hideGuideArrow();
+        break;
+    }
+}
+
+void DragonNovice::onBattleLeft() {
+    Novice::sharedNovice()->reportProgress();
 }
 
 bool DragonNovice::holdCombatStep() {

@@ -5,15 +5,20 @@
 // where the script pauses. Outside the tutorial every hook is neutral, so the
 // battle calls them unconditionally.
 //
-// Here stand the hooks the combat classes call; the step preparation (scripted
-// boards, blinking, arrows) belongs to the battle screen's tutorial.
+// While the tutorial runs it also observes "NoviceNotification" (after the
+// step machine, so the step's guide box is already up) and prepares the battle
+// for each new step: scripted boards (DNoviceItemConfig), sparkling gems,
+// blinking parts of the battle, the tutorial arrow.
 //
 // A singleton: shared() creates it on first use (a child of the battle layer
-// when one exists); purge() releases it. Main thread only.
+// when one exists) and registers its observer only while the tutorial runs;
+// purge() removes both and releases it (and its scripted board). Main thread
+// only.
 #include <string>
 
 #include "engine/nodes/CCNode.h"
 
+class DNoviceItemConfig;
 class DPlayerTroop;
 
 class DragonNovice : public CCNode {
@@ -24,12 +29,16 @@ public:
     // True at (0,1): the battle layer skips its normal start.
     bool onBattleStart();
     bool isScriptedBoard();
-    // The scripted board's layout text (30 digits, x-major); "" when none.
-    // The board file of the tutorial fills it; until then there is none.
-    std::string getInitialLayout() const { return ""; }
-    // After a drag ended: true when the tutorial wants the move repeated (the
-    // board then resolves nothing).
-    bool checkBoardTarget() { return false; }
+    // The start board of a scripted battle (30 digits, x-major): the initial
+    // layout of config 0 (main step 0), 2 (main step 1) or 5 (main step 3);
+    // "" outside those battles or when the config cannot be read.
+    std::string getInitialLayout() const;
+    // After a drag ended: true when the scripted move was missed (the board
+    // has been put back and the step shown again; the board resolves nothing).
+    // A reached target ends the scripted board and, at (0,11), (1,5) and
+    // (1,10), moves the tutorial on. When the step's config could not be read
+    // the player's move counts as the scripted one.
+    bool checkBoardTarget();
     // At (0,14) the team's attack is held (the step advances); true: held.
     bool holdCombatStep();
     // The last pending hit of an attack landed: the step advances at (0,16),
@@ -54,9 +63,38 @@ public:
     bool isSkillFollowUpAllowed();
     // False while the tutorial runs.
     bool isPauseAllowed();
+    // The clear's tip box was confirmed: progress is reported (nothing after
+    // the tutorial).
+    void onBattleLeft();
+
+    // The observer of the step announcements.
+    void onStepNotification(CCObject* object);
+
+    // Scripted boards: config n replaces the current one and is laid onto the
+    // board; clearBoardConfig puts the board back and drops it.
+    void applyBoardConfig(int n);
+    void clearBoardConfig();
+    DNoviceItemConfig* getBoardConfig() const { return m_boardConfig; }
+    // Every gem of the board sparkles (rows from the top down) or stops.
+    void setBoardSparkle(bool on);
+    // Every gem enabled or greyed; touchToo false leaves the touch flags.
+    void setGemsEnabled(bool on, bool touchToo = true);
+
+    // The config number of a step that lays a scripted board; -1 for none.
+    static int boardConfigOfStep(int main, int single);
 
 private:
+    DragonNovice() = default;
+    ~DragonNovice() override;
     static bool at(int main, int single);
     static bool active();
     static void advance();
+    void prepareMainStep0(int single);
+    void prepareMainStep1(int single);
+    void prepareMainStep3(int single);
+    void prepareMainStep6(int single);
+
+    DNoviceItemConfig* m_boardConfig = nullptr; // retained
+    // The step's config could not be read: its move is taken as made.
+    bool m_scriptedMoveSkipped = false;
 };
