@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "battle/tutorial/NoviceAlertNavigateView.h"
+#include "common/pages/NavigatorItem.h"
 #include "engine/menus/CCMenu.h"
 #include "tests/battle/tutorial/screens/TutorialScreenFixture.h"
 
@@ -49,7 +50,7 @@ TEST_F(NoviceAlertPageTest, TheSummonLessonOpensTheGemsPageWhoseOkLeadsToTheGold
     EXPECT_TRUE(Novice::sharedNovice()->isStep(7, 1));
     EXPECT_EQ(Navigator::shared()->getDisabledTabs(), 255u);
     EXPECT_TRUE(shellDid("showArrowWithPoint 288 432 0"));
-    EXPECT_FALSE(gems->getTitleItem() && gems->getTitleItem()->isVisible()) << "no title, no back button";
+    EXPECT_FALSE(gems->getTitleItem() && gems->getTitleItem()->getIsVisible()) << "no title, no back button";
     EXPECT_TRUE(expectFrame("tutorial/alert_page_3"));
 
     ASSERT_NE(okButton(gems), nullptr);
