@@ -186,6 +186,13 @@ void DragonNovice::onStepNotification(CCObject*) {
 
 void DragonNovice::prepareMainStep0(int single) {
     switch (single) {
+    case 4:
+        setBoardSparkle(true);
+        break;
+    case 5:
+        showGuideArrowAtPoint(250, 285);
+        setBoardSparkle(false);
+        break;
     case 10:
     case 13:
         hideGuideArrow();

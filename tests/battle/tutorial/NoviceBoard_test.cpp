@@ -292,6 +292,36 @@ TEST_F(NoviceBoardGLTest, AnUnreadableConfigLetsThePlayersMoveStandForTheScripte
     DragonNovice::purge();
 }
 
+TEST_F(NoviceBoardGLTest, GoldenSpeechBoxesStandHighAndLowClearOfWhatTheStepShows) {
+    const struct {
+        int single;
+        int placement;
+        const char* frame;
+    } steps[] = {{4, DAlert::kHigh, "tutorial/speech_box_high"},
+                 {5, DAlert::kLow, "tutorial/speech_box_low"}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.frame);
+        Novice* novice = tutorialAt(0, s.single);
+        novice->postStepNotification();
+        ASSERT_EQ(boxTexts(), std::vector<std::string>{novice->getGuideText()});
+        // (0,4) talks about the glowing gems: every gem sparkles, until (0,5).
+        EXPECT_EQ(gem(0, 0)->getActionByTag(DragonItem::kSparkleActionTag) != nullptr, s.single == 4);
+        EXPECT_EQ(gem(5, 4)->getActionByTag(DragonItem::kSparkleActionTag) != nullptr, s.single == 4);
+        step(0.5); // popped in
+        CCArray* children = scene->getChildren();
+        DAlert* box = nullptr;
+        for (unsigned int i = 0; children && i < children->count(); ++i)
+            if (!box)
+                box = dynamic_cast<DAlert*>(children->objectAtIndex(i));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->getPlacement(), s.placement);
+        CCFramePixels pixels;
+        ASSERT_TRUE(view->readPixels(&pixels));
+        EXPECT_TRUE(golden::matches(pixels, s.frame));
+        closeBoxes();
+    }
+}
+
 class NoviceBoardGoldenGLTest : public NoviceBoardGLTest {
 protected:
     void SetUp() override {
