@@ -2,8 +2,6 @@
 
 #include "battle/Dragon.h"
 #include "battle/tutorial/Novice.h"
-#include "battle/tutorial/NoviceAlertNavigateView.h"
-#include "battle/tutorial/TutorialHomePage.h"
 #include "cards/CardScreenHooks.h"
 #include "common/GameLayerHooks.h"
 #include "missions/MissionManager.h"
@@ -23,6 +21,4 @@ void installGameLayerHooks() {
     // are set here by the battle and the result view when they land.
     Taskgroup::registerRootPage();
     installCardScreenHooks();
-    NoviceAlertNavigateView::registerWithSummons();
-    TutorialHomePage::registerRootPage();
 }

@@ -2,12 +2,15 @@
 
 #include "app/platform/PlatformServices.h"
 #include "battle/Dragon.h"
+#include "battle/DragonViewHost.h"
 #include "battle/board/DBoardBattle.h"
 #include "battle/board/DItemLogicManager.h"
 #include "battle/board/DragonItem.h"
 #include "battle/team/DPlayerTroop.h"
 #include "battle/tutorial/DNoviceItemConfig.h"
 #include "battle/tutorial/Novice.h"
+#include "engine/actions/CCActionComposite.h"
+#include "engine/actions/CCActionInstant.h"
 #include "engine/support/CCArray.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCNotificationCenter.h"
@@ -58,7 +61,21 @@ void DragonNovice::advance() {
 }
 
 bool DragonNovice::onBattleStart() {
-    return active() && at(0, 1);
+    if (!active())
+        return false;
+    // The round banner leaves the start sound to the tutorial.
+    runAction(CCSequence::actionOneTwo(
+        CCDelayTime::actionWithDuration(kStartSoundDelay),
+        CCCallFunc::actionWithTarget(this, callfunc_selector(DragonNovice::playStartSound))));
+    if (!at(0, 1))
+        return false;
+    Novice::sharedNovice()->nextSingleStepAfter(kFirstBoxDelay);
+    return true;
+}
+
+void DragonNovice::playStartSound() {
+    if (DragonViewHost* host = DragonViewHost::current())
+        host->playStartSound();
 }
 
 bool DragonNovice::isScriptedBoard() {

@@ -26,8 +26,12 @@ public:
     static DragonNovice* shared();
     static void purge();
 
-    // True at (0,1): the battle layer skips its normal start.
+    // The battle's start sound and music 1.1 s after the start; at (0,1) the
+    // next step is announced 1.075 s after it. True at (0,1): the battle
+    // layer skips its normal start (it runs at (0,3)).
     bool onBattleStart();
+    static constexpr float kStartSoundDelay = 1.1f;
+    static constexpr float kFirstBoxDelay = 1.075f;
     bool isScriptedBoard();
     // The start board of a scripted battle (30 digits, x-major): the initial
     // layout of config 0 (main step 0), 2 (main step 1) or 5 (main step 3);
@@ -89,6 +93,7 @@ private:
     static bool at(int main, int single);
     static bool active();
     static void advance();
+    void playStartSound();
     void prepareMainStep0(int single);
     void prepareMainStep1(int single);
     void prepareMainStep3(int single);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "battle/tutorial/Novice.h"
+#include "battle/tutorial/TutorialScreensInstall.h"
 #include "common/GameLayerHooks.h"
 #include "common/popups/HLModelView.h"
 #include "engine/menus/CCMenuItem.h"
@@ -21,6 +22,7 @@ protected:
         CardsScreenTest::SetUp();
         if (HasFatalFailure())
             return;
+        installTutorialScreens();
         gameLayerHooks().battleScene = [this](MissionInfo* mission) -> CCScene* {
             mission->retain();
             battles.push_back(mission);
@@ -29,6 +31,7 @@ protected:
     }
     void TearDown() override {
         CardsScreenTest::TearDown();
+        uninstallTutorialScreens();
         gameLayerHooks().battleScene = nullptr;
         for (MissionInfo* mission : battles)
             mission->release();
