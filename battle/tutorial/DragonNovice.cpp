@@ -6,14 +6,26 @@
 #include "battle/board/DBoardBattle.h"
 #include "battle/board/DItemLogicManager.h"
 #include "battle/board/DragonItem.h"
+#include "battle/combat/DCombatManager.h"
+#include "battle/enemies/DNPCTroop.h"
+#include "battle/enemies/DNPCTroopManager.h"
 #include "battle/team/DPlayerTroop.h"
+#include "battle/team/DPlayerTroopManager.h"
+#include "battle/team/DPlayerTroop_HP.h"
+#include "battle/labels/DValueLabel_Atlas.h"
+#include "battle/topmenu/DragonTopMenu.h"
+#include "engine/menus/CCMenuItemSprite.h"
 #include "battle/tutorial/DNoviceItemConfig.h"
 #include "battle/tutorial/Novice.h"
+#include "common/popups/DAlert.h"
+#include "engine/actions/CCActionColor.h"
 #include "engine/actions/CCActionComposite.h"
 #include "engine/actions/CCActionInstant.h"
+#include "engine/nodes/CCProtocols.h"
 #include "engine/support/CCArray.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCNotificationCenter.h"
+#include "net/resources/LocalizedStrings.h"
 #include "engine/support/CCWorldReset.h"
 
 namespace {
@@ -201,19 +213,141 @@ void DragonNovice::onStepNotification(CCObject*) {
     release();
 }
 
+namespace {
+
+Dragon* battleLayer() {
+    return Dragon::noInstance() ? nullptr : Dragon::sharedDragon();
+}
+
+} // namespace
+
+void DragonNovice::setHPBarBlink(bool on) {
+    Dragon* battle = battleLayer();
+    if (DPlayerTroop_HP* bar = battle && battle->getTeam() ? battle->getTeam()->getHPBar() : nullptr)
+        bar->setTutorialHighlight(on);
+}
+
+void DragonNovice::setTeamBlink(bool on) {
+    Dragon* battle = battleLayer();
+    CCArray* row = battle && battle->getTeam() ? battle->getTeam()->getTroops() : nullptr;
+    int index = 0;
+    for (unsigned int i = 0; row && i < row->count(); ++i) {
+        auto* troop = dynamic_cast<DPlayerTroop*>(row->objectAtIndex(i));
+        if (!troop)
+            continue; // the HP bar closes the row
+        if (!on) {
+            troop->stopSparkleSweep();
+        } else if (index == 0) {
+            troop->startSparkleSweep();
+        } else {
+            // One card after another, so the flash travels along the row.
+            troop->runAction(CCSequence::actionOneTwo(
+                CCDelayTime::actionWithDuration(index * kTeamBlinkStagger),
+                CCCallFunc::actionWithTarget(troop, callfunc_selector(DPlayerTroop::startSparkleSweep))));
+        }
+        ++index;
+    }
+}
+
+void DragonNovice::setEnemyBlink(bool on) {
+    Dragon* battle = battleLayer();
+    CCArray* enemies = battle && battle->getEnemyRow() ? battle->getEnemyRow()->getEnemies() : nullptr;
+    if (!enemies || enemies->count() == 0)
+        return;
+    if (auto* last = dynamic_cast<DNPCTroop*>(enemies->objectAtIndex(enemies->count() - 1))) {
+        if (on)
+            last->startSparkle();
+        else
+            last->stopSparkle();
+    }
+}
+
+CCAction* DragonNovice::makeBlinkAction() {
+    CCAction* blink = CCRepeatForever::actionWithAction(CCSequence::actionOneTwo(
+        CCFadeTo::actionWithDuration(0.3f, 50), CCFadeTo::actionWithDuration(0.3f, 255)));
+    blink->setTag(kCoinBlinkActionTag);
+    return blink;
+}
+
+void DragonNovice::setCoinCounterBlink(bool on) {
+    Dragon* battle = battleLayer();
+    CCNode* coins = battle && battle->getTopMenu() ? battle->getTopMenu()->getCoinLabel() : nullptr;
+    if (!coins)
+        return;
+    auto* faded = dynamic_cast<CCRGBAProtocol*>(coins);
+    if (on) {
+        coins->stopActionByTag(kCoinBlinkActionTag);
+        coins->runAction(makeBlinkAction());
+        return;
+    }
+    coins->stopActionByTag(kCoinBlinkActionTag);
+    if (faded)
+        faded->setOpacity(255);
+}
+
+void DragonNovice::pointAtPauseButton() {
+    Dragon* battle = battleLayer();
+    CCNode* stop = battle && battle->getTopMenu() ? battle->getTopMenu()->getStopItem() : nullptr;
+    if (stop)
+        showGuideArrowAtNode(stop);
+    else
+        hideGuideArrow();
+}
+
+void DragonNovice::runBattleStart() {
+    if (Dragon* battle = battleLayer())
+        battle->start();
+}
+
+void DragonNovice::runHeldAttack() {
+    DCombatManager::sharedManager()->resolveTurn();
+}
+
+void DragonNovice::nextRoundWhenAllDown() {
+    Dragon* battle = battleLayer();
+    if (battle && battle->allEnemiesDead())
+        battle->nextRound();
+}
+
 void DragonNovice::prepareMainStep0(int single) {
     switch (single) {
+    case 3:
+        runBattleStart();
+        break;
     case 4:
         setBoardSparkle(true);
         break;
     case 5:
         showGuideArrowAtPoint(250, 285);
         setBoardSparkle(false);
+        setHPBarBlink(true);
+        break;
+    case 6:
+        setHPBarBlink(false);
+        setTeamBlink(true);
+        showGuideArrowAtPoint(81, 343);
+        break;
+    case 7:
+        setTeamBlink(false);
+        setEnemyBlink(true);
+        showGuideArrowAtPoint(173, 395);
+        break;
+    case 8:
+        setEnemyBlink(false);
+        setCoinCounterBlink(true);
+        showGuideArrowAtPoint(50, 455);
+        break;
+    case 9:
+        setCoinCounterBlink(false);
+        pointAtPauseButton();
         break;
     case 10:
     case 13:
         hideGuideArrow();
         applyBoardConfig(boardConfigOfStep(0, single));
+        break;
+    case 16:
+        runHeldAttack();
         break;
     default:
         hideGuideArrow();
@@ -242,6 +376,8 @@ void DragonNovice::prepareMainStep3(int single) {
     if (single == 2) {
         hideGuideArrow();
         applyBoardConfig(5);
+    } else if (single == 5) {
+        nextRoundWhenAllDown();
     }
 }
 
@@ -254,14 +390,23 @@ void DragonNovice::prepareMainStep6(int single) {
     case 5:
         showGuideArrowAtPoint(42, 318);
         break;
+    case 7: {
+        // With an enemy still standing the player's turn goes on and the gems
+        // take touches again; with the round won they only look enabled, and
+        // the next round's turn gives the touches back.
+        Dragon* battle = battleLayer();
+        setGemsEnabled(true, battle && battle->roundHasLivingEnemy());
+        hideGuideArrow();
+        break;
+    }
+    case 8:
+        Novice::sharedNovice()->nextSingleStep();
+        nextRoundWhenAllDown();
+        break;
     default:
         hideGuideArrow();
         break;
     }
-}
-
-void DragonNovice::onBattleLeft() {
-    Novice::sharedNovice()->reportProgress();
 }
 
 bool DragonNovice::holdCombatStep() {
@@ -320,6 +465,33 @@ bool DragonNovice::isSkillFollowUpAllowed() {
     return !(active() && at(6, 6));
 }
 
+void DragonNovice::onSkillConfirmShown() {
+    if (active() && at(6, 5))
+        hideGuideArrow();
+}
+
 bool DragonNovice::isPauseAllowed() {
     return !active();
+}
+
+bool DragonNovice::offerFreeRevive() {
+    if (!active())
+        return true;
+    DAlert::show(getLocalizedString("继续游戏？").c_str(),
+                 getLocalizedString("由于这次是任务练习中,所以特别免费的为你恢复HP! "
+                                    "\n注意：当HP值很少时，要及时消除【红色桃心】方块用以恢复HP！")
+                     .c_str(),
+                 CCCallFunc::actionWithTarget(this, callfunc_selector(DragonNovice::onFreeReviveOk)), nullptr,
+                 false, DAlert::kMiddle);
+    return false;
+}
+
+void DragonNovice::onFreeReviveOk() {
+    if (!Dragon::noInstance())
+        Dragon::sharedDragon()->revive();
+}
+
+void DragonNovice::onBattleLeft() {
+    if (active())
+        Novice::sharedNovice()->reportProgress();
 }

@@ -18,6 +18,7 @@
 
 #include "engine/nodes/CCNode.h"
 
+class CCAction;
 class DNoviceItemConfig;
 class DPlayerTroop;
 
@@ -58,7 +59,9 @@ public:
     void onTeamHealed();
     // In main step 6 the leader (index 0) starts with its skill charged.
     void prepareLeaderSkill(DPlayerTroop* troop, int index);
-    void onSkillConfirmShown() {}
+    // The skill's confirmation opened: at (6,5) the arrow goes (its Cancel
+    // brings the step, and so the arrow, back).
+    void onSkillConfirmShown();
     // The skill confirmation always keeps its Cancel button.
     bool skillConfirmHasCancel() { return true; }
     // An active skill took effect: the step advances at (6,5).
@@ -67,6 +70,10 @@ public:
     bool isSkillFollowUpAllowed();
     // False while the tutorial runs.
     bool isPauseAllowed();
+    // Game over, before the gem offer: true outside the tutorial (the offer
+    // goes on); in the tutorial the free revive box shows (its OK revives)
+    // and the answer is false.
+    bool offerFreeRevive();
     // The clear's tip box was confirmed: progress is reported (nothing after
     // the tutorial).
     void onBattleLeft();
@@ -87,6 +94,18 @@ public:
     // The config number of a step that lays a scripted board; -1 for none.
     static int boardConfigOfStep(int main, int single);
 
+    // The battle's parts the first lesson points at, each blinking or not:
+    // the team's HP bar, the team's cards one after another (0.3 s apart),
+    // the last enemy of the row, the top bar's coin counter (action tag 39).
+    void setHPBarBlink(bool on);
+    void setTeamBlink(bool on);
+    void setEnemyBlink(bool on);
+    void setCoinCounterBlink(bool on);
+    // Fade to 50 in 0.3 s and back, for ever, tagged kCoinBlinkActionTag.
+    static CCAction* makeBlinkAction();
+    static constexpr int kCoinBlinkActionTag = 39;
+    static constexpr float kTeamBlinkStagger = 0.3f;
+
 private:
     DragonNovice() = default;
     ~DragonNovice() override;
@@ -94,6 +113,14 @@ private:
     static bool active();
     static void advance();
     void playStartSound();
+    void onFreeReviveOk();
+    void pointAtPauseButton();
+    // The battle's normal start, held at (0,1), now at (0,3).
+    void runBattleStart();
+    // The team's attack held at (0,14), now at (0,16).
+    void runHeldAttack();
+    // When every enemy of the row is down: the battle's next round.
+    void nextRoundWhenAllDown();
     void prepareMainStep0(int single);
     void prepareMainStep1(int single);
     void prepareMainStep3(int single);
