@@ -30,8 +30,8 @@ DragonItem_2.png                     gem         100x100      -         HomePage
 Icon.png                             icon        114x114      crown     -                              Root view controller services
 Icon_Gem.png                         icon        64x64       gem       taskCompleted                  Result sub-view states
 Magic.png                            particle    400x400      -         CardUpgrade                    Summon animation
-NoviceArrow.png                      arrow       80x120      -         -                              Tutorial boards
-NoviceArrowShort.png                 arrow       80x80       -         -                              Tutorial boards
+NoviceArrow.png                      arrow       636x96      -         -                              Tutorial boards
+NoviceArrowShort.png                 arrow       212x80      -         -                              Tutorial boards
 ParticleFirework.png                 particle    32x32       -         DragonItems                    Badges, markers and decorative sprites
 Stage_BossTitle.png                  plate       400x120      skull     DragonPics DragonItems         Wave and boss banners
 Stage_Slide.png                      glyph       60x60       flag      DragonPics DragonItems         Wave and boss banners
