@@ -9,10 +9,8 @@
 
 #include "battle/DSceneInfoManager.h"
 #include "battle/Dragon.h"
-#include "battle/board/BoardGrid.h"
 #include "battle/board/DItemLogicManager.h"
 #include "battle/board/DragonItem.h"
-#include "battle/board/MatchScan.h"
 #include "battle/enemies/DNPCTroopManager.h"
 #include "battle/team/DPlayerTroopManager.h"
 #include "common/popups/DAlert.h"
@@ -26,24 +24,12 @@
 #include "missions/RoundInfo.h"
 #include "missions/SoldierInfo.h"
 #include "missions/Tasklist.h"
+#include "tests/battle/support/BoardMoves.h"
 #include "tests/missions/pages/MissionPagesFixture.h"
 
 namespace battleroad {
 
-// Counts the player's turns: "FightState" posted with an object (the turn's
-// start brightens the gems; so does the clear).
-class TurnCounter : public CCObject {
-public:
-    TurnCounter() {
-        CCNotificationCenter::sharedNotificationCenter()->addObserver(
-            this, callfuncO_selector(TurnCounter::onPost), "FightState", nullptr);
-    }
-    ~TurnCounter() override {
-        CCNotificationCenter::sharedNotificationCenter()->removeObserver(this, "FightState");
-    }
-    void onPost(CCObject* object) { count += object != nullptr; }
-    int count = 0;
-};
+using boardmoves::TurnCounter;
 
 class BattleRoadTest : public missionpages::MissionPagesTest {
 protected:
@@ -118,47 +104,6 @@ protected:
         const CCPoint c = DragonItem::cellToPosition(x, y);
         return CCPoint(c.x / 2, (c.y - 20) / 2);
     }
-    // A path of one dragged gem (each cell it enters gives its gem to the
-    // cell it left) of up to six steps that makes a line on the board as it
-    // stands; the shortest found first.
-    static bool findMatchingPath(std::vector<board::Cell>& path) {
-        const board::BoardView view = DItemLogicManager::sharedManager()->readBoard();
-        for (int length = 1; length <= 6; ++length)
-            for (int x = 0; x < board::kColumns; ++x)
-                for (int y = 0; y < board::kRows; ++y) {
-                    path.assign(1, board::Cell{x, y});
-                    if (extendPath(view, path, length))
-                        return true;
-                }
-        return false;
-    }
-    static bool extendPath(const board::BoardView& view, std::vector<board::Cell>& path, int length) {
-        if (static_cast<int>(path.size()) == length + 1) {
-            board::BoardView moved = view;
-            for (size_t k = 0; k + 1 < path.size(); ++k)
-                std::swap(moved.type[board::indexOf(path[k].x, path[k].y)],
-                          moved.type[board::indexOf(path[k + 1].x, path[k + 1].y)]);
-            board::MatchResult result;
-            board::findMatchGroups(moved, &result);
-            return result.groupCount > 0;
-        }
-        const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-        for (const auto& d : dirs) {
-            const board::Cell next{path.back().x + d[0], path.back().y + d[1]};
-            if (!board::isOnBoard(next.x, next.y))
-                continue;
-            bool visited = false;
-            for (const board::Cell& c : path)
-                visited |= c.x == next.x && c.y == next.y;
-            if (visited)
-                continue;
-            path.push_back(next);
-            if (extendPath(view, path, length))
-                return true;
-            path.pop_back();
-        }
-        return false;
-    }
     // One finger along the path, a frame per half cell.
     void dragAlong(const std::vector<board::Cell>& path) {
         CCDirector* director = CCDirector::sharedDirector();
@@ -182,7 +127,7 @@ protected:
     // One drag that makes a line.
     bool playMatchingMove() {
         std::vector<board::Cell> path;
-        if (!findMatchingPath(path))
+        if (!boardmoves::findMatchingPath(path))
             return false;
         dragAlong(path);
         return true;
