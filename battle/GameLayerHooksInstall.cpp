@@ -5,6 +5,7 @@
 #include "cards/CardScreenHooks.h"
 #include "common/GameLayerHooks.h"
 #include "missions/MissionManager.h"
+#include "missions/TaskCompletedView.h"
 #include "missions/Taskgroup.h"
 
 void installGameLayerHooks() {
@@ -18,8 +19,7 @@ void installGameLayerHooks() {
     hooks.loadUserInfoBefore = [] { return MissionManager::loadUserInfoBefore(); };
     hooks.saveUserInfoAfter = [](const JSONNode& record) { MissionManager::saveUserInfoAfter(record); };
     hooks.battleScene = [](MissionInfo* mission) { return Dragon::scene(mission); };
-    // taskResultView (TaskCompletedView::create) is set here by the result view
-    // when it lands.
+    TaskCompletedView::registerResultViewHook();
     Taskgroup::registerRootPage();
     installCardScreenHooks();
 }
