@@ -11,10 +11,6 @@
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
 
-namespace {
-constexpr float kRowHeight = 160.f;
-} // namespace
-
 SettingsLayer* SettingsLayer::create(NavigatorViewGroup* group) {
     auto* page = new SettingsLayer();
     if (!page->initWithGroup(group)) {
@@ -28,7 +24,7 @@ SettingsLayer* SettingsLayer::create(NavigatorViewGroup* group) {
 void SettingsLayer::buildContent() {
     setTitle(getLocalizedString("设置").c_str(), kDefaultTitleColour);
     NavigatorItem* row = NavigatorItem::create();
-    if (!row->initWithHeight(this, kRowHeight))
+    if (!row->initWithDefaultBackground(this))
         return;
     const CCSize& size = row->getContentSizeInPixels();
     if (CCLabelTTF* label = CCLabelTTF::labelWithString(getLocalizedString("属性关系:").c_str(),

@@ -28,13 +28,13 @@ void DMainView::buildContent() {
     setScrollEnabled(false);
     // The first page of its group: no back button.
     setTitle(getLocalizedString("设置").c_str(), false, kDefaultTitleColour);
-    addMenuItem("button_setting.png", "设置", kTagSettings);
-    addMenuItem("lv1_Reward.png", "查看当前奖励", kTagRewards);
-    addMenuItem("button_backtomenu.png", "退出任务", kTagExit);
-    addMenuItem("lv1_Back.png", "关闭", kTagClose);
+    addMenuItem("button_setting.png", "设置", kTagSettings, callfunc_selector(DMainView::onSettingsRow));
+    addMenuItem("lv1_Reward.png", "查看当前奖励", kTagRewards, callfunc_selector(DMainView::onRewardsRow));
+    addMenuItem("button_backtomenu.png", "退出任务", kTagExit, callfunc_selector(DMainView::onExitRow));
+    addMenuItem("lv1_Back.png", "关闭", kTagClose, callfunc_selector(DMainView::onCloseRow));
 }
 
-void DMainView::addMenuItem(const char* iconFrame, const char* text, int tag) {
+void DMainView::addMenuItem(const char* iconFrame, const char* text, int tag, SEL_CallFunc onTap) {
     NavigatorItem* item = NavigatorItem::create();
     if (!item->initWithDefaultBackground(this))
         return;
@@ -42,17 +42,41 @@ void DMainView::addMenuItem(const char* iconFrame, const char* text, int tag) {
     item->addIconAndLabel(frame ? CCSprite::spriteWithSpriteFrame(frame) : nullptr,
                           getLocalizedString(text).c_str(), ccc3(255, 228, 113), 36);
     item->setTag(tag);
-    // The row owns its call-back; the call-back names the row without keeping it.
-    item->setClickCallback(
-        CCCallFunc0::actionWithTarget(this, callfunc0_selector(DMainView::onItemClicked), item));
+    // The row owns its call-back, so the call-back finds its row by tag
+    // rather than keeping it.
+    item->setClickCallback(CCCallFunc::actionWithTarget(this, onTap));
     addItem(item);
     SwallowTouchesLayer* blocker = SwallowTouchesLayer::create();
     blocker->setPriority(-1);
     addChild(blocker);
 }
 
-void DMainView::onItemClicked(void* data) {
-    auto* item = static_cast<NavigatorItem*>(data);
+NavigatorItem* DMainView::rowWithTag(int tag) {
+    for (unsigned i = 0; i < m_items->count(); ++i) {
+        auto* item = static_cast<NavigatorItem*>(m_items->getObjectAtIndex(i));
+        if (item->getTag() == tag)
+            return item;
+    }
+    return nullptr;
+}
+
+void DMainView::onSettingsRow() {
+    onItemClicked(rowWithTag(kTagSettings));
+}
+
+void DMainView::onRewardsRow() {
+    onItemClicked(rowWithTag(kTagRewards));
+}
+
+void DMainView::onExitRow() {
+    onItemClicked(rowWithTag(kTagExit));
+}
+
+void DMainView::onCloseRow() {
+    onItemClicked(rowWithTag(kTagClose));
+}
+
+void DMainView::onItemClicked(NavigatorItem* item) {
     if (!item)
         return;
     NavigatorViewGroup* group = getGroup();

@@ -21,9 +21,15 @@ public:
 
     void buildContent() override;
     // By the row's tag: push the settings, rewards or exit page, or close.
-    void onItemClicked(void* item);
+    void onItemClicked(NavigatorItem* item);
 
 private:
     DMainView() = default;
-    void addMenuItem(const char* iconFrame, const char* text, int tag);
+    void addMenuItem(const char* iconFrame, const char* text, int tag, SEL_CallFunc onTap);
+    // The rows' call-backs: each names its own row.
+    void onSettingsRow();
+    void onRewardsRow();
+    void onExitRow();
+    void onCloseRow();
+    NavigatorItem* rowWithTag(int tag);
 };

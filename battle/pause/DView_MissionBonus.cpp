@@ -1,8 +1,10 @@
 #include "battle/pause/DView_MissionBonus.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "battle/Dragon.h"
+#include "battle/enemies/DBonusCardBox.h"
 #include "common/popups/NavigatorItem_Alert.h"
 #include "common/widgets/ScreenUtilities.h"
 #include "common/widgets/SpriteFrameLookup.h"
@@ -55,8 +57,11 @@ void DView_MissionBonus::addCardBoxes() {
     m_boxes->setPositionInPixels(CCPoint(x, 210));
     m_alert->addChild(m_boxes);
     for (int i = 0; i < n; ++i) {
-        const std::string rarity = static_cast<CCString*>(rarities->objectAtIndex(i))->getCString();
-        const std::string name = "card_box" + rarity + ".png";
+        // A rarity the chests do not know (missing, out of range) still shows
+        // a chest, the one its drop showed, so the count on the page is right.
+        const char* text = static_cast<CCString*>(rarities->objectAtIndex(i))->getCString();
+        const int rarity = DBonusCardBox::clampRarity(std::atoi(text));
+        const std::string name = "card_box" + std::to_string(rarity) + ".png";
         CCSpriteFrame* frame = getSpriteFrameWithPlist(name.c_str(), "DragonPics.plist");
         if (!frame)
             continue; // logged by the lookup; the other chests keep their places

@@ -162,6 +162,21 @@ TEST_F(AddExpStateGLTest, ATapMidBarJumpsToItsEndAndGoesOnToTheLevelUp) {
     EXPECT_EQ(headerLevel(), "4");
 }
 
+TEST_F(AddExpStateGLTest, AtTutorialStepZeroNineteenTheTutorialAdvancesWhenTheGainsShow) {
+    JSONNode player = TelCom::shared()->getUserInfo().duplicate();
+    player.erase("userInfo_missionIdx");
+    player.push_back("userInfo_missionIdx", JSONNode(0));
+    TelCom::shared()->setUserInfo(player);
+    Novice::purge();
+    Novice::sharedNovice()->setSingleStep(19);
+    const std::string table = std::string("[") + kLevelThree + "," + kLevelFour + "]";
+    startWith(90, table, 4, 350, 550);
+    advance(5.9); // the level-up and the stamina: the gains show at 5.8 s
+    EXPECT_TRUE(Novice::sharedNovice()->isStep(0, 19));
+    advance(1.7); // 0.1 s before the end of their wait
+    EXPECT_TRUE(Novice::sharedNovice()->isStep(0, 20));
+}
+
 // A level without span shows the bar full, and bad data never turns the
 // count backwards or opens a stage that cannot end.
 TEST_F(AddExpStateGLTest, ALevelWithoutSpanShowsTheBarFull) {
