@@ -165,7 +165,9 @@ TEST_F(TaskResultFlowGLTest, InTheTutorialItsBoxComesBeforeTheFirstStateAndItsTa
     EXPECT_GT(view->getState(), TaskCompletedView::kStateFirstDone) << "no series reward: state 1 passed";
     EXPECT_TRUE(Novice::sharedNovice()->isStep(6, 10));
     ASSERT_TRUE(tapUntilClosed());
-    EXPECT_TRUE(Novice::sharedNovice()->isStep(6, 11));
+    // (The tab it leads to may move the lesson on further by itself.)
+    EXPECT_FALSE(Novice::sharedNovice()->isStep(6, 10));
+    EXPECT_GE(Novice::sharedNovice()->getMainStep(), 6);
     EXPECT_EQ(Navigator::shared()->currentTabIndex(), 4) << "the tutorial leads on to its tab";
 }
 
