@@ -126,23 +126,24 @@ TEST_F(TutorialBattleGLTest, TheFirstBattleWalksThePlayerThroughItsStepsAndHolds
     EXPECT_EQ(first->getActionByTag(DPlayerTroop::kTagSparkleSweep), nullptr);
     EXPECT_TRUE(logged("showArrowWithPoint 173 395"));
 
-    // (0,8) the coin counter blinks and (0,9) points at the pause button, on
-    // the top bar once the battle shows one.
+    // (0,8) the coin counter on the top bar blinks; (0,9) points at the pause
+    // button and leaves the counter as it was.
     DragonTopMenu* top = dragon->getTopMenu();
-    DValueLabel_Atlas* coins = top ? top->getCoinLabel() : nullptr;
+    ASSERT_NE(top, nullptr);
+    DValueLabel_Atlas* coins = top->getCoinLabel();
+    ASSERT_NE(coins, nullptr);
     confirm(); // (0,8)
     EXPECT_TRUE(at(0, 8));
     EXPECT_TRUE(logged("showArrowWithPoint 50 455"));
-    if (coins) {
-        EXPECT_NE(coins->getActionByTag(DragonNovice::kCoinBlinkActionTag), nullptr);
-    }
+    EXPECT_NE(coins->getActionByTag(DragonNovice::kCoinBlinkActionTag), nullptr);
+    advance(0.3);
+    EXPECT_LT(coins->getOpacity(), 255) << "fading while it blinks";
     confirm(); // (0,9)
     EXPECT_TRUE(at(0, 9));
-    if (coins) {
-        EXPECT_EQ(coins->getActionByTag(DragonNovice::kCoinBlinkActionTag), nullptr);
-        EXPECT_EQ(coins->getOpacity(), 255);
-        EXPECT_TRUE(logged("showArrowWithNode"));
-    }
+    EXPECT_EQ(coins->getActionByTag(DragonNovice::kCoinBlinkActionTag), nullptr);
+    EXPECT_EQ(coins->getOpacity(), 255);
+    EXPECT_TRUE(logged("showArrowWithNode"));
+    EXPECT_FALSE(logged("showArrowWithNode null")) << "the pause button itself";
 
     confirm(); // (0,10): config 0
     ASSERT_TRUE(at(0, 10));
@@ -182,7 +183,20 @@ TEST_F(TutorialBattleGLTest, TheFirstBattleWalksThePlayerThroughItsStepsAndHolds
     EXPECT_EQ(rounds.count, roundsBeforeLine) << "no attack while the player reads";
     confirm();
     EXPECT_EQ(rounds.count, roundsBeforeLine + 1) << "the held attack runs at (0,16)";
-    EXPECT_LT(stepUntil([] { return at(0, 17); }, 6), 6) << "its last hit landed";
+    ASSERT_LT(stepUntil([] { return at(0, 17); }, 6), 6) << "its last hit landed";
+
+    // (0,18): the next wave entering brings the last box of the battle; after
+    // it the battle goes on with no step held.
+    ASSERT_LT(stepUntil([] { return at(0, 18); }, 10), 10) << "the next wave entered";
+    EXPECT_TRUE(boxOfStep());
+    confirm();
+    EXPECT_TRUE(at(0, 19));
+    EXPECT_EQ(DragonNovice::shared()->getBoardConfig(), nullptr);
+    EXPECT_FALSE(DragonNovice::shared()->holdCombatStep());
+    EXPECT_TRUE(DragonNovice::shared()->isWaveAdvanceAllowed());
+    EXPECT_TRUE(DragonNovice::shared()->isAttackFollowUpAllowed());
+    advance(3.0);
+    EXPECT_TRUE(at(0, 19)) << "nothing moves the step until the result screen";
 }
 
 // At the game's own size (640 x 960 pixels), for the frame.
