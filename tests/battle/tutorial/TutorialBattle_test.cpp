@@ -79,6 +79,15 @@ protected:
         slots.touchesEnded({{1, finger.x, finger.y}});
         advance(kStep);
     }
+    // The scripted move of the board the tutorial has set up now, or false
+    // when it has none.
+    bool playScriptedMove() {
+        DNoviceItemConfig* scripted = DragonNovice::shared()->getBoardConfig();
+        if (!scripted)
+            return false;
+        dragAlongRow(scripted->getInitialItemTag(), scripted->getTargetItemTag());
+        return true;
+    }
     bool logged(const std::string& part) { return log.contains(part); }
 
     LogCapture log;
@@ -197,6 +206,73 @@ TEST_F(TutorialBattleGLTest, TheFirstBattleWalksThePlayerThroughItsStepsAndHolds
     EXPECT_TRUE(DragonNovice::shared()->isAttackFollowUpAllowed());
     advance(3.0);
     EXPECT_TRUE(at(0, 19)) << "nothing moves the step until the result screen";
+}
+
+TEST_F(TutorialBattleGLTest, TheSecondBattleShowsTheEnemysTurnsItsStrikeAndTheHeartsHeal) {
+    tutorialAt(1, 2); // the helper chosen: the battle starts
+    enter(makeMission());
+    EXPECT_EQ(DItemLogicManager::sharedManager()->layoutText(), DNoviceItemConfig::initialLayoutOfConfig(2));
+    ASSERT_LT(stepUntil([] { return at(1, 3); }, 10), 10) << "the first wave entered";
+    ASSERT_LT(stepUntil([&] { return openBox() != nullptr; }, 3), 3);
+    EXPECT_TRUE(boxOfStep());
+    EXPECT_TRUE(logged("showArrowWithPoint 170 438"));
+
+    confirm(); // (1,4): config 2
+    ASSERT_TRUE(at(1, 4));
+    EXPECT_TRUE(boxOfStep());
+    confirm(); // (1,5)
+    ASSERT_TRUE(playScriptedMove());
+    ASSERT_LT(stepUntil([] { return at(1, 6); }, 6), 6) << "the move reached config 2's target";
+    ASSERT_LT(stepUntil([&] { return openBox() != nullptr; }, 6), 6);
+    EXPECT_TRUE(boxOfStep());
+
+    // (1,7): config 3; the enemies strike and the player's next turn brings (1,8).
+    confirm();
+    ASSERT_TRUE(at(1, 7));
+    const float hpBefore = dragon->getTeam()->hp;
+    ASSERT_TRUE(playScriptedMove());
+    ASSERT_LT(stepUntil([] { return at(1, 8); }, 20), 20) << "struck, and the player's turn again";
+    EXPECT_LT(dragon->getTeam()->hp, hpBefore);
+    ASSERT_LT(stepUntil([&] { return openBox() != nullptr; }, 3), 3);
+    EXPECT_TRUE(boxOfStep());
+
+    confirm(); // (1,9): config 4, the hearts
+    ASSERT_TRUE(at(1, 9));
+    EXPECT_TRUE(boxOfStep());
+    confirm(); // (1,10)
+    const float hpStruck = dragon->getTeam()->hp;
+    ASSERT_TRUE(playScriptedMove());
+    ASSERT_LT(stepUntil([] { return at(1, 12); }, 10), 10) << "the hearts healed the team";
+    EXPECT_GT(dragon->getTeam()->hp, hpStruck);
+    ASSERT_LT(stepUntil([&] { return openBox() != nullptr; }, 3), 3);
+    EXPECT_TRUE(boxOfStep());
+    confirm();
+    EXPECT_TRUE(at(1, 13)) << "the battle goes on to its result screen";
+    EXPECT_EQ(DragonNovice::shared()->getBoardConfig(), nullptr);
+}
+
+TEST_F(TutorialBattleGLTest, TheFourthBattleTeachesTheAttackOnAllAndHoldsTheNextRoundUntilRead) {
+    tutorialAt(3, 0); // the helper chosen: the battle starts
+    PostCounter rounds("UpdateRound");
+    enter(makeMission());
+    EXPECT_EQ(DItemLogicManager::sharedManager()->layoutText(), DNoviceItemConfig::initialLayoutOfConfig(5));
+    ASSERT_LT(stepUntil([] { return at(3, 1); }, 10), 10) << "the first wave entered";
+    ASSERT_LT(stepUntil([&] { return openBox() != nullptr; }, 3), 3);
+    EXPECT_TRUE(boxOfStep());
+    confirm(); // (3,2): config 5
+    ASSERT_TRUE(at(3, 2));
+    EXPECT_TRUE(boxOfStep());
+    confirm(); // (3,3)
+    ASSERT_TRUE(playScriptedMove());
+    ASSERT_LT(stepUntil([] { return at(3, 4); }, 15), 15) << "the line of five's last hit landed";
+    ASSERT_LT(stepUntil([&] { return openBox() != nullptr; }, 3), 3);
+    EXPECT_TRUE(boxOfStep());
+    const int roundsRead = rounds.count;
+    downTheRound(); // whatever the hit left standing
+    advance(3.0);
+    EXPECT_EQ(rounds.count, roundsRead) << "no next round while the player reads";
+    confirm(); // (3,5): the next round comes
+    ASSERT_LT(stepUntil([] { return at(3, 6); }, 15), 15) << "the next wave entered";
 }
 
 // At the game's own size (640 x 960 pixels), for the frame.

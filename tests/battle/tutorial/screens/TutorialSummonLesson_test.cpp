@@ -8,6 +8,7 @@
 #include "cards/LotteryView.h"
 #include "common/pages/NavigatorMenu.h"
 #include "common/popups/DAlert.h"
+#include "common/widgets/CCButton.h"
 #include "engine/menus/CCMenu.h"
 #include "net/resources/LocalizedStrings.h"
 #include "tests/battle/tutorial/screens/TutorialScreenFixture.h"
@@ -78,9 +79,10 @@ TEST_F(TutorialSummonLessonTest, TheSummonLessonDrawsTheRareCardAndFinishesTheTu
     ASSERT_NE(speechBox(), nullptr);
     EXPECT_TRUE(at(7, 4));
     EXPECT_NE(findLabel(getLocalizedString(noviceGuideText(7, 4))), nullptr);
+    advance(0.5); // popped in
     tap(speechBox()->getOkButton());
     advance(0.5);
-    EXPECT_TRUE(at(7, 5));
+    EXPECT_TRUE(at(7, 5)) << Novice::sharedNovice()->getMainStep() << "," << Novice::sharedNovice()->getSingleStep();
 
     // A tap on the finished animation: back to the summon tab, the closing
     // page, and main step 7 closed on the server.
