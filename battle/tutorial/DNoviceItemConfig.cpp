@@ -243,6 +243,10 @@ void DNoviceItemConfig::apply() {
     setMarkSparkle(true);
 }
 
+void DNoviceItemConfig::applyEnabledGems() {
+    forEachGem([this](DragonItem* gem) { gem->setEnabled(isTagEnabled(gem->getTag())); });
+}
+
 bool DNoviceItemConfig::isTargetReached() const {
     bool reached = true;
     forEachGem([&](DragonItem* gem) {

@@ -44,6 +44,10 @@ public:
     // when its tag is listed, else greyed and untouchable; the gem to move
     // sparkles.
     void apply();
+    // Only the listed gems take touches, the others greyed: the turn's start
+    // flips every gem's touch, so a config applied before it must be said
+    // again when it begins.
+    void applyEnabledGems();
     // Every enabled gem shows the target layout's type of its cell (disabled
     // gems are not compared).
     bool isTargetReached() const;

@@ -442,7 +442,13 @@ void DragonNovice::onWaveEntered() {
 }
 
 void DragonNovice::onPlayerTurn() {
-    if (active() && at(1, 7))
+    if (!active())
+        return;
+    // A player quick to close the box has the scripted board before the turn
+    // begins, and the turn's start would lock the gems the board opened.
+    if (m_boardConfig)
+        m_boardConfig->applyEnabledGems();
+    if (at(1, 7))
         advance();
 }
 

@@ -33,6 +33,10 @@ protected:
         Novice::sharedNovice()->setSingleStep(single);
     }
     static bool at(int main, int single) { return Novice::sharedNovice()->isStep(main, single); }
+    static std::string step() {
+        return std::to_string(Novice::sharedNovice()->getMainStep()) + "," +
+               std::to_string(Novice::sharedNovice()->getSingleStep());
+    }
     // The speech box up now shows the guide text of the current step.
     ::testing::AssertionResult boxOfStep() {
         DAlert* box = openBox();
@@ -87,6 +91,12 @@ protected:
             return false;
         dragAlongRow(scripted->getInitialItemTag(), scripted->getTargetItemTag());
         return true;
+    }
+    // Every enemy of the current round one hit from down.
+    void weakenTheRound() {
+        CCArray* soldiers = dragon->currentRound()->getSoldiers();
+        for (unsigned i = 0; i < soldiers->count(); ++i)
+            static_cast<SoldierInfo*>(soldiers->objectAtIndex(i))->curHP = 1;
     }
     bool logged(const std::string& part) { return log.contains(part); }
 
@@ -186,17 +196,19 @@ TEST_F(TutorialBattleGLTest, TheFirstBattleWalksThePlayerThroughItsStepsAndHolds
     confirm();
     const int roundsBeforeLine = rounds.count;
     dragAlongRow(board->getInitialItemTag(), board->getTargetItemTag());
-    ASSERT_LT(stepUntil([] { return at(0, 15); }, 8), 8) << "the match clears and the attack is held";
+    ASSERT_LT(stepUntil([] { return at(0, 15); }, 8), 8)
+        << step() << "the match clears and the attack is held";
     EXPECT_TRUE(boxOfStep());
     advance(2.0);
     EXPECT_EQ(rounds.count, roundsBeforeLine) << "no attack while the player reads";
+    weakenTheRound(); // the held attack downs the wave, so the next one comes
     confirm();
     EXPECT_EQ(rounds.count, roundsBeforeLine + 1) << "the held attack runs at (0,16)";
-    ASSERT_LT(stepUntil([] { return at(0, 17); }, 6), 6) << "its last hit landed";
+    ASSERT_LT(stepUntil([] { return at(0, 17); }, 6), 6) << step() << "its last hit landed";
 
     // (0,18): the next wave entering brings the last box of the battle; after
     // it the battle goes on with no step held.
-    ASSERT_LT(stepUntil([] { return at(0, 18); }, 10), 10) << "the next wave entered";
+    ASSERT_LT(stepUntil([] { return at(0, 18); }, 10), 10) << step() << "the next wave entered";
     EXPECT_TRUE(boxOfStep());
     confirm();
     EXPECT_TRUE(at(0, 19));
@@ -210,9 +222,10 @@ TEST_F(TutorialBattleGLTest, TheFirstBattleWalksThePlayerThroughItsStepsAndHolds
 
 TEST_F(TutorialBattleGLTest, TheSecondBattleShowsTheEnemysTurnsItsStrikeAndTheHeartsHeal) {
     tutorialAt(1, 2); // the helper chosen: the battle starts
+    PostCounter turns("PlayerControll");
     enter(makeMission());
     EXPECT_EQ(DItemLogicManager::sharedManager()->layoutText(), DNoviceItemConfig::initialLayoutOfConfig(2));
-    ASSERT_LT(stepUntil([] { return at(1, 3); }, 10), 10) << "the first wave entered";
+    ASSERT_LT(stepUntil([] { return at(1, 3); }, 10), 10) << step() << "the first wave entered";
     ASSERT_LT(stepUntil([&] { return openBox() != nullptr; }, 3), 3);
     EXPECT_TRUE(boxOfStep());
     EXPECT_TRUE(logged("showArrowWithPoint 170 438"));
@@ -220,9 +233,10 @@ TEST_F(TutorialBattleGLTest, TheSecondBattleShowsTheEnemysTurnsItsStrikeAndTheHe
     confirm(); // (1,4): config 2
     ASSERT_TRUE(at(1, 4));
     EXPECT_TRUE(boxOfStep());
-    confirm(); // (1,5)
+    confirm(); // (1,5), closed before the turn began: the board still takes the move
+    ASSERT_LT(stepUntil([&] { return turns.count > 0; }, 10), 10) << "the player's turn";
     ASSERT_TRUE(playScriptedMove());
-    ASSERT_LT(stepUntil([] { return at(1, 6); }, 6), 6) << "the move reached config 2's target";
+    ASSERT_LT(stepUntil([] { return at(1, 6); }, 6), 6) << step() << "the move reached config 2's target";
     ASSERT_LT(stepUntil([&] { return openBox() != nullptr; }, 6), 6);
     EXPECT_TRUE(boxOfStep());
 
@@ -231,7 +245,7 @@ TEST_F(TutorialBattleGLTest, TheSecondBattleShowsTheEnemysTurnsItsStrikeAndTheHe
     ASSERT_TRUE(at(1, 7));
     const float hpBefore = dragon->getTeam()->hp;
     ASSERT_TRUE(playScriptedMove());
-    ASSERT_LT(stepUntil([] { return at(1, 8); }, 20), 20) << "struck, and the player's turn again";
+    ASSERT_LT(stepUntil([] { return at(1, 8); }, 20), 20) << step() << "struck, and the player's turn again";
     EXPECT_LT(dragon->getTeam()->hp, hpBefore);
     ASSERT_LT(stepUntil([&] { return openBox() != nullptr; }, 3), 3);
     EXPECT_TRUE(boxOfStep());
@@ -242,7 +256,7 @@ TEST_F(TutorialBattleGLTest, TheSecondBattleShowsTheEnemysTurnsItsStrikeAndTheHe
     confirm(); // (1,10)
     const float hpStruck = dragon->getTeam()->hp;
     ASSERT_TRUE(playScriptedMove());
-    ASSERT_LT(stepUntil([] { return at(1, 12); }, 10), 10) << "the hearts healed the team";
+    ASSERT_LT(stepUntil([] { return at(1, 12); }, 10), 10) << step() << "the hearts healed the team";
     EXPECT_GT(dragon->getTeam()->hp, hpStruck);
     ASSERT_LT(stepUntil([&] { return openBox() != nullptr; }, 3), 3);
     EXPECT_TRUE(boxOfStep());
@@ -254,17 +268,19 @@ TEST_F(TutorialBattleGLTest, TheSecondBattleShowsTheEnemysTurnsItsStrikeAndTheHe
 TEST_F(TutorialBattleGLTest, TheFourthBattleTeachesTheAttackOnAllAndHoldsTheNextRoundUntilRead) {
     tutorialAt(3, 0); // the helper chosen: the battle starts
     PostCounter rounds("UpdateRound");
+    PostCounter turns("PlayerControll");
     enter(makeMission());
     EXPECT_EQ(DItemLogicManager::sharedManager()->layoutText(), DNoviceItemConfig::initialLayoutOfConfig(5));
-    ASSERT_LT(stepUntil([] { return at(3, 1); }, 10), 10) << "the first wave entered";
+    ASSERT_LT(stepUntil([] { return at(3, 1); }, 10), 10) << step() << "the first wave entered";
     ASSERT_LT(stepUntil([&] { return openBox() != nullptr; }, 3), 3);
     EXPECT_TRUE(boxOfStep());
     confirm(); // (3,2): config 5
     ASSERT_TRUE(at(3, 2));
     EXPECT_TRUE(boxOfStep());
     confirm(); // (3,3)
+    ASSERT_LT(stepUntil([&] { return turns.count > 0; }, 10), 10) << "the player's turn";
     ASSERT_TRUE(playScriptedMove());
-    ASSERT_LT(stepUntil([] { return at(3, 4); }, 15), 15) << "the line of five's last hit landed";
+    ASSERT_LT(stepUntil([] { return at(3, 4); }, 15), 15) << step() << "the line of five's last hit landed";
     ASSERT_LT(stepUntil([&] { return openBox() != nullptr; }, 3), 3);
     EXPECT_TRUE(boxOfStep());
     const int roundsRead = rounds.count;
@@ -272,7 +288,7 @@ TEST_F(TutorialBattleGLTest, TheFourthBattleTeachesTheAttackOnAllAndHoldsTheNext
     advance(3.0);
     EXPECT_EQ(rounds.count, roundsRead) << "no next round while the player reads";
     confirm(); // (3,5): the next round comes
-    ASSERT_LT(stepUntil([] { return at(3, 6); }, 15), 15) << "the next wave entered";
+    ASSERT_LT(stepUntil([] { return at(3, 6); }, 15), 15) << step() << "the next wave entered";
 }
 
 // At the game's own size (640 x 960 pixels), for the frame.
