@@ -92,12 +92,6 @@ protected:
         dragAlongRow(scripted->getInitialItemTag(), scripted->getTargetItemTag());
         return true;
     }
-    // Every enemy of the current round one hit from down.
-    void weakenTheRound() {
-        CCArray* soldiers = dragon->currentRound()->getSoldiers();
-        for (unsigned i = 0; i < soldiers->count(); ++i)
-            static_cast<SoldierInfo*>(soldiers->objectAtIndex(i))->curHP = 1;
-    }
     bool logged(const std::string& part) { return log.contains(part); }
 
     LogCapture log;
@@ -201,13 +195,17 @@ TEST_F(TutorialBattleGLTest, TheFirstBattleWalksThePlayerThroughItsStepsAndHolds
     EXPECT_TRUE(boxOfStep());
     advance(2.0);
     EXPECT_EQ(rounds.count, roundsBeforeLine) << "no attack while the player reads";
-    weakenTheRound(); // the held attack downs the wave, so the next one comes
     confirm();
     EXPECT_EQ(rounds.count, roundsBeforeLine + 1) << "the held attack runs at (0,16)";
     ASSERT_LT(stepUntil([] { return at(0, 17); }, 6), 6) << step() << "its last hit landed";
 
     // (0,18): the next wave entering brings the last box of the battle; after
     // it the battle goes on with no step held.
+    // The line of three downs one enemy; the rest of the wave is downed by
+    // hand and the battle moves on as after the last one.
+    advance(3.0);
+    downTheRound();
+    dragon->nextRound();
     ASSERT_LT(stepUntil([] { return at(0, 18); }, 10), 10) << step() << "the next wave entered";
     EXPECT_TRUE(boxOfStep());
     confirm();
