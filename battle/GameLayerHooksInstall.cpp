@@ -5,6 +5,7 @@
 #include "cards/CardScreenHooks.h"
 #include "common/GameLayerHooks.h"
 #include "missions/MissionManager.h"
+#include "missions/TaskCompletedView.h"
 #include "missions/Taskgroup.h"
 
 void installGameLayerHooks() {
@@ -17,8 +18,8 @@ void installGameLayerHooks() {
     hooks.hasSavedTaskResult = [] { return MissionManager::hasSavedResult(); };
     hooks.loadUserInfoBefore = [] { return MissionManager::loadUserInfoBefore(); };
     hooks.saveUserInfoAfter = [](const JSONNode& record) { MissionManager::saveUserInfoAfter(record); };
-    // battleScene (Dragon::scene) and taskResultView (TaskCompletedView::create)
-    // are set here by the battle and the result view when they land.
+    hooks.battleScene = [](MissionInfo* mission) { return Dragon::scene(mission); };
+    TaskCompletedView::registerResultViewHook();
     Taskgroup::registerRootPage();
     installCardScreenHooks();
 }

@@ -12,6 +12,7 @@
 #include "app/shell/LoginBlocker.h"
 #include "app/shell/ScriptedRun.h"
 #include "battle/GameLayerHooksInstall.h"
+#include "battle/tutorial/TutorialScreensInstall.h"
 #include "engine/director/CCDirector.h"
 #include "engine/platform/headless/CCHeadlessGLView.h"
 #include "engine/platform/sdl/CCSDLGLView.h"
@@ -78,6 +79,7 @@ int AppController::run(const LaunchOptions& options) {
     m_delegate.setLaunchHook([steps] {
         DesktopShell::install();
         installGameLayerHooks();
+        installTutorialScreens();
         coverWithLoginBlocker();
         if (!steps.empty())
             ScriptPlayer::start(steps);

@@ -2,12 +2,21 @@
 
 #include <climits>
 
+#include "battle/tutorial/DragonNovice.h"
+#include "battle/tutorial/NoviceGameScene.h"
+#include "battle/tutorial/NoviceScript.h"
+#include "common/SettingsSettings.h"
 #include "common/popups/AlertTutorial.h"
+#include "common/popups/DAlert_Novice.h"
+#include "common/popups/HLProgressHUD.h"
+#include "engine/director/CCScheduler.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCNotificationCenter.h"
 #include "engine/support/CCUserSettings.h"
 #include "engine/support/CCWorldReset.h"
+#include "missions/MissionManager.h"
 #include "net/com/RequestClasses.h"
+#include "net/resources/LocalizedStrings.h"
 #include "net/session/TelCom.h"
 
 namespace {
@@ -66,16 +75,31 @@ void Novice::purge() {
     if (getAlertTutorial() == &s_alertTutorial)
         setAlertTutorial(nullptr);
     CCNotificationCenter::sharedNotificationCenter()->removeObserver(novice, kNoviceNotification);
+    // The scheduler retains the target of a pending advance.
+    if (CCScheduler* scheduler = CCScheduler::existingSharedScheduler())
+        scheduler->unscheduleSelector(schedule_selector(Novice::onAdvanceTimer), novice);
     novice->release();
 }
 
+Novice::~Novice() {
+    CC_SAFE_RELEASE(m_gameScene);
+}
+
 bool Novice::init() {
-    // Registered before the step is read, so the machine always hears its steps.
+    // Registered before the step is read and before anyone else can ask, so
+    // the machine always hears its steps first.
     CCNotificationCenter::sharedNotificationCenter()->addObserver(
         this, (SEL_CallFuncO)(&Novice::onStepNotification), kNoviceNotification, nullptr);
     m_mainStep = mainStepOfPlayer();
     m_singleStep = 0;
+    m_gameScene = NoviceGameScene::createRetained();
     return true;
+}
+
+void Novice::setGameScene(NoviceGameScene* scene) {
+    CC_SAFE_RETAIN(scene);
+    CC_SAFE_RELEASE(m_gameScene);
+    m_gameScene = scene;
 }
 
 int Novice::progressIdForMainStep(int mainStep) {
@@ -102,20 +126,101 @@ void Novice::nextSingleStep() {
     postStepNotification();
 }
 
+void Novice::nextSingleStepAfter(float delay) {
+    ++m_singleStep;
+    scheduleAdvance(delay);
+}
+
+void Novice::previousSingleStep() {
+    if (m_singleStep > 0)
+        --m_singleStep;
+}
+
+void Novice::scheduleAdvance(float delay) {
+    CCScheduler::sharedScheduler()->scheduleSelector(schedule_selector(Novice::onAdvanceTimer), this, delay,
+                                                     false);
+}
+
+void Novice::onAdvanceTimer(float) {
+    if (CCScheduler* scheduler = CCScheduler::existingSharedScheduler())
+        scheduler->unscheduleSelector(schedule_selector(Novice::onAdvanceTimer), this);
+    CCNotificationCenter::sharedNotificationCenter()->postNotification(kNoviceNotification);
+}
+
 void Novice::postStepNotification() {
     if (m_mainStep < kFinishedMainStep)
         CCNotificationCenter::sharedNotificationCenter()->postNotification(kNoviceNotification);
 }
 
 void Novice::onAlertCancelled() {
-    // The battle tutorial's own helper joins here once the battle has one.
-    if (isStep(6, 5))
-        CCNotificationCenter::sharedNotificationCenter()->postNotification(kNoviceNotification);
+    if (!isStep(6, 5))
+        return;
+    // The skill's confirmation was cancelled: the battle points at the skill again.
+    DragonNovice::shared();
+    onAdvanceTimer();
+}
+
+void Novice::addStepObserver(CCObject* target, SEL_CallFuncO selector) {
+    if (m_mainStep >= kFinishedMainStep || !target)
+        return;
+    CCNotificationCenter::sharedNotificationCenter()->addObserver(target, selector, kNoviceNotification,
+                                                                  nullptr);
+}
+
+void Novice::removeStepObserver(CCObject* target) {
+    CCNotificationCenter::sharedNotificationCenter()->removeObserver(target, kNoviceNotification);
+}
+
+std::string Novice::getGuideText() const {
+    const char* text = noviceGuideText(m_mainStep, m_singleStep);
+    return text ? getLocalizedString(text) : std::string();
+}
+
+bool Novice::checkFirstStart() {
+    if (m_mainStep != 0 || m_singleStep != 0)
+        return false;
+    SettingsSettings::enableAttributeRelationship();
+    return true;
+}
+
+void Novice::beginTutorialTask(NoviceGameScene* scene) {
+    HLProgressHUD::shared()->show();
+    MissionManager::sharedManager()->beginNoviceMission(scene);
+}
+
+bool Novice::isClosingStep(int main, int single) {
+    static const int kClosingSingleStep[kFinishedMainStep] = {22, 14, 1, 7, 1, 4, 11, 6};
+    return main >= 0 && main < kFinishedMainStep && single == kClosingSingleStep[main];
 }
 
 void Novice::onStepNotification(CCObject*) {
-    // The lessons' step work (guide texts, the first tutorial battle, the end
-    // of a lesson) comes with the tutorial's screens.
+    // The machine may be purged by what a step starts (a reset); hold it.
+    retain();
+    showGuideText();
+    if (isStep(0, 1))
+        beginTutorialTask(m_gameScene);
+    endMainStepIfDone();
+    release();
+}
+
+void Novice::showGuideText() {
+    const std::string text = getGuideText();
+    if (!text.empty())
+        DAlert_Novice::create(text.c_str());
+}
+
+void Novice::endMainStepIfDone() {
+    if (isClosingStep(m_mainStep, m_singleStep))
+        advanceMainStep();
+}
+
+void Novice::advanceMainStep() {
+    CCUserSettings::sharedUserSettings()->setIntegerForKey(kNoviceMainStepKey, m_mainStep);
+    reportProgress();
+    ++m_mainStep;
+    m_singleStep = 0;
+    postStepNotification();
+    CCUserSettings::purgeSharedUserSettings();
 }
 
 void Novice::saveLocal() {
@@ -127,8 +232,9 @@ void Novice::saveLocal() {
 
 void Novice::loadLocal() {
     CCUserSettings* settings = CCUserSettings::sharedUserSettings();
-    const int main = settings->getIntegerForKey(kNoviceSaveLocalMainStep, 0);
-    const int single = settings->getIntegerForKey(kNoviceSaveLocalSingleStep, 0);
+    // A key never written means nothing was kept, as -1 does.
+    const int main = settings->getIntegerForKey(kNoviceSaveLocalMainStep, -1);
+    const int single = settings->getIntegerForKey(kNoviceSaveLocalSingleStep, -1);
     if (main >= 0)
         m_mainStep = main;
     if (single >= 0)

@@ -15,11 +15,11 @@ IMAGES = """
 10days_tap_bg.png                    panel       600x560      hand      -                              Daily login reward
 Alert_Bg_Small.png                   panel       540x460      -         -                              Other alert boxes
 AttackEffect_0_0.png                 effect      200x200      -         AttackEffect_0                 Elements and damage rules
-Attack_DetailLab.png                 panel       200x50       sword     -                              Troop info pop-up
+Attack_DetailLab.png                 panel       340x184      -         -                              Troop info pop-up
 Attack_ElementsCommunity.png         effect      300x300      -         DragonPics                     Battle layer and turn flow
 Attack_ElementsDown.png              arrow       36x36       -         DragonPics DragonItems         Enemy unit
 Attack_ElementsUp.png                arrow       36x36       -         DragonPics DragonItems         Enemy unit
-Boss_Text.png                        plate       400x120      skull     DragonPics DragonItems         Wave and boss banners
+Boss_Text.png                        plate       176x64       skull     DragonPics DragonItems         Wave and boss banners
 DLockOn_0.png                        effect      140x140      -         DragonPics DragonItems         Enemy markers and labels
 DLockOn_1.png                        effect      30x30       -         DragonPics DragonItems         Enemy markers and labels
 DPlayerHPProgress.png                bar         600x26       -         DragonPics DragonItems         Team HP bar
@@ -30,8 +30,8 @@ DragonItem_2.png                     gem         100x100      -         HomePage
 Icon.png                             icon        114x114      crown     -                              Root view controller services
 Icon_Gem.png                         icon        64x64       gem       taskCompleted                  Result sub-view states
 Magic.png                            particle    400x400      -         CardUpgrade                    Summon animation
-NoviceArrow.png                      arrow       80x120      -         -                              Tutorial boards
-NoviceArrowShort.png                 arrow       80x80       -         -                              Tutorial boards
+NoviceArrow.png                      arrow       636x96      -         -                              Tutorial boards
+NoviceArrowShort.png                 arrow       212x80      -         -                              Tutorial boards
 ParticleFirework.png                 particle    32x32       -         DragonItems                    Badges, markers and decorative sprites
 Stage_BossTitle.png                  plate       400x120      skull     DragonPics DragonItems         Wave and boss banners
 Stage_Slide.png                      glyph       60x60       flag      DragonPics DragonItems         Wave and boss banners

@@ -706,8 +706,27 @@ def paint_arrow(cr, w, h, img, rng):
         cr.stroke()
         cr.restore()
         return
-    # A downward pointing arrow (tutorial) or a right-pointing chevron.
-    down = "novice" in name or name == "composite_arrow.png"
+    if "novicearrow" in name:
+        # The tutorial board's move arrow: it points right along the row (the
+        # game turns it for moves to the left); the long one spans six cells
+        # and is scaled down to the move's length.
+        head = min(w * 0.45, h * 0.9)
+        cr.move_to(w * 0.03, h * 0.32)
+        cr.line_to(w - head, h * 0.32)
+        cr.line_to(w - head, h * 0.05)
+        cr.line_to(w * 0.97, h * 0.5)
+        cr.line_to(w - head, h * 0.95)
+        cr.line_to(w - head, h * 0.68)
+        cr.line_to(w * 0.03, h * 0.68)
+        cr.close_path()
+        cr.set_source(S.vertical_gradient(0, h, [(0, S.GOLD[1]), (0.6, S.GOLD[0]), (1, S.hex_rgb("#ff8a1f"))]))
+        cr.fill_preserve()
+        cr.set_source_rgb(*S.mix(S.GOLD[2], (0, 0, 0), 0.3))
+        cr.set_line_width(max(1, h * 0.05))
+        cr.stroke()
+        return
+    # A downward pointing arrow or a right-pointing chevron.
+    down = name == "composite_arrow.png"
     cr.save()
     if not down:
         cr.translate(w / 2, h / 2)

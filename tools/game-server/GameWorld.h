@@ -120,6 +120,7 @@ private:
     ActReply gachaGet(Player& p, const JSONNode& params);
     ActReply cardSpecialCombine(Player& p, const JSONNode& params);
     ActReply friendAdd(Player& p, const JSONNode& params);
+    ActReply friendDelete(Player& p, const JSONNode& params);
 
     const GameContent& m_content;
     GameDatabase& m_db;

@@ -216,8 +216,9 @@ TEST_F(BoardDragGLTest, FillRestoresASavedBoardAndRefusesACorruptOne) {
 }
 
 TEST_F(BoardDragGLTest, TheTutorialsRandomGemsAreTheTeamsElementsAndHearts) {
+    // Lesson 5's battle: a tutorial battle without a scripted start board.
     JSONNode player = JSONNode::object();
-    player.push_back("userInfo_missionIdx", JSONNode(1));
+    player.push_back("userInfo_missionIdx", JSONNode(5));
     TelCom::shared()->setUserInfo(player);
     Novice::purge();
     CCArray* absent = CCArray::array();

@@ -1,7 +1,12 @@
 #include "battle/tutorial/Novice.h"
 
 #include <climits>
+#include <utility>
+#include <vector>
 
+#include "battle/tutorial/DragonNovice.h"
+#include "common/SettingsSettings.h"
+#include "engine/director/CCScheduler.h"
 #include "engine/support/CCNotificationCenter.h"
 #include "engine/support/CCUserSettings.h"
 #include "engine/support/CCWorldReset.h"
@@ -120,8 +125,9 @@ TEST_F(NoviceTest, LocalStepsReplaceOnlyTheCountersTheyHold) {
         int savedMain, savedSingle;
         int main, single;
     } cases[] = {
-        {kAbsent, kAbsent, 0, 0}, // nothing written reads as (0, 0)
-        {-1, -1, 3, 2},           // cleared: the counters stay
+        {kAbsent, kAbsent, 3, 2}, // nothing written: nothing kept (a finished player stays finished)
+        {kAbsent, 4, 3, 4},
+        {-1, -1, 3, 2}, // cleared: the counters stay
         {5, 7, 5, 7},
         {-1, 4, 3, 4},
         {6, -1, 6, 2},
@@ -173,6 +179,186 @@ TEST_F(NoviceTest, TheMachineObservesItsStepsUntilPurged) {
     EXPECT_EQ(centre->observerCount(), before + 1);
     again->nextSingleStep();
     EXPECT_TRUE(again->isStep(1, 1));
+}
+
+// Records the step at every announcement it hears.
+class StepListener : public CCObject {
+public:
+    void onStep(CCObject*) {
+        Novice* novice = Novice::sharedNovice();
+        heard.emplace_back(novice->getMainStep(), novice->getSingleStep());
+    }
+    std::vector<std::pair<int, int>> heard;
+};
+
+class NoviceStepTest : public NoviceTest {
+protected:
+    void SetUp() override {
+        NoviceTest::SetUp();
+        folders = std::make_unique<testfiles::GameFolders>();
+    }
+    void TearDown() override {
+        Novice::sharedNovice()->removeStepObserver(&listener);
+        NoviceTest::TearDown();
+        folders.reset();
+    }
+    // The machine at a step, with the listener registered after it.
+    Novice* at(int main, int single) {
+        CCNotificationCenter::sharedNotificationCenter()->removeObserver(&listener, kNoviceNotification);
+        Novice* novice = noviceAt(JSONNode(main), single);
+        novice->addStepObserver(&listener, callfuncO_selector(StepListener::onStep));
+        listener.heard.clear();
+        return novice;
+    }
+    // Game time on the scheduler, in frames of 1/30 s.
+    static void pass(double seconds) {
+        for (double t = 0; t < seconds - 1e-6; t += 1.0 / 30)
+            CCScheduler::sharedScheduler()->tick(1.f / 30);
+    }
+    using Steps = std::vector<std::pair<int, int>>;
+    std::unique_ptr<testfiles::GameFolders> folders;
+    StepListener listener;
+};
+
+TEST_F(NoviceStepTest, StepChangesMoveTheCountersAndAnnounceWhileTheTutorialRuns) {
+    Novice* novice = at(3, 2);
+    novice->nextSingleStep();
+    EXPECT_EQ(listener.heard, (Steps{{3, 3}}));
+    novice->previousSingleStep();
+    novice->previousSingleStep();
+    EXPECT_TRUE(novice->isStep(3, 1)) << "a step back announces nothing";
+    EXPECT_EQ(listener.heard.size(), 1u);
+    novice->setSingleStep(0);
+    novice->previousSingleStep();
+    EXPECT_TRUE(novice->isStep(3, 0)) << "never below 0";
+    novice->postStepNotification();
+    EXPECT_EQ(listener.heard, (Steps{{3, 3}, {3, 0}}));
+
+    // Over: steps still count, nothing is announced, nobody can register.
+    novice = at(8, 0);
+    novice->nextSingleStep();
+    novice->postStepNotification();
+    EXPECT_TRUE(novice->isStep(8, 1));
+    EXPECT_TRUE(listener.heard.empty());
+    CCNotificationCenter::sharedNotificationCenter()->postNotification(kNoviceNotification);
+    EXPECT_TRUE(listener.heard.empty()) << "no observer is registered after the end";
+}
+
+TEST_F(NoviceStepTest, TheDelayedAnnouncementIsOneTimerOnGameTime) {
+    Novice* novice = at(6, 0);
+    novice->nextSingleStepAfter(0.8f);
+    EXPECT_TRUE(novice->isStep(6, 1)) << "the step moves at once";
+    pass(0.7);
+    EXPECT_TRUE(listener.heard.empty());
+    pass(0.2);
+    EXPECT_EQ(listener.heard, (Steps{{6, 1}}));
+    pass(3);
+    EXPECT_EQ(listener.heard.size(), 1u) << "it fires once";
+
+    // Scheduled again before it fired: one timer, with the new delay.
+    listener.heard.clear();
+    novice->scheduleAdvance(1.6f);
+    pass(0.5);
+    novice->scheduleAdvance(0.5f);
+    pass(0.6);
+    EXPECT_EQ(listener.heard.size(), 1u);
+    pass(2);
+    EXPECT_EQ(listener.heard.size(), 1u);
+
+    // The timer's own post does not ask the main step; a purge stops it.
+    novice = at(5, 1);
+    novice->scheduleAdvance(1.f);
+    Novice::purge();
+    pass(2);
+    EXPECT_TRUE(listener.heard.empty());
+}
+
+TEST_F(NoviceStepTest, TheMachineHearsFirstAndAClosingStepOpensTheNextLessonInsideTheSameAnnouncement) {
+    Novice* novice = at(0, 21);
+    novice->setSingleStep(22);
+    server.clearRecords();
+    novice->postStepNotification();
+    // The machine closed lesson 0 before the listener heard anything; the
+    // listener then hears (1,0) twice: the nested announcement and the outer one.
+    EXPECT_EQ(listener.heard, (Steps{{1, 0}, {1, 0}}));
+    EXPECT_EQ(sentIds(), std::vector<long long>{1});
+}
+
+TEST_F(NoviceStepTest, EachClosingStepReportsAndOpensTheNextLesson) {
+    const struct {
+        int main, single;
+        long long reported;
+        int posts; // heard by the listener
+    } closing[] = {{0, 22, 1, 2}, {1, 14, 2, 2}, {2, 1, 3, 2},  {3, 7, 4, 2},
+                   {4, 1, 5, 2},  {5, 4, 6, 2},  {6, 11, 7, 2}, {7, 6, 99, 1}};
+    for (const auto& c : closing) {
+        SCOPED_TRACE(testing::Message() << "(" << c.main << "," << c.single << ")");
+        Novice* novice = at(c.main, c.single - 1);
+        server.clearRecords();
+        novice->nextSingleStep(); // the screen reports the step's end
+        EXPECT_TRUE(novice->isStep(c.main + 1, 0));
+        EXPECT_EQ(sentIds(), std::vector<long long>{c.reported});
+        EXPECT_EQ(static_cast<int>(listener.heard.size()), c.posts) << "(8,0) is not announced";
+        // "NoviceMainStep" went to the file: the store was closed and reads it back.
+        EXPECT_EQ(CCUserSettings::sharedUserSettings()->getIntegerForKey(kNoviceMainStepKey, -1), c.main);
+        Novice::sharedNovice()->removeStepObserver(&listener);
+    }
+    // Steps next to the closing ones close nothing.
+    for (const auto& step : {std::pair{0, 21}, std::pair{1, 13}, std::pair{6, 10}, std::pair{6, 12}}) {
+        Novice* novice = at(step.first, step.second - 1);
+        server.clearRecords();
+        novice->nextSingleStep();
+        EXPECT_TRUE(novice->isStep(step.first, step.second));
+        EXPECT_TRUE(server.records().empty());
+    }
+}
+
+TEST_F(NoviceStepTest, ObserversComeAndGoButNeverAfterTheEnd) {
+    CCNotificationCenter* centre = CCNotificationCenter::sharedNotificationCenter();
+    Novice* novice = at(4, 0);
+    const unsigned int registered = centre->observerCount();
+    novice->removeStepObserver(&listener);
+    EXPECT_EQ(centre->observerCount(), registered - 1);
+    novice->postStepNotification();
+    EXPECT_TRUE(listener.heard.empty());
+
+    novice = noviceAt(JSONNode(99));
+    const unsigned int before = centre->observerCount();
+    novice->addStepObserver(&listener, callfuncO_selector(StepListener::onStep));
+    EXPECT_EQ(centre->observerCount(), before);
+}
+
+TEST_F(NoviceStepTest, OnlyANewPlayerStartsTheTutorialAndTurnsTheElementHintsOn) {
+    const struct {
+        int main, single;
+        bool starts;
+    } cases[] = {{0, 0, true}, {0, 1, false}, {1, 0, false}, {8, 0, false}};
+    for (const auto& c : cases) {
+        CCUserSettings::sharedUserSettings()->setBoolForKey("kkUDSettingsAttributeRelationship", false);
+        Novice* novice = at(c.main, c.single);
+        EXPECT_EQ(novice->checkFirstStart(), c.starts) << c.main << "," << c.single;
+        // The switch is written to the store, read at the next load.
+        SettingsSettings::resetLoadedSettings();
+        EXPECT_EQ(SettingsSettings::isAttributeRelationshipOn(), c.starts);
+        SettingsSettings::resetLoadedSettings();
+    }
+}
+
+TEST_F(NoviceStepTest, ACancelledAlertShowsTheSkillStepAgainOnlyAtItsStep) {
+    for (const auto& step : {std::pair{6, 4}, std::pair{6, 6}, std::pair{5, 5}, std::pair{8, 0}}) {
+        Novice* novice = at(step.first, step.second);
+        novice->onAlertCancelled();
+        EXPECT_TRUE(listener.heard.empty()) << step.first << "," << step.second;
+        EXPECT_TRUE(novice->isStep(step.first, step.second));
+    }
+    // At (6,5) the battle tutorial is made sure of (its observer joins) and
+    // the step is announced again.
+    Novice* novice = at(6, 5);
+    DragonNovice::purge();
+    const unsigned int before = CCNotificationCenter::sharedNotificationCenter()->observerCount();
+    novice->onAlertCancelled();
+    EXPECT_EQ(listener.heard, (Steps{{6, 5}}));
+    EXPECT_EQ(CCNotificationCenter::sharedNotificationCenter()->observerCount(), before + 1);
 }
 
 } // namespace

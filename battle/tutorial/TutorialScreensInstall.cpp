@@ -1,0 +1,18 @@
+#include "battle/tutorial/TutorialScreensInstall.h"
+
+#include "battle/tutorial/NoviceAlertNavigateView.h"
+#include "battle/tutorial/TutorialHomePage.h"
+#include "cards/LotteryView.h"
+#include "common/pages/Navigator.h"
+#include "common/pages/NavigatorViewGroup.h"
+
+void installTutorialScreens() {
+    NoviceAlertNavigateView::registerWithSummons();
+    TutorialHomePage::registerRootPage();
+}
+
+void uninstallTutorialScreens() {
+    LotteryView::setTutorialAlertFactory(nullptr);
+    if (NavigatorViewGroup::getRootViewFactory(kNavigatorTabHome) == &TutorialHomePage::createRootPage)
+        NavigatorViewGroup::setRootViewFactory(kNavigatorTabHome, nullptr);
+}

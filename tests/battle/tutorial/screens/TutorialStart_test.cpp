@@ -1,0 +1,132 @@
+// The tutorial's start: a new player's welcome box on the home tab, its OK
+// beginning the tutorial task straight into the battle, the stamina it costs,
+// and a refused start asking again until it succeeds.
+#include <algorithm>
+
+#include "battle/tutorial/NoviceGameScene.h"
+#include "battle/tutorial/NoviceScript.h"
+#include "common/SettingsSettings.h"
+#include "common/popups/DAlert.h"
+#include "common/widgets/CCButton.h"
+#include "missions/PlayerMaster.h"
+#include "net/records/PlayerRecord.h"
+#include "net/resources/LocalizedStrings.h"
+#include "tests/battle/tutorial/screens/TutorialScreenFixture.h"
+
+namespace {
+
+using tutorialscreen::TutorialScreenTest;
+
+class TutorialStartTest : public TutorialScreenTest {
+protected:
+    // The speech box on the scene, or null.
+    DAlert* speechBox() {
+        CCScene* scene = runningScene();
+        CCArray* children = scene ? scene->getChildren() : nullptr;
+        for (unsigned int i = 0; children && i < children->count(); ++i)
+            if (auto* box = dynamic_cast<DAlert*>(children->objectAtIndex(i)))
+                return box;
+        return nullptr;
+    }
+    std::string runHelper() {
+        GameStatement query(*db, "SELECT helper_uid FROM runs");
+        return query.step() ? query.text(0) : "<no run>";
+    }
+};
+
+TEST_F(TutorialStartTest, ANewPlayerIsWelcomedAndItsOkBeginsTheFirstBattleWithoutATaskPage) {
+    logInAt(0);
+    show(GameScene::scene());
+    ASSERT_TRUE(waitForReplies());
+    advance(1.0);
+    EXPECT_EQ(speechBox(), nullptr) << "the welcome comes 1.6 s after the home page was built";
+    advance(0.8);
+    DAlert* box = speechBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getPlacement(), DAlert::kMiddle);
+    EXPECT_NE(findLabel(getLocalizedString(noviceGuideText(0, 0))), nullptr);
+    EXPECT_TRUE(SettingsSettings::isAttributeRelationshipOn());
+    advance(0.5);
+    EXPECT_TRUE(expectFrame("tutorial/welcome_box"));
+
+    // OK, twice in a row: one step, one task start.
+    tap(box->getOkButton());
+    tap(box->getOkButton());
+    EXPECT_TRUE(Novice::sharedNovice()->isStep(0, 1));
+    ASSERT_TRUE(waitForReplies());
+    advance(1.2);
+    ASSERT_EQ(battles.size(), 1u);
+    EXPECT_EQ(battles[0]->getCodenum(), MissionManager::kTutorialTaskCodenum);
+    EXPECT_NE(battles[0]->getPlayerMaster(), nullptr);
+    EXPECT_EQ(runHelper(), "") << "the tutorial task is begun without a helper";
+    EXPECT_TRUE(Novice::sharedNovice()->isStep(0, 1));
+}
+
+TEST_F(TutorialStartTest, ARefusedStartAsksAgainSpendsNothingAndItsOkTriesUntilItBegins) {
+    logInAt(0);
+    Novice::sharedNovice()->setSingleStep(1); // past the welcome
+    show(GameScene::scene());
+    ASSERT_TRUE(waitForReplies());
+    const int power = getUserPower(TelCom::shared()->getUserInfo());
+    sql("UPDATE players SET bag_max = 0"); // the server refuses: the bag is full
+
+    Novice::sharedNovice()->postStepNotification();
+    ASSERT_TRUE(waitForReplies());
+    advance(1.2);
+    EXPECT_TRUE(battles.empty());
+    ASSERT_NE(findLabel(getLocalizedString("网络断开")), nullptr);
+    EXPECT_EQ(getUserPower(TelCom::shared()->getUserInfo()), power);
+
+    // Refused again: the same alert comes back.
+    tap(findLabel("OK"));
+    ASSERT_TRUE(waitForReplies());
+    advance(1.2);
+    EXPECT_TRUE(battles.empty());
+    ASSERT_NE(findLabel(getLocalizedString("网络断开")), nullptr);
+
+    sql("UPDATE players SET bag_max = 100");
+    tap(findLabel("OK"));
+    ASSERT_TRUE(waitForReplies());
+    advance(1.2);
+    EXPECT_EQ(battles.size(), 1u);
+    EXPECT_EQ(findLabel(getLocalizedString("网络断开")), nullptr);
+}
+
+TEST_F(TutorialStartTest, TheBegunTaskCostsItsBraveTimesTheSeriesMultiplierRoundedUp) {
+    logInAt(0);
+    Novice::sharedNovice()->setSingleStep(1);
+    show(GameScene::scene());
+    ASSERT_TRUE(waitForReplies());
+    JSONNode user = TelCom::shared()->getUserInfo();
+    const int power = getUserPower(user);
+
+    MissionInfo* mission = new MissionInfo();
+    mission->brave = 3;
+    mission->braveMul = 1.5f; // 4.5 -> 5
+    mission->setCodenum(MissionManager::kTutorialTaskCodenum);
+    Novice::sharedNovice()->getGameScene()->onTaskBegun(mission);
+    advance(1.2);
+    EXPECT_EQ(getUserPower(TelCom::shared()->getUserInfo()), power - 5);
+    ASSERT_EQ(battles.size(), 1u);
+    EXPECT_EQ(battles[0], mission);
+    mission->release();
+}
+
+TEST_F(TutorialStartTest, EachLessonsEndReachesThePlayersRecordOnTheServer) {
+    logInAt(0);
+    const long long expected[] = {1, 2, 3, 4, 5, 6, 7, 99};
+    for (int main = 0; main < Novice::kFinishedMainStep; ++main) {
+        JSONNode record = TelCom::shared()->getUserInfo();
+        record.erase("userInfo_missionIdx");
+        record.push_back("userInfo_missionIdx", JSONNode(main));
+        Novice::purge();
+        Novice::sharedNovice()->reportProgress();
+        EXPECT_EQ(playerValue("mission_idx"), expected[main]) << "main step " << main;
+    }
+    // The next login starts the machine where the server stands: finished.
+    takeLogin();
+    Novice::purge();
+    EXPECT_FALSE(Novice::sharedNovice()->isActive());
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+#pragma once
+// The battle's views on the headless battle harness: a stand-in for what the
+// battle layer does when a view asks (DragonViewHost), counting the asks, and
+// a pause group on a container in the layer's root as the battle layer keeps
+// it.
+#include <string>
+#include <vector>
+
+#include "battle/DragonViewHost.h"
+#include "common/pages/NavigatorViewGroup.h"
+#include "tests/battle/combat/CombatFixture.h"
+
+namespace battletest {
+
+class RecordingHost : public DragonViewHost {
+public:
+    bool isPauseMenuClosed() override { return !group || !group->hasViews(); }
+    void openPauseMenu() override { ++opened; }
+    void closePauseMenu() override { ++closed; }
+    void leaveAfterExit() override { ++left; }
+    void playStartSound() override { ++startSounds; }
+    void playBossMusicAfter(float delay) override { bossMusicDelays.push_back(delay); }
+
+    NavigatorViewGroup* group = nullptr;
+    int opened = 0;
+    int closed = 0;
+    int left = 0;
+    int startSounds = 0;
+    std::vector<float> bossMusicDelays;
+};
+
+class ViewsGLTest : public CombatGLTest {
+protected:
+    ViewsGLTest() { contentScale = 2.f; }
+    void SetUp() override {
+        CombatGLTest::SetUp();
+        if (IsSkipped())
+            return;
+        DragonViewHost::install(&host);
+    }
+    void TearDown() override {
+        DragonViewHost::uninstall(&host);
+        if (host.group)
+            host.group->release();
+        host.group = nullptr;
+        CombatGLTest::TearDown();
+    }
+
+    // A battle of one quiet wave with the default team, its root drawn once.
+    BattleHarnessDragon* quietBattle() { return battleAgainst({{cardRecord(21, 2, 50, 300, 0)}}); }
+    // The pause group on a container in the root (z 17, as the battle keeps it).
+    NavigatorViewGroup* pauseGroup() {
+        CCNode* container = CCNode::node();
+        battle->getRootNode()->addChild(container, 17, 17);
+        host.group = NavigatorViewGroup::create(container);
+        host.group->retain();
+        host.group->setType(6);
+        return host.group;
+    }
+    // A mission of one wave whose enemies are all beaten, each having dropped
+    // a card of the rarity given and left coins and experience.
+    MissionInfo* beatenMission(const std::vector<int>& rarities, int coinEach, int expEach) {
+        std::string cards, eggs, coins, exps;
+        for (size_t i = 0; i < rarities.size(); ++i) {
+            std::string egg = cardRecord(30 + static_cast<int>(i), 1, 10, 10, 0);
+            const std::string three = "\"rarityNo\":3";
+            egg.replace(egg.find(three), three.size(), "\"rarityNo\":" + std::to_string(rarities[i]));
+            const char* comma = i ? "," : "";
+            cards += comma + cardRecord(21, 2, 50, 300, 0);
+            eggs += comma + egg;
+            coins += comma + std::to_string(coinEach);
+            exps += comma + std::to_string(expEach);
+        }
+        MissionInfo* mission = missionFromReply(parseJson("{\"retCode\":0,\"retData\":{\"lst\":[{\"card\":[" +
+                                                          cards + "],\"egg\":[" + eggs + "],\"exp\":[" +
+                                                          exps + "],\"coin\":[" + coins + "]}]}}"),
+                                                {teamFighter(cardRecord(1, 1, 100, 1000, 40), 0)});
+        CCArray* enemies = static_cast<RoundInfo*>(mission->getRounds()->objectAtIndex(0))->getSoldiers();
+        for (unsigned i = 0; i < enemies->count(); ++i)
+            static_cast<SoldierInfo*>(enemies->objectAtIndex(i))->curHP = 0;
+        return mission;
+    }
+    // The tutorial at this main step (8: over).
+    static void tutorialAt(int mainStep) {
+        JSONNode player = JSONNode::object();
+        player.push_back("UID", JSONNode("10001"));
+        player.push_back("userInfo_missionIdx", JSONNode(mainStep));
+        player.push_back("userInfo_Class", JSONNode(1));
+        TelCom::shared()->setUserInfo(player);
+        Novice::purge();
+    }
+
+    CCFramePixels frame() {
+        CCFramePixels pixels;
+        EXPECT_TRUE(view->readPixels(&pixels));
+        return pixels;
+    }
+
+    RecordingHost host;
+};
+
+} // namespace battletest
