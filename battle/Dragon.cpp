@@ -2,38 +2,62 @@
 
 #include <string>
 
-#include "battle/combat/DCombatInfo.h"
+#include "battle/DSceneInfoManager.h"
+#include "battle/board/DragonBoardBattle.h"
 #include "battle/enemies/DNPCTroopManager.h"
 #include "battle/skills/DSkillBattleLive.h"
 #include "battle/team/DPlayerTroopManager.h"
+#include "common/SoundManager.h"
+#include "common/pages/Navigator.h"
+#include "common/pages/NavigatorViewGroup.h"
+#include "common/widgets/ScreenUtilities.h"
 #include "common/widgets/SpriteFrameLookup.h"
-#include "engine/actions/CCActionColor.h"
-#include "engine/actions/CCActionComposite.h"
 #include "engine/director/CCDirector.h"
 #include "engine/layers/CCLayerColor.h"
+#include "engine/nodes/CCScene.h"
 #include "engine/sprites/CCSprite.h"
+#include "engine/sprites/CCSpriteFrameCache.h"
 #include "engine/support/CCArray.h"
+#include "engine/support/CCLog.h"
 #include "engine/support/CCString.h"
 #include "engine/support/CCUserSettings.h"
 #include "engine/support/CCWorldReset.h"
+#include "engine/textures/CCTextureCache.h"
 #include "missions/MissionInfo.h"
 #include "missions/RoundInfo.h"
 #include "missions/SoldierInfo.h"
+#include "net/resources/ResourceUpdate.h"
 
 namespace {
-constexpr const char* kSavedStateKey = "kDragonState_US";
 Dragon* g_dragon = nullptr;
 } // namespace
 
 int Dragon::getSavedState() {
-    return CCUserSettings::sharedUserSettings()->getIntegerForKey(kSavedStateKey, 0);
+    return CCUserSettings::sharedUserSettings()->getIntegerForKey(kStateKey, 0);
 }
 
 void Dragon::setSavedState(int state) {
     CCUserSettings* settings = CCUserSettings::sharedUserSettings();
-    settings->setIntegerForKey(kSavedStateKey, state);
+    settings->setIntegerForKey(kStateKey, state);
     settings->flush();
-    CCUserSettings::purgeSharedUserSettings();
+}
+
+std::string Dragon::getSavedLayout() {
+    return CCUserSettings::sharedUserSettings()->getStringForKey(kLayoutKey, "");
+}
+
+CCScene* Dragon::scene(MissionInfo* mission) {
+    // A battle left standing (never left through leave) must not lend its
+    // nodes to the new one.
+    purge();
+    CCScene* scene = CCScene::node();
+    Dragon* layer = sharedDragon();
+    if (!scene || !layer)
+        return nullptr;
+    layer->setMission(mission);
+    layer->scheduleBuild();
+    scene->addChild(layer);
+    return scene;
 }
 
 Dragon* Dragon::sharedDragon() {
@@ -49,8 +73,10 @@ bool Dragon::noInstance() {
 void Dragon::purge() {
     Dragon* old = g_dragon;
     g_dragon = nullptr;
-    if (old)
-        old->release();
+    if (!old)
+        return;
+    old->release();
+    CCSpriteFrameCache::sharedSpriteFrameCache()->removeSpriteFramesFromFile("DragonPics.plist");
 }
 
 void Dragon::installShared(Dragon* layer) {
@@ -63,6 +89,10 @@ void Dragon::installShared(Dragon* layer) {
     g_dragon = layer;
     if (old)
         old->release();
+}
+
+bool Dragon::isCurrent() const {
+    return g_dragon == this && !m_left;
 }
 
 Dragon* Dragon::create() {
@@ -78,6 +108,11 @@ Dragon* Dragon::create() {
 bool Dragon::init() {
     if (!CCLayer::init())
         return false;
+    if (isPad()) {
+        setAnchorPoint(CCPoint(0, 0));
+        setPosition(CCPoint(0, 0));
+        setScale(2.0f);
+    }
     // Every troop of this battle gets its skill list and skill hooks.
     DSkillBattleLive::install();
     m_absentElements = CCArray::array();
@@ -87,10 +122,13 @@ bool Dragon::init() {
 
 Dragon::~Dragon() {
     setMission(nullptr);
+    if (m_pauseGroup)
+        m_pauseGroup->release();
     if (m_absentElements) {
         m_absentElements->removeAllObjects();
         m_absentElements->release();
     }
+    CCTextureCache::sharedTextureCache()->removeUnusedTextures();
 }
 
 void Dragon::setMission(MissionInfo* mission) {
@@ -121,6 +159,7 @@ void Dragon::removeAbsentElement(int element) {
 void Dragon::buildCombatNodes() {
     if (m_root)
         return;
+    CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("DragonPics.plist");
     m_root = CCNode::node();
     m_root->setScale(CC_CONTENT_SCALE_FACTOR() * 0.5f);
     addChild(m_root, kTagRoot, kTagRoot);
@@ -143,6 +182,7 @@ void Dragon::buildCombatNodes() {
 
     m_flashLayer = CCLayerColor::layerWithColorWidthHeight(
         ccc4(0, 0, 0, 0), 640.f / CC_CONTENT_SCALE_FACTOR(), 960.f / CC_CONTENT_SCALE_FACTOR());
+    m_flashLayer->setAnchorPoint(CCPoint(0, 0));
     m_root->addChild(m_flashLayer, kTagFlashLayer, kTagFlashLayer);
     m_dropLayer = CCNode::node();
     m_root->addChild(m_dropLayer, kTagDropLayer, kTagDropLayer);
@@ -156,6 +196,66 @@ void Dragon::buildCombatNodes() {
     m_team->setPositionInPixels(CCPoint(0, 5));
     m_teamPanel->addChild(m_team, kTagTeam, kTagTeam);
     m_team->setup();
+}
+
+void Dragon::buildLayout() {
+    buildCombatNodes();
+    if (!m_background) {
+        m_background = sceneSprite();
+        if (m_background) {
+            m_backgroundPlace = CCPoint(320, 509 + m_background->getContentSizeInPixels().height * 0.5f);
+            m_background->setPositionInPixels(m_backgroundPlace);
+            m_background->setScale(1.04f);
+            m_root->addChild(m_background, kTagBackground, kTagBackground);
+        }
+    }
+    DragonBoardBattle::attach(this);
+    if (!m_root->getChildByTag(kTagSpare))
+        m_root->addChild(CCNode::node(), kTagSpare, kTagSpare);
+    buildHud();
+    if (!m_pauseContainer) {
+        m_pauseContainer = CCNode::node();
+        m_pauseContainer->setPositionInPixels(CCPoint(0, 0));
+        m_root->addChild(m_pauseContainer, kTagPauseContainer, kTagPauseContainer);
+        m_pauseGroup = NavigatorViewGroup::create(m_pauseContainer);
+        m_pauseGroup->retain();
+        m_pauseGroup->setType(6);
+        Navigator::shared()->setCurrentGroup(m_pauseGroup);
+    }
+    if (!m_sceneInfo) {
+        m_sceneInfo = DSceneInfoManager::create();
+        addChild(m_sceneInfo);
+    }
+}
+
+CCSprite* Dragon::sceneSprite() {
+    const int n = m_mission ? static_cast<int>(m_mission->record.find("scene").asInt()) : 0;
+    const std::string name = "scene_" + std::to_string(n) + ".jpg";
+    if (CCSprite* sprite = CCSprite::spriteWithFile(getResourcePath(name).c_str()))
+        return sprite;
+    CCLOGWARN("the battle's scene picture %s is missing; the dark scene stands in", name.c_str());
+    CCSprite* fallback = CCSprite::spriteWithFile(getResourcePath("scene_darkness.jpg").c_str());
+    if (!fallback)
+        CCLOGERROR("the battle has no scene picture at all (scene_darkness.jpg is missing)");
+    return fallback;
+}
+
+void Dragon::scheduleBuild() {
+    schedule(schedule_selector(Dragon::buildOnce));
+}
+
+void Dragon::buildOnce(float) {
+    unschedule(schedule_selector(Dragon::buildOnce));
+    if (m_built)
+        return;
+    m_built = true;
+    SoundManager::instance()->stopMusic();
+    buildLayout();
+    CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("AttackEffect_0.plist");
+    fillBoard();
+    buildElementChart();
+    refreshTopMenu();
+    start();
 }
 
 CCPoint Dragon::enemyRowToRoot(const CCPoint& p) const {
@@ -200,26 +300,18 @@ bool Dragon::roundHasLivingEnemy() {
     return false;
 }
 
+bool Dragon::roundIsOver() {
+    return !roundHasLivingEnemy();
+}
+
 bool Dragon::allEnemiesDead() {
     return !m_enemyRow || m_enemyRow->isAllDead();
 }
 
-float Dragon::attackWait(DCombatInfo* info) {
-    if (!info)
-        return 0.f;
-    const int a = info->attackCount;
-    const int b = info->enemyAttackCount;
-    if (info->healing && a == 0 && b == 0)
-        return 0.63327f;
-    const double team = a > 0 ? (a - 1) * 0.03333 * 5 + 0.233331 + 0.63327 : 0.0;
-    const double enemy = b > 0 ? (b - 1) * 0.1333 + 0.2 + 0.6 : 0.0;
-    return static_cast<float>(team + enemy);
+int Dragon::stageCount() {
+    return m_mission ? m_mission->ports : 0;
 }
 
-void Dragon::flash(float delay) {
-    if (!m_flashLayer)
-        return;
-    m_flashLayer->runAction(CCSequence::actions(CCDelayTime::actionWithDuration(delay),
-                                                CCFadeTo::actionWithDuration(0.1f, 50),
-                                                CCFadeTo::actionWithDuration(0.1f, 0), nullptr));
+int Dragon::roundIndex() {
+    return m_mission ? m_mission->roundIndex : 0;
 }

@@ -1,38 +1,56 @@
 #pragma once
 // Dragon: the battle layer singleton through which every battle class reaches
-// the mission, the layers, the team and the enemy row.
+// the mission, the layers, the team and the enemy row. It builds the battle's
+// scene graph once (on the first frame the layer is updated), starts the
+// battle and runs the loop of waves and turns between the gem board, the
+// team, the combat step and the enemy row; after every step it saves what a
+// restarted game needs to resume, and leave() tears every battle singleton
+// down and returns to the menus.
 //
-// The saved battle state the menus read at start-up is the user setting
-// "kDragonState_US" (0 when absent): 3 a battle was in progress, 1 the mission
-// was cleared, 2 the mission was left in the middle, 0 nothing pending.
+// Saved state (user settings, flushed at once):
+//   "kDragonState_US"      0 nothing pending, 3 a battle runs, 1 the mission
+//                          was cleared, 2 the battle was left before the clear;
+//   "kDragonItemLayout_US" the board, 30 digits x-major ("" when none).
 //
-// What the combat classes need stands here: the singleton (installShared lets
-// a test or the battle screen put its own subclass in place), the mission, the
-// combat nodes (buildCombatNodes), the coordinate conversions and the queries
-// of the turn flow. The calls the combat classes make into the turn flow and
-// the screen (afterAttack, nextRoundAfterSkill, flash, shake, troop info, the
-// top bar's counters) are virtual: here they only draw what the combat nodes
-// can show, and the battle screen or a test's layer plays the rest.
+// Turn flow: start -> startWave (banner, enemies) -> nextTurn ->
+// startPlayerTurn -> (board, combat step) -> afterAttack -> nextTurn ... or
+// nextRound -> startWave ... or the clear (state 1, tip, leave) or gameOver
+// (revive offer: revive -> nextTurn, or leave with state 2). Every delayed
+// step is an action on the layer and does nothing once the layer is no longer
+// the battle (left, purged): a late call never re-creates a battle singleton.
 //
-// Ownership: the singleton is retained by its static pointer; the mission is
-// retained; the team and the enemy row are children of the team panel. Main
-// thread only.
+// installShared lets a test put its own subclass in place; the flow's steps
+// are virtual so a test layer can watch them. Scene graph tags (also the
+// z-orders) are the enum below.
+//
+// Ownership: the singleton is retained by its static pointer (the scene holds
+// the layer too); the mission and the pause group are retained; every node is
+// a child of the layer. Main thread only.
+#include <string>
+
 #include "engine/layers/CCLayer.h"
 
 class CCArray;
 class CCLayerColor;
+class CCScene;
+class CCSprite;
 class DCombatInfo;
 class DNPCTroopManager;
 class DPlayerTroop;
 class DPlayerTroopManager;
+class DSceneInfoManager;
+class DragonTopMenu;
+class DragonTroopInfo;
 class MissionInfo;
+class NavigatorViewGroup;
 class RoundInfo;
 
 class Dragon : public CCLayer {
 public:
-    // Node tags of the combat nodes (also their z-orders).
+    // Node tags of the scene graph (also their z-orders).
     enum {
         kTagRoot = 0,
+        kTagBackground = 1,
         kTagTeamPanel = 2,
         kTagEnemyRow = 3,
         kTagHPBarBack = 4,
@@ -40,20 +58,37 @@ public:
         kTagHeartBeat = 6,
         kTagFlashLayer = 7,
         kTagDropLayer = 8,
+        kTagBoard = 9,
+        kTagSpare = 12,
         kTagEffectLayer = 13,
         kTagComboLayer = 14,
+        kTagTroopInfo = 15,
+        kTagTopMenu = 16,
+        kTagPauseContainer = 17,
+        // The pause menu's dark layer in the pause container.
+        kTagPauseShade = 100,
     };
     // Design y of the team panel in the root node.
     static constexpr float kTeamPanelY = 514.f;
+    static constexpr const char* kStateKey = "kDragonState_US";
+    static constexpr const char* kLayoutKey = "kDragonItemLayout_US";
+    enum SavedState { kStateNone = 0, kStateCleared = 1, kStateLeft = 2, kStateFighting = 3 };
 
     static int getSavedState();
     // Writes the state and flushes the settings store at once.
     static void setSavedState(int state);
+    // The saved board layout ("" when none).
+    static std::string getSavedLayout();
+
+    // A new scene holding a new battle layer of the mission (a battle left
+    // standing is purged first); its build runs on the layer's first update.
+    static CCScene* scene(MissionInfo* mission);
 
     // The singleton, created by create() on first use.
     static Dragon* sharedDragon();
     static bool noInstance();
-    // Releases the singleton (nothing when none exists).
+    // Releases the singleton (nothing when none exists) and drops the
+    // "DragonPics.plist" frames.
     static void purge();
     // Puts layer (retained) in place of the singleton, releasing the old one.
     static void installShared(Dragon* layer);
@@ -68,6 +103,15 @@ public:
     // The root, team panel (with HP bar back), enemy row, team, flash, drop,
     // effect and combo layers; the team is set up from the mission. Once only.
     void buildCombatNodes();
+    // The whole scene graph: buildCombatNodes, the background, the board's
+    // nodes, the troop info, the top bar, the pause container and group.
+    void buildLayout();
+    // Schedules buildOnce for the layer's first update.
+    void scheduleBuild();
+    // The one-time build (unschedules itself): music stopped, layout, team,
+    // board, element chart, top bar, then start().
+    void buildOnce(float dt);
+    bool isBuilt() const { return m_built; }
     // The absent-element list gets "0".."4" again (the team's cards then take
     // theirs out).
     void resetAbsentElements();
@@ -79,12 +123,23 @@ public:
     CCNode* getComboLayer() const { return m_comboLayer; }
     CCLayerColor* getFlashLayer() const { return m_flashLayer; }
     CCNode* getHPBarBack() const { return m_hpBarBack; }
+    CCSprite* getBackground() const { return m_background; }
+    CCNode* getPauseContainer() const { return m_pauseContainer; }
+    NavigatorViewGroup* getPauseGroup() const { return m_pauseGroup; }
+    CCSprite* getElementChart() const { return m_elementChart; }
+    DSceneInfoManager* getSceneInfo() const { return m_sceneInfo; }
+    DragonTopMenu* getTopMenu() const { return m_topMenu; }
+    DragonTroopInfo* getTroopInfo() const { return m_troopInfo; }
     DPlayerTroopManager* getTeam() const { return m_team; }
     DNPCTroopManager* getEnemyRow() const { return m_enemyRow; }
     // CCString "0".."4" of the elements no card of the team has.
     CCArray* getAbsentElements() const { return m_absentElements; }
     // Takes one entry of the element out of the absent-element list.
     void removeAbsentElement(int element);
+
+    // The scene picture "scene_<n>.jpg" (n: the task's "scene"), else
+    // "scene_darkness.jpg"; null only when neither can be had (logged).
+    CCSprite* sceneSprite();
 
     // A point of the enemy row in root space.
     CCPoint enemyRowToRoot(const CCPoint& point) const;
@@ -99,27 +154,95 @@ public:
     RoundInfo* currentRound();
     // A fighter of the current round has HP above 0.
     bool roundHasLivingEnemy();
+    // No fighter of the current round has HP above 0 (true without fighters).
+    bool roundIsOver();
     // Every enemy of the row is dead (also an empty row).
     bool allEnemiesDead();
+    // The mission's ports: the battle counts its rounds by it.
+    int stageCount();
+    int roundIndex();
     // Seconds the turn's animations take (see the turn flow).
     static float attackWait(DCombatInfo* info);
 
+    // Turn flow (see the header comment).
+    virtual void start();
+    virtual void startWave();
     // The turn is resolved; the next step waits attackWait(info).
-    virtual void afterAttack(DCombatInfo* info) {}
+    virtual void afterAttack(DCombatInfo* info);
     // An active skill killed the last enemy: the next wave.
-    virtual void nextRoundAfterSkill() {}
+    virtual void nextRoundAfterSkill();
+    virtual void nextRound();
+    virtual void nextTurn();
+    virtual void startPlayerTurn();
+    virtual void gameOver();
+    // Full HP, the player's turn, the game-over screen gone, saved, music.
+    virtual void revive();
+    // purgeAll, writeLeaveState, main music, back to the menus. Once only.
+    virtual void leave();
+    // leave() after dropping the attack effect frames (the pause menu's exit).
+    void leaveAfterExit();
+    // leave() after the tutorial heard of it (the clear's tip).
+    void leaveAfterTutorial();
+    // Every battle singleton purged, the settings store re-read on next use.
+    static void purgeAll();
+    // State 1 when every round was won, else 2 and the saved mission ended;
+    // the board layout cleared.
+    static void writeLeaveState(MissionInfo* mission);
+    bool hasLeft() const { return m_left; }
+
+    // Board persistence.
+    void fillBoard();
+    void saveBoardLayout();
+    static void clearBoardLayout();
+
+    // Effects.
     // The hit flash: the flash layer fades to 50 and back after the delay.
     virtual void flash(float delay);
     // One step of the background's shake / its end.
-    virtual void shake() {}
-    virtual void resetShake() {}
-    virtual void showTroopInfo(DPlayerTroop* troop) {}
-    virtual void hideTroopInfo() {}
+    virtual void shake();
+    virtual void resetShake();
+    void showSceneZoom(float delay, float duration);
+    // Sound 15 now, the battle music 4.7 s later.
+    void playStartSound();
+    void playBattleMusicLater(float delay);
+    void playBossMusicLater(float delay);
+
+    // The troop info panel for a held troop of the team.
+    virtual void showTroopInfo(DPlayerTroop* troop);
+    virtual void hideTroopInfo();
     // The top bar's counters of coins and card boxes earned in this battle.
-    virtual void addCoins(int coins) {}
-    virtual void addBoxes(int boxes) {}
+    virtual void addCoins(int coins);
+    virtual void addBoxes(int boxes);
+
+    // Pause menu.
+    void openPauseMenu();
+    void closePauseMenu();
+    bool isPauseMenuClosed();
+    // The element chart shows exactly when the element-relationship switch is on.
+    void updateElementChart();
+    // The revive offer once more (after the not-enough-gems notice).
+    void offerReviveAgain();
 
 protected:
+    // True while this layer is the battle (not left, not replaced).
+    bool isCurrent() const;
+    // Selector targets of the delayed steps.
+    void delayedNextTurn();
+    void delayedNextRound();
+    void delayedSpawnWave();
+    void delayedWaveEntered();
+    void delayedBattleMusic();
+    void delayedBossMusic();
+    void delayedRevive();
+    void saveProgress();
+    // The troop info panel and the top bar (built once).
+    void buildHud();
+    void buildElementChart();
+    // The top bar shows the coins and boxes earned so far.
+    void refreshTopMenu();
+    // Action target: removes the node from its parent.
+    void removeNode(CCNode* node);
+
     MissionInfo* m_mission = nullptr;
     CCArray* m_absentElements = nullptr;
     CCNode* m_root = nullptr;
@@ -129,6 +252,16 @@ protected:
     CCNode* m_comboLayer = nullptr;
     CCLayerColor* m_flashLayer = nullptr;
     CCNode* m_hpBarBack = nullptr;
+    CCSprite* m_background = nullptr;
     DPlayerTroopManager* m_team = nullptr;
     DNPCTroopManager* m_enemyRow = nullptr;
+    DragonTroopInfo* m_troopInfo = nullptr;
+    DragonTopMenu* m_topMenu = nullptr;
+    CCNode* m_pauseContainer = nullptr;
+    NavigatorViewGroup* m_pauseGroup = nullptr;
+    DSceneInfoManager* m_sceneInfo = nullptr;
+    CCSprite* m_elementChart = nullptr;
+    CCPoint m_backgroundPlace;
+    bool m_built = false;
+    bool m_left = false;
 };

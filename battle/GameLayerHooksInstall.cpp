@@ -17,8 +17,9 @@ void installGameLayerHooks() {
     hooks.hasSavedTaskResult = [] { return MissionManager::hasSavedResult(); };
     hooks.loadUserInfoBefore = [] { return MissionManager::loadUserInfoBefore(); };
     hooks.saveUserInfoAfter = [](const JSONNode& record) { MissionManager::saveUserInfoAfter(record); };
-    // battleScene (Dragon::scene) and taskResultView (TaskCompletedView::create)
-    // are set here by the battle and the result view when they land.
+    hooks.battleScene = [](MissionInfo* mission) { return Dragon::scene(mission); };
+    // taskResultView (TaskCompletedView::create) is set here by the result view
+    // when it lands.
     Taskgroup::registerRootPage();
     installCardScreenHooks();
 }

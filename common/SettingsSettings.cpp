@@ -54,6 +54,15 @@ void SettingsSettings::enableAttributeRelationship() {
     CCUserSettings::sharedUserSettings()->setBoolForKey("kkUDSettingsAttributeRelationship", true);
 }
 
+void SettingsSettings::setAttributeRelationship(bool on) {
+    loadSettings();
+    s_switches.attributeRelationship = on;
+    CCUserSettings* store = CCUserSettings::sharedUserSettings();
+    store->setBoolForKey("kkUDSettingsAttributeRelationship", on);
+    store->flush();
+    CCUserSettings::purgeSharedUserSettings();
+}
+
 void SettingsSettings::resetLoadedSettings() {
     s_switches = Switches();
 }

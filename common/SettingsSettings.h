@@ -16,6 +16,9 @@ public:
     // Writes true under "kkUDSettingsAttributeRelationship" in the store only:
     // the values in memory stay as loaded, and the store is not flushed.
     static void enableAttributeRelationship();
+    // The element-relationship switch turned by the player: store and memory
+    // together, saved at once.
+    static void setAttributeRelationship(bool on);
 
     // Forgets the values in memory so that the next getter reads the store
     // again (tests).

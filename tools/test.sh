@@ -21,10 +21,7 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_sup
 # checker's stop-the-world at exit, and frames are the same either way.
 export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-# The leak checker's stop-the-world at exit still crashes now and then on a
-# live system thread after a test has passed ("Tracer caught signal 11"); such
-# a test runs once more. A test that fails twice fails the run.
-ctest --preset "$preset" -j "$(nproc)" --repeat until-pass:2
+ctest --preset "$preset" -j "$(nproc)"
 # Each executable once whole, shuffled: tests must not lean on running alone.
 bash tools/run-shuffled.sh "build/$preset"
 

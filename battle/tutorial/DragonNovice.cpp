@@ -3,6 +3,9 @@
 #include "battle/Dragon.h"
 #include "battle/team/DPlayerTroop.h"
 #include "battle/tutorial/Novice.h"
+#include "common/popups/DAlert.h"
+#include "engine/actions/CCActionInstant.h"
+#include "net/resources/LocalizedStrings.h"
 #include "engine/support/CCWorldReset.h"
 
 namespace {
@@ -109,4 +112,26 @@ bool DragonNovice::isSkillFollowUpAllowed() {
 
 bool DragonNovice::isPauseAllowed() {
     return !active();
+}
+
+bool DragonNovice::offerFreeRevive() {
+    if (!active())
+        return true;
+    DAlert::show(getLocalizedString("继续游戏？").c_str(),
+                 getLocalizedString("由于这次是任务练习中,所以特别免费的为你恢复HP! "
+                                    "\n注意：当HP值很少时，要及时消除【红色桃心】方块用以恢复HP！")
+                     .c_str(),
+                 CCCallFunc::actionWithTarget(this, callfunc_selector(DragonNovice::onFreeReviveOk)), nullptr,
+                 false, DAlert::kMiddle);
+    return false;
+}
+
+void DragonNovice::onFreeReviveOk() {
+    if (!Dragon::noInstance())
+        Dragon::sharedDragon()->revive();
+}
+
+void DragonNovice::onBattleLeft() {
+    if (active())
+        Novice::sharedNovice()->reportProgress();
 }

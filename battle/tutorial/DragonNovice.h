@@ -54,9 +54,16 @@ public:
     bool isSkillFollowUpAllowed();
     // False while the tutorial runs.
     bool isPauseAllowed();
+    // Game over, before the gem offer: true outside the tutorial (the offer
+    // goes on); in the tutorial the free revive box shows (its OK revives)
+    // and the answer is false.
+    bool offerFreeRevive();
+    // The clear's tip was closed: the tutorial reports its progress.
+    void onBattleLeft();
 
 private:
     static bool at(int main, int single);
     static bool active();
     static void advance();
+    void onFreeReviveOk();
 };

@@ -20,7 +20,7 @@ namespace {
 
 // The panel's size in design pixels when "bg_Main.png" is missing, so the
 // texts and buttons still stand where they would.
-const CCSize kFallbackPanelSize(560.f, 440.f);
+const CCSize kFallbackPanelSize(622.f, 560.f);
 constexpr float kTextScale = 1.205f;
 
 bool hasText(const char* text) {

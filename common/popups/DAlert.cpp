@@ -24,7 +24,7 @@ constexpr float kPopSeconds = 0.15f;
 constexpr int kBlockerPriority = -127;
 // The box's size in design pixels when its picture is missing, so the
 // buttons and texts still stand where they would.
-const CCSize kFallbackSize(540.f, 340.f);
+const CCSize kFallbackSize(540.f, 460.f);
 
 bool hasText(const char* text) {
     return text && *text;

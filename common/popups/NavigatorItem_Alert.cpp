@@ -9,7 +9,7 @@
 
 namespace {
 // The panel's size in design pixels when "bg_Main.png" is missing.
-const CCSize kFallbackSize(560.f, 440.f);
+const CCSize kFallbackSize(622.f, 560.f);
 constexpr float kButtonY = 90.f;
 } // namespace
 

@@ -103,10 +103,12 @@ public:
     std::vector<std::string> effects;
 };
 
-// The battle layer's loop of waves and turns, without banners, zoom or board:
-// a wave's enemies come after the banner time, the player's turn 0.1 s later;
+// The real battle layer's loop of waves and turns, watched: without the
+// scene graph's banners, board and scene info (buildCombatNodes only), a
+// wave's enemies come after the banner time and the player's turn 0.1 s later;
 // after each turn the wait of the turn's animations, then the next wave, the
-// clear or the next turn; a team without HP at its turn is game over.
+// clear or the next turn; a team without HP at its turn is game over. The
+// layer records what happened for the test.
 class BattleHarnessDragon : public Dragon {
 public:
     static BattleHarnessDragon* create() {
@@ -116,60 +118,34 @@ public:
         return layer;
     }
 
-    void start() {
-        if (roundIsOver())
-            m_mission->nextRound();
-        startWave();
-    }
-    bool roundIsOver() {
-        RoundInfo* round = currentRound();
-        CCArray* soldiers = round ? round->getSoldiers() : nullptr;
-        for (unsigned i = 0; soldiers && i < soldiers->count(); ++i)
-            if (static_cast<SoldierInfo*>(soldiers->objectAtIndex(i))->getCurHP() > 0)
-                return false;
-        return true;
-    }
-    void startWave() {
-        m_getEnemyRow()->collectDrops();
-        if (m_mission->roundIndex == m_mission->ports) {
+    void startWave() override {
+        if (m_mission->roundIndex == m_mission->ports)
             cleared = true;
-            CCNotificationCenter::sharedNotificationCenter()->postNotification("FightState", CCNode::node());
-            return;
-        }
-        if (m_mission->ports - m_mission->roundIndex < 0)
-            return;
-        ++waves;
-        const float wait = (m_mission->roundIndex > 0 ? 2.8f : 0.8f) + 1.6f;
-        later(wait, [this] { m_getEnemyRow()->spawnWave(); });
-        later(wait + 0.1f, [this] { nextTurn(); });
+        else if (m_mission->ports - m_mission->roundIndex >= 0)
+            ++waves;
+        Dragon::startWave();
     }
     void afterAttack(DCombatInfo* info) override {
         infos.push_back({info->attackCount, info->healing, info->enemyAttackCount});
-        const float t = attackWait(info);
-        if (allEnemiesDead())
-            later(t + 0.9999f, [this] { nextRound(); });
-        else
-            later(t, [this] { nextTurn(); });
+        Dragon::afterAttack(info);
     }
-    void nextRoundAfterSkill() override {
-        later(1.4666f, [this] { nextRound(); });
-    }
-    void nextRound() {
-        m_mission->nextRound();
-        startWave();
-    }
-    void nextTurn() {
-        if (m_team->isDead()) {
-            gameOver = true;
-            return;
-        }
+    void startPlayerTurn() override {
         ++playerTurns;
         waitingForMove = true;
-        CCNotificationCenter::sharedNotificationCenter()->postNotification("PlayerControll");
-        CCNotificationCenter::sharedNotificationCenter()->postNotification("FightState", CCNode::node());
+        Dragon::startPlayerTurn();
     }
-    void addCoins(int coins) override { coinsEarned += coins; }
-    void addBoxes(int boxes) override { boxesEarned += boxes; }
+    void gameOver() override {
+        gameOverShown = true;
+        Dragon::gameOver();
+    }
+    void addCoins(int coins) override {
+        coinsEarned += coins;
+        Dragon::addCoins(coins);
+    }
+    void addBoxes(int boxes) override {
+        boxesEarned += boxes;
+        Dragon::addBoxes(boxes);
+    }
     void flash(float delay) override {
         ++flashes;
         Dragon::flash(delay);
@@ -188,26 +164,7 @@ public:
     int boxesEarned = 0;
     bool waitingForMove = false;
     bool cleared = false;
-    bool gameOver = false;
-
-private:
-    DNPCTroopManager* m_getEnemyRow() { return m_enemyRow; }
-
-    // A delayed call on the layer (lost when the layer's actions stop).
-    class Call : public CCObject {
-    public:
-        explicit Call(std::function<void()> fn) : m_fn(std::move(fn)) {}
-        void run() { m_fn(); }
-
-    private:
-        std::function<void()> m_fn;
-    };
-    void later(float delay, std::function<void()> fn) {
-        auto* call = new Call(std::move(fn));
-        call->autorelease();
-        runAction(CCSequence::actionOneTwo(CCDelayTime::actionWithDuration(delay),
-                                           CCCallFunc::actionWithTarget(call, callfunc_selector(Call::run))));
-    }
+    bool gameOverShown = false;
 };
 
 // One cleared group of the board: gems of an element (5: hearts).
@@ -300,7 +257,7 @@ protected:
     // Steps until the layer waits for a move, the clear or game over (at most limit seconds).
     bool runUntilPlayerTurn(double limit = 30) {
         for (double t = 0; t < limit; t += kStep) {
-            if (battle->waitingForMove || battle->cleared || battle->gameOver)
+            if (battle->waitingForMove || battle->cleared || battle->gameOverShown)
                 return battle->waitingForMove;
             CCScheduler::sharedScheduler()->tick(static_cast<float>(kStep));
         }

@@ -51,7 +51,7 @@ bacth_text.png                       plate       200x50       cards     -       
 battle_dangerous_status.png          effect      320x198      -         DragonPics DragonItems         Team HP bar
 battle_roundcount.png                panel       90x36       -         DragonPics DragonItems         Enemy markers and labels
 battle_topbar_bg.png                 panel       640x56       -         DragonItems                    Battle top bar
-bg_Main.png                          panel       560x440      -         -                              Scroll layers and panels
+bg_Main.png                          panel       622x560      -         -                              Scroll layers and panels
 blood-bar-bg.png                     bar         640x40       -         DragonPics                     Battle layer and turn flow
 bonusCoin.png                        icon        48x48       coin      DragonPics DragonItems         Enemy unit
 bt_Cancel.png                        button      180x70       -         HomePage                       Task list page

@@ -290,6 +290,22 @@ def paint_panel(cr, w, h, img, rng):
         cr.set_source_rgba(*S.NAVY, 0.5 if "bg" in name else 1.0)
         cr.fill()
         return
+    if name in ("bg_main.png", "alert_bg_small.png"):
+        # The pop-up boxes. Their screens set titles 30 to 60 units under the top
+        # edge and texts 40 units in from the sides, so the rim stays thin and the
+        # corners small enough to leave those places on the navy body. The small
+        # box, placed high, stands 6 units above the screen's top edge: its margin
+        # is wide enough to keep the whole rim on screen.
+        u = w / img.width
+        margin = 12 if name == "alert_bg_small.png" else 6
+        x, y, iw, ih = S.panel(cr, 0, 0, w, h, r=min(w, h) * 0.1, fill=(S.NAVY_LIGHT, S.NAVY), border=S.GOLD,
+                               border_width=14 * u, pad=margin * u, inner_at=1.3)
+        cr.save()
+        S.rounded_rect(cr, x, y, iw, ih, min(iw, ih) * 0.08)
+        cr.clip()
+        S.sparkles(cr, w, h, rng, int(w * h / 5000) + 3, S.GOLD[1], 0.18, min(w, h) / 200.0)
+        cr.restore()
+        return
     dark_panel = any(k in name for k in ("alert", "dialog", "notifi", "info_bg", "battle", "round", "attackselect",
                                          "gold_summon", "composite_textbg", "mainpage_card_showbg", "invite_way"))
     if "systembox" in name:

@@ -105,13 +105,18 @@ def soft_shadow(cr, path_fn, offset, blur, alpha):
         cr.restore()
 
 
-def panel(cr, x, y, w, h, r=None, fill=None, border=None, border_width=None, shadow=True, inner=True):
-    """A rounded panel: soft shadow, metal border, parchment (or given) body, inner glow line."""
+def panel(cr, x, y, w, h, r=None, fill=None, border=None, border_width=None, shadow=True, inner=True, pad=None,
+          inner_at=1.6):
+    """A rounded panel: soft shadow, metal border, parchment (or given) body, inner glow line.
+
+    pad is the margin left round the shape for its shadow; inner_at places the glow
+    line, in border widths from the outer edge."""
     r = min(w, h) * 0.18 if r is None else r
     bw = max(2.0, min(w, h) * 0.06) if border_width is None else border_width
     fill = fill or (PANEL, PANEL_DEEP)
     border = border or GOLD
-    pad = max(2.0, min(w, h) * 0.04) if shadow else 0.0
+    if pad is None:
+        pad = max(2.0, min(w, h) * 0.04) if shadow else 0.0
     x, y, w, h = x + pad, y + pad * 0.5, w - 2 * pad, h - 2 * pad
     if shadow:
         soft_shadow(cr, lambda grow=0: rounded_rect(cr, x - grow * 0.5, y - grow * 0.5, w + grow, h + grow, r + grow * 0.5),
@@ -123,7 +128,8 @@ def panel(cr, x, y, w, h, r=None, fill=None, border=None, border_width=None, sha
     cr.set_source(vertical_gradient(y, y + h, [(0, fill[0]), (1, fill[1])]))
     cr.fill()
     if inner:
-        rounded_rect(cr, x + bw * 1.6, y + bw * 1.6, w - 3.2 * bw, h - 3.2 * bw, max(1, r - bw * 1.6))
+        rounded_rect(cr, x + bw * inner_at, y + bw * inner_at, w - 2 * inner_at * bw, h - 2 * inner_at * bw,
+                     max(1, r - bw * inner_at))
         cr.set_source_rgba(1, 1, 1, 0.45)
         cr.set_line_width(max(1.0, bw * 0.35))
         cr.stroke()

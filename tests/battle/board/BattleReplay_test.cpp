@@ -104,7 +104,7 @@ protected:
         outcome.turns = layer->playerTurns;
         outcome.waves = layer->waves;
         outcome.cleared = layer->cleared;
-        outcome.gameOver = layer->gameOver;
+        outcome.gameOver = layer->gameOverShown;
         return outcome;
     }
     // Everything back as a new test would find it.

@@ -40,7 +40,7 @@ TEST_F(HarnessGLTest, ScriptedMovesBeatTheWavesToTheClear) {
                               {kElementRecover, 3}},
                              40);
     EXPECT_TRUE(battle->cleared) << "after " << played << " moves";
-    EXPECT_FALSE(battle->gameOver);
+    EXPECT_FALSE(battle->gameOverShown);
     EXPECT_EQ(battle->waves, 3);
     EXPECT_EQ(mission->roundIndex, mission->ports);
     advance(1.0); // the last box flies to its counter
@@ -57,7 +57,7 @@ TEST_F(HarnessGLTest, ATeamThatNeverStrikesFallsToGameOver) {
     startBattle(mission);
     battle->start();
     fight({}, 40);
-    EXPECT_TRUE(battle->gameOver);
+    EXPECT_TRUE(battle->gameOverShown);
     EXPECT_FALSE(battle->cleared);
     EXPECT_EQ(team()->hp, 0.f);
     EXPECT_EQ(mission->getPlayerMaster()->HP, 0) << "the saved side follows";

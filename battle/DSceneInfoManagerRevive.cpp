@@ -1,0 +1,172 @@
+// The game over's revive offer: the tutorial's free revive or 6 gems paid
+// through user/useGems, the not-enough-gems notice and the exit confirmation.
+#include <algorithm>
+#include <string>
+
+#include "battle/DSceneInfoManager.h"
+#include "battle/Dragon.h"
+#include "battle/tutorial/DragonNovice.h"
+#include "common/header/Userinfo.h"
+#include "common/popups/CPAlert.h"
+#include "common/popups/DAlert.h"
+#include "common/popups/HLProgressHUD.h"
+#include "common/widgets/ScreenUtilities.h"
+#include "engine/actions/CCActionInstant.h"
+#include "engine/support/CCLog.h"
+#include "missions/MissionInfo.h"
+#include "missions/MissionManager.h"
+#include "net/com/RequestClasses.h"
+#include "net/records/PlayerRecord.h"
+#include "net/resources/LocalizedStrings.h"
+#include "net/session/RetCodeText.h"
+#include "net/session/TelCom.h"
+
+namespace {
+
+constexpr float kReviveAfterReply = 0.3f;
+
+std::string localized(const char* key) {
+    return getLocalizedString(key);
+}
+
+// The cached player record's gems set to value (the member moves to the end).
+void setCachedGems(long long value) {
+    JSONNode record = TelCom::shared()->getUserInfo();
+    if (!record.isObject())
+        return;
+    record.erase("userInfo_Gems");
+    record.push_back("userInfo_Gems", JSONNode(value));
+    if (Userinfo::hasSharedUserinfo())
+        Userinfo::sharedUserinfo()->setGems(static_cast<int>(value));
+}
+
+} // namespace
+
+void DSceneInfoManager::offerRevive() {
+    if (!battle())
+        return;
+    if (DragonNovice::shared()->offerFreeRevive())
+        askRevive();
+}
+
+void DSceneInfoManager::askRevive() {
+    if (!battle() || m_pending)
+        return;
+    const int gems = getUserGems(TelCom::shared()->getUserInfo());
+    const std::string message = localized("马上花费") + std::to_string(kReviveGems) +
+                                localized("个Gems立即恢复血量继续战斗？\n当前Gems:") + std::to_string(gems);
+    DAlert::show(localized("是否恢复血量？").c_str(), message.c_str(),
+                 CCCallFunc::actionWithTarget(this, callfunc_selector(DSceneInfoManager::onReviveAccepted)),
+                 CCCallFunc::actionWithTarget(this, callfunc_selector(DSceneInfoManager::onReviveDeclined)),
+                 true, DAlert::kLow);
+}
+
+void DSceneInfoManager::onReviveAccepted() {
+    Dragon* dragon = battle();
+    if (!dragon || m_pending)
+        return;
+    const int gems = std::max(0, getUserGems(TelCom::shared()->getUserInfo()));
+    if (gems > kReviveGems - 1) {
+        HLProgressHUD::shared()->show();
+        sendUseGems(kReviveGems, dragon->getMission(), wasCleared(dragon->getMission()), this);
+        return;
+    }
+    const std::string message = localized("当前gems:") + std::to_string(gems) + localized(", 马上去购买！");
+    DAlert::show(localized("GEMS不足！").c_str(), message.c_str(),
+                 CCCallFunc::actionWithTarget(dragon, callfunc_selector(Dragon::offerReviveAgain)), nullptr,
+                 false, DAlert::kMiddle);
+}
+
+bool DSceneInfoManager::wasCleared(MissionInfo* mission) {
+    if (!mission)
+        return false;
+    const int state =
+        mission->doneState >= 0 ? mission->doneState : MissionManager::getTaskDoneState(mission->record);
+    return state == 2;
+}
+
+void DSceneInfoManager::sendUseGems(int count, MissionInfo* mission, bool cleared,
+                                    CurlHttpDelegate* delegate) {
+    if (m_pending)
+        return;
+    JSONNode record = TelCom::shared()->getUserInfo();
+    if (record.find("userInfo_Gems").exists()) {
+        const long long gems = record.find("userInfo_Gems").asInt();
+        const long long left = std::max<long long>(0, gems - count);
+        m_gemsTaken = static_cast<int>(gems - left);
+        setCachedGems(left);
+    }
+    auto* request = new UserCom();
+    request->act = "user/useGems";
+    JSONNode params = JSONNode::object();
+    params.push_back("count", JSONNode(count));
+    params.push_back("missionId", JSONNode(mission ? mission->getCodenum() : 0));
+    params.push_back("isClear", JSONNode(cleared ? 1 : 0));
+    request->setParams(params);
+    request->delegate = delegate;
+    if (delegate == this)
+        m_pending = request;
+    TelCom::shared()->send(request);
+}
+
+void DSceneInfoManager::onRequestEnd(CurlHttp* request) {
+    if (request == m_pending)
+        m_pending = nullptr;
+}
+
+void DSceneInfoManager::reviveFailed() {
+    // The server kept its gems: so does the cached record.
+    if (m_gemsTaken > 0)
+        setCachedGems(getUserGems(TelCom::shared()->getUserInfo()) + static_cast<long long>(m_gemsTaken));
+    m_gemsTaken = 0;
+}
+
+void DSceneInfoManager::onReply(int, JSONNode& root) {
+    m_pending = nullptr;
+    HLProgressHUD::shared()->hide();
+    const int retCode = root.isObject() ? static_cast<int>(root.find("retCode").asInt()) : -1;
+    if (retCode != 0) {
+        reviveFailed();
+        showAlert(getRetCodeText(retCode), "网络错误", this,
+                  menu_selector(DSceneInfoManager::onNoticeClosed));
+        return;
+    }
+    JSONNode data = root.find("retData");
+    JSONNode user = data.find("userData");
+    if (!data.isObject() || data.find("status").asInt() != 0 || !user.isObject()) {
+        if (data.isObject() && data.find("status").asInt() == 0)
+            CCLOGERROR("user/useGems answered without userData; the revive is not given");
+        reviveFailed();
+        CPAlert* alert = CPAlert::create(localized("Gems 使用失败").c_str(), "", CPAlert::kOneButton);
+        alert->setTarget(this, menu_selector(DSceneInfoManager::onNoticeClosed));
+        alert->show();
+        return;
+    }
+    m_gemsTaken = 0;
+    setCachedGems(user.find("userInfo_Gems").asInt());
+    runCallAfterDelay(this, kReviveAfterReply, callfunc_selector(DSceneInfoManager::onReviveTimer));
+}
+
+void DSceneInfoManager::onReviveTimer() {
+    if (Dragon* dragon = battle())
+        dragon->revive();
+}
+
+void DSceneInfoManager::onNoticeClosed(CCObject*) {
+    askRevive();
+}
+
+void DSceneInfoManager::onReviveDeclined() {
+    if (!battle())
+        return;
+    DAlert::show(localized("确定退出任务吗？").c_str(),
+                 localized("如果现在退出任务的话，本次得到的幻兽，金钱，XP将无效!\n 确定要继续吗？").c_str(),
+                 CCCallFunc::actionWithTarget(this, callfunc_selector(DSceneInfoManager::onLeaveConfirmed)),
+                 CCCallFunc::actionWithTarget(this, callfunc_selector(DSceneInfoManager::offerRevive)), true,
+                 DAlert::kMiddle);
+}
+
+void DSceneInfoManager::onLeaveConfirmed() {
+    if (Dragon* dragon = battle())
+        dragon->leave();
+}

@@ -1,0 +1,275 @@
+// The battle layer's loop of waves and turns, its saves and its leave.
+#include "battle/DSceneInfoManager.h"
+#include "battle/Dragon.h"
+#include "battle/board/DItemLogicManager.h"
+#include "battle/combat/DCombatInfo.h"
+#include "battle/combat/DCombatManager.h"
+#include "battle/enemies/DNPCTroopManager.h"
+#include "battle/skills/DSkillManager.h"
+#include "battle/team/DPlayerTroopManager.h"
+#include "battle/tutorial/DragonNovice.h"
+#include "common/SoundManager.h"
+#include "common/pages/Navigator.h"
+#include "common/scene/GameScene.h"
+#include "common/widgets/ScreenUtilities.h"
+#include "engine/sprites/CCSpriteFrameCache.h"
+#include "engine/support/CCLog.h"
+#include "engine/support/CCNotificationCenter.h"
+#include "engine/support/CCUserSettings.h"
+#include "missions/MissionInfo.h"
+#include "missions/MissionManager.h"
+#include "missions/RoundInfo.h"
+
+namespace {
+
+// The banner's own time before the wave's enemies come in.
+constexpr float kBannerSeconds = 1.6f;
+// The player's turn follows the enemies' arrival by this much.
+constexpr float kTurnAfterEntry = 0.1f;
+// After the last enemy of a round fell, the next round waits this on top of
+// the turn's animations.
+constexpr float kNextRoundPause = 0.9999f;
+// A skill that downed the last enemy: the next wave after this.
+constexpr float kNextRoundAfterSkill = 1.4666f;
+
+void post(const char* name, CCObject* object = nullptr) {
+    CCNotificationCenter::sharedNotificationCenter()->postNotification(name, object);
+}
+
+} // namespace
+
+float Dragon::attackWait(DCombatInfo* info) {
+    if (!info)
+        return 0.f;
+    const int a = info->attackCount;
+    const int b = info->enemyAttackCount;
+    if (info->healing && a == 0 && b == 0)
+        return 0.63327f;
+    const double team = a > 0 ? (a - 1) * 0.03333 * 5 + 0.233331 + 0.63327 : 0.0;
+    const double enemy = b > 0 ? (b - 1) * 0.1333 + 0.2 + 0.6 : 0.0;
+    return static_cast<float>(team + enemy);
+}
+
+void Dragon::start() {
+    if (!isCurrent())
+        return;
+    if (DragonNovice::shared()->onBattleStart())
+        return; // the tutorial drives this battle's start
+    // A resumed battle whose round was already won moves on.
+    if (roundIsOver() && m_mission)
+        m_mission->nextRound();
+    // Written before the wave starts, so the clear's state 1 of a battle
+    // resumed after its last enemy fell is not written over.
+    setSavedState(kStateFighting);
+    startWave();
+}
+
+void Dragon::startWave() {
+    if (!isCurrent() || !m_mission)
+        return;
+    if (!DragonNovice::shared()->isWaveAdvanceAllowed())
+        return;
+    const int count = stageCount();
+    const int index = roundIndex();
+    if (index == count) {
+        setSavedState(kStateCleared);
+        post("FightState", CCNode::node());
+        if (m_sceneInfo)
+            m_sceneInfo->showClear();
+        SoundManager::instance()->playEffect37();
+    } else if (count - index < 0) {
+        return;
+    } else {
+        RoundInfo* round = currentRound();
+        if (!round || !round->getSoldiers() || round->getSoldiers()->count() == 0) {
+            // The server sent fewer rounds than it counts, or a round nobody
+            // fights in: the battle cannot go on, so it ends as if left.
+            CCLOGERROR("the mission %d has no fighters for round %d of %d; the battle ends",
+                       m_mission->getCodenum(), index + 1, count);
+            leave();
+            return;
+        }
+        const float wait = m_sceneInfo ? m_sceneInfo->showWaveBanner() : DSceneInfoManager::bannerWait(index);
+        runCallAfterDelay(this, wait + kBannerSeconds, callfunc_selector(Dragon::delayedSpawnWave));
+        runCallAfterDelay(this, wait + kBannerSeconds + kTurnAfterEntry,
+                          callfunc_selector(Dragon::delayedNextTurn));
+        runCallAfterDelay(this, wait + kBannerSeconds, callfunc_selector(Dragon::delayedWaveEntered));
+    }
+    if (m_enemyRow)
+        m_enemyRow->collectDrops();
+    saveProgress();
+}
+
+void Dragon::delayedSpawnWave() {
+    if (isCurrent() && m_enemyRow)
+        m_enemyRow->spawnWave();
+}
+
+void Dragon::delayedWaveEntered() {
+    if (isCurrent())
+        DragonNovice::shared()->onWaveEntered();
+}
+
+void Dragon::delayedNextTurn() {
+    if (isCurrent())
+        nextTurn();
+}
+
+void Dragon::delayedNextRound() {
+    if (isCurrent())
+        nextRound();
+}
+
+void Dragon::startPlayerTurn() {
+    post("PlayerControll");
+    DItemLogicManager::sharedManager()->resetTurn();
+    post("FightState", CCNode::node());
+    DragonNovice::shared()->onPlayerTurn();
+}
+
+void Dragon::afterAttack(DCombatInfo* info) {
+    if (!isCurrent())
+        return;
+    const float wait = attackWait(info);
+    if (allEnemiesDead()) {
+        if (!DragonNovice::shared()->isAttackFollowUpAllowed())
+            return;
+        runCallAfterDelay(this, wait + kNextRoundPause, callfunc_selector(Dragon::delayedNextRound));
+    } else {
+        runCallAfterDelay(this, wait, callfunc_selector(Dragon::delayedNextTurn));
+    }
+    saveProgress();
+}
+
+void Dragon::nextRoundAfterSkill() {
+    if (isCurrent())
+        runCallAfterDelay(this, kNextRoundAfterSkill, callfunc_selector(Dragon::delayedNextRound));
+}
+
+void Dragon::nextRound() {
+    if (!isCurrent() || !m_mission)
+        return;
+    m_mission->nextRound();
+    startWave();
+}
+
+void Dragon::nextTurn() {
+    if (!isCurrent())
+        return;
+    if (m_team && m_team->isDead())
+        gameOver();
+    else
+        startPlayerTurn();
+}
+
+void Dragon::gameOver() {
+    saveProgress();
+    if (m_sceneInfo)
+        m_sceneInfo->showGameOver();
+    SoundManager::instance()->playEffect39();
+}
+
+void Dragon::revive() {
+    if (!isCurrent())
+        return;
+    if (m_team)
+        m_team->healFull();
+    nextTurn();
+    if (m_sceneInfo)
+        m_sceneInfo->hideGameOver();
+    saveProgress();
+    DItemLogicManager::sharedManager()->startRevivalRefills();
+    if (stageCount() - roundIndex() == 1)
+        SoundManager::instance()->playBossMusic();
+    else
+        SoundManager::instance()->playBattleMusic();
+}
+
+void Dragon::delayedRevive() {
+    revive();
+}
+
+void Dragon::offerReviveAgain() {
+    if (isCurrent() && m_sceneInfo)
+        m_sceneInfo->offerRevive();
+}
+
+void Dragon::saveProgress() {
+    MissionManager::sharedManager()->saveMissionProgress();
+    saveBoardLayout();
+}
+
+void Dragon::leave() {
+    if (m_left)
+        return;
+    // The layer lives on in the running scene until the menus replace it.
+    retain();
+    autorelease();
+    MissionInfo* mission = m_mission;
+    if (mission)
+        mission->retain();
+    purgeAll();
+    m_left = true;
+    stopAllActions();
+    writeLeaveState(mission);
+    if (mission)
+        mission->release();
+    SoundManager::instance()->playMainMusic();
+    GameScene::returnToMenus();
+}
+
+void Dragon::leaveAfterExit() {
+    if (m_left)
+        return;
+    CCSpriteFrameCache::sharedSpriteFrameCache()->removeSpriteFramesFromFile("AttackEffect_0.plist");
+    leave();
+}
+
+void Dragon::leaveAfterTutorial() {
+    if (m_left)
+        return;
+    DragonNovice::shared()->onBattleLeft();
+    leave();
+}
+
+void Dragon::purgeAll() {
+    Dragon::purge();
+    DCombatManager::purge();
+    DItemLogicManager::purge();
+    DSkillManager::purge();
+    if (Navigator::exists())
+        Navigator::shared()->setCurrentGroup(nullptr);
+    DragonNovice::purge();
+    CCUserSettings::purgeSharedUserSettings();
+}
+
+void Dragon::writeLeaveState(MissionInfo* mission) {
+    if (mission && mission->roundIndex == mission->ports) {
+        setSavedState(kStateCleared);
+    } else {
+        setSavedState(kStateLeft);
+        MissionManager::sharedManager()->endCurrentMission();
+    }
+    clearBoardLayout();
+}
+
+void Dragon::fillBoard() {
+    DItemLogicManager::sharedManager()->fillBoard(getSavedLayout());
+}
+
+void Dragon::saveBoardLayout() {
+    if (!DItemLogicManager::hasInstance())
+        return;
+    const std::string layout = DItemLogicManager::sharedManager()->layoutText();
+    if (layout.empty())
+        return; // no full board (a battle without one): nothing worth keeping
+    CCUserSettings* settings = CCUserSettings::sharedUserSettings();
+    settings->setStringForKey(kLayoutKey, layout);
+    settings->flush();
+}
+
+void Dragon::clearBoardLayout() {
+    CCUserSettings* settings = CCUserSettings::sharedUserSettings();
+    settings->setStringForKey(kLayoutKey, "");
+    settings->flush();
+}
