@@ -3,6 +3,8 @@
 #include <string>
 
 #include "battle/Dragon.h"
+#include "battle/banners/DWaveEffect_Boss.h"
+#include "battle/banners/DWaveEffect_Round.h"
 #include "battle/effects/CCSprite_Spark.h"
 #include "battle/team/DPlayerTroopManager.h"
 #include "battle/team/DPlayerTroop_HP.h"
@@ -295,6 +297,12 @@ void DSceneInfoManager::hideGameOver() {
 
 // --- Banners ---------------------------------------------------------------
 
-void DSceneInfoManager::showRoundBanner(CCNode* parent, int round, int count) {}
+void DSceneInfoManager::showRoundBanner(CCNode* parent, int round, int count) {
+    if (parent)
+        DWaveEffect_Round::create(parent, round, count);
+}
 
-void DSceneInfoManager::showBossBanner(CCNode* parent) {}
+void DSceneInfoManager::showBossBanner(CCNode* parent) {
+    if (parent)
+        DWaveEffect_Boss::create(parent);
+}

@@ -75,6 +75,7 @@ void Dragon::purge() {
     g_dragon = nullptr;
     if (!old)
         return;
+    DragonViewHost::uninstall(old);
     old->release();
     CCSpriteFrameCache::sharedSpriteFrameCache()->removeSpriteFramesFromFile("DragonPics.plist");
 }
@@ -87,8 +88,12 @@ void Dragon::installShared(Dragon* layer) {
         layer->retain();
     Dragon* old = g_dragon;
     g_dragon = layer;
-    if (old)
+    if (old) {
+        DragonViewHost::uninstall(old);
         old->release();
+    }
+    if (layer)
+        DragonViewHost::install(layer);
 }
 
 bool Dragon::isCurrent() const {
@@ -121,6 +126,7 @@ bool Dragon::init() {
 }
 
 Dragon::~Dragon() {
+    DragonViewHost::uninstall(this);
     setMission(nullptr);
     if (m_pauseGroup)
         m_pauseGroup->release();

@@ -20,7 +20,8 @@
 // the battle (left, purged): a late call never re-creates a battle singleton.
 //
 // installShared lets a test put its own subclass in place; the flow's steps
-// are virtual so a test layer can watch them. Scene graph tags (also the
+// are virtual so a test layer can watch them. The singleton is the battle
+// views' DragonViewHost while it is the battle. Scene graph tags (also the
 // z-orders) are the enum below.
 //
 // Ownership: the singleton is retained by its static pointer (the scene holds
@@ -28,6 +29,7 @@
 // a child of the layer. Main thread only.
 #include <string>
 
+#include "battle/DragonViewHost.h"
 #include "engine/layers/CCLayer.h"
 
 class CCArray;
@@ -45,7 +47,7 @@ class MissionInfo;
 class NavigatorViewGroup;
 class RoundInfo;
 
-class Dragon : public CCLayer {
+class Dragon : public CCLayer, public DragonViewHost {
 public:
     // Node tags of the scene graph (also their z-orders).
     enum {
@@ -180,7 +182,7 @@ public:
     // purgeAll, writeLeaveState, main music, back to the menus. Once only.
     virtual void leave();
     // leave() after dropping the attack effect frames (the pause menu's exit).
-    void leaveAfterExit();
+    void leaveAfterExit() override;
     // leave() after the tutorial heard of it (the clear's tip).
     void leaveAfterTutorial();
     // Every battle singleton purged, the settings store re-read on next use.
@@ -203,9 +205,9 @@ public:
     virtual void resetShake();
     void showSceneZoom(float delay, float duration);
     // Sound 15 now, the battle music 4.7 s later.
-    void playStartSound();
-    void playBattleMusicLater(float delay);
-    void playBossMusicLater(float delay);
+    void playStartSound() override;
+    void playBattleMusicAfter(float delay);
+    void playBossMusicAfter(float delay) override;
 
     // The troop info panel for a held troop of the team.
     virtual void showTroopInfo(DPlayerTroop* troop);
@@ -214,10 +216,11 @@ public:
     virtual void addCoins(int coins);
     virtual void addBoxes(int boxes);
 
-    // Pause menu.
-    void openPauseMenu();
-    void closePauseMenu();
-    bool isPauseMenuClosed();
+    // Pause menu: the main page pushed on the pause group over the tag-100
+    // dark layer; closing fades the layer out and updates the element chart.
+    void openPauseMenu() override;
+    void closePauseMenu() override;
+    bool isPauseMenuClosed() override;
     // The element chart shows exactly when the element-relationship switch is on.
     void updateElementChart();
     // The revive offer once more (after the not-enough-gems notice).

@@ -70,14 +70,14 @@ void Dragon::removeNode(CCNode* node) {
 
 void Dragon::playStartSound() {
     SoundManager::instance()->playEffect15();
-    playBattleMusicLater(kBattleMusicAfterStart);
+    playBattleMusicAfter(kBattleMusicAfterStart);
 }
 
-void Dragon::playBattleMusicLater(float delay) {
+void Dragon::playBattleMusicAfter(float delay) {
     runCallAfterDelay(this, delay, callfunc_selector(Dragon::delayedBattleMusic));
 }
 
-void Dragon::playBossMusicLater(float delay) {
+void Dragon::playBossMusicAfter(float delay) {
     runCallAfterDelay(this, delay, callfunc_selector(Dragon::delayedBossMusic));
 }
 

@@ -1,6 +1,10 @@
 // The battle layer's head-up parts: the element chart, the top bar and the
 // troop info forwarders, and the pause menu's opening and closing.
 #include "battle/Dragon.h"
+#include "battle/pause/DMainView.h"
+#include "battle/team/DPlayerTroop.h"
+#include "battle/topmenu/DragonTopMenu.h"
+#include "battle/troopinfo/DragonTroopInfo.h"
 #include "common/SettingsSettings.h"
 #include "common/pages/NavigatorViewGroup.h"
 #include "common/widgets/SpriteFrameLookup.h"
@@ -16,9 +20,21 @@ constexpr float kShadeSeconds = 0.12f;
 constexpr unsigned char kShadeOpacity = 150;
 } // namespace
 
-void Dragon::buildHud() {}
+void Dragon::buildHud() {
+    if (!m_root)
+        return;
+    if (!m_troopInfo && (m_troopInfo = DragonTroopInfo::create())) {
+        m_troopInfo->setPositionInPixels(CCPoint(320, 784));
+        m_root->addChild(m_troopInfo, kTagTroopInfo, kTagTroopInfo);
+    }
+    if (!m_topMenu && (m_topMenu = DragonTopMenu::create()))
+        m_root->addChild(m_topMenu, kTagTopMenu, kTagTopMenu);
+}
 
-void Dragon::refreshTopMenu() {}
+void Dragon::refreshTopMenu() {
+    if (m_topMenu)
+        m_topMenu->refresh(m_mission);
+}
 
 void Dragon::buildElementChart() {
     if (m_elementChart || !m_effectLayer)
@@ -38,17 +54,31 @@ void Dragon::updateElementChart() {
         m_elementChart->setIsVisible(SettingsSettings::isAttributeRelationshipOn());
 }
 
-void Dragon::showTroopInfo(DPlayerTroop* troop) {}
+void Dragon::showTroopInfo(DPlayerTroop* troop) {
+    if (m_troopInfo)
+        m_troopInfo->showFor(troop);
+}
 
-void Dragon::hideTroopInfo() {}
+void Dragon::hideTroopInfo() {
+    if (m_troopInfo)
+        m_troopInfo->hide();
+}
 
-void Dragon::addCoins(int coins) {}
+void Dragon::addCoins(int coins) {
+    if (m_topMenu)
+        m_topMenu->addCoins(coins);
+}
 
-void Dragon::addBoxes(int boxes) {}
+void Dragon::addBoxes(int boxes) {
+    if (m_topMenu)
+        m_topMenu->addBoxes(boxes);
+}
 
 void Dragon::openPauseMenu() {
-    if (!m_pauseContainer || !isPauseMenuClosed())
+    if (!m_pauseContainer || !m_pauseGroup || !isPauseMenuClosed())
         return;
+    if (DMainView* page = DMainView::create(m_pauseGroup))
+        page->push();
     CCLayerColor* shade = CCLayerColor::layerWithColorWidthHeight(ccc4(0, 0, 0, 0), 1000, 1000);
     m_pauseContainer->removeChildByTag(kTagPauseShade, true);
     m_pauseContainer->addChild(shade, -1, kTagPauseShade);

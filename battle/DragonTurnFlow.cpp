@@ -208,6 +208,7 @@ void Dragon::leave() {
     MissionInfo* mission = m_mission;
     if (mission)
         mission->retain();
+    DragonViewHost::uninstall(this);
     purgeAll();
     m_left = true;
     stopAllActions();

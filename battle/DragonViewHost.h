@@ -1,9 +1,9 @@
 #pragma once
 // DragonViewHost: what the battle's views (top bar, pause pages, wave and
-// boss banners) ask of the battle layer. The battle layer implements it and
-// installs itself while it lives; a test installs a stand-in. The views never
-// create a battle singleton to reach it, so a delayed call after the battle
-// was left finds no host and does nothing.
+// boss banners) ask of the battle layer. Dragon derives from it, installs
+// itself when it becomes the battle and uninstalls itself when it goes; a test
+// installs a stand-in. The views never create a battle singleton to reach it,
+// so a delayed call after the battle was left finds no host and does nothing.
 //
 // The host is not owned: install() remembers it, uninstall() forgets it (only
 // when it is still the one installed), and the world reset forgets it too.

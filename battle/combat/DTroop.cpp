@@ -10,6 +10,7 @@
 #include "battle/combat/ElementRules.h"
 #include "battle/skills/SkillIds.h"
 #include "battle/team/DPlayerTroopManager.h"
+#include "engine/director/CCDirector.h"
 #include "common/CardPictureFile.h"
 #include "engine/support/CCLog.h"
 #include "missions/SoldierCardAttributes.h"
@@ -205,9 +206,11 @@ float DTroop::widthForCardSize(int size) {
 }
 
 void DTroop::scaleBySize() {
-    const float width = getContentSize().width;
-    if (width > 0.f)
-        setScale(widthForCardSize(cardSize) / width);
+    // The widths are pixels of the 640-pixel-wide screen (10 is the whole
+    // screen), as the team row's positions are; the content size is points.
+    const float widthInPixels = getContentSize().width * CC_CONTENT_SCALE_FACTOR();
+    if (widthInPixels > 0.f)
+        setScale(widthForCardSize(cardSize) / widthInPixels);
 }
 
 void DTroop::initSkillCharge() {

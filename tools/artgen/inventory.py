@@ -16,7 +16,7 @@ IMAGES = """
 Alert_Bg_Small.png                   panel       540x460      -         -                              Other alert boxes
 AttackEffect_0_0.png                 effect      200x200      -         AttackEffect_0                 Elements and damage rules
 Attack_DetailLab.png                 panel       340x184      -         -                              Troop info pop-up
-Attack_ElementsCommunity.png         effect      300x300      -         DragonPics                     Battle layer and turn flow
+Attack_ElementsCommunity.png         effect      300x300      -         DragonPics DragonItems         Battle layer and turn flow
 Attack_ElementsDown.png              arrow       36x36       -         DragonPics DragonItems         Enemy unit
 Attack_ElementsUp.png                arrow       36x36       -         DragonPics DragonItems         Enemy unit
 Boss_Text.png                        plate       176x64       skull     DragonPics DragonItems         Wave and boss banners

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "battle/combat/DTroopSkillList.h"
+#include "engine/director/CCDirector.h"
 #include "tests/battle/combat/CombatFixture.h"
 
 namespace battletest {
@@ -45,7 +46,8 @@ TEST_F(TroopGLTest, WidthsBySizeAndEveryCardAtTheSmallest) {
     battleAgainst({{cardRecord(21, 2, 50, 300, 10, 1, ",\"cardSize\":4")}},
                   {teamFighter(cardRecord(7, 1, 100, 400, 10, 1, ",\"cardSize\":4"), 0)});
     DPlayerTroop* card = troop(0);
-    EXPECT_NEAR(card->getContentSize().width * card->getScaleX(), 98.f, 0.01f);
+    // 98 pixels on screen, whatever the content scale.
+    EXPECT_NEAR(card->getContentSize().width * CC_CONTENT_SCALE_FACTOR() * card->getScaleX(), 98.f, 0.01f);
     spawn();
     // Enemy pictures keep their own size.
     EXPECT_EQ(enemy(0)->getScaleX(), 1.f);

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "battle/board/DragonItem.h"
+#include "battle/labels/DValueLabel_Atlas.h"
+#include "battle/topmenu/DCardBox.h"
+#include "battle/topmenu/DragonTopMenu.h"
 #include "common/SettingsSettings.h"
+#include "common/pages/NavigatorViewGroup.h"
 #include "engine/layers/CCLayerColor.h"
 #include "engine/support/CCUserSettings.h"
 #include "missions/PlayerMaster.h"
@@ -44,6 +48,9 @@ TEST_F(DragonSavedStateGLTest, ARestartWithStateThreeResumesBoardHPAndRoundSkipp
     // The second round's banner (later rounds wait 2.8 s) and its enemies.
     EXPECT_NEAR(stepUntil([&] { return enemyCount() > 0; }), 4.4, 0.05);
     EXPECT_EQ(enemyCount(), static_cast<int>(resumed->getCurrentRound()->getSoldiers()->count()));
+    // The first round's dropped box shows on the bar, jiggling from the start.
+    EXPECT_STREQ(dragon->getTopMenu()->getBoxLabel()->getString(), "1");
+    EXPECT_NE(dragon->getTopMenu()->getCardBox()->getActionByTag(DCardBox::kJiggleTag), nullptr);
 }
 
 TEST_F(DragonSavedStateGLTest, TheLayoutIsWrittenColumnByColumnFromTheBottom) {
@@ -57,6 +64,22 @@ TEST_F(DragonSavedStateGLTest, TheLayoutIsWrittenColumnByColumnFromTheBottom) {
     EXPECT_EQ(Dragon::getSavedState(), Dragon::kStateFighting);
     // The mission's progress is saved with it.
     EXPECT_NE(MissionManager::loadCurrentMission(), nullptr);
+}
+
+TEST_F(DragonSavedStateGLTest, TheStopButtonPausesOnlyInThePlayersTurn) {
+    enter(makeMission());
+    DragonTopMenu* bar = dragon->getTopMenu();
+    ASSERT_NE(bar, nullptr);
+    bar->onStop(nullptr); // the banner runs
+    EXPECT_TRUE(dragon->isPauseMenuClosed());
+    PostCounter turns("PlayerControll");
+    ASSERT_LT(stepUntil([&] { return turns.count > 0; }), 30);
+    bar->onStop(nullptr);
+    EXPECT_FALSE(dragon->isPauseMenuClosed());
+    EXPECT_NE(dragon->getPauseContainer()->getChildByTag(Dragon::kTagPauseShade), nullptr);
+    // A second tap while it is open changes nothing.
+    bar->onStop(nullptr);
+    EXPECT_EQ(dragon->getPauseGroup()->viewCount(), 1);
 }
 
 TEST_F(DragonSavedStateGLTest, ClosingThePauseMenuFollowsTheElementSwitch) {

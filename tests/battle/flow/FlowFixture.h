@@ -85,11 +85,9 @@ protected:
     int enemyCount() {
         return dragon->getEnemyRow()->getChildren() ? dragon->getEnemyRow()->getChildren()->count() : 0;
     }
-    // Every enemy of the row and of the current round down.
+    // Every enemy of the current round down and gone from the row.
     void downTheRound() {
-        CCArray* enemies = dragon->getEnemyRow()->getChildren();
-        for (unsigned i = 0; enemies && i < enemies->count(); ++i)
-            static_cast<DTroop*>(enemies->objectAtIndex(i))->hp = 0;
+        dragon->getEnemyRow()->removeAllChildrenWithCleanup(true);
         CCArray* soldiers = dragon->currentRound()->getSoldiers();
         for (unsigned i = 0; i < soldiers->count(); ++i)
             static_cast<SoldierInfo*>(soldiers->objectAtIndex(i))->curHP = 0;

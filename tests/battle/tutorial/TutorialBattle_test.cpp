@@ -15,6 +15,7 @@
 #include "engine/platform/CCGLViewBridge.h"
 #include "net/resources/LocalizedStrings.h"
 #include "tests/battle/flow/FlowFixture.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -182,6 +183,31 @@ TEST_F(TutorialBattleGLTest, TheFirstBattleWalksThePlayerThroughItsStepsAndHolds
     confirm();
     EXPECT_EQ(rounds.count, roundsBeforeLine + 1) << "the held attack runs at (0,16)";
     EXPECT_LT(stepUntil([] { return at(0, 17); }, 6), 6) << "its last hit landed";
+}
+
+// At the game's own size (640 x 960 pixels), for the frame.
+class TutorialBattleFrameGLTest : public TutorialBattleGLTest {
+protected:
+    void SetUp() override {
+        contentScale = 2.f;
+        TutorialBattleGLTest::SetUp();
+    }
+};
+
+TEST_F(TutorialBattleFrameGLTest, ALostTutorialBattleIsRevivedForFree) {
+    tutorialAt(5, 1); // lesson 5's battle, past its first box
+    enter(makeMission());
+    PostCounter turns("PlayerControll");
+    ASSERT_LT(stepUntil([&] { return turns.count > 0 && openBox() == nullptr; }, 30), 30);
+    dragon->getTeam()->hp = 0;
+    dragon->afterAttack(DCombatInfo::create(0, false, 0));
+    ASSERT_LT(stepUntil([&] { return openBox() != nullptr; }, 3), 3);
+    advance(0.5); // popped in
+    EXPECT_NE(texts(openBox()).find(getLocalizedString("继续游戏？")), std::string::npos);
+    EXPECT_TRUE(golden::matches(drawFrame(), "tutorial/free_revive_box"));
+    confirm();
+    advance(0.5);
+    EXPECT_FLOAT_EQ(dragon->getTeam()->hp, dragon->getTeam()->maxHP) << "no gems asked";
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // The task list page: its rows, and what a tap does with the player's stamina.
 #include "common/popups/CCPopBox.h"
+#include "common/popups/DAlert.h"
+#include "common/widgets/CCButton.h"
 #include "missions/FriendsHelpSelectView.h"
 #include "missions/MissionInfo.h"
 #include "missions/Taskgroup.h"
@@ -177,6 +179,15 @@ TEST_F(TaskListPageGLTest, DuringTheTutorialTheChoiceStartsTheTaskAtOnce) {
     ASSERT_NE(choice, nullptr);
     EXPECT_EQ(choice->getTitleItem()->getRestPosition().x, 0) << "no back button in the tutorial";
     EXPECT_EQ(Novice::sharedNovice()->getSingleStep(), 1) << "the candidates advance (1,0) to (1,1)";
+    // (1,1) speaks first: its box holds every touch until its OK.
+    DAlert* box = nullptr;
+    CCArray* children = runningScene()->getChildren();
+    for (unsigned int i = 0; children && i < children->count() && !box; ++i)
+        box = dynamic_cast<DAlert*>(children->objectAtIndex(i));
+    ASSERT_NE(box, nullptr);
+    tap(box->getOkButton());
+    pass(0.6);
+    EXPECT_EQ(Novice::sharedNovice()->getSingleStep(), 2);
 
     tap(rowsOf(choice)[0]);
     pass(0.6);

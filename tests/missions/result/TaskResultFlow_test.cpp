@@ -2,6 +2,7 @@
 // game server: the request and its reply, the count-ups, the states, the
 // finishing steps and what stays on the device; a restart during the screen.
 #include "cards/Carddetialinfo.h"
+#include "common/popups/DAlert_Novice.h"
 #include "engine/labels/CCLabelAtlas.h"
 #include "missions/TaskCompletedSubViewFirstDone.h"
 #include "tests/missions/result/TaskResultFixture.h"
@@ -134,6 +135,40 @@ TEST_F(TaskResultFlowGLTest, ANewCardsDetailTakesTheTapsAndTheStateResumesAfterI
     advance(0.4);
     EXPECT_NE(view->getStateView(), state) << "then goes on as after a tap";
     ASSERT_TRUE(tapUntilClosed());
+}
+
+TEST_F(TaskResultFlowGLTest, InTheTutorialItsBoxComesBeforeTheFirstStateAndItsTabAfterTheLast) {
+    ASSERT_NE(winTask(10001), nullptr);
+    // The battle ended in the tutorial's sixth lesson.
+    CCUserSettings::sharedUserSettings()->setIntegerForKey(kNoviceSaveLocalMainStep, 6);
+    CCUserSettings::sharedUserSettings()->setIntegerForKey(kNoviceSaveLocalSingleStep, 9);
+    TaskCompletedView* view = openResultScreen();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(Novice::sharedNovice()->isMainStep(6));
+    awaitResult();
+    advance(1.2);
+    // (The missions page under the view moves its own tutorial steps on when
+    // it appears; the step the count-ups end at is set here.)
+    Novice::sharedNovice()->setSingleStep(9);
+    tapScreen();
+    tapScreen();
+    tapScreen();
+    advance(0.5);
+    ASSERT_EQ(view->getState(), TaskCompletedView::kStateFirstDone);
+    EXPECT_EQ(view->getStateView(), nullptr) << "the state waits for the box";
+    auto* box = findNodeOfType<DAlert_Novice>(runningScene());
+    ASSERT_NE(box, nullptr);
+    tapScreen(); // the box holds every tap
+    EXPECT_EQ(view->getState(), TaskCompletedView::kStateFirstDone);
+    box->onOk();
+    advance(0.5);
+    EXPECT_GT(view->getState(), TaskCompletedView::kStateFirstDone) << "no series reward: state 1 passed";
+    EXPECT_TRUE(Novice::sharedNovice()->isStep(6, 10));
+    ASSERT_TRUE(tapUntilClosed());
+    // (The tab it leads to may move the lesson on further by itself.)
+    EXPECT_FALSE(Novice::sharedNovice()->isStep(6, 10));
+    EXPECT_GE(Novice::sharedNovice()->getMainStep(), 6);
+    EXPECT_EQ(Navigator::shared()->currentTabIndex(), 4) << "the tutorial leads on to its tab";
 }
 
 TEST_F(TaskResultFlowGLTest, UntouchedTheLinesCountAndTheStatesStartAfterSixSeconds) {

@@ -12,6 +12,7 @@
 #include <GLES/gl.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,18 @@
 
 namespace resultstates {
 
+// Counts the ends and, like the result view, lets the state go at its end
+// (within finish), so a state that touches itself afterwards is caught.
 struct StateRecorder : TaskCompletedSubViewStateDelegate {
-    void onStateViewFinished() override { ++finished; }
+    void onStateViewFinished() override {
+        ++finished;
+        if (release)
+            release();
+    }
     void showNewCard(int cardId, int index) override { newCards.push_back({cardId, index}); }
     int finished = 0;
     std::vector<std::pair<int, int>> newCards;
+    std::function<void()> release;
 };
 
 class ResultFrame : public CCLayer {
@@ -87,6 +95,14 @@ public:
 
 class ResultStatesTest : public missionpages::MissionPagesTest {
 protected:
+    void SetUp() override {
+        MissionPagesTest::SetUp();
+        m_recorder.release = [this] {
+            if (m_frame)
+                m_frame->state = nullptr;
+            CC_SAFE_RELEASE_NULL(m_state);
+        };
+    }
     void TearDown() override {
         if (m_frame)
             m_frame->state = nullptr;

@@ -46,9 +46,6 @@ protected:
         sendTaskAll(MissionManager::sharedManager());
         ASSERT_TRUE(waitForReplies());
     }
-    // The node of the first visible label with this text, or null.
-    CCNode* labelNode(const std::string& text) { return findLabel(text); }
-
     std::vector<MissionInfo*> battles;
 };
 

@@ -1,0 +1,141 @@
+// The battle end to end, headless, against the local game server: from the
+// missions tab through the helper choice into the battle, won by injected
+// drags (a mission made to be won: every enemy keeps 1 HP), the tip and state
+// 1 back to the menus; a lost run's revive offer with the gems the server
+// holds, refused, failed and declined.
+#include <gtest/gtest.h>
+
+#include "engine/support/CCUserSettings.h"
+#include "net/records/PlayerRecord.h"
+#include "tests/battle/road/BattleRoadFixture.h"
+
+namespace {
+
+using battleroad::BattleRoadTest;
+using battleroad::TurnCounter;
+
+class BattleRoadGLTest : public BattleRoadTest {
+protected:
+    int clientGems() { return getUserGems(TelCom::shared()->getUserInfo()); }
+    int serverGems() { return getUserGems(serverUser()); }
+    void setServerGems(int gems) {
+        sql("UPDATE players SET gems = " + std::to_string(gems));
+        openWorld();
+    }
+};
+
+TEST_F(BattleRoadGLTest, AMissionWonByDragsEndsWithTheTipStateOneAndTheMenus) {
+    Dragon* dragon = enterBattle();
+    ASSERT_NE(dragon, nullptr);
+    MissionInfo* mission = dragon->getMission();
+    const int codenum = mission->getCodenum();
+    for (CCObject* round : *mission->getRounds())
+        for (CCObject* soldier : *static_cast<RoundInfo*>(round)->getSoldiers())
+            static_cast<SoldierInfo*>(soldier)->curHP = 1;
+    TurnCounter turns;
+    int seen = 0;
+    int moves = 0;
+    while (Dragon::getSavedState() != Dragon::kStateCleared && moves < 40) {
+        ASSERT_TRUE(nextTurn(turns, seen)) << "move " << moves;
+        if (Dragon::getSavedState() == Dragon::kStateCleared)
+            break;
+        ASSERT_TRUE(playMatchingMove()) << DItemLogicManager::sharedManager()->layoutText();
+        ++moves;
+    }
+    ASSERT_EQ(Dragon::getSavedState(), Dragon::kStateCleared);
+    EXPECT_GE(moves, mission->ports);
+    EXPECT_EQ(mission->roundIndex, mission->ports);
+
+    // The tip, then its OK (twice): one leave, back to the menus.
+    ASSERT_TRUE(runUntil([&] { return openBox() != nullptr; }, 3));
+    advance(0.3);
+    EXPECT_FALSE(boxTexts().empty());
+    DAlert* tip = openBox();
+    tap(tip->getOkButton());
+    tap(tip->getOkButton());
+    EXPECT_TRUE(Dragon::noInstance());
+    EXPECT_EQ(Dragon::getSavedState(), Dragon::kStateCleared);
+    EXPECT_EQ(CCUserSettings::sharedUserSettings()->getStringForKey(Dragon::kLayoutKey, "x"), "");
+    ASSERT_TRUE(runUntil([&] { return findNodeOfType<GameScene>(runningScene()) != nullptr; }, 3));
+
+    // The server saw the begin with the helper.
+    GameStatement run(*m_db, "SELECT codenum, helper_uid FROM runs");
+    ASSERT_TRUE(run.step());
+    EXPECT_EQ(run.integer(0), codenum);
+    EXPECT_FALSE(run.text(1).empty());
+}
+
+TEST_F(BattleRoadGLTest, ALostRunReachesTheReviveAndLeavesWithStateTwo) {
+    ASSERT_NE(enterBattle(), nullptr);
+    ASSERT_TRUE(reachTheReviveOffer());
+    EXPECT_NE(boxTexts().find("当前Gems:10"), std::string::npos) << boxTexts();
+    tapCancel();
+    ASSERT_NE(boxTexts().find("确定退出任务吗？"), std::string::npos) << boxTexts();
+    // Cancel offers again; decline once more and confirm.
+    tapCancel();
+    ASSERT_NE(boxTexts().find("是否恢复血量？"), std::string::npos) << boxTexts();
+    tapCancel();
+    tapOk();
+    EXPECT_TRUE(Dragon::noInstance());
+    EXPECT_EQ(Dragon::getSavedState(), Dragon::kStateLeft);
+    EXPECT_EQ(MissionManager::loadCurrentMission(), nullptr);
+    EXPECT_EQ(CCUserSettings::sharedUserSettings()->getStringForKey(Dragon::kLayoutKey, "x"), "");
+    EXPECT_EQ(serverGems(), 10);
+}
+
+TEST_F(BattleRoadGLTest, EnoughGemsPayTheReviveOnceAndTheTeamFightsOn) {
+    Dragon* dragon = enterBattle();
+    ASSERT_NE(dragon, nullptr);
+    ASSERT_TRUE(reachTheReviveOffer());
+    DAlert* offer = openBox();
+    tap(offer->getOkButton());
+    tap(offer->getOkButton());
+    ASSERT_TRUE(awaitServer());
+    advance(0.5);
+    EXPECT_EQ(serverGems(), 4) << "one request";
+    EXPECT_EQ(clientGems(), 4);
+    EXPECT_EQ(openBox(), nullptr);
+    EXPECT_FLOAT_EQ(dragon->getTeam()->hp, dragon->getTeam()->maxHP);
+    EXPECT_EQ(dragon->getEffectLayer()->getChildByTag(DSceneInfoManager::kTagGameOver), nullptr);
+    EXPECT_EQ(Dragon::getSavedState(), Dragon::kStateFighting);
+}
+
+TEST_F(BattleRoadGLTest, TooFewGemsShowTheNoticeAndTheOfferComesBack) {
+    setServerGems(5);
+    ASSERT_NE(enterBattle(), nullptr);
+    ASSERT_TRUE(reachTheReviveOffer());
+    tapOk();
+    EXPECT_NE(boxTexts().find("GEMS不足！"), std::string::npos) << boxTexts();
+    EXPECT_NE(boxTexts().find("当前gems:5, 马上去购买！"), std::string::npos) << boxTexts();
+    tapOk();
+    EXPECT_NE(boxTexts().find("是否恢复血量？"), std::string::npos) << boxTexts();
+    EXPECT_EQ(serverGems(), 5);
+    EXPECT_EQ(clientGems(), 5);
+}
+
+TEST_F(BattleRoadGLTest, ARefusalOrATransportFailureGivesTheGemsBackAndOffersAgain) {
+    ASSERT_NE(enterBattle(), nullptr);
+    ASSERT_TRUE(reachTheReviveOffer());
+    // The server spent gems elsewhere meanwhile: it refuses.
+    setServerGems(3);
+    tapOk();
+    ASSERT_TRUE(awaitServer());
+    advance(0.5);
+    EXPECT_NE(join(queuedAlertTexts()).find("Gems 使用失败"), std::string::npos) << join(queuedAlertTexts());
+    EXPECT_EQ(clientGems(), 10) << "given back";
+    pressQueuedAlertButton();
+    ASSERT_NE(boxTexts().find("当前Gems:10"), std::string::npos) << boxTexts();
+
+    // The server is gone: the network error, the gems back, the offer again.
+    m_http->stop();
+    tapOk();
+    ASSERT_TRUE(awaitServer());
+    advance(0.5);
+    EXPECT_NE(join(queuedAlertTexts()).find("网络错误"), std::string::npos) << join(queuedAlertTexts());
+    EXPECT_EQ(clientGems(), 10);
+    pressQueuedAlertButton();
+    EXPECT_NE(boxTexts().find("是否恢复血量？"), std::string::npos) << boxTexts();
+    EXPECT_GT(Dragon::sharedDragon()->getTeam()->maxHP, Dragon::sharedDragon()->getTeam()->hp);
+}
+
+} // namespace
