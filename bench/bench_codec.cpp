@@ -111,6 +111,24 @@ void BM_ParseJSONNode(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseJSONNode);
 
+// Finding every member of one large object by name, as a catalogue keyed by
+// id is read: each lookup should cost the same however large the object is.
+void BM_FindEveryMember(benchmark::State& state) {
+    const size_t count = static_cast<size_t>(state.range(0));
+    JSONNode object = JSONNode::object();
+    std::vector<std::string> names;
+    names.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        names.push_back("card_" + std::to_string(i * 7919 % count));
+        object.push_back(names.back(), JSONNode(static_cast<long long>(i)));
+    }
+    for (auto _ : state)
+        for (const std::string& name : names)
+            benchmark::DoNotOptimize(object.find(name));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(count));
+}
+BENCHMARK(BM_FindEveryMember)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // What a request's worker pays for its reply.
 void BM_DecodeAndParse(benchmark::State& state) {
     const std::string& body = replyBody();

@@ -1,10 +1,15 @@
 // Frame time of a 640 x 960 scene of N blended 64 x 64 sprites drawn by the
 // engine (director, node visits, one draw per sprite), beside a plain GLES 1.1
-// loop drawing the same quads in the same headless context. The engine's
-// overhead is the ratio of the two at the same N.
+// loop drawing the same quads in the same headless context, frames of the two
+// taken in turn. The engine's overhead is the ratio of the main thread's CPU
+// time of the two at the same N (wall time hides it behind the rasteriser's
+// threads).
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -69,14 +74,31 @@ Stage& stage() {
     return s;
 }
 
-void BM_EngineSprites(benchmark::State& state) {
-    Stage& s = stage();
-    if (!s.view) {
-        state.SkipWithError("no headless GL context");
-        return;
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double wallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Wall and main-thread CPU time of a run of frames.
+struct FrameTimes {
+    double wall = 0, cpu = 0;
+    template <typename Frame> void measure(Frame&& frame) {
+        const double wallBefore = wallSeconds(), cpuBefore = threadCpuSeconds();
+        frame();
+        cpu += threadCpuSeconds() - cpuBefore;
+        wall += wallSeconds() - wallBefore;
     }
+};
+
+// The engine's frames: a scene of N sprites run by the director.
+void prepareEngineScene(Stage& s, int count) {
     CCScene* scene = CCScene::node();
-    for (const CCPoint& p : Stage::positions(int(state.range(0)))) {
+    for (const CCPoint& p : Stage::positions(count)) {
         CCSprite* sprite = CCSprite::spriteWithTexture(s.texture);
         // Pictures from files are premultiplied; draw the way they do.
         sprite->setBlendFunc({CC_BLEND_SRC, CC_BLEND_DST});
@@ -89,28 +111,29 @@ void BM_EngineSprites(benchmark::State& state) {
     else
         director->runWithScene(scene);
     director->mainLoop(); // switches to the scene
-    for (auto _ : state) {
-        s.clock.advance(1.0 / 60);
-        director->mainLoop();
-        glFinish();
-    }
 }
 
-void BM_PlainGLQuads(benchmark::State& state) {
-    Stage& s = stage();
-    if (!s.view) {
-        state.SkipWithError("no headless GL context");
-        return;
-    }
+void engineFrame(Stage& s) {
+    s.clock.advance(1.0 / 60);
+    CCDirector::sharedDirector()->mainLoop();
+    glFinish();
+}
+
+// The floor: the same quads, already placed, drawn by a plain GLES 1.1 loop.
+std::vector<ccTexturedQuad> rawQuads(int count) {
     std::vector<ccTexturedQuad> quads;
-    for (const CCPoint& p : Stage::positions(int(state.range(0)))) {
+    for (const CCPoint& p : Stage::positions(count)) {
         ccTexturedQuad quad{};
         ccSpriteQuadSetVertices(&quad, CCPoint(p.x - kSide / 2, p.y - kSide / 2), CCSize(kSide, kSide));
         ccSpriteQuadSetTexCoords(&quad, CCRect(0, 0, kSide, kSide), false, false, false, kSide, kSide);
         ccSpriteQuadSetColor(&quad, ccc4(255, 255, 255, 255));
         quads.push_back(quad);
     }
-    // The director's 2D projection is still in place.
+    return quads;
+}
+
+void rawFrame(Stage& s, const std::vector<ccTexturedQuad>& quads) {
+    // The director's 2D projection is in place; its frame leaves these off.
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glEnable(GL_BLEND);
@@ -121,21 +144,55 @@ void BM_PlainGLQuads(benchmark::State& state) {
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glBindTexture(GL_TEXTURE_2D, s.texture->getName());
     constexpr GLsizei stride = sizeof(ccTexturedVertex);
-    for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        for (const ccTexturedQuad& quad : quads) {
-            const char* base = reinterpret_cast<const char*>(&quad);
-            glVertexPointer(3, GL_FLOAT, stride, base + offsetof(ccTexturedVertex, vertices));
-            glColorPointer(4, GL_UNSIGNED_BYTE, stride, base + offsetof(ccTexturedVertex, colors));
-            glTexCoordPointer(2, GL_FLOAT, stride, base + offsetof(ccTexturedVertex, texCoords));
-            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        }
-        s.view->swapBuffers();
-        glFinish();
+    glClear(GL_COLOR_BUFFER_BIT);
+    for (const ccTexturedQuad& quad : quads) {
+        const char* base = reinterpret_cast<const char*>(&quad);
+        glVertexPointer(3, GL_FLOAT, stride, base + offsetof(ccTexturedVertex, vertices));
+        glColorPointer(4, GL_UNSIGNED_BYTE, stride, base + offsetof(ccTexturedVertex, colors));
+        glTexCoordPointer(2, GL_FLOAT, stride, base + offsetof(ccTexturedVertex, texCoords));
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
+    glDisable(GL_TEXTURE_2D);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    s.view->swapBuffers();
+    glFinish();
+}
+
+// One engine frame, then one raw frame, in turn, so both meet the same
+// machine (other programs, clock changes). Per frame: engine_ms and raw_ms
+// wall time, engine_cpu_ms and raw_cpu_ms the main thread's own CPU time (the
+// rasteriser's threads are not in it), cpu_ratio the engine's CPU over the raw
+// loop's: the engine's own overhead.
+void BM_EngineBesideRaw(benchmark::State& state) {
+    Stage& s = stage();
+    if (!s.view) {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    const int count = static_cast<int>(state.range(0));
+    prepareEngineScene(s, count);
+    const std::vector<ccTexturedQuad> quads = rawQuads(count);
+    FrameTimes engine, raw;
+    for (auto _ : state) {
+        engine.measure([&s] { engineFrame(s); });
+        raw.measure([&s, &quads] { rawFrame(s, quads); });
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["engine_ms"] = engine.wall * 1e3 / frames;
+    state.counters["engine_cpu_ms"] = engine.cpu * 1e3 / frames;
+    state.counters["raw_ms"] = raw.wall * 1e3 / frames;
+    state.counters["raw_cpu_ms"] = raw.cpu * 1e3 / frames;
+    state.counters["cpu_ratio"] = raw.cpu > 0 ? engine.cpu / raw.cpu : 0;
 }
 
 } // namespace
 
-BENCHMARK(BM_EngineSprites)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlainGLQuads)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EngineBesideRaw)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Iterations(100)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

@@ -2,6 +2,20 @@
 
 #include "engine/actions/CCActionTargets.h"
 
+namespace {
+
+// Calls a selector on its target, all three passed as copies. Written inside
+// execute() as (m_pSelectorTarget->*selector)(m_member), GCC 12's
+// undefined-behaviour build read the member through a wrong `this` whenever
+// the target's class has more than one base (pages with delegates), and the
+// call got garbage for its argument.
+template <typename Selector, typename... Argument>
+void callSelector(CCObject* target, Selector selector, Argument... argument) {
+    (target->*selector)(argument...);
+}
+
+} // namespace
+
 // ---- CCCallFunc ----
 
 CCCallFunc* CCCallFunc::actionWithTarget(CCObject* selectorTarget, SEL_CallFunc selector) {
@@ -29,7 +43,7 @@ void CCCallFunc::startWithTarget(CCObject* target) {
 
 void CCCallFunc::execute() {
     if (m_pCallFunc)
-        (m_pSelectorTarget->*m_pCallFunc)();
+        callSelector(m_pSelectorTarget, m_pCallFunc);
 }
 
 // ---- CCCallFuncN ----
@@ -52,7 +66,7 @@ CCObject* CCCallFuncN::copyWithZone(CCZone* zone) {
 
 void CCCallFuncN::execute() {
     if (m_pCallFuncN)
-        (m_pSelectorTarget->*m_pCallFuncN)(ccActionNode(m_pTarget));
+        callSelector(m_pSelectorTarget, m_pCallFuncN, ccActionNode(m_pTarget));
 }
 
 // ---- CCCallFuncO ----
@@ -82,13 +96,8 @@ CCObject* CCCallFuncO::copyWithZone(CCZone* zone) {
 }
 
 void CCCallFuncO::execute() {
-    if (!m_pCallFuncO)
-        return;
-    // Read into locals first: GCC 12's undefined-behaviour checker misreads
-    // `this` when a member-function-pointer call takes a member as argument.
-    CCObject* receiver = m_pSelectorTarget;
-    CCObject* object = m_pObject;
-    (receiver->*m_pCallFuncO)(object);
+    if (m_pCallFuncO)
+        callSelector(m_pSelectorTarget, m_pCallFuncO, m_pObject);
 }
 
 // ---- CCCallFunc0 ----
@@ -112,5 +121,5 @@ CCObject* CCCallFunc0::copyWithZone(CCZone* zone) {
 
 void CCCallFunc0::execute() {
     if (m_pCallFunc0)
-        (m_pSelectorTarget->*m_pCallFunc0)(m_pData);
+        callSelector(m_pSelectorTarget, m_pCallFunc0, m_pData);
 }

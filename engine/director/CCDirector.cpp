@@ -13,6 +13,7 @@
 #include "engine/platform/CCGLView.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "engine/support/CCAutoreleasePool.h"
+#include "engine/support/CCContentScale.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCMainThreadQueue.h"
 #include "engine/support/CCNotificationCenter.h"
@@ -60,6 +61,7 @@ bool CCDirector::init() {
     m_eProjection = kCCDirectorProjectionDefault;
     m_obWinSizeInPoints = m_obWinSizeInPixels = CCSizeZero;
     m_fContentScaleFactor = 1.f;
+    CCContentScale::setFactor(1.f);
     m_bIsContentScaleSupported = false;
     m_bRetinaDisplay = false;
     CCPoolManager::sharedPoolManager()->push();
@@ -210,6 +212,7 @@ void CCDirector::setContentScaleFactor(float scale) {
     if (scale == m_fContentScaleFactor)
         return;
     m_fContentScaleFactor = scale;
+    CCContentScale::setFactor(scale);
     m_obWinSizeInPixels = CCSize(m_obWinSizeInPoints.width * scale, m_obWinSizeInPoints.height * scale);
     if (m_pobOpenGLView)
         updateContentScaleFactor();
@@ -444,6 +447,7 @@ void CCDirector::purgeSharedDirectorSettings() {
     director->m_eProjection = kCCDirectorProjectionDefault;
     director->m_obWinSizeInPoints = director->m_obWinSizeInPixels = CCSizeZero;
     director->m_fContentScaleFactor = 1.f;
+    CCContentScale::setFactor(1.f);
     director->m_bIsContentScaleSupported = false;
     director->m_bRetinaDisplay = false;
     director->m_dAnimationInterval = director->m_dOldAnimationInterval = 1.0 / 60;

@@ -11,6 +11,7 @@
 // Ownership: the label owns its texture (a new one for every new text).
 // Factories return autoreleased labels. Main thread only.
 #include <string>
+#include <typeinfo>
 
 #include "engine/labels/CCLabelProtocol.h"
 #include "engine/sprites/CCSprite.h"
@@ -48,6 +49,10 @@ public:
     int getAlignment() const { return m_eAlignment; }
     const std::string& getFontName() const { return m_sFontName; }
     float getFontSize() const { return m_fFontSize; }
+
+protected:
+    // A label draws its text's quad alone (not so a subclass that adds drawing).
+    bool drawsOnlyItsQuad() const override { return typeid(*this) == typeid(CCLabelTTF); }
 
 private:
     CCSize m_tDimensions;

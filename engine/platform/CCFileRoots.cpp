@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/platform/CCExecutablePath.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCWorldReset.h"
 
@@ -59,11 +60,8 @@ std::string xdgFolder(const char* variable, const char* fallbackBelowHome) {
 }
 
 std::string executableDir() {
-    std::error_code error;
-    fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    if (error)
-        return absoluteFolder(".");
-    return withSlash(exe.parent_path().string());
+    const std::string folder = ccExecutableFolder();
+    return folder.empty() ? absoluteFolder(".") : withSlash(folder);
 }
 
 void makeFolder(const std::string& folder) {

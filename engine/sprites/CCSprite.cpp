@@ -3,8 +3,10 @@
 #include <GLES/gl.h>
 
 #include <cstddef>
+#include <typeinfo>
 
 #include "engine/director/CCDirector.h"
+#include "engine/nodes/CCCamera.h"
 #include "engine/sprites/CCSpriteFrame.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "engine/sprites/CCSpriteQuad.h"
@@ -208,7 +210,34 @@ void CCSprite::updateBlendFunc() {
     }
 }
 
+bool CCSprite::drawsOnlyItsQuad() const {
+    return typeid(*this) == typeid(CCSprite);
+}
+
+void CCSprite::visit() {
+    const bool leaf = !m_pChildren || m_pChildren->count() == 0;
+    if (!m_bIsVisible || !leaf || m_pGrid || (m_pCamera && m_pCamera->getDirty()) || !drawsOnlyItsQuad()) {
+        CCNode::visit();
+        return;
+    }
+    // What glMultMatrixf and the vertex-z translation would do to each corner.
+    const CCAffineTransform t = nodeToParentTransform();
+    ccTexturedQuad placed = m_sQuad;
+    for (ccTexturedVertex* corner : {&placed.tl, &placed.bl, &placed.tr, &placed.br}) {
+        ccVertex3F& v = corner->vertices;
+        const float x = v.x, y = v.y;
+        v.x = t.a * x + t.c * y + t.tx;
+        v.y = t.b * x + t.d * y + t.ty;
+        v.z += m_fVertexZ;
+    }
+    drawQuad(placed);
+}
+
 void CCSprite::draw() {
+    drawQuad(m_sQuad);
+}
+
+void CCSprite::drawQuad(const ccTexturedQuad& quad) {
     const bool ownBlend = m_sBlendFunc.src != CC_BLEND_SRC || m_sBlendFunc.dst != CC_BLEND_DST;
     if (ownBlend)
         glBlendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);
@@ -221,7 +250,7 @@ void CCSprite::draw() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
 
-    const char* base = reinterpret_cast<const char*>(&m_sQuad);
+    const char* base = reinterpret_cast<const char*>(&quad);
     constexpr GLsizei kStride = sizeof(ccTexturedVertex);
     glVertexPointer(3, GL_FLOAT, kStride, base + offsetof(ccTexturedVertex, vertices));
     glColorPointer(4, GL_UNSIGNED_BYTE, kStride, base + offsetof(ccTexturedVertex, colors));

@@ -45,6 +45,12 @@ public:
 
     // Nothing when the child already has that z order.
     void reorderChild(CCNode* child, int zOrder) override;
+    // A sprite that draws only its quad (drawsOnlyItsQuad, no children, no grid,
+    // no camera moved) places the quad in its parent's space itself and draws
+    // it under the parent's matrix: the same pixels, without the matrix push,
+    // multiply and pop per sprite that cost the GL driver a state change each.
+    // Any other sprite is visited as every node is.
+    void visit() override;
     void draw() override;
 
     // Shows rect (points) of the texture, unrotated and untrimmed.
@@ -102,6 +108,13 @@ protected:
         object->autorelease();
         return object;
     }
+
+    // Whether this class draws nothing but CCSprite::draw's quad, so visit may
+    // draw the quad placed. True for CCSprite itself only: a subclass says so
+    // for itself (a class the engine does not know might draw more).
+    virtual bool drawsOnlyItsQuad() const;
+    // Binds the texture and draws quad with the sprite's blending.
+    void drawQuad(const ccTexturedQuad& quad);
 
     void updateTextureCoords(const CCRect& rectInPixels);
     void updateColor();

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "engine/director/CCDirector.h"
 #include "engine/platform/CCFileRoots.h"
 #include "engine/platform/CCMessageBox.h"
+#include "engine/support/CCContentScale.h"
 #include "engine/support/CCPropertyList.h"
 #include "engine/support/CCString.h"
 
@@ -16,7 +16,7 @@ namespace {
 const char* const kHDMarker = "-hd";
 
 bool isHighResolution() {
-    return CCDirector::sharedDirector()->getContentScaleFactor() == 2.0f;
+    return CCContentScale::factor() == 2.0f;
 }
 
 bool pathExists(const std::string& path) {

@@ -1,7 +1,7 @@
 #pragma once
 // How the engine finds and reads its files. No state of its own: the folders
-// come from the platform (engine/platform/CCFileRoots.h), the content scale from
-// the director.
+// come from the platform (engine/platform/CCFileRoots.h), the content scale
+// from engine/support/CCContentScale.h (the director's, without the director).
 //
 // Resource names are resolved in the bundle (the read-only resources folder).
 // At content scale 2 every resource is first looked for as its "-hd" variant,

@@ -1,14 +1,13 @@
 #include "net/config/GameConfig.h"
 
+#include "engine/platform/CCExecutablePath.h"
 #include "engine/support/CCLog.h"
-#include "net/json/JSONNode.h"
 #include "engine/support/CCWorldReset.h"
+#include "net/json/JSONFile.h"
 
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 #ifndef QM_SOURCE_CONFIG_FILE
@@ -21,16 +20,6 @@ constexpr const char* kRelativePath = "resources/config/game.json";
 
 bool fileExists(const std::string& path) {
     return !path.empty() && access(path.c_str(), R_OK) == 0;
-}
-
-std::string executableFolder() {
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0)
-        return {};
-    std::string text(path, static_cast<size_t>(length));
-    const size_t slash = text.rfind('/');
-    return slash == std::string::npos ? std::string() : text.substr(0, slash);
 }
 
 } // namespace
@@ -50,7 +39,7 @@ GameConfig& GameConfig::shared() {
 std::string GameConfig::defaultPath() {
     if (const char* chosen = std::getenv("QM_CONFIG_FILE"); chosen && *chosen)
         return chosen;
-    const std::string beside = executableFolder() + "/" + kRelativePath;
+    const std::string beside = ccExecutableFolder() + "/" + kRelativePath;
     if (fileExists(beside))
         return beside;
     return QM_SOURCE_CONFIG_FILE;
@@ -60,25 +49,17 @@ bool GameConfig::loadFile(const std::string& path) {
     std::map<std::string, std::string, std::less<>> values;
     std::set<std::string, std::less<>> nonText;
     bool loaded = false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        CCLOGERROR("GameConfig: cannot read the configuration file \"%s\"", path.c_str());
+    std::string error;
+    std::optional<JSONNode> root = readJSONFile(path, &error);
+    if (!root) {
+        CCLOGERROR("GameConfig: %s", error.c_str());
     } else {
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string error;
-        std::optional<JSONNode> root = JSONNode::parse(text.str(), &error);
-        if (!root || !root->isObject()) {
-            CCLOGERROR("GameConfig: \"%s\" is no JSON object (%s)", path.c_str(),
-                       root ? "another kind of value" : error.c_str());
-        } else {
-            for (const auto& member : root->members()) {
-                values[member.name] = member.value.asString();
-                if (member.value.type() != JSONType::String)
-                    nonText.insert(member.name);
-            }
-            loaded = true;
+        for (const auto& member : root->members()) {
+            values[member.name] = member.value.asString();
+            if (member.value.type() != JSONType::String)
+                nonText.insert(member.name);
         }
+        loaded = true;
     }
     std::lock_guard<std::mutex> hold(m_mutex);
     m_file = std::move(values);

@@ -175,21 +175,12 @@ const std::string& JSONNode::nameAt(size_t index) const {
 JSONNode JSONNode::find(std::string_view name) const {
     if (type() != JSONType::Object)
         return {};
-    for (const auto& member : m_value->members) {
-        if (member.name == name)
-            return member.value;
-    }
-    return {};
+    const size_t at = m_value->index.find(m_value->members, name);
+    return at == JSONNameIndex::npos ? JSONNode() : m_value->members[at].value;
 }
 
 bool JSONNode::has(std::string_view name) const {
-    if (type() != JSONType::Object)
-        return false;
-    for (const auto& member : m_value->members) {
-        if (member.name == name)
-            return true;
-    }
-    return false;
+    return type() == JSONType::Object && m_value->index.find(m_value->members, name) != JSONNameIndex::npos;
 }
 
 void JSONNode::push_back(std::string_view name, const JSONNode& child) {
@@ -202,8 +193,11 @@ void JSONNode::push_back(std::string_view name, const JSONNode& child) {
     // A value inside itself could never be written out.
     if (child.m_value == m_value)
         return;
+    const JSONMember* before = m_value->members.data();
     m_value->members.push_back(
         JSONMember{m_value->type == JSONType::Object ? std::string(name) : std::string(), child});
+    if (m_value->type == JSONType::Object)
+        m_value->index.appended(m_value->members, before);
 }
 
 void JSONNode::push_back(const JSONNode& child) {
@@ -221,6 +215,7 @@ bool JSONNode::erase(std::string_view name) {
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->name == name) {
             list.erase(it);
+            m_value->index.drop(); // the members after it moved
             return true;
         }
     }
@@ -228,8 +223,10 @@ bool JSONNode::erase(std::string_view name) {
 }
 
 void JSONNode::clear() {
-    if (m_value)
-        m_value->members.clear();
+    if (!m_value)
+        return;
+    m_value->members.clear();
+    m_value->index.drop();
 }
 
 JSONNode JSONNode::duplicate() const {

@@ -25,6 +25,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "net/json/JSONNameIndex.h"
+
 enum class JSONType { Null, String, Number, Bool, Array, Object };
 
 struct JSONMember;
@@ -95,7 +97,8 @@ public:
     const std::vector<JSONMember>& members() const;
 
     // First member of an object with that name; a null handle (exists() false)
-    // when there is none or this is no object.
+    // when there is none or this is no object. Constant time on large objects
+    // (net/json/JSONNameIndex.h).
     JSONNode find(std::string_view name) const;
     bool has(std::string_view name) const;
 
@@ -130,4 +133,5 @@ struct JSONValue {
     bool boolean = false;
     std::string text;                // string bytes or number digits
     std::vector<JSONMember> members; // array elements or object members
+    JSONNameIndex index;             // objects' names; kept in step by JSONNode
 };

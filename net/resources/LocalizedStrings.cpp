@@ -1,12 +1,11 @@
 #include "net/resources/LocalizedStrings.h"
 
-#include <fstream>
+#include <filesystem>
 #include <map>
-#include <sstream>
 
 #include "engine/platform/CCFileRoots.h"
 #include "engine/support/CCLog.h"
-#include "net/json/JSONNode.h"
+#include "net/json/JSONFile.h"
 
 namespace {
 
@@ -22,16 +21,13 @@ const Table& table() {
         return s_table;
     s_table.path = path;
     s_table.entries.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::error_code ignored;
+    if (!std::filesystem::exists(path, ignored))
         return s_table; // no table: every text shows itself
-    std::stringstream bytes;
-    bytes << in.rdbuf();
     std::string error;
-    std::optional<JSONNode> parsed = JSONNode::parse(bytes.str(), &error);
-    if (!parsed || !parsed->isObject()) {
-        CCLOGERROR("localized strings: %s is not a JSON object (%s); texts show their keys", path.c_str(),
-                   error.empty() ? "not an object" : error.c_str());
+    std::optional<JSONNode> parsed = readJSONFile(path, &error);
+    if (!parsed) {
+        CCLOGERROR("localized strings: %s; texts show their keys", error.c_str());
         return s_table;
     }
     for (const JSONMember& member : parsed->members())

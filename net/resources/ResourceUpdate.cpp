@@ -15,6 +15,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/platform/CCExecutablePath.h"
 #include "engine/platform/CCFileRoots.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCWorldReset.h"
@@ -290,9 +291,7 @@ std::string getBundleDir() {
 std::string getExecutablePath() {
     if (const char* exec = std::getenv("exec"); exec && *exec)
         return exec;
-    char path[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
+    return ccExecutablePath();
 }
 
 std::string getFileMD5(const std::string& path) {

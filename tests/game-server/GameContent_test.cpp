@@ -54,7 +54,7 @@ TEST(GameContentTest, BrokenContentNamesTheFileAndEntry) {
         {"players.json", R"("card_id": 7,)", R"("card_id": 7000,)",
          "players.json: player 900001, leader: card 7000"},
         {"skills.json", R"("1": {)", R"("950": {)", "skills.json: skill 950: is not a skill the game knows"},
-        {"skills.json", "{", "{{", "skills.json: is not a JSON object"},
+        {"skills.json", "{", "{{", "skills.json is not JSON"},
     };
     for (const Case& c : cases) {
         TempFolder folder;

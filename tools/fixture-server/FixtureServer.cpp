@@ -20,6 +20,7 @@
 
 #include "net/codec/RequestCodec.h"
 #include "net/config/GameConfig.h"
+#include "net/json/JSONFile.h"
 #include "tools/fixture-server/ServerProgram.h"
 
 namespace fs = std::filesystem;
@@ -419,14 +420,14 @@ JSONNode FixtureServer::replyFor(const std::string& act) {
             reply = it->second.duplicate();
     }
     if (!reply.exists()) {
-        std::optional<std::string> text = readFile(fs::path(m_contentDir) / "acts" / (act + ".json"));
-        if (!text)
+        const fs::path file = fs::path(m_contentDir) / "acts" / (act + ".json");
+        std::error_code ignored;
+        if (!fs::exists(file, ignored))
             return JSONNode();
         std::string error;
-        std::optional<JSONNode> parsed = JSONNode::parse(*text, &error);
-        if (!parsed || !parsed->isObject()) {
-            std::fprintf(stderr, "fixture-server: content of %s is not a JSON object (%s)\n", act.c_str(),
-                         error.c_str());
+        std::optional<JSONNode> parsed = readJSONFile(file.string(), &error);
+        if (!parsed) {
+            std::fprintf(stderr, "fixture-server: the reply of %s: %s\n", act.c_str(), error.c_str());
             return JSONNode();
         }
         reply = *parsed;
@@ -539,9 +540,8 @@ void FixtureServer::handleResource(const httplib::Request& req, httplib::Respons
 void FixtureServer::handleNotice(const httplib::Request& req, httplib::Response& res) {
     // notice.json: {"pages": [[html, ...], ...]}; a page past the end is empty.
     JSONNode pages;
-    if (std::optional<std::string> text = readFile(fs::path(m_contentDir) / "notice.json"))
-        if (std::optional<JSONNode> parsed = JSONNode::parse(*text))
-            pages = parsed->find("pages");
+    if (std::optional<JSONNode> notice = readJSONFile((fs::path(m_contentDir) / "notice.json").string()))
+        pages = notice->find("pages");
     const long long page = req.has_param("page") ? std::atoll(req.get_param_value("page").c_str()) : 0;
     JSONNode reply = JSONNode::object();
     reply.push_back("pages", JSONNode(static_cast<long long>(pages.size())));

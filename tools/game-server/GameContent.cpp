@@ -1,8 +1,8 @@
 #include "tools/game-server/GameContent.h"
 
-#include <fstream>
-#include <iterator>
 #include <set>
+
+#include "net/json/JSONFile.h"
 
 namespace {
 
@@ -19,14 +19,10 @@ struct Where {
 };
 
 JSONNode readJson(const std::string& dir, const std::string& name) {
-    std::ifstream in(dir + "/" + name, std::ios::binary);
-    if (!in)
-        Where{name, ""}.fail("cannot be read from " + dir);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string error;
-    std::optional<JSONNode> parsed = JSONNode::parse(text, &error);
-    if (!parsed || !parsed->isObject())
-        Where{name, ""}.fail("is not a JSON object (" + error + ")");
+    std::optional<JSONNode> parsed = readJSONFile(dir + "/" + name, &error);
+    if (!parsed)
+        throw ContentError(error);
     return *parsed;
 }
 

@@ -9,6 +9,7 @@
 
 #include <httplib.h>
 
+#include "net/json/JSONFile.h"
 #include "tools/fixture-server/ServerProgram.h"
 
 namespace fs = std::filesystem;
@@ -60,9 +61,8 @@ bool GameHttpServer::start(int port) {
     });
     m_server->Get("/notice.php", [this](const httplib::Request& req, httplib::Response& out) {
         JSONNode pages;
-        if (std::optional<std::string> text = readFile(fs::path(m_content.dir) / "notice.json"))
-            if (std::optional<JSONNode> parsed = JSONNode::parse(*text))
-                pages = parsed->find("pages");
+        if (std::optional<JSONNode> notice = readJSONFile((fs::path(m_content.dir) / "notice.json").string()))
+            pages = notice->find("pages");
         const long long page = req.has_param("page") ? std::atoll(req.get_param_value("page").c_str()) : 0;
         JSONNode reply = JSONNode::object();
         reply.push_back("pages", JSONNode(static_cast<long long>(pages.size())));

@@ -124,6 +124,40 @@ TEST_F(CallBackTest, CopiesAndReversesCallTheSameFunctionWithTheSameArguments) {
     EXPECT_EQ(receiver->datas, (std::vector<void*>{&data, &data}));
 }
 
+// Pages are nodes with delegate bases besides; their rows keep a call-back
+// and execute it on a tap. Each kind must reach such a target with its
+// argument (a call with a data member once read it through a wrong `this`).
+class Delegate {
+public:
+    virtual ~Delegate() = default;
+    virtual void scrolled() {}
+};
+class Page : public CCNode, public Delegate {
+public:
+    void call() { calls.push_back(nullptr); }
+    void callNode(CCNode* node) { calls.push_back(node); }
+    void callObject(CCObject* object) { calls.push_back(object); }
+    void callData(void* data) { calls.push_back(data); }
+    std::vector<void*> calls;
+};
+
+TEST_F(CallBackTest, EachKindReachesATargetWithSeveralBases) {
+    Page* page = new Page();
+    CCNode* row = runningNode();
+    CCCallFunc* kinds[] = {
+        CCCallFunc::actionWithTarget(page, callfunc_selector(Page::call)),
+        CCCallFuncN::actionWithTarget(page, callfuncN_selector(Page::callNode)),
+        CCCallFuncO::actionWithTarget(page, callfuncO_selector(Page::callObject), row),
+        CCCallFunc0::actionWithTarget(page, callfunc0_selector(Page::callData), row),
+    };
+    for (CCCallFunc* kind : kinds) {
+        kind->execute();      // kept by a row, executed on a tap
+        row->runAction(kind); // run as an action on the row
+    }
+    EXPECT_EQ(page->calls, (std::vector<void*>{nullptr, nullptr, nullptr, row, row, row, row, row}));
+    page->release();
+}
+
 TEST_F(CallBackTest, ACallBackStartedAgainCallsAgain) {
     CCNode* node = runningNode();
     CCAction* action = CCCallFunc::actionWithTarget(receiver, callfunc_selector(Receiver::call));

@@ -138,4 +138,66 @@ TEST_F(CCSpriteGLTest, StraightAlphaTexturesBlendWithSourceAlpha) {
     EXPECT_EQ((centre >> 16) & 0xFF, 0u);
 }
 
+// A lone sprite places its quad itself instead of multiplying the GL matrix;
+// the pixels must be those of the matrix path, which a sprite with a child
+// still takes. Every part of the node transform, inside a turned parent, at
+// both content scales.
+TEST_F(CCSpriteGLTest, ALoneSpriteDrawsTheSamePixelsAsThroughTheMatrix) {
+    struct Case {
+        const char* name;
+        float scale; // content scale
+        void (*shape)(CCNode* parent, CCSprite* sprite);
+    } cases[] = {
+        {"moved", 1, [](CCNode*, CCSprite* s) { s->setPosition(CCPoint(30.5f, 20)); }},
+        {"turned and scaled", 1,
+         [](CCNode*, CCSprite* s) {
+             s->setRotation(33);
+             s->setScaleX(0.7f);
+             s->setScaleY(-1.3f);
+         }},
+        {"skewed with a corner anchor", 1,
+         [](CCNode*, CCSprite* s) {
+             s->setSkewX(20);
+             s->setSkewY(-10);
+             s->setAnchorPoint(CCPoint(0, 1));
+         }},
+        {"anchor not relative, raised", 1,
+         [](CCNode*, CCSprite* s) {
+             s->setIsRelativeAnchorPoint(false);
+             s->setVertexZ(5);
+         }},
+        {"in a turned parent at scale 2", 2,
+         [](CCNode* parent, CCSprite* s) {
+             parent->setRotation(-15);
+             parent->setScale(0.8f);
+             s->setPosition(CCPoint(12, -7));
+             s->setRotation(70);
+         }},
+    };
+    float viewScale = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.scale != viewScale) { // the cases go from scale 1 to 2
+            ASSERT_TRUE(start(96, 64, viewScale = c.scale, 0x203040FF));
+        }
+        CCFramePixels frames[2];
+        for (int throughMatrix = 0; throughMatrix < 2; ++throughMatrix) {
+            CCScene* scene = CCScene::node();
+            CCNode* parent = CCNode::node();
+            parent->setPosition(CCPoint(48, 32));
+            scene->addChild(parent);
+            CCSprite* sprite = CCSprite::spriteWithFile("gradient.png");
+            ASSERT_NE(sprite, nullptr);
+            sprite->setScale(0.4f);
+            sprite->setOpacity(200);
+            c.shape(parent, sprite);
+            parent->addChild(sprite);
+            if (throughMatrix)
+                sprite->addChild(CCNode::node()); // draws nothing, but makes it visit the node's way
+            frames[throughMatrix] = drawFrame(scene);
+        }
+        EXPECT_TRUE(frames[0].rgba == frames[1].rgba) << "the lone sprite's pixels differ";
+    }
+}
+
 } // namespace

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/director/CCDirector.h"
 #include "engine/support/CCAutoreleasePool.h"
+#include "engine/support/CCContentScale.h"
 #include "engine/support/CCMutableArray.h"
 #include "engine/support/CCString.h"
 #include "tests/engine/TestFiles.h"
@@ -22,7 +22,8 @@ protected:
             testfiles::writeFile(folders.bundle(name), name);
     }
     void TearDown() override { setScale(1); }
-    static void setScale(float scale) { CCDirector::sharedDirector()->setContentScaleFactor(scale); }
+    // As the director keeps it; the file lookup needs no director (nor GL).
+    static void setScale(float scale) { CCContentScale::setFactor(scale); }
 
     testfiles::GameFolders folders;
 };

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/director/CCDirector.h"
+#include "engine/support/CCContentScale.h"
 #include "tests/engine/JPEGFileBytes.h"
 #include "tests/engine/TestFiles.h"
 #include "tests/support/LogCapture.h"
@@ -192,9 +192,9 @@ TEST(CCImageTest, ImageFilesAreFoundInTheBundle) {
     // At content scale 2 the "-hd" picture beside it is the one decoded.
     testfiles::writeFile(folders.bundle("ui/dot-hd.png"),
                          testfiles::encodePNG(2, 2, PNG_COLOR_TYPE_RGB, 8, Pixels(12, 5)));
-    CCDirector::sharedDirector()->setContentScaleFactor(2);
+    CCContentScale::setFactor(2);
     EXPECT_TRUE(image.initWithImageFile("ui/dot.png"));
-    CCDirector::sharedDirector()->setContentScaleFactor(1);
+    CCContentScale::setFactor(1);
     EXPECT_EQ(image.getWidth(), 2);
     testfiles::writeFile(folders.bundle("empty.png"), "");
     EXPECT_FALSE(image.initWithImageFile("empty.png"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -147,6 +148,72 @@ TEST(JSONNodeTest, NumbersKeepTheirText) {
     EXPECT_EQ(root.write(), R"([0.10,-0,1E5,123456789012345678901234567890])");
     EXPECT_EQ(root.at(2).asInt(), 100000);
     EXPECT_EQ(root.at(3).asInt(), 9223372036854775807LL);
+}
+
+// Large objects are searched through a name index; every change must keep
+// lookups answering what a search in order would: the first member of a name.
+std::string expectedFind(const JSONNode& object, const std::string& name) {
+    for (const JSONMember& member : object.members())
+        if (member.name == name)
+            return member.value.write();
+    return "absent";
+}
+
+void expectEveryLookup(const JSONNode& object, const std::vector<std::string>& names, const char* step) {
+    for (const std::string& name : names) {
+        JSONNode found = object.find(name);
+        EXPECT_EQ(found.exists() ? found.write() : "absent", expectedFind(object, name))
+            << step << ": " << name;
+        EXPECT_EQ(object.has(name), found.exists()) << step << ": " << name;
+    }
+}
+
+TEST(JSONNodeTest, LargeObjectsFindTheFirstMemberOfANameThroughEveryChange) {
+    JSONNode object = JSONNode::object();
+    std::vector<std::string> names = {"missing", "dup", "late"};
+    for (int i = 0; i < 100; ++i) {
+        names.push_back("m" + std::to_string(i));
+        object.push_back(names.back(), JSONNode(i));
+        if (i == 10 || i == 60)
+            object.push_back("dup", JSONNode(i));
+    }
+    expectEveryLookup(object, names, "built");
+    for (int i = 0; i < 200; ++i) // the member list moves as it grows
+        object.push_back(i % 2 ? "dup" : "late" + std::to_string(i), JSONNode(1000 + i));
+    names.push_back("late0");
+    names.push_back("late198");
+    expectEveryLookup(object, names, "appended");
+    EXPECT_EQ(object.find("dup").asInt(), 10);
+    EXPECT_TRUE(object.erase("dup"));
+    EXPECT_TRUE(object.erase("m5"));
+    expectEveryLookup(object, names, "erased");
+    EXPECT_EQ(object.find("dup").asInt(), 60);
+    JSONNode copy = object.duplicate();
+    object.erase("m50");
+    expectEveryLookup(copy, names, "copy");
+    EXPECT_EQ(copy.find("m50").asInt(), 50);
+    object.clear();
+    expectEveryLookup(object, names, "cleared");
+    object.push_back("m7", JSONNode(7));
+    expectEveryLookup(object, names, "refilled");
+    EXPECT_EQ(object.write(), R"({"m7":7})") << "member order is kept";
+}
+
+TEST(JSONNodeTest, ALargeParsedObjectIsSearchedFromSeveralThreadsAtOnce) {
+    std::string text = "{";
+    for (int i = 0; i < 500; ++i)
+        text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    const JSONNode object = parsed(text + "}");
+    std::vector<std::thread> readers;
+    std::vector<int> wrong(4, 0);
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&object, &wrong, t] {
+            for (int i = 0; i < 500; ++i)
+                wrong[t] += object.find("k" + std::to_string(i)).asInt() != i;
+        });
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 } // namespace

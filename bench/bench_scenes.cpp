@@ -1,0 +1,277 @@
+// The scene benchmark: every screen registered in bench/scenes/ built on the
+// headless view at the game's size and drawn for a few hundred frames (see
+// bench/scenes/SceneBench.h). Per frame, "Time" is wall time and main_cpu_ms
+// the main thread's own CPU time (the rasteriser's threads are not in it);
+// build_ms is what the row took to bring its screen up, texture loads and the
+// server's replies included.
+//
+//   build/release/bench/bench_scenes [--benchmark_filter=missions/]
+#include <GLES/gl.h>
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "battle/GameLayerHooksInstall.h"
+#include "battle/tutorial/Novice.h"
+#include "bench/scenes/SceneBench.h"
+#include "common/Cardmanager.h"
+#include "common/pages/Navigator.h"
+#include "common/scene/GameScene.h"
+#include "engine/director/CCDirector.h"
+#include "engine/nodes/CCScene.h"
+#include "engine/platform/CCClock.h"
+#include "engine/platform/CCDirectorCaller.h"
+#include "engine/platform/CCFileRoots.h"
+#include "engine/platform/CCRunLoop.h"
+#include "engine/platform/headless/CCHeadlessGLView.h"
+#include "engine/platform/headless/CCHeadlessRunLoop.h"
+#include "engine/support/CCAutoreleasePool.h"
+#include "engine/support/CCLog.h"
+#include "engine/support/CCMainThreadQueue.h"
+#include "engine/support/CCWorldReset.h"
+#include "missions/MissionManager.h"
+#include "net/com/DeviceInfo.h"
+#include "net/config/GameConfig.h"
+#include "net/session/TelCom.h"
+#include "tools/game-server/GameContent.h"
+#include "tools/game-server/GameDatabase.h"
+#include "tools/game-server/GameHttpServer.h"
+#include "tools/game-server/GameService.h"
+#include "tools/game-server/GameWorld.h"
+
+namespace {
+
+constexpr int kWidthPoints = 320, kHeightPoints = 480;
+constexpr float kContentScale = 2.f;
+constexpr double kFrameSeconds = 1.0 / 30;
+constexpr int kFrames = 300;
+constexpr const char* kAccount = "scene-bench-player";
+// Server time and device clock stand still, so texts are the same every run.
+constexpr long long kNow = 1700000000;
+
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+class Stage : public SceneBenchStage {
+public:
+    bool open(std::string* error) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qm-scene-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            *error = "no temporary folder";
+            return false;
+        }
+        m_tempDir = pattern;
+        try {
+            m_content = std::make_unique<GameContent>(GameContent::load(GameContent::defaultDir()));
+        } catch (const std::exception& failure) {
+            *error = std::string("game content: ") + failure.what();
+            return false;
+        }
+        m_db = std::make_unique<GameDatabase>(m_tempDir + "/game.db");
+        m_world = std::make_unique<GameWorld>(*m_content, *m_db, 7, [] { return kNow; });
+        m_service = std::make_unique<GameService>(*m_world);
+        m_http = std::make_unique<GameHttpServer>(*m_service, *m_content);
+        if (!m_http->start()) {
+            *error = "the game server did not start";
+            return false;
+        }
+        // A player past the tutorial, as every screen but the tutorial's sees.
+        act("user/login");
+        act("user/setNick", R"({"nick":"测试者"})");
+        act("user/setClass", R"({"class":1})");
+        act("user/setMissionIdx", R"({"id":99})");
+        return true;
+    }
+
+    void close() {
+        if (m_http)
+            m_http->stop();
+        m_http.reset();
+        m_service.reset();
+        m_world.reset();
+        m_db.reset();
+        std::error_code ignored;
+        if (!m_tempDir.empty())
+            std::filesystem::remove_all(m_tempDir, ignored);
+    }
+
+    // The world of one row: view, loop, session, logged-in player.
+    bool enter(std::string* error) {
+        // (The world's reset between rows forgets the folders too.)
+        CCFileRoots::setBundleDir(QM_GAME_BUNDLE_DIR);
+        CCFileRoots::setDocumentsDir(m_tempDir + "/documents/");
+        CCFileRoots::setCachesDir(m_tempDir + "/caches/");
+        GameConfig::shared().setOverride(GameConfig::kGameServerHost, m_http->host());
+        GameConfig::shared().setOverride(GameConfig::kNoticeServerHost, m_http->host());
+        setPlatformAccountSource([] { return std::string(kAccount); });
+        TelCom::shared()->setDeviceClock([] { return kNow; });
+        m_view = CCHeadlessGLView::create(kWidthPoints, kHeightPoints, kContentScale, error);
+        if (!m_view)
+            return false;
+        m_loop.install();
+        CCDirector* director = CCDirector::sharedDirector();
+        CCDirectorCaller::sharedDirectorCaller(); // the director's frame driver
+        director->setOpenGLView(m_view);
+        if (!director->enableRetinaDisplay(true)) {
+            *error = "content scale 2 refused";
+            return false;
+        }
+        director->setProjection(kCCDirectorProjection2D);
+        director->setDepthTest(false);
+        glClearColor(0.f, 0.f, 0.f, 1.f);
+        director->setAnimationInterval(kFrameSeconds);
+        installGameLayerHooks();
+
+        ActReply login = act("user/login");
+        TelCom::shared()->setUserInfo(login.retData.find("userData"));
+        TelCom::shared()->parseConfig(login.retData.find("config"));
+        Cardmanager::sharedCardmanager()->setCards(login.retData.find("userCards"));
+        Novice::purge();
+        sendTaskAll(MissionManager::sharedManager());
+        if (!awaitServer()) {
+            *error = "the game server did not answer the task list";
+            return false;
+        }
+        return true;
+    }
+
+    void leave() {
+        ccResetWorld();
+        m_loop.uninstall();
+        setPlatformAccountSource(nullptr);
+        CCPoolManager::sharedPoolManager()->pop();
+        m_view = nullptr;
+    }
+
+    // ---- SceneBenchStage ----
+    void show(CCScene* scene) override {
+        CCDirector* director = CCDirector::sharedDirector();
+        if (director->getRunningScene())
+            director->replaceScene(scene);
+        else
+            director->runWithScene(scene);
+        frame();
+    }
+    void showMenus(int tab) override {
+        show(GameScene::scene());
+        advance(0.5); // the first tab's switch
+        Navigator* navigator = Navigator::shared();
+        if (navigator->currentTabIndex() != tab)
+            navigator->switchTo(tab);
+        awaitServer();
+        advance(1.0);
+    }
+    NavigatorViewGroup* currentGroup() override {
+        return Navigator::exists() ? Navigator::shared()->currentGroup() : nullptr;
+    }
+    void advance(double seconds) override {
+        for (double passed = 0; passed < seconds - 1e-9; passed += kFrameSeconds)
+            frame();
+    }
+
+    // One frame on the manual clock, finished on the GPU side too.
+    void frame() {
+        CCRunLoop::mainRunLoop()->runFor(kFrameSeconds);
+        glFinish();
+    }
+
+    // Until no request runs and no reply waits for the main thread.
+    bool awaitServer(double maxWallSeconds = 20) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(maxWallSeconds);
+        for (;;) {
+            const bool requests = TelCom::shared()->getRequestCount() > 0;
+            const bool work = !CCMainThreadQueue::sharedQueue()->empty();
+            if (!requests && !work)
+                return true;
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            if (work)
+                frame();
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+private:
+    ActReply act(const std::string& name, const std::string& params = "null") {
+        return m_world->answer(kAccount, name, *JSONNode::parse(params));
+    }
+
+    std::string m_tempDir;
+    std::unique_ptr<GameContent> m_content;
+    std::unique_ptr<GameDatabase> m_db;
+    std::unique_ptr<GameWorld> m_world;
+    std::unique_ptr<GameService> m_service;
+    std::unique_ptr<GameHttpServer> m_http;
+    CCManualClock m_clock;
+    CCHeadlessRunLoop m_loop{&m_clock};
+    CCHeadlessGLView* m_view = nullptr; // held by the director
+};
+
+Stage& stage() {
+    static Stage s;
+    return s;
+}
+
+void runRow(benchmark::State& state, SceneBenchBuild build) {
+    Stage& s = stage();
+    std::string error;
+    if (!s.enter(&error)) {
+        state.SkipWithError(error.c_str());
+        s.leave();
+        return;
+    }
+    const auto buildStart = std::chrono::steady_clock::now();
+    build(s);
+    s.awaitServer();
+    const double buildSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - buildStart).count();
+    double cpu = 0;
+    for (auto _ : state) {
+        const double before = threadCpuSeconds();
+        s.frame();
+        cpu += threadCpuSeconds() - before;
+    }
+    state.counters["build_ms"] = buildSeconds * 1e3;
+    state.counters["main_cpu_ms"] = benchmark::Counter(cpu * 1e3 / static_cast<double>(state.iterations()));
+    s.leave();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    ccSetLogLevel(CCLogLevel::Warning);
+    setenv("TZ", "UTC", 1);
+    tzset();
+    std::string error;
+    if (!stage().open(&error)) {
+        std::fprintf(stderr, "bench_scenes: %s\n", error.c_str());
+        stage().close();
+        return 1;
+    }
+    int count = 0;
+    const SceneBenchRow* rows = sceneBenchRows(&count);
+    for (int i = 0; i < count; ++i)
+        benchmark::RegisterBenchmark(rows[i].name, runRow, rows[i].build)
+            ->Iterations(kFrames)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    stage().close();
+    return 0;
+}
