@@ -6,6 +6,7 @@
 #include "cards/CardsHeaderTip.h"
 #include "cards/LotteryAnimationBase.h"
 #include "cards/LotteryManager.h"
+#include "common/pages/NewCardBadge.h"
 #include "common/scene/GameScene.h"
 #include "common/Cardmanager.h"
 #include "common/SoundManager.h"
@@ -31,8 +32,6 @@
 #include "net/session/TelCom.h"
 
 namespace {
-
-constexpr const char* kNewCardKey = "kGetNewCardKey";
 
 bool isGoldType(int drawType) {
     return drawType >= 0 && drawType <= 6 && ((0x51 >> drawType) & 1);
@@ -221,20 +220,6 @@ void LotteryItemView::onSummonTapped(CCObject* sender) {
     }
     HLProgressHUD::shared()->show();
     m_pending = sendGachaGet(drawType, this);
-}
-
-void LotteryItemView::raiseNewCardBadge(int count) {
-    CCUserSettings* settings = CCUserSettings::sharedUserSettings();
-    int number = settings->getIntegerForKey(kNewCardKey, 0) + count;
-    if (Navigator::exists() && Navigator::shared()->getMenu()) {
-        if (QMSprite* badge = Navigator::shared()->getMenu()->getNewCardBadge()) {
-            badge->addNumber(count);
-            number = badge->getNumber();
-        }
-    }
-    settings->setIntegerForKey(kNewCardKey, number);
-    settings->flush();
-    CCUserSettings::purgeSharedUserSettings();
 }
 
 void LotteryItemView::onReply(int tag, JSONNode& root) {

@@ -64,7 +64,6 @@ private:
     bool init(int kind, NavigatorView* page);
     void addText(const std::string& text, const CCSize& box, int alignment, const CCPoint& anchor,
                  const CCPoint& position, const ccColor3B& colour);
-    void raiseNewCardBadge(int count);
 
     CCObject* m_rebuildTarget = nullptr;
     SEL_CallFuncO m_rebuildSelector = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "common/pages/NewCardBadge.h"
 #include "common/Cardmanager.h"
 #include "common/SoundManager.h"
 #include "common/CardAttributes.h"
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr const char* kSheet = "taskCompleted.plist";
-constexpr const char* kNewCardKey = "kGetNewCardKey";
 constexpr int kColumns = 5;
 constexpr float kColumnStep = 112.f;
 constexpr float kTopRowY = 246.f;
@@ -191,20 +191,6 @@ void TaskCompletedSubViewRewardCard::layoutCards() {
         m_cardBacks->addObject(back);
     }
     setBusy(false);
-}
-
-void TaskCompletedSubViewRewardCard::raiseNewCardBadge(int count) {
-    CCUserSettings* settings = CCUserSettings::sharedUserSettings();
-    int number = settings->getIntegerForKey(kNewCardKey, 0) + count;
-    if (Navigator::exists() && Navigator::shared()->getMenu()) {
-        if (QMSprite* badge = Navigator::shared()->getMenu()->getNewCardBadge()) {
-            badge->addNumber(count);
-            number = badge->getNumber();
-        }
-    }
-    settings->setIntegerForKey(kNewCardKey, number);
-    settings->flush();
-    CCUserSettings::purgeSharedUserSettings();
 }
 
 void TaskCompletedSubViewRewardCard::onTouch() {

@@ -45,7 +45,6 @@ public:
 private:
     void showBanner();
     void layoutCards();
-    void raiseNewCardBadge(int count);
     void revealNext();
     void flipCard(int index, float delay);
     void onNewCardFlipped(float dt);

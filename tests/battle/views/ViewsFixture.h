@@ -46,6 +46,19 @@ protected:
         CombatGLTest::TearDown();
     }
 
+    // A battle installs itself as the views' host; here they talk to the
+    // recording one instead.
+    BattleHarnessDragon* battleAgainst(const std::vector<std::vector<std::string>>& waves,
+                                       std::vector<SoldierInfo*> fighters = {}) {
+        BattleHarnessDragon* made = CombatGLTest::battleAgainst(waves, std::move(fighters));
+        DragonViewHost::install(&host);
+        return made;
+    }
+    BattleHarnessDragon* startBattle(MissionInfo* mission) {
+        BattleHarnessDragon* made = CombatGLTest::startBattle(mission);
+        DragonViewHost::install(&host);
+        return made;
+    }
     // A battle of one quiet wave with the default team, its root drawn once.
     BattleHarnessDragon* quietBattle() { return battleAgainst({{cardRecord(21, 2, 50, 300, 0)}}); }
     // The pause group on a container in the root (z 17, as the battle keeps it).
