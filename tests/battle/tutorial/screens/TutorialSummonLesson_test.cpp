@@ -82,7 +82,8 @@ TEST_F(TutorialSummonLessonTest, TheSummonLessonDrawsTheRareCardAndFinishesTheTu
     advance(0.5); // popped in
     tap(speechBox()->getOkButton());
     advance(0.5);
-    EXPECT_TRUE(at(7, 5)) << Novice::sharedNovice()->getMainStep() << "," << Novice::sharedNovice()->getSingleStep();
+    EXPECT_TRUE(at(7, 5)) << Novice::sharedNovice()->getMainStep() << ","
+                          << Novice::sharedNovice()->getSingleStep();
 
     // A tap on the finished animation: back to the summon tab, the closing
     // page, and main step 7 closed on the server.
