@@ -16,6 +16,7 @@
 #include "engine/director/CCDirector.h"
 #include "engine/support/CCArray.h"
 #include "engine/support/CCLog.h"
+#include "engine/support/CCWorldReset.h"
 #include "missions/RoundInfo.h"
 #include "missions/SoldierInfo.h"
 #include "missions/SoldierCardAttributes.h"
@@ -28,6 +29,9 @@ DFreezeHandler& freezeHandler() {
 } // namespace
 
 void setFreezeHandler(DFreezeHandler handler) {
+    // Whoever set it, the handler goes with the world: one left by a test (or
+    // a battle) must not be called by the next with what it captured gone.
+    ccRegisterWorldPurge("DFreezeHandler", kCCPurgeScreens, [] { freezeHandler() = nullptr; });
     freezeHandler() = std::move(handler);
 }
 
