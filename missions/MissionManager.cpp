@@ -93,6 +93,13 @@ void MissionManager::setCurrentMission(MissionInfo* mission) {
     m_currentMission = mission;
 }
 
+void MissionManager::forgetDelegate(MissionManagerDelegate* delegate) {
+    if (!delegate || m_delegate != delegate)
+        return;
+    m_delegate = nullptr;
+    setPendingMenuItem(nullptr);
+}
+
 void MissionManager::setPendingMenuItem(CCMenuItem* item) {
     if (item)
         item->retain();

@@ -80,6 +80,9 @@ public:
     // A menu item the next reply of any kind enables (the start screen's);
     // retained until then.
     void setPendingMenuItem(CCMenuItem* item);
+    // A screen going away while it waits for task/all: when it is still the
+    // delegate, it stops being one and its pending menu item is let go.
+    void forgetDelegate(MissionManagerDelegate* delegate);
 
     // The task list: group 0 the normal series, group 1 (optional) the
     // limited-time ones; each a list of series {"tsks", "rules", "endtime"}.

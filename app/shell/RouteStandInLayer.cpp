@@ -76,10 +76,6 @@ void RouteStandInLayer::onExit() {
     CCLayer::onExit();
     if (m_bAwaitingTaskList) {
         m_bAwaitingTaskList = false;
-        MissionManager* missions = MissionManager::sharedManager();
-        if (missions->getDelegate() == this) {
-            missions->setDelegate(nullptr);
-            missions->setPendingMenuItem(nullptr);
-        }
+        MissionManager::sharedManager()->forgetDelegate(this);
     }
 }

@@ -195,11 +195,7 @@ void UpdateSourceLayer::onExit() {
     }
     if (m_bAwaitingTaskList) {
         m_bAwaitingTaskList = false;
-        MissionManager* missions = MissionManager::sharedManager();
-        if (missions->getDelegate() == this) {
-            missions->setDelegate(nullptr);
-            missions->setPendingMenuItem(nullptr);
-        }
+        MissionManager::sharedManager()->forgetDelegate(this);
     }
 }
 
