@@ -613,9 +613,8 @@ void DesktopShell::showAlert(const std::string& title, const std::string& messag
 }
 
 std::string DesktopShell::screenImg() {
-    CCGLView* view = CCDirector::sharedDirector()->getOpenGLView();
     CCFramePixels frame;
-    if (!view || !view->readPixels(&frame)) {
+    if (!CCDirector::sharedDirector()->readFrame(&frame)) {
         CCLOGERROR("shell: the picture on screen cannot be read");
         return "";
     }

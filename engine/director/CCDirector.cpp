@@ -345,11 +345,15 @@ void CCDirector::drawScene() {
     calculateDeltaTime();
     if (!m_bPaused)
         CCScheduler::sharedScheduler()->tick(m_fDeltaTime);
-
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (m_pNextScene)
         setNextScene();
+    m_uTotalFrames++;
+    if (!m_bDrawsOnDemand)
+        drawFrameNow();
+}
 
+void CCDirector::drawFrameNow() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPushMatrix();
     // Portrait only: the device orientation adds nothing.
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -368,9 +372,16 @@ void CCDirector::drawScene() {
     glDisableClientState(GL_VERTEX_ARRAY);
     glPopMatrix();
 
-    m_uTotalFrames++;
     if (m_pobOpenGLView)
         m_pobOpenGLView->swapBuffers();
+}
+
+bool CCDirector::readFrame(CCFramePixels* out) {
+    if (!m_pobOpenGLView)
+        return false;
+    if (m_bDrawsOnDemand)
+        drawFrameNow();
+    return m_pobOpenGLView->readPixels(out);
 }
 
 void CCDirector::pause() {
@@ -441,6 +452,7 @@ void CCDirector::purgeSharedDirectorSettings() {
     director->m_pFrameDriver = nullptr;
     director->m_bDisplayFPS = false;
     director->m_bPaused = false;
+    director->m_bDrawsOnDemand = false;
     director->m_uTotalFrames = director->m_uFrames = 0;
     director->m_fDeltaTime = 0.f;
     director->m_bNextDeltaTimeZero = false;

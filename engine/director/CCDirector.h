@@ -28,6 +28,7 @@
 #include "engine/support/CCObject.h"
 
 class CCFrameDriver;
+struct CCFramePixels;
 class CCGLView;
 class CCNode;
 class CCScene;
@@ -80,6 +81,17 @@ public:
     bool isDisplayFPS() const { return m_bDisplayFPS; }
     // Retained by the director; released when it ends.
     void setProjectionDelegate(CCProjectionProtocol* delegate);
+    // On: frames still move the clock, the actions and the scenes on, but draw
+    // nothing until someone reads the picture (readFrame). For headless runs
+    // nobody watches: a software rasteriser drawing every unseen frame is most
+    // of their time. Off again at the world reset.
+    void setDrawsOnDemand(bool onDemand) { m_bDrawsOnDemand = onDemand; }
+    bool drawsOnDemand() const { return m_bDrawsOnDemand; }
+    // Draws the running scene as it stands, without moving time on, and
+    // presents it.
+    void drawFrameNow();
+    // The picture on the view; drawn first when frames are drawn on demand.
+    bool readFrame(CCFramePixels* out);
 
     // ---- time ----
     // Null: the wall clock.
@@ -169,6 +181,7 @@ protected:
     double m_dOldAnimationInterval = 1.0 / 60;
     bool m_bDisplayFPS = false;
     bool m_bPaused = false;
+    bool m_bDrawsOnDemand = false;
     unsigned int m_uTotalFrames = 0;
     unsigned int m_uFrames = 0;
     CCScene* m_pRunningScene = nullptr;

@@ -1,6 +1,8 @@
 #pragma once
 // A GoogleTest fixture for GL tests that draw scenes through the director into
-// the headless OpenGL ES 1.1 context, with a manual clock.
+// the headless OpenGL ES 1.1 context, with a manual clock. Frames are drawn on
+// demand: only when a test reads one (readFrame, drawFrame), so long runs of
+// frames nobody looks at cost no drawing.
 //
 //   class MyGLTest : public HeadlessDirectorTest {};
 //   TEST_F(MyGLTest, Draws) {
@@ -59,6 +61,7 @@ protected:
         }
         director->setProjection(kCCDirectorProjection2D);
         director->setDepthTest(false);
+        director->setDrawsOnDemand(true);
         glClearColor(float(clearRGBA >> 24) / 255.f, float(clearRGBA >> 16 & 0xFF) / 255.f,
                      float(clearRGBA >> 8 & 0xFF) / 255.f, float(clearRGBA & 0xFF) / 255.f);
         return true;
@@ -77,8 +80,12 @@ protected:
     CCFramePixels drawFrame() {
         clock.advance(1.0 / 30);
         director->mainLoop();
+        return readFrame();
+    }
+    // The running scene as it stands, drawn and read back.
+    CCFramePixels readFrame() {
         CCFramePixels frame;
-        EXPECT_TRUE(view && view->readPixels(&frame));
+        EXPECT_TRUE(director->readFrame(&frame));
         return frame;
     }
 

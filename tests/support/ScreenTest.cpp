@@ -64,12 +64,15 @@ void ScreenTest::SetUp() {
     m_view = CCHeadlessGLView::create(kWidthPoints, kHeightPoints, kContentScale, &error);
     ASSERT_NE(m_view, nullptr) << error;
     m_loop.install();
+    m_loop.setBeforeClockMoves([this] { awaitRepliesOnTheirWay(); });
     CCDirector* director = CCDirector::sharedDirector();
     CCDirectorCaller::sharedDirectorCaller(); // the director's frame driver
     director->setOpenGLView(m_view);
     ASSERT_TRUE(director->enableRetinaDisplay(true)) << "content scale 2 refused";
     director->setProjection(kCCDirectorProjection2D);
     director->setDepthTest(false);
+    // Nobody watches: a frame is drawn only when a test reads it.
+    director->setDrawsOnDemand(true);
     glClearColor(0.f, 0.f, 0.f, 1.f);
     director->setAnimationInterval(kFrameSeconds);
 }
@@ -80,6 +83,7 @@ void ScreenTest::TearDown() {
     worldcheck::expectNothingLeft();
     if (HasFailure())
         std::fprintf(stderr, "---- the game's log ----\n%s", m_log.text().c_str());
+    m_loop.setBeforeClockMoves(nullptr);
     ccResetWorld(); // cancels requests; ends the loop's driver; purges everything
     m_loop.uninstall();
     if (m_server)
@@ -88,6 +92,17 @@ void ScreenTest::TearDown() {
     std::error_code ignored;
     if (!m_tempDir.empty())
         std::filesystem::remove_all(m_tempDir, ignored);
+}
+
+// A reply is handed to the main thread's queue: once something waits there the
+// next frame handles it. A reply the fixture server holds back on purpose (a
+// delay fault) is a test of time passing meanwhile, so time runs.
+void ScreenTest::awaitRepliesOnTheirWay() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    CCMainThreadQueue* queue = CCMainThreadQueue::sharedQueue();
+    while (TelCom::shared()->getRequestCount() > 0 && queue->empty() &&
+           !(m_server && m_server->heldReplies() > 0) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
 // ---- the scene ----
@@ -169,8 +184,10 @@ void ScreenTest::advance(double seconds) {
         const unsigned int running = actions ? actions->numberOfRunningActions() : 0;
         if (!requests && !work && running == 0)
             return ::testing::AssertionSuccess();
-        if (requests && !work && running == 0) {
-            // Only a reply is awaited: it comes on the wall clock.
+        if (requests && !work) {
+            // A reply is awaited: it comes on the wall clock, and game time
+            // stands still meanwhile, so how far running actions get does not
+            // depend on how fast the server answers.
             if (WallClock::now() > wallDeadline) {
                 std::string acts;
                 for (const std::string& act : TelCom::shared()->describeRequests())
@@ -281,7 +298,7 @@ CCRect ScreenTest::screenRect(CCNode* node) {
 
 ::testing::AssertionResult ScreenTest::expectFrame(const std::string& name) {
     CCFramePixels frame;
-    if (!m_view || !m_view->readPixels(&frame))
+    if (!m_view || !CCDirector::sharedDirector()->readFrame(&frame))
         return ::testing::AssertionFailure() << "no frame to read";
     return golden::matches(frame, name);
 }

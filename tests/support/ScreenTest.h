@@ -19,7 +19,10 @@
 //  - the application loop: the headless run loop on a manual clock, the display
 //    link and the director's frame driver at 30 frames a second. Game time moves
 //    only when the test says so (advance, settle, and one frame after each
-//    input), so frames are the same on every machine;
+//    input), so frames are the same on every machine. A request takes no game
+//    time: before the clock moves on, a reply on its way is waited for (unless
+//    the fixture server holds it back on purpose). Frames are drawn only when
+//    read (expectFrame);
 //  - temporary documents and caches folders (removed afterwards); resources
 //    from the game's bundle beside the game executable in the build;
 //  - the local fixture game server, started in-process on a free port with the
@@ -89,10 +92,10 @@ protected:
     // Runs the application loop for `seconds` of game time.
     void advance(double seconds);
     // Until no request is running, no work waits for the main thread and no
-    // action runs. Game time stands still while only requests are pending
-    // (their replies come on the wall clock, at most maxWallSeconds); it runs
-    // frame by frame while actions run, at most maxGameSeconds. Fails naming
-    // what is still busy.
+    // action runs. Game time stands still while a request is pending (its
+    // reply comes on the wall clock, at most maxWallSeconds), so a frame does
+    // not depend on how fast the server answers; it runs frame by frame while
+    // only actions run, at most maxGameSeconds. Fails naming what is still busy.
     ::testing::AssertionResult settle(double maxGameSeconds = 10, double maxWallSeconds = 20);
 
     // ---- the node tree ----
@@ -137,6 +140,9 @@ protected:
 
 private:
     void frame();
+    // Until no reply is on its way (at most 20 s of wall time): the run loop
+    // calls it before the clock moves on.
+    void awaitRepliesOnTheirWay();
     void collectTexts(CCNode* node, std::vector<std::string>* texts) const;
 
     CCManualClock m_clock;

@@ -281,7 +281,16 @@ FixtureServer::Behaviour FixtureServer::behaviourOf(const std::string& key) {
 
 bool FixtureServer::holdFor(long long delayMs) {
     std::unique_lock<std::mutex> lock(m_mutex);
-    return !m_stopping.wait_for(lock, std::chrono::milliseconds(delayMs), [this] { return m_stopped; });
+    ++m_held;
+    const bool held =
+        !m_stopping.wait_for(lock, std::chrono::milliseconds(delayMs), [this] { return m_stopped; });
+    --m_held;
+    return held;
+}
+
+int FixtureServer::heldReplies() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_held;
 }
 
 bool FixtureServer::misbehaveBefore(const std::string& key, const httplib::Request& req,

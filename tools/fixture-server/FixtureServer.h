@@ -105,6 +105,8 @@ public:
     // seen at once.
     int openRequests();
     int maxOpenRequests();
+    // Replies held back on purpose right now (a delay, a trickle).
+    int heldReplies();
 
 private:
     struct Behaviour {
@@ -136,6 +138,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_stopping;
     bool m_stopped = false;
+    int m_held = 0;
     std::map<std::string, Behaviour> m_behaviours;
     std::map<std::string, JSONNode> m_replies;
     std::vector<FixtureRecord> m_records;

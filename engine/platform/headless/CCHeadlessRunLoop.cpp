@@ -112,8 +112,10 @@ void CCHeadlessRunLoop::waitEvents(double seconds) {
         if (left >= 0 && left < seconds * 1e6)
             seconds = left / 1e6;
     }
-    if (m_pClock)
+    if (m_pClock) {
+        if (m_beforeClockMoves)
+            m_beforeClockMoves();
         m_pClock->advance(seconds);
-    else
+    } else
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }

@@ -54,6 +54,10 @@ public:
     void inject(std::function<void()> work);
     // Stops the run loop after `seconds` on its clock from now.
     void quitAfter(double seconds);
+    // On a manual clock: called each time before the clock moves on, to wait
+    // (on the wall clock) for work that takes no game time, such as a reply on
+    // its way from a local server. Null: none.
+    void setBeforeClockMoves(std::function<void()> wait) { m_beforeClockMoves = std::move(wait); }
 
     void dispatchEvents() override;
     void waitEvents(double seconds) override;
@@ -62,6 +66,7 @@ private:
     CCManualClock* m_pClock;
     bool m_bInstalled = false;
     std::deque<std::function<void()>> m_pending;
+    std::function<void()> m_beforeClockMoves;
     bool m_bQuitSet = false;
     int64_t m_nQuitAt = 0; // µs on the run loop's grid
 };

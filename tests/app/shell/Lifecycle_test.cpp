@@ -144,6 +144,9 @@ TEST_F(LifecycleGLTest, ALogoutForgetsThePlayerAndCoversTheGameAgain) {
     VynAccountService::shared()->logout();
     waitQuiet();
     ASSERT_NE(startScreen(), nullptr) << "back at the start screen";
+    // The update check runs off the request list: wait for its end, not for time.
+    ASSERT_TRUE(waitUntil([this] { return startScreen() && startScreen()->getStartItem(); }))
+        << "no tap-to-start button";
     EXPECT_EQ(CCUserSettings::sharedUserSettings()->getStringForKey("uid"), "");
     EXPECT_TRUE(LoginBlocker::shared()->isInstalled());
     EXPECT_FALSE(startScreen()->getBannerItem()->getIsVisible()) << "no saved player: no banner";

@@ -21,11 +21,7 @@ protected:
         viewHeight = 264; // the board and a little above it
         BoardGLTest::SetUp();
     }
-    CCFramePixels frame() {
-        CCFramePixels pixels;
-        EXPECT_TRUE(view->readPixels(&pixels));
-        return pixels;
-    }
+    CCFramePixels frame() { return readFrame(); }
 };
 
 TEST_F(BoardGoldenGLTest, RestingBoard) {

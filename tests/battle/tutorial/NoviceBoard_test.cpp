@@ -315,9 +315,7 @@ TEST_F(NoviceBoardGLTest, GoldenSpeechBoxesStandHighAndLowClearOfWhatTheStepShow
                 box = dynamic_cast<DAlert*>(children->objectAtIndex(i));
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->getPlacement(), s.placement);
-        CCFramePixels pixels;
-        ASSERT_TRUE(view->readPixels(&pixels));
-        EXPECT_TRUE(golden::matches(pixels, s.frame));
+        EXPECT_TRUE(golden::matches(readFrame(), s.frame));
         closeBoxes();
     }
 }
@@ -336,9 +334,7 @@ TEST_F(NoviceBoardGoldenGLTest, ScriptedBoardWithItsArrowAndGreyedGems) {
     closeBoxes();
     ASSERT_NE(DragonNovice::shared()->getBoardConfig(), nullptr);
     step(0.5);
-    CCFramePixels pixels;
-    ASSERT_TRUE(view->readPixels(&pixels));
-    EXPECT_TRUE(golden::matches(pixels, "tutorial/scripted_board_config1"));
+    EXPECT_TRUE(golden::matches(readFrame(), "tutorial/scripted_board_config1"));
 }
 
 } // namespace

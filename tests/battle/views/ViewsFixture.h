@@ -103,11 +103,7 @@ protected:
         Novice::purge();
     }
 
-    CCFramePixels frame() {
-        CCFramePixels pixels;
-        EXPECT_TRUE(view->readPixels(&pixels));
-        return pixels;
-    }
+    CCFramePixels frame() { return readFrame(); }
 
     RecordingHost host;
 };

@@ -83,9 +83,7 @@ protected:
             PagesGLTest::TearDown();
     }
     CCFramePixels shot() {
-        CCFramePixels picture;
-        EXPECT_TRUE(view->readPixels(&picture));
-        return picture;
+        return readFrame();
     }
     // The tasks root, then the showcase page pushed over it.
     ShowcasePage* showShowcase() {

@@ -195,3 +195,28 @@ TEST_F(DirectorGLTest, AnInvisibleParentHidesItsChildren) {
 }
 
 } // namespace
+
+// On demand, frames move the scene on without drawing; reading draws the
+// scene as it stands, the same picture every-frame drawing would show.
+TEST_F(DirectorGLTest, OnDemandFramesDrawOnlyWhenReadAndShowTheSceneAsItStands) {
+    CCHeadlessGLView* view = openView(64, 48);
+    ASSERT_NE(view, nullptr);
+    director->setProjection(kCCDirectorProjection2D);
+    director->setDrawsOnDemand(true);
+    CCScene* scene = nullptr;
+    buildScene(&scene);
+    director->runWithScene(scene);
+    frame(1.0 / 30);
+    frame(0.25);
+    frame(0.25);
+    EXPECT_EQ(view->getPresentedFrames(), 0u);
+    EXPECT_EQ(director->getTotalFrames(), 3u);
+
+    CCFramePixels f;
+    ASSERT_TRUE(director->readFrame(&f));
+    EXPECT_EQ(view->getPresentedFrames(), 1u);
+    // Where the every-frame test finds the quad after the same frames.
+    EXPECT_EQ(f.pixelAt(30, f.height - 1 - 8), kRed);
+    EXPECT_EQ(f.pixelAt(50, f.height - 1 - 19), kClear);
+    EXPECT_EQ(f.pixelAt(29, f.height - 1 - 8), kGreen);
+}

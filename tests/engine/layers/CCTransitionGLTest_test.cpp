@@ -89,9 +89,7 @@ protected:
     uint32_t frameAfter(double seconds) {
         clock.advance(seconds);
         director->mainLoop();
-        CCFramePixels frame;
-        EXPECT_TRUE(view->readPixels(&frame));
-        return frame.pixelAt(32, 24);
+        return readFrame().pixelAt(32, 24);
     }
     // Frames until the incoming scene runs (at most ten).
     void runUntilHandedOver() {
