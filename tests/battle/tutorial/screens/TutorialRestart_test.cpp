@@ -176,12 +176,22 @@ TEST_P(TutorialResultRestartTest, TheResultComesBackWithTheCountersAndThePlayerG
         tap(CCPoint(kWidthPoints / 2.f, 60));
     }
 
+    // What the device keeps when the game ends: the lesson of the battle,
+    // where the server has already gone on.
+    CCUserSettings* kept = CCUserSettings::sharedUserSettings();
+    const int keptMain = kept->getIntegerForKey(kNoviceSaveLocalMainStep, -1);
+    const int keptSingle = kept->getIntegerForKey(kNoviceSaveLocalSingleStep, -1);
+    if (c.singleStepAtClear >= 0) {
+        EXPECT_EQ(keptMain, mainStep);
+        EXPECT_GE(keptSingle, c.singleStepAtClear);
+    }
+
     restartAndLogIn();
     advance(0.5);
     novice = Novice::sharedNovice();
     ASSERT_NE(resultView(), nullptr) << "the result screen is not shown again";
     if (c.singleStepAtClear >= 0) {
-        EXPECT_TRUE(stepIs(mainStep, c.singleStepAtClear)) << stepOf(novice);
+        EXPECT_TRUE(stepIs(keptMain, keptSingle)) << stepOf(novice);
     } else {
         EXPECT_EQ(novice->getMainStep(), c.missionIdx) << "no backup: the server's step stands";
         EXPECT_FALSE(novice->isActive());
@@ -200,6 +210,8 @@ TEST_P(TutorialResultRestartTest, TheResultComesBackWithTheCountersAndThePlayerG
     EXPECT_EQ(settings->getIntegerForKey(kNoviceSaveLocalMainStep, -2), -1) << "the backup is let go";
     if (c.mainStepAfter == 2) {
         EXPECT_EQ(Navigator::shared()->currentTabIndex(), 2) << "the team lesson's tab";
+    } else if (c.mainStepAfter == 7) {
+        EXPECT_EQ(Navigator::shared()->currentTabIndex(), 4) << "the summon lesson's tab";
     }
 }
 
@@ -212,6 +224,9 @@ const ResultRestart kResultRestarts[] = {
     // The helper lesson's battle: the server already says team editing, the
     // result screen still finishes the helper lesson and opens the cards tab.
     {"HelperBattle", 1, 101, 13, false, 2, 0, 2},
+    // The skill lesson's battle: the server already says summons; the lesson
+    // closes on the summons tab, whose page opens its first alert page.
+    {"SkillBattle", 6, 104, 9, false, 7, 1, 7},
     // A finished player and a device without the tutorial's backup: the
     // player stays finished and the server's step is not lowered.
     {"FinishedWithoutBackup", 99, 10001, -1, true, 99, 0, 99},
