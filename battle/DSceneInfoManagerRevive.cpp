@@ -18,7 +18,6 @@
 #include "net/com/RequestClasses.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
-#include "net/session/RetCodeText.h"
 #include "net/session/TelCom.h"
 
 namespace {
@@ -124,11 +123,8 @@ void DSceneInfoManager::reviveFailed() {
 void DSceneInfoManager::onReply(int, JSONNode& root) {
     m_pending = nullptr;
     HLProgressHUD::shared()->hide();
-    const int retCode = root.isObject() ? static_cast<int>(root.find("retCode").asInt()) : -1;
-    if (retCode != 0) {
+    if (showReplyFailure(root, this, menu_selector(DSceneInfoManager::onNoticeClosed))) {
         reviveFailed();
-        showAlert(getRetCodeText(retCode), "网络错误", this,
-                  menu_selector(DSceneInfoManager::onNoticeClosed));
         return;
     }
     JSONNode data = root.find("retData");

@@ -13,6 +13,11 @@ void installGameLayerHooks() {
     hooks.tutorialMainStep = [] { return Novice::sharedNovice()->getMainStep(); };
     hooks.savedBattleState = [] { return Dragon::getSavedState(); };
     hooks.restoreTutorialSteps = [] { Novice::sharedNovice()->loadLocal(); };
+    hooks.discardSavedBattle = [] {
+        Dragon::setSavedState(0);
+        Dragon::clearBoardLayout();
+        MissionManager::sharedManager()->endCurrentMission();
+    };
     hooks.resumeSavedMission = [] { return MissionManager::sharedManager()->resumeSavedMission(); };
     hooks.currentMission = [] { return MissionManager::sharedManager()->getCurrentMission(); };
     hooks.hasSavedTaskResult = [] { return MissionManager::hasSavedResult(); };

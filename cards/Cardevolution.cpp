@@ -26,7 +26,6 @@
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
-#include "net/session/RetCodeText.h"
 #include "net/session/TelCom.h"
 
 namespace {
@@ -377,11 +376,8 @@ void Cardevolution::onStartEvolve(CCObject* sender) {
 void Cardevolution::onReply(int tag, JSONNode& root) {
     m_pending = nullptr;
     HLProgressHUD::shared()->hide();
-    const int retCode = static_cast<int>(root.find("retCode").asInt());
-    if (retCode != 0) {
-        showAlert(getRetCodeText(retCode), "网络错误");
+    if (showReplyFailure(root))
         return;
-    }
     JSONNode data = root.find("retData");
     if (!data.isObject()) {
         showAlert("无数据返回");

@@ -28,7 +28,6 @@
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
-#include "net/session/RetCodeText.h"
 #include "net/session/TelCom.h"
 
 namespace {
@@ -225,11 +224,8 @@ void LotteryItemView::onSummonTapped(CCObject* sender) {
 void LotteryItemView::onReply(int tag, JSONNode& root) {
     m_pending = nullptr;
     HLProgressHUD::shared()->hide();
-    const int retCode = static_cast<int>(root.find("retCode").asInt());
-    if (retCode != 0) {
-        showAlert(getRetCodeText(retCode), "网络错误");
+    if (showReplyFailure(root))
         return;
-    }
     JSONNode data = root.find("retData");
     if (!hasMembers(data)) {
         showAlert("无数据返回");

@@ -26,6 +26,12 @@ int gameSavedBattleState() {
     return hooks.savedBattleState ? hooks.savedBattleState() : 0;
 }
 
+void gameDiscardSavedBattle() {
+    GameLayerHooks& hooks = gameLayerHooks();
+    if (hooks.discardSavedBattle)
+        hooks.discardSavedBattle();
+}
+
 void gameRestoreTutorialSteps() {
     const GameLayerHooks& hooks = gameLayerHooks();
     if (hooks.restoreTutorialSteps)

@@ -30,6 +30,9 @@ struct GameLayerHooks {
     // The tutorial takes back the steps it saved on the device before a
     // battle (Novice::loadLocal).
     std::function<void()> restoreTutorialSteps;
+    // A battle left in progress that will not be resumed is let go: its
+    // state, its board and its saved mission.
+    std::function<void()> discardSavedBattle;
 
     // The mission manager: the saved mission made current when it can be
     // resumed, and the current mission afterwards (null for none).
@@ -58,6 +61,7 @@ int gameTutorialMainStep();
 bool gameTutorialActive();
 int gameSavedBattleState();
 void gameRestoreTutorialSteps();
+void gameDiscardSavedBattle();
 MissionInfo* gameResumeSavedMission();
 MissionInfo* gameCurrentMission();
 bool gameHasSavedTaskResult();

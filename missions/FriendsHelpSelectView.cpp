@@ -13,7 +13,6 @@
 #include "net/com/RequestClasses.h"
 #include "net/records/SocialDataItem.h"
 #include "net/resources/LocalizedStrings.h"
-#include "net/session/RetCodeText.h"
 #include "net/session/TelCom.h"
 
 namespace {
@@ -82,12 +81,8 @@ void FriendsHelpSelectView::onReply(int tag, JSONNode& root) {
     if (tag != kTagHelpers)
         return;
     HLProgressHUD::shared()->hide();
-    const int retCode = static_cast<int>(root.find("retCode").asInt());
-    if (retCode != 0) {
-        showAlert(getRetCodeText(retCode), "网络错误", this,
-                  menu_selector(FriendsHelpSelectView::onFailureAlertClosed));
+    if (showReplyFailure(root, this, menu_selector(FriendsHelpSelectView::onFailureAlertClosed)))
         return;
-    }
     JSONNode list = root.find("retData").find("lst");
     if (!list.isArray()) {
         if (!list.isNull())

@@ -13,7 +13,6 @@
 #include "missions/MissionResultInfo.h"
 #include "missions/RoundInfo.h"
 #include "net/com/RequestClasses.h"
-#include "net/session/RetCodeText.h"
 #include "net/session/TelCom.h"
 
 using namespace missionjson;
@@ -401,7 +400,7 @@ void MissionManager::sendTaskPortEnd(int type, int codenum, int port, CurlHttpDe
 }
 
 void MissionManager::showFailure(int code) {
-    showAlert(getRetCodeText(code), "网络错误");
+    showReplyCodeFailure(code);
 }
 
 void MissionManager::hideWaitingIndicator() {

@@ -64,11 +64,8 @@ void AddFriendController::onReply(int, JSONNode& root) {
     // Every request with a delegate ends in one reply (failures as codes).
     m_request = nullptr;
     HLProgressHUD::shared()->hide();
-    const int retCode = static_cast<int>(root.find("retCode").asInt());
-    if (retCode != 0) {
-        showAlert(getRetCodeText(retCode), "网络错误");
+    if (showReplyFailure(root))
         return;
-    }
     JSONNode statusNode = root.find("retData").find("status");
     int status = static_cast<int>(statusNode.asInt());
     if (!statusNode.isNumber() && !statusNode.isString()) {

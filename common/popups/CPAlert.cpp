@@ -17,6 +17,7 @@
 #include "engine/support/CCWorldReset.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
+#include "net/session/RetCodeText.h"
 
 namespace {
 
@@ -241,4 +242,16 @@ void showAlert(const std::string& message, const std::string& title, CCObject* t
 
 void showAlert(const char* message, const char* title, CCObject* target, SEL_MenuHandler selector) {
     showAlert(std::string(message ? message : ""), std::string(title ? title : ""), target, selector);
+}
+
+void showReplyCodeFailure(int retCode, CCObject* target, SEL_MenuHandler selector) {
+    showAlert(getRetCodeText(retCode), "网络错误", target, selector);
+}
+
+bool showReplyFailure(const JSONNode& root, CCObject* target, SEL_MenuHandler selector) {
+    const int retCode = root.isObject() ? static_cast<int>(root.find("retCode").asInt()) : -1;
+    if (retCode == 0)
+        return false;
+    showReplyCodeFailure(retCode, target, selector);
+    return true;
 }

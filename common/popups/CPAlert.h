@@ -26,6 +26,7 @@
 #include <string>
 
 #include "common/popups/HLModelViewController.h"
+#include "net/json/JSONNode.h"
 
 class CCLayer;
 class CCLayerColor;
@@ -100,3 +101,12 @@ void showAlert(const std::string& message, const std::string& title = std::strin
                CCObject* target = nullptr, SEL_MenuHandler selector = nullptr);
 void showAlert(const char* message, const char* title = nullptr, CCObject* target = nullptr,
                SEL_MenuHandler selector = nullptr);
+
+// The failure half of most reply handlers: when the reply's "retCode" is not 0
+// (the server's refusal, or a transport failure's negative code; a reply that
+// is no object counts as -1), the code's text is shown in an "OK" box titled
+// "网络错误" (the selector runs on the target when it is closed, as with
+// showAlert) and true comes back. A successful reply shows nothing: false.
+bool showReplyFailure(const JSONNode& root, CCObject* target = nullptr, SEL_MenuHandler selector = nullptr);
+// The same box for a code already read from a reply.
+void showReplyCodeFailure(int retCode, CCObject* target = nullptr, SEL_MenuHandler selector = nullptr);

@@ -22,12 +22,21 @@ namespace {
 
 constexpr float kPopSeconds = 0.15f;
 constexpr int kBlockerPriority = -127;
-// The box's size in design pixels when its picture is missing, so the
-// buttons and texts still stand where they would.
-const CCSize kFallbackSize(540.f, 460.f);
+// The box's picture in design units (the pixels of its "-hd" file). The box
+// is laid out in these units, turned into the box's own points by unit().
+const CCSize kDesignSize(540.f, 460.f);
 
 bool hasText(const char* text) {
     return text && *text;
+}
+
+// A picture stands at half its design size in points at every content scale
+// (the "-hd" file at scale 2, the half-size file at 1); the texts, the buttons
+// and the missing picture's stand-in size follow it.
+constexpr float kPointsPerDesignUnit = 0.5f;
+
+CCPoint unit(float x, float y) {
+    return CCPoint(x * kPointsPerDesignUnit, y * kPointsPerDesignUnit);
 }
 
 } // namespace
@@ -108,7 +117,8 @@ void DAlert::build() {
         setTextureRect(rect);
     } else {
         ccLog("alert box: picture \"Alert_Bg_Small.png\" could not be loaded; the box shows without it");
-        setContentSizeInPixels(kFallbackSize);
+        setContentSize(
+            CCSize(kDesignSize.width * kPointsPerDesignUnit, kDesignSize.height * kPointsPerDesignUnit));
     }
     setPosition(placementPosition(m_nPlacement));
     setScale(0.f);
@@ -120,41 +130,44 @@ void DAlert::build() {
 
     m_pButtonNode = CCNode::node();
     addChild(m_pButtonNode);
-    const CCSize box = getContentSizeInPixels();
+    // Laid out in the picture's design units: the same box at every content
+    // scale, whichever of its files was loaded.
+    const float boxWidth = kDesignSize.width;
     m_pOkButton = createPopupButton("btn_180X70_green.png", "OK");
     m_pOkButton->setAnchorPoint(CCPointZero);
-    m_pOkButton->setPositionInPixels(
-        CCPoint(box.width * 0.25f - m_pOkButton->getContentSizeInPixels().width * 0.5f + 30.f, 85.f));
+    const float okWidth = m_pOkButton->getContentSize().width / kPointsPerDesignUnit;
+    m_pOkButton->setPosition(unit(boxWidth * 0.25f - okWidth * 0.5f + 30.f, 85.f));
     m_pButtonNode->addChild(m_pOkButton);
     m_pCancelButton = createPopupButton("btn_180X70_red.png", "Cancel");
     m_pCancelButton->setAnchorPoint(CCPointZero);
-    m_pCancelButton->setPositionInPixels(
-        CCPoint(box.width * 0.75f - m_pCancelButton->getContentSizeInPixels().width * 0.5f - 30.f, 85.f));
+    const float cancelWidth = m_pCancelButton->getContentSize().width / kPointsPerDesignUnit;
+    m_pCancelButton->setPosition(unit(boxWidth * 0.75f - cancelWidth * 0.5f - 30.f, 85.f));
     m_pButtonNode->addChild(m_pCancelButton);
 }
 
 void DAlert::useSingleButton() {
     m_pCancelButton->setIsVisible(false);
     m_pOkButton->setAnchorPoint(CCPoint(0.5f, 0.f));
-    m_pOkButton->setPositionInPixels(CCPoint(getContentSizeInPixels().width * 0.5f, 85.f));
+    m_pOkButton->setPosition(unit(kDesignSize.width * 0.5f, 85.f));
 }
 
 void DAlert::addTexts(const char* title, const char* message) {
-    const float scale = CC_CONTENT_SCALE_FACTOR();
-    const CCSize box = getContentSizeInPixels();
+    const CCSize box = kDesignSize;
     if (hasText(title)) {
-        if (CCLabelTTF* label = CCLabelTTF::labelWithString(title, "Helvetica-Bold", 36.f / scale)) {
+        if (CCLabelTTF* label =
+                CCLabelTTF::labelWithString(title, "Helvetica-Bold", 36.f * kPointsPerDesignUnit)) {
             label->setColor(ccc3(255, 186, 0));
-            label->setPositionInPixels(CCPoint(box.width * 0.5f, box.height - 105.f));
+            label->setPosition(unit(box.width * 0.5f, box.height - 105.f));
             addChild(label);
         }
     }
     if (hasText(message)) {
         // Wrapped in the box's text area; what does not fit is cut off.
-        if (CCLabelTTF* label = CCLabelTTF::labelWithString(message, CCSize(460.f / scale, 170.f / scale),
-                                                            CCTextAlignmentLeft, "Arial", 24.f / scale)) {
+        const CCPoint area = unit(460.f, 170.f);
+        if (CCLabelTTF* label = CCLabelTTF::labelWithString(
+                message, CCSize(area.x, area.y), CCTextAlignmentLeft, "Arial", 24.f * kPointsPerDesignUnit)) {
             label->setAnchorPoint(CCPoint(0.5f, 1.f));
-            label->setPositionInPixels(CCPoint(box.width * 0.5f, box.height - 135.f));
+            label->setPosition(unit(box.width * 0.5f, box.height - 135.f));
             label->setColor(ccc3(255, 255, 255));
             addChild(label);
         }
@@ -163,8 +176,9 @@ void DAlert::addTexts(const char* title, const char* message) {
 
 void DAlert::runPopAction(bool in) {
     if (in) {
-        const float scale = CC_CONTENT_SCALE_FACTOR();
-        runAction(CCScaleTo::actionWithDuration(kPopSeconds, isPad() ? scale : scale * 0.5f));
+        // The picture already stands at its phone size in points; a pad
+        // shows it at the content scale.
+        runAction(CCScaleTo::actionWithDuration(kPopSeconds, isPad() ? CC_CONTENT_SCALE_FACTOR() : 1.f));
         return;
     }
     runAction(CCSequence::actionOneTwo(

@@ -171,6 +171,13 @@ void GameScene::onStartCheck(float) {
         schedule(schedule_selector(GameScene::onResumeBattleTimer), kResumeDelay);
         return;
     }
+    if (gameSavedBattleState() == kSavedBattleInProgress && gameTutorialActive()) {
+        // A tutorial battle is never resumed; the lesson begins it anew. What
+        // it left must not come back: not its board in the next battle, not
+        // the battle itself at a later start.
+        gameDiscardSavedBattle();
+        return;
+    }
     if (gameSavedBattleState() != kSavedBattleCleared || !current)
         return;
     // The battle was won but its result was never shown: show it now, with

@@ -48,15 +48,18 @@ void ScreenTest::SetUp() {
     m_tempDir = pattern;
     m_documentsDir = m_tempDir + "/documents/";
     m_cachesDir = m_tempDir + "/caches/";
-    CCFileRoots::setBundleDir(QM_GAME_BUNDLE_DIR);
-    CCFileRoots::setDocumentsDir(m_documentsDir);
-    CCFileRoots::setCachesDir(m_cachesDir);
 
     m_server = std::make_unique<FixtureServer>(contentDir());
     ASSERT_TRUE(m_server->start()) << "the fixture server did not start";
+    startGame();
+}
+
+void ScreenTest::startGame() {
+    CCFileRoots::setBundleDir(QM_GAME_BUNDLE_DIR);
+    CCFileRoots::setDocumentsDir(m_documentsDir);
+    CCFileRoots::setCachesDir(m_cachesDir);
     GameConfig::shared().setOverride(GameConfig::kGameServerHost, m_server->host());
     GameConfig::shared().setOverride(GameConfig::kNoticeServerHost, m_server->host());
-
     SoundManager::instance()->setOutput(&m_sounds);
     setPlatformShell(&m_shell);
 
@@ -103,6 +106,15 @@ void ScreenTest::awaitRepliesOnTheirWay() {
     while (TelCom::shared()->getRequestCount() > 0 && queue->empty() &&
            !(m_server && m_server->heldReplies() > 0) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+void ScreenTest::restartGame() {
+    // As the game's exit leaves things: every shared instance gone, the
+    // settings store closed (its file stays), requests cancelled.
+    ccResetWorld();
+    m_loop.uninstall();
+    CCPoolManager::sharedPoolManager()->pop();
+    startGame();
 }
 
 // ---- the scene ----

@@ -74,6 +74,15 @@ protected:
     // fixture server's own.
     virtual std::string contentDir() const;
 
+    // ---- the game's life ----
+    // The game ends and starts again on the same device: the world is reset
+    // as at the game's exit, then the view, the loop, the folders, the server
+    // hosts and the recorders come back as SetUp made them. The documents and
+    // caches folders (the settings file in them) and the fixture server stay;
+    // no scene runs until the test shows one. What a test installed beyond
+    // SetUp and the reset does not keep, it installs again.
+    void restartGame();
+
     // ---- the scene ----
     // Runs scene (first time) or replaces the running one, then one frame.
     void show(CCScene* scene);
@@ -139,6 +148,8 @@ protected:
     CCHeadlessRunLoop& loop() { return m_loop; }
 
 private:
+    // The view, the loop and what SetUp points at the test's folders and server.
+    void startGame();
     void frame();
     // Until no reply is on its way (at most 20 s of wall time): the run loop
     // calls it before the clock moves on.

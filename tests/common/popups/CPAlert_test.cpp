@@ -14,7 +14,9 @@
 #include "engine/menus/CCMenuItemSprite.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/textures/CCTextureCache.h"
+#include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
+#include "net/session/RetCodeText.h"
 #include "tests/common/popups/PopupTestKit.h"
 
 namespace {
@@ -158,6 +160,43 @@ TEST_F(CPAlertGLTest, AnAlertWithoutTargetOnlyCloses) {
     tap(centreOf(static_cast<CCNode*>(view->getItems()->objectAtIndex(0))));
     EXPECT_EQ(HLModelViewDisplayManager::sharedManager()->queuedCount(), 0u);
     EXPECT_EQ(CPAlert::openAlertCount(), 0u);
+}
+
+TEST_F(CPAlertGLTest, AFailedReplyShowsItsCodesTextUnderNetworkErrorAndASuccessfulOneNothing) {
+    struct Case {
+        const char* reply;
+        int shownCode; // 0: nothing shown
+    };
+    const Case cases[] = {
+        {R"({"retCode":0,"retData":{"status":0}})", 0},
+        {R"({"retData":{}})", 0},  // no code reads as 0
+        {R"({"retCode":-7})", -7}, // a transport failure
+        {R"({"retCode":3,"retData":{}})", 3},
+        {R"({"retCode":"5"})", 5},
+        {R"([{"retCode":0}])", -1}, // no envelope at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        Listener page;
+        std::optional<JSONNode> root = JSONNode::parse(c.reply);
+        ASSERT_TRUE(root.has_value());
+        EXPECT_EQ(showReplyFailure(*root, &page, menu_selector(Listener::onFirst)), c.shownCode != 0);
+        advance(0.5);
+        auto* view =
+            static_cast<HLModelView*>(HLModelViewDisplayManager::sharedManager()->getCurrentModelView());
+        if (c.shownCode == 0) {
+            EXPECT_EQ(view, nullptr);
+            EXPECT_EQ(CPAlert::openAlertCount(), 0u);
+            continue;
+        }
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(labelTexts(view), (std::vector<std::string>{getLocalizedString(getRetCodeText(c.shownCode)),
+                                                              getLocalizedString("网络错误")}));
+        tap(centreOf(static_cast<CCNode*>(view->getItems()->objectAtIndex(0))));
+        EXPECT_EQ(page.calls, std::vector<std::string>{"first"});
+        EXPECT_EQ(HLModelViewDisplayManager::sharedManager()->queuedCount(), 0u);
+        advance(0.2);
+    }
 }
 
 TEST_F(CPAlertGLTest, AFingerSlidingOffAButtonLeavesItAndLiftingThereActivatesNothing) {

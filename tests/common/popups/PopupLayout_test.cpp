@@ -44,7 +44,9 @@ protected:
     }
     // Whether node stands inside frame's picture, kRim in from its edges.
     static ::testing::AssertionResult insideRim(CCNode* node, CCNode* frame, const char* what) {
-        const float rim = kRim / CC_CONTENT_SCALE_FACTOR();
+        // The pictures stand at half their design size in points at every
+        // content scale (the "-hd" file at scale 2, the half-size one at 1).
+        const float rim = kRim / 2.f;
         const CCSize& panel = frame->getContentSize();
         CCRect box = boxIn(node, frame);
         const float eps = 0.01f;
@@ -110,6 +112,58 @@ TEST_F(PopupLayoutGLTest, SmallBoxTextsAndButtonsStandOnItsPictureAtEveryPlaceme
             box->removeFromParent();
         }
 }
+
+// The small box at the game's size and on a screen of content scale 1 (where
+// the box's picture is the half-size file).
+class SmallBoxScaleGLTest : public PopupLayoutGLTest, public ::testing::WithParamInterface<float> {
+protected:
+    float contentScale() const override { return GetParam(); }
+};
+
+TEST_P(SmallBoxScaleGLTest, TextsAndButtonsStandOnThePictureAtEveryContentScale) {
+    struct Case {
+        const char* name;
+        const char* title;
+        std::string message;
+        bool withCancel;
+        int placement;
+    };
+    const Case cases[] = {
+        // The battle's free revive in the tutorial: a line break and a long second line.
+        {"free revive", "继续游戏？",
+         "由于这次是任务练习中,所以特别免费的为你恢复HP! "
+         "\n注意：当HP值很少时，要及时消除【红色桃心】方块用以恢复HP！",
+         false, DAlert::kMiddle},
+        {"long message, two buttons, low", "战斗提示", longMessage(), true, DAlert::kLow},
+        {"tutorial speech, high", "", "消除同色方块次数越多自己战队中相同颜色的幻兽向敌人发起的攻击就越大",
+         false, DAlert::kHigh},
+    };
+    const CCSize window = CCDirector::sharedDirector()->getWinSize();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DAlert* box = DAlert::show(c.title, c.message.c_str(), nullptr, nullptr, c.withCancel, c.placement);
+        ASSERT_NE(box, nullptr);
+        advance(0.3);
+        expectLabelsInside(box, box, c.title[0] ? 2 : 1);
+        for (CCButton* button : {box->getOkButton(), box->getCancelButton()})
+            if (button->getIsVisible()) {
+                EXPECT_TRUE(insideRim(button, box, "button"));
+            }
+        // The box keeps its share of the screen: 540 of the design's 640 units.
+        const CCRect onScreen = boxIn(box, scene);
+        EXPECT_NEAR(onScreen.size.width / window.width, 540.f / 640.f, 0.01f);
+        if (c.title == std::string("继续游戏？")) {
+            EXPECT_TRUE(golden::matches(drawFrame(), "popups/dalert_free_revive_scale" +
+                                                         std::to_string(static_cast<int>(GetParam()))));
+        }
+        box->removeFromParent();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ContentScales, SmallBoxScaleGLTest, ::testing::Values(1.f, 2.f),
+                         [](const ::testing::TestParamInfo<float>& info) {
+                             return "Scale" + std::to_string(static_cast<int>(info.param));
+                         });
 
 TEST_F(PopupLayoutGLTest, PopBoxTextsAndButtonsStandOnItsPanelForEachKindAndSize) {
     const std::string message = longMessage();

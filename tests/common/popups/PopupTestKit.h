@@ -53,7 +53,7 @@ protected:
         HeadlessDirectorTest::SetUp();
         ASSERT_TRUE(generatedart::linkInto(folders.bundle()));
         SoundManager::instance()->setOutput(&sound);
-        ASSERT_TRUE(start(kWidth, kHeight, 2.f, 0x304050FF));
+        ASSERT_TRUE(start(kWidth, kHeight, contentScale(), 0x304050FF));
         scene = CCScene::node();
         drawFrame(scene);
     }
@@ -64,6 +64,10 @@ protected:
         HeadlessDirectorTest::TearDown();
         CCTouchDispatcher::sharedDispatcher()->setDispatchEvents(true);
     }
+
+    // The view's content scale: 2 (the game's size in pixels) unless a test
+    // asks for another.
+    virtual float contentScale() const { return 2.f; }
 
     // Frames of 1/30 s until `seconds` have passed (a last shorter frame for
     // the rest), so timed actions land exactly.

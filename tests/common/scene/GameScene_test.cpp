@@ -45,6 +45,7 @@ protected:
         };
         hooks.currentMission = [this] { return current; };
         hooks.restoreTutorialSteps = [this] { ++tutorialRestores; };
+        hooks.discardSavedBattle = [this] { ++discards; };
         hooks.battleScene = [this](MissionInfo* m) -> CCScene* {
             battlesOf.push_back(m);
             CCScene* battle = CCScene::node();
@@ -78,6 +79,7 @@ protected:
     MissionInfo* current = nullptr;
     int resumeCalls = 0;
     int tutorialRestores = 0;
+    int discards = 0;
     std::vector<MissionInfo*> battlesOf;
     std::vector<MissionInfo*> resultViewsOf;
     NavigatorView* resultPage = nullptr;
@@ -186,6 +188,7 @@ TEST_F(GameSceneTest, TheStartCheckLeavesTheMenusAloneWhileTheTutorialRuns) {
     EXPECT_TRUE(battlesOf.empty());
     EXPECT_TRUE(resultViewsOf.empty());
     EXPECT_EQ(resumeCalls, 1); // the saved mission became current all the same
+    EXPECT_EQ(discards, 1) << "the battle the tutorial left is let go";
     EXPECT_NE(runningMenus(), nullptr);
 }
 
