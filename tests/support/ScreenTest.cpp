@@ -98,9 +98,22 @@ void ScreenTest::TearDown() {
 }
 
 // A reply is handed to the main thread's queue: once something waits there the
-// next frame handles it. A reply the fixture server holds back on purpose (a
-// delay fault) is a test of time passing meanwhile, so time runs.
+// next frame handles it. Replies may take up to kReplyLatency of game time, as
+// on a real network (a second tap meanwhile meets the busy screen); past that
+// the clock waits for them. A reply the fixture server holds back on purpose
+// (a delay fault) is a test of time passing meanwhile, so time runs.
 void ScreenTest::awaitRepliesOnTheirWay() {
+    cc_timeval reading{};
+    m_clock.now(&reading);
+    const double now = double(reading.tv_sec) + double(reading.tv_usec) / 1e6;
+    if (TelCom::shared()->getRequestCount() == 0) {
+        m_requestsSince = -1;
+        return;
+    }
+    if (m_requestsSince < 0)
+        m_requestsSince = now;
+    if (now - m_requestsSince < kReplyLatency)
+        return;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     CCMainThreadQueue* queue = CCMainThreadQueue::sharedQueue();
     while (TelCom::shared()->getRequestCount() > 0 && queue->empty() &&

@@ -19,10 +19,10 @@
 //  - the application loop: the headless run loop on a manual clock, the display
 //    link and the director's frame driver at 30 frames a second. Game time moves
 //    only when the test says so (advance, settle, and one frame after each
-//    input), so frames are the same on every machine. A request takes no game
-//    time: before the clock moves on, a reply on its way is waited for (unless
-//    the fixture server holds it back on purpose). Frames are drawn only when
-//    read (expectFrame);
+//    input), so frames are the same on every machine. A reply takes at most
+//    kReplyLatency of game time: past that the clock waits for it (unless the
+//    fixture server holds it back on purpose). Frames are drawn only when read
+//    (expectFrame);
 //  - temporary documents and caches folders (removed afterwards); resources
 //    from the game's bundle beside the game executable in the build;
 //  - the local fixture game server, started in-process on a free port with the
@@ -151,9 +151,12 @@ private:
     // The view, the loop and what SetUp points at the test's folders and server.
     void startGame();
     void frame();
-    // Until no reply is on its way (at most 20 s of wall time): the run loop
-    // calls it before the clock moves on.
+    // Called by the run loop before the clock moves on: once requests have run
+    // kReplyLatency of game time, until no reply is on its way (at most 20 s of
+    // wall time).
     void awaitRepliesOnTheirWay();
+    static constexpr double kReplyLatency = 0.5;
+    double m_requestsSince = -1; // game seconds; -1: no request running
     void collectTexts(CCNode* node, std::vector<std::string>* texts) const;
 
     CCManualClock m_clock;
