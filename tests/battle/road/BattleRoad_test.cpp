@@ -90,8 +90,9 @@ TEST_F(BattleRoadGLTest, EnoughGemsPayTheReviveOnceAndTheTeamFightsOn) {
     DAlert* offer = openBox();
     tap(offer->getOkButton());
     tap(offer->getOkButton());
+    // The box closes before the request goes: wait for its outcome.
+    ASSERT_TRUE(runUntil([&] { return clientGems() == 4 && openBox() == nullptr; }, 5));
     ASSERT_TRUE(awaitServer());
-    advance(0.5);
     EXPECT_EQ(serverGems(), 4) << "one request";
     EXPECT_EQ(clientGems(), 4);
     EXPECT_EQ(openBox(), nullptr);
@@ -119,9 +120,9 @@ TEST_F(BattleRoadGLTest, ARefusalOrATransportFailureGivesTheGemsBackAndOffersAga
     // The server spent gems elsewhere meanwhile: it refuses.
     setServerGems(3);
     tapOk();
-    ASSERT_TRUE(awaitServer());
-    advance(0.5);
-    EXPECT_NE(join(queuedAlertTexts()).find("Gems 使用失败"), std::string::npos) << join(queuedAlertTexts());
+    ASSERT_TRUE(
+        runUntil([&] { return join(queuedAlertTexts()).find("Gems 使用失败") != std::string::npos; }, 5))
+        << join(queuedAlertTexts());
     EXPECT_EQ(clientGems(), 10) << "given back";
     pressQueuedAlertButton();
     ASSERT_NE(boxTexts().find("当前Gems:10"), std::string::npos) << boxTexts();
@@ -129,9 +130,8 @@ TEST_F(BattleRoadGLTest, ARefusalOrATransportFailureGivesTheGemsBackAndOffersAga
     // The server is gone: the network error, the gems back, the offer again.
     m_http->stop();
     tapOk();
-    ASSERT_TRUE(awaitServer());
-    advance(0.5);
-    EXPECT_NE(join(queuedAlertTexts()).find("网络错误"), std::string::npos) << join(queuedAlertTexts());
+    ASSERT_TRUE(runUntil([&] { return join(queuedAlertTexts()).find("网络错误") != std::string::npos; }, 5))
+        << join(queuedAlertTexts());
     EXPECT_EQ(clientGems(), 10);
     pressQueuedAlertButton();
     EXPECT_NE(boxTexts().find("是否恢复血量？"), std::string::npos) << boxTexts();
