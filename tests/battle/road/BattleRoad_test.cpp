@@ -93,6 +93,7 @@ TEST_F(BattleRoadGLTest, EnoughGemsPayTheReviveOnceAndTheTeamFightsOn) {
     // The box closes before the request goes: wait for its outcome.
     ASSERT_TRUE(runUntil([&] { return clientGems() == 4 && openBox() == nullptr; }, 5));
     ASSERT_TRUE(awaitServer());
+    advance(0.5); // the revive's own effects
     EXPECT_EQ(serverGems(), 4) << "one request";
     EXPECT_EQ(clientGems(), 4);
     EXPECT_EQ(openBox(), nullptr);
