@@ -76,9 +76,8 @@ namespace {
 TEST_F(GameServiceTest, TheActObserverSeesTheActsThatPassTheEnvelopeChecksInOrder) {
     GameService service(*world, kKey);
     std::vector<std::string> seen;
-    service.setActObserver([&](const std::string& act, const JSONNode& params) {
-        seen.push_back(act + " " + params.write());
-    });
+    service.setActObserver(
+        [&](const std::string& act, const JSONNode& params) { seen.push_back(act + " " + params.write()); });
     const std::string bodies[] = {envelope("user/login"), envelope("task/none"),
                                   R"({"act":"user/login","deviceInfo":{"uuid":""},"appInfo":{}})",
                                   envelope("user/setMissionIdx", R"({"id":1})")};

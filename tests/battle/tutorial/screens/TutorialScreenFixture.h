@@ -272,7 +272,8 @@ protected:
         if (!battle())
             return false;
         DNoviceItemConfig* scripted = DragonNovice::shared()->getBoardConfig();
-        const board::Cell cell = scripted ? board::cellOfTag(scripted->getInitialItemTag()) : board::Cell{0, 0};
+        const board::Cell cell =
+            scripted ? board::cellOfTag(scripted->getInitialItemTag()) : board::Cell{0, 0};
         DragonItem* gem = DItemLogicManager::sharedManager()->gemAt(cell.x, cell.y);
         return gem && gem->touchFlag() && gem->isEnabled();
     }
@@ -289,13 +290,16 @@ protected:
     // ---- the result screen ----
     TaskCompletedView* resultView() const { return findNodeOfType<TaskCompletedView>(runningScene()); }
     // The player taps through the result screen until it has gone: a speech
-    // box is confirmed, a new card's detail closed by its back button, else a
-    // tap on the screen every half second.
-    ::testing::AssertionResult tapThroughResult(int taps = 120) {
+    // box is confirmed, the helper's friend offer declined, a new card's
+    // detail closed by its back button, else a tap on the screen every half
+    // second.
+    ::testing::AssertionResult tapThroughResult(int taps = 40) {
         for (int i = 0; i < taps && resultView(); ++i) {
             if (openBox()) {
                 if (!confirmBox())
                     return ::testing::AssertionFailure() << "a box would not close at " << step();
+            } else if (findLabel(getLocalizedString("马上将他加为好友？")) && findLabel("Cancel")) {
+                tap(findLabel("Cancel")); // no friend request to the helper
             } else if (auto* detail = findNodeOfType<Carddetialinfo>(runningScene())) {
                 const CCRect bar = screenRect(detail->getTitleItem());
                 tap(CCPoint(bar.origin.x + bar.size.width * 0.1f, bar.origin.y + bar.size.height / 2));
@@ -305,8 +309,13 @@ protected:
             runUntil([] { return TelCom::shared()->getRequestCount() == 0; }, 0.5);
             advance(0.5);
         }
-        if (resultView())
-            return ::testing::AssertionFailure() << "the result screen stayed at " << step();
+        if (TaskCompletedView* view = resultView()) {
+            std::string texts;
+            for (const std::string& text : labelTexts(view))
+                texts += text + "|";
+            return ::testing::AssertionFailure() << "the result screen stayed in state " << view->getState()
+                                                 << " at " << step() << ": " << texts;
+        }
         return ::testing::AssertionSuccess();
     }
 

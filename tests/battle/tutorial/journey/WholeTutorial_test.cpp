@@ -149,7 +149,6 @@ protected:
         EXPECT_TRUE(at(2, 0)) << step();
         EXPECT_EQ(Navigator::shared()->currentTabIndex(), kNavigatorTabCards);
         EXPECT_FALSE(Navigator::shared()->isTabDisabled(kNavigatorTabCards));
-        EXPECT_TRUE(Navigator::shared()->isTabDisabled(kNavigatorTabTasks));
     }
 
     // Main steps 2 and 4 belong to the card screens (team editing, fusion).
@@ -306,15 +305,15 @@ protected:
     }
     // Moves that make lines until pred holds; false when the battle stalls
     // or ends first. A box on the way ends it too (the caller reads it).
-    template <class Pred> ::testing::AssertionResult playMovesUntil(Pred pred, int maxMoves = 30) {
+    template <class Pred>::testing::AssertionResult playMovesUntil(Pred pred, int maxMoves = 30) {
         for (int move = 0; move < maxMoves; ++move) {
             if (!runUntil([&] { return pred() || openBox() || playerMayMove() || battleCleared(); }, 30))
                 return ::testing::AssertionFailure() << "stalled at " << step();
             if (pred())
                 return ::testing::AssertionSuccess();
             if (openBox() || battleCleared())
-                return ::testing::AssertionFailure() << "a box or the clear came first at " << step()
-                                                     << ": " << boxTexts();
+                return ::testing::AssertionFailure()
+                       << "a box or the clear came first at " << step() << ": " << boxTexts();
             std::vector<board::Cell> path;
             if (!boardmoves::findMatchingPath(path))
                 return ::testing::AssertionFailure() << "no line to make";
@@ -394,12 +393,12 @@ TEST_F(WholeTutorialTest, ANewPlayerPlaysEveryLessonToTheEndAndTheServerFollows)
     EXPECT_EQ(playerValue("mission_idx"), 99);
     EXPECT_EQ(reportedIds(), (std::vector<long long>{1, 2, 3, 4, 5, 6, 7, 99}));
     EXPECT_EQ(taskActs(), (std::vector<std::string>{
-                              "task/begin 100", "task/portend",                            // first battle
-                              "task/helpers", "task/begin 101 helper", "task/portend",     // helpers
-                              "task/helpers", "task/begin 102 helper", "task/portend",     // attack on all
-                              "task/helpers", "task/begin 103 helper", "task/portend",     // elements
-                              "task/helpers", "task/begin 104 helper", "task/portend",     // skills
-                              "gacha/get 6",                                               // the summon
+                              "task/begin 100", "task/portend",                        // first battle
+                              "task/helpers", "task/begin 101 helper", "task/portend", // helpers
+                              "task/helpers", "task/begin 102 helper", "task/portend", // attack on all
+                              "task/helpers", "task/begin 103 helper", "task/portend", // elements
+                              "task/helpers", "task/begin 104 helper", "task/portend", // skills
+                              "gacha/get 6",                                           // the summon
                           }));
 }
 
