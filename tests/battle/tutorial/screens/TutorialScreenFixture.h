@@ -249,7 +249,7 @@ protected:
     ::testing::AssertionResult playBattleUntilCleared(int maxMoves = 60) {
         for (int move = 0; move < maxMoves && !battleCleared(); ++move) {
             if (!runUntil([&] { return battleCleared() || openBox() || playerMayMove(); }, 30))
-                return ::testing::AssertionFailure() << "the battle stalled at " << step();
+                return ::testing::AssertionFailure() << "the battle stalled at " << step() << battleState();
             if (battleCleared())
                 break;
             if (openBox()) {
@@ -265,6 +265,24 @@ protected:
         if (!battleCleared())
             return ::testing::AssertionFailure() << "not cleared at " << step();
         return ::testing::AssertionSuccess();
+    }
+    // What the battle shows, for a failure's message.
+    static std::string battleState() {
+        Dragon* layer = battle();
+        if (!layer)
+            return ": no battle";
+        DragonItem* gem = DItemLogicManager::sharedManager()->gemAt(0, 0);
+        std::string out = ": team HP " + std::to_string(layer->getTeam()->hp) + "/" +
+                          std::to_string(layer->getTeam()->maxHP) + ", enemies down " +
+                          std::to_string(layer->allEnemiesDead()) + ", round " +
+                          std::to_string(layer->getMission()->roundIndex) + ", saved state " +
+                          std::to_string(Dragon::getSavedState()) + ", running " +
+                          std::to_string(layer->getIsRunning()) + " with " +
+                          std::to_string(layer->numberOfRunningActions()) + " actions waiting";
+        if (gem)
+            out += ", gem touch " + std::to_string(gem->touchFlag()) + " enabled " +
+                   std::to_string(gem->isEnabled());
+        return out;
     }
     // The gems take a drag now.
     // (On a scripted board: its gem to move.)
