@@ -14,6 +14,7 @@
 #include "battle/board/BoardGrid.h"
 #include "battle/board/DItemLogicManager.h"
 #include "battle/board/DragonItem.h"
+#include "battle/team/DPlayerTroopManager.h"
 #include "battle/tutorial/DNoviceItemConfig.h"
 #include "battle/tutorial/DragonNovice.h"
 #include "battle/tutorial/Novice.h"
