@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/platform/PlatformServices.h"
+#include "battle/Dragon.h"
 #include "battle/tutorial/Novice.h"
 #include "cards/Cardfull.h"
 #include "common/Cardmanager.h"
@@ -249,7 +250,11 @@ void Taskgroup::addSeriesRow(int index, MissionInfo* series) {
 
 void Taskgroup::viewDidAppear() {
     NavigatorView::viewDidAppear();
-    if (Novice::sharedNovice()->isBeforeStep(6, 10))
+    // A won battle's result comes over the page before the player sees it:
+    // the page has appeared for the player when that screen has gone (it
+    // shows the page again then). Advancing under it would skip the result
+    // screen's own box at (6,9).
+    if (Novice::sharedNovice()->isBeforeStep(6, 10) && Dragon::getSavedState() != Dragon::kStateCleared)
         runCallAfterDelay(this, 0.8f, callfunc_selector(Taskgroup::advanceTutorial));
     if (isSkippingAnimation()) {
         if (NavigatorItem* title = getTitleItem())

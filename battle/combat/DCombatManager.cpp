@@ -42,6 +42,11 @@ void DCombatManager::resolveTurn() {
     if (DragonNovice::shared()->holdCombatStep())
         return;
     DCombatInfo* info = runTeamAttacks();
+    // A turn whose lines no card of the team answers hits nobody: its last hit
+    // has landed at once (a tutorial step waits for it; the scripted boards'
+    // lines are not of every team's element).
+    if (m_enemyRow && m_enemyRow->pendingHits == 0)
+        DragonNovice::shared()->onEnemyHitsLanded();
     CCNotificationCenter::sharedNotificationCenter()->postNotification("UpdateRound", info);
     scheduleEnemyPhase(info->attackCount);
     info->enemyAttackCount = countDueEnemies();

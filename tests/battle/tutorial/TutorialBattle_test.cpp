@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/board/DItemLogicManager.h"
+#include "battle/combat/DCombatManager.h"
 #include "battle/board/DragonItem.h"
 #include "battle/labels/DValueLabel_Atlas.h"
 #include "battle/team/DPlayerTroop.h"
@@ -287,6 +288,22 @@ TEST_F(TutorialBattleGLTest, TheFourthBattleTeachesTheAttackOnAllAndHoldsTheNext
     EXPECT_EQ(rounds.count, roundsRead) << "no next round while the player reads";
     confirm(); // (3,5): the next round comes
     ASSERT_LT(stepUntil([] { return at(3, 6); }, 15), 15) << step() << "the next wave entered";
+}
+
+TEST_F(TutorialBattleGLTest, AnAttackThatHitsNobodyHasLandedForTheStepWaitingOnIt) {
+    // The scripted lines are not of every starting element: a team without
+    // a card of the line's element attacks nobody, and the step that waits
+    // for the attack's last hit must still come.
+    tutorialAt(3, 3);
+    PostCounter turns("PlayerControll");
+    enter(makeMission());
+    ASSERT_LT(stepUntil([&] { return turns.count > 0; }, 10), 10) << "the player's turn";
+    for (CCObject* troop : *dragon->getTeam()->getTroops())
+        ASSERT_FALSE(static_cast<DPlayerTroop*>(troop)->hasAttack()) << "no line was made";
+    DCombatManager::sharedManager()->resolveTurn();
+    EXPECT_TRUE(at(3, 4)) << step();
+    ASSERT_LT(stepUntil([&] { return openBox() != nullptr; }, 3), 3);
+    EXPECT_TRUE(boxOfStep());
 }
 
 // At the game's own size (640 x 960 pixels), for the frame.
