@@ -23,6 +23,7 @@
 #include "engine/support/CCMainThreadQueue.h"
 #include "engine/support/CCWorldReset.h"
 #include "net/config/GameConfig.h"
+#include "net/http/CurlHttp.h"
 #include "net/session/TelCom.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/WorldCheck.h"
@@ -106,7 +107,8 @@ void ScreenTest::awaitRepliesOnTheirWay() {
     cc_timeval reading{};
     m_clock.now(&reading);
     const double now = double(reading.tv_sec) + double(reading.tv_usec) / 1e6;
-    if (TelCom::shared()->getRequestCount() == 0) {
+    // Every transfer counts, downloads outside the request list too.
+    if (CurlHttp::getLiveCount() == 0) {
         m_requestsSince = -1;
         return;
     }
@@ -116,8 +118,8 @@ void ScreenTest::awaitRepliesOnTheirWay() {
         return;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     CCMainThreadQueue* queue = CCMainThreadQueue::sharedQueue();
-    while (TelCom::shared()->getRequestCount() > 0 && queue->empty() &&
-           !(m_server && m_server->heldReplies() > 0) && std::chrono::steady_clock::now() < deadline)
+    while (CurlHttp::getLiveCount() > 0 && queue->empty() && !(m_server && m_server->heldReplies() > 0) &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
