@@ -46,8 +46,10 @@
 #include <vector>
 
 #include "app/platform/PlatformShell.h"
+#include "engine/nodes/CCNode.h"
 #include "engine/platform/CCClock.h"
 #include "engine/platform/headless/CCHeadlessRunLoop.h"
+#include "engine/support/CCArray.h"
 #include "engine/support/CCGeometry.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SoundRecorder.h"
@@ -121,6 +123,18 @@ protected:
     std::vector<std::string> labelTexts(CCNode* node = nullptr) const;
     // The node's box on screen, in scene points.
     static CCRect screenRect(CCNode* node);
+    // The first node of that class under root, depth first; null when none.
+    template <class T> static T* findNodeOfType(CCNode* root) {
+        if (!root)
+            return nullptr;
+        if (auto* found = dynamic_cast<T*>(root))
+            return found;
+        if (CCArray* children = root->getChildren())
+            for (CCObject* child : *children)
+                if (T* found = findNodeOfType<T>(static_cast<CCNode*>(child)))
+                    return found;
+        return nullptr;
+    }
 
     // ---- frames ----
     // The last frame drawn against tests/data/<name>.png ("area/state"): see

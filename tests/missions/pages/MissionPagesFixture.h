@@ -235,18 +235,6 @@ protected:
         static_cast<CCMenuItem*>(view->getItems()->objectAtIndex(0))->activate();
         pass(0.5);
     }
-    // The first node of that class under root, depth first.
-    template <class T> static T* findNodeOfType(CCNode* root) {
-        if (!root)
-            return nullptr;
-        if (auto* found = dynamic_cast<T*>(root))
-            return found;
-        if (CCArray* children = root->getChildren())
-            for (CCObject* child : *children)
-                if (T* found = findNodeOfType<T>(static_cast<CCNode*>(child)))
-                    return found;
-        return nullptr;
-    }
     NavigatorViewGroup* missionsGroup() { return Navigator::shared()->groupAt(1); }
     NavigatorView* topPage() { return missionsGroup()->topView(); }
     template <class Page> Page* topPageAs() { return dynamic_cast<Page*>(topPage()); }

@@ -94,17 +94,6 @@ protected:
     }
 
     TaskCompletedView* resultView() { return findNodeOfType<TaskCompletedView>(runningScene()); }
-    template <class T> static T* findNodeOfType(CCNode* root) {
-        if (!root)
-            return nullptr;
-        if (auto* found = dynamic_cast<T*>(root))
-            return found;
-        if (CCArray* children = root->getChildren())
-            for (CCObject* child : *children)
-                if (T* found = findNodeOfType<T>(static_cast<CCNode*>(child)))
-                    return found;
-        return nullptr;
-    }
     // The tutorial's speech box (or any small box) on the scene, or null.
     DAlert* speechBox() { return findNodeOfType<DAlert>(runningScene()); }
 
