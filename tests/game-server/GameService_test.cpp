@@ -70,3 +70,24 @@ TEST_F(GameServiceTest, PercentSignsInTextsSurviveTheClientsUnescaping) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GameServiceTest, TheActObserverSeesTheActsThatPassTheEnvelopeChecksInOrder) {
+    GameService service(*world, kKey);
+    std::vector<std::string> seen;
+    service.setActObserver(
+        [&](const std::string& act, const JSONNode& params) { seen.push_back(act + " " + params.write()); });
+    const std::string bodies[] = {envelope("user/login"), envelope("task/none"),
+                                  R"({"act":"user/login","deviceInfo":{"uuid":""},"appInfo":{}})",
+                                  envelope("user/setMissionIdx", R"({"id":1})")};
+    for (const std::string& body : bodies)
+        service.handleBody(encodeRequestBody(body, kKey));
+    EXPECT_EQ(seen, (std::vector<std::string>{"user/login null", R"(user/setMissionIdx {"id":1})"}));
+
+    service.setActObserver(nullptr);
+    service.handleBody(encodeRequestBody(envelope("user/login"), kKey));
+    EXPECT_EQ(seen.size(), 2u) << "no observer, nothing seen";
+}
+
+} // namespace

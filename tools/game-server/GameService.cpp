@@ -1,6 +1,7 @@
 #include "tools/game-server/GameService.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "net/codec/RequestCodec.h"
 #include "net/config/GameConfig.h"
@@ -73,6 +74,11 @@ JSONNode GameService::handleEnvelopeText(std::string_view text) {
         std::fprintf(stderr, "game-server: unknown act %s\n", act.c_str());
         return reply(-3, act, JSONNode());
     }
+    {
+        std::lock_guard<std::mutex> lock(m_observerLock);
+        if (m_observer)
+            m_observer(act, envelope->find("params"));
+    }
     try {
         ActReply answer = m_world.answer(uuid.asString(), act, envelope->find("params"));
         return reply(answer.retCode, act, answer.retData);
@@ -81,6 +87,11 @@ JSONNode GameService::handleEnvelopeText(std::string_view text) {
         std::fprintf(stderr, "game-server: %s failed: %s\n", act.c_str(), failure.what());
         return reply(-1, act, JSONNode());
     }
+}
+
+void GameService::setActObserver(ActObserver observer) {
+    std::lock_guard<std::mutex> lock(m_observerLock);
+    m_observer = std::move(observer);
 }
 
 std::string GameService::handleBody(std::string_view body) {

@@ -8,6 +8,8 @@
 // -3, no "deviceInfo" -4, no "appInfo" -5, no "uuid" -6; an act the world does
 // not know -3. Every reply carries "retCode", "serverTime" and "reqAct".
 // Thread-safe (the world serialises the acts).
+#include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -26,8 +28,16 @@ public:
     // The same on decoded text: envelope JSON text -> reply JSON.
     JSONNode handleEnvelopeText(std::string_view text);
 
+    // Called with every act that passed the envelope checks and its params,
+    // before the world answers it, on the thread that handles the request
+    // (tests keep a journal of what the server saw). Empty: none.
+    using ActObserver = std::function<void(const std::string& act, const JSONNode& params)>;
+    void setActObserver(ActObserver observer);
+
 private:
     JSONNode reply(int retCode, const std::string& act, const JSONNode& retData);
     GameWorld& m_world;
     std::string m_key;
+    std::mutex m_observerLock;
+    ActObserver m_observer;
 };

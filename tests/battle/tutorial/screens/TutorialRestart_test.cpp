@@ -92,37 +92,6 @@ protected:
         ASSERT_NE(TelCom::shared()->getSessionStart(), 0) << "the game was not entered";
         advance(1.0); // the fade into the first scene
     }
-
-    TaskCompletedView* resultView() { return findNodeOfType<TaskCompletedView>(runningScene()); }
-    // The tutorial's speech box (or any small box) on the scene, or null.
-    DAlert* speechBox() { return findNodeOfType<DAlert>(runningScene()); }
-
-    // Taps through the result screen as a player does until it has gone:
-    // a speech box's OK, a new card's back button, else the screen.
-    bool tapThroughResult() {
-        for (int i = 0; i < 80 && resultView(); ++i) {
-            if (DAlert* box = speechBox()) {
-                advance(0.3);
-                tap(box->getOkButton());
-            } else if (auto* detail = findNodeOfType<Carddetialinfo>(runningScene())) {
-                const CCRect bar = screenRect(detail->getTitleItem());
-                tap(CCPoint(bar.origin.x + bar.size.width * 0.1f, bar.origin.y + bar.size.height / 2));
-            } else {
-                tap(CCPoint(kWidthPoints / 2.f, 60));
-            }
-            EXPECT_TRUE(waitForReplies());
-            advance(0.5);
-        }
-        return resultView() == nullptr;
-    }
-
-    bool stepIs(int main, int single) {
-        Novice* novice = Novice::sharedNovice();
-        return novice->getMainStep() == main && novice->getSingleStep() == single;
-    }
-    static std::string stepOf(Novice* novice) {
-        return std::to_string(novice->getMainStep()) + "," + std::to_string(novice->getSingleStep());
-    }
 };
 
 struct ResultRestart {
@@ -180,7 +149,7 @@ TEST_P(TutorialResultRestartTest, TheResultComesBackWithTheCountersAndThePlayerG
     novice = Novice::sharedNovice();
     ASSERT_NE(resultView(), nullptr) << "the result screen is not shown again";
     if (c.singleStepAtClear >= 0) {
-        EXPECT_TRUE(stepIs(keptMain, keptSingle)) << stepOf(novice);
+        EXPECT_TRUE(at(keptMain, keptSingle)) << step();
     } else {
         EXPECT_EQ(novice->getMainStep(), c.missionIdx) << "no backup: the server's step stands";
         EXPECT_FALSE(novice->isActive());
@@ -192,7 +161,7 @@ TEST_P(TutorialResultRestartTest, TheResultComesBackWithTheCountersAndThePlayerG
     ASSERT_TRUE(tapThroughResult());
     ASSERT_TRUE(waitForReplies());
     advance(1.0);
-    EXPECT_TRUE(stepIs(c.mainStepAfter, c.singleStepAfter)) << stepOf(novice);
+    EXPECT_TRUE(at(c.mainStepAfter, c.singleStepAfter)) << step();
     EXPECT_EQ(playerValue("mission_idx"), c.serverStepAfter);
     EXPECT_EQ(Dragon::getSavedState(), 0);
     CCUserSettings* settings = CCUserSettings::sharedUserSettings();
@@ -234,7 +203,7 @@ TEST_F(TutorialRestartTest, AnInterruptedTutorialBattleIsNotResumedAndItsLessonS
     advance(1.0);
     EXPECT_EQ(battles.size(), battlesBefore) << "the tutorial battle was resumed";
     ASSERT_NE(findNodeOfType<GameScene>(runningScene()), nullptr) << "the menus are not shown";
-    EXPECT_TRUE(stepIs(0, 0)) << stepOf(Novice::sharedNovice());
+    EXPECT_TRUE(at(0, 0)) << step();
     // Nothing of it stays to come back: not its state at a later start, not
     // its board in the next battle.
     EXPECT_EQ(Dragon::getSavedState(), 0);
@@ -244,7 +213,7 @@ TEST_F(TutorialRestartTest, AnInterruptedTutorialBattleIsNotResumedAndItsLessonS
     // The welcome comes again and its OK begins the tutorial task anew.
     ASSERT_TRUE(waitForReplies());
     advance(1.0);
-    DAlert* box = speechBox();
+    DAlert* box = openBox();
     ASSERT_NE(box, nullptr) << "no welcome";
     advance(0.3);
     tap(box->getOkButton());

@@ -1,0 +1,407 @@
+// The whole tutorial as a new player plays it, headless on the manual clock
+// against the local game server: from the first login (the server's step 0)
+// through the three scripted battles, the helper choice, the element and skill
+// battles, every result screen and its tab hooks, and the first summon, to the
+// end of the tutorial; then what the server saw, in order.
+//
+// The card screens of the team and fusion lessons are not built yet: where
+// they report to the step machine, the test reports as they will.
+#include <algorithm>
+
+#include "battle/board/MatchScan.h"
+#include "battle/team/DPlayerTroop.h"
+#include "battle/team/DPlayerTroopManager.h"
+#include "battle/tutorial/NoviceAlertNavigateView.h"
+#include "cards/LotteryAnimationBase.h"
+#include "cards/LotteryView.h"
+#include "missions/FriendsHelpSelectView.h"
+#include "missions/Tasklist.h"
+#include "tests/battle/tutorial/screens/TutorialScreenFixture.h"
+
+namespace {
+
+using tutorialscreen::SeenAct;
+using tutorialscreen::TutorialJourneyTest;
+
+class WholeTutorialTest : public TutorialJourneyTest {
+protected:
+    // ---- lessons ----
+
+    // (0,0) to (0,22): the welcome, the first battle and its result.
+    void playFirstLesson() {
+        ASSERT_TRUE(boxOfStep()) << "the welcome";
+        ASSERT_TRUE(confirmBox());
+        ASSERT_TRUE(runUntil([&] { return battleBuilt(); }, 10)) << "the tutorial task opens the battle";
+
+        // The held start: the first box before any wave.
+        ASSERT_TRUE(runUntil([] { return at(0, 2); }, 3)) << step();
+        ASSERT_TRUE(boxOfStep());
+        ASSERT_TRUE(confirmBox());
+        // The wave enters; the battle's parts are shown one by one.
+        ASSERT_TRUE(runUntil([] { return at(0, 4); }, 10)) << step();
+        for (int single = 4; single <= 9; ++single) {
+            ASSERT_TRUE(at(0, single)) << step();
+            ASSERT_TRUE(boxOfStep());
+            ASSERT_TRUE(confirmBox());
+        }
+        // (0,10): config 0's move, missed once on purpose: the board and the
+        // box of (0,10) come back.
+        ASSERT_TRUE(at(0, 10)) << step();
+        ASSERT_TRUE(boxOfStep());
+        const std::string config0 = DragonNovice::shared()->getBoardConfig()->getInitialLayout();
+        ASSERT_TRUE(confirmBox());
+        ASSERT_TRUE(runUntil(playerMayMove, 10));
+        ASSERT_TRUE(dragScriptedMove(/*miss=*/true));
+        ASSERT_TRUE(at(0, 10)) << step();
+        EXPECT_TRUE(boxOfStep());
+        EXPECT_EQ(DItemLogicManager::sharedManager()->layoutText(), config0);
+        ASSERT_TRUE(confirmBox());
+        ASSERT_TRUE(runUntil(playerMayMove, 10));
+        ASSERT_TRUE(dragScriptedMove());
+        ASSERT_TRUE(runUntil([] { return at(0, 12); }, 3)) << step() << ": the move that makes no line";
+        ASSERT_TRUE(confirmBox());
+        // (0,13): config 1, a line of three; its attack held while (0,15) is read.
+        ASSERT_TRUE(at(0, 13)) << step();
+        ASSERT_TRUE(boxOfStep());
+        ASSERT_TRUE(confirmBox());
+        ASSERT_TRUE(runUntil(playerMayMove, 10));
+        ASSERT_TRUE(dragScriptedMove());
+        ASSERT_TRUE(runUntil([] { return at(0, 15); }, 10)) << step();
+        ASSERT_TRUE(boxOfStep());
+        ASSERT_TRUE(confirmBox());
+        // (0,16): the attack runs; its last hit brings (0,17); the next wave (0,18).
+        ASSERT_TRUE(runUntil([] { return at(0, 17); }, 10)) << step();
+        ASSERT_TRUE(playMovesUntil([] { return at(0, 18); }));
+        ASSERT_TRUE(boxOfStep());
+        ASSERT_TRUE(confirmBox());
+        ASSERT_TRUE(at(0, 19)) << step();
+
+        ASSERT_TRUE(playBattleUntilCleared());
+        ASSERT_TRUE(leaveClearedBattle());
+        ASSERT_TRUE(tapThroughResult());
+        EXPECT_TRUE(sawBox(0, 20)) << "the level-up box on the result screen";
+        EXPECT_TRUE(at(1, 0)) << step();
+    }
+
+    // Missions tab -> the tutorial series -> its next task -> the helper
+    // choice, which shows no back button and starts the task at the choice.
+    // `speaks`: the choice page's box of (1,1).
+    void chooseNextTutorialTask(bool speaks) {
+        ASSERT_EQ(Navigator::shared()->currentTabIndex(), kNavigatorTabTasks);
+        std::vector<NavigatorItem*> series = rowsOf(topPage());
+        ASSERT_FALSE(series.empty());
+        tap(series.back()); // the tutorial series, at the bottom
+        ASSERT_TRUE(settleMenus());
+        auto* tasks = topPageAs<Tasklist>();
+        ASSERT_NE(tasks, nullptr);
+        EXPECT_FALSE(hasBackButton(tasks));
+        ASSERT_FALSE(rowsOf(tasks).empty());
+        tap(rowsOf(tasks).front()); // the next one, at the top
+        ASSERT_TRUE(settleMenus());
+        auto* choice = topPageAs<FriendsHelpSelectView>();
+        ASSERT_NE(choice, nullptr);
+        EXPECT_FALSE(hasBackButton(choice));
+        if (speaks) {
+            ASSERT_TRUE(at(1, 1)) << step() << ": the helpers listed";
+            ASSERT_TRUE(boxOfStep());
+            ASSERT_TRUE(confirmBox());
+        }
+        ASSERT_FALSE(rowsOf(choice).empty());
+        tap(rowsOf(choice).front());
+        advance(0.6);
+        ASSERT_NE(findLabel("选择"), nullptr);
+        tap(findLabel("选择"));
+        ASSERT_TRUE(runUntil([&] { return battleBuilt(); }, 10)) << "the choice starts the task at once";
+    }
+
+    // (1,0) to (1,14): the helper choice and the battle of turns and hearts.
+    void playHelperLesson() {
+        ASSERT_NO_FATAL_FAILURE(chooseNextTutorialTask(/*speaks=*/true));
+        ASSERT_TRUE(runUntil([] { return at(1, 3); }, 10)) << step() << ": the first wave";
+        ASSERT_TRUE(boxOfStep());
+        ASSERT_TRUE(confirmBox());
+        // (1,4): a move lowers the enemies' turn counters.
+        ASSERT_TRUE(at(1, 4)) << step();
+        ASSERT_TRUE(boxOfStep());
+        ASSERT_TRUE(confirmBox());
+        ASSERT_TRUE(scriptedMoveTo(1, 6));
+        // (1,6): the next move lets the enemies strike; (1,8) after the strike.
+        ASSERT_TRUE(boxOfStep());
+        ASSERT_TRUE(confirmBox());
+        const float hpBefore = battle()->getTeam()->hp;
+        ASSERT_TRUE(scriptedMoveTo(1, 8));
+        EXPECT_LT(battle()->getTeam()->hp, hpBefore);
+        ASSERT_TRUE(boxOfStep());
+        ASSERT_TRUE(confirmBox());
+        // (1,9): the hearts heal; (1,12) reads about it.
+        ASSERT_TRUE(at(1, 9)) << step();
+        ASSERT_TRUE(boxOfStep());
+        ASSERT_TRUE(confirmBox());
+        ASSERT_TRUE(scriptedMoveTo(1, 12));
+        ASSERT_TRUE(boxOfStep());
+        ASSERT_TRUE(confirmBox());
+        ASSERT_TRUE(at(1, 13)) << step();
+        ASSERT_TRUE(playBattleUntilCleared());
+        ASSERT_TRUE(leaveClearedBattle());
+        ASSERT_TRUE(tapThroughResult());
+        // The result screen's hook: on to the cards tab, the only one open.
+        ASSERT_TRUE(settleMenus());
+        EXPECT_TRUE(at(2, 0)) << step();
+        EXPECT_EQ(Navigator::shared()->currentTabIndex(), kNavigatorTabCards);
+        EXPECT_FALSE(Navigator::shared()->isTabDisabled(kNavigatorTabCards));
+    }
+
+    // Main steps 2 and 4 belong to the card screens (team editing, fusion).
+    // Until they are built, their report is made here as they will make it:
+    // only the tasks tab open, then the lesson done.
+    void cardScreensReport(int mainStep) {
+        ASSERT_TRUE(at(mainStep, 0)) << step();
+        ASSERT_EQ(Navigator::shared()->currentTabIndex(), kNavigatorTabCards);
+        Navigator::shared()->enableOnlyTab(kNavigatorTabTasks);
+        Novice::sharedNovice()->nextSingleStep();
+        ASSERT_TRUE(at(mainStep + 1, 0)) << step();
+        tapTab(kNavigatorTabTasks);
+        ASSERT_TRUE(settleMenus());
+        ASSERT_EQ(Navigator::shared()->currentTabIndex(), kNavigatorTabTasks);
+    }
+
+    // (3,0) to (3,7): the attack on all, its next round held while read.
+    void playFullAttackLesson() {
+        ASSERT_NO_FATAL_FAILURE(chooseNextTutorialTask(/*speaks=*/false));
+        ASSERT_TRUE(runUntil([] { return at(3, 1); }, 10)) << step();
+        ASSERT_TRUE(boxOfStep());
+        ASSERT_TRUE(confirmBox());
+        ASSERT_TRUE(at(3, 2)) << step();
+        ASSERT_TRUE(boxOfStep());
+        ASSERT_TRUE(confirmBox());
+        ASSERT_TRUE(scriptedMoveTo(3, 4)) << "the line of five's last hit";
+        ASSERT_TRUE(boxOfStep());
+        ASSERT_TRUE(confirmBox());
+        ASSERT_TRUE(playMovesUntil([] { return at(3, 6); })) << step() << ": the next wave";
+        ASSERT_TRUE(playBattleUntilCleared());
+        ASSERT_TRUE(leaveClearedBattle());
+        ASSERT_TRUE(tapThroughResult());
+        ASSERT_TRUE(settleMenus());
+        EXPECT_TRUE(at(4, 0)) << step();
+        EXPECT_EQ(Navigator::shared()->currentTabIndex(), kNavigatorTabCards);
+    }
+
+    // (5,0) to (5,4): the element relations; the battle lost once and
+    // revived for free.
+    void playElementLesson() {
+        ASSERT_NO_FATAL_FAILURE(chooseNextTutorialTask(/*speaks=*/false));
+        ASSERT_TRUE(runUntil([] { return at(5, 1); }, 10)) << step();
+        ASSERT_TRUE(boxOfStep());
+        ASSERT_TRUE(confirmBox());
+        ASSERT_TRUE(boxOfStep());
+        ASSERT_TRUE(confirmBox());
+        ASSERT_TRUE(at(5, 3)) << step();
+
+        // The team worn down to 1 HP, moves that make no line until the
+        // enemies strike: the free revive box, no gems asked.
+        ASSERT_TRUE(runUntil(playerMayMove, 20));
+        battle()->getTeam()->hp = 1;
+        for (int move = 0; move < 12 && !openBox(); ++move) {
+            ASSERT_TRUE(runUntil([&] { return playerMayMove() || openBox(); }, kLongestTurnSeconds))
+                << step();
+            if (!openBox()) {
+                ASSERT_TRUE(playMoveWithoutLine());
+            }
+        }
+        ASSERT_TRUE(runUntil([&] { return openBox() != nullptr; }, 5));
+        EXPECT_NE(boxTexts().find(getLocalizedString("继续游戏？")), std::string::npos) << boxTexts();
+        const long long gems = playerValue("gems");
+        ASSERT_TRUE(confirmBox());
+        EXPECT_FLOAT_EQ(battle()->getTeam()->hp, battle()->getTeam()->maxHP);
+        EXPECT_EQ(playerValue("gems"), gems);
+
+        ASSERT_TRUE(playBattleUntilCleared());
+        ASSERT_TRUE(leaveClearedBattle());
+        ASSERT_TRUE(tapThroughResult());
+        EXPECT_TRUE(at(6, 0)) << step();
+    }
+
+    // (6,0) to (6,11): the series page's box, the active skill, and the
+    // result screen's box at (6,9), then on to the summons tab.
+    void playSkillLesson() {
+        ASSERT_TRUE(settleMenus());
+        ASSERT_TRUE(runUntil([] { return at(6, 1); }, 3)) << step() << ": 0.8 s after the series page";
+        ASSERT_TRUE(boxOfStep());
+        ASSERT_TRUE(confirmBox());
+        ASSERT_NO_FATAL_FAILURE(chooseNextTutorialTask(/*speaks=*/false));
+        ASSERT_TRUE(runUntil([] { return at(6, 3); }, 10)) << step();
+        ASSERT_TRUE(boxOfStep());
+        ASSERT_TRUE(confirmBox());
+        ASSERT_TRUE(at(6, 4)) << step();
+        ASSERT_TRUE(boxOfStep());
+        ASSERT_TRUE(confirmBox());
+        ASSERT_TRUE(at(6, 5)) << step();
+        EXPECT_FALSE(playerMayMove()) << "only the leader's skill now";
+
+        // The leader's skill, ready at once: tapped and confirmed.
+        auto* leader = dynamic_cast<DPlayerTroop*>(battle()->getTeam()->getTroops()->objectAtIndex(0));
+        ASSERT_NE(leader, nullptr);
+        ASSERT_TRUE(runUntil([&] { return leader->canActivateSkill(); }, 10));
+        tap(leader);
+        ASSERT_TRUE(confirmBox()) << "the skill's confirmation";
+        ASSERT_TRUE(runUntil([] { return at(6, 7); }, 15)) << step() << ": the skill's last hit";
+        ASSERT_TRUE(boxOfStep());
+        ASSERT_TRUE(confirmBox());
+        ASSERT_TRUE(runUntil([] { return at(6, 9); }, 5)) << step();
+
+        ASSERT_TRUE(playBattleUntilCleared());
+        ASSERT_TRUE(leaveClearedBattle());
+        ASSERT_TRUE(tapThroughResult());
+        EXPECT_TRUE(sawText(getLocalizedString("第一次将任务系列里面的所有任务完成时，将会获得Gems哦！")));
+        ASSERT_TRUE(settleMenus());
+        EXPECT_TRUE(at(7, 0) || at(7, 1)) << step();
+        EXPECT_EQ(Navigator::shared()->currentTabIndex(), kNavigatorTabSummons);
+    }
+
+    // (7,0) to (8,0): the gems page, the tutorial's gold summon, the rare
+    // card's box and the closing page.
+    void playSummonLesson() {
+        auto* gemsPage = dynamic_cast<NoviceAlertNavigateView*>(topPage());
+        ASSERT_NE(gemsPage, nullptr);
+        ASSERT_TRUE(at(7, 1)) << step();
+        tap(okButton(gemsPage));
+        ASSERT_TRUE(settleMenus());
+        ASSERT_TRUE(at(7, 2)) << step();
+        tapTab(kNavigatorTabSummons);
+        ASSERT_TRUE(settleMenus());
+        ASSERT_NE(dynamic_cast<LotteryView*>(topPage()), nullptr);
+        ASSERT_TRUE(at(7, 3)) << step();
+        tap(findLabel("黄金召唤"));
+        ASSERT_TRUE(settleMenus());
+        tap(CCPoint(160, 279)); // the animation's start
+        ASSERT_TRUE(runUntil([&] { return at(7, 4) && openBox(); }, 30)) << step();
+        ASSERT_TRUE(boxOfStep());
+        ASSERT_TRUE(confirmBox());
+        ASSERT_TRUE(at(7, 5)) << step();
+        tap(CCPoint(160, 350)); // the finished animation: back to the menus
+        advance(1.5);
+        ASSERT_TRUE(settleMenus());
+        auto* last = dynamic_cast<NoviceAlertNavigateView*>(topPage());
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->getType(), 5);
+        EXPECT_FALSE(Novice::sharedNovice()->isActive()) << step();
+        tap(okButton(last));
+        ASSERT_TRUE(settleMenus());
+        EXPECT_EQ(Navigator::shared()->getDisabledTabs(), 0u);
+        EXPECT_EQ(Navigator::shared()->currentTabIndex(), kNavigatorTabTasks);
+    }
+
+    // ---- the player's hands ----
+
+    // The scripted move on the board, once the gems take it, and the step it
+    // leads to.
+    ::testing::AssertionResult scriptedMoveTo(int main, int single) {
+        if (!runUntil(playerMayMove, 20))
+            return ::testing::AssertionFailure() << "the gems take no move at " << step();
+        if (!dragScriptedMove())
+            return ::testing::AssertionFailure() << "no scripted board at " << step();
+        if (!runUntil([&] { return at(main, single); }, 20))
+            return ::testing::AssertionFailure() << "the move led to " << step();
+        return ::testing::AssertionSuccess();
+    }
+    // Moves that make lines until pred holds; false when the battle stalls
+    // or ends first. A box on the way ends it too (the caller reads it).
+    template <class Pred>::testing::AssertionResult playMovesUntil(Pred pred, int maxMoves = 30) {
+        for (int move = 0; move < maxMoves; ++move) {
+            if (!runUntil([&] { return pred() || openBox() || playerMayMove() || battleCleared(); },
+                          kLongestTurnSeconds))
+                return ::testing::AssertionFailure() << "stalled at " << step();
+            if (pred())
+                return ::testing::AssertionSuccess();
+            if (openBox() || battleCleared())
+                return ::testing::AssertionFailure()
+                       << "a box or the clear came first at " << step() << ": " << boxTexts();
+            std::vector<board::Cell> path;
+            if (!boardmoves::findMatchingPath(path))
+                return ::testing::AssertionFailure() << "no line to make";
+            dragPath(path);
+        }
+        return ::testing::AssertionFailure() << "not reached at " << step();
+    }
+    // One swap of neighbours that makes no line: a turn passes, nothing is hit.
+    ::testing::AssertionResult playMoveWithoutLine() {
+        const board::BoardView view = DItemLogicManager::sharedManager()->readBoard();
+        for (int x = 0; x + 1 < board::kColumns; ++x)
+            for (int y = 0; y < board::kRows; ++y) {
+                const std::vector<board::Cell> path{{x, y}, {x + 1, y}};
+                if (!boardmoves::pathMakesLine(view, path)) {
+                    dragPath(path);
+                    return ::testing::AssertionSuccess();
+                }
+            }
+        return ::testing::AssertionFailure() << "every swap makes a line";
+    }
+    static CCNode* okButton(NavigatorView* page) {
+        CCNode* menu = page ? page->getChildByTag(NoviceAlertNavigateView::kOkMenuTag) : nullptr;
+        CCArray* items = menu ? menu->getChildren() : nullptr;
+        return items && items->count() == 1 ? static_cast<CCNode*>(items->objectAtIndex(0)) : nullptr;
+    }
+    bool sawBox(int main, int single) { return sawText(getLocalizedString(noviceGuideText(main, single))); }
+    bool sawText(const std::string& text) {
+        return std::any_of(boxesSeen.begin(), boxesSeen.end(),
+                           [&](const std::string& seen) { return seen.find(text) != std::string::npos; });
+    }
+
+    // ---- the server's journal ----
+    // The tutorial's reports, repeats of one id folded.
+    std::vector<long long> reportedIds() {
+        std::vector<long long> ids;
+        for (const SeenAct& seen : seenActs())
+            if (seen.act == "user/setMissionIdx") {
+                const long long id = seen.params.find("id").asInt();
+                if (ids.empty() || ids.back() != id)
+                    ids.push_back(id);
+            }
+        return ids;
+    }
+    // The task and summon acts, each as "act codenum/type [helper]".
+    std::vector<std::string> taskActs() {
+        std::vector<std::string> lines;
+        for (const SeenAct& seen : seenActs()) {
+            if (seen.act == "task/begin")
+                lines.push_back("task/begin " + std::to_string(seen.params.find("codenum").asInt()) +
+                                (seen.params.has("helperid") ? " helper" : ""));
+            else if (seen.act == "task/helpers" || seen.act == "task/portend")
+                lines.push_back(seen.act);
+            else if (seen.act == "gacha/get")
+                lines.push_back("gacha/get " + std::to_string(seen.params.find("type").asInt()));
+        }
+        return lines;
+    }
+};
+
+TEST_F(WholeTutorialTest, ANewPlayerPlaysEveryLessonToTheEndAndTheServerFollows) {
+    logInAt(0);
+    sql("UPDATE players SET bag_max = 200");
+    show(GameScene::scene());
+    ASSERT_TRUE(waitForReplies());
+    ASSERT_EQ(Navigator::shared()->currentTabIndex(), kNavigatorTabHome);
+
+    ASSERT_NO_FATAL_FAILURE(playFirstLesson());
+    ASSERT_NO_FATAL_FAILURE(playHelperLesson());
+    ASSERT_NO_FATAL_FAILURE(cardScreensReport(2));
+    ASSERT_NO_FATAL_FAILURE(playFullAttackLesson());
+    ASSERT_NO_FATAL_FAILURE(cardScreensReport(4));
+    ASSERT_NO_FATAL_FAILURE(playElementLesson());
+    ASSERT_NO_FATAL_FAILURE(playSkillLesson());
+    ASSERT_NO_FATAL_FAILURE(playSummonLesson());
+
+    EXPECT_TRUE(at(Novice::kFinishedMainStep, 0)) << step();
+    EXPECT_EQ(playerValue("mission_idx"), 99);
+    EXPECT_EQ(reportedIds(), (std::vector<long long>{1, 2, 3, 4, 5, 6, 7, 99}));
+    EXPECT_EQ(taskActs(), (std::vector<std::string>{
+                              "task/begin 100", "task/portend",                        // first battle
+                              "task/helpers", "task/begin 101 helper", "task/portend", // helpers
+                              "task/helpers", "task/begin 102 helper", "task/portend", // attack on all
+                              "task/helpers", "task/begin 103 helper", "task/portend", // elements
+                              "task/helpers", "task/begin 104 helper", "task/portend", // skills
+                              "gacha/get 6",                                           // the summon
+                          }));
+}
+
+} // namespace
