@@ -1,5 +1,7 @@
 #include "engine/support/CCAutoreleasePool.h"
 
+#include "engine/support/CCWorldReset.h"
+
 CCAutoreleasePool::CCAutoreleasePool() : m_pManagedObjectArray(new CCMutableArray<CCObject*>()) {}
 
 CCAutoreleasePool::~CCAutoreleasePool() {
@@ -35,6 +37,11 @@ void CCAutoreleasePool::clear() {
 
 CCPoolManager* CCPoolManager::sharedPoolManager() {
     static CCPoolManager s_manager;
+    static const bool s_registered = [] {
+        ccRegisterWorldPurge("CCPoolManager", kCCPurgeScenes + 20, [] { s_manager.drainAll(); });
+        return true;
+    }();
+    (void)s_registered;
     return &s_manager;
 }
 
@@ -64,6 +71,21 @@ void CCPoolManager::pop() {
     if (count > 1) {
         m_pReleasePoolStack->removeObjectAtIndex(count - 1);
         m_pCurReleasePool = m_pReleasePoolStack->getObjectAtIndex(count - 2);
+    }
+}
+
+void CCPoolManager::drainAll() {
+    // A destructor run by one drain may autorelease into another pool.
+    bool drained = true;
+    while (drained) {
+        drained = false;
+        for (unsigned int i = m_pReleasePoolStack->count(); i-- > 0;) {
+            CCAutoreleasePool* pool = m_pReleasePoolStack->getObjectAtIndex(i);
+            if (pool->count() > 0) {
+                pool->clear();
+                drained = true;
+            }
+        }
     }
 }
 

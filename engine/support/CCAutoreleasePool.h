@@ -34,6 +34,11 @@ public:
     void push();
     // Drains the current pool; drops it unless it is the bottom one.
     void pop();
+    // Drains every pool, innermost first, until none holds anything; the pools
+    // themselves stay. The world reset runs it right after the director's
+    // scenes and view are let go, so nothing autoreleased before the reset
+    // (in whichever pool) lives on past it.
+    void drainAll();
     // Adds to the current pool, pushing one first when there is none.
     void addObject(CCObject* object);
     void removeObject(CCObject* object);

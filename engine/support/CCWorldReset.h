@@ -10,7 +10,8 @@
 
 // Suggested orders: higher layers purge first.
 enum CCWorldPurgeOrder {
-    kCCPurgeScenes = 50, // open message boxes, pending main-thread work, then the director's scenes and view
+    kCCPurgeScenes = 50, // open message boxes, pending main-thread work, the director's scenes and view, then
+                         // what waits in the autorelease pools
     kCCPurgeScreens = 100,  // screen singletons, battle singletons
     kCCPurgeGame = 200,     // mission manager, tutorial, lottery and other game managers
     kCCPurgeCommon = 300,   // header, navigator, popups, card collection, sound player

@@ -62,7 +62,9 @@ void releaseDisplay() {
         return;
     if (--s_displayUsers == 0) {
         eglTerminate(s_display);
-        eglReleaseThread();
+        // A context of some other display may still be current on this thread.
+        if (eglGetCurrentContext() == EGL_NO_CONTEXT)
+            eglReleaseThread();
         s_display = EGL_NO_DISPLAY;
     }
 }
@@ -179,10 +181,11 @@ void CCHeadlessGLView::destroyFramebuffer() {
 }
 
 CCHeadlessGLView::~CCHeadlessGLView() {
+    // The framebuffer goes with the context. Another view's context, when it
+    // is the current one, stays current: views may go in any order.
     if (m_pContext) {
-        if (makeCurrent())
-            destroyFramebuffer();
-        eglMakeCurrent(m_pDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (eglGetCurrentContext() == m_pContext)
+            eglMakeCurrent(m_pDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(m_pDisplay, m_pContext);
     }
     if (m_pDisplay)

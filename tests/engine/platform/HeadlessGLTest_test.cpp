@@ -77,8 +77,7 @@ TEST_F(HeadlessGLTest, ViewsShareTheDisplayAndOutliveEachOther) {
     {
         CCHeadlessGLView* second = makeView(4, 4);
         ASSERT_NE(second, nullptr);
-        second->retain();
-        second->release(); // destroyed: the shared display must stay up
+        CCPoolManager::sharedPoolManager()->pop(); // destroyed: the shared display must stay up
     }
     ASSERT_TRUE(first->makeCurrent());
     glClearColor(1.f, 1.f, 1.f, 1.f);
@@ -87,6 +86,24 @@ TEST_F(HeadlessGLTest, ViewsShareTheDisplayAndOutliveEachOther) {
     ASSERT_TRUE(first->readPixels(&frame));
     EXPECT_EQ(frame.pixelAt(2, 2), 0xFFFFFFFFu);
     first->release();
+}
+
+// A view that goes while a newer one draws (a test's view let go after the
+// next test made its own) must not take the newer one's context away: frames
+// would then read back empty.
+TEST_F(HeadlessGLTest, AViewThatGoesLeavesTheCurrentContextOfAnotherCurrent) {
+    CCHeadlessGLView* older = makeView(4, 4);
+    ASSERT_NE(older, nullptr);
+    CCHeadlessGLView* newer = makeView(4, 4);
+    ASSERT_NE(newer, nullptr);
+    newer->retain();
+    CCPoolManager::sharedPoolManager()->pop(); // the older one goes
+    glClearColor(0.f, 1.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    CCFramePixels frame;
+    ASSERT_TRUE(newer->readPixels(&frame));
+    EXPECT_EQ(frame.pixelAt(1, 1), 0x00FF00FFu);
+    newer->release();
 }
 
 TEST_F(HeadlessGLTest, BadSizesAreRefusedWithAMessage) {

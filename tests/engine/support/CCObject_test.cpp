@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/support/CCAutoreleasePool.h"
+#include "engine/support/CCWorldReset.h"
 
 namespace {
 
@@ -143,6 +144,20 @@ TEST_F(PoolTest, DestructorsThatAutoreleaseDuringADrainAreReleasedExactlyOnce) {
     pools()->pop();
     EXPECT_EQ(deaths, 2);
     EXPECT_EQ(pools()->getCurReleasePool()->count(), 0u);
+}
+
+// What waits in an outer pool (a view made before the director pushed its
+// pool) must not outlive the reset into the next test or the next game.
+TEST_F(PoolTest, TheWorldResetDrainsEveryPoolNotOnlyTheInnermost) {
+    int deaths = 0;
+    // Its death autoreleases into the inner pool, already drained by then.
+    (new AutoreleasesOnDeath(&deaths))->autorelease();
+    pools()->push();
+    const unsigned int count = pools()->poolCount();
+    (new Tracked(&deaths))->autorelease();
+    ccResetWorld();
+    EXPECT_EQ(deaths, 2);
+    EXPECT_EQ(pools()->poolCount(), count) << "the pools themselves stay";
 }
 
 TEST(CCAutoreleasePoolTest, StandAlonePoolCanBeClearedAndDeleted) {
