@@ -39,9 +39,9 @@ int CCApplication::run() {
     if (director->getRunningScene() || director->getOpenGLView())
         director->purgeDirector();
     CCDirectorCaller::destroy();
-    // What the last frame autoreleased (the view among it) goes now, so the
-    // window closes before run() returns.
-    CCPoolManager::sharedPoolManager()->pop();
+    // What was autoreleased (the view among it, in whichever pool) goes now,
+    // so the window closes before run() returns.
+    CCPoolManager::sharedPoolManager()->drainAll();
     return 0;
 }
 
