@@ -99,7 +99,7 @@ void ScreenTest::TearDown() {
 }
 
 // A reply is handed to the main thread's queue: once something waits there the
-// next frame handles it. Replies may take up to kReplyLatency of game time, as
+// next frame handles it. Replies may take up to m_replyLatency of game time, as
 // on a real network (a second tap meanwhile meets the busy screen); past that
 // the clock waits for them. A reply the fixture server holds back on purpose
 // (a delay fault) is a test of time passing meanwhile, so time runs.
@@ -114,7 +114,7 @@ void ScreenTest::awaitRepliesOnTheirWay() {
     }
     if (m_requestsSince < 0)
         m_requestsSince = now;
-    if (now - m_requestsSince < kReplyLatency)
+    if (now - m_requestsSince < m_replyLatency)
         return;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     CCMainThreadQueue* queue = CCMainThreadQueue::sharedQueue();

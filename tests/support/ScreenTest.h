@@ -102,6 +102,11 @@ protected:
     // ---- time ----
     // Runs the application loop for `seconds` of game time.
     void advance(double seconds);
+    // How much game time a reply may take before the clock waits for it
+    // (kReplyLatency by default). 0: every reply is handled on the first frame
+    // after its request, so what a golden frame shows of animations that
+    // started with a reply does not depend on how fast the server answered.
+    void setReplyLatency(double gameSeconds) { m_replyLatency = gameSeconds; }
     // Until no request is running, no work waits for the main thread and no
     // action runs. Game time stands still while a request is pending (its
     // reply comes on the wall clock, at most maxWallSeconds), so a frame does
@@ -170,6 +175,7 @@ private:
     // wall time).
     void awaitRepliesOnTheirWay();
     static constexpr double kReplyLatency = 0.5;
+    double m_replyLatency = kReplyLatency;
     double m_requestsSince = -1; // game seconds; -1: no request running
     void collectTexts(CCNode* node, std::vector<std::string>* texts) const;
 

@@ -14,6 +14,7 @@
 #include "battle/enemies/DNPCTroopManager.h"
 #include "battle/team/DPlayerTroopManager.h"
 #include "common/popups/DAlert.h"
+#include "engine/touch/CCTouchDispatcher.h"
 #include "common/widgets/CCButton.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/menus/CCMenu.h"
@@ -152,15 +153,24 @@ protected:
         return out;
     }
     // Taps count once the box has popped in.
-    void tapOk() {
+    // The box popped in, and the waiting indicator of an earlier request
+    // gone: it stays up to a second after its reply and takes every touch
+    // meanwhile, and a player waits for it to go.
+    ::testing::AssertionResult boxTakesTouches() {
         advance(0.3);
+        if (!runUntil([] { return CCTouchDispatcher::sharedDispatcher()->isDispatchEvents(); }, 2))
+            return ::testing::AssertionFailure() << "the waiting indicator stayed up";
+        return ::testing::AssertionSuccess();
+    }
+    void tapOk() {
+        ASSERT_TRUE(boxTakesTouches());
         DAlert* box = openBox();
         ASSERT_NE(box, nullptr);
         tap(box->getOkButton());
         advance(0.3);
     }
     void tapCancel() {
-        advance(0.3);
+        ASSERT_TRUE(boxTakesTouches());
         DAlert* box = openBox();
         ASSERT_NE(box, nullptr);
         tap(box->getCancelButton());

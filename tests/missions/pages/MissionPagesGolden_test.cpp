@@ -24,6 +24,9 @@ protected:
         MissionPagesTest::SetUp();
         if (HasFatalFailure())
             return;
+        // The helper rows' points marks blink from the reply on: the frames
+        // show them at one phase only when replies come at one time.
+        setReplyLatency(0);
         // Complete, started and new series; a friend among the helpers.
         for (int codenum = 10001; codenum <= 10005; ++codenum)
             setTaskDone(codenum, 2);
