@@ -8,7 +8,7 @@
 #include "battle/effects/CCSprite_Spark.h"
 #include "battle/team/DPlayerTroopManager.h"
 #include "battle/team/DPlayerTroop_HP.h"
-#include "battle/tutorial/Novice.h"
+#include "game/tutorial/Novice.h"
 #include "common/GameRandom.h"
 #include "common/SoundManager.h"
 #include "common/popups/DAlert.h"
@@ -26,7 +26,7 @@
 #include "engine/support/CCArray.h"
 #include "engine/support/CCFileSystem.h"
 #include "engine/support/CCLog.h"
-#include "missions/MissionInfo.h"
+#include "game/missions/MissionInfo.h"
 #include "net/json/JSONNode.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
@@ -73,10 +73,8 @@ DSceneInfoManager::~DSceneInfoManager() {
 }
 
 Dragon* DSceneInfoManager::battle() const {
-    if (Dragon::noInstance())
-        return nullptr;
     Dragon* dragon = Dragon::sharedDragon();
-    return dragon == getParent() && !dragon->hasLeft() ? dragon : nullptr;
+    return dragon && dragon == getParent() && !dragon->hasLeft() ? dragon : nullptr;
 }
 
 void DSceneInfoManager::removeNode(CCNode* node) {

@@ -23,37 +23,25 @@
 #include "engine/support/CCUserSettings.h"
 #include "engine/support/CCWorldReset.h"
 #include "engine/textures/CCTextureCache.h"
-#include "missions/MissionInfo.h"
-#include "missions/RoundInfo.h"
-#include "missions/SoldierInfo.h"
+#include "game/battle/BattleSession.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/RoundInfo.h"
+#include "game/missions/SoldierInfo.h"
 #include "net/resources/ResourceUpdate.h"
 
 namespace {
 Dragon* g_dragon = nullptr;
 } // namespace
 
-int Dragon::getSavedState() {
-    return CCUserSettings::sharedUserSettings()->getIntegerForKey(kStateKey, 0);
-}
-
-void Dragon::setSavedState(int state) {
-    CCUserSettings* settings = CCUserSettings::sharedUserSettings();
-    settings->setIntegerForKey(kStateKey, state);
-    settings->flush();
-}
-
-std::string Dragon::getSavedLayout() {
-    return CCUserSettings::sharedUserSettings()->getStringForKey(kLayoutKey, "");
-}
-
 CCScene* Dragon::scene(MissionInfo* mission) {
     // A battle left standing (never left through leave) must not lend its
     // nodes to the new one.
     purge();
     CCScene* scene = CCScene::node();
-    Dragon* layer = sharedDragon();
+    Dragon* layer = create();
     if (!scene || !layer)
         return nullptr;
+    installShared(layer);
     layer->setMission(mission);
     layer->scheduleBuild();
     scene->addChild(layer);
@@ -61,8 +49,6 @@ CCScene* Dragon::scene(MissionInfo* mission) {
 }
 
 Dragon* Dragon::sharedDragon() {
-    if (!g_dragon)
-        installShared(create());
     return g_dragon;
 }
 
@@ -127,7 +113,8 @@ bool Dragon::init() {
 
 Dragon::~Dragon() {
     DragonViewHost::uninstall(this);
-    setMission(nullptr);
+    if (m_session)
+        m_session->release();
     if (m_pauseGroup)
         m_pauseGroup->release();
     if (m_absentElements) {
@@ -137,12 +124,22 @@ Dragon::~Dragon() {
     CCTextureCache::sharedTextureCache()->removeUnusedTextures();
 }
 
+void Dragon::setSession(BattleSession* session) {
+    if (session)
+        session->retain();
+    if (m_session)
+        m_session->release();
+    m_session = session;
+    if (m_team)
+        m_team->setSession(session);
+}
+
 void Dragon::setMission(MissionInfo* mission) {
-    if (mission)
-        mission->retain();
-    if (m_mission)
-        m_mission->release();
-    m_mission = mission;
+    setSession(BattleSession::create(mission));
+}
+
+MissionInfo* Dragon::getMission() {
+    return m_session ? m_session->getMission() : nullptr;
 }
 
 void Dragon::resetAbsentElements() {
@@ -198,7 +195,7 @@ void Dragon::buildCombatNodes() {
     m_root->addChild(m_comboLayer, kTagComboLayer, kTagComboLayer);
 
     resetAbsentElements();
-    m_team = DPlayerTroopManager::create();
+    m_team = DPlayerTroopManager::create(m_session);
     m_team->setPositionInPixels(CCPoint(0, 5));
     m_teamPanel->addChild(m_team, kTagTeam, kTagTeam);
     m_team->setup();
@@ -235,7 +232,8 @@ void Dragon::buildLayout() {
 }
 
 CCSprite* Dragon::sceneSprite() {
-    const int n = m_mission ? static_cast<int>(m_mission->record.find("scene").asInt()) : 0;
+    MissionInfo* mission = getMission();
+    const int n = mission ? static_cast<int>(mission->record.find("scene").asInt()) : 0;
     const std::string name = "scene_" + std::to_string(n) + ".jpg";
     if (CCSprite* sprite = CCSprite::spriteWithFile(getResourcePath(name).c_str()))
         return sprite;
@@ -288,22 +286,11 @@ CCPoint Dragon::gemToRoot(const CCPoint& p) const {
 }
 
 RoundInfo* Dragon::currentRound() {
-    if (!m_mission)
-        return nullptr;
-    return m_mission->getCurrentRound();
+    return m_session ? m_session->currentRound() : nullptr;
 }
 
 bool Dragon::roundHasLivingEnemy() {
-    RoundInfo* round = currentRound();
-    if (!round || !round->getSoldiers())
-        return false;
-    CCArray* soldiers = round->getSoldiers();
-    for (unsigned i = 0; i < soldiers->count(); ++i) {
-        auto* soldier = static_cast<SoldierInfo*>(soldiers->objectAtIndex(i));
-        if (soldier && soldier->getCurHP() > 0)
-            return true;
-    }
-    return false;
+    return m_session && m_session->roundHasLivingEnemy();
 }
 
 bool Dragon::roundIsOver() {
@@ -315,9 +302,9 @@ bool Dragon::allEnemiesDead() {
 }
 
 int Dragon::stageCount() {
-    return m_mission ? m_mission->ports : 0;
+    return m_session ? m_session->stageCount() : 0;
 }
 
 int Dragon::roundIndex() {
-    return m_mission ? m_mission->roundIndex : 0;
+    return m_session ? m_session->roundIndex() : 0;
 }

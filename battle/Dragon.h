@@ -7,10 +7,7 @@
 // restarted game needs to resume, and leave() tears every battle singleton
 // down and returns to the menus.
 //
-// Saved state (user settings, flushed at once):
-//   "kDragonState_US"      0 nothing pending, 3 a battle runs, 1 the mission
-//                          was cleared, 2 the battle was left before the clear;
-//   "kDragonItemLayout_US" the board, 30 digits x-major ("" when none).
+// Saved state: game/battle/SavedBattle.h.
 //
 // Turn flow: start -> startWave (banner, enemies) -> nextTurn ->
 // startPlayerTurn -> (board, combat step) -> afterAttack -> nextTurn ... or
@@ -32,6 +29,7 @@
 #include "battle/DragonViewHost.h"
 #include "engine/layers/CCLayer.h"
 
+class BattleSession;
 class CCArray;
 class CCLayerColor;
 class CCScene;
@@ -72,21 +70,12 @@ public:
     };
     // Design y of the team panel in the root node.
     static constexpr float kTeamPanelY = 514.f;
-    static constexpr const char* kStateKey = "kDragonState_US";
-    static constexpr const char* kLayoutKey = "kDragonItemLayout_US";
-    enum SavedState { kStateNone = 0, kStateCleared = 1, kStateLeft = 2, kStateFighting = 3 };
-
-    static int getSavedState();
-    // Writes the state and flushes the settings store at once.
-    static void setSavedState(int state);
-    // The saved board layout ("" when none).
-    static std::string getSavedLayout();
-
     // A new scene holding a new battle layer of the mission (a battle left
     // standing is purged first); its build runs on the layer's first update.
     static CCScene* scene(MissionInfo* mission);
 
-    // The singleton, created by create() on first use.
+    // The battle layer in place (scene or installShared), or null: asking
+    // never makes one, so a late call after the battle left finds none.
     static Dragon* sharedDragon();
     static bool noInstance();
     // Releases the singleton (nothing when none exists) and drops the
@@ -99,7 +88,11 @@ public:
     bool init() override;
     ~Dragon() override;
 
-    virtual MissionInfo* getMission() { return m_mission; }
+    // The battle's session (see game/battle/BattleSession.h), and its mission.
+    BattleSession* getSession() const { return m_session; }
+    void setSession(BattleSession* session);
+    virtual MissionInfo* getMission();
+    // A session of the mission (none for null).
     virtual void setMission(MissionInfo* mission);
 
     // The root, team panel (with HP bar back), enemy row, team, flash, drop,
@@ -179,7 +172,7 @@ public:
     virtual void gameOver();
     // Full HP, the player's turn, the game-over screen gone, saved, music.
     virtual void revive();
-    // purgeAll, writeLeaveState, main music, back to the menus. Once only.
+    // purgeAll, the session's leave state, main music, back to the menus. Once only.
     virtual void leave();
     // leave() after dropping the attack effect frames (the pause menu's exit).
     void leaveAfterExit() override;
@@ -187,15 +180,11 @@ public:
     void leaveAfterTutorial();
     // Every battle singleton purged, the settings store re-read on next use.
     static void purgeAll();
-    // State 1 when every round was won, else 2 and the saved mission ended;
-    // the board layout cleared.
-    static void writeLeaveState(MissionInfo* mission);
     bool hasLeft() const { return m_left; }
 
     // Board persistence.
     void fillBoard();
     void saveBoardLayout();
-    static void clearBoardLayout();
 
     // Effects.
     // The hit flash: the flash layer fades to 50 and back after the delay.
@@ -246,7 +235,7 @@ protected:
     // Action target: removes the node from its parent.
     void removeNode(CCNode* node);
 
-    MissionInfo* m_mission = nullptr;
+    BattleSession* m_session = nullptr;
     CCArray* m_absentElements = nullptr;
     CCNode* m_root = nullptr;
     CCNode* m_teamPanel = nullptr;

@@ -33,7 +33,7 @@ void Dragon::buildHud() {
 
 void Dragon::refreshTopMenu() {
     if (m_topMenu)
-        m_topMenu->refresh(m_mission);
+        m_topMenu->refresh(getMission());
 }
 
 void Dragon::buildElementChart() {

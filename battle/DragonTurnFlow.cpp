@@ -16,9 +16,11 @@
 #include "engine/support/CCLog.h"
 #include "engine/support/CCNotificationCenter.h"
 #include "engine/support/CCUserSettings.h"
-#include "missions/MissionInfo.h"
-#include "missions/MissionManager.h"
-#include "missions/RoundInfo.h"
+#include "game/battle/BattleSession.h"
+#include "game/battle/SavedBattle.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/MissionManager.h"
+#include "game/missions/RoundInfo.h"
 
 namespace {
 
@@ -56,23 +58,23 @@ void Dragon::start() {
     if (DragonNovice::shared()->onBattleStart())
         return; // the tutorial drives this battle's start
     // A resumed battle whose round was already won moves on.
-    if (roundIsOver() && m_mission)
-        m_mission->nextRound();
+    if (roundIsOver() && getMission())
+        getMission()->nextRound();
     // Written before the wave starts, so the clear's state 1 of a battle
     // resumed after its last enemy fell is not written over.
-    setSavedState(kStateFighting);
+    SavedBattle::setSavedState(SavedBattle::kStateFighting);
     startWave();
 }
 
 void Dragon::startWave() {
-    if (!isCurrent() || !m_mission)
+    if (!isCurrent() || !getMission())
         return;
     if (!DragonNovice::shared()->isWaveAdvanceAllowed())
         return;
     const int count = stageCount();
     const int index = roundIndex();
     if (index == count) {
-        setSavedState(kStateCleared);
+        SavedBattle::setSavedState(SavedBattle::kStateCleared);
         post("FightState", CCNode::node());
         if (m_sceneInfo)
             m_sceneInfo->showClear();
@@ -85,7 +87,7 @@ void Dragon::startWave() {
             // The server sent fewer rounds than it counts, or a round nobody
             // fights in: the battle cannot go on, so it ends as if left.
             CCLOGERROR("the mission %d has no fighters for round %d of %d; the battle ends",
-                       m_mission->getCodenum(), index + 1, count);
+                       getMission()->getCodenum(), index + 1, count);
             leave();
             return;
         }
@@ -147,9 +149,9 @@ void Dragon::nextRoundAfterSkill() {
 }
 
 void Dragon::nextRound() {
-    if (!isCurrent() || !m_mission)
+    if (!isCurrent() || !getMission())
         return;
-    m_mission->nextRound();
+    getMission()->nextRound();
     startWave();
 }
 
@@ -205,16 +207,21 @@ void Dragon::leave() {
     // The layer lives on in the running scene until the menus replace it.
     retain();
     autorelease();
-    MissionInfo* mission = m_mission;
-    if (mission)
-        mission->retain();
+    BattleSession* session = m_session;
+    if (session)
+        session->retain();
     DragonViewHost::uninstall(this);
     purgeAll();
     m_left = true;
     stopAllActions();
-    writeLeaveState(mission);
-    if (mission)
-        mission->release();
+    if (session) {
+        session->writeLeaveState();
+        session->release();
+    } else {
+        SavedBattle::setSavedState(SavedBattle::kStateLeft);
+        MissionManager::sharedManager()->endCurrentMission();
+        SavedBattle::clearBoardLayout();
+    }
     SoundManager::instance()->playMainMusic();
     GameScene::returnToMenus();
 }
@@ -244,33 +251,12 @@ void Dragon::purgeAll() {
     CCUserSettings::purgeSharedUserSettings();
 }
 
-void Dragon::writeLeaveState(MissionInfo* mission) {
-    if (mission && mission->roundIndex == mission->ports) {
-        setSavedState(kStateCleared);
-    } else {
-        setSavedState(kStateLeft);
-        MissionManager::sharedManager()->endCurrentMission();
-    }
-    clearBoardLayout();
-}
-
 void Dragon::fillBoard() {
-    DItemLogicManager::sharedManager()->fillBoard(getSavedLayout());
+    DItemLogicManager::sharedManager()->fillBoard(SavedBattle::getSavedLayout());
 }
 
 void Dragon::saveBoardLayout() {
     if (!DItemLogicManager::hasInstance())
         return;
-    const std::string layout = DItemLogicManager::sharedManager()->layoutText();
-    if (layout.empty())
-        return; // no full board (a battle without one): nothing worth keeping
-    CCUserSettings* settings = CCUserSettings::sharedUserSettings();
-    settings->setStringForKey(kLayoutKey, layout);
-    settings->flush();
-}
-
-void Dragon::clearBoardLayout() {
-    CCUserSettings* settings = CCUserSettings::sharedUserSettings();
-    settings->setStringForKey(kLayoutKey, "");
-    settings->flush();
+    SavedBattle::saveBoardLayout(DItemLogicManager::sharedManager()->layoutText());
 }

@@ -18,8 +18,8 @@
 #include <string>
 #include <thread>
 
-#include "battle/GameLayerHooksInstall.h"
-#include "battle/tutorial/Novice.h"
+#include "app/wiring/GameLayerHooksInstall.h"
+#include "game/tutorial/Novice.h"
 #include "bench/scenes/SceneBench.h"
 #include "common/Cardmanager.h"
 #include "common/pages/Navigator.h"
@@ -36,7 +36,7 @@
 #include "engine/support/CCLog.h"
 #include "engine/support/CCMainThreadQueue.h"
 #include "engine/support/CCWorldReset.h"
-#include "missions/MissionManager.h"
+#include "game/missions/MissionManager.h"
 #include "net/com/DeviceInfo.h"
 #include "net/config/GameConfig.h"
 #include "net/session/TelCom.h"

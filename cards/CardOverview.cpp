@@ -1,7 +1,7 @@
 #include "cards/CardOverview.h"
 
-#include "app/platform/PlatformServices.h"
-#include "battle/tutorial/Novice.h"
+#include "services/PlatformServices.h"
+#include "game/tutorial/Novice.h"
 #include "cards/Carddetialinfo.h"
 #include "cards/CardsHeaderTip.h"
 #include "common/Cardmanager.h"

@@ -13,16 +13,11 @@
 #include <string>
 
 #include "common/CardAttributes.h"
+#include "common/cards/CarddetialinfoDelegate.h"
 #include "common/pages/NavigatorDetailView.h"
 #include "net/json/JSONNode.h"
 
 inline constexpr const char* kCardDetailClosedNotification = "CardDetialClosed";
-
-class CarddetialinfoDelegate {
-public:
-    virtual ~CarddetialinfoDelegate() = default;
-    virtual void onCardDetailClosed() = 0;
-};
 
 class Carddetialinfo : public NavigatorDetailView {
 public:

@@ -1,5 +1,6 @@
 #include "cards/Cardfull.h"
 
+#include "game/ScreenSeams.h"
 #include "cards/CardsHeaderTip.h"
 #include "cards/LocalizedFormat.h"
 #include "common/Cardmanager.h"
@@ -15,7 +16,6 @@
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
 #include "net/session/TelCom.h"
-#include "screens/BuyOtherScene.h"
 
 namespace {
 constexpr int kExpandStorageKind = 11;
@@ -137,8 +137,8 @@ void Cardfull::onExpandWarehouse(CCObject* sender) {
         return;
     Cardmanager* cards = Cardmanager::sharedCardmanager();
     if (cards->getCardMaxSize() < cards->getCardMaxBuySize()) {
-        if (BuyOtherScene* offer =
-                BuyOtherScene::create(m_group, kExpandStorageKind, TelCom::shared()->getBuyItem().at(1)))
+        if (NavigatorView* offer =
+                seamBuyOfferPage(m_group, kExpandStorageKind, TelCom::shared()->getBuyItem().at(1)))
             offer->push();
         return;
     }

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "app/platform/PlatformServices.h"
-#include "battle/tutorial/Novice.h"
+#include "services/PlatformServices.h"
+#include "game/tutorial/Novice.h"
 #include "cards/LocalizedFormat.h"
 #include "common/scene/GameScene.h"
 #include "common/Cardmanager.h"

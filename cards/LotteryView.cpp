@@ -1,7 +1,7 @@
 #include "cards/LotteryView.h"
 
-#include "battle/tutorial/Novice.h"
-#include "app/platform/PlatformServices.h"
+#include "game/tutorial/Novice.h"
+#include "services/PlatformServices.h"
 #include "cards/Cardfull.h"
 #include "cards/CardsHeaderTip.h"
 #include "cards/LotteryAnimationBase.h"

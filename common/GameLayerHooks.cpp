@@ -26,6 +26,11 @@ int gameSavedBattleState() {
     return hooks.savedBattleState ? hooks.savedBattleState() : 0;
 }
 
+bool gameBattleRunning() {
+    const GameLayerHooks& hooks = gameLayerHooks();
+    return hooks.battleRunning && hooks.battleRunning();
+}
+
 void gameDiscardSavedBattle() {
     GameLayerHooks& hooks = gameLayerHooks();
     if (hooks.discardSavedBattle)

@@ -45,6 +45,8 @@ struct GameLayerHooks {
     std::function<JSONNode()> loadUserInfoBefore;
     std::function<void(const JSONNode&)> saveUserInfoAfter;
 
+    // A battle runs (its layer exists).
+    std::function<bool()> battleRunning;
     // A new scene holding the battle of the mission (Dragon::scene); null when
     // it cannot be made.
     std::function<CCScene*(MissionInfo*)> battleScene;
@@ -68,6 +70,8 @@ bool gameHasSavedTaskResult();
 // An empty node when not installed.
 JSONNode gameLoadUserInfoBefore();
 void gameSaveUserInfoAfter(const JSONNode& record);
+// False when not installed.
+bool gameBattleRunning();
 // Null (logged) when the battle has not registered its scene.
 CCScene* gameBattleScene(MissionInfo* mission);
 // Null (logged) when the result view has not registered its factory.

@@ -1,6 +1,6 @@
 #include "social/DetailButtonsBar.h"
 
-#include "app/platform/PlatformServices.h"
+#include "services/PlatformServices.h"
 #include "common/SoundManager.h"
 #include "common/widgets/ScreenUtilities.h"
 #include "engine/director/CCDirector.h"

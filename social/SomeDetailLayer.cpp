@@ -2,7 +2,7 @@
 
 #include <GLES/gl.h>
 
-#include "app/platform/PlatformServices.h"
+#include "services/PlatformServices.h"
 #include "common/SoundManager.h"
 #include "common/widgets/Borders.h"
 #include "common/widgets/CCMenuItemBT.h"

@@ -1,42 +1,64 @@
 #!/usr/bin/env bash
 # Fails on an include that crosses the layers the wrong way. Each layer may
 # include itself and the layers below it:
-#   engine < net < services (app/platform) < common < game (missions, battle,
-#   cards, screens, social) < app (the shell)
+#   engine < net < services < common < game < screens < app
+#   services  the platform services the screens call (services/)
+#   game      the game's core: the tutorial's step machine, the mission
+#             records, the saved battle, the seams between screens (game/)
+#   screens   missions/, battle/, cards/, screens/, social/: siblings that
+#             never include each other; one asks another through the seams
+#             in game/ScreenSeams.h and common/GameLayerHooks.h, which app/
+#             fills at launch
+#   app       the shell, the desktop's implementations and the wiring (app/)
+# Named seams between screen folders, allowed one way: none.
 # Only engine/platform/ includes SDL, EGL, cairo and pango (app/platform/ may
-# use SDL for the desktop's services: clipboard, URL opener), only net/
-# includes curl. Tests, benchmarks, fuzz targets and tools may include anything.
+# use SDL for the desktop's side: window events, display, clipboard, URLs),
+# only net/ includes curl. Tests, benchmarks, fuzz targets and tools may
+# include anything.
 #
-# tools/layers-allowed.txt lists crossings known and waiting for their fix, one
-# "FILE INCLUDE" a line: they are reported, not failed.
+# Usage: check-layers.sh [ROOT] (default: this repository; a folder that is
+# not a git checkout has every source below it checked).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-allowed=tools/layers-allowed.txt
-[ -f "$allowed" ] || allowed=/dev/null
+root=${1:-"$(dirname "$0")/.."}
+cd "$root"
 
-git ls-files -z -- '*.h' '*.hpp' '*.cpp' '*.cc' '*.c' | xargs -0 awk -v allowedFile="$allowed" '
+# "FILE INCLUDE" pairs a named seam allows (none today).
+seams=""
+
+list_sources() {
+  if git rev-parse --is-inside-work-tree > /dev/null 2>&1; then
+    git ls-files -z -- '*.h' '*.hpp' '*.cpp' '*.cc' '*.c'
+  else
+    find . -path ./build -prune -o -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' -o -name '*.c' \) -printf '%P\0'
+  fi
+}
+
+list_sources | xargs -0 awk -v seamList="$seams" '
 function rank(path) {
   if (path ~ /^engine\//) return 0
   if (path ~ /^net\//) return 1
-  if (path ~ /^app\/platform\//) return 2
+  if (path ~ /^services\//) return 2
   if (path ~ /^common\//) return 3
-  if (path ~ /^(missions|battle|cards|screens|social)\//) return 4
-  if (path ~ /^app\//) return 5
+  if (path ~ /^game\//) return 4
+  if (path ~ /^(missions|battle|cards|screens|social)\//) return 5
+  if (path ~ /^app\//) return 6
   return -1
 }
+function folder(path) { return substr(path, 1, index(path, "/") - 1) }
 BEGIN {
-  while ((getline entry < allowedFile) > 0)
-    if (entry !~ /^[ \t]*(#|$)/) { split(entry, part, /[ \t]+/); allowed[part[1] " " part[2]] = 1 }
+  n = split(seamList, entry, /\n/)
+  for (i = 1; i <= n; i++) if (entry[i] != "") seam[entry[i]] = 1
 }
 FNR == 1 { from = rank(FILENAME) }
 from >= 0 && /^[ \t]*#[ \t]*include/ {
   line = $0
   if (match(line, /"[^"]+"/)) {
     target = substr(line, RSTART + 1, RLENGTH - 2)
-    if (rank(target) > from) {
-      if ((FILENAME " " target) in allowed)
-        print FILENAME ": includes " target " from a higher layer (allowed for now: tools/layers-allowed.txt)"
-      else { print FILENAME ": includes " target " from a higher layer"; failures++ }
+    to = rank(target)
+    if (to > from) {
+      print FILENAME ": includes " target " from a higher layer"; failures++
+    } else if (to == 5 && from == 5 && folder(target) != folder(FILENAME) && !((FILENAME " " target) in seam)) {
+      print FILENAME ": includes " target " from the sibling screen folder " folder(target) "/ (go through a seam in game/)"; failures++
     }
   } else if (match(line, /<[^>]+>/)) {
     target = substr(line, RSTART + 1, RLENGTH - 2)

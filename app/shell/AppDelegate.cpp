@@ -1,6 +1,6 @@
 #include "app/shell/AppDelegate.h"
 
-#include "app/platform/PlatformServices.h"
+#include "services/PlatformServices.h"
 #include "app/shell/AppLauchLayer.h"
 #include "app/shell/GameEntry.h"
 #include "app/shell/UpdateSourceLayer.h"

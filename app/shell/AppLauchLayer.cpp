@@ -1,6 +1,6 @@
 #include "app/shell/AppLauchLayer.h"
 
-#include "app/platform/PlatformServices.h"
+#include "services/PlatformServices.h"
 #include "app/shell/UpdateSourceLayer.h"
 #include "engine/director/CCDirector.h"
 #include "engine/nodes/CCScene.h"

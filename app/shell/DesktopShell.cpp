@@ -5,8 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/platform/DesktopClipboard.h"
 #include "app/platform/GuideArrow.h"
-#include "app/platform/PlatformServices.h"
+#include "services/PlatformServices.h"
 #include "common/widgets/ScissorClip.h"
 #include "engine/actions/CCActionComposite.h"
 #include "engine/actions/CCActionEase.h"
@@ -217,6 +218,20 @@ bool writeFile(const fs::path& path, const std::string& bytes) {
 }
 
 } // namespace
+
+// ---- the desktop's clipboard and URLs ----
+
+bool DesktopShell::copyToClipboard(const std::string& text) {
+    return desktopCopyToClipboard(text);
+}
+
+bool DesktopShell::readClipboard(std::string& text) {
+    return desktopReadClipboard(text);
+}
+
+bool DesktopShell::openUrlOnDesktop(const std::string& url) {
+    return desktopOpenUrl(url);
+}
 
 // ---- the one shell ----
 

@@ -24,8 +24,8 @@
 // Main thread only; the world reset drops it (and its panels).
 #include <string>
 
-#include "app/platform/PlatformShell.h"
-#include "app/platform/SharedDelegate.h"
+#include "services/PlatformShell.h"
+#include "services/SharedDelegate.h"
 #include "engine/support/CCGeometry.h"
 #include "engine/support/CCObject.h"
 
@@ -69,6 +69,9 @@ public:
     void showArrowWithPoint(float x, float y, int onPad) override;
     void hiddenArrow() override;
     void showAlert(const std::string& title, const std::string& message, const std::string& button) override;
+    bool copyToClipboard(const std::string& text) override;
+    bool readClipboard(std::string& text) override;
+    bool openUrlOnDesktop(const std::string& url) override;
 
     // The share of a node's snapshot (tag 12315).
     void showSina(const std::string& text, CCNode* node, SharedDelegate* delegate);

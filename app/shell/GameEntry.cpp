@@ -1,7 +1,7 @@
 #include "app/shell/GameEntry.h"
 
 #include "app/shell/UpdateSourceLayer.h"
-#include "battle/tutorial/Novice.h"
+#include "game/tutorial/Novice.h"
 #include "common/Cardmanager.h"
 #include "common/scene/GameScene.h"
 #include "engine/director/CCDirector.h"

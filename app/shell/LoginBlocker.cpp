@@ -1,6 +1,6 @@
 #include "app/shell/LoginBlocker.h"
 
-#include "app/platform/InAppVynPurchaseHelper.h"
+#include "services/InAppVynPurchaseHelper.h"
 #include "engine/platform/CCGLViewBridge.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCWorldReset.h"

@@ -1,6 +1,6 @@
 #include "app/shell/RouteStandInLayer.h"
 
-#include "app/platform/PlatformServices.h"
+#include "services/PlatformServices.h"
 #include "common/SoundManager.h"
 #include "common/widgets/CCMenuItemBT.h"
 #include "engine/director/CCDirector.h"

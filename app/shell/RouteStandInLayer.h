@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/layers/CCLayer.h"
-#include "missions/MissionManager.h"
+#include "game/missions/MissionManager.h"
 
 class CCMenuItem;
 class CCScene;

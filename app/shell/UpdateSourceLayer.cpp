@@ -1,6 +1,6 @@
 #include "app/shell/UpdateSourceLayer.h"
 
-#include "app/platform/PlatformServices.h"
+#include "services/PlatformServices.h"
 #include "app/shell/GameEntry.h"
 #include "app/shell/LoginReply.h"
 #include "app/shell/StartRoutes.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "app/platform/PlatformServices.h"
+#include "services/PlatformServices.h"
 #include "common/popups/CPAlert.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCMainThreadQueue.h"

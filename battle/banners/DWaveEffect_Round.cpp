@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "battle/DragonViewHost.h"
-#include "battle/tutorial/Novice.h"
+#include "game/tutorial/Novice.h"
 #include "common/widgets/SpriteFrameLookup.h"
 #include "engine/actions/CCActionColor.h"
 #include "engine/actions/CCActionComposite.h"

@@ -19,7 +19,7 @@ namespace {
 constexpr float kDotSeconds = 0.31f;
 
 Dragon* battleLayer() {
-    return Dragon::noInstance() ? nullptr : Dragon::sharedDragon();
+    return Dragon::sharedDragon();
 }
 
 template <class T, class F> void eachChild(CCNode* parent, F f) {

@@ -4,7 +4,7 @@
 #include "battle/board/DItemLogicManager.h"
 #include "battle/board/ItemMoveTo.h"
 #include "battle/effects/CCSprite_Spark.h"
-#include "battle/tutorial/Novice.h"
+#include "game/tutorial/Novice.h"
 #include "common/widgets/SpriteFrameLookup.h"
 #include "engine/actions/CCActionColor.h"
 #include "engine/actions/CCActionComposite.h"

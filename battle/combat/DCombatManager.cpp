@@ -23,9 +23,9 @@ DCombatManager* DCombatManager::sharedManager() {
     if (!g_manager) {
         ccRegisterWorldPurge("DCombatManager", kCCPurgeScreens, &DCombatManager::purge);
         g_manager = new DCombatManager();
-        if (!Dragon::noInstance()) {
-            g_manager->m_enemyRow = Dragon::sharedDragon()->getEnemyRow();
-            g_manager->m_team = Dragon::sharedDragon()->getTeam();
+        if (Dragon* dragon = Dragon::sharedDragon()) {
+            g_manager->m_enemyRow = dragon->getEnemyRow();
+            g_manager->m_team = dragon->getTeam();
         }
     }
     return g_manager;
@@ -52,8 +52,8 @@ void DCombatManager::resolveTurn() {
     info->enemyAttackCount = countDueEnemies();
     if (info->enemyAttackCount > 0 && info->attackCount == 0)
         CCNotificationCenter::sharedNotificationCenter()->postNotification("FightState");
-    if (!Dragon::noInstance())
-        Dragon::sharedDragon()->afterAttack(info);
+    if (Dragon* dragon = Dragon::sharedDragon())
+        dragon->afterAttack(info);
 }
 
 DCombatInfo* DCombatManager::runTeamAttacks() {
@@ -105,8 +105,8 @@ void DCombatManager::runTroopAttacks(DPlayerTroop* troop, DCombatInfo* info) {
         for (unsigned t = 0; t < targets->count(); ++t)
             static_cast<DNPCTroop*>(targets->objectAtIndex(t))->takeHit(damage->copyRecord());
         info->attackCount += 1;
-        if (!Dragon::noInstance())
-            Dragon::sharedDragon()->flash(0.233331f);
+        if (Dragon* dragon = Dragon::sharedDragon())
+            dragon->flash(0.233331f);
     }
 }
 

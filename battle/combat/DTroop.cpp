@@ -13,8 +13,8 @@
 #include "engine/director/CCDirector.h"
 #include "common/CardPictureFile.h"
 #include "engine/support/CCLog.h"
-#include "missions/SoldierCardAttributes.h"
-#include "missions/SoldierInfo.h"
+#include "game/missions/SoldierCardAttributes.h"
+#include "game/missions/SoldierInfo.h"
 #include "net/resources/ResourceUpdate.h"
 
 namespace {
@@ -171,7 +171,7 @@ void DTroop::updateSkill(int skillId) {
     if (!skillList)
         return;
     skillList->addPassiveSkill(skillId);
-    DPlayerTroopManager* team = Dragon::noInstance() ? nullptr : Dragon::sharedDragon()->getTeam();
+    DPlayerTroopManager* team = Dragon::sharedDragon() ? Dragon::sharedDragon()->getTeam() : nullptr;
     if (team && team->hp <= 0.f)
         return;
     skillList->tickPassiveSkills();

@@ -57,9 +57,9 @@ float getElementMultiplier(int attacker, int defender) {
 }
 
 int getSideDefence(DTroop* target) {
-    if (!target || Dragon::noInstance())
-        return 0;
     Dragon* dragon = Dragon::sharedDragon();
+    if (!target || !dragon)
+        return 0;
     if (target->isEnemy) {
         DNPCTroopManager* row = dragon->getEnemyRow();
         return row ? row->getDefence() : 0;

@@ -58,7 +58,7 @@ void DNPCDamageLabel::setArc(const CCPoint& from, DNPCTroop* enemy) {
     }
     const int lift = elementPart > 0 ? 72 : 54;
     const float endY = p.y + lift + static_cast<float>(looks.next() % lift);
-    Dragon* dragon = Dragon::noInstance() ? nullptr : Dragon::sharedDragon();
+    Dragon* dragon = Dragon::sharedDragon();
     start = CCPoint(startX, p.y);
     end = CCPoint(endX, endY);
     if (dragon) {

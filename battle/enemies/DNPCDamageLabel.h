@@ -4,7 +4,7 @@
 // facing the attacker, counts on by the element part (growing for a bonus,
 // shrinking for a malus) and fades away 1.46652 s after the hit landed.
 // Arc draws come from the looks stream of GameRandom. Main thread only.
-#include "battle/labels/DValueLabel_Atlas.h"
+#include "common/widgets/DValueLabel_Atlas.h"
 
 class DNPCTroop;
 

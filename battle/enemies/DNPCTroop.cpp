@@ -36,8 +36,8 @@
 #include "engine/support/CCLog.h"
 #include "engine/support/CCNotificationCenter.h"
 #include "engine/support/CCPointExtension.h"
-#include "missions/MissionInfo.h"
-#include "missions/SoldierInfo.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/SoldierInfo.h"
 #include "net/resources/ResourceUpdate.h"
 
 namespace {
@@ -49,7 +49,7 @@ double hitDelay(int order) {
 }
 
 Dragon* dragonOrNull() {
-    return Dragon::noInstance() ? nullptr : Dragon::sharedDragon();
+    return Dragon::sharedDragon();
 }
 } // namespace
 

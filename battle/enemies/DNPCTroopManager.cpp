@@ -17,9 +17,9 @@
 #include "engine/support/CCArray.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCWorldReset.h"
-#include "missions/RoundInfo.h"
-#include "missions/SoldierInfo.h"
-#include "missions/SoldierCardAttributes.h"
+#include "game/missions/RoundInfo.h"
+#include "game/missions/SoldierInfo.h"
+#include "game/missions/SoldierCardAttributes.h"
 
 namespace {
 DFreezeHandler& freezeHandler() {
@@ -61,7 +61,7 @@ void DNPCTroopManager::onEnter() {
 }
 
 void DNPCTroopManager::spawnWave() {
-    RoundInfo* round = Dragon::noInstance() ? nullptr : Dragon::sharedDragon()->currentRound();
+    RoundInfo* round = Dragon::sharedDragon() ? Dragon::sharedDragon()->currentRound() : nullptr;
     if (!round || !round->getSoldiers())
         return;
     CCArray* soldiers = round->getSoldiers();
@@ -203,14 +203,14 @@ void DNPCTroopManager::flyDropToCounter(DBonusCardBox* box) {
 }
 
 void DNPCTroopManager::onDropArrived(CCObject* object) {
-    if (!Dragon::noInstance())
-        Dragon::sharedDragon()->addBoxes(1);
+    if (Dragon* dragon = Dragon::sharedDragon())
+        dragon->addBoxes(1);
     if (auto* box = dynamic_cast<CCNode*>(object))
         box->removeFromParentAndCleanup(true);
 }
 
 int DNPCTroopManager::getDefence() {
-    RoundInfo* round = Dragon::noInstance() ? nullptr : Dragon::sharedDragon()->currentRound();
+    RoundInfo* round = Dragon::sharedDragon() ? Dragon::sharedDragon()->currentRound() : nullptr;
     // No round (none yet, or past the last one): no defence.
     if (!round)
         return 0;

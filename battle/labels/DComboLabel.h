@@ -1,7 +1,7 @@
 #pragma once
 // DComboLabel: the combo display's digit label, cycling its colour every
 // 0.05 s through white, grey, green, red, yellow, blue. Main thread only.
-#include "battle/labels/DValueLabel_Atlas.h"
+#include "common/widgets/DValueLabel_Atlas.h"
 
 class DComboLabel : public DValueLabel_Atlas {
 public:

@@ -1,5 +1,6 @@
 #include "battle/pause/DMainView.h"
 
+#include "game/ScreenSeams.h"
 #include "battle/DragonViewHost.h"
 #include "battle/pause/DView_ExitMission.h"
 #include "battle/pause/DView_MissionBonus.h"
@@ -9,7 +10,6 @@
 #include "engine/actions/CCActionInstant.h"
 #include "engine/sprites/CCSprite.h"
 #include "net/resources/LocalizedStrings.h"
-#include "screens/SettingsLayer.h"
 
 DMainView* DMainView::create(NavigatorViewGroup* group) {
     auto* page = new DMainView();
@@ -82,7 +82,7 @@ void DMainView::onItemClicked(NavigatorItem* item) {
     NavigatorViewGroup* group = getGroup();
     switch (item->getTag()) {
     case kTagSettings:
-        if (NavigatorView* page = SettingsLayer::create(group))
+        if (NavigatorView* page = seamSettingsPage(group))
             page->push();
         break;
     case kTagRewards:

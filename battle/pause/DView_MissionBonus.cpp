@@ -13,11 +13,11 @@
 #include "engine/sprites/CCSprite.h"
 #include "engine/support/CCArray.h"
 #include "engine/support/CCString.h"
-#include "missions/MissionInfo.h"
+#include "game/missions/MissionInfo.h"
 #include "net/resources/LocalizedStrings.h"
 
 DView_MissionBonus* DView_MissionBonus::create(NavigatorViewGroup* group) {
-    MissionInfo* mission = Dragon::noInstance() ? nullptr : Dragon::sharedDragon()->getMission();
+    MissionInfo* mission = Dragon::sharedDragon() ? Dragon::sharedDragon()->getMission() : nullptr;
     return createForMission(group, mission);
 }
 

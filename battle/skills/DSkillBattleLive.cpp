@@ -21,7 +21,7 @@ DSkillBattleLive g_live;
 bool g_ownFreezeHandler = false;
 
 Dragon* battleLayer() {
-    return Dragon::noInstance() ? nullptr : Dragon::sharedDragon();
+    return Dragon::sharedDragon();
 }
 
 DPlayerTroopManager* theTeam() {

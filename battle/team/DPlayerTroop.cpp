@@ -15,7 +15,7 @@
 #include "battle/enemies/DNPCTroop.h"
 #include "battle/enemies/DNPCTroopManager.h"
 #include "battle/effects/CCSprite_Spark.h"
-#include "battle/labels/DValueLabel_Atlas.h"
+#include "common/widgets/DValueLabel_Atlas.h"
 #include "battle/team/DPlayerTroopManager.h"
 #include "battle/team/DPlayerTroop_Border.h"
 #include "battle/team/ParticleSkillActive.h"
@@ -35,7 +35,7 @@
 #include "engine/support/CCNotificationCenter.h"
 #include "engine/support/CCString.h"
 #include "engine/touch/CCTouchDispatcher.h"
-#include "missions/SoldierInfo.h"
+#include "game/missions/SoldierInfo.h"
 #include "net/resources/LocalizedStrings.h"
 
 namespace {
@@ -98,8 +98,8 @@ void DPlayerTroop::scaleBySize() {
 bool DPlayerTroop::initTroop() {
     const bool ok = DTroop::initTroop();
     decorate();
-    if (!Dragon::noInstance())
-        Dragon::sharedDragon()->removeAbsentElement(element);
+    if (Dragon* dragon = Dragon::sharedDragon())
+        dragon->removeAbsentElement(element);
     return ok;
 }
 
@@ -112,10 +112,11 @@ void DPlayerTroop::resumeSkills() {
 void DPlayerTroop::decorate() {
     createSpark();
     // The attack label lives on the effect layer, above every card.
-    m_attackLabel = DValueLabel_Atlas::createForElement(element);
+    m_attackLabel = DValueLabel_Atlas::create();
     if (m_attackLabel) {
+        m_attackLabel->setColor(getElementColor(element));
         m_attackLabel->retain();
-        CCNode* effects = Dragon::noInstance() ? nullptr : Dragon::sharedDragon()->getEffectLayer();
+        CCNode* effects = Dragon::sharedDragon() ? Dragon::sharedDragon()->getEffectLayer() : nullptr;
         if (effects)
             effects->addChild(m_attackLabel, 2147483646);
     }
@@ -208,7 +209,7 @@ void DPlayerTroop::showAttackValue() {
     m_attackLabel->stopActionByTag(kTagAttackPop);
     m_attackLabel->stopCount();
     CCPoint centre =
-        Dragon::noInstance() ? CCPoint(0, 0) : Dragon::sharedDragon()->teamNodeCentreToRoot(this);
+        Dragon::sharedDragon() ? Dragon::sharedDragon()->teamNodeCentreToRoot(this) : CCPoint(0, 0);
     m_attackLabel->setPositionInPixels(CCPoint(centre.x, centre.y + 5.f));
     m_attackLabel->showValue(attackValue);
 }
@@ -323,8 +324,8 @@ void DPlayerTroop::onReleased() {
 
 void DPlayerTroop::showInfo() {
     SoundManager::instance()->playEffect19();
-    if (!Dragon::noInstance())
-        Dragon::sharedDragon()->showTroopInfo(this);
+    if (Dragon* dragon = Dragon::sharedDragon())
+        dragon->showTroopInfo(this);
 }
 
 bool DPlayerTroop::canActivateSkill() {
@@ -361,7 +362,7 @@ void DPlayerTroop::onSkillConfirmed(CCObject*) {
 
 void DPlayerTroop::activateSkill() {
     ParticleSkillActive* particles = ParticleSkillActive::create();
-    Dragon* dragon = Dragon::noInstance() ? nullptr : Dragon::sharedDragon();
+    Dragon* dragon = Dragon::sharedDragon();
     if (particles && dragon && dragon->getEffectLayer()) {
         const CCPoint centre = dragon->teamNodeCentreToRoot(this);
         particles->setPositionInPixels(CCPoint(centre.x, centre.y + 2.f));
@@ -394,7 +395,7 @@ void DPlayerTroop::onSkillEffectDone() {
 }
 
 void DPlayerTroop::afterSkill() {
-    Dragon* dragon = Dragon::noInstance() ? nullptr : Dragon::sharedDragon();
+    Dragon* dragon = Dragon::sharedDragon();
     if (dragon && dragon->roundHasLivingEnemy()) {
         CCNotificationCenter::sharedNotificationCenter()->postNotification("PlayerControll");
         return;
@@ -407,7 +408,7 @@ void DPlayerTroop::afterSkill() {
 }
 
 void DPlayerTroop::skillAttack(int damage, bool all) {
-    Dragon* dragon = Dragon::noInstance() ? nullptr : Dragon::sharedDragon();
+    Dragon* dragon = Dragon::sharedDragon();
     DNPCTroopManager* row = dragon ? dragon->getEnemyRow() : nullptr;
     if (row) {
         if (all) {

@@ -15,26 +15,37 @@
 #include "engine/support/CCArray.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCNotificationCenter.h"
-#include "missions/MissionInfo.h"
-#include "missions/PlayerMaster.h"
-#include "missions/SoldierInfo.h"
+#include "game/battle/BattleSession.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/PlayerMaster.h"
+#include "game/missions/SoldierInfo.h"
 #include "net/records/PlayerRecord.h"
 #include "net/session/TelCom.h"
 
-namespace {
-MissionInfo* currentMission() {
-    return Dragon::noInstance() ? nullptr : Dragon::sharedDragon()->getMission();
-}
-CCArray* playerSoldiers() {
-    MissionInfo* mission = currentMission();
-    return mission ? mission->getPlayerSoldiers() : nullptr;
-}
-} // namespace
-
-DPlayerTroopManager* DPlayerTroopManager::create() {
+DPlayerTroopManager* DPlayerTroopManager::create(BattleSession* session) {
     DPlayerTroopManager* team = new DPlayerTroopManager();
+    team->setSession(session);
     team->autorelease();
     return team;
+}
+
+DPlayerTroopManager::~DPlayerTroopManager() {
+    CC_SAFE_RELEASE(m_session);
+}
+
+void DPlayerTroopManager::setSession(BattleSession* session) {
+    CC_SAFE_RETAIN(session);
+    CC_SAFE_RELEASE(m_session);
+    m_session = session;
+}
+
+MissionInfo* DPlayerTroopManager::currentMission() const {
+    return m_session ? m_session->getMission() : nullptr;
+}
+
+CCArray* DPlayerTroopManager::playerSoldiers() const {
+    MissionInfo* mission = currentMission();
+    return mission ? mission->getPlayerSoldiers() : nullptr;
 }
 
 void DPlayerTroopManager::onEnter() {

@@ -5,19 +5,25 @@
 // It builds and owns the row of team cards (DPlayerTroop) with the HP bar
 // (DPlayerTroop_HP) last, takes every enemy hit and heals.
 //
+// The team plays the mission of the battle session it is given (retained).
 // The team has no picture and no card record; the PlayerMaster is not retained
 // (the mission owns it). Main thread only.
 #include "battle/combat/DTroop.h"
 
+class BattleSession;
 class CCArray;
 class DDamage;
 class DPlayerTroop;
 class DPlayerTroop_HP;
+class MissionInfo;
 class PlayerMaster;
 
 class DPlayerTroopManager : public DTroop {
 public:
-    static DPlayerTroopManager* create();
+    static DPlayerTroopManager* create(BattleSession* session);
+    ~DPlayerTroopManager() override;
+    BattleSession* getSession() const { return m_session; }
+    void setSession(BattleSession* session);
 
     void onEnter() override;
     void onExit() override;
@@ -80,6 +86,10 @@ public:
     void onNextWave() {}
 
 private:
+    MissionInfo* currentMission() const;
+    CCArray* playerSoldiers() const;
+
+    BattleSession* m_session = nullptr;
     CCNode* m_row = nullptr;
     PlayerMaster* m_master = nullptr;
     DPlayerTroop_HP* m_hpBar = nullptr;

@@ -8,7 +8,7 @@
 #include "battle/combat/DTroopSkillList.h"
 #include "battle/combat/ElementRules.h"
 #include "battle/effects/CCSprite_Spark.h"
-#include "battle/labels/DValueLabel_Atlas.h"
+#include "common/widgets/DValueLabel_Atlas.h"
 #include "battle/team/DPlayerTroopManager.h"
 #include "battle/team/ParticleAddHp.h"
 #include "battle/tutorial/DragonNovice.h"
@@ -149,11 +149,12 @@ void DPlayerTroop_HP::createValueLabel() {
 }
 
 void DPlayerTroop_HP::createChangeLabel() {
-    m_changeLabel = DValueLabel_Atlas::createForElement(kElementRecover);
+    m_changeLabel = DValueLabel_Atlas::create();
     if (!m_changeLabel)
         return;
+    m_changeLabel->setColor(getElementColor(kElementRecover));
     m_changeLabel->setPrefix("-");
-    Dragon* dragon = Dragon::noInstance() ? nullptr : Dragon::sharedDragon();
+    Dragon* dragon = Dragon::sharedDragon();
     if (dragon && dragon->getEffectLayer()) {
         m_changeLabel->setPositionInPixels(dragon->teamPanelToRoot(CCPoint(320, 20)));
         dragon->getEffectLayer()->addChild(m_changeLabel, 2147483646);
@@ -281,7 +282,7 @@ void DPlayerTroop_HP::jitter() {
     const float tilt = (1.5f - static_cast<float>(looks.next() % 3)) * 0.5f;
     m_barSprite->setPositionInPixels(CCPoint(kBarSpritePos.x + offset.x, kBarSpritePos.y + offset.y));
     m_barSprite->setRotation(tilt);
-    Dragon* dragon = Dragon::noInstance() ? nullptr : Dragon::sharedDragon();
+    Dragon* dragon = Dragon::sharedDragon();
     if (!dragon)
         return;
     if (CCNode* back = dragon->getHPBarBack()) {
@@ -294,7 +295,7 @@ void DPlayerTroop_HP::jitter() {
 void DPlayerTroop_HP::restoreShake() {
     m_barSprite->setPositionInPixels(kBarSpritePos);
     m_barSprite->setRotation(0);
-    Dragon* dragon = Dragon::noInstance() ? nullptr : Dragon::sharedDragon();
+    Dragon* dragon = Dragon::sharedDragon();
     if (!dragon)
         return;
     if (CCNode* back = dragon->getHPBarBack()) {

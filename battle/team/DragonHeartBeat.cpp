@@ -45,9 +45,10 @@ bool DragonHeartBeat::init() {
 }
 
 DragonHeartBeat* DragonHeartBeat::shared() {
-    if (Dragon::noInstance())
+    Dragon* dragon = Dragon::sharedDragon();
+    if (!dragon)
         return nullptr;
-    CCNode* panel = Dragon::sharedDragon()->getTeamPanel();
+    CCNode* panel = dragon->getTeamPanel();
     if (!panel)
         return nullptr;
     for (unsigned i = 0; panel->getChildren() && i < panel->getChildren()->count(); ++i) {

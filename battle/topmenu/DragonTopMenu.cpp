@@ -5,7 +5,7 @@
 #include "battle/Dragon.h"
 #include "battle/DragonViewHost.h"
 #include "battle/board/DItemLogicManager.h"
-#include "battle/labels/DValueLabel_Atlas.h"
+#include "common/widgets/DValueLabel_Atlas.h"
 #include "battle/team/DPlayerTroopManager.h"
 #include "battle/topmenu/DCardBox.h"
 #include "battle/tutorial/DragonNovice.h"
@@ -13,7 +13,7 @@
 #include "engine/menus/CCMenu.h"
 #include "engine/menus/CCMenuItemSprite.h"
 #include "engine/support/CCLog.h"
-#include "missions/MissionInfo.h"
+#include "game/missions/MissionInfo.h"
 
 namespace {
 constexpr float kCountSeconds = 0.675f;
@@ -116,7 +116,7 @@ bool DragonTopMenu::canPause() {
         return false;
     if (!DragonNovice::shared()->isPauseAllowed())
         return false;
-    DPlayerTroopManager* team = Dragon::sharedDragon()->getTeam();
+    DPlayerTroopManager* team = Dragon::sharedDragon() ? Dragon::sharedDragon()->getTeam() : nullptr;
     if (!team || !team->hasControl())
         return false;
     // The team keeps control while a finger drags a gem: a second finger on

@@ -9,7 +9,7 @@
 #include "battle/board/DBoardBattle.h"
 #include "battle/board/DItemLogicManager.h"
 #include "battle/board/DragonItem.h"
-#include "battle/tutorial/Novice.h"
+#include "game/tutorial/Novice.h"
 #include "engine/actions/CCActionColor.h"
 #include "engine/actions/CCActionComposite.h"
 #include "engine/director/CCDirector.h"

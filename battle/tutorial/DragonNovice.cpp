@@ -1,6 +1,6 @@
 #include "battle/tutorial/DragonNovice.h"
 
-#include "app/platform/PlatformServices.h"
+#include "services/PlatformServices.h"
 #include "battle/Dragon.h"
 #include "battle/DragonViewHost.h"
 #include "battle/board/DBoardBattle.h"
@@ -12,11 +12,11 @@
 #include "battle/team/DPlayerTroop.h"
 #include "battle/team/DPlayerTroopManager.h"
 #include "battle/team/DPlayerTroop_HP.h"
-#include "battle/labels/DValueLabel_Atlas.h"
+#include "common/widgets/DValueLabel_Atlas.h"
 #include "battle/topmenu/DragonTopMenu.h"
 #include "engine/menus/CCMenuItemSprite.h"
 #include "battle/tutorial/DNoviceItemConfig.h"
-#include "battle/tutorial/Novice.h"
+#include "game/tutorial/Novice.h"
 #include "common/popups/DAlert.h"
 #include "engine/actions/CCActionColor.h"
 #include "engine/actions/CCActionComposite.h"
@@ -39,8 +39,8 @@ DragonNovice* DragonNovice::shared() {
         // Nothing is registered once the tutorial is over.
         Novice::sharedNovice()->addStepObserver(g_novice,
                                                 callfuncO_selector(DragonNovice::onStepNotification));
-        if (!Dragon::noInstance())
-            Dragon::sharedDragon()->addChild(g_novice);
+        if (Dragon* dragon = Dragon::sharedDragon())
+            dragon->addChild(g_novice);
     }
     return g_novice;
 }
@@ -216,7 +216,7 @@ void DragonNovice::onStepNotification(CCObject*) {
 namespace {
 
 Dragon* battleLayer() {
-    return Dragon::noInstance() ? nullptr : Dragon::sharedDragon();
+    return Dragon::sharedDragon();
 }
 
 } // namespace
@@ -493,8 +493,8 @@ bool DragonNovice::offerFreeRevive() {
 }
 
 void DragonNovice::onFreeReviveOk() {
-    if (!Dragon::noInstance())
-        Dragon::sharedDragon()->revive();
+    if (Dragon* dragon = Dragon::sharedDragon())
+        dragon->revive();
 }
 
 void DragonNovice::onBattleLeft() {

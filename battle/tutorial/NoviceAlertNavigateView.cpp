@@ -1,7 +1,6 @@
 #include "battle/tutorial/NoviceAlertNavigateView.h"
 
-#include "app/platform/PlatformServices.h"
-#include "cards/LotteryView.h"
+#include "services/PlatformServices.h"
 #include "common/pages/Navigator.h"
 #include "common/pages/NavigatorItem.h"
 #include "common/widgets/CCMenuItemBT.h"
@@ -48,14 +47,12 @@ const char* NoviceAlertNavigateView::textOfType(int type) {
     return kTypeTexts[type - 1];
 }
 
-void NoviceAlertNavigateView::registerWithSummons() {
-    LotteryView::setTutorialAlertFactory([](NavigatorViewGroup* group, int type, CCObject* okTarget,
-                                            SEL_CallFunc okSelector) -> NavigatorView* {
-        NoviceAlertNavigateView* page = create(group, type);
-        if (page && okSelector)
-            page->setOkCallback(okTarget, okSelector);
-        return page;
-    });
+NavigatorView* NoviceAlertNavigateView::createForSummons(NavigatorViewGroup* group, int type,
+                                                         CCObject* okTarget, SEL_CallFunc okSelector) {
+    NoviceAlertNavigateView* page = create(group, type);
+    if (page && okSelector)
+        page->setOkCallback(okTarget, okSelector);
+    return page;
 }
 
 void NoviceAlertNavigateView::setOkCallback(CCObject* target, SEL_CallFunc selector) {

@@ -24,8 +24,10 @@ public:
     static NoviceAlertNavigateView* create(NavigatorViewGroup* group, int type);
     // The text of a type, not localized; "" outside 1 to 5.
     static const char* textOfType(int type);
-    // Makes the summon page's tutorial pages with this class.
-    static void registerWithSummons();
+    // The summon page's tutorial page of a type with its OK call-back (none
+    // when selector is null): the factory the summon page is given at launch.
+    static NavigatorView* createForSummons(NavigatorViewGroup* group, int type, CCObject* okTarget,
+                                           SEL_CallFunc okSelector);
 
     // Stores the OK call-back and shows the button (once, whatever the calls).
     void setOkCallback(CCObject* target, SEL_CallFunc selector);

@@ -1,6 +1,6 @@
 #include "battle/tutorial/TutorialHomePage.h"
 
-#include "battle/tutorial/Novice.h"
+#include "game/tutorial/Novice.h"
 #include "common/pages/Navigator.h"
 #include "common/pages/NavigatorViewGroup.h"
 

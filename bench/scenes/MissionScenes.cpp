@@ -2,10 +2,10 @@
 #include "bench/scenes/SceneBench.h"
 #include "common/pages/NavigatorViewGroup.h"
 #include "engine/support/CCArray.h"
-#include "missions/MissionInfo.h"
-#include "missions/MissionManager.h"
-#include "missions/Taskgroup.h"
-#include "missions/Tasklist.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/MissionManager.h"
+#include "missions/pages/Taskgroup.h"
+#include "missions/pages/Tasklist.h"
 
 QM_SCENE_BENCH(taskSeries, "missions/series") {
     stage.showMenus(Taskgroup::kMissionsTab);

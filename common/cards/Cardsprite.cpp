@@ -47,6 +47,24 @@ void Cardsprite::setOverviewHooks(OverviewMaker maker, OverviewPresenter present
     hooks().showOverview = std::move(presenter);
 }
 
+bool Cardsprite::openDetailView(CCString* cardIndex, CardAttributes* card, CCObject* page) {
+    if (!hooks().detail)
+        return false;
+    hooks().detail(cardIndex, card, page);
+    return true;
+}
+
+bool Cardsprite::openOverview(CCObject* page, const JSONNode& card, CCCallFunc0* closeCallback,
+                              const std::string& buttonText) {
+    if (!hooks().makeOverview || !hooks().showOverview)
+        return false;
+    CCObject* overview = hooks().makeOverview(page, card, closeCallback, buttonText);
+    if (!overview)
+        return false;
+    hooks().showOverview(overview);
+    return true;
+}
+
 Cardsprite::~Cardsprite() {
     CC_SAFE_RELEASE(m_overview);
     CC_SAFE_RELEASE(m_cardIndex);

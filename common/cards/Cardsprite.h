@@ -83,6 +83,11 @@ public:
                                                   CCCallFunc0* closeCallback, const std::string& buttonText)>;
     using OverviewPresenter = std::function<void(CCObject* overview)>;
     static void setOverviewHooks(OverviewMaker maker, OverviewPresenter presenter);
+    // The hooks asked directly, by a page that shows a card without a
+    // picture of its own; false (nothing opened) while no hook is set.
+    static bool openDetailView(CCString* cardIndex, CardAttributes* card, CCObject* page);
+    static bool openOverview(CCObject* page, const JSONNode& card, CCCallFunc0* closeCallback,
+                             const std::string& buttonText);
 
 private:
     void onLongPress();

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/platform/PlatformServices.h"
+#include "services/PlatformServices.h"
 #include "common/GameLayerHooks.h"
 #include "common/header/PowerClock.h"
 #include "common/popups/CCPopBox.h"

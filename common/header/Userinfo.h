@@ -21,7 +21,7 @@
 // layer. Not thread-safe: main thread only.
 #include <string>
 
-#include "app/platform/SharedDelegate.h"
+#include "services/SharedDelegate.h"
 #include "common/header/HLShareRewardManager.h"
 #include "engine/support/CCObject.h"
 #include "net/json/JSONNode.h"

@@ -1,7 +1,7 @@
 #include "common/pages/Navigator.h"
 #include "common/GameLayerHooks.h"
 
-#include "app/platform/PlatformServices.h"
+#include "services/PlatformServices.h"
 #include "common/Cardmanager.h"
 #include "common/pages/NavigatorView.h"
 #include "common/pages/NavigatorViewGroup.h"

@@ -1,6 +1,6 @@
 #include "common/popups/HLProgressHUD.h"
 
-#include "app/platform/PlatformServices.h"
+#include "services/PlatformServices.h"
 #include "common/popups/HLModelView.h"
 #include "common/widgets/CCSprite_Wave.h"
 #include "common/widgets/MirrorSprite.h"

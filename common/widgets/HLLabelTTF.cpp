@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/platform/PlatformServices.h"
+#include "services/PlatformServices.h"
 
 HLLabelTTF* HLLabelTTF::labelWithString(const char* text, const CCSize& box, int alignment,
                                         const char* fontName, float fontSize) {

@@ -5,7 +5,7 @@
 #include <locale>
 #include <sstream>
 
-#include "app/platform/PlatformServices.h"
+#include "services/PlatformServices.h"
 #include "common/widgets/SpriteFrameLookup.h"
 #include "engine/actions/CCActionComposite.h"
 #include "engine/actions/CCActionInstant.h"

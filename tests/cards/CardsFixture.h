@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "battle/GameLayerHooksInstall.h"
+#include "app/wiring/GameLayerHooksInstall.h"
 #include "cards/LotteryManager.h"
 #include "common/Cardmanager.h"
 #include "common/pages/Navigator.h"

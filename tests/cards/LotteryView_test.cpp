@@ -6,7 +6,7 @@
 // replies that lack what a draw needs.
 #include <gtest/gtest.h>
 
-#include "battle/tutorial/Novice.h"
+#include "game/tutorial/Novice.h"
 #include "cards/LotteryAnimationBase.h"
 #include "cards/LotteryView.h"
 #include "common/header/Userinfo.h"

@@ -5,9 +5,9 @@
 #include "engine/layers/CCLayerColor.h"
 #include "engine/menus/CCMenuItem.h"
 #include "engine/support/CCArray.h"
-#include "missions/MissionResultInfo.h"
-#include "missions/TaskCompletedSubViewState.h"
-#include "missions/TaskCompletedSubViewStateDelegate.h"
+#include "game/missions/MissionResultInfo.h"
+#include "missions/result/TaskCompletedSubViewState.h"
+#include "missions/result/TaskCompletedSubViewStateDelegate.h"
 #include "tests/missions/support/MissionFixtures.h"
 
 using namespace missiontest;

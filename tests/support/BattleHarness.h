@@ -32,7 +32,7 @@
 #include "battle/team/DPlayerTroop.h"
 #include "battle/team/DPlayerTroopManager.h"
 #include "battle/team/DPlayerTroop_HP.h"
-#include "battle/tutorial/Novice.h"
+#include "game/tutorial/Novice.h"
 #include "common/GameRandom.h"
 #include "common/SoundManager.h"
 #include "engine/actions/CCActionComposite.h"
@@ -41,10 +41,10 @@
 #include "engine/platform/CCFileRoots.h"
 #include "engine/support/CCArray.h"
 #include "engine/support/CCNotificationCenter.h"
-#include "missions/MissionInfo.h"
-#include "missions/PlayerMaster.h"
-#include "missions/RoundInfo.h"
-#include "missions/SoldierInfo.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/PlayerMaster.h"
+#include "game/missions/RoundInfo.h"
+#include "game/missions/SoldierInfo.h"
 #include "net/json/JSONNode.h"
 #include "net/session/TelCom.h"
 #include "common/SettingsSettings.h"
@@ -119,9 +119,10 @@ public:
     }
 
     void startWave() override {
-        if (m_mission->roundIndex == m_mission->ports)
+        MissionInfo* mission = getMission();
+        if (mission->roundIndex == mission->ports)
             cleared = true;
-        else if (m_mission->ports - m_mission->roundIndex >= 0)
+        else if (mission->ports - mission->roundIndex >= 0)
             ++waves;
         Dragon::startWave();
     }

@@ -45,7 +45,7 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/PlatformShell.h"
+#include "services/PlatformShell.h"
 #include "engine/nodes/CCNode.h"
 #include "engine/platform/CCClock.h"
 #include "engine/platform/headless/CCHeadlessRunLoop.h"

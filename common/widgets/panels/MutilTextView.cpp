@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/platform/PlatformServices.h"
+#include "services/PlatformServices.h"
 #include "common/widgets/CCMenuItemBT.h"
 #include "common/widgets/Indicator.h"
 #include "engine/director/CCDirector.h"

@@ -2,7 +2,7 @@
 // screens use them.
 #include <filesystem>
 
-#include "app/platform/PlatformServices.h"
+#include "services/PlatformServices.h"
 #include "app/shell/DesktopShell.h"
 #include "app/shell/iVersion.h"
 #include "common/popups/HLModelViewDisplayManager.h"

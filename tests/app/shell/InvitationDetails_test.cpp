@@ -1,5 +1,5 @@
 // The invitation details: what they list, the copy button and the close.
-#include "app/platform/PlatformServices.h"
+#include "services/PlatformServices.h"
 #include "engine/menus/CCMenu.h"
 #include "engine/support/CCUserSettings.h"
 #include "engine/textures/CCTextureCache.h"

@@ -1,7 +1,7 @@
 // Background and foreground on the server clock, the date change, the login
 // blocker and the logout.
-#include "app/platform/InAppVynPurchaseHelper.h"
-#include "app/platform/VynAccountService.h"
+#include "services/InAppVynPurchaseHelper.h"
+#include "services/VynAccountService.h"
 #include "app/shell/AppController.h"
 #include "app/shell/LoginBlocker.h"
 #include "app/shell/UpdateSourceLayer.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/board/DragonFingerItem.h"
-#include "battle/tutorial/Novice.h"
+#include "game/tutorial/Novice.h"
 #include "common/SettingsSettings.h"
 #include "common/SoundManager.h"
 #include "engine/misc/CCProgressTimer.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/effects/DClock.h"
-#include "battle/labels/DValueLabel_Atlas.h"
+#include "common/widgets/DValueLabel_Atlas.h"
 #include "tests/battle/combat/CombatFixture.h"
 #include "tests/support/GoldenImage.h"
 

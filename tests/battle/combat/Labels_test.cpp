@@ -8,7 +8,7 @@
 #include "battle/effects/CCLayer_BulletTime.h"
 #include "battle/effects/DClock.h"
 #include "battle/labels/DComboLabel.h"
-#include "battle/labels/DValueLabel_Atlas.h"
+#include "common/widgets/DValueLabel_Atlas.h"
 #include "engine/actions/CCActionInstant.h"
 #include "tests/support/BattleHarness.h"
 

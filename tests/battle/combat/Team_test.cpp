@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/combat/DSkillHooks.h"
-#include "battle/labels/DValueLabel_Atlas.h"
+#include "common/widgets/DValueLabel_Atlas.h"
 #include "battle/team/DragonHeartBeat.h"
 #include "engine/misc/CCProgressTimer.h"
 #include "tests/battle/combat/CombatFixture.h"

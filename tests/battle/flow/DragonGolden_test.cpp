@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "battle/enemies/DNPCTroop.h"
-#include "battle/labels/DValueLabel_Atlas.h"
+#include "common/widgets/DValueLabel_Atlas.h"
 #include "battle/team/DPlayerTroop_HP.h"
 #include "battle/topmenu/DragonTopMenu.h"
 #include "tests/battle/flow/FlowFixture.h"

@@ -3,15 +3,16 @@
 // HP, round; a round already won is skipped).
 #include <gtest/gtest.h>
 
+#include "game/battle/SavedBattle.h"
 #include "battle/board/DragonItem.h"
-#include "battle/labels/DValueLabel_Atlas.h"
+#include "common/widgets/DValueLabel_Atlas.h"
 #include "battle/topmenu/DCardBox.h"
 #include "battle/topmenu/DragonTopMenu.h"
 #include "common/SettingsSettings.h"
 #include "common/pages/NavigatorViewGroup.h"
 #include "engine/layers/CCLayerColor.h"
 #include "engine/support/CCUserSettings.h"
-#include "missions/PlayerMaster.h"
+#include "game/missions/PlayerMaster.h"
 #include "tests/battle/flow/FlowFixture.h"
 
 namespace {
@@ -33,8 +34,8 @@ TEST_F(DragonSavedStateGLTest, ARestartWithStateThreeResumesBoardHPAndRoundSkipp
         static_cast<SoldierInfo*>(first->objectAtIndex(i))->curHP = 0;
     mission->getPlayerMaster()->HP = 1234;
     MissionManager::saveCurrentMission(mission);
-    CCUserSettings::sharedUserSettings()->setStringForKey(Dragon::kLayoutKey, kLayout);
-    Dragon::setSavedState(Dragon::kStateFighting);
+    CCUserSettings::sharedUserSettings()->setStringForKey(SavedBattle::kLayoutKey, kLayout);
+    SavedBattle::setSavedState(SavedBattle::kStateFighting);
     CCUserSettings::purgeSharedUserSettings();
 
     MissionInfo* resumed = MissionManager::sharedManager()->resumeSavedMission();
@@ -44,7 +45,7 @@ TEST_F(DragonSavedStateGLTest, ARestartWithStateThreeResumesBoardHPAndRoundSkipp
     EXPECT_EQ(DItemLogicManager::sharedManager()->layoutText(), kLayout);
     EXPECT_FLOAT_EQ(dragon->getTeam()->hp, 1234.f);
     EXPECT_EQ(resumed->roundIndex, 1) << "the won round is skipped";
-    EXPECT_EQ(Dragon::getSavedState(), Dragon::kStateFighting);
+    EXPECT_EQ(SavedBattle::getSavedState(), SavedBattle::kStateFighting);
     // The second round's banner (later rounds wait 2.8 s) and its enemies.
     EXPECT_NEAR(stepUntil([&] { return enemyCount() > 0; }), 4.4, 0.05);
     EXPECT_EQ(enemyCount(), static_cast<int>(resumed->getCurrentRound()->getSoldiers()->count()));
@@ -54,14 +55,14 @@ TEST_F(DragonSavedStateGLTest, ARestartWithStateThreeResumesBoardHPAndRoundSkipp
 }
 
 TEST_F(DragonSavedStateGLTest, TheLayoutIsWrittenColumnByColumnFromTheBottom) {
-    CCUserSettings::sharedUserSettings()->setStringForKey(Dragon::kLayoutKey, kLayout);
+    CCUserSettings::sharedUserSettings()->setStringForKey(SavedBattle::kLayoutKey, kLayout);
     enter(makeMission());
     EXPECT_EQ(DItemLogicManager::sharedManager()->gemAt(0, 0)->type(), 1);
     EXPECT_EQ(DItemLogicManager::sharedManager()->gemAt(0, 4)->type(), 5);
     EXPECT_EQ(DItemLogicManager::sharedManager()->gemAt(1, 0)->type(), 5);
     // Saved again at the wave start: the same digits.
-    EXPECT_EQ(Dragon::getSavedLayout(), kLayout);
-    EXPECT_EQ(Dragon::getSavedState(), Dragon::kStateFighting);
+    EXPECT_EQ(SavedBattle::getSavedLayout(), kLayout);
+    EXPECT_EQ(SavedBattle::getSavedState(), SavedBattle::kStateFighting);
     // The mission's progress is saved with it.
     EXPECT_NE(MissionManager::loadCurrentMission(), nullptr);
 }

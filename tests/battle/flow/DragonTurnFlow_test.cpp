@@ -3,6 +3,7 @@
 // game over; and the delayed steps of a battle that was left.
 #include <gtest/gtest.h>
 
+#include "game/battle/SavedBattle.h"
 #include "battle/effects/CCSprite_Spark.h"
 #include "common/widgets/CCButton.h"
 #include "net/resources/ResourceUpdate.h"
@@ -36,7 +37,7 @@ TEST_F(DragonTurnFlowGLTest, AWaveBringsItsEnemiesAfterTheBannerAndThenTheTurn) 
         EXPECT_NEAR(turn, c.turnAt, 0.05);
         // The later round's scene zoom runs on the background until 0.8 + 3 + 3 s.
         EXPECT_EQ(dragon->getBackground()->getChildrenCount() > 0, c.zoom);
-        EXPECT_EQ(Dragon::getSavedState(), Dragon::kStateFighting);
+        EXPECT_EQ(SavedBattle::getSavedState(), SavedBattle::kStateFighting);
         Dragon::purgeAll();
     }
 }
@@ -78,7 +79,7 @@ TEST_F(DragonTurnFlowGLTest, DowningTheLastRoundClearsWithLettersTipAndStateOne)
     const double clearAt =
         stepUntil([&] { return effects->getChildByTag(DSceneInfoManager::kTagClearRow) != nullptr; });
     EXPECT_NEAR(clearAt, 0.866601 + 0.9999, 0.05);
-    EXPECT_EQ(Dragon::getSavedState(), Dragon::kStateCleared);
+    EXPECT_EQ(SavedBattle::getSavedState(), SavedBattle::kStateCleared);
     EXPECT_EQ(sound.count("37.mp3"), 1);
 
     // "CLEAR!": six letters, each shown 0.1 s after the one before, its
@@ -108,8 +109,8 @@ TEST_F(DragonTurnFlowGLTest, DowningTheLastRoundClearsWithLettersTipAndStateOne)
     tip->onOk();
     tip->onOk();
     EXPECT_TRUE(Dragon::noInstance());
-    EXPECT_EQ(Dragon::getSavedState(), Dragon::kStateCleared);
-    EXPECT_EQ(Dragon::getSavedLayout(), "");
+    EXPECT_EQ(SavedBattle::getSavedState(), SavedBattle::kStateCleared);
+    EXPECT_EQ(SavedBattle::getSavedLayout(), "");
     EXPECT_NE(MissionManager::loadCurrentMission(), nullptr) << "the result screen reads the cleared mission";
 }
 
@@ -127,10 +128,10 @@ TEST_F(DragonTurnFlowGLTest, WithoutATipTheClearLeavesAtOnce) {
     for (unsigned i = 0; i < soldiers->count(); ++i)
         static_cast<SoldierInfo*>(soldiers->objectAtIndex(i))->curHP = 0;
     enter(mission);
-    EXPECT_EQ(Dragon::getSavedState(), Dragon::kStateCleared);
+    EXPECT_EQ(SavedBattle::getSavedState(), SavedBattle::kStateCleared);
     ASSERT_LT(stepUntil([&] { return Dragon::noInstance(); }), 2.6);
     EXPECT_EQ(openBox(), nullptr);
-    EXPECT_EQ(Dragon::getSavedState(), Dragon::kStateCleared);
+    EXPECT_EQ(SavedBattle::getSavedState(), SavedBattle::kStateCleared);
 }
 
 TEST_F(DragonTurnFlowGLTest, ATeamWithoutHPAtItsTurnIsGameOverWithTheReviveOffer) {
@@ -145,8 +146,8 @@ TEST_F(DragonTurnFlowGLTest, ATeamWithoutHPAtItsTurnIsGameOverWithTheReviveOffer
     EXPECT_NEAR(overAt, 0.8, 0.04);
     EXPECT_EQ(turns.count, 1) << "no player turn";
     EXPECT_EQ(sound.count("39.mp3"), 1);
-    EXPECT_EQ(Dragon::getSavedState(), Dragon::kStateFighting);
-    EXPECT_EQ(Dragon::getSavedLayout().size(), 30u);
+    EXPECT_EQ(SavedBattle::getSavedState(), SavedBattle::kStateFighting);
+    EXPECT_EQ(SavedBattle::getSavedLayout().size(), 30u);
     // The offer a second later.
     EXPECT_NEAR(stepUntil([&] { return openBox() != nullptr; }), 1.0, 0.04);
 }
@@ -176,12 +177,12 @@ TEST_F(DragonTurnFlowGLTest, InTheTutorialAGameOverRevivesForFree) {
 
 TEST_F(DragonTurnFlowGLTest, LeavingEarlyWritesStateTwoAndLateStepsDoNothing) {
     enter(makeMission());
-    ASSERT_EQ(Dragon::getSavedState(), Dragon::kStateFighting);
+    ASSERT_EQ(SavedBattle::getSavedState(), SavedBattle::kStateFighting);
     advance(1.0);
     dragon->leaveAfterExit();
     EXPECT_TRUE(Dragon::noInstance());
-    EXPECT_EQ(Dragon::getSavedState(), Dragon::kStateLeft);
-    EXPECT_EQ(Dragon::getSavedLayout(), "");
+    EXPECT_EQ(SavedBattle::getSavedState(), SavedBattle::kStateLeft);
+    EXPECT_EQ(SavedBattle::getSavedLayout(), "");
     EXPECT_EQ(MissionManager::loadCurrentMission(), nullptr) << "the saved mission ended";
     EXPECT_EQ(MissionManager::sharedManager()->getCurrentMission(), nullptr);
     // The wave's enemies, turn and tutorial hook were due later: nothing comes
@@ -199,7 +200,7 @@ TEST_F(DragonTurnFlowGLTest, FewerRoundsThanPortsEndsTheBattleCleanly) {
     mission->roundIndex = mission->getRounds()->count();
     enter(mission);
     EXPECT_TRUE(Dragon::noInstance());
-    EXPECT_EQ(Dragon::getSavedState(), Dragon::kStateLeft);
+    EXPECT_EQ(SavedBattle::getSavedState(), SavedBattle::kStateLeft);
 }
 
 } // namespace

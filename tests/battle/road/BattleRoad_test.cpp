@@ -5,6 +5,7 @@
 // holds, refused, failed and declined.
 #include <gtest/gtest.h>
 
+#include "game/battle/SavedBattle.h"
 #include "engine/support/CCUserSettings.h"
 #include "net/records/PlayerRecord.h"
 #include "tests/battle/road/BattleRoadFixture.h"
@@ -35,14 +36,14 @@ TEST_F(BattleRoadGLTest, AMissionWonByDragsEndsWithTheTipStateOneAndTheMenus) {
     TurnCounter turns;
     int seen = 0;
     int moves = 0;
-    while (Dragon::getSavedState() != Dragon::kStateCleared && moves < 40) {
+    while (SavedBattle::getSavedState() != SavedBattle::kStateCleared && moves < 40) {
         ASSERT_TRUE(nextTurn(turns, seen)) << "move " << moves;
-        if (Dragon::getSavedState() == Dragon::kStateCleared)
+        if (SavedBattle::getSavedState() == SavedBattle::kStateCleared)
             break;
         ASSERT_TRUE(playMatchingMove()) << DItemLogicManager::sharedManager()->layoutText();
         ++moves;
     }
-    ASSERT_EQ(Dragon::getSavedState(), Dragon::kStateCleared);
+    ASSERT_EQ(SavedBattle::getSavedState(), SavedBattle::kStateCleared);
     EXPECT_GE(moves, mission->ports);
     EXPECT_EQ(mission->roundIndex, mission->ports);
 
@@ -54,8 +55,8 @@ TEST_F(BattleRoadGLTest, AMissionWonByDragsEndsWithTheTipStateOneAndTheMenus) {
     tap(tip->getOkButton());
     tap(tip->getOkButton());
     EXPECT_TRUE(Dragon::noInstance());
-    EXPECT_EQ(Dragon::getSavedState(), Dragon::kStateCleared);
-    EXPECT_EQ(CCUserSettings::sharedUserSettings()->getStringForKey(Dragon::kLayoutKey, "x"), "");
+    EXPECT_EQ(SavedBattle::getSavedState(), SavedBattle::kStateCleared);
+    EXPECT_EQ(CCUserSettings::sharedUserSettings()->getStringForKey(SavedBattle::kLayoutKey, "x"), "");
     ASSERT_TRUE(runUntil([&] { return findNodeOfType<GameScene>(runningScene()) != nullptr; }, 3));
 
     // The server saw the begin with the helper.
@@ -77,9 +78,9 @@ TEST_F(BattleRoadGLTest, ALostRunReachesTheReviveAndLeavesWithStateTwo) {
     tapCancel();
     tapOk();
     EXPECT_TRUE(Dragon::noInstance());
-    EXPECT_EQ(Dragon::getSavedState(), Dragon::kStateLeft);
+    EXPECT_EQ(SavedBattle::getSavedState(), SavedBattle::kStateLeft);
     EXPECT_EQ(MissionManager::loadCurrentMission(), nullptr);
-    EXPECT_EQ(CCUserSettings::sharedUserSettings()->getStringForKey(Dragon::kLayoutKey, "x"), "");
+    EXPECT_EQ(CCUserSettings::sharedUserSettings()->getStringForKey(SavedBattle::kLayoutKey, "x"), "");
     EXPECT_EQ(serverGems(), 10);
 }
 
@@ -99,7 +100,7 @@ TEST_F(BattleRoadGLTest, EnoughGemsPayTheReviveOnceAndTheTeamFightsOn) {
     EXPECT_EQ(openBox(), nullptr);
     EXPECT_FLOAT_EQ(dragon->getTeam()->hp, dragon->getTeam()->maxHP);
     EXPECT_EQ(dragon->getEffectLayer()->getChildByTag(DSceneInfoManager::kTagGameOver), nullptr);
-    EXPECT_EQ(Dragon::getSavedState(), Dragon::kStateFighting);
+    EXPECT_EQ(SavedBattle::getSavedState(), SavedBattle::kStateFighting);
 }
 
 TEST_F(BattleRoadGLTest, TooFewGemsShowTheNoticeAndTheOfferComesBack) {

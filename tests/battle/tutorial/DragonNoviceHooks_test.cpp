@@ -6,7 +6,7 @@
 
 #include "battle/DragonViewHost.h"
 #include "battle/tutorial/DragonNovice.h"
-#include "battle/tutorial/Novice.h"
+#include "game/tutorial/Novice.h"
 #include "common/popups/DAlert.h"
 #include "engine/support/CCArray.h"
 #include "engine/support/CCNotificationCenter.h"

@@ -10,7 +10,7 @@
 #include "battle/board/MatchScan.h"
 #include "battle/tutorial/DNoviceItemConfig.h"
 #include "battle/tutorial/DragonNovice.h"
-#include "battle/tutorial/Novice.h"
+#include "game/tutorial/Novice.h"
 #include "common/popups/DAlert.h"
 #include "engine/platform/CCGLView.h"
 #include "engine/labels/CCLabelTTF.h"

@@ -3,6 +3,7 @@
 // slide, and the rewards page's chests in rows of five with the earnings.
 #include <gtest/gtest.h>
 
+#include "app/wiring/GameLayerHooksInstall.h"
 #include "battle/pause/DMainView.h"
 #include "battle/pause/DView_ExitMission.h"
 #include "battle/pause/DView_MissionBonus.h"
@@ -26,6 +27,8 @@ protected:
     // The battle of this mission with its pause group, the main page pushed
     // and slid in over the dark layer, as the stop button leaves it.
     DMainView* openMenu(MissionInfo* mission) {
+        // The settings row opens the settings page through the game's wiring.
+        installGameLayerHooks();
         startBattle(mission);
         battle->getTeamPanel()->setIsVisible(false);
         NavigatorViewGroup* group = pauseGroup();

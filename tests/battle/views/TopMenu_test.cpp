@@ -6,7 +6,7 @@
 #include "battle/board/DItemLogicManager.h"
 #include "battle/board/DragonBoardBattle.h"
 #include "battle/board/DragonItem.h"
-#include "battle/labels/DValueLabel_Atlas.h"
+#include "common/widgets/DValueLabel_Atlas.h"
 #include "battle/team/DPlayerTroop_HP.h"
 #include "battle/topmenu/DCardBox.h"
 #include "battle/topmenu/DragonTopMenu.h"

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "game/battle/SavedBattle.h"
 #include "battle/Dragon.h"
-#include "battle/tutorial/Novice.h"
+#include "game/tutorial/Novice.h"
 #include "common/GameRandom.h"
 #include "engine/director/CCDirector.h"
 #include "engine/platform/CCApplication.h"
@@ -18,7 +19,7 @@
 #include "engine/platform/CCRunLoop.h"
 #include "engine/platform/sdl/CCSDLGLView.h"
 #include "engine/support/CCAutoreleasePool.h"
-#include "missions/MissionManager.h"
+#include "game/missions/MissionManager.h"
 #include "tests/battle/support/BoardMoves.h"
 #include "tests/engine/window/WindowEvents.h"
 #include "tests/support/BattleHarness.h"
@@ -144,7 +145,7 @@ TEST_F(BattleWindowTest, AGemDraggedWithTheMouseResolvesTheTurn) {
     // The lines clear, the team attacks, the enemies answer: the next turn.
     ASSERT_TRUE(runUntil([&] { return turns.count > 1; }, 30)) << "the turn never resolved";
     EXPECT_NE(DItemLogicManager::sharedManager()->layoutText(), before);
-    EXPECT_EQ(Dragon::getSavedLayout(), DItemLogicManager::sharedManager()->layoutText());
+    EXPECT_EQ(SavedBattle::getSavedLayout(), DItemLogicManager::sharedManager()->layoutText());
 
     Dragon::purgeAll();
     CCDirector* director = CCDirector::sharedDirector();

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "game/battle/SavedBattle.h"
 #include "battle/Dragon.h"
-#include "battle/tutorial/Novice.h"
-#include "battle/GameLayerHooksInstall.h"
+#include "game/tutorial/Novice.h"
+#include "app/wiring/GameLayerHooksInstall.h"
 #include "common/GameLayerHooks.h"
 #include "common/Cardmanager.h"
 #include "common/pages/NavigatorMenu.h"
@@ -226,7 +227,7 @@ TEST_F(NavigatorGLTest, TheFirstTabFollowsTutorialBattleTeamAndSummonFlag) {
         bag.push_back(cardtest::parse(cardtest::cardText(1, 11, 1, 100, R"(,"teamIdx":0)")));
         bag.push_back(cardtest::parse(cardtest::cardText(2, 12, 2, 100, R"(,"teamIdx":1)")));
         cards->setCards(bag); // a team of cost 12
-        Dragon::setSavedState(c.battleState);
+        SavedBattle::setSavedState(c.battleState);
         CCUserSettings::sharedUserSettings()->setBoolForKey("JumpToLottery", c.jump);
 
         EXPECT_EQ(Navigator::initialTab(), c.tab) << c.name;
@@ -236,7 +237,7 @@ TEST_F(NavigatorGLTest, TheFirstTabFollowsTutorialBattleTeamAndSummonFlag) {
     cards->setCards(JSONNode::array());
     while (cards->isSorting())
         CCMainThreadQueue::sharedQueue()->drain();
-    Dragon::setSavedState(0);
+    SavedBattle::setSavedState(0);
     gameLayerHooks() = GameLayerHooks();
 }
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/PlatformShell.h"
+#include "services/PlatformShell.h"
 #include "common/SoundManager.h"
 #include "common/pages/Navigator.h"
 #include "common/pages/NavigatorView.h"

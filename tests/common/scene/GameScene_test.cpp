@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/battle/SavedBattle.h"
 #include "common/pages/NavigatorDetailView.h"
 #include "common/pages/NavigatorMenu.h"
 #include "common/pages/NavigatorView.h"
@@ -16,11 +17,11 @@
 #include "engine/sprites/CCSprite.h"
 #include "engine/support/CCArray.h"
 #include "battle/Dragon.h"
-#include "battle/GameLayerHooksInstall.h"
-#include "battle/tutorial/Novice.h"
-#include "missions/MissionInfo.h"
-#include "missions/MissionManager.h"
-#include "missions/RoundInfo.h"
+#include "app/wiring/GameLayerHooksInstall.h"
+#include "game/tutorial/Novice.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/MissionManager.h"
+#include "game/missions/RoundInfo.h"
 #include "tests/common/scene/MenuSceneTest.h"
 
 namespace {
@@ -264,7 +265,7 @@ TEST_F(GameSceneTest, TheGameLayersOwnAnswersResumeTheSavedMission) {
     mission->setRounds(rounds);
     mission->nextRound();
     MissionManager::saveCurrentMission(mission);
-    Dragon::setSavedState(3);
+    SavedBattle::setSavedState(3);
 
     GameScene::startScene();
     ASSERT_EQ(battlesOf.size(), 1u);

@@ -2,9 +2,9 @@
 // backgrounds, and the stamina a task costs.
 #include <gtest/gtest.h>
 
-#include "missions/HelperCard.h"
-#include "missions/MissionInfo.h"
-#include "missions/Tasklist.h"
+#include "missions/pages/HelperCard.h"
+#include "game/missions/MissionInfo.h"
+#include "missions/pages/Tasklist.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "battle/GameLayerHooksInstall.h"
-#include "battle/tutorial/Novice.h"
+#include "app/wiring/GameLayerHooksInstall.h"
+#include "game/tutorial/Novice.h"
 #include "common/Cardmanager.h"
 #include "common/pages/Navigator.h"
 #include "common/pages/NavigatorItem.h"
@@ -34,8 +34,8 @@
 #include "engine/nodes/CCScene.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/support/CCMainThreadQueue.h"
-#include "missions/MissionInfo.h"
-#include "missions/MissionManager.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/MissionManager.h"
 #include "net/com/DeviceInfo.h"
 #include "net/config/GameConfig.h"
 #include "net/session/TelCom.h"

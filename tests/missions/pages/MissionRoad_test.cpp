@@ -6,13 +6,13 @@
 #include "common/popups/HLProgressHUD.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/menus/CCMenu.h"
-#include "missions/FriendsHelpItemView.h"
-#include "missions/FriendsHelpSelectView.h"
-#include "missions/FriendsHelpTeamView.h"
-#include "missions/PlayerMaster.h"
-#include "missions/SoldierCardAttributes.h"
-#include "missions/SoldierInfo.h"
-#include "missions/Tasklist.h"
+#include "missions/pages/FriendsHelpItemView.h"
+#include "missions/pages/FriendsHelpSelectView.h"
+#include "missions/pages/FriendsHelpTeamView.h"
+#include "game/missions/PlayerMaster.h"
+#include "game/missions/SoldierCardAttributes.h"
+#include "game/missions/SoldierInfo.h"
+#include "missions/pages/Tasklist.h"
 #include "net/records/PlayerRecord.h"
 #include "net/records/SocialDataItem.h"
 #include "tests/missions/pages/MissionPagesFixture.h"
@@ -212,7 +212,7 @@ TEST_F(MissionRoadGLTest, ABeginReplyDuringABattleChangesNothing) {
     FriendsHelpTeamView* team = choose(rowOf(choice, true));
     ASSERT_NE(team, nullptr);
     const int power = clientPower();
-    Dragon::sharedDragon(); // a battle layer stands
+    Dragon::installShared(Dragon::create()); // a battle layer stands
     team->onStart(nullptr);
     pass(2.0);
     EXPECT_EQ(clientPower(), power);

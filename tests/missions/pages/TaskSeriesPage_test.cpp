@@ -4,9 +4,9 @@
 #include "cards/Cardfull.h"
 #include "common/widgets/SpriteFrameLookup.h"
 #include "engine/sprites/CCSprite.h"
-#include "missions/MissionInfo.h"
-#include "missions/Taskgroup.h"
-#include "missions/Tasklist.h"
+#include "game/missions/MissionInfo.h"
+#include "missions/pages/Taskgroup.h"
+#include "missions/pages/Tasklist.h"
 #include "tests/missions/pages/MissionPagesFixture.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // The first-completion state on its own, on the manual clock: when it shows,
 // how long it stays locked, and the tutorial step it moves on at 3.48 s even
 // when a tap ended it before.
-#include "battle/tutorial/Novice.h"
+#include "game/tutorial/Novice.h"
 #include "engine/layers/CCLayer.h"
 #include "engine/nodes/CCScene.h"
-#include "missions/MissionResultInfo.h"
-#include "missions/TaskCompletedSubViewFirstDone.h"
-#include "missions/TaskCompletedSubViewStateDelegate.h"
+#include "game/missions/MissionResultInfo.h"
+#include "missions/result/TaskCompletedSubViewFirstDone.h"
+#include "missions/result/TaskCompletedSubViewStateDelegate.h"
 #include "net/session/TelCom.h"
 #include "tests/support/ScreenTest.h"
 

@@ -3,6 +3,7 @@
 // once, which explain themselves after a second, what retry and give-up do,
 // and what stays on the device for the next start.
 #include "common/popups/CPAlert.h"
+#include "game/battle/SavedBattle.h"
 #include "tests/missions/result/TaskResultFixture.h"
 
 namespace {
@@ -19,11 +20,11 @@ protected:
         return openResultScreen();
     }
     void expectSavedStateKept() {
-        EXPECT_EQ(Dragon::getSavedState(), 1);
+        EXPECT_EQ(SavedBattle::getSavedState(), 1);
         EXPECT_NE(MissionManager::loadCurrentMission(), nullptr);
     }
     void expectSavedStateCleared() {
-        EXPECT_EQ(Dragon::getSavedState(), 0);
+        EXPECT_EQ(SavedBattle::getSavedState(), 0);
         EXPECT_EQ(MissionManager::loadCurrentMission(), nullptr);
         EXPECT_FALSE(settingExists("kMissionResultInfoKey"));
     }

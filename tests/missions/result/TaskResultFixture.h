@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/battle/SavedBattle.h"
 #include "battle/Dragon.h"
 #include "cards/Carddetialinfo.h"
 #include "common/header/Userinfo.h"
@@ -18,12 +19,12 @@
 #include "engine/labels/CCLabelAtlas.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/support/CCUserSettings.h"
-#include "missions/MissionInfo.h"
-#include "missions/MissionResultInfo.h"
-#include "missions/RoundInfo.h"
-#include "missions/SoldierInfo.h"
-#include "missions/TaskCompletedSubViewState.h"
-#include "missions/TaskCompletedView.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/MissionResultInfo.h"
+#include "game/missions/RoundInfo.h"
+#include "game/missions/SoldierInfo.h"
+#include "missions/result/TaskCompletedSubViewState.h"
+#include "missions/result/TaskCompletedView.h"
 #include "net/records/PlayerRecord.h"
 #include "tests/missions/pages/MissionPagesFixture.h"
 
@@ -67,7 +68,7 @@ protected:
                     static_cast<SoldierInfo*>(soldier)->curHP = 0;
         mission->roundIndex = mission->getRounds() ? static_cast<int>(mission->getRounds()->count()) : 0;
         MissionManager::saveCurrentMission(mission);
-        Dragon::setSavedState(1);
+        SavedBattle::setSavedState(1);
         // As the won battle leaves them for the menus' start check.
         Novice::sharedNovice()->saveLocal();
         return mission;

@@ -2,9 +2,10 @@
 // game server: the request and its reply, the count-ups, the states, the
 // finishing steps and what stays on the device; a restart during the screen.
 #include "cards/Carddetialinfo.h"
+#include "game/battle/SavedBattle.h"
 #include "common/popups/DAlert_Novice.h"
 #include "engine/labels/CCLabelAtlas.h"
-#include "missions/TaskCompletedSubViewFirstDone.h"
+#include "missions/result/TaskCompletedSubViewFirstDone.h"
 #include "tests/missions/result/TaskResultFixture.h"
 
 namespace {
@@ -86,7 +87,7 @@ TEST_F(TaskResultFlowGLTest, TappingThroughEveryStateEndsOnTheMissionsTab) {
     EXPECT_FALSE(settingExists("kMissionResultInfoKey"));
     EXPECT_FALSE(settingExists("kMissionResultInfoUserInfoBefore"));
     EXPECT_EQ(settingInt(kNoviceSaveLocalMainStep), -1);
-    EXPECT_EQ(Dragon::getSavedState(), 0);
+    EXPECT_EQ(SavedBattle::getSavedState(), 0);
     EXPECT_EQ(MissionManager::sharedManager()->getCurrentMission(), nullptr);
     EXPECT_EQ(MissionManager::loadCurrentMission(), nullptr);
     EXPECT_EQ(Navigator::shared()->currentTabIndex(), 1);
@@ -244,7 +245,7 @@ TEST_F(TaskResultFlowGLTest, ARestartShowsTheSavedResultWithoutAskingAgain) {
     EXPECT_TRUE(portEndRequests().empty());
     useGameServer();
     ASSERT_TRUE(tapUntilClosed());
-    EXPECT_EQ(Dragon::getSavedState(), 0);
+    EXPECT_EQ(SavedBattle::getSavedState(), 0);
 }
 
 } // namespace

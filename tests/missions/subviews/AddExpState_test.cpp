@@ -2,11 +2,11 @@
 // stage ending exactly at a level, two level-ups with the bar restarting, a
 // tap mid-bar, the header following step by step, and the record replaced
 // at the end.
-#include "battle/labels/DValueLabel_Atlas.h"
+#include "common/widgets/DValueLabel_Atlas.h"
 #include "common/header/Userinfo.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/misc/CCProgressTimer.h"
-#include "missions/TaskCompletedSubViewAddExp.h"
+#include "missions/result/TaskCompletedSubViewAddExp.h"
 #include "net/records/PlayerRecord.h"
 #include "tests/missions/subviews/ResultStatesFixture.h"
 

@@ -3,8 +3,8 @@
 // ending with its outcome box), a stranger with the friend list full, a
 // failed request keeping the panel, a refusal, and the results that skip it.
 #include "common/popups/HLProgressHUD.h"
-#include "missions/ResultLevelStages.h"
-#include "missions/TaskCompletedSubViewFriendsHelpReword.h"
+#include "missions/result/ResultLevelStages.h"
+#include "missions/result/TaskCompletedSubViewFriendsHelpReword.h"
 #include "tests/missions/subviews/ResultStatesFixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "common/pages/NavigatorMenu.h"
 #include "common/widgets/QMSprite.h"
 #include "engine/support/CCUserSettings.h"
-#include "missions/TaskCompletedSubViewRewardCard.h"
+#include "missions/result/TaskCompletedSubViewRewardCard.h"
 #include "tests/missions/subviews/ResultStatesFixture.h"
 
 namespace {

@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "battle/tutorial/Novice.h"
+#include "game/tutorial/Novice.h"
 #include "common/Cardmanager.h"
 #include "engine/support/CCAutoreleasePool.h"
 #include "engine/support/CCMainThreadQueue.h"
 #include "engine/support/CCUserSettings.h"
 #include "engine/support/CCWorldReset.h"
-#include "missions/MissionManager.h"
+#include "game/missions/MissionManager.h"
 #include "net/session/TelCom.h"
 #include "tests/common/support/CardFixtures.h"
 #include "tests/engine/TestFiles.h"

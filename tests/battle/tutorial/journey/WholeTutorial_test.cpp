@@ -14,8 +14,8 @@
 #include "battle/tutorial/NoviceAlertNavigateView.h"
 #include "cards/LotteryAnimationBase.h"
 #include "cards/LotteryView.h"
-#include "missions/FriendsHelpSelectView.h"
-#include "missions/Tasklist.h"
+#include "missions/pages/FriendsHelpSelectView.h"
+#include "missions/pages/Tasklist.h"
 #include "tests/battle/tutorial/screens/TutorialScreenFixture.h"
 
 namespace {

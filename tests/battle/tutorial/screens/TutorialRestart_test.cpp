@@ -6,15 +6,16 @@
 // resumed, the lesson starts over.
 #include <string>
 
+#include "game/battle/SavedBattle.h"
 #include "app/shell/UpdateSourceLayer.h"
 #include "battle/Dragon.h"
 #include "cards/Carddetialinfo.h"
 #include "common/popups/DAlert.h"
 #include "common/widgets/CCButton.h"
 #include "engine/support/CCUserSettings.h"
-#include "missions/RoundInfo.h"
-#include "missions/SoldierInfo.h"
-#include "missions/TaskCompletedView.h"
+#include "game/missions/RoundInfo.h"
+#include "game/missions/SoldierInfo.h"
+#include "missions/result/TaskCompletedView.h"
 #include "tests/battle/tutorial/screens/TutorialScreenFixture.h"
 
 namespace {
@@ -60,11 +61,11 @@ protected:
             mission->roundIndex = static_cast<int>(mission->getRounds()->count());
         }
         MissionManager::saveCurrentMission(mission);
-        Dragon::setSavedState(won ? 1 : 3);
+        SavedBattle::setSavedState(won ? 1 : 3);
         if (!won) {
             // The board of the battle in progress, as every turn saves it.
             CCUserSettings* settings = CCUserSettings::sharedUserSettings();
-            settings->setStringForKey(Dragon::kLayoutKey, kBoard);
+            settings->setStringForKey(SavedBattle::kLayoutKey, kBoard);
             settings->flush();
         }
         return mission;
@@ -163,7 +164,7 @@ TEST_P(TutorialResultRestartTest, TheResultComesBackWithTheCountersAndThePlayerG
     advance(1.0);
     EXPECT_TRUE(at(c.mainStepAfter, c.singleStepAfter)) << step();
     EXPECT_EQ(playerValue("mission_idx"), c.serverStepAfter);
-    EXPECT_EQ(Dragon::getSavedState(), 0);
+    EXPECT_EQ(SavedBattle::getSavedState(), 0);
     CCUserSettings* settings = CCUserSettings::sharedUserSettings();
     EXPECT_EQ(settings->getIntegerForKey(kNoviceSaveLocalMainStep, -2), -1) << "the backup is let go";
     if (c.mainStepAfter == 2) {
@@ -206,8 +207,8 @@ TEST_F(TutorialRestartTest, AnInterruptedTutorialBattleIsNotResumedAndItsLessonS
     EXPECT_TRUE(at(0, 0)) << step();
     // Nothing of it stays to come back: not its state at a later start, not
     // its board in the next battle.
-    EXPECT_EQ(Dragon::getSavedState(), 0);
-    EXPECT_EQ(Dragon::getSavedLayout(), "");
+    EXPECT_EQ(SavedBattle::getSavedState(), 0);
+    EXPECT_EQ(SavedBattle::getSavedLayout(), "");
     EXPECT_EQ(MissionManager::sharedManager()->getCurrentMission(), nullptr);
 
     // The welcome comes again and its OK begins the tutorial task anew.
@@ -232,7 +233,7 @@ TEST_F(TutorialRestartTest, ABattleOfAFinishedPlayerIsResumed) {
     advance(1.0);
     ASSERT_EQ(battles.size(), battlesBefore + 1);
     EXPECT_EQ(battles.back()->getCodenum(), 10001);
-    EXPECT_EQ(Dragon::getSavedLayout(), kBoard) << "the resumed battle finds its board";
+    EXPECT_EQ(SavedBattle::getSavedLayout(), kBoard) << "the resumed battle finds its board";
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/battle/SavedBattle.h"
 #include "battle/Dragon.h"
 #include "common/GameRandom.h"
 #include "battle/board/BoardGrid.h"
@@ -18,22 +19,22 @@
 #include "battle/team/DPlayerTroopManager.h"
 #include "battle/tutorial/DNoviceItemConfig.h"
 #include "battle/tutorial/DragonNovice.h"
-#include "battle/tutorial/Novice.h"
-#include "battle/tutorial/NoviceScript.h"
+#include "game/tutorial/Novice.h"
+#include "game/tutorial/NoviceScript.h"
 #include "cards/Carddetialinfo.h"
 #include "common/pages/NavigatorItem.h"
 #include "common/popups/DAlert.h"
 #include "common/widgets/CCButton.h"
 #include "engine/director/CCDirector.h"
-#include "missions/TaskCompletedView.h"
+#include "missions/result/TaskCompletedView.h"
 #include "net/resources/LocalizedStrings.h"
 #include "tests/battle/support/BoardMoves.h"
-#include "battle/tutorial/TutorialScreensInstall.h"
+#include "app/wiring/TutorialScreensInstall.h"
 #include "common/GameLayerHooks.h"
 #include "common/popups/HLModelView.h"
 #include "engine/menus/CCMenuItem.h"
-#include "missions/MissionInfo.h"
-#include "missions/MissionManager.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/MissionManager.h"
 #include "tests/cards/CardsFixture.h"
 
 namespace tutorialscreen {
@@ -278,7 +279,7 @@ protected:
         dragMove(from, miss ? to + (from < to ? -1 : 1) : to);
         return true;
     }
-    static bool battleCleared() { return Dragon::getSavedState() == Dragon::kStateCleared; }
+    static bool battleCleared() { return SavedBattle::getSavedState() == SavedBattle::kStateCleared; }
     // Lines made on the board, turn after turn, until the battle is cleared;
     // a box on the way (the free revive) is confirmed. False when it stalls.
     ::testing::AssertionResult playBattleUntilCleared(int maxMoves = 60) {
@@ -312,7 +313,7 @@ protected:
                           std::to_string(layer->getTeam()->maxHP) + ", enemies down " +
                           std::to_string(layer->allEnemiesDead()) + ", round " +
                           std::to_string(layer->getMission()->roundIndex) + ", saved state " +
-                          std::to_string(Dragon::getSavedState()) + ", running " +
+                          std::to_string(SavedBattle::getSavedState()) + ", running " +
                           std::to_string(layer->getIsRunning()) + " with " +
                           std::to_string(layer->numberOfRunningActions()) + " actions waiting";
         if (gem)

@@ -3,12 +3,12 @@
 // and a refused start asking again until it succeeds.
 #include <algorithm>
 
-#include "battle/tutorial/NoviceGameScene.h"
-#include "battle/tutorial/NoviceScript.h"
+#include "game/tutorial/NoviceGameScene.h"
+#include "game/tutorial/NoviceScript.h"
 #include "common/SettingsSettings.h"
 #include "common/popups/DAlert.h"
 #include "common/widgets/CCButton.h"
-#include "missions/PlayerMaster.h"
+#include "game/missions/PlayerMaster.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
 #include "tests/battle/tutorial/screens/TutorialScreenFixture.h"

@@ -3,7 +3,7 @@
 // on the local game server, the rare card's box, the way back to the summon
 // tab and the closing page, and the server's record showing the tutorial done.
 #include "battle/tutorial/NoviceAlertNavigateView.h"
-#include "battle/tutorial/NoviceScript.h"
+#include "game/tutorial/NoviceScript.h"
 #include "cards/LotteryAnimationBase.h"
 #include "cards/LotteryView.h"
 #include "common/pages/NavigatorMenu.h"

@@ -1,0 +1,67 @@
+#include "app/wiring/GameLayerHooksInstall.h"
+
+#include <string>
+
+#include "battle/Dragon.h"
+#include "battle/tutorial/DragonNovice.h"
+#include "cards/CardScreenHooks.h"
+#include "cards/Carddetialinfo.h"
+#include "cards/Cardfull.h"
+#include "common/GameLayerHooks.h"
+#include "game/ScreenSeams.h"
+#include "game/battle/SavedBattle.h"
+#include "game/missions/MissionManager.h"
+#include "game/tutorial/Novice.h"
+#include "missions/pages/Taskgroup.h"
+#include "missions/result/TaskCompletedView.h"
+#include "screens/BuyOtherScene.h"
+#include "screens/SettingsLayer.h"
+
+namespace {
+
+void installScreenSeams() {
+    ScreenSeams& seams = screenSeams();
+    seams.buyOfferPage = [](NavigatorViewGroup* group, int kind, const JSONNode& offer) -> NavigatorView* {
+        return BuyOtherScene::create(group, kind, offer);
+    };
+    seams.settingsPage = [](NavigatorViewGroup* group) -> NavigatorView* {
+        return SettingsLayer::create(group);
+    };
+    seams.warehouseFullPage = [](NavigatorViewGroup* group) -> NavigatorView* {
+        return Cardfull::create(group);
+    };
+    seams.showWonCardDetail = [](int cardId, NavigatorView* page, CarddetialinfoDelegate* delegate) {
+        Carddetialinfo* detail = Carddetialinfo::createWithCardId(std::to_string(cardId), page, 1);
+        if (!detail)
+            return false;
+        detail->setDelegate(delegate);
+        detail->show();
+        return true;
+    };
+    seams.prepareBattleLesson = [] { DragonNovice::shared(); };
+}
+
+} // namespace
+
+void installGameLayerHooks() {
+    GameLayerHooks& hooks = gameLayerHooks();
+    hooks.tutorialMainStep = [] { return Novice::sharedNovice()->getMainStep(); };
+    hooks.savedBattleState = [] { return SavedBattle::getSavedState(); };
+    hooks.restoreTutorialSteps = [] { Novice::sharedNovice()->loadLocal(); };
+    hooks.discardSavedBattle = [] {
+        SavedBattle::setSavedState(0);
+        SavedBattle::clearBoardLayout();
+        MissionManager::sharedManager()->endCurrentMission();
+    };
+    hooks.resumeSavedMission = [] { return MissionManager::sharedManager()->resumeSavedMission(); };
+    hooks.currentMission = [] { return MissionManager::sharedManager()->getCurrentMission(); };
+    hooks.hasSavedTaskResult = [] { return MissionManager::hasSavedResult(); };
+    hooks.loadUserInfoBefore = [] { return MissionManager::loadUserInfoBefore(); };
+    hooks.saveUserInfoAfter = [](const JSONNode& record) { MissionManager::saveUserInfoAfter(record); };
+    hooks.battleScene = [](MissionInfo* mission) { return Dragon::scene(mission); };
+    hooks.battleRunning = [] { return !Dragon::noInstance(); };
+    TaskCompletedView::registerResultViewHook();
+    Taskgroup::registerRootPage();
+    installCardScreenHooks();
+    installScreenSeams();
+}

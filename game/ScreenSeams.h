@@ -1,0 +1,45 @@
+#pragma once
+// The seams between the screen folders. missions/, battle/, cards/, screens/
+// and social/ never include each other: where one opens a page another owns
+// (the purchase offer, the settings page, the warehouse-full page, a won
+// card's detail) or needs the battle's own part of the tutorial, it asks these
+// hooks, which the application fills at launch with the owners' factories
+// (installGameLayerHooks, app/wiring). A hook not filled makes nothing: the
+// answer is null or false and the request is logged.
+//
+// The world reset empties them (tests fill them again through the wiring).
+// Main thread only.
+#include <functional>
+
+#include "net/json/JSONNode.h"
+
+class CarddetialinfoDelegate;
+class NavigatorView;
+class NavigatorViewGroup;
+
+struct ScreenSeams {
+    // screens/: the purchase offer of a kind (10 stamina refill, 11 more
+    // warehouse room) over the group's stack, not pushed yet.
+    std::function<NavigatorView*(NavigatorViewGroup* group, int kind, const JSONNode& offer)> buyOfferPage;
+    // screens/: the settings page, not pushed yet.
+    std::function<NavigatorView*(NavigatorViewGroup* group)> settingsPage;
+    // cards/: the warehouse-full page, not pushed yet.
+    std::function<NavigatorView*(NavigatorViewGroup* group)> warehouseFullPage;
+    // cards/: the detail view of a card just won (by its card id) over the
+    // page, shown; the delegate (not retained) hears it close. False when it
+    // could not be made.
+    std::function<bool(int cardId, NavigatorView* page, CarddetialinfoDelegate* delegate)> showWonCardDetail;
+    // battle/: the battle's side of the tutorial made sure of (it observes
+    // the steps while the tutorial runs).
+    std::function<void()> prepareBattleLesson;
+};
+
+// The installed seams (empty until the application fills them).
+ScreenSeams& screenSeams();
+
+// The answers, logged and empty while a seam is not filled.
+NavigatorView* seamBuyOfferPage(NavigatorViewGroup* group, int kind, const JSONNode& offer);
+NavigatorView* seamSettingsPage(NavigatorViewGroup* group);
+NavigatorView* seamWarehouseFullPage(NavigatorViewGroup* group);
+bool seamShowWonCardDetail(int cardId, NavigatorView* page, CarddetialinfoDelegate* delegate);
+void seamPrepareBattleLesson();

@@ -1,0 +1,111 @@
+#include "game/missions/MissionJson.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/support/CCLog.h"
+
+namespace missionjson {
+
+namespace {
+
+// Whether the text is one whole decimal number (what asInt/asFloat read fully).
+bool isNumericText(const std::string& text) {
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    return end && *end == '\0' && end != text.c_str();
+}
+
+bool isNumeric(const JSONNode& value) {
+    return value.isNumber() || value.isBool() || (value.isString() && isNumericText(value.asString()));
+}
+
+} // namespace
+
+bool isFilled(const JSONNode& node) {
+    return (node.isObject() || node.isArray()) && !node.empty();
+}
+
+int clampToInt(long long value) {
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+int clampToInt(double value) {
+    if (std::isnan(value))
+        return 0;
+    if (value >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (value <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+int intValue(const JSONNode& value, const char* what, int fallback) {
+    if (!value.exists() || value.isNull())
+        return fallback;
+    if (!isNumeric(value)) {
+        CCLOGERROR("%s: \"%s\" is no number; using %d", what, value.write().substr(0, 40).c_str(), fallback);
+        return fallback;
+    }
+    const long long number = value.asInt();
+    if (number > INT_MAX || number < INT_MIN)
+        CCLOGERROR("%s: %lld is out of range", what, number);
+    return clampToInt(number);
+}
+
+int intMember(const JSONNode& record, const char* name, const char* what, int fallback) {
+    return intValue(record.find(name), what, fallback);
+}
+
+int countValue(const JSONNode& value, const char* what) {
+    const int number = intValue(value, what, 0);
+    if (number < 0) {
+        CCLOGERROR("%s: %d is below zero; using 0", what, number);
+        return 0;
+    }
+    return number;
+}
+
+int countMember(const JSONNode& record, const char* name, const char* what) {
+    return countValue(record.find(name), what);
+}
+
+float multiplierMember(const JSONNode& record, const char* name, const char* what, float fallback) {
+    JSONNode value = record.find(name);
+    if (!value.exists() || value.isNull())
+        return fallback;
+    const double number = value.asFloat();
+    if (!isNumeric(value) || !std::isfinite(number) || number < 0 || number > 1e6) {
+        CCLOGERROR("%s: \"%s\" is no usable %s; using %g", what, value.write().substr(0, 40).c_str(), name,
+                   static_cast<double>(fallback));
+        return fallback;
+    }
+    return static_cast<float>(number);
+}
+
+std::string textMember(const JSONNode& record, const char* name) {
+    JSONNode value = record.find(name);
+    return value.isString() || value.isNumber() ? value.asString() : std::string();
+}
+
+bool parseText(const std::string& text, JSONNode& out, const char* what) {
+    if (text.empty())
+        return false;
+    std::string error;
+    std::optional<JSONNode> parsed = JSONNode::parse(text, &error);
+    if (!parsed) {
+        CCLOGERROR("%s does not parse (%s)", what, error.c_str());
+        return false;
+    }
+    out = *parsed;
+    return true;
+}
+
+} // namespace missionjson

@@ -1,0 +1,416 @@
+#include "game/missions/MissionManager.h"
+
+#include <cstdint>
+
+#include "game/tutorial/Novice.h"
+#include "common/popups/CPAlert.h"
+#include "common/popups/HLProgressHUD.h"
+#include "engine/menus/CCMenuItem.h"
+#include "engine/support/CCLog.h"
+#include "engine/support/CCWorldReset.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/MissionJson.h"
+#include "game/missions/MissionResultInfo.h"
+#include "game/missions/RoundInfo.h"
+#include "net/com/RequestClasses.h"
+#include "net/session/TelCom.h"
+
+using namespace missionjson;
+
+namespace {
+
+MissionManager* s_manager = nullptr;
+
+// The series records of a group, when the group is a list.
+JSONNode groupOf(const JSONNode& taskList, size_t group) {
+    if (!taskList.isArray() || group >= taskList.size())
+        return JSONNode();
+    JSONNode series = taskList.at(group);
+    return series.isArray() ? series : JSONNode();
+}
+
+// A series' "tsks" list when it holds at least its header.
+JSONNode tasksOf(const JSONNode& series) {
+    JSONNode tasks = series.find("tsks");
+    return tasks.isArray() && !tasks.empty() ? tasks : JSONNode();
+}
+
+int codenumOf(const JSONNode& task) {
+    return intMember(task, "codenum", "task record");
+}
+
+void send(MissionCom* request, const char* act, int tag, const JSONNode& params, CurlHttpDelegate* replyTo) {
+    request->act = act;
+    request->tag = tag;
+    request->delegate = replyTo;
+    request->setParams(params);
+    TelCom::shared()->send(request);
+}
+
+} // namespace
+
+MissionManagerDelegate::~MissionManagerDelegate() {
+    MissionManager::withdrawDelegate(this);
+}
+
+MissionManager* MissionManager::sharedManager() {
+    if (!s_manager) {
+        s_manager = new MissionManager();
+        ccRegisterWorldPurge("MissionManager", kCCPurgeGame, &MissionManager::purge);
+    }
+    return s_manager;
+}
+
+MissionManager::~MissionManager() {
+    reset();
+}
+
+void MissionManager::purge() {
+    // Requests may still be running with the manager as their reply delegate,
+    // so the manager itself stays; only its state goes.
+    if (s_manager)
+        s_manager->reset();
+}
+
+void MissionManager::reset() {
+    m_taskList = JSONNode::object();
+    m_delegate = nullptr;
+    setCurrentMission(nullptr);
+    setPendingMenuItem(nullptr);
+}
+
+void MissionManager::withdrawDelegate(MissionManagerDelegate* delegate) {
+    if (s_manager && delegate && s_manager->m_delegate == delegate)
+        s_manager->m_delegate = nullptr;
+}
+
+void MissionManager::setCurrentMission(MissionInfo* mission) {
+    if (mission)
+        mission->retain();
+    if (m_currentMission)
+        m_currentMission->release();
+    m_currentMission = mission;
+}
+
+void MissionManager::forgetDelegate(MissionManagerDelegate* delegate) {
+    if (!delegate || m_delegate != delegate)
+        return;
+    m_delegate = nullptr;
+    setPendingMenuItem(nullptr);
+}
+
+void MissionManager::setPendingMenuItem(CCMenuItem* item) {
+    if (item)
+        item->retain();
+    if (m_pendingMenuItem)
+        m_pendingMenuItem->release();
+    m_pendingMenuItem = item;
+}
+
+void MissionManager::onReply(int tag, JSONNode& root) {
+    if (CCMenuItem* item = m_pendingMenuItem) {
+        m_pendingMenuItem = nullptr;
+        item->setIsEnabled(true);
+        item->release();
+    }
+    if (!root.isObject() || root.empty()) {
+        CCLOGERROR("mission reply %d is no object; ignored", tag);
+        return;
+    }
+    const int retCode = intMember(root, "retCode", "mission reply");
+    if (retCode != 0) {
+        if (tag == kTagTaskBegin) {
+            if (m_delegate)
+                m_delegate->onTaskBeginFailed(retCode);
+            showFailure(retCode);
+        } else if (tag == kTagTaskPortEnd) {
+            // The result view explains this failure itself.
+            if (m_delegate)
+                m_delegate->onTaskEndFailed(retCode);
+        } else {
+            hideWaitingIndicator();
+            showFailure(retCode);
+        }
+        return;
+    }
+    JSONNode data = root.find("retData");
+    switch (tag) {
+    case kTagTaskPortEnd:
+        onTaskEndReply(data);
+        break;
+    case kTagTaskBegin:
+        onTaskBeginReply(data);
+        break;
+    case kTagTaskAll: {
+        JSONNode list = data.find("lst");
+        if (list.isArray())
+            m_taskList = list;
+        else
+            CCLOGERROR("task/all reply holds no task list; the old one is kept");
+        if (m_delegate)
+            m_delegate->onTaskListLoaded();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void MissionManager::onTaskBeginReply(const JSONNode& data) {
+    const int status = intMember(data, "status", "task/begin reply");
+    if (status != 0) {
+        if (m_delegate)
+            m_delegate->onTaskBeginFailed(status);
+        return;
+    }
+    JSONNode list = data.find("lst");
+    int failure = 0;
+    if (!m_currentMission) {
+        CCLOGERROR("task/begin reply without a mission in progress");
+        failure = kCodeNoCurrentMission;
+    } else if (!isFilled(list)) {
+        // Left alone the page would wait for ever behind its indicator.
+        CCLOGERROR("task/begin reply for task %d holds no rounds", m_currentMission->getCodenum());
+        failure = kCodeNoRounds;
+    }
+    if (failure) {
+        if (m_delegate)
+            m_delegate->onTaskBeginFailed(failure);
+        return;
+    }
+    CCArray* rounds = CCArray::arrayWithCapacity(static_cast<unsigned int>(list.size()));
+    for (size_t i = 0; i < list.size(); ++i)
+        rounds->addObject(RoundInfo::createWithJson(list.at(i)));
+    markTaskStarted(m_currentMission->getCodenum());
+    m_currentMission->setRounds(rounds);
+    if (m_delegate)
+        m_delegate->onTaskBegun(m_currentMission);
+}
+
+void MissionManager::markTaskStarted(int codenum) {
+    JSONNode tasks = tasksOf(findSeriesOfTask(codenum));
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        JSONNode task = tasks.at(i);
+        if (codenumOf(task) != codenum)
+            continue;
+        JSONNode done = task.find("done");
+        if (done.exists() && intValue(done, "task done state", -1) == 0) {
+            // Rebuilt in place, members in their order, so every holder of the
+            // list sees the task as started.
+            JSONNode before = task.duplicate();
+            task.clear();
+            for (const JSONMember& member : before.members())
+                task.push_back(member.name, member.name == "done" ? JSONNode(1) : member.value);
+        }
+        return;
+    }
+}
+
+void MissionManager::onTaskEndReply(const JSONNode& data) {
+    const int status = intMember(data, "status", "task/portend reply");
+    if (status != 0) {
+        if (m_delegate)
+            m_delegate->onTaskEndFailed(status);
+        return;
+    }
+    JSONNode result = data.find("return");
+    if (!(result.isObject() || result.isArray()) || result.size() < 3) {
+        CCLOGERROR("task/portend reply holds no result");
+        if (m_delegate)
+            m_delegate->onTaskEnded(nullptr);
+        return;
+    }
+    JSONNode tasks = result.find("tasks");
+    if (tasks.isArray())
+        m_taskList = tasks;
+    else
+        CCLOGERROR("task/portend result holds no task list; the old one is kept");
+    if (Novice::sharedNovice()->isActive())
+        Novice::sharedNovice()->reportProgress();
+    MissionResultInfo* info = MissionResultInfo::create(result);
+    JSONNode userData = data.find("userData");
+    info->setHasLevelUp(userData.find("haslvup"));
+    info->setUserData(userData.exists() ? userData : JSONNode::object());
+    info->setCards(result.find("cards"));
+    if (m_delegate)
+        m_delegate->onTaskEnded(info);
+}
+
+bool MissionManager::isTaskOfSeries(int codenum, int seriesCode) {
+    // c0 + 1 <= codenum <= c0 + 9999, worked out wide enough that codes near
+    // the ends of the int range cannot wrap into a series.
+    const int64_t offset = static_cast<int64_t>(codenum) - 1 - seriesCode;
+    return offset >= 0 && offset < kSeriesSpan;
+}
+
+JSONNode MissionManager::findSeriesOfTask(int codenum) {
+    for (size_t group = 0; group < 2; ++group) {
+        JSONNode seriesList = groupOf(m_taskList, group);
+        for (size_t i = 0; i < seriesList.size(); ++i) {
+            JSONNode tasks = tasksOf(seriesList.at(i));
+            if (tasks.exists() && isTaskOfSeries(codenum, codenumOf(tasks.at(0))))
+                return seriesList.at(i);
+        }
+    }
+    return JSONNode();
+}
+
+int MissionManager::getTaskDoneState(const JSONNode& task) {
+    JSONNode done = task.find("done");
+    return done.exists() ? intValue(done, "task done state", -1) : -1;
+}
+
+CCArray* MissionManager::getTaskSeries(int kind) {
+    const size_t groupIndex = kind == 1 ? 1 : 0;
+    JSONNode seriesList = groupOf(m_taskList, groupIndex);
+    if (seriesList.empty())
+        return nullptr;
+    const bool tutorial = Novice::sharedNovice()->isActive();
+    CCArray* headers = CCArray::array();
+    for (size_t i = 0; i < seriesList.size(); ++i) {
+        JSONNode series = seriesList.at(i);
+        JSONNode tasks = tasksOf(series);
+        if (!tasks.exists()) {
+            CCLOGERROR("task series %zu of group %zu holds no tasks; skipped", i, groupIndex);
+            continue;
+        }
+        MissionInfo* header = MissionInfo::createWithJson(tasks.at(0));
+        if (!tutorial && header->getCodenum() <= kSeriesSpan)
+            continue;
+        header->setSeriesKind(kind == 1 ? 1 : 0);
+        MissionInfo::computeSeriesDoneState(header, tasks);
+        JSONNode rules = series.find("rules");
+        if (rules.isArray() && !rules.empty()) {
+            // The first rule with a description is in force; without any, the last.
+            size_t chosen = rules.size() - 1;
+            for (size_t r = 0; r < rules.size(); ++r)
+                if (!textMember(rules.at(r), "desc").empty()) {
+                    chosen = r;
+                    break;
+                }
+            header->setRule(rules.at(chosen));
+            if (series.has("endtime"))
+                header->setEndtime(series.find("endtime"));
+        }
+        headers->addObject(header);
+    }
+    return headers;
+}
+
+CCArray* MissionManager::getTasksOfSeries(MissionInfo* header) {
+    CCArray* list = CCArray::array();
+    if (!header)
+        return list;
+    JSONNode seriesList = groupOf(m_taskList, header->getSeriesKind() == 1 ? 1 : 0);
+    JSONNode tasks;
+    for (size_t i = 0; i < seriesList.size() && !tasks.exists(); ++i) {
+        JSONNode candidate = tasksOf(seriesList.at(i));
+        if (candidate.exists() && codenumOf(candidate.at(0)) == header->getCodenum())
+            tasks = candidate;
+    }
+    if (!tasks.exists()) {
+        CCLOGERROR("series %d is not in the task list", header->getCodenum());
+        return list;
+    }
+    for (size_t i = 1; i < tasks.size(); ++i) {
+        MissionInfo* task = MissionInfo::createWithJson(tasks.at(i));
+        task->copyRule(header);
+        task->setEndtime(header->getEndtime());
+        list->addObject(task);
+        // A normal series shows its completed tasks and the next one to play.
+        if (task->getDoneState() != 2 && header->getSeriesKind() != 1)
+            break;
+    }
+    return list;
+}
+
+std::string MissionManager::getSeriesNameOfTask(int codenum) {
+    JSONNode tasks = tasksOf(findSeriesOfTask(codenum));
+    return tasks.exists() ? textMember(tasks.at(0), "name") : std::string();
+}
+
+void MissionManager::beginTask(MissionInfo* mission, MissionManagerDelegate* delegate) {
+    setCurrentMission(mission);
+    m_delegate = delegate;
+    if (!mission) {
+        CCLOGERROR("no mission to begin");
+        if (m_delegate)
+            m_delegate->onTaskBeginFailed(kCodeNoCurrentMission);
+        return;
+    }
+    sendTaskBegin(mission->type, mission->getCodenum(), mission->helperUid, this);
+}
+
+void MissionManager::beginNoviceMission(MissionManagerDelegate* delegate) {
+    m_delegate = delegate;
+    JSONNode tasks = tasksOf(groupOf(m_taskList, 0).at(0));
+    JSONNode headerRecord, taskRecord;
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        const int codenum = codenumOf(tasks.at(i));
+        if (codenum == 0 && !headerRecord.exists())
+            headerRecord = tasks.at(i);
+        else if (codenum == kTutorialTaskCodenum && !taskRecord.exists())
+            taskRecord = tasks.at(i);
+    }
+    if (!headerRecord.exists() || !taskRecord.exists()) {
+        CCLOGERROR("the task list holds no tutorial series with its task %d", kTutorialTaskCodenum);
+        if (m_delegate)
+            m_delegate->onTaskBeginFailed(kCodeNoTutorialTask);
+        return;
+    }
+    MissionInfo* header = MissionInfo::createWithJson(headerRecord);
+    header->setSeriesKind(0);
+    MissionInfo::computeSeriesDoneState(header, tasks);
+    MissionInfo* task = MissionInfo::createWithJson(taskRecord);
+    // The tutorial plays with its header's rule (none: multipliers of 1) and no end time.
+    task->copyRule(header);
+    task->createPlayerSoldiers();
+    setCurrentMission(task);
+    sendTaskBegin(task->type, task->getCodenum(), task->helperUid, this);
+}
+
+void MissionManager::sendTaskBegin(int type, int codenum, const std::string& helperUid,
+                                   CurlHttpDelegate* replyTo) {
+    JSONNode params = JSONNode::object();
+    params.push_back("type", JSONNode(type));
+    params.push_back("codenum", JSONNode(codenum));
+    // A one-character UID is the "no helper" placeholder.
+    if (helperUid.size() > 1)
+        params.push_back("helperid", JSONNode(helperUid));
+    send(new MissionCom(), "task/begin", kTagTaskBegin, params, replyTo);
+}
+
+void MissionManager::endTask(MissionInfo* mission, MissionManagerDelegate* delegate) {
+    m_delegate = delegate;
+    if (!mission) {
+        CCLOGERROR("no mission to end");
+        if (m_delegate)
+            m_delegate->onTaskEndFailed(kCodeNoCurrentMission);
+        return;
+    }
+    sendTaskPortEnd(mission->type, mission->getCodenum(), mission->ports, this);
+}
+
+void MissionManager::sendTaskPortEnd(int type, int codenum, int port, CurlHttpDelegate* replyTo) {
+    JSONNode params = JSONNode::object();
+    params.push_back("type", JSONNode(type));
+    params.push_back("codenum", JSONNode(codenum));
+    params.push_back("port", JSONNode(port));
+    send(new MissionCom(), "task/portend", kTagTaskPortEnd, params, replyTo);
+}
+
+void MissionManager::showFailure(int code) {
+    showReplyCodeFailure(code);
+}
+
+void MissionManager::hideWaitingIndicator() {
+    HLProgressHUD::shared()->hide();
+}
+
+void sendTaskAll(CurlHttpDelegate* replyTo) {
+    MissionCom* request = new MissionCom();
+    request->act = "task/all";
+    request->tag = MissionManager::kTagTaskAll;
+    request->delegate = replyTo;
+    TelCom::shared()->send(request);
+}

@@ -1,0 +1,206 @@
+// The mission in progress and the last task result, kept in the settings store
+// so that a battle and its result screen survive the end of the application.
+// Every text is compact JSON; non-ASCII text is written as \u escapes.
+#include "engine/support/CCLog.h"
+#include "engine/support/CCUserSettings.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/MissionJson.h"
+#include "game/missions/MissionManager.h"
+#include "game/missions/MissionResultInfo.h"
+#include "game/missions/PlayerMaster.h"
+#include "game/missions/RoundInfo.h"
+#include "game/missions/SoldierInfo.h"
+#include "net/session/TelCom.h"
+
+using namespace missionjson;
+
+namespace {
+
+const char* const kMissionJson = "kDefaultCurMissionJsonInfo";
+const char* const kRoundIndex = "kDefaultCurMissionRoundIndex";
+const char* const kPlayerSoldiers = "kDefaultCurMissionPlayerSoldier";
+const char* const kPlayerMaster = "kDefaultCurMissionPlayerMaster";
+const char* const kRounds = "kkDefaultMissionInfoRoundsInfoJson";
+const char* const kResult = "kMissionResultInfoKey";
+const char* const kUserInfoBefore = "kMissionResultInfoUserInfoBefore";
+const char* const kUserInfoAfter = "kMissionResultInfoUserInfoAfter";
+
+CCUserSettings* settings() {
+    return CCUserSettings::sharedUserSettings();
+}
+
+std::string text(const char* key) {
+    return settings()->getStringForKey(key, "");
+}
+
+// A saved record that parses to a filled object or list; null otherwise.
+JSONNode filledRecord(const char* key) {
+    JSONNode record;
+    if (parseText(text(key), record, key) && isFilled(record))
+        return record;
+    return JSONNode();
+}
+
+// Reads the saved mission; false when a saved text is broken (the caller then
+// clears them all).
+bool readSavedMission(MissionInfo*& out) {
+    out = nullptr;
+    const std::string missionText = text(kMissionJson);
+    if (missionText.empty())
+        return true;
+    JSONNode record;
+    if (!parseText(missionText, record, kMissionJson))
+        return false;
+    if (!isFilled(record))
+        return true;
+    MissionInfo* mission = MissionInfo::createWithJson(record);
+    mission->roundIndex = settings()->getIntegerForKey(kRoundIndex, 0);
+    if (mission->roundIndex < 0) {
+        CCLOGERROR("saved mission's round index %d is below zero", mission->roundIndex);
+        return false;
+    }
+
+    const std::string soldiersText = text(kPlayerSoldiers);
+    if (!soldiersText.empty()) {
+        JSONNode soldiers;
+        if (!parseText(soldiersText, soldiers, kPlayerSoldiers))
+            return false;
+        if (soldiers.isArray() && !soldiers.empty()) {
+            CCArray* list = CCArray::arrayWithCapacity(static_cast<unsigned int>(soldiers.size()));
+            for (size_t i = 0; i < soldiers.size(); ++i)
+                list->addObject(SoldierInfo::createWithSavedJson(soldiers.at(i)));
+            mission->setPlayerSoldiers(list);
+        }
+    }
+
+    const std::string masterText = text(kPlayerMaster);
+    if (!masterText.empty()) {
+        JSONNode master;
+        if (!parseText(masterText, master, kPlayerMaster))
+            return false;
+        if (master.isObject() && !master.empty())
+            mission->setPlayerMaster(PlayerMaster::createWithSavedJson(master));
+    }
+
+    // A mission is saved once it has begun, so its rounds must be there too.
+    JSONNode rounds;
+    if (!parseText(text(kRounds), rounds, kRounds))
+        return false;
+    if (rounds.isArray() && !rounds.empty()) {
+        CCArray* list = CCArray::arrayWithCapacity(static_cast<unsigned int>(rounds.size()));
+        for (size_t i = 0; i < rounds.size(); ++i)
+            list->addObject(RoundInfo::createWithSavedJson(rounds.at(i)));
+        mission->setRounds(list);
+    }
+    out = mission;
+    return true;
+}
+
+} // namespace
+
+void MissionManager::saveMissionProgress() {
+    if (m_currentMission)
+        saveCurrentMission(m_currentMission);
+}
+
+void MissionManager::saveCurrentMission(MissionInfo* mission) {
+    if (!mission)
+        return;
+    CCUserSettings* store = settings();
+    store->setStringForKey(kMissionJson, mission->record.write());
+    store->setIntegerForKey(kRoundIndex, mission->roundIndex);
+    store->setStringForKey(kPlayerSoldiers, mission->playerSoldiersToJson().write());
+    PlayerMaster* master = mission->getPlayerMaster();
+    store->setStringForKey(kPlayerMaster, master ? master->toSavedJson().write() : std::string());
+    store->flush();
+
+    std::string roundsText;
+    if (CCArray* rounds = mission->getRounds()) {
+        JSONNode list = JSONNode::array();
+        for (CCObject* round : *rounds)
+            list.push_back(static_cast<RoundInfo*>(round)->toSavedJson());
+        roundsText = list.write();
+    }
+    store->setStringForKey(kRounds, roundsText);
+    store->flush();
+}
+
+MissionInfo* MissionManager::loadCurrentMission() {
+    MissionInfo* mission = nullptr;
+    if (!readSavedMission(mission)) {
+        CCLOGERROR("the saved mission is broken; it is cleared");
+        clearCurrentMission();
+        return nullptr;
+    }
+    return mission;
+}
+
+MissionInfo* MissionManager::resumeSavedMission() {
+    MissionInfo* mission = loadCurrentMission();
+    if (mission) {
+        const int rounds = mission->getRounds() ? static_cast<int>(mission->getRounds()->count()) : 0;
+        if (rounds >= mission->roundIndex)
+            setCurrentMission(mission);
+        else
+            CCLOGERROR("saved mission stands at round %d of %d; not resumed", mission->roundIndex, rounds);
+    }
+    return m_currentMission;
+}
+
+void MissionManager::clearCurrentMission() {
+    CCUserSettings* store = settings();
+    store->setStringForKey(kMissionJson, "");
+    store->setIntegerForKey(kRoundIndex, -1);
+    store->setStringForKey(kRounds, "");
+    store->setStringForKey(kPlayerSoldiers, "");
+    store->setStringForKey(kPlayerMaster, "");
+    store->flush();
+}
+
+void MissionManager::endCurrentMission() {
+    clearCurrentMission();
+    setCurrentMission(nullptr);
+}
+
+void MissionManager::saveResult(MissionResultInfo* result) {
+    if (!result)
+        return;
+    CCUserSettings* store = settings();
+    store->setStringForKey(kResult, result->getResult().write());
+    store->setStringForKey(kUserInfoBefore, TelCom::shared()->getUserInfo().write());
+    store->flush();
+}
+
+bool MissionManager::hasSavedResult() {
+    return filledRecord(kResult).exists();
+}
+
+MissionResultInfo* MissionManager::loadSavedResult() {
+    JSONNode record = filledRecord(kResult);
+    if (!record.exists())
+        return nullptr;
+    MissionResultInfo* result = MissionResultInfo::create(record);
+    result->setUserData(loadUserInfoAfter());
+    return result;
+}
+
+JSONNode MissionManager::loadUserInfoBefore() {
+    return filledRecord(kUserInfoBefore);
+}
+
+JSONNode MissionManager::loadUserInfoAfter() {
+    return filledRecord(kUserInfoAfter);
+}
+
+void MissionManager::saveUserInfoAfter(const JSONNode& record) {
+    settings()->setStringForKey(kUserInfoAfter, record.write());
+    settings()->flush();
+}
+
+void MissionManager::clearResult() {
+    CCUserSettings* store = settings();
+    store->setStringForKey(kResult, "");
+    store->setStringForKey(kUserInfoBefore, "");
+    store->setStringForKey(kUserInfoAfter, "");
+    store->flush();
+}

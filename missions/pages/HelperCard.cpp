@@ -1,0 +1,96 @@
+#include "missions/pages/HelperCard.h"
+
+#include "common/widgets/ScreenUtilities.h"
+#include "engine/director/CCDirector.h"
+#include "engine/labels/CCLabelTTF.h"
+#include "engine/nodes/CCNode.h"
+#include "net/records/PlayerRecord.h"
+#include "net/resources/LocalizedStrings.h"
+
+namespace {
+
+constexpr const char* kRowFont = "Helvetica-Bold";
+
+// The leader card's "cardData", or a null handle when the record has none.
+JSONNode leaderCardData(const JSONNode& record) {
+    if (!hasHelperCard(record))
+        return JSONNode();
+    JSONNode data = getUserHeadImgNode(record).find("cardData");
+    return data.isObject() ? data : JSONNode();
+}
+
+int cardValue(const JSONNode& record, const char* key) {
+    // A missing card or value reads 0 (asInt of a null handle).
+    return static_cast<int>(leaderCardData(record).find(key).asInt());
+}
+
+float contentScale() {
+    return CCDirector::sharedDirector()->getContentScaleFactor();
+}
+
+// A one-line label in the row's box (300 wide, a line high), placed in pixels.
+void addBoxLabel(CCNode* row, const std::string& text, const CCPoint& anchor, const CCPoint& position,
+                 const ccColor3B& colour) {
+    const float fs = 24 / contentScale();
+    CCLabelTTF* label =
+        CCLabelTTF::labelWithString(text.c_str(), CCSize(300 / contentScale(), fs + 5), 0, kRowFont, fs);
+    if (!label)
+        return;
+    label->setAnchorPoint(anchor);
+    label->setPositionInPixels(position);
+    label->setColor(colour);
+    row->addChild(label);
+}
+
+} // namespace
+
+bool hasHelperCard(const JSONNode& record) {
+    JSONNode card = getUserHeadImgNode(record);
+    return (card.isObject() || card.isArray()) && card.size() >= 2;
+}
+
+int getHelperCardAttrNo(const JSONNode& record) {
+    return cardValue(record, "attrNo");
+}
+
+int getHelperCardAtk(const JSONNode& record) {
+    return cardValue(record, "ATK");
+}
+
+int getHelperCardRestore(const JSONNode& record) {
+    return cardValue(record, "RESTORE");
+}
+
+const char* helperBackgroundFrameName(int attrNo) {
+    switch (attrNo) {
+    case 1:
+        return "public_friend_frie_bg.png";
+    case 2:
+        return "public_friend_water_bg.png";
+    case 3:
+        return "public_friend_thunder_bg.png";
+    case 4:
+        return "public_friend_holy_bg.png";
+    default:
+        return "public_friend_dark_bg.png";
+    }
+}
+
+int helperRestoreLabelX(float scale) {
+    return static_cast<int>(((scale - 1) * 0.75f + 1.5f) * 200 + 130);
+}
+
+void addHelperRowLabels(CCNode* row, const JSONNode& record) {
+    const ccColor3B white = ccc3(255, 255, 255);
+    const std::string level =
+        cStringWithFormat(getLocalizedString("游戏LV: %d").c_str(), getUserLevel(record));
+    if (CCLabelTTF* label = createLabel(level.c_str(), kRowFont, 24, CCPoint(0.5f, 0.5f), CCPoint(478, 94),
+                                        ccc3(255, 255, 0)))
+        row->addChild(label);
+    addBoxLabel(row, getUserNick(record), CCPoint(0, 0.5f), CCPoint(130, 98), white);
+    addBoxLabel(row, cStringWithFormat(getLocalizedString("攻击: %d").c_str(), getHelperCardAtk(record)),
+                CCPoint(0, 0.5f), CCPoint(130, 64), white);
+    addBoxLabel(row, cStringWithFormat(getLocalizedString("回复: %d").c_str(), getHelperCardRestore(record)),
+                CCPoint(0.5f, 0.5f), CCPoint(static_cast<float>(helperRestoreLabelX(contentScale())), 64),
+                white);
+}

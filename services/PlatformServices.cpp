@@ -1,0 +1,194 @@
+#include "services/PlatformServices.h"
+
+#include <cstdlib>
+
+#include "engine/support/CCImage.h"
+#include "engine/support/CCLog.h"
+#include "net/config/GameConfig.h"
+#include "net/session/GameLogs.h"
+
+namespace {
+
+// A fact read once and kept; read again while it is empty.
+std::string kept(std::string& slot, std::string (*read)()) {
+    if (slot.empty())
+        slot = read();
+    return slot;
+}
+
+std::string configValue(const char* key) {
+    return GameConfig::shared().get(key);
+}
+
+// Decodes one UTF-8 sequence at i; false (i moves one byte) for a bad one.
+bool nextCodePoint(const std::string& text, size_t& i, char32_t& out) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    if (length == 0 || i + length > text.size()) {
+        ++i;
+        return false;
+    }
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+        const unsigned char next = static_cast<unsigned char>(text[i + k]);
+        if ((next >> 6) != 2) {
+            ++i;
+            return false;
+        }
+        code = (code << 6) | (next & 0x3F);
+    }
+    static const char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        ++i;
+        return false;
+    }
+    i += length;
+    out = code;
+    return true;
+}
+
+bool isValidUtf8(const std::string& text) {
+    char32_t code;
+    for (size_t i = 0; i < text.size();)
+        if (!nextCodePoint(text, i, code))
+            return false;
+    return true;
+}
+
+// Measures by rendering: the rasteriser reports the box it drew.
+CCSize renderedSize(const std::string& text, int width, const char* fontName, int fontSize) {
+    CCImage image;
+    if (!image.initWithString(text.c_str(), width, 0, CCImage::kAlignLeft, fontName, fontSize))
+        return CCSize(0, 0);
+    return CCSize(image.getWidth(), image.getHeight());
+}
+
+std::string s_pasteboard;
+
+} // namespace
+
+std::string getBundleIdentifier() {
+    static std::string value;
+    return kept(value, [] { return configValue(GameConfig::kBundleIdentifier); });
+}
+
+std::string getBundleVersion() {
+    static std::string value;
+    return kept(value, [] { return configValue(GameConfig::kBundleVersion); });
+}
+
+std::string getBundleDisplayName() {
+    static std::string value;
+    return kept(value, [] { return configValue(GameConfig::kBundleDisplayName); });
+}
+
+int getUserInterfaceIdiom() {
+    const std::string idiom = configValue("device_idiom");
+    return idiom == "pad" || idiom == "1" ? 1 : 0;
+}
+
+CCSize getTextSize(const std::string& text, const CCSize& box, const char* fontName, int fontSize) {
+    if (!isValidUtf8(text) || text.empty())
+        return CCSize(0, 0);
+    CCSize size = renderedSize(text, 0, fontName, fontSize);
+    const int boxWidth = static_cast<int>(box.width);
+    if (boxWidth > 0 && size.width > boxWidth)
+        size = renderedSize(text, boxWidth, fontName, fontSize);
+    if (box.height > 0 && size.height > box.height)
+        size.height = box.height;
+    return size;
+}
+
+int getDisplayWidth(const std::string& text) {
+    int width = 0;
+    for (size_t i = 0; i < text.size();) {
+        char32_t code = 0;
+        if (!nextCodePoint(text, i, code)) {
+            width += 2;
+            continue;
+        }
+        const bool halfWidth =
+            (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9');
+        width += halfWidth ? 1 : code > 0xFFFF ? 4 : 2;
+    }
+    return width;
+}
+
+void showInviteMail() {
+    getPlatformShell()->showMail();
+}
+void showInviteSms() {
+    getPlatformShell()->showSms();
+}
+void initTencentShare() {
+    getPlatformShell()->tencentInit();
+}
+void uninitTencentShare() {
+    getPlatformShell()->tencentUninit();
+}
+void initSinaShare() {
+    getPlatformShell()->sinaInit();
+}
+void uninitSinaShare() {
+    getPlatformShell()->sinaUninit();
+}
+void shareToSina(const std::string& text, SharedDelegate* delegate, int tag) {
+    getPlatformShell()->showSina(text, delegate, tag);
+}
+void showFeedbackMail() {
+    getPlatformShell()->showMailForFeedBack();
+}
+void loadHtmlPage(const std::string& html) {
+    getPlatformShell()->loadHtml(html);
+}
+void showWebView(float x, float y, float width, float height) {
+    getPlatformShell()->showWebInRect(CCRect(x, y, width, height));
+}
+void removeWebView(int clean) {
+    getPlatformShell()->removeWebWithClean(clean);
+}
+void showGuideArrowAtNode(CCNode* node) {
+    getPlatformShell()->showArrowWithNode(node);
+}
+void showGuideArrowAtPoint(float x, float y) {
+    getPlatformShell()->showArrowWithPoint(x, y, getUserInterfaceIdiom() == 1 ? 1 : 0);
+}
+void hideGuideArrow() {
+    getPlatformShell()->hiddenArrow();
+}
+
+void copyTextToPasteboard(const std::string& text) {
+    s_pasteboard = text;
+    getPlatformShell()->copyToClipboard(text);
+    getPlatformShell()->showAlert(
+        getLocalizedString("复制成功"),
+        getLocalizedString("你可以在任何分享模式上粘贴以便向其他玩家推荐你自己！有机会获得超稀有幻兽哦！"),
+        getLocalizedString("OK"));
+}
+
+std::string getPasteboardText() {
+    std::string text;
+    return getPlatformShell()->readClipboard(text) ? text : s_pasteboard;
+}
+
+void openUrl(const std::string& url) {
+    const std::string scheme = url.substr(0, url.find(':'));
+    if (scheme != "http" && scheme != "https" && scheme != "mailto") {
+        CCLOGERROR("openUrl: not opening a URL of scheme \"%s\"", scheme.c_str());
+        return;
+    }
+    if (!getPlatformShell()->openUrlOnDesktop(url))
+        CCLOG("openUrl: %s (no window to open it from)", url.c_str());
+}
+
+bool canSendSms() {
+    return false;
+}
+
+void enterPlatformCenter() {
+    InAppVynPurchaseHelper::sharedHelper()->enterVynSNS();
+}
+
+void restartGame() {
+    restartAtStartScreen();
+}

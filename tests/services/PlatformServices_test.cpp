@@ -1,0 +1,106 @@
+#include "services/PlatformServices.h"
+
+#include <gtest/gtest.h>
+
+#include "net/config/GameConfig.h"
+#include "tests/engine/TestFiles.h"
+
+namespace {
+
+TEST(PlatformServicesTest, DisplayWidthCountsHalfWidthUnits) {
+    const struct {
+        const char* text;
+        int width;
+    } cases[] = {
+        {"", 0},
+        {"ab12", 4},
+        {"a b", 4},
+        {"幻兽", 4},
+        {"_", 2},
+        {"Zz9!", 5},
+        {"😀", 4},
+        {"a\xff"
+         "b",
+         4},
+        {"\xe5\xb9", 4}, // broken bytes count 2 each
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(getDisplayWidth(c.text), c.width) << c.text;
+}
+
+TEST(PlatformServicesTest, BundleFactsComeFromTheConfiguration) {
+    GameConfig::shared().setOverride(GameConfig::kBundleVersion, "2.3.4");
+    EXPECT_EQ(getBundleVersion(), "2.3.4");
+    GameConfig::shared().setOverride(GameConfig::kBundleVersion, "9.9");
+    EXPECT_EQ(getBundleVersion(), "2.3.4"); // read once and kept
+    GameConfig::shared().clearOverrides();
+    EXPECT_FALSE(getBundleIdentifier().empty());
+    EXPECT_FALSE(getSystemVersion().empty());
+    EXPECT_FALSE(getPreferredLanguage().empty());
+}
+
+TEST(PlatformServicesTest, IdiomIsASettingPhoneByDefault) {
+    EXPECT_EQ(getUserInterfaceIdiom(), 0);
+    GameConfig::shared().setOverride("device_idiom", "pad");
+    EXPECT_EQ(getUserInterfaceIdiom(), 1);
+    GameConfig::shared().clearOverrides();
+}
+
+TEST(PlatformServicesTest, ShellRequestsAreForwarded) {
+    RecordingPlatformShell shell;
+    setPlatformShell(&shell);
+    showInviteMail();
+    shareToSina("分享", nullptr, 7);
+    showWebView(10, 20, 300, 400.5f);
+    removeWebView(1);
+    showGuideArrowAtPoint(10, 20);
+    GameConfig::shared().setOverride("device_idiom", "1");
+    showGuideArrowAtPoint(3, 4);
+    GameConfig::shared().clearOverrides();
+    hideGuideArrow();
+    setPlatformShell(nullptr);
+    EXPECT_EQ(shell.requests,
+              (std::vector<std::string>{"showMail", "showSina 分享 7", "showWebInRect 10 20 300 400.5",
+                                        "removeWebWithClean 1", "showArrowWithPoint 10 20 0",
+                                        "showArrowWithPoint 3 4 1", "hiddenArrow"}));
+    EXPECT_FALSE(canSendSms());
+}
+
+TEST(PlatformServicesTest, CopyPutsTextOnThePasteboardAndTellsThePlayer) {
+    testfiles::GameFolders folders;
+    testfiles::writeFile(folders.bundle(kLocalizedStringsFile), R"({"复制成功":"Copied"})");
+    RecordingPlatformShell shell;
+    setPlatformShell(&shell);
+    copyTextToPasteboard("ID 10086");
+    setPlatformShell(nullptr);
+    EXPECT_EQ(getPasteboardText(), "ID 10086");
+    ASSERT_EQ(shell.requests.size(), 1u);
+    EXPECT_EQ(shell.requests[0],
+              "showAlert Copied | "
+              "你可以在任何分享模式上粘贴以便向其他玩家推荐你自己！有机会获得超稀有幻兽哦！ | OK");
+}
+
+TEST(PlatformServicesTest, TextSizeWrapsInsideTheBox) {
+    testfiles::useTestFonts();
+    const CCSize line = getTextSize("幻兽 game", CCSize(0, 0), "Helvetica", 24);
+    EXPECT_GT(line.width, 0);
+    EXPECT_GT(line.height, 0);
+    const CCSize wrapped =
+        getTextSize("幻兽 game 幻兽 game 幻兽 game", CCSize(line.width + 2, 0), "Helvetica", 24);
+    EXPECT_LE(wrapped.width, line.width + 2);
+    EXPECT_GE(wrapped.height, 2 * line.height);
+    const CCSize clipped =
+        getTextSize("幻兽 game 幻兽 game 幻兽 game", CCSize(line.width + 2, 10), "Helvetica", 24);
+    EXPECT_EQ(clipped.height, 10);
+    const CCSize broken = getTextSize("a\xff", CCSize(100, 100), "Helvetica", 24);
+    EXPECT_EQ(broken.width, 0);
+    EXPECT_EQ(broken.height, 0);
+}
+
+TEST(PlatformServicesTest, OpenUrlWithoutAWindowOnlyLogs) {
+    openUrl("https://example.invalid/notice");
+    openUrl("file:///etc/passwd");
+    openUrl("not a url");
+}
+
+} // namespace
