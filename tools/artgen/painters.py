@@ -278,14 +278,15 @@ def paint_panel(cr, w, h, img, rng):
         return
     if name == "registered_nickname_bg.png":
         # Parchment with the nickname box: the screen's field lies over the
-        # dark slot (design units 16 to 546 across, 121 to 169 down).
+        # slot (design units 16 to 546 across, 121 to 169 down).
+        # The typed text is dark: the slot is light.
         S.panel(cr, 0, 0, w, h, fill=(S.PANEL, S.PANEL_DEEP))
         u = w / 560.0
         S.rounded_rect(cr, 16 * u, 121 * u, 530 * u, 48 * u, 10 * u)
-        cr.set_source(S.vertical_gradient(121 * u, 169 * u, [(0, S.mix(S.NAVY, (0, 0, 0), 0.3)), (1, S.NAVY)]))
+        cr.set_source(S.vertical_gradient(121 * u, 169 * u, [(0, S.hex_rgb("#eef4ff")), (1, (1, 1, 1))]))
         cr.fill_preserve()
-        cr.set_source_rgb(*S.GOLD[2])
-        cr.set_line_width(2 * u)
+        cr.set_source_rgb(*S.RARITY_METAL["silver"][0])
+        cr.set_line_width(3 * u)
         cr.stroke()
         return
     if name == "10days_tap_bg.png":
