@@ -26,7 +26,7 @@
 #include "engine/support/CCArray.h"
 #include "engine/support/CCFileSystem.h"
 #include "engine/support/CCLog.h"
-#include "game/game/missions/MissionInfo.h"
+#include "game/missions/MissionInfo.h"
 #include "net/json/JSONNode.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"

@@ -24,9 +24,9 @@
 #include "engine/support/CCWorldReset.h"
 #include "engine/textures/CCTextureCache.h"
 #include "game/battle/BattleSession.h"
-#include "game/game/missions/MissionInfo.h"
-#include "game/game/missions/RoundInfo.h"
-#include "game/game/missions/SoldierInfo.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/RoundInfo.h"
+#include "game/missions/SoldierInfo.h"
 #include "net/resources/ResourceUpdate.h"
 
 namespace {

@@ -18,9 +18,9 @@
 #include "engine/support/CCUserSettings.h"
 #include "game/battle/BattleSession.h"
 #include "game/battle/SavedBattle.h"
-#include "game/game/missions/MissionInfo.h"
-#include "game/game/missions/MissionManager.h"
-#include "game/game/missions/RoundInfo.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/MissionManager.h"
+#include "game/missions/RoundInfo.h"
 
 namespace {
 

@@ -36,7 +36,7 @@
 #include "engine/support/CCLog.h"
 #include "engine/support/CCMainThreadQueue.h"
 #include "engine/support/CCWorldReset.h"
-#include "game/game/missions/MissionManager.h"
+#include "game/missions/MissionManager.h"
 #include "net/com/DeviceInfo.h"
 #include "net/config/GameConfig.h"
 #include "net/session/TelCom.h"

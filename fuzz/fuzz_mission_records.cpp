@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "engine/support/CCAutoreleasePool.h"
-#include "game/game/missions/MissionInfo.h"
-#include "game/game/missions/MissionManager.h"
-#include "game/game/missions/RoundInfo.h"
-#include "game/game/missions/SoldierInfo.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/MissionManager.h"
+#include "game/missions/RoundInfo.h"
+#include "game/missions/SoldierInfo.h"
 #include "net/json/JSONNode.h"
 #include "net/session/TelCom.h"
 

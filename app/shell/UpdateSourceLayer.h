@@ -16,7 +16,7 @@
 // screen for good gives both back, forgets the update and the login, and stops
 // being the mission manager's delegate. Main thread only.
 #include "engine/layers/CCLayer.h"
-#include "game/game/missions/MissionManager.h"
+#include "game/missions/MissionManager.h"
 #include "net/resources/ResourceUpdate.h"
 
 class CCMenuItem;

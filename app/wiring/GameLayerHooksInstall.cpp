@@ -10,7 +10,7 @@
 #include "common/GameLayerHooks.h"
 #include "game/ScreenSeams.h"
 #include "game/battle/SavedBattle.h"
-#include "game/game/missions/MissionManager.h"
+#include "game/missions/MissionManager.h"
 #include "game/tutorial/Novice.h"
 #include "missions/pages/Taskgroup.h"
 #include "missions/result/TaskCompletedView.h"

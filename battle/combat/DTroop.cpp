@@ -13,8 +13,8 @@
 #include "engine/director/CCDirector.h"
 #include "common/CardPictureFile.h"
 #include "engine/support/CCLog.h"
-#include "game/game/missions/SoldierCardAttributes.h"
-#include "game/game/missions/SoldierInfo.h"
+#include "game/missions/SoldierCardAttributes.h"
+#include "game/missions/SoldierInfo.h"
 #include "net/resources/ResourceUpdate.h"
 
 namespace {

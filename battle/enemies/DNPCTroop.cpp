@@ -36,8 +36,8 @@
 #include "engine/support/CCLog.h"
 #include "engine/support/CCNotificationCenter.h"
 #include "engine/support/CCPointExtension.h"
-#include "game/game/missions/MissionInfo.h"
-#include "game/game/missions/SoldierInfo.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/SoldierInfo.h"
 #include "net/resources/ResourceUpdate.h"
 
 namespace {

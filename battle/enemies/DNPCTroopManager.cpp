@@ -17,9 +17,9 @@
 #include "engine/support/CCArray.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCWorldReset.h"
-#include "game/game/missions/RoundInfo.h"
-#include "game/game/missions/SoldierInfo.h"
-#include "game/game/missions/SoldierCardAttributes.h"
+#include "game/missions/RoundInfo.h"
+#include "game/missions/SoldierInfo.h"
+#include "game/missions/SoldierCardAttributes.h"
 
 namespace {
 DFreezeHandler& freezeHandler() {

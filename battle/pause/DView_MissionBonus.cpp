@@ -13,7 +13,7 @@
 #include "engine/sprites/CCSprite.h"
 #include "engine/support/CCArray.h"
 #include "engine/support/CCString.h"
-#include "game/game/missions/MissionInfo.h"
+#include "game/missions/MissionInfo.h"
 #include "net/resources/LocalizedStrings.h"
 
 DView_MissionBonus* DView_MissionBonus::create(NavigatorViewGroup* group) {

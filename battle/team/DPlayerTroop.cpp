@@ -35,7 +35,7 @@
 #include "engine/support/CCNotificationCenter.h"
 #include "engine/support/CCString.h"
 #include "engine/touch/CCTouchDispatcher.h"
-#include "game/game/missions/SoldierInfo.h"
+#include "game/missions/SoldierInfo.h"
 #include "net/resources/LocalizedStrings.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include "engine/support/CCLog.h"
 #include "engine/support/CCNotificationCenter.h"
 #include "game/battle/BattleSession.h"
-#include "game/game/missions/MissionInfo.h"
-#include "game/game/missions/PlayerMaster.h"
-#include "game/game/missions/SoldierInfo.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/PlayerMaster.h"
+#include "game/missions/SoldierInfo.h"
 #include "net/records/PlayerRecord.h"
 #include "net/session/TelCom.h"
 

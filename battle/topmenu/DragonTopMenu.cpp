@@ -13,7 +13,7 @@
 #include "engine/menus/CCMenu.h"
 #include "engine/menus/CCMenuItemSprite.h"
 #include "engine/support/CCLog.h"
-#include "game/game/missions/MissionInfo.h"
+#include "game/missions/MissionInfo.h"
 
 namespace {
 constexpr float kCountSeconds = 0.675f;

@@ -2,8 +2,8 @@
 #include "bench/scenes/SceneBench.h"
 #include "common/pages/NavigatorViewGroup.h"
 #include "engine/support/CCArray.h"
-#include "game/game/missions/MissionInfo.h"
-#include "game/game/missions/MissionManager.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/MissionManager.h"
 #include "missions/pages/Taskgroup.h"
 #include "missions/pages/Tasklist.h"
 

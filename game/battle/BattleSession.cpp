@@ -2,10 +2,10 @@
 
 #include "engine/support/CCArray.h"
 #include "game/battle/SavedBattle.h"
-#include "game/game/missions/MissionInfo.h"
-#include "game/game/missions/MissionManager.h"
-#include "game/game/missions/RoundInfo.h"
-#include "game/game/missions/SoldierInfo.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/MissionManager.h"
+#include "game/missions/RoundInfo.h"
+#include "game/missions/SoldierInfo.h"
 
 BattleSession* BattleSession::create(MissionInfo* mission) {
     if (!mission)

@@ -1,15 +1,15 @@
-#include "game/game/missions/MissionInfo.h"
+#include "game/missions/MissionInfo.h"
 
 #include <cmath>
 
 #include "common/CardAttributes.h"
 #include "common/Cardmanager.h"
 #include "engine/support/CCString.h"
-#include "game/game/missions/MissionJson.h"
-#include "game/game/missions/MissionManager.h"
-#include "game/game/missions/PlayerMaster.h"
-#include "game/game/missions/RoundInfo.h"
-#include "game/game/missions/SoldierInfo.h"
+#include "game/missions/MissionJson.h"
+#include "game/missions/MissionManager.h"
+#include "game/missions/PlayerMaster.h"
+#include "game/missions/RoundInfo.h"
+#include "game/missions/SoldierInfo.h"
 #include "net/records/PlayerRecord.h"
 #include "net/records/SocialDataItem.h"
 

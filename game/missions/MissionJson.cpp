@@ -1,4 +1,4 @@
-#include "game/game/missions/MissionJson.h"
+#include "game/missions/MissionJson.h"
 
 #include <climits>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/game/missions/MissionManager.h"
+#include "game/missions/MissionManager.h"
 
 #include <cstdint>
 
@@ -8,10 +8,10 @@
 #include "engine/menus/CCMenuItem.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCWorldReset.h"
-#include "game/game/missions/MissionInfo.h"
-#include "game/game/missions/MissionJson.h"
-#include "game/game/missions/MissionResultInfo.h"
-#include "game/game/missions/RoundInfo.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/MissionJson.h"
+#include "game/missions/MissionResultInfo.h"
+#include "game/missions/RoundInfo.h"
 #include "net/com/RequestClasses.h"
 #include "net/session/TelCom.h"
 

@@ -1,6 +1,6 @@
-#include "game/game/missions/MissionResultInfo.h"
+#include "game/missions/MissionResultInfo.h"
 
-#include "game/game/missions/MissionInfo.h"
+#include "game/missions/MissionInfo.h"
 
 MissionResultInfo::~MissionResultInfo() {
     setMission(nullptr);

@@ -3,13 +3,13 @@
 // Every text is compact JSON; non-ASCII text is written as \u escapes.
 #include "engine/support/CCLog.h"
 #include "engine/support/CCUserSettings.h"
-#include "game/game/missions/MissionInfo.h"
-#include "game/game/missions/MissionJson.h"
-#include "game/game/missions/MissionManager.h"
-#include "game/game/missions/MissionResultInfo.h"
-#include "game/game/missions/PlayerMaster.h"
-#include "game/game/missions/RoundInfo.h"
-#include "game/game/missions/SoldierInfo.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/MissionJson.h"
+#include "game/missions/MissionManager.h"
+#include "game/missions/MissionResultInfo.h"
+#include "game/missions/PlayerMaster.h"
+#include "game/missions/RoundInfo.h"
+#include "game/missions/SoldierInfo.h"
 #include "net/session/TelCom.h"
 
 using namespace missionjson;

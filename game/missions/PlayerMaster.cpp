@@ -1,9 +1,9 @@
-#include "game/game/missions/PlayerMaster.h"
+#include "game/missions/PlayerMaster.h"
 
 #include "engine/support/CCLog.h"
-#include "game/game/missions/MissionJson.h"
-#include "game/game/missions/SoldierCardAttributes.h"
-#include "game/game/missions/SoldierInfo.h"
+#include "game/missions/MissionJson.h"
+#include "game/missions/SoldierCardAttributes.h"
+#include "game/missions/SoldierInfo.h"
 
 using namespace missionjson;
 

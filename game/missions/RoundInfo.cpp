@@ -1,8 +1,8 @@
-#include "game/game/missions/RoundInfo.h"
+#include "game/missions/RoundInfo.h"
 
-#include "game/game/missions/MissionJson.h"
-#include "game/game/missions/SoldierCardAttributes.h"
-#include "game/game/missions/SoldierInfo.h"
+#include "game/missions/MissionJson.h"
+#include "game/missions/SoldierCardAttributes.h"
+#include "game/missions/SoldierInfo.h"
 
 using namespace missionjson;
 

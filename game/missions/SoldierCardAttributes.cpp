@@ -1,8 +1,8 @@
-#include "game/game/missions/SoldierCardAttributes.h"
+#include "game/missions/SoldierCardAttributes.h"
 
 #include "engine/support/CCLog.h"
-#include "game/game/missions/MissionInfo.h"
-#include "game/game/missions/SoldierInfo.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/SoldierInfo.h"
 #include "net/resources/LocalizedStrings.h"
 
 namespace {

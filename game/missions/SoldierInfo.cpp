@@ -1,4 +1,4 @@
-#include "game/game/missions/SoldierInfo.h"
+#include "game/missions/SoldierInfo.h"
 
 #include <cstdlib>
 
@@ -6,8 +6,8 @@
 #include "common/Cardmanager.h"
 #include "common/GameRandom.h"
 #include "engine/support/CCLog.h"
-#include "game/game/missions/MissionJson.h"
-#include "game/game/missions/SoldierCardAttributes.h"
+#include "game/missions/MissionJson.h"
+#include "game/missions/SoldierCardAttributes.h"
 #include "net/records/PlayerRecord.h"
 #include "net/records/SocialDataItem.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // SoldierInfo: one fighter of a mission, on either side: one of the player's
 // own cards, the helper player's card or an enemy. The battle reads its card
-// values through the card attribute lookup (game/game/missions/SoldierCardAttributes.h)
+// values through the card attribute lookup (game/missions/SoldierCardAttributes.h)
 // and changes its hit points, turn counter and running skills.
 //
 // Object members are retained by their setters (the old value released); JSON

@@ -1,4 +1,4 @@
-#include "game/game/social/AddFriendController.h"
+#include "game/social/AddFriendController.h"
 
 #include "common/popups/CPAlert.h"
 #include "common/popups/HLProgressHUD.h"
@@ -9,7 +9,7 @@
 #include "net/resources/LocalizedStrings.h"
 #include "net/session/RetCodeText.h"
 #include "net/session/TelCom.h"
-#include "game/game/social/FriendRequests.h"
+#include "game/social/FriendRequests.h"
 
 AddFriendController* AddFriendController::create(SocialDataItem* record) {
     if (!record)

@@ -1,4 +1,4 @@
-#include "game/game/social/FriendRequests.h"
+#include "game/social/FriendRequests.h"
 
 #include "net/com/RequestClasses.h"
 #include "net/json/JSONNode.h"

@@ -14,7 +14,7 @@
 #include "engine/support/CCNotificationCenter.h"
 #include "engine/support/CCUserSettings.h"
 #include "engine/support/CCWorldReset.h"
-#include "game/game/missions/MissionManager.h"
+#include "game/missions/MissionManager.h"
 #include "net/com/RequestClasses.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/session/TelCom.h"

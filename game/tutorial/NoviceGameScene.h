@@ -7,7 +7,7 @@
 //
 // Owned by the Novice machine. Main thread only.
 #include "engine/support/CCObject.h"
-#include "game/game/missions/MissionManager.h"
+#include "game/missions/MissionManager.h"
 
 class NoviceGameScene : public CCObject, public MissionManagerDelegate {
 public:

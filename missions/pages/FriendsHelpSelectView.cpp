@@ -9,7 +9,7 @@
 #include "engine/textures/CCTextureCache.h"
 #include "missions/pages/FriendsHelpItemView.h"
 #include "missions/pages/FriendsHelpTeamView.h"
-#include "game/game/missions/MissionInfo.h"
+#include "game/missions/MissionInfo.h"
 #include "net/com/RequestClasses.h"
 #include "net/records/SocialDataItem.h"
 #include "net/resources/LocalizedStrings.h"

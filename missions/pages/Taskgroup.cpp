@@ -25,8 +25,8 @@
 #include "engine/sprites/CCSprite.h"
 #include "engine/support/CCArray.h"
 #include "engine/support/CCString.h"
-#include "game/game/missions/MissionInfo.h"
-#include "game/game/missions/MissionManager.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/MissionManager.h"
 #include "missions/pages/Tasklist.h"
 #include "net/resources/LocalizedStrings.h"
 

@@ -15,7 +15,7 @@
 // delegate from beginTask until another requester replaces it (the delegate
 // interface withdraws the page when it goes). Main thread only.
 #include "common/pages/NavigatorView.h"
-#include "game/game/missions/MissionManager.h"
+#include "game/missions/MissionManager.h"
 
 class CCArray;
 class MissionInfo;

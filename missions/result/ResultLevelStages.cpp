@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/game/missions/MissionResultInfo.h"
+#include "game/missions/MissionResultInfo.h"
 #include "net/records/PlayerRecord.h"
 #include "net/session/TelCom.h"
 

@@ -1,7 +1,7 @@
 #include "missions/result/TaskCompletedStateViews.h"
 
-#include "game/game/missions/MissionInfo.h"
-#include "game/game/missions/MissionResultInfo.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/MissionResultInfo.h"
 #include "missions/result/TaskCompletedSubViewAddExp.h"
 #include "missions/result/TaskCompletedSubViewFirstDone.h"
 #include "missions/result/TaskCompletedSubViewFriendsHelpReword.h"

@@ -20,7 +20,7 @@
 #include "engine/layers/CCLayerColor.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/support/CCArray.h"
-#include "game/game/missions/MissionResultInfo.h"
+#include "game/missions/MissionResultInfo.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/session/TelCom.h"

@@ -13,7 +13,7 @@
 #include "engine/layers/CCLayerColor.h"
 #include "engine/sprites/CCSprite.h"
 #include "missions/pages/HelperFriendsItemView.h"
-#include "game/game/missions/MissionResultInfo.h"
+#include "game/missions/MissionResultInfo.h"
 #include "net/records/PlayerRecord.h"
 #include "net/records/SocialDataItem.h"
 #include "net/resources/LocalizedStrings.h"

@@ -21,7 +21,7 @@
 // and told to forget this state when the state goes. Main thread only.
 #include "missions/result/TaskCompletedSubViewState.h"
 #include "net/json/JSONNode.h"
-#include "game/game/social/AddFriendController.h"
+#include "game/social/AddFriendController.h"
 
 class TaskCompletedSubViewFriendsHelpReword : public TaskCompletedSubViewState,
                                               public AddFriendControllerDelegate {

@@ -21,8 +21,8 @@
 #include "engine/support/CCArray.h"
 #include "engine/support/CCString.h"
 #include "engine/support/CCUserSettings.h"
-#include "game/game/missions/MissionInfo.h"
-#include "game/game/missions/MissionResultInfo.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/MissionResultInfo.h"
 #include "missions/result/TaskCompletedSubViewStateDelegate.h"
 #include "net/resources/ResourceUpdate.h"
 

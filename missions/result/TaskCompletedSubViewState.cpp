@@ -5,7 +5,7 @@
 #include "engine/layers/CCLayerColor.h"
 #include "engine/menus/CCMenuItem.h"
 #include "engine/support/CCArray.h"
-#include "game/game/missions/MissionResultInfo.h"
+#include "game/missions/MissionResultInfo.h"
 #include "missions/result/TaskCompletedSubViewStateDelegate.h"
 
 namespace {

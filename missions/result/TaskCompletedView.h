@@ -28,7 +28,7 @@
 
 #include "common/cards/CarddetialinfoDelegate.h"
 #include "common/pages/NavigatorDetailView.h"
-#include "game/game/missions/MissionManager.h"
+#include "game/missions/MissionManager.h"
 #include "missions/result/TaskCompletedSubViewStateDelegate.h"
 
 class CCArray;

@@ -1,6 +1,6 @@
 // The experience bar's stages read from a task result's level table, and
 // from the player's record where the table has nothing.
-#include "game/game/missions/MissionResultInfo.h"
+#include "game/missions/MissionResultInfo.h"
 #include "missions/result/ResultLevelStages.h"
 #include "net/records/PlayerRecord.h"
 #include "tests/missions/support/MissionFixtures.h"

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "battle/combat/ElementRules.h"
-#include "game/game/missions/RoundInfo.h"
+#include "game/missions/RoundInfo.h"
 #include "tests/battle/combat/CombatFixture.h"
 
 namespace battletest {

@@ -12,7 +12,7 @@
 #include "common/pages/NavigatorViewGroup.h"
 #include "engine/layers/CCLayerColor.h"
 #include "engine/support/CCUserSettings.h"
-#include "game/game/missions/PlayerMaster.h"
+#include "game/missions/PlayerMaster.h"
 #include "tests/battle/flow/FlowFixture.h"
 
 namespace {

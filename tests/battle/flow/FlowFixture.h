@@ -14,7 +14,7 @@
 #include "common/popups/DAlert.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/support/CCNotificationCenter.h"
-#include "game/game/missions/MissionManager.h"
+#include "game/missions/MissionManager.h"
 #include "tests/support/BattleHarness.h"
 
 namespace flowtest {

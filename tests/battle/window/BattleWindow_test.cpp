@@ -19,7 +19,7 @@
 #include "engine/platform/CCRunLoop.h"
 #include "engine/platform/sdl/CCSDLGLView.h"
 #include "engine/support/CCAutoreleasePool.h"
-#include "game/game/missions/MissionManager.h"
+#include "game/missions/MissionManager.h"
 #include "tests/battle/support/BoardMoves.h"
 #include "tests/engine/window/WindowEvents.h"
 #include "tests/support/BattleHarness.h"

@@ -19,9 +19,9 @@
 #include "battle/Dragon.h"
 #include "app/wiring/GameLayerHooksInstall.h"
 #include "game/tutorial/Novice.h"
-#include "game/game/missions/MissionInfo.h"
-#include "game/game/missions/MissionManager.h"
-#include "game/game/missions/RoundInfo.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/MissionManager.h"
+#include "game/missions/RoundInfo.h"
 #include "tests/common/scene/MenuSceneTest.h"
 
 namespace {

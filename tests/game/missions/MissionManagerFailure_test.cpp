@@ -6,7 +6,7 @@
 
 #include "common/popups/CPAlert.h"
 #include "common/popups/HLProgressHUD.h"
-#include "game/game/missions/MissionInfo.h"
+#include "game/missions/MissionInfo.h"
 #include "net/config/GameConfig.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/session/RetCodeText.h"

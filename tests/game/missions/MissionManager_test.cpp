@@ -2,8 +2,8 @@
 #include <memory>
 
 #include "engine/menus/CCMenuItem.h"
-#include "game/game/missions/MissionInfo.h"
-#include "game/game/missions/MissionResultInfo.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/MissionResultInfo.h"
 #include "tests/missions/support/MissionFixtures.h"
 #include "tests/net/support/NetTestSupport.h"
 

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "common/GameRandom.h"
-#include "game/game/missions/MissionInfo.h"
-#include "game/game/missions/PlayerMaster.h"
-#include "game/game/missions/RoundInfo.h"
-#include "game/game/missions/SoldierInfo.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/PlayerMaster.h"
+#include "game/missions/RoundInfo.h"
+#include "game/missions/SoldierInfo.h"
 #include "net/records/SocialDataItem.h"
 #include "tests/missions/support/MissionFixtures.h"
 

@@ -1,8 +1,8 @@
-#include "game/game/missions/MissionInfo.h"
-#include "game/game/missions/MissionResultInfo.h"
-#include "game/game/missions/PlayerMaster.h"
-#include "game/game/missions/RoundInfo.h"
-#include "game/game/missions/SoldierInfo.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/MissionResultInfo.h"
+#include "game/missions/PlayerMaster.h"
+#include "game/missions/RoundInfo.h"
+#include "game/missions/SoldierInfo.h"
 #include "tests/missions/support/MissionFixtures.h"
 
 using namespace missiontest;

@@ -1,9 +1,9 @@
-#include "game/game/missions/SoldierCardAttributes.h"
+#include "game/missions/SoldierCardAttributes.h"
 
 #include "common/Cardmanager.h"
 #include "engine/support/CCMainThreadQueue.h"
-#include "game/game/missions/MissionInfo.h"
-#include "game/game/missions/SoldierInfo.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/SoldierInfo.h"
 #include "tests/common/support/CardFixtures.h"
 
 using namespace cardtest;

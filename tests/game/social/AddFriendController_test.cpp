@@ -8,7 +8,7 @@
 #include "engine/nodes/CCScene.h"
 #include "engine/support/CCAutoreleasePool.h"
 #include "net/records/SocialDataItem.h"
-#include "game/game/social/AddFriendController.h"
+#include "game/social/AddFriendController.h"
 #include "tests/missions/pages/MissionPagesFixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "common/pages/NavigatorView.h"
 #include "engine/nodes/CCScene.h"
 #include "net/http/CurlSharedDelegate.h"
-#include "game/game/social/FriendRequests.h"
+#include "game/social/FriendRequests.h"
 #include "tests/missions/pages/MissionPagesFixture.h"
 
 namespace {

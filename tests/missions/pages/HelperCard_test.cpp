@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "missions/pages/HelperCard.h"
-#include "game/game/missions/MissionInfo.h"
+#include "game/missions/MissionInfo.h"
 #include "missions/pages/Tasklist.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "common/popups/DAlert.h"
 #include "common/widgets/CCButton.h"
 #include "missions/pages/FriendsHelpSelectView.h"
-#include "game/game/missions/MissionInfo.h"
+#include "game/missions/MissionInfo.h"
 #include "missions/pages/Taskgroup.h"
 #include "missions/pages/Tasklist.h"
 #include "screens/BuyOtherScene.h"

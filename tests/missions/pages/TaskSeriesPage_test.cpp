@@ -4,7 +4,7 @@
 #include "cards/Cardfull.h"
 #include "common/widgets/SpriteFrameLookup.h"
 #include "engine/sprites/CCSprite.h"
-#include "game/game/missions/MissionInfo.h"
+#include "game/missions/MissionInfo.h"
 #include "missions/pages/Taskgroup.h"
 #include "missions/pages/Tasklist.h"
 #include "tests/missions/pages/MissionPagesFixture.h"

@@ -4,7 +4,7 @@
 #include "game/tutorial/Novice.h"
 #include "engine/layers/CCLayer.h"
 #include "engine/nodes/CCScene.h"
-#include "game/game/missions/MissionResultInfo.h"
+#include "game/missions/MissionResultInfo.h"
 #include "missions/result/TaskCompletedSubViewFirstDone.h"
 #include "missions/result/TaskCompletedSubViewStateDelegate.h"
 #include "net/session/TelCom.h"

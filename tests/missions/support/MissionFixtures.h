@@ -12,7 +12,7 @@
 #include "engine/support/CCMainThreadQueue.h"
 #include "engine/support/CCUserSettings.h"
 #include "engine/support/CCWorldReset.h"
-#include "game/game/missions/MissionManager.h"
+#include "game/missions/MissionManager.h"
 #include "net/session/TelCom.h"
 #include "tests/common/support/CardFixtures.h"
 #include "tests/engine/TestFiles.h"

@@ -13,8 +13,8 @@
 #include "common/popups/DAlert.h"
 #include "common/widgets/CCButton.h"
 #include "engine/support/CCUserSettings.h"
-#include "game/game/missions/RoundInfo.h"
-#include "game/game/missions/SoldierInfo.h"
+#include "game/missions/RoundInfo.h"
+#include "game/missions/SoldierInfo.h"
 #include "missions/result/TaskCompletedView.h"
 #include "tests/battle/tutorial/screens/TutorialScreenFixture.h"
 

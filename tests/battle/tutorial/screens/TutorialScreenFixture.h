@@ -33,8 +33,8 @@
 #include "common/GameLayerHooks.h"
 #include "common/popups/HLModelView.h"
 #include "engine/menus/CCMenuItem.h"
-#include "game/game/missions/MissionInfo.h"
-#include "game/game/missions/MissionManager.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/MissionManager.h"
 #include "tests/cards/CardsFixture.h"
 
 namespace tutorialscreen {

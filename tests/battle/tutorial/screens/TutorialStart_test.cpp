@@ -8,7 +8,7 @@
 #include "common/SettingsSettings.h"
 #include "common/popups/DAlert.h"
 #include "common/widgets/CCButton.h"
-#include "game/game/missions/PlayerMaster.h"
+#include "game/missions/PlayerMaster.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
 #include "tests/battle/tutorial/screens/TutorialScreenFixture.h"
