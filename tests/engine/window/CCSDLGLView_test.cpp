@@ -142,7 +142,7 @@ TEST_F(WindowTest, AnOpenGLES11WindowShowsTheSceneAndCapturesIt) {
     EXPECT_NEAR(p[2], 153, 2);
 }
 
-TEST_F(WindowTest, ContentScaleTwoDoublesTheWindowInPixels) {
+TEST_F(WindowTest, ContentScaleTwoDoublesTheFrameInPixels) {
     launch();
     CCDirector::sharedDirector()->setContentScaleFactor(2.f);
     std::string path = std::string(QM_TEST_OUTPUT_DIR) + "/window-frame-2x.png";
@@ -233,10 +233,11 @@ TEST_F(WindowTest, AMessageBoxFromAWorkerShowsInTheWindowAndHoldsTheTouchesUntil
     CCImage image;
     EXPECT_TRUE(image.initWithImageFile(path.c_str()));
 
-    // Window pixels count from the top.
+    // Window pixels count from the top; the window shows the 320 x 480 point
+    // frame at twice its size.
     CCRect ok = CCMessageBoxLayer::topBox()->getOKRect();
-    int okX = static_cast<int>(ok.origin.x + ok.size.width / 2);
-    int okY = static_cast<int>(480 - (ok.origin.y + ok.size.height / 2));
+    int okX = static_cast<int>(2 * (ok.origin.x + ok.size.width / 2));
+    int okY = static_cast<int>(2 * (480 - (ok.origin.y + ok.size.height / 2)));
     click(20, 20);
     CCRunLoop::mainRunLoop()->runFor(0.1);
     EXPECT_EQ(game->began, 0) << "the box holds every touch";
