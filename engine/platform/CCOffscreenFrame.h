@@ -1,9 +1,11 @@
 #pragma once
 // The framebuffer every view draws its frames into, whichever backend shows
-// them: a framebuffer object of the frame's size in pixels with a colour
-// texture and a 16-bit depth buffer. The headless view reads frames back from
-// it; a window draws its texture into the window, scaled to fit, so a window
-// shows exactly the pixels a headless run of the same scene draws.
+// them: a framebuffer object of the frame's size in pixels with an RGBA8
+// colour buffer and a 16-bit depth buffer. The headless view reads frames back
+// from it; a window copies it into a texture and draws that into the window,
+// scaled to fit, so a window shows exactly the pixels a headless run of the
+// same scene draws. (The colour is a renderbuffer, not a texture, so that no
+// texture name of the engine's, deleted late, can take the frame with it.)
 //
 // GL names belong to the context that was current at build(); the owner calls
 // build() and destroy() with that context current (a destroyed context takes
@@ -26,14 +28,12 @@ public:
     void destroy();
 
     bool isBuilt() const { return m_uFramebuffer != 0; }
-    // The colour texture (RGBA, linear filtering, clamped at the edges).
-    unsigned int texture() const { return m_uTexture; }
     int width() const { return m_nWidth; }
     int height() const { return m_nHeight; }
 
 private:
     unsigned int m_uFramebuffer = 0;
-    unsigned int m_uTexture = 0;
+    unsigned int m_uColorBuffer = 0;
     unsigned int m_uDepthBuffer = 0;
     int m_nWidth = 0;
     int m_nHeight = 0;

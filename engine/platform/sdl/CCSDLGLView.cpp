@@ -283,6 +283,26 @@ void CCSDLGLView::presentOnce(int drawableWidth, int drawableHeight) {
     for (size_t i = 0; i < std::size(switches); ++i)
         wasOn[i] = glIsEnabled(switches[i]);
 
+    // The frame into the texture the window is drawn from (made again when
+    // its size changed or an engine texture's late delete took its name).
+    const int width = m_frame.width(), height = m_frame.height();
+    if (!m_uPresentTexture || !glIsTexture(m_uPresentTexture) || m_nPresentTextureWidth != width ||
+        m_nPresentTextureHeight != height) {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        m_uPresentTexture = name;
+        m_nPresentTextureWidth = width;
+        m_nPresentTextureHeight = height;
+    }
+    glBindTexture(GL_TEXTURE_2D, m_uPresentTexture);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+
     ccGLFramebuffer().bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
@@ -299,7 +319,7 @@ void CCSDLGLView::presentOnce(int drawableWidth, int drawableHeight) {
     glPushMatrix();
     glLoadIdentity();
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, m_frame.texture());
+    glBindTexture(GL_TEXTURE_2D, m_uPresentTexture);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glColor4f(1.f, 1.f, 1.f, 1.f);
     static const GLfloat corners[] = {-1.f, -1.f, 1.f, -1.f, -1.f, 1.f, 1.f, 1.f};

@@ -2,9 +2,10 @@
 // The windowed backend: an SDL2 window with an OpenGL ES 1.1 context. Frames
 // are drawn exactly as headless ones are, into an offscreen framebuffer of the
 // frame's size in pixels (CCOffscreenFrame: points times the content scale);
-// presenting draws that frame into the window scaled to fit and centred, with
-// black bars where the window's aspect differs (CCFrameFit). So the window
-// shows the pixels a headless run draws, at any window size. The window counts
+// presenting copies that frame into a texture and draws it into the window
+// scaled to fit and centred, with black bars where the window's aspect differs
+// (CCFrameFit). So the window shows the pixels a headless run draws, at any
+// window size. The window counts
 // as a high-density screen (screen scale 2): content scale 2 is always there,
 // whatever the size of the window it is shown in. The window can be resized;
 // the mouse and fingers are mapped back through the same fit, so a click lands
@@ -106,6 +107,9 @@ private:
     bool m_bHasFrame = false;  // a frame was drawn that a resized window can show again
     int m_nPresentedWidth = 0; // the window's drawable at the last present
     int m_nPresentedHeight = 0;
+    unsigned int m_uPresentTexture = 0; // the frame copied for drawing into the window
+    int m_nPresentTextureWidth = 0;
+    int m_nPresentTextureHeight = 0;
     SDL_Window* m_pWindow = nullptr;
     void* m_pContext = nullptr; // SDL_GLContext
     unsigned int m_uWindowID = 0;

@@ -157,6 +157,20 @@ TEST_F(WindowTest, ContentScaleTwoDoublesTheFrameInPixels) {
     CCDirector::sharedDirector()->setContentScaleFactor(1.f);
 }
 
+// The display's size is asked on the connection the window then uses: an X
+// server without a session resets when its last client leaves, so closing it
+// in between made launches fail with "no display".
+TEST_F(WindowTest, TheDisplaysSizeComesFromTheServerAndItsConnectionStaysUp) {
+    int width = 0, height = 0;
+    std::string error;
+    ASSERT_TRUE(CCSDLGLView::usableDisplaySize(&width, &height, &error)) << error;
+    EXPECT_EQ(width, 1280) << "the screen xvfb-run is given in tests/CMakeLists.txt";
+    EXPECT_EQ(height, 1024);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    launch();
+    EXPECT_TRUE(CCSDLGLView::hasOpenWindow());
+}
+
 TEST_F(WindowTest, TypedKeysReachTheFieldOnlyWhileTheKeyboardIsOpen) {
     launch();
     TypedTextRecorder field;
