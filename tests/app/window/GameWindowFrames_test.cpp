@@ -210,8 +210,8 @@ TEST_F(ResizedWindowTest, TheFrameKeepsItsAspectBetweenBarsAndClicksLandOnTheDra
         int tab;
     };
     const Case cases[] = {
-        {800, 960, 80, 0, 640, 960, kNavigatorTabShop},  // bars left and right, the frame 1:1
-        {480, 720, 0, 0, 480, 720, kNavigatorTabCards},  // smaller, the same aspect
+        {800, 960, 80, 0, 640, 960, kNavigatorTabShop}, // bars left and right, the frame 1:1
+        {480, 720, 0, 0, 480, 720, kNavigatorTabCards}, // smaller, the same aspect
         {640, 990, 0, 15, 640, 960, kNavigatorTabHome}, // bars above and below
     };
     for (const Case& c : cases) {
