@@ -179,21 +179,31 @@ TEST_F(TaskSeriesPageGLTest, MoreCardsThanTheWarehouseHoldsOpenTheWarehouseFullP
     }
 }
 
-TEST_F(TaskSeriesPageGLTest, MainStepSixAdvancesShortlyAfterThePageAppears) {
+// The last lesson's first box comes 0.8 s after the page appeared at (6,0),
+// once; the page appearing again later in the lesson (back from another
+// page) leaves the step alone, or the battle's boxes would show here.
+TEST_F(TaskSeriesPageGLTest, MainStepSixAdvancesOnceShortlyAfterThePageAppears) {
     sql("UPDATE players SET mission_idx = 6");
     openWorld();
     showMissionsTab();
     auto* page = topPageAs<Taskgroup>();
     ASSERT_NE(page, nullptr);
-    Novice::sharedNovice()->setSingleStep(9);
+    const struct { int single, after; } cases[] = {{0, 1}, {1, 1}, {2, 2}, {9, 9}};
+    for (const auto& c : cases) {
+        Novice::sharedNovice()->setSingleStep(c.single);
+        page->viewDidAppear();
+        advance(0.7);
+        EXPECT_EQ(Novice::sharedNovice()->getSingleStep(), c.single) << c.single;
+        advance(0.2);
+        EXPECT_EQ(Novice::sharedNovice()->getSingleStep(), c.after) << c.single;
+    }
+    // Two appearances within the delay: one step.
+    Novice::sharedNovice()->setSingleStep(0);
     page->viewDidAppear();
-    advance(0.7);
-    EXPECT_EQ(Novice::sharedNovice()->getSingleStep(), 9);
-    advance(0.2);
-    EXPECT_EQ(Novice::sharedNovice()->getSingleStep(), 10);
+    advance(0.4);
     page->viewDidAppear();
     advance(1.0);
-    EXPECT_EQ(Novice::sharedNovice()->getSingleStep(), 10) << "only before (6,10)";
+    EXPECT_EQ(Novice::sharedNovice()->getSingleStep(), 1);
 }
 
 TEST_F(TaskSeriesPageGLTest, TheLimitedSeriesStaysClosedDuringTheTutorial) {
