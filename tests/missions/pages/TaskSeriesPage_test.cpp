@@ -17,11 +17,13 @@ class TaskSeriesPageGLTest : public MissionPagesTest {
 protected:
     // The first normal series complete, the second started (its first task
     // complete, the second begun), the third shown while still locked.
-    void completeFirstSeriesAndStartTheSecond() {
+    // The first two series complete: the third is open and new, the fourth
+    // closed (and not listed).
+    void completeTwoSeries() {
         for (int codenum = 10001; codenum <= 10005; ++codenum)
             setTaskDone(codenum, 2);
-        setTaskDone(20001, 2);
-        setTaskDone(20002, 1);
+        for (int codenum = 20001; codenum <= 20005; ++codenum)
+            setTaskDone(codenum, 2);
         openWorld();
     }
     // Which mark a row shows: "new", "complete" or "" (none); blinking or not.
@@ -47,7 +49,7 @@ protected:
 };
 
 TEST_F(TaskSeriesPageGLTest, TheLastSeriesStandsOnTopWithItsMarkAndATapOpensItsTasks) {
-    completeFirstSeriesAndStartTheSecond();
+    completeTwoSeries();
     showMissionsTab();
     auto* page = topPageAs<Taskgroup>();
     ASSERT_NE(page, nullptr);
@@ -57,7 +59,8 @@ TEST_F(TaskSeriesPageGLTest, TheLastSeriesStandsOnTopWithItsMarkAndATapOpensItsT
         const char* name;
         const char* mark;
         bool blinks;
-    } expected[] = {{"雷鸣山谷", "new", true}, {"潮汐海岸", "", false}, {"炎之荒原", "complete", false}};
+    } expected[] = {
+        {"雷鸣山谷", "new", true}, {"潮汐海岸", "complete", false}, {"炎之荒原", "complete", false}};
     for (size_t i = 0; i < rows.size(); ++i) {
         bool blinking = false;
         EXPECT_EQ(textsOf(rows[i]), std::vector<std::string>{expected[i].name}) << i;
@@ -65,7 +68,7 @@ TEST_F(TaskSeriesPageGLTest, TheLastSeriesStandsOnTopWithItsMarkAndATapOpensItsT
         EXPECT_EQ(blinking, expected[i].blinks) << i;
     }
 
-    // The complete series lists all its tasks; the locked one its first.
+    // The complete series lists all its tasks; the new one its first.
     tap(rows[2]);
     pass(0.6);
     auto* tasks = topPageAs<Tasklist>();
@@ -81,6 +84,18 @@ TEST_F(TaskSeriesPageGLTest, TheLastSeriesStandsOnTopWithItsMarkAndATapOpensItsT
     pass(0.6);
     ASSERT_NE(topPageAs<Tasklist>(), nullptr);
     EXPECT_EQ(codenumsOf(topPageAs<Tasklist>()->getTaskList()), std::vector<int>{30001});
+
+    // Its first task complete and the second started: the series shows the
+    // started state, which has no mark.
+    setTaskDone(30001, 2);
+    setTaskDone(30002, 1);
+    openWorld();
+    showMissionsTab();
+    rows = rowsOf(topPageAs<Taskgroup>());
+    ASSERT_EQ(rows.size(), 3u);
+    bool blinking = true;
+    EXPECT_EQ(markOf(rows[0], &blinking), "");
+    EXPECT_FALSE(blinking);
 }
 
 TEST_F(TaskSeriesPageGLTest, TheTitleButtonCarriesTheNewMarkWhileALimitedSeriesIsNew) {
