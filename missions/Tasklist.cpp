@@ -1,6 +1,7 @@
 #include "missions/Tasklist.h"
 
 #include <cmath>
+#include <string>
 
 #include "app/platform/PlatformServices.h"
 #include "battle/Dragon.h"
@@ -26,6 +27,7 @@
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
+#include "net/session/RetCodeText.h"
 #include "net/session/TelCom.h"
 #include "screens/BuyOtherScene.h"
 
@@ -184,4 +186,18 @@ void Tasklist::onTaskBeginFailed(int code) {
     m_beginPending = false;
     ccLog("task list: task/begin refused (%d)", code);
     HLProgressHUD::shared()->hide();
+}
+
+void Tasklist::onTaskBeginRefused(int status) {
+    onTaskBeginFailed(status);
+    // The status text in the player's language. A translation that is a
+    // format (the full-warehouse text shares its key with the card screens'
+    // counted one) gives way to the table's own words.
+    const char* text = getTaskRetCodeText(status);
+    std::string shown = getLocalizedString(text);
+    if (shown.find('%') != std::string::npos)
+        shown = text;
+    if (CCPopBox* box =
+            CCPopBox::create("", shown.c_str(), getResourcePath("bt_OK.png").c_str(), "", CCPopBox::kPlain))
+        box->show();
 }

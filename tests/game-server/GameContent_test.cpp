@@ -49,6 +49,8 @@ TEST(GameContentTest, BrokenContentNamesTheFileAndEntry) {
          "missions.json: task 100, round 0: its enemies stand 768 units wide side by side"},
         {"missions.json", R"("codenum": 10002)", R"("codenum": 20002)",
          "missions.json: task 20002: code lies outside"},
+        {"missions.json", "一起战斗。\",\n     \"brave\": 0", "一起战斗。\",\n     \"brave\": 1",
+         "missions.json: task 101: a tutorial task costs no stamina"},
         {"gacha.json", R"("minRarity": 3)", R"("minRarity": "three")",
          "gacha.json: type 0, pool: \"minRarity\" is not a number"},
         {"login.json", R"("1": [)", R"("1": [999, )",

@@ -267,6 +267,10 @@ void loadMissions(GameContent& content) {
                 task.type = optInt(at, taskNode, "type", group, 0, 1000);
                 task.flag = optInt(at, taskNode, "flag", 0, 0, 1000);
                 task.brave = needInt(at, taskNode, "brave", 0, 999);
+                // The game never resumes a tutorial battle: its lesson starts
+                // over with a new begin, which must not take stamina again.
+                if (series.tutorial && task.brave != 0)
+                    at.fail("a tutorial task costs no stamina (brave 0)");
                 task.scene = optInt(at, taskNode, "scene", 1, 0, 1000);
                 if (const JSONNode first = taskNode.find("firstClear"); first.isObject()) {
                     task.firstClearCoins = optInt(at, first, "coins", 0, 0, 100000000);
