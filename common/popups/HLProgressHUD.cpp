@@ -19,7 +19,6 @@
 #include "engine/support/CCArray.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCWorldReset.h"
-#include "engine/touch/CCTouchDispatcher.h"
 
 namespace {
 
@@ -172,7 +171,7 @@ void HLProgressHUD::buildMessage() {
 void HLProgressHUD::show() {
     remove();
     layoutView();
-    CCTouchDispatcher::sharedDispatcher()->setDispatchEvents(false);
+    m_touchHold.take();
     if (!m_pView)
         return;
     if (CCScene* scene = CCDirector::sharedDirector()->getRunningScene())
@@ -223,5 +222,5 @@ void HLProgressHUD::remove() {
         if (m_pView->getParent())
             m_pView->removeFromParentAndCleanup(true);
     }
-    CCTouchDispatcher::sharedDispatcher()->setDispatchEvents(true);
+    m_touchHold.release();
 }
