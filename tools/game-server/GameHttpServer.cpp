@@ -85,22 +85,11 @@ bool GameHttpServer::start(int port) {
         reply.push_back("results", results);
         out.set_content(reply.write(), "application/json");
     });
-    m_port = port == 0 ? m_server->bind_to_any_port("127.0.0.1")
-                       : (m_server->bind_to_port("127.0.0.1", port) ? port : -1);
+    m_port = serverprogram::serveOnLoopback(*m_server, port, m_thread);
     if (m_port <= 0) {
         m_server.reset();
         m_port = -1;
         return false;
-    }
-    httplib::Server* server = m_server.get();
-    m_thread = std::thread([server] { server->listen_after_bind(); });
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!server->is_running()) {
-        if (std::chrono::steady_clock::now() > limit) {
-            stop();
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }
@@ -108,9 +97,7 @@ bool GameHttpServer::start(int port) {
 void GameHttpServer::stop() {
     if (!m_server)
         return;
-    m_server->stop();
-    if (m_thread.joinable())
-        m_thread.join();
+    serverprogram::stopServing(*m_server, m_thread);
     m_server.reset();
     m_port = -1;
 }
