@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/shell/AppController.h"
+#include "app/shell/ReplyWait.h"
 #include "engine/platform/CCClock.h"
 #include "engine/platform/CCFileRoots.h"
 #include "engine/platform/headless/CCHeadlessRunLoop.h"
@@ -39,8 +40,10 @@ void usage(FILE* out) {
         "  --script FILE          play a script of taps, drags, typing and screenshots\n"
         "                         (lines \"at SECONDS tap X Y\", \"at SECONDS drag X1 Y1 X2 Y2 DURATION\",\n"
         "                         \"at SECONDS type TEXT\", \"at SECONDS screenshot FILE.png\",\n"
-        "                         \"at SECONDS quit\"; points in the 320 x 480 design, origin top left)\n"
-        "  --fast                 headless only: step the game clock without waiting (default: off)\n"
+        "                         \"at SECONDS quit\"; points in the 320 x 480 design, origin top left;\n"
+        "                         \" #\" starts a comment, \"\\#\" types a \"#\")\n"
+        "  --fast                 headless only: step the game clock without waiting, but for\n"
+        "                         a server's reply past half a second (default: off)\n"
         "  --log-level LEVEL      error, warning, info or debug (default: info, or QM_LOG_LEVEL)\n"
         "  --resources-dir DIR    the bundle's folder (default: resources beside the executable)\n"
         "  --documents-dir DIR    the player's documents folder (default: the game's data folder)\n"
@@ -144,9 +147,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     // Without a display the frames run on the wall clock, or as fast as they
-    // can be drawn with --fast.
+    // can be drawn with --fast, where the server's replies hold the clock.
     CCManualClock fastClock;
     CCHeadlessRunLoop headlessLoop(line.fast ? &fastClock : nullptr);
+    ReplyWait replyWait(&fastClock);
+    if (line.fast)
+        headlessLoop.setBeforeClockMoves([&replyWait] { replyWait.beforeClockMoves(); });
     if (line.headless)
         headlessLoop.install();
     AppController controller;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScheduler.h"
@@ -40,72 +41,142 @@ bool point(const std::string& x, const std::string& y, float* px, float* py, std
     return true;
 }
 
-bool parseLine(const std::string& line, ScriptStep* step, std::string* why) {
-    std::istringstream in(line);
-    std::string word, when, command;
-    in >> word >> when >> command;
-    if (word != "at" || command.empty()) {
+// One line cut into its words up to the comment: a comment starts at a word
+// beginning with "#", so "#" glued to a word stays part of it.
+struct LineWords {
+    std::vector<std::string> words;
+    // The raw text from the fourth word (the first after the command) up to
+    // the comment, spaces inside kept: what a type line types.
+    std::string rest;
+};
+
+LineWords cutLine(const std::string& line) {
+    LineWords out;
+    size_t restBegin = std::string::npos, restEnd = 0;
+    for (size_t at = line.find_first_not_of(" \t"); at != std::string::npos;
+         at = line.find_first_not_of(" \t", at)) {
+        if (line[at] == '#')
+            break;
+        const size_t end = std::min(line.size(), line.find_first_of(" \t", at));
+        out.words.push_back(line.substr(at, end - at));
+        if (out.words.size() == 4)
+            restBegin = at;
+        restEnd = end;
+        at = end;
+    }
+    if (restBegin != std::string::npos)
+        out.rest = line.substr(restBegin, restEnd - restBegin);
+    return out;
+}
+
+// "\#" in a typed text is a "#" the comment rule would otherwise take.
+std::string unescapeHashes(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '#')
+            ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+using Args = std::vector<std::string>;
+
+bool parseTap(const Args& args, const std::string&, ScriptStep* step, std::string* why) {
+    step->kind = ScriptStep::Kind::Tap;
+    if (args.size() != 2) {
+        *why = "tap wants X Y";
+        return false;
+    }
+    return point(args[0], args[1], &step->x1, &step->y1, why);
+}
+
+bool parseDrag(const Args& args, const std::string&, ScriptStep* step, std::string* why) {
+    step->kind = ScriptStep::Kind::Drag;
+    if (args.size() != 5) {
+        *why = "drag wants X1 Y1 X2 Y2 DURATION";
+        return false;
+    }
+    if (!point(args[0], args[1], &step->x1, &step->y1, why) ||
+        !point(args[2], args[3], &step->x2, &step->y2, why))
+        return false;
+    if (!number(args[4], &step->duration) || step->duration <= 0) {
+        *why = "the drag's duration is not a positive number of seconds";
+        return false;
+    }
+    return true;
+}
+
+bool parseType(const Args&, const std::string& rest, ScriptStep* step, std::string* why) {
+    step->kind = ScriptStep::Kind::Type;
+    step->text = unescapeHashes(rest);
+    if (step->text.empty()) {
+        *why = "type wants a text";
+        return false;
+    }
+    return true;
+}
+
+bool parseScreenshot(const Args& args, const std::string&, ScriptStep* step, std::string* why) {
+    step->kind = ScriptStep::Kind::Screenshot;
+    if (args.size() != 1 || args[0].size() < 5 || args[0].substr(args[0].size() - 4) != ".png") {
+        *why = "screenshot wants one FILE.png";
+        return false;
+    }
+    step->text = args[0];
+    return true;
+}
+
+bool parseQuit(const Args& args, const std::string&, ScriptStep* step, std::string* why) {
+    step->kind = ScriptStep::Kind::Quit;
+    if (!args.empty()) {
+        *why = "quit takes nothing";
+        return false;
+    }
+    return true;
+}
+
+// The commands a line may give after "at SECONDS": each reads its words (and
+// the raw rest of the line) into the step.
+struct Command {
+    const char* name;
+    bool (*parse)(const Args& args, const std::string& rest, ScriptStep* step, std::string* why);
+    bool takesText = false; // its words are free text, "#" among them
+};
+constexpr Command kCommands[] = {
+    {"tap", parseTap},   {"drag", parseDrag}, {"type", parseType, true}, {"screenshot", parseScreenshot},
+    {"quit", parseQuit},
+};
+
+// False with *why for a bad line; a line of nothing but a comment or spaces
+// gives no step (*skip).
+bool parseLine(const std::string& line, ScriptStep* step, bool* skip, std::string* why) {
+    const LineWords cut = cutLine(line);
+    *skip = cut.words.empty();
+    if (*skip)
+        return true;
+    if (cut.words.size() < 3 || cut.words[0] != "at") {
         *why = "expected \"at SECONDS COMMAND ...\"";
         return false;
     }
-    if (!number(when, &step->at) || step->at < 0) {
+    if (!number(cut.words[1], &step->at) || step->at < 0) {
         *why = "the time is not a number of seconds";
         return false;
     }
-    std::vector<std::string> args;
-    for (std::string arg; in >> arg;)
-        args.push_back(arg);
-    if (command == "tap") {
-        step->kind = ScriptStep::Kind::Tap;
-        if (args.size() != 2) {
-            *why = "tap wants X Y";
-            return false;
-        }
-        return point(args[0], args[1], &step->x1, &step->y1, why);
+    const std::string& name = cut.words[2];
+    const Args args(cut.words.begin() + 3, cut.words.end());
+    for (const Command& command : kCommands) {
+        if (name != command.name)
+            continue;
+        // "240#" is a comment without its space, not a number nor a file name.
+        for (const std::string& arg : args)
+            if (!command.takesText && arg.find('#') != std::string::npos) {
+                *why = "a comment's \"#\" wants a space before it";
+                return false;
+            }
+        return command.parse(args, cut.rest, step, why);
     }
-    if (command == "drag") {
-        step->kind = ScriptStep::Kind::Drag;
-        if (args.size() != 5) {
-            *why = "drag wants X1 Y1 X2 Y2 DURATION";
-            return false;
-        }
-        if (!point(args[0], args[1], &step->x1, &step->y1, why) ||
-            !point(args[2], args[3], &step->x2, &step->y2, why))
-            return false;
-        if (!number(args[4], &step->duration) || step->duration <= 0) {
-            *why = "the drag's duration is not a positive number of seconds";
-            return false;
-        }
-        return true;
-    }
-    if (command == "type") {
-        step->kind = ScriptStep::Kind::Type;
-        const size_t start = line.find("type") + 4;
-        step->text = line.substr(std::min(line.size(), line.find_first_not_of(' ', start)));
-        if (step->text.empty()) {
-            *why = "type wants a text";
-            return false;
-        }
-        return true;
-    }
-    if (command == "screenshot") {
-        step->kind = ScriptStep::Kind::Screenshot;
-        if (args.size() != 1 || args[0].size() < 5 || args[0].substr(args[0].size() - 4) != ".png") {
-            *why = "screenshot wants one FILE.png";
-            return false;
-        }
-        step->text = args[0];
-        return true;
-    }
-    if (command == "quit") {
-        step->kind = ScriptStep::Kind::Quit;
-        if (!args.empty()) {
-            *why = "quit takes nothing";
-            return false;
-        }
-        return true;
-    }
-    *why = "unknown command \"" + command + "\"";
+    *why = "unknown command \"" + name + "\"";
     return false;
 }
 
@@ -120,16 +191,15 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>* steps, std::s
         ++number;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        const size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#')
-            continue;
         ScriptStep step;
+        bool skip = false;
         std::string why;
-        if (!parseLine(line.substr(first), &step, &why)) {
+        if (!parseLine(line, &step, &skip, &why)) {
             *error = "line " + std::to_string(number) + ": " + why;
             return false;
         }
-        parsed.push_back(step);
+        if (!skip)
+            parsed.push_back(step);
     }
     std::stable_sort(parsed.begin(), parsed.end(),
                      [](const ScriptStep& a, const ScriptStep& b) { return a.at < b.at; });

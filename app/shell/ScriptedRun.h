@@ -6,9 +6,12 @@
 //   at SECONDS screenshot FILE.png
 //   at SECONDS quit
 // with points in the game's 320 x 480 design space, origin top left, and
-// seconds from launch on the game's clock. Blank lines and lines starting with
-// "#" are skipped. The whole script is read before anything runs; the first
-// bad line is refused with its number.
+// seconds from launch on the game's clock. A "#" that starts a word starts a
+// comment to the end of the line, so "at 2 tap 160 240  # the cover" is a tap;
+// a type line's text is everything between "type" and the comment, spaces
+// inside kept, with "\#" for a "#" that follows a space. Blank lines and
+// comment lines are skipped. The whole script is read before anything runs;
+// the first bad line is refused with its number.
 #include <string>
 #include <vector>
 

@@ -12,7 +12,7 @@ import os
 from dataclasses import dataclass, field
 
 IMAGES = """
-10days_tap_bg.png                    panel       600x560      hand      -                              Daily login reward
+10days_tap_bg.png                    panel       600x340      -         -                              Daily login reward
 Alert_Bg_Small.png                   panel       540x460      -         -                              Other alert boxes
 AttackEffect_0_0.png                 effect      200x200      -         AttackEffect_0                 Elements and damage rules
 Attack_DetailLab.png                 panel       340x184      -         -                              Troop info pop-up
@@ -131,9 +131,9 @@ download_bar.png                     bar         500x30       -         startPag
 download_bar_bg.png                  bar         510x40       -         startPage                      Start screen and login
 dragon_attackDot.png                 particle    20x20       -         DragonPics DragonItems         Enemy markers and labels
 drangon_Hand.png                     arrow       80x100      -         DragonItems                    Dragged gem and combo display
-elenment_f_bg.png                    panel       200x280      -         -                              Element choice
-elenment_t_bg.png                    panel       200x280      -         -                              Element choice
-elenment_w_bg.png                    panel       200x280      -         -                              Element choice
+elenment_f_bg.png                    panel       560x600      -         -                              Element choice
+elenment_t_bg.png                    panel       560x600      -         -                              Element choice
+elenment_w_bg.png                    panel       560x600      -         -                              Element choice
 empty_card_bg.png                    cardframe   100x100      -         -                              Card pictures and sprite-frame lookup
 evolve_material_card_bg.png          panel       600x160      -         -                              Evolution page
 evolvesynthetize_cardinfo_bg.png     panel       600x190      evolve    -                              Evolution page
@@ -141,7 +141,7 @@ fingerItem_ProgressBar.png           bar         100x12       -         DragonIt
 fingerItem_ProgressBg.png            bar         104x16       -         DragonItems                    Dragged gem and combo display
 flash_text_complete.png              plate       90x44       done      HomePage                       Task series page
 flash_text_new.png                   plate       90x44       star      HomePage                       Task series page
-ft_bg.png                            panel       200x280      -         -                              Element choice
+ft_bg.png                            panel       560x270      -         -                              Element choice
 gameover_glassbroken.png             effect      640x960      skull     -                              Battle end
 get_icon.png                         icon        80x80       done      -                              Daily login reward
 gift_bg.png                          panel       560x140      gift      pfxbg                          Gift box
@@ -250,8 +250,8 @@ rare_high_graphic.png                effect      130x130      -         -       
 rare_low_graphic.png                 effect      130x130      -         -                              Card pictures and sprite-frame lookup
 rare_middle_effict.png               particle    160x160      -         -                              Card pictures and sprite-frame lookup
 rare_middle_graphic.png              effect      130x130      -         -                              Card pictures and sprite-frame lookup
-registered_nickname_bg.png           panel       560x200      -         -                              Player creation
-reward_img.png                       icon        200x200      gift      -                              Daily login reward
+registered_nickname_bg.png           panel       560x320      -         -                              Player creation
+reward_img.png                       panel       560x200      gift      -                              Daily login reward
 scene_darkness.jpg                   background  640x450      -         -                              Battle layer and turn flow
 side_bar.png                         bar         14x90       -         DragonItems                    Badges, markers and decorative sprites
 side_bar_bg.png                      bar         14x600      -         DragonItems                    Badges, markers and decorative sprites
@@ -282,7 +282,7 @@ text_friends_strangerpoint.png       plate       120x40       heart     pfxbg   
 text_gameover.png                    plate       480x120      skull     DragonPics                     Battle end
 text_taptostart.png                  plate       360x80       hand      startPage                      Start screen and login
 text_taptostart_bg.png               panel       640x120      hand      startPage                      Start screen and login
-tf_bg.png                            panel       200x280      -         -                              Element choice
+tf_bg.png                            panel       560x270      -         -                              Element choice
 time_tasklist_bg.png                 panel       280x130      -         HomePage                       Task series page
 treasure_chests__open_icon.png       icon        80x80       box       DragonItems                    Battle top bar
 treasure_chests_icon.png             icon        80x80       box       DragonItems                    Battle top bar
@@ -291,7 +291,7 @@ unknow_card_bg2.png                  cardframe   110x110      -         taskComp
 unknow_card_bg3.png                  cardframe   110x110      -         taskCompleted                  Reward cards sub-view
 unknow_card_bg4.png                  cardframe   110x110      -         taskCompleted                  Reward cards sub-view
 unknow_card_bg5.png                  cardframe   110x110      -         taskCompleted                  Reward cards sub-view
-wf_bg.png                            panel       200x280      -         -                              Element choice
+wf_bg.png                            panel       560x270      -         -                              Element choice
 """
 
 # The frames screens build their names for at run time.
@@ -334,6 +334,8 @@ def _generated_lines():
         add(f"T_ExpCharge{i}.png", "effect", "300x300", "-", "taskCompleted", "Experience and level-up sub-view")
     for kind in GIFT_KINDS:
         add(f"gift_{kind}.png", "icon", "100x100", "gift", "-", "Gift box")
+    # A gift kind the art was not made for.
+    add("gift_unknown.png", "icon", "100x100", "question", "-", "Daily login reward")
     for n in SCENES:
         add(f"scene_{n}.jpg", "background", "640x450", "-", "-", "Battle layer")
     add("drangon_Click copy.png", "arrow", "60x60", "hand", "-", "Battle tutorial")

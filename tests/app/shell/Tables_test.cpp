@@ -59,11 +59,12 @@ TEST(ScriptTest, GoodLinesBecomeStepsInTimeOrder) {
     std::vector<ScriptStep> steps;
     std::string error;
     ASSERT_TRUE(parseScript("# a run\n"
-                            "at 2 quit\n"
-                            "at 0.5 tap 160 300\n"
+                            "at 2 quit   # the end\n"
+                            "at 0.5 tap 160 300\t# the cover\n"
                             "\n"
-                            "at 1 drag 10 20 30 40 0.5\n"
-                            "at 1 type 你好 world\r\n"
+                            "   # an indented note\n"
+                            "at 1 drag 10 20 30 40 0.5 #\n"
+                            "at 1 type 你好 world  \\#1 a#b   # typed up to the comment\r\n"
                             "at 1.5 screenshot out.png\n",
                             &steps, &error))
         << error;
@@ -72,7 +73,7 @@ TEST(ScriptTest, GoodLinesBecomeStepsInTimeOrder) {
     EXPECT_EQ(steps[0].y1, 300);
     EXPECT_EQ(steps[1].kind, ScriptStep::Kind::Drag);
     EXPECT_EQ(steps[1].duration, 0.5);
-    EXPECT_EQ(steps[2].text, "你好 world") << "typing keeps its spaces, equal times keep their order";
+    EXPECT_EQ(steps[2].text, "你好 world  #1 a#b") << "typing keeps its spaces, equal times keep their order";
     EXPECT_EQ(steps[3].text, "out.png");
     EXPECT_EQ(steps[4].kind, ScriptStep::Kind::Quit);
 }
@@ -92,6 +93,13 @@ TEST(ScriptTest, TheFirstBadLineIsRefusedWithItsNumber) {
         {"\n# fine\nat 1 jump\n", "line 3: unknown command \"jump\""},
         {"at -1 quit\n", "line 1: the time is not a number of seconds"},
         {"at 1 quit now\n", "line 1: quit takes nothing"},
+        // Comments: without their "#", glued to a word, or all a line holds after its time.
+        {"at 1 tap 10 10 the login cover\n", "line 1: tap wants X Y"},
+        {"at 1 tap 10 10# the login cover\n", "line 1: a comment's \"#\" wants a space before it"},
+        {"at 1 screenshot a.png#b.png\n", "line 1: a comment's \"#\" wants a space before it"},
+        {"at 1 type   # nothing typed\n", "line 1: type wants a text"},
+        {"at 1 # tap 10 10\n", "line 1: expected \"at SECONDS COMMAND ...\""},
+        {"at 1 tap 10 10  # fine\nat 2 fly 1 1  # no such thing\n", "line 2: unknown command \"fly\""},
     };
     for (const Case& c : cases) {
         std::vector<ScriptStep> steps;
