@@ -156,7 +156,7 @@ void Tasklist::onHelperChosen(CCObject* task) {
         return;
     m_beginPending = true;
     HLProgressHUD::shared()->show();
-    CCLOGDEBUG("%s (%d)", "selectedFriendHelp", 322);
+    CCLOGDEBUG("task list: helper chosen, asking to begin the task");
     MissionManager::sharedManager()->beginTask(static_cast<MissionInfo*>(task), this);
 }
 
@@ -184,7 +184,7 @@ void Tasklist::onTaskBegun(MissionInfo* mission) {
 
 void Tasklist::onTaskBeginFailed(int code) {
     m_beginPending = false;
-    ccLog("task list: task/begin refused (%d)", code);
+    CCLOGWARN("task list: task/begin refused (%d)", code);
     HLProgressHUD::shared()->hide();
 }
 

@@ -191,7 +191,7 @@ void openUrl(const std::string& url) {
         return;
     }
     if (!hasWindow()) {
-        CCLOG("openUrl: %s (no window to open it from)", url.c_str());
+        CCLOGWARN("openUrl: %s (no window to open it from)", url.c_str());
         return;
     }
     if (SDL_OpenURL(url.c_str()) != 0)

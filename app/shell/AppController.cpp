@@ -118,7 +118,7 @@ void AppController::applicationWillEnterForeground() {
 }
 
 void AppController::applicationDidReceiveMemoryWarning() {
-    CCLOG("memory warning: the engine's caches are let go");
+    CCLOGWARN("memory warning: the engine's caches are let go");
     CCDirector::sharedDirector()->purgeCachedData();
     CCTextureCache::sharedTextureCache()->removeAllTextures();
     CCSpriteFrameCache::sharedSpriteFrameCache()->removeUnusedSpriteFrames();

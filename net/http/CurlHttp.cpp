@@ -173,10 +173,12 @@ std::string CurlHttp::request() {
         curlCode = CURLE_FAILED_INIT;
         m_replyKind = ReplyKind::DelegateCode;
         m_replyCode = -12;
-        CCMainThreadQueue::sharedQueue()->post([this] {
-            toMainThread();
-            threadClean(this);
-        });
+        CCMainThreadQueue::sharedQueue()->post(
+            [this] {
+                toMainThread();
+                threadClean(this);
+            },
+            [this] { endDropped(); });
     }
     return "";
 }
@@ -202,10 +204,12 @@ bool CurlHttp::cancel() {
         // main thread: the caller may hold the registry's lock, which the end
         // takes.
         if (TransferPool::shared().withdraw(this)) {
-            CCMainThreadQueue::sharedQueue()->post([this] {
-                endCancelled();
-                threadClean(this);
-            });
+            CCMainThreadQueue::sharedQueue()->post(
+                [this] {
+                    endCancelled();
+                    threadClean(this);
+                },
+                [this] { endDropped(); });
         } else {
             // A request queued at the gate leaves the queue now.
             globalLocker.wake(&cancelled);
@@ -289,22 +293,46 @@ void CurlHttp::markFinished() {
     }
 }
 
+void CurlHttp::endDropped() {
+    delegate = nullptr;
+    cancelled = true;
+    endCancelled();
+    threadClean(this);
+}
+
 void CurlHttp::handOver() {
     if (onMainThread()) {
         toMainThread();
         return;
     }
-    std::mutex mutex;
-    std::condition_variable handled;
-    bool done = false;
-    CCMainThreadQueue::sharedQueue()->post([&] {
-        toMainThread();
-        std::lock_guard<std::mutex> lock(mutex);
-        done = true;
-        handled.notify_one();
-    });
-    std::unique_lock<std::mutex> lock(mutex);
-    handled.wait(lock, [&] { return done; });
+    struct Waiting {
+        std::mutex mutex;
+        std::condition_variable handled;
+        bool done = false;
+        bool dropped = false;
+    };
+    auto waiting = std::make_shared<Waiting>();
+    auto finish = [waiting](bool dropped) {
+        std::lock_guard<std::mutex> lock(waiting->mutex);
+        waiting->done = true;
+        waiting->dropped = dropped;
+        waiting->handled.notify_one();
+    };
+    CCMainThreadQueue::sharedQueue()->post(
+        [this, finish] {
+            toMainThread();
+            finish(false);
+        },
+        [finish] { finish(true); });
+    std::unique_lock<std::mutex> lock(waiting->mutex);
+    waiting->handled.wait(lock, [&] { return waiting->done; });
+    if (!waiting->dropped)
+        return;
+    // The world was reset before the reply could be handled: whoever waited
+    // for it is gone, so nobody hears of it, and the gate place is given back.
+    delegate = nullptr;
+    cancelled = true;
+    endCancelled();
 }
 
 void CurlHttp::performTransfer() {

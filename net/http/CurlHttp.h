@@ -33,6 +33,9 @@
 // At most CurlHttp::globalLocker.getMax() (4) transfers run at once; a transfer
 // takes its place on the worker before it starts and gives it back on the main
 // thread once its reply has been handled (or at once when it was cancelled).
+// A reply still waiting for the main thread when the world resets (which
+// discards the main-thread queue) reaches nobody: its transfer ends as
+// cancelled and gives its place back.
 //
 // Size limits: a reply body held in memory may be at most GameConfig
 // "reply_limit_bytes" (default 4 MiB), a download into a file at most
@@ -194,6 +197,9 @@ private:
     bool acceptBodyBytes(size_t bytes);
     void handOver();
     void endCancelled();
+    // Main thread: the queue dropped this request's end (the world reset); it
+    // ends as cancelled and deletes itself.
+    void endDropped();
     // Sets finished and gives the gate place back, if one is held.
     void markFinished();
     void replyToDelegateOnly(int retCode);

@@ -108,28 +108,19 @@ bool GameHttpServer::start(int port) {
         reply.push_back("results", results);
         out.set_content(reply.write(), "application/json");
     });
-    m_port = port == 0 ? m_server->bind_to_any_port("127.0.0.1")
-                       : (m_server->bind_to_port("127.0.0.1", port) ? port : -1);
-    m_server->set_socket_options([](int) {}); // `listener` is a local
+    // The HTTP library listens with a queue of 5, which a burst of clients
+    // overflows (their connections wait a second for a retry). Listening again
+    // on the bound socket only widens the queue.
+    httplib::Server* server = m_server.get();
+    m_port = serverprogram::serveOnLoopback(*m_server, port, m_thread, [&listener, server] {
+        if (listener >= 0)
+            ::listen(listener, SOMAXCONN);
+        server->set_socket_options([](int) {}); // `listener` is a local
+    });
     if (m_port <= 0) {
         m_server.reset();
         m_port = -1;
         return false;
-    }
-    // The HTTP library listens with a queue of 5, which a burst of clients
-    // overflows (their connections wait a second for a retry). Listening again
-    // on the bound socket only widens the queue.
-    if (listener >= 0)
-        ::listen(listener, SOMAXCONN);
-    httplib::Server* server = m_server.get();
-    m_thread = std::thread([server] { server->listen_after_bind(); });
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!server->is_running()) {
-        if (std::chrono::steady_clock::now() > limit) {
-            stop();
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }
@@ -137,9 +128,7 @@ bool GameHttpServer::start(int port) {
 void GameHttpServer::stop() {
     if (!m_server)
         return;
-    m_server->stop();
-    if (m_thread.joinable())
-        m_thread.join();
+    serverprogram::stopServing(*m_server, m_thread);
     m_server.reset();
     m_port = -1;
 }

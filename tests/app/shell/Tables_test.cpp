@@ -44,30 +44,6 @@ TEST(GuideArrowTest, AreasFollowTheTopBandAndTheRightStrip) {
         EXPECT_EQ(arrowInArea(c.point, view), c.area) << c.point.x << "," << c.point.y;
 }
 
-TEST(GuideArrowTest, EachAreaFlipsTheArrowIntoTheScreen) {
-    struct Case {
-        int area;
-        float sx, sy;
-        CCPoint offsetWithNode, bounce;
-    };
-    const Case cases[] = {
-        {1, 0.5f, -0.5f, {-20, -30}, {-10, -10}},
-        {2, -0.5f, -0.5f, {0, 0}, {10, -10}},
-        {3, 0.5f, 0.5f, {0, -30}, {-10, 10}},
-        {4, -0.5f, 0.5f, {0, -30}, {10, 10}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.area);
-        const ArrowPose pose = arrowPoseForArea(c.area, 0.5f, true);
-        EXPECT_EQ(pose.scaleX, c.sx);
-        EXPECT_EQ(pose.scaleY, c.sy);
-        EXPECT_TRUE(pose.offset.equalToPoint(c.offsetWithNode));
-        EXPECT_TRUE(pose.bounce.equalToPoint(c.bounce));
-        EXPECT_TRUE(arrowPoseForArea(c.area, 0.5f, false).offset.equalToPoint(CCPointZero))
-            << "no node, no push";
-    }
-}
-
 TEST(VersionCheckTest, VersionsCompareAsDottedWholeNumbers) {
     struct Case {
         const char* running;

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "net/com/RequestClasses.h"
+#include "engine/support/CCWorldReset.h"
 #include "net/session/TelCom.h"
 #include "tests/net/support/NetTestSupport.h"
 
@@ -350,6 +351,36 @@ TEST_F(CurlHttpGateTest, CancelledQueuedRequestLeavesTheQueueAtOnceAndTellsNobod
     EXPECT_EQ(server.records().size(), 4u);
     EXPECT_EQ(CurlHttp::globalLocker.getCount(), 0);
     EXPECT_LE(TransferPool::shared().workers(), CurlHttp::globalLocker.getMax());
+}
+
+// The game ends (the world resets) while four replies wait for the main
+// thread: their workers must end and give their places back, or every later
+// transfer of the process waits behind them. The screens that sent them are
+// gone first, so a reply that still reached one would touch a freed object.
+TEST_F(CurlHttpGateTest, RepliesWaitingForTheMainThreadAtAWorldResetEndAndFreeTheirPlaces) {
+    std::vector<std::unique_ptr<RecordingDelegate>> screens;
+    for (int i = 0; i < 4; ++i) {
+        screens.push_back(std::make_unique<RecordingDelegate>());
+        sendTaskAll(screens.back().get(), i);
+    }
+    // Nobody drains: each worker stops at its hand-over.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (CCMainThreadQueue::sharedQueue()->size() < 4 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(CCMainThreadQueue::sharedQueue()->size(), 4);
+    EXPECT_EQ(CurlHttp::globalLocker.getCount(), 4);
+
+    screens.clear();
+    ccResetWorld();
+    ASSERT_TRUE(waitForRequestsToEnd());
+    EXPECT_EQ(CurlHttp::globalLocker.getCount(), 0);
+    EXPECT_EQ(TelCom::shared()->getRequestCount(), 0u);
+
+    useHost(server.host()); // the reset forgot the test's settings
+    sendTaskAll(&owner, 5);
+    ASSERT_TRUE(runMainLoopUntil([&] { return owner.replyCount() == 1; }));
+    EXPECT_EQ(owner.log().events(), std::vector<std::string>{"delegate reply 5 0"});
+    ASSERT_TRUE(waitForRequestsToEnd());
 }
 
 } // namespace
