@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "common/header/Userinfo.h"
 #include "common/popups/HLModelView.h"
 #include "common/popups/HLModelViewDisplayManager.h"
 #include "engine/menus/CCMenuItem.h"
+#include "net/resources/LocalizedStrings.h"
 #include "tests/cards/CardsFixture.h"
 
 namespace shopscreen {
@@ -57,6 +59,12 @@ protected:
         ASSERT_GT(view->getItems()->count(), 0u);
         static_cast<CCMenuItem*>(view->getItems()->objectAtIndex(0))->activate();
         advance(0.5);
+    }
+    // The header's tip shown again from its start, a fixed time ago: its
+    // marquee's place in a frame does not depend on how long a reply took.
+    void replayTip(const char* key) {
+        showHeaderTip(getLocalizedString(key).c_str(), 0);
+        advance(1.0);
     }
     // The visible menu item labelled text (a button of a popup row).
     CCNode* button(const std::string& text) {

@@ -51,6 +51,7 @@ TEST_F(ShopPagesGLTest, TheShopTabShowsTheStaminaRowAboveTheStorageRow) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(textsOf(rows[0]), std::vector<std::string>{"恢复体力"});
     EXPECT_EQ(textsOf(rows[1]), std::vector<std::string>{"扩大幻兽仓库"});
+    replayTip("补充Gems、恢复体力、扩大幻兽仓库的快捷途径。");
     EXPECT_TRUE(expectFrame("screens/store"));
 }
 
@@ -171,6 +172,7 @@ TEST_F(ShopPagesGLTest, ExpandingShowsTheServersNewMaximumInPlaceOfTheOffer) {
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getKind(), BuyOtherItem::kStorageExpanded);
     EXPECT_EQ(textsOf(popup), (std::vector<std::string>{"OK", "扩大仓库成功", "当前容量上限:", "65个"}));
+    replayTip("每使用1个Gems仓库容量上限就往上扩大5个。");
     EXPECT_TRUE(expectFrame("screens/offer_storage_expanded"));
     tap(findLabel("OK"));
     EXPECT_TRUE(settleMenus());
