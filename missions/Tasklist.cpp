@@ -147,7 +147,7 @@ void Tasklist::onHelperChosen(CCObject* task) {
         return;
     m_beginPending = true;
     HLProgressHUD::shared()->show();
-    ccLog("%s (%d)", "selectedFriendHelp", 322);
+    CCLOGDEBUG("%s (%d)", "selectedFriendHelp", 322);
     MissionManager::sharedManager()->beginTask(static_cast<MissionInfo*>(task), this);
 }
 

@@ -18,7 +18,9 @@ namespace {
 void enterGame() {
     preloadHomeResources();
     CCScene* first = GameScene::startScene();
-    CCDirector::sharedDirector()->replaceScene(
+    // The start-up screens pushed on the way in (player creation, the daily
+    // reward) go with the start screen: nothing of them stays beneath the game.
+    CCDirector::sharedDirector()->replaceSceneStack(
         CCTransitionFade::transitionWithDuration(0.8f, first, ccc3(0, 0, 0)));
     CCTextureCache::purgeSharedTextureCache();
 }

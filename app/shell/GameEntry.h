@@ -3,8 +3,9 @@
 // registry's seams by the start screen:
 //  - entering (TelCom::enterGame, after the task list): the home page's
 //    resources are preloaded, then the running scene fades (0.8 s) into the
-//    game's first scene and the texture cache is let go (pictures in use stay
-//    with their sprites and frames);
+//    game's first scene, which replaces the whole scene stack (the start-up
+//    screens beneath go too), and the texture cache is let go (pictures in
+//    use stay with their sprites and frames);
 //  - leaving for the start screen as after a logout (restartAtStartScreen):
 //    the game scene is left, the start screen comes back forgetting the saved
 //    player id, and the tutorial starts over.

@@ -1,8 +1,10 @@
 #include "app/shell/StartRoutes.h"
 
-#include "app/shell/RouteStandInLayer.h"
 #include "engine/support/CCPointExtension.h"
 #include "engine/support/CCWorldReset.h"
+#include "screens/CreatePlayerInfoScene.h"
+#include "screens/RaceSelecterLayer.h"
+#include "screens/TodayAwardLayer.h"
 
 namespace {
 
@@ -28,19 +30,19 @@ Factories& factories() {
 CCScene* createPlayerScene() {
     if (factories().createPlayer)
         return factories().createPlayer();
-    return RouteStandInLayer::scene("创建角色");
+    return CreatePlayerInfoScene::scene();
 }
 
 CCScene* elementChoiceScene(int mode) {
     if (factories().elementChoice)
         return factories().elementChoice(mode);
-    return RouteStandInLayer::scene("选择属性");
+    return RaceSelecterLayer::scene();
 }
 
 CCScene* dailyRewardScene(const JSONNode& loginGift) {
     if (factories().dailyReward)
         return factories().dailyReward(loginGift);
-    return RouteStandInLayer::scene("每日登录奖励");
+    return TodayAwardLayer::scene(loginGift);
 }
 
 void setCreatePlayerSceneFactory(std::function<CCScene*()> factory) {

@@ -139,7 +139,7 @@ void DPlayerTroopManager::recordSkill(const char* key) {
     if (!m_master)
         return;
     const bool inserted = m_master->skillAttack.emplace(key, m_master->getTotalRound()).second;
-    ccLog(inserted ? "插入成功" : "插入失败");
+    CCLOGDEBUG(inserted ? "插入成功" : "插入失败");
 }
 
 void DPlayerTroopManager::setHP(int value) {

@@ -295,6 +295,25 @@ void CCDirector::replaceScene(CCScene* scene) {
     m_pNextScene = scene;
 }
 
+void CCDirector::replaceSceneStack(CCScene* scene) {
+    if (!scene) {
+        CCLOGERROR("CCDirector::replaceSceneStack: no scene given");
+        return;
+    }
+    if (m_pobScenesStack->count() == 0) {
+        CCLOGERROR("CCDirector::replaceSceneStack: no scene to replace; use runWithScene");
+        return;
+    }
+    // The covered scenes were exited when they were covered; only their
+    // cleanup is left.
+    while (m_pobScenesStack->count() > 1) {
+        CCScene* below = m_pobScenesStack->getObjectAtIndex(0);
+        below->cleanup();
+        m_pobScenesStack->removeObjectAtIndex(0);
+    }
+    replaceScene(scene);
+}
+
 void CCDirector::popScene() {
     if (!m_pRunningScene || m_pobScenesStack->count() == 0) {
         CCLOGERROR("CCDirector::popScene: no scene to pop");

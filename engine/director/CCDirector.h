@@ -135,6 +135,10 @@ public:
     // Replaces the top of the stack; the old scene is exited and cleaned up at
     // the switch. The stack must not be empty.
     void replaceScene(CCScene* scene);
+    // Replaces the whole stack with the scene: the scenes beneath the top are
+    // cleaned up and let go at once, the top is replaced as by replaceScene.
+    // For leaving a chain of pushed screens for good.
+    void replaceSceneStack(CCScene* scene);
     // Drops the top; with the stack empty the director ends at the next frame.
     void popScene();
     // Ends the director at the next main-loop call.

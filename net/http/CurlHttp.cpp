@@ -45,6 +45,16 @@ JSONNode codeReply(int code) {
 }
 
 constexpr size_t kDefaultReplyLimit = 4u * 1024u * 1024u;
+// A parsed reply from this much text up is freed on a worker: tens of
+// thousands of nodes would hold the main thread for several frames.
+constexpr size_t kReleaseOnWorkerBytes = 256u * 1024u;
+
+// Lets go of the main thread's handle of a reply on a transfer worker. What a
+// receiver kept of it stays alive (the counts are shared between threads);
+// only a tree nobody holds is freed there. Freed here when no worker is had.
+void releaseOnWorker(JSONNode&& reply) {
+    TransferPool::shared().submit(nullptr, [tree = std::move(reply)]() mutable { tree = JSONNode(); });
+}
 constexpr size_t kDefaultDownloadLimit = 32u * 1024u * 1024u;
 
 size_t configuredLimit(const char* key, size_t fallback) {
@@ -491,6 +501,7 @@ void CurlHttp::buildReply() {
         m_replyCode = -8;
     } else {
         const std::string text = decodeBody(responseBody);
+        m_replyTextBytes = text.size();
         if (!text.empty())
             m_reply = parseReply(text);
         if (m_reply) {
@@ -530,6 +541,12 @@ void CurlHttp::dealWithData() {
     // never touches its handles again.
     JSONNode reply = m_replyKind == ReplyKind::Document && m_reply ? *m_reply : codeReply(m_replyCode);
     m_reply.reset();
+    tellReceivers(reply);
+    if (m_replyTextBytes >= kReleaseOnWorkerBytes)
+        releaseOnWorker(std::move(reply));
+}
+
+void CurlHttp::tellReceivers(JSONNode& reply) {
     if (cancelled)
         return;
     if (CurlSharedDelegate* r = registry.load())

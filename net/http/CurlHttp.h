@@ -11,7 +11,8 @@
 // (TransferPool, as many as the gate has places, at normal priority) and
 // request() returns at once. The worker also decodes and parses the reply; only
 // the parsed document is handed to the main thread through CCMainThreadQueue,
-// where the registry and then the delegate are told. Without a delegate the
+// where the registry and then the delegate are told. A large document is let
+// go of on a worker afterwards, so what no receiver kept is freed there. Without a delegate the
 // whole request runs on the calling thread and request() returns the raw reply
 // body.
 //
@@ -171,6 +172,7 @@ protected:
     void toMainThread();
     void dealWithFile();
     void dealWithData();
+    void tellReceivers(JSONNode& reply);
     void toData(CurlSharedDelegate* receiver, int tag, JSONNode& root);
     void statError(CurlSharedDelegate* registry, JSONNode& root);
 
@@ -210,5 +212,6 @@ private:
     bool m_bodyCut = false; // the body passed its limit
     ReplyKind m_replyKind = ReplyKind::None;
     int m_replyCode = 0;             // the client code of a code reply
+    size_t m_replyTextBytes = 0;     // the decoded reply's length
     std::optional<JSONNode> m_reply; // the parsed document, until handed over
 };

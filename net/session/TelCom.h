@@ -93,6 +93,7 @@ public:
     void setEnterGameHandler(std::function<void()> handler);
     // The device clock in seconds since the epoch (tests step it).
     void setDeviceClock(std::function<long long()> clock);
+    long long getDeviceTime() const { return deviceNow(); }
 
     // The running requests (for tests and diagnostics).
     size_t getRequestCount();

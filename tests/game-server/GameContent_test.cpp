@@ -45,6 +45,8 @@ TEST(GameContentTest, BrokenContentNamesTheFileAndEntry) {
         {"cards.json", R"("card_id": 2, )", R"("card_id": 1, )", "cards.json: card 1: card_id appears twice"},
         {"missions.json", R"("card_id": )", R"("card_id": 4242, "x": )",
          "missions.json: task 100, round 0, enemy 0: card 4242"},
+        {"missions.json", R"("card_id": 5,)", R"("card_id": 5, "boss": true,)",
+         "missions.json: task 100, round 0: its enemies stand 768 units wide side by side"},
         {"missions.json", R"("codenum": 10002)", R"("codenum": 20002)",
          "missions.json: task 20002: code lies outside"},
         {"gacha.json", R"("minRarity": 3)", R"("minRarity": "three")",

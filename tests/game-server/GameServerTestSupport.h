@@ -70,10 +70,14 @@ protected:
                  const std::string& uuid = "p1") {
         return world->answer(uuid, name, parse(params));
     }
-    // A player who has a nickname and an element (fire), as after creation.
+    // A player who has a nickname ("测试者", then the uuid for any other
+    // player: nicknames are one player's each) and an element (fire), as after
+    // creation.
     void createPlayer(const std::string& uuid = "p1") {
         ASSERT_EQ(act("user/login", "null", uuid).retCode, 0);
-        ASSERT_EQ(act("user/setNick", R"({"nick":"测试者"})", uuid).retData.find("status").asInt(), 0);
+        const std::string nick = uuid == "p1" ? "测试者" : uuid;
+        ASSERT_EQ(act("user/setNick", R"({"nick":")" + nick + R"("})", uuid).retData.find("status").asInt(),
+                  0);
         ASSERT_EQ(act("user/setClass", R"({"class":1})", uuid).retData.find("status").asInt(), 0);
     }
     JSONNode user(const std::string& uuid = "p1") {

@@ -26,6 +26,71 @@ TEST_F(GameWorldRulesTest, NewPlayerIsSentToCreationThenGetsTheStartingCardsInTh
     EXPECT_EQ(act("user/setClass", R"({"class":2})").retData.find("status").asInt(), -2);
 }
 
+TEST_F(GameWorldRulesTest, EachElementBringsATeamOfItsOwnCardsWithTheLeaderFirstAndOnlyOnce) {
+    for (int element : {1, 2, 3}) {
+        SCOPED_TRACE(element);
+        const std::string uuid = "e" + std::to_string(element);
+        ASSERT_EQ(act("user/login", "null", uuid).retCode, 0);
+        const std::string params = R"({"class":)" + std::to_string(element) + "}";
+        const ActReply chosen = act("user/setClass", params, uuid);
+        ASSERT_EQ(chosen.retData.find("status").asInt(), 0);
+        const std::vector<int>& starters = shippedContent().login.starterCards.at(element);
+        ASSERT_FALSE(starters.empty());
+        const JSONNode cards = chosen.retData.find("userCards");
+        size_t team = 0;
+        for (size_t i = 0; i < cards.size(); ++i) {
+            const JSONNode card = cards.at(i);
+            if (!card.has("teamIdx"))
+                continue; // the new player's other cards
+            ++team;
+            const int slot = static_cast<int>(card.find("teamIdx").asInt());
+            ASSERT_LT(static_cast<size_t>(slot), starters.size());
+            EXPECT_EQ(card.find("card_id").asInt(), starters.at(slot)) << "slot " << slot;
+            EXPECT_EQ(card.find("cardData").find("attrNo").asInt(), element) << "a card of the element";
+        }
+        EXPECT_EQ(team, starters.size());
+        EXPECT_EQ(chosen.retData.find("userData").find("userInfo_Class").asInt(), element);
+        EXPECT_EQ(chosen.retData.find("userData").find("userInfo_Team").size(), starters.size());
+
+        // A second choice is refused, with the cards the first one brought.
+        const ActReply again = act("user/setClass", R"({"class":3})", uuid);
+        EXPECT_EQ(again.retData.find("status").asInt(), -2);
+        EXPECT_EQ(again.retData.find("userCards").size(), cards.size());
+        EXPECT_EQ(again.retData.find("userData").find("userInfo_Class").asInt(), element);
+    }
+}
+
+TEST_F(GameWorldRulesTest, ANicknameIsKeptAndNoOtherPlayerMayTakeIt) {
+    ASSERT_EQ(act("user/login", "null", "p1").retCode, 0);
+    ASSERT_EQ(act("user/login", "null", "p2").retCode, 0);
+    ASSERT_EQ(act("user/setNick", R"({"nick":"小明"})", "p1").retData.find("status").asInt(), 0);
+    EXPECT_EQ(user("p1").find("userInfo_Nick").asString(), "小明");
+    EXPECT_EQ(act("user/setNick", R"({"nick":"小明"})", "p2").retData.find("status").asInt(), -2);
+    EXPECT_EQ(user("p2").find("userInfo_Nick").asString(), "");
+    EXPECT_EQ(act("user/setNick", R"({"nick":"小明"})", "p1").retData.find("status").asInt(), 0)
+        << "one's own nickname again";
+    EXPECT_EQ(act("user/setNick", R"({})", "p2").retData.find("status").asInt(), -5) << "none given";
+}
+
+TEST_F(GameWorldRulesTest, TheLoginRewardIsDueOnceADayAndRunsInRoundsOfItsDays) {
+    const long long days = static_cast<long long>(shippedContent().login.loginGiftDays.size());
+    ASSERT_GT(days, 0);
+    for (long long day = 1; day <= 2 * days + 1; ++day) {
+        SCOPED_TRACE(day);
+        const JSONNode first = act("user/login").retData.find("loginGift");
+        EXPECT_EQ(first.find("hasGift").asInt(), 1);
+        EXPECT_EQ(first.find("loginGift_count").asInt(), (day - 1) % days + 1);
+        EXPECT_EQ(first.find("loginGift_round").asInt(), (day - 1) / days + 1);
+        EXPECT_EQ(first.find("giftData").find("giftData").size(), static_cast<size_t>(days));
+        EXPECT_LT(first.find("giftData").find("beginTime").asInt(),
+                  first.find("giftData").find("endTime").asInt());
+        const JSONNode again = act("user/login").retData.find("loginGift");
+        EXPECT_EQ(again.find("hasGift").asInt(), 0) << "the second login of the day";
+        EXPECT_EQ(again.find("loginGift_count").asInt(), first.find("loginGift_count").asInt());
+        clock += 86400;
+    }
+}
+
 TEST_F(GameWorldRulesTest, TutorialWinStoresRewardsAndLevelsUp) {
     createPlayer();
     const JSONNode before = user();

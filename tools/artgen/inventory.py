@@ -12,11 +12,11 @@ import os
 from dataclasses import dataclass, field
 
 IMAGES = """
-10days_tap_bg.png                    panel       600x560      hand      -                              Daily login reward
+10days_tap_bg.png                    panel       600x340      -         -                              Daily login reward
 Alert_Bg_Small.png                   panel       540x460      -         -                              Other alert boxes
 AttackEffect_0_0.png                 effect      200x200      -         AttackEffect_0                 Elements and damage rules
 Attack_DetailLab.png                 panel       340x184      -         -                              Troop info pop-up
-Attack_ElementsCommunity.png         effect      300x300      -         DragonPics DragonItems         Battle layer and turn flow
+Attack_ElementsCommunity.png         effect      104x104      -         DragonPics DragonItems         Battle layer and turn flow
 Attack_ElementsDown.png              arrow       36x36       -         DragonPics DragonItems         Enemy unit
 Attack_ElementsUp.png                arrow       36x36       -         DragonPics DragonItems         Enemy unit
 Boss_Text.png                        plate       176x64       skull     DragonPics DragonItems         Wave and boss banners
@@ -131,9 +131,9 @@ download_bar.png                     bar         500x30       -         startPag
 download_bar_bg.png                  bar         510x40       -         startPage                      Start screen and login
 dragon_attackDot.png                 particle    20x20       -         DragonPics DragonItems         Enemy markers and labels
 drangon_Hand.png                     arrow       80x100      -         DragonItems                    Dragged gem and combo display
-elenment_f_bg.png                    panel       200x280      -         -                              Element choice
-elenment_t_bg.png                    panel       200x280      -         -                              Element choice
-elenment_w_bg.png                    panel       200x280      -         -                              Element choice
+elenment_f_bg.png                    panel       560x600      -         -                              Element choice
+elenment_t_bg.png                    panel       560x600      -         -                              Element choice
+elenment_w_bg.png                    panel       560x600      -         -                              Element choice
 empty_card_bg.png                    cardframe   100x100      -         -                              Card pictures and sprite-frame lookup
 evolve_material_card_bg.png          panel       600x160      -         -                              Evolution page
 evolvesynthetize_cardinfo_bg.png     panel       600x190      evolve    -                              Evolution page
@@ -141,7 +141,7 @@ fingerItem_ProgressBar.png           bar         100x12       -         DragonIt
 fingerItem_ProgressBg.png            bar         104x16       -         DragonItems                    Dragged gem and combo display
 flash_text_complete.png              plate       90x44       done      HomePage                       Task series page
 flash_text_new.png                   plate       90x44       star      HomePage                       Task series page
-ft_bg.png                            panel       200x280      -         -                              Element choice
+ft_bg.png                            panel       560x270      -         -                              Element choice
 gameover_glassbroken.png             effect      640x960      skull     -                              Battle end
 get_icon.png                         icon        80x80       done      -                              Daily login reward
 gift_bg.png                          panel       560x140      gift      pfxbg                          Gift box
@@ -250,8 +250,8 @@ rare_high_graphic.png                effect      130x130      -         -       
 rare_low_graphic.png                 effect      130x130      -         -                              Card pictures and sprite-frame lookup
 rare_middle_effict.png               particle    160x160      -         -                              Card pictures and sprite-frame lookup
 rare_middle_graphic.png              effect      130x130      -         -                              Card pictures and sprite-frame lookup
-registered_nickname_bg.png           panel       560x200      -         -                              Player creation
-reward_img.png                       icon        200x200      gift      -                              Daily login reward
+registered_nickname_bg.png           panel       560x320      -         -                              Player creation
+reward_img.png                       panel       560x200      gift      -                              Daily login reward
 scene_darkness.jpg                   background  640x450      -         -                              Battle layer and turn flow
 side_bar.png                         bar         14x90       -         DragonItems                    Badges, markers and decorative sprites
 side_bar_bg.png                      bar         14x600      -         DragonItems                    Badges, markers and decorative sprites
@@ -282,7 +282,7 @@ text_friends_strangerpoint.png       plate       120x40       heart     pfxbg   
 text_gameover.png                    plate       480x120      skull     DragonPics                     Battle end
 text_taptostart.png                  plate       360x80       hand      startPage                      Start screen and login
 text_taptostart_bg.png               panel       640x120      hand      startPage                      Start screen and login
-tf_bg.png                            panel       200x280      -         -                              Element choice
+tf_bg.png                            panel       560x270      -         -                              Element choice
 time_tasklist_bg.png                 panel       280x130      -         HomePage                       Task series page
 treasure_chests__open_icon.png       icon        80x80       box       DragonItems                    Battle top bar
 treasure_chests_icon.png             icon        80x80       box       DragonItems                    Battle top bar
@@ -291,7 +291,7 @@ unknow_card_bg2.png                  cardframe   110x110      -         taskComp
 unknow_card_bg3.png                  cardframe   110x110      -         taskCompleted                  Reward cards sub-view
 unknow_card_bg4.png                  cardframe   110x110      -         taskCompleted                  Reward cards sub-view
 unknow_card_bg5.png                  cardframe   110x110      -         taskCompleted                  Reward cards sub-view
-wf_bg.png                            panel       200x280      -         -                              Element choice
+wf_bg.png                            panel       560x270      -         -                              Element choice
 """
 
 # The frames screens build their names for at run time.
@@ -301,6 +301,16 @@ ATTACK_EFFECT_FRAMES = [7, 7, 8, 9, 9, 1]
 GIFT_KINDS = ["gold", "coin", "gem", "pt", "diamond", "stone", "friendPoint", "stamina", "power", "exp"]
 SCENES = range(1, 13)
 ENEMY_BAR_WIDTH = {0: 98, 2: 160, 3: 210, 4: 310, 10: 600}
+# An enemy picture "2_<n>.png" is as wide as the figures of its card's size
+# class (five of class 1 fill the screen's 640 units; the battle lines them up
+# side by side and draws them as they are) and as tall as the enemy markers
+# expect, which hang from the picture's top.
+ENEMY_WIDTH = {0: 98, 2: 160, 3: 210, 4: 310, 10: 640}
+ENEMY_HEIGHT = {10: 420}
+
+
+def enemy_picture_size(card_size):
+    return ENEMY_WIDTH.get(card_size, 128), ENEMY_HEIGHT.get(card_size, 256)
 
 
 def _generated_lines():
@@ -334,6 +344,8 @@ def _generated_lines():
         add(f"T_ExpCharge{i}.png", "effect", "300x300", "-", "taskCompleted", "Experience and level-up sub-view")
     for kind in GIFT_KINDS:
         add(f"gift_{kind}.png", "icon", "100x100", "gift", "-", "Gift box")
+    # A gift kind the art was not made for.
+    add("gift_unknown.png", "icon", "100x100", "question", "-", "Daily login reward")
     for n in SCENES:
         add(f"scene_{n}.jpg", "background", "640x450", "-", "-", "Battle layer")
     add("drangon_Click copy.png", "arrow", "60x60", "hand", "-", "Battle tutorial")
@@ -440,6 +452,7 @@ class Card:
     rarity: int
     base: int                              # the first card of its evolution line
     stage: int = 0                         # evolutions above the base
+    size: int = 1                          # "cardSize": the size class of its battle figure
     names: list = field(default_factory=list)
 
 
@@ -466,10 +479,12 @@ def load_cards(path):
             if picture < 0:
                 continue
             records.append({"id": card_id, "picture": picture, "attr": _int(entry.get("attrNo"), 5),
-                            "rarity": _int(entry.get("rarityNo"), 1), "from": _int(entry.get("evolvesFrom"), -1)})
+                            "rarity": _int(entry.get("rarityNo"), 1), "from": _int(entry.get("evolvesFrom"), -1),
+                            "size": _int(entry.get("cardSize"), 1)})
     else:
         for n in FALLBACK_PICTURES:
-            records.append({"id": n, "picture": n, "attr": (n - 1) % 5 + 1, "rarity": 1 + (n * 7) % 6, "from": -1})
+            records.append({"id": n, "picture": n, "attr": (n - 1) % 5 + 1, "rarity": 1 + (n * 7) % 6, "from": -1,
+                            "size": 1})
     by_id = {r["id"]: r for r in records}
     cards = {}
     for r in records:
@@ -481,7 +496,7 @@ def load_cards(path):
         if r["picture"] in cards:
             continue
         cards[r["picture"]] = Card(r["id"], r["picture"], ATTR_ELEMENT.get(r["attr"], "dark"), max(1, r["rarity"]),
-                                   base["picture"], stage)
+                                   base["picture"], stage, size=r["size"])
     for card in cards.values():
         n = card.picture
         if n <= CARD_PICTURE_LIMIT:

@@ -273,6 +273,55 @@ def paint_panel(cr, w, h, img, rng):
         S.panel(cr, 0, 0, full_w, h, r=h * 0.2, fill=fill, border=S.GOLD if timed or "loading" in name else S.RARITY_METAL["silver"])
         cr.restore()
         return
+    if element and (name in ("ft_bg.png", "wf_bg.png", "tf_bg.png") or name.startswith("elenment_")):
+        paint_element_choice(cr, w, h, element, rng)
+        return
+    if name == "registered_nickname_bg.png":
+        # Parchment with the nickname box: the screen's field lies over the
+        # slot (design units 16 to 546 across, 121 to 169 down).
+        # The typed text is dark: the slot is light.
+        S.panel(cr, 0, 0, w, h, fill=(S.PANEL, S.PANEL_DEEP))
+        u = w / 560.0
+        S.rounded_rect(cr, 16 * u, 121 * u, 530 * u, 48 * u, 10 * u)
+        cr.set_source(S.vertical_gradient(121 * u, 169 * u, [(0, S.hex_rgb("#eef4ff")), (1, (1, 1, 1))]))
+        cr.fill_preserve()
+        cr.set_source_rgb(*S.RARITY_METAL["silver"][0])
+        cr.set_line_width(3 * u)
+        cr.stroke()
+        return
+    if name == "10days_tap_bg.png":
+        # The day grid's panel: its texts sit 8 units inside the top and 7 above
+        # the bottom edge, so the rim is thin and the body dark all the way out;
+        # gold lines set the text bands off from the grid.
+        u = w / 600.0
+        x, y, iw, ih = S.panel(cr, 0, 0, w, h, r=18 * u, fill=(S.NAVY_LIGHT, S.NAVY), border=S.GOLD,
+                               border_width=4 * u, pad=1 * u, inner=False)
+        for band in (38 * u, h - 36 * u):
+            cr.rectangle(x + 14 * u, band, iw - 28 * u, 2 * u)
+            cr.set_source_rgba(*S.GOLD[1], 0.7)
+            cr.fill()
+        cr.save()
+        S.rounded_rect(cr, x, y, iw, ih, 14 * u)
+        cr.clip()
+        S.sparkles(cr, w, h, rng, int(w * h / 6000) + 3, S.GOLD[1], 0.18, min(w, h) / 200.0)
+        cr.restore()
+        return
+    if name == "reward_img.png":
+        # The round's reward: a ribbon with three gift medallions.
+        cr.rectangle(0, h * 0.32, w, h * 0.36)
+        cr.set_source(S.vertical_gradient(h * 0.32, h * 0.68, [(0, S.GOLD[1]), (0.5, S.GOLD[0]), (1, S.GOLD[2])]))
+        cr.fill()
+        for i, (sym, colour) in enumerate((("coin", S.hex_rgb("#ffcb3a")), ("gift", (1, 1, 1)), ("gem", S.hex_rgb("#49c7ff")))):
+            cx = w * (0.2 + 0.3 * i)
+            r = h * (0.46 if i == 1 else 0.36)
+            cr.arc(cx, h / 2, r, 0, 2 * math.pi)
+            cr.set_source(S.radial(cx - r * 0.3, h / 2 - r * 0.3, r * 1.4, [(0, S.NAVY_LIGHT), (1, S.NAVY)]))
+            cr.fill_preserve()
+            cr.set_source_rgb(*S.GOLD[1])
+            cr.set_line_width(max(2, r * 0.1))
+            cr.stroke()
+            symbol(cr, sym, cx, h / 2, r * 0.6, colour)
+        return
     if element:
         base, light, dark = S.ELEMENTS[element]
         fill = (S.mix(base, light, 0.2), S.mix(base, dark, 0.45))
@@ -306,13 +355,27 @@ def paint_panel(cr, w, h, img, rng):
         S.sparkles(cr, w, h, rng, int(w * h / 5000) + 3, S.GOLD[1], 0.18, min(w, h) / 200.0)
         cr.restore()
         return
+    if name == "attackselect_bg.png":
+        # The helper team panel: its screen writes the leader skills 26 units in
+        # from either side and lines six cards up from edge to edge, so the rim
+        # is thin and the corners small.
+        u = w / img.width
+        x, y, iw, ih = S.panel(cr, 0, 0, w, h, r=24 * u, fill=(S.NAVY_LIGHT, S.NAVY), border=S.GOLD,
+                               border_width=8 * u, pad=4 * u, inner_at=1.3)
+        cr.save()
+        S.rounded_rect(cr, x, y, iw, ih, 16 * u)
+        cr.clip()
+        S.sparkles(cr, w, h, rng, int(w * h / 4000) + 3, S.GOLD[1], 0.25, min(w, h) / 200.0)
+        cr.restore()
+        return
     dark_panel = any(k in name for k in ("alert", "dialog", "notifi", "info_bg", "battle", "round", "attackselect",
                                          "gold_summon", "composite_textbg", "mainpage_card_showbg", "invite_way"))
     if "systembox" in name:
         # The root screen's tip bar: its tips scroll by in gold, which only a
-        # deep bar keeps readable.
-        S.panel(cr, 0, 0, w, h, r=h * 0.3, fill=(S.NAVY_LIGHT, S.NAVY), border=S.RARITY_METAL["silver"],
-                border_width=max(2, h * 0.06), inner=False)
+        # deep bar keeps readable. The marquee clips its text to the picture's
+        # box, so the bar fills the box: no shadow margin, nearly square ends.
+        S.panel(cr, 0, 0, w, h, r=h * 0.12, fill=(S.NAVY_LIGHT, S.NAVY), border=S.RARITY_METAL["silver"],
+                border_width=max(2, h * 0.06), inner=False, shadow=False)
         return
     inputs = "input" in name
     if inputs:
@@ -349,7 +412,7 @@ def paint_panel(cr, w, h, img, rng):
         return
     # The screens write white texts on their panels: deep navy bodies keep them
     # readable; parchment is kept for the few plain banners.
-    parchment = any(k in name for k in ("banner", "nickname", "10days"))
+    parchment = any(k in name for k in ("banner", "nickname"))
     fill = (S.PANEL, S.PANEL_DEEP) if parchment and not dark_panel else (S.NAVY_LIGHT, S.NAVY)
     x, y, iw, ih = S.panel(cr, 0, 0, w, h, fill=fill)
     if fill[1] == S.NAVY:
@@ -528,7 +591,7 @@ def paint_icon(cr, w, h, img, rng):
                   S.RARITY_METAL["silver"][0], S.RARITY_METAL["gold"][0]][min(rarity, 5) - 1] if name.startswith("card_box") else colour
         if name.startswith("gift_"):
             sym = {"gold": "coin", "coin": "coin", "gem": "gem", "diamond": "gem", "stone": "gem", "friendpoint": "heart", "pt": "heart",
-                   "stamina": "bolt", "power": "potion", "exp": "star"}.get(name[5:-4], "gift")
+                   "stamina": "bolt", "power": "potion", "exp": "star", "unknown": "question"}.get(name[5:-4], "gift")
             colour = {"coin": S.hex_rgb("#ffcb3a"), "gem": S.hex_rgb("#49c7ff"), "heart": S.hex_rgb("#ff6fb5"),
                       "bolt": S.hex_rgb("#ffd93b"), "potion": S.hex_rgb("#5ee07a"), "star": S.hex_rgb("#ffcb3a")}.get(sym, colour)
         cr.set_source(S.radial(cx, cy, s, [(0, (1, 1, 0.8, 0.6)), (1, (1, 1, 0.8, 0))]))
@@ -554,6 +617,40 @@ def paint_badge(cr, w, h, img, rng):
         paint_element_mark(cr, w / 2, h / 2, s * 0.55, element)
     else:
         S.gloss(cr, w * 0.2, h * 0.15, w * 0.6, h * 0.6, s * 0.3, 0.5)
+
+
+def paint_element_choice(cr, w, h, element, rng):
+    """A starting element's picture: its colours, its mark in a great gem and
+    a ring of smaller gems; wide on the choice screen, tall on the confirmation."""
+    base, light, dark = S.ELEMENTS[element]
+    x, y, iw, ih = S.panel(cr, 0, 0, w, h, fill=(S.mix(base, light, 0.25), S.mix(base, dark, 0.55)), border=S.GOLD)
+    cr.save()
+    S.rounded_rect(cr, x, y, iw, ih, min(iw, ih) * 0.12)
+    cr.clip()
+    wide = w > h
+    cx, cy = (x + iw * 0.5, y + ih * 0.5) if wide else (x + iw * 0.5, y + ih * 0.42)
+    cr.set_source(S.radial(cx, cy, max(iw, ih) * 0.6, [(0, (*light, 0.75)), (1, (*light, 0))]))
+    cr.paint()
+    S.sparkles(cr, w, h, rng, int(w * h / 3000) + 5, (1, 1, 1), 0.35, min(w, h) / 160.0)
+    r = min(iw, ih) * (0.36 if wide else 0.3)
+    sides = GEM_SHAPES[element]
+    rotation = -math.pi / 2 if sides != 4 else 0
+    gem_path(cr, cx, cy, r, sides, rotation)
+    cr.set_source(S.radial(cx - r * 0.3, cy - r * 0.35, r * 1.6, [(0, light), (0.45, base), (1, dark)]))
+    cr.fill_preserve()
+    cr.set_source_rgb(*S.GOLD[1])
+    cr.set_line_width(max(2, r * 0.06))
+    cr.stroke()
+    paint_element_mark(cr, cx, cy, r * 0.5, element)
+    small = r * 0.22
+    for i in range(8 if not wide else 6):
+        a = i * 2 * math.pi / (8 if not wide else 6)
+        px = cx + math.cos(a) * r * (1.45 if not wide else 2.2) * (1 if not wide else 1)
+        py = cy + math.sin(a) * r * (1.45 if not wide else 0.85)
+        gem_path(cr, px, py, small, sides, rotation)
+        cr.set_source(S.radial(px - small * 0.3, py - small * 0.3, small * 1.5, [(0, light), (1, base)]))
+        cr.fill()
+    cr.restore()
 
 
 def paint_element_mark(cr, cx, cy, s, element):
@@ -895,6 +992,10 @@ def paint_digits(cr, w, h, img, rng):
         draw_glyph(cr, text, cell * i + cell / 2, h / 2, h * 0.8, (1, 1, 1), S.hex_rgb("#ffd23b"), S.hex_rgb("#5a2400"))
 
 
+# Plates shown as they are, with no text of the screen over them.
+PLATE_CAPTIONS = {"text_taptostart.png": "点击开始"}
+
+
 def paint_plate(cr, w, h, img, rng):
     """Where a picture once carried words: a ribbon with a pictogram; screens write their own text."""
     name = img.name.lower()
@@ -930,6 +1031,11 @@ def paint_plate(cr, w, h, img, rng):
     S.gloss(cr, x + 2, y + 2, bw - 4, bh - 4, bh * 0.2, 0.4)
     s = bh * 0.36
     sym = img.symbol or "star"
+    caption = PLATE_CAPTIONS.get(name)
+    if caption:
+        # A plate no screen writes on carries its words itself.
+        draw_glyph(cr, caption, x + bw / 2, y + bh / 2, bh * 0.6, (1, 1, 1), S.hex_rgb("#fff2c0"),
+                   S.mix(dark, (0, 0, 0), 0.4), font="WenQuanYi Micro Hei")
     if w > h * 2.2:
         # Pictograms at both ends, the middle left free for the screen's text.
         for px in (x + bh * 0.55, x + bw - bh * 0.55):

@@ -116,6 +116,10 @@ ActReply GameWorld::setNick(Player& p, const JSONNode& params) {
     for (const SimPlayer& other : m_content.players)
         if (other.nick == nick)
             refuseWithStatus(-2);
+    GameStatement taken(m_db, "SELECT 1 FROM players WHERE nick = ? AND id <> ?");
+    taken.bind(1, nick).bind(2, p.id);
+    if (taken.step())
+        refuseWithStatus(-2);
     p.nick = nick;
     JSONNode data = JSONNode::object();
     data.push_back("status", JSONNode(0));

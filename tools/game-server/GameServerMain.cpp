@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -15,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 int usage() {
     std::fprintf(stderr, "usage: fixture-server --game [--port N] [--db FILE] [--content DIR] [--res DIR] "
-                         "[--seed N] [--reset]\n");
+                         "[--seed N] [--clock-offset SECONDS] [--reset]\n");
     return 2;
 }
 } // namespace
@@ -45,6 +46,7 @@ int runGameMode(int argc, char** argv) {
     std::string contentDir = GameContent::defaultDir();
     std::string resourceDir; // default: <content>/res
     unsigned long long seed = 16;
+    long long clockOffset = 0;
     bool reset = false;
     const bool understood = serverprogram::readOptions(
         argc, argv, {"--game", "--reset"}, [&](const std::string& name, const std::string& value) {
@@ -63,6 +65,8 @@ int runGameMode(int argc, char** argv) {
                 resourceDir = value;
             else if (name == "--seed")
                 seed = std::strtoull(value.c_str(), &end, 10);
+            else if (name == "--clock-offset")
+                clockOffset = std::strtoll(value.c_str(), &end, 10);
             else
                 return false;
             return !end || !*end;
@@ -92,7 +96,10 @@ int runGameMode(int argc, char** argv) {
         std::fprintf(stderr, "game-server: %s\n", failure.what());
         return 1;
     }
-    GameWorld world(*content, *database, seed);
+    GameWorld::Clock clock;
+    if (clockOffset != 0)
+        clock = [clockOffset] { return static_cast<long long>(std::time(nullptr)) + clockOffset; };
+    GameWorld world(*content, *database, seed, clock);
     GameService service(world);
     GameHttpServer server(service, *content, resourceDir);
     if (!server.start(port)) {

@@ -4,9 +4,15 @@
 #include "common/Cardmanager.h"
 #include "common/scene/GameScene.h"
 #include "common/popups/HLProgressHUD.h"
+#include "common/widgets/CCButton.h"
+#include "engine/director/CCDirector.h"
+#include "engine/menus/CCMenuItem.h"
 #include "engine/support/CCUserSettings.h"
 #include "net/session/RetCodeText.h"
 #include "net/session/TelCom.h"
+#include "screens/CreatePlayerInfoScene.h"
+#include "screens/RaceSelecterLayer.h"
+#include "screens/TodayAwardLayer.h"
 #include "tests/app/shell/ShellScreenTest.h"
 
 namespace {
@@ -129,20 +135,21 @@ TEST_F(StartScreenLoginGLTest, HelperPointsAreKeptOnlyWhenThereAreAny) {
     }
 }
 
-TEST_F(StartScreenLoginGLTest, EachRouteOpensItsScreenWhoseButtonContinuesIntoTheGame) {
+TEST_F(StartScreenLoginGLTest, EachRouteOpensItsScreen) {
+    enum Screen { kNone, kCreation, kChoice, kReward };
     struct Case {
         const char* name;
         JSONNode reply;
-        bool savedGift;    // "hasGift" saved before the login
-        const char* shown; // the stand-in's title; null: straight into the game
+        bool savedGift; // "hasGift" saved before the login
+        Screen shown;   // kNone: straight into the game
     };
     const Case cases[] = {
-        {"no nickname", replyWith("userInfo_Nick", JSONNode(), true), false, "创建角色"},
-        {"empty nickname", replyWith("userInfo_Nick", JSONNode(""), true), false, "创建角色"},
-        {"no element", replyWith("userInfo_Class", JSONNode(0), true), false, "选择属性"},
-        {"reward due", replyWith("loginGift", parse(R"({"hasGift":true})")), false, "每日登录奖励"},
-        {"reward still saved", replyWith("loginGift", parse(R"({"hasGift":false})")), true, "每日登录奖励"},
-        {"nothing due", loginReply(), false, nullptr},
+        {"no nickname", replyWith("userInfo_Nick", JSONNode(), true), false, kCreation},
+        {"empty nickname", replyWith("userInfo_Nick", JSONNode(""), true), false, kCreation},
+        {"no element", replyWith("userInfo_Class", JSONNode(0), true), false, kChoice},
+        {"reward due", replyWith("loginGift", parse(R"({"hasGift":1})")), false, kReward},
+        {"reward still saved", replyWith("loginGift", parse(R"({"hasGift":0})")), true, kReward},
+        {"nothing due", loginReply(), false, kNone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,16 +158,47 @@ TEST_F(StartScreenLoginGLTest, EachRouteOpensItsScreenWhoseButtonContinuesIntoTh
         server().setReply("user/login", c.reply);
         showStartScreen();
         logIn();
-        if (c.shown) {
-            EXPECT_FALSE(entered());
-            ASSERT_NE(findLabel(c.shown), nullptr) << "the route's screen";
-            ASSERT_NE(findLabel("继续"), nullptr);
-            tap(findLabel("继续"));
-            ASSERT_TRUE(waitQuiet());
-        }
-        EXPECT_TRUE(entered());
-        EXPECT_EQ(startScreen(), nullptr);
+        EXPECT_EQ(sceneLayer<CreatePlayerInfoScene>() != nullptr, c.shown == kCreation);
+        EXPECT_EQ(sceneLayer<RaceSelecterLayer>() != nullptr, c.shown == kChoice);
+        EXPECT_EQ(sceneLayer<TodayAwardLayer>() != nullptr, c.shown == kReward);
+        EXPECT_EQ(entered(), c.shown == kNone);
     }
+}
+
+TEST_F(StartScreenLoginGLTest,
+       ARewardCollectedIsNotOfferedAgainUnlessTheServerSaysOneIsDueAndStartLeavesNoScreenBehind) {
+    // Logs in with a one-day round whose "hasGift" is given; the reward shown, or null.
+    auto logInWithGift = [&](int hasGift) -> TodayAwardLayer* {
+        JSONNode gift = parse(R"({"loginGift_round":1,"loginGift_count":1,
+                                  "giftData":{"giftData":[{"type":"coin","val":100}]}})");
+        gift.push_back("hasGift", JSONNode(hasGift));
+        server().setReply("user/login", replyWith("loginGift", gift));
+        showStartScreen();
+        logIn();
+        return sceneLayer<TodayAwardLayer>();
+    };
+
+    TodayAwardLayer* reward = logInWithGift(1);
+    ASSERT_NE(reward, nullptr);
+    EXPECT_FALSE(entered()) << "the reward comes before the menus";
+    tap(reward->getDayItem(0));
+    advance(0.5);
+    restartGame(); // before START
+
+    EXPECT_EQ(logInWithGift(0), nullptr) << "collected: not offered again";
+    EXPECT_TRUE(entered());
+    restartGame();
+
+    reward = logInWithGift(1);
+    ASSERT_NE(reward, nullptr) << "the server says the next one is due";
+    tap(reward->getDayItem(0));
+    advance(0.5);
+    tap(reward->getStartButton());
+    ASSERT_TRUE(waitQuiet());
+    EXPECT_TRUE(entered());
+    EXPECT_NE(sceneLayer<GameScene>(), nullptr);
+    EXPECT_EQ(CCDirector::sharedDirector()->getSceneCount(), 1u)
+        << "the start screen and the reward are gone";
 }
 
 TEST_F(StartScreenLoginGLTest, FailuresShowTheAlertAndGiveTheButtonsBack) {

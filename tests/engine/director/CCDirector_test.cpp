@@ -166,6 +166,24 @@ TEST_F(DirectorTest, PushThenPopReentersTheCoveredSceneWithoutCleanup) {
     EXPECT_EQ(a->ticks.size(), 3u) << "the covered scene's timer goes on where it was";
 }
 
+TEST_F(DirectorTest, ReplacingTheStackLetsGoOfTheCoveredScenesToo) {
+    director->runWithScene(RecordingScene::make("a"));
+    frame();
+    director->pushScene(RecordingScene::make("b"));
+    frame();
+    director->pushScene(RecordingScene::make("c"));
+    frame();
+    g_events.clear();
+    director->replaceSceneStack(RecordingScene::make("d"));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a.cleanup", "a.freed", "b.cleanup", "b.freed"}))
+        << "the covered scenes go at once, without a second exit";
+    g_events.clear();
+    frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"c.exit", "c.cleanup", "c.freed", "d.enter", "d.enterDone",
+                                                  "d.draw"}));
+    EXPECT_EQ(director->getSceneCount(), 1u) << "nothing of the old stack comes back";
+}
+
 TEST_F(DirectorTest, TwoReplacesInOneFrameSwitchOnlyToTheSecond) {
     director->runWithScene(RecordingScene::make("a"));
     frame();

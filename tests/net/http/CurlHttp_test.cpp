@@ -135,6 +135,52 @@ TEST_F(CurlHttpTest, AcceptedRepliesReachRegistryThenDelegate) {
     }
 }
 
+// A large reply is let go of on a worker after its receivers were told: what
+// they kept (the whole document, or only a part of it) must stay whole while
+// and after the rest is freed there.
+TEST_F(CurlHttpTest, WhatReceiversKeepOfALargeReplyOutlivesItsRelease) {
+    JSONNode bag = JSONNode::array();
+    for (int i = 0; i < 30000; ++i) { // about 400 KB of text
+        JSONNode card = JSONNode::object();
+        card.push_back("card_index", JSONNode(i));
+        bag.push_back(card);
+    }
+    JSONNode retData = JSONNode::object();
+    retData.push_back("userBag", bag);
+    JSONNode reply = JSONNode::object();
+    reply.push_back("retCode", JSONNode(0));
+    reply.push_back("retData", retData);
+    server.setReply("log/share", reply);
+
+    struct Keeper : CurlHttpDelegate {
+        explicit Keeper(bool wholeReply) : whole(wholeReply) {}
+        void onReply(int, JSONNode& root) override {
+            kept = whole ? root : root.find("retData").find("userBag");
+        }
+        JSONNode bag() const { return whole ? kept.find("retData").find("userBag") : kept; }
+        bool whole;
+        JSONNode kept;
+    };
+    auto sumOf = [](const JSONNode& cards) {
+        long long sum = 0;
+        for (size_t i = 0; i < cards.size(); ++i)
+            sum += cards.at(i).find("card_index").asInt();
+        return sum;
+    };
+    for (bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "the whole reply kept" : "only the bag kept");
+        Keeper keeper(whole);
+        UnitCom* request = makeRequest(&keeper);
+        request->request();
+        ASSERT_TRUE(runMainLoopUntil([&] { return keeper.kept.exists(); }));
+        EXPECT_EQ(sumOf(keeper.bag()), 30000LL * 29999 / 2); // while the rest may be freed
+        ASSERT_TRUE(waitForRequestsToEnd());
+        keeper.bag().push_back(JSONNode::object()); // still ours to change
+        EXPECT_EQ(keeper.bag().size(), 30001u);
+        EXPECT_EQ(sumOf(keeper.bag()), 30000LL * 29999 / 2);
+    }
+}
+
 TEST_F(CurlHttpTest, SynchronousRequestReturnsTheRawBodyWhateverTheStatus) {
     const std::string url = "http://" + server.host() + "/dlcVyn/res/meta.json";
     std::string body = CurlHttp::reqestRawData(url, false, "GET", "", nullptr, 0, {});

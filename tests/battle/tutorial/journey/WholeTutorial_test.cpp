@@ -1,6 +1,7 @@
 // The whole tutorial as a new player plays it, headless on the manual clock
-// against the local game server: from the first login (the server's step 0)
-// through the three scripted battles, the helper choice, the element and skill
+// against the local game server: from a fresh world's start screen, player
+// creation and the element choice (the server's step 0), through the three
+// scripted battles, the helper choice, the element and skill
 // battles, every result screen and its tab hooks, and the first summon, to the
 // end of the tutorial; then what the server saw, in order.
 //
@@ -8,6 +9,8 @@
 // they report to the step machine, the test reports as they will.
 #include <algorithm>
 
+#include "app/shell/UpdateSourceLayer.h"
+#include "common/widgets/panels/HLTextField.h"
 #include "battle/board/MatchScan.h"
 #include "battle/team/DPlayerTroop.h"
 #include "battle/team/DPlayerTroopManager.h"
@@ -16,6 +19,9 @@
 #include "cards/LotteryView.h"
 #include "missions/FriendsHelpSelectView.h"
 #include "missions/Tasklist.h"
+#include "screens/CreatePlayerInfoScene.h"
+#include "screens/RaceDetailLayer.h"
+#include "screens/RaceSelecterLayer.h"
 #include "tests/battle/tutorial/screens/TutorialScreenFixture.h"
 
 namespace {
@@ -25,6 +31,64 @@ using tutorialscreen::TutorialJourneyTest;
 
 class WholeTutorialTest : public TutorialJourneyTest {
 protected:
+    // The starting element chosen on the way in (fire).
+    static constexpr int kElement = 1;
+
+    // ---- the way in ----
+
+    // A fresh world: the start screen, its login, the nickname typed and
+    // sent, the element picked and confirmed, the task list, the fade into
+    // the game.
+    void comeInAsANewPlayer(const std::string& nickname, int element) {
+        show(UpdateSourceLayer::scene(0));
+        auto* start = findNodeOfType<UpdateSourceLayer>(runningScene());
+        ASSERT_NE(start, nullptr);
+        ASSERT_TRUE(runUntil([&] { return start->getStartItem() != nullptr; }, 60))
+            << "no tap-to-start button";
+        ASSERT_TRUE(waitForReplies());
+        advance(0.5);
+        tap(start->getStartItem());
+        ASSERT_TRUE(waitForReplies());
+        advance(1.5); // the waiting indicator's second and its close
+
+        auto* creation = findNodeOfType<CreatePlayerInfoScene>(runningScene());
+        ASSERT_NE(creation, nullptr) << "a player without a nickname is asked for one";
+        tap(creation->getNicknameField());
+        type(nickname);
+        tap(creation->getOkButton());
+        ASSERT_TRUE(waitForReplies());
+        advance(1.5);
+
+        auto* choice = findNodeOfType<RaceSelecterLayer>(runningScene());
+        ASSERT_NE(choice, nullptr) << "the accepted nickname leads to the element choice";
+        auto* pictures = choice->getChildByTag(RaceSelecterLayer::kTagMenu);
+        ASSERT_NE(pictures, nullptr);
+        tap(pictures->getChildByTag(element));
+        advance(0.3);
+        auto* confirmation = findNodeOfType<RaceDetailLayer>(runningScene());
+        ASSERT_NE(confirmation, nullptr);
+        tap(confirmation->getOkItem());
+        ASSERT_TRUE(waitForReplies());
+        advance(1.5); // the fade into the game
+        // The summons read the server's clock, as after any login in these tests.
+        const std::time_t now = static_cast<std::time_t>(serverNow);
+        LotteryManager::sharedManager()->setClock([now] { return now; });
+        ASSERT_NE(findNodeOfType<GameScene>(runningScene()), nullptr) << "the game was not entered";
+        EXPECT_EQ(CCDirector::sharedDirector()->getSceneCount(), 1u) << "nothing of the way in stays beneath";
+        ASSERT_TRUE(waitForReplies());
+        advance(1.0);
+    }
+
+    // The card ids the player's side fields in the battle now.
+    static std::vector<long long> fieldedCards() {
+        std::vector<long long> ids;
+        if (CCArray* troops = battle()->getTeam()->getTroops())
+            for (CCObject* object : *troops)
+                if (auto* troop = dynamic_cast<DPlayerTroop*>(object))
+                    ids.push_back(troop->attributeInt("card_id"));
+        return ids;
+    }
+
     // ---- lessons ----
 
     // (0,0) to (0,22): the welcome, the first battle and its result.
@@ -32,6 +96,12 @@ protected:
         ASSERT_TRUE(boxOfStep()) << "the welcome";
         ASSERT_TRUE(confirmBox());
         ASSERT_TRUE(runUntil([&] { return battleBuilt(); }, 10)) << "the tutorial task opens the battle";
+        // The chosen element's starting team takes the field, its leader first.
+        const std::vector<int>& starters = gametest::shippedContent().login.starterCards.at(kElement);
+        const std::vector<long long> fielded = fieldedCards();
+        ASSERT_GE(fielded.size(), starters.size());
+        for (size_t i = 0; i < starters.size(); ++i)
+            EXPECT_EQ(fielded[i], starters[i]) << "slot " << i;
 
         // The held start: the first box before any wave.
         ASSERT_TRUE(runUntil([] { return at(0, 2); }, 3)) << step();
@@ -376,11 +446,10 @@ protected:
 };
 
 TEST_F(WholeTutorialTest, ANewPlayerPlaysEveryLessonToTheEndAndTheServerFollows) {
-    logInAt(0);
+    ASSERT_NO_FATAL_FAILURE(comeInAsANewPlayer("新玩家", kElement));
     sql("UPDATE players SET bag_max = 200");
-    show(GameScene::scene());
-    ASSERT_TRUE(waitForReplies());
     ASSERT_EQ(Navigator::shared()->currentTabIndex(), kNavigatorTabHome);
+    EXPECT_EQ(playerValue("class"), kElement);
 
     ASSERT_NO_FATAL_FAILURE(playFirstLesson());
     ASSERT_NO_FATAL_FAILURE(playHelperLesson());
