@@ -7,6 +7,7 @@
 #include "missions/MissionManager.h"
 #include "missions/TaskCompletedView.h"
 #include "missions/Taskgroup.h"
+#include "screens/StoreScene.h"
 
 void installGameLayerHooks() {
     GameLayerHooks& hooks = gameLayerHooks();
@@ -26,5 +27,6 @@ void installGameLayerHooks() {
     hooks.battleScene = [](MissionInfo* mission) { return Dragon::scene(mission); };
     TaskCompletedView::registerResultViewHook();
     Taskgroup::registerRootPage();
+    StoreScene::registerRootPage();
     installCardScreenHooks();
 }

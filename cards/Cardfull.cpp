@@ -17,10 +17,6 @@
 #include "net/session/TelCom.h"
 #include "screens/BuyOtherScene.h"
 
-namespace {
-constexpr int kExpandStorageKind = 11;
-} // namespace
-
 Cardfull* Cardfull::create(NavigatorViewGroup* group) {
     auto* page = new Cardfull();
     if (!page->initWithGroup(group)) {
@@ -138,7 +134,8 @@ void Cardfull::onExpandWarehouse(CCObject* sender) {
     Cardmanager* cards = Cardmanager::sharedCardmanager();
     if (cards->getCardMaxSize() < cards->getCardMaxBuySize()) {
         if (BuyOtherScene* offer =
-                BuyOtherScene::create(m_group, kExpandStorageKind, TelCom::shared()->getBuyItem().at(1)))
+                BuyOtherScene::create(m_group, BuyOtherScene::kStorageExpansion,
+                                      BuyOtherScene::configuredOffer(BuyOtherScene::kStorageExpansion)))
             offer->push();
         return;
     }

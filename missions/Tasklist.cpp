@@ -31,11 +31,6 @@
 #include "net/session/TelCom.h"
 #include "screens/BuyOtherScene.h"
 
-namespace {
-// The shop's offer kind of the stamina refill.
-constexpr int kStaminaRefillOffer = 10;
-} // namespace
-
 Tasklist* Tasklist::create(NavigatorViewGroup* group, CCArray* tasks, bool limited) {
     auto* page = new Tasklist();
     page->setTaskList(tasks);
@@ -143,11 +138,9 @@ void Tasklist::onTaskTapped(CCObject* row) {
 }
 
 void Tasklist::openStaminaRefill() {
-    JSONNode offers = TelCom::shared()->getBuyItem();
-    JSONNode offer = offers.isArray() && offers.size() > 0 ? offers.at(0) : JSONNode();
-    if (offer.isNull())
-        CCLOGERROR("task list: the login configuration holds no stamina refill offer (\"buy_item\")");
-    if (BuyOtherScene* page = BuyOtherScene::create(getGroup(), kStaminaRefillOffer, offer))
+    // Without the offer in the configuration create logs it and nothing opens.
+    const JSONNode offer = BuyOtherScene::configuredOffer(BuyOtherScene::kStaminaRefill);
+    if (BuyOtherScene* page = BuyOtherScene::create(getGroup(), BuyOtherScene::kStaminaRefill, offer))
         page->push();
 }
 

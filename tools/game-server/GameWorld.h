@@ -126,6 +126,7 @@ private:
     ActReply cardSpecialCombine(Player& p, const JSONNode& params);
     ActReply friendAdd(Player& p, const JSONNode& params);
     ActReply friendDelete(Player& p, const JSONNode& params);
+    ActReply buyItem(Player& p, const JSONNode& params);
 
     const GameContent& m_content;
     GameDatabase& m_db;
