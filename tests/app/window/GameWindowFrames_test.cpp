@@ -21,6 +21,7 @@
 #include "engine/menus/CCMenuItem.h"
 #include "engine/menus/CCMenuItemSprite.h"
 #include "engine/platform/sdl/CCSDLGLView.h"
+#include "engine/support/CCUserSettings.h"
 #include "missions/MissionManager.h"
 #include "tests/common/scene/MenuSceneTest.h"
 #include "tests/support/BattleHarness.h"
@@ -171,7 +172,9 @@ TEST_P(GameWindowFramesTest, APopUpOverTheMenusShowsItsFrameAndItsButtonAnswersT
 }
 
 TEST_P(GameWindowFramesTest, TheBattleShowsItsFrameAndItsStopButtonAnswersTheMouse) {
-    SettingsSettings::setAttributeRelationship(false); // no element chart over the enemies
+    // No element chart over the enemies.
+    CCUserSettings::sharedUserSettings()->setBoolForKey("kkUDSettingsAttributeRelationship", false);
+    SettingsSettings::resetLoadedSettings();
     show(Dragon::scene(battleMission()));
     drawFor(6.0); // the build, the banner, the enemies' entry
     Dragon* dragon = Dragon::sharedDragon();
