@@ -75,8 +75,13 @@ protected:
     // the task list, then the fade into the game's first scene.
     void restartAndLogIn() {
         restartGame();
+        // What the launch sets up again: the device keeps its store account,
+        // and the game's wiring is installed anew.
+        setPlatformAccountSource([] { return std::string(cardscreen::kAccount); });
         GameConfig::shared().setOverride(GameConfig::kGameServerHost, http->host());
+        installGameLayerHooks();
         installTutorialScreens();
+        recordBattlesInsteadOfPlaying();
         show(UpdateSourceLayer::scene(0));
         auto* start = dynamic_cast<UpdateSourceLayer*>(
             static_cast<CCNode*>(runningScene()->getChildren()->objectAtIndex(0)));
