@@ -129,6 +129,45 @@ void BM_FindEveryMember(benchmark::State& state) {
 }
 BENCHMARK(BM_FindEveryMember)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// A large object that is searched and changed in turns, as a catalogue keyed
+// by id is kept up to date: find a member, erase it, append it again at the
+// end. The name index follows each change instead of being built again.
+void BM_FindEraseAppend(benchmark::State& state) {
+    const size_t count = static_cast<size_t>(state.range(0));
+    JSONNode object = JSONNode::object();
+    for (size_t i = 0; i < count; ++i)
+        object.push_back("card_" + std::to_string(i), JSONNode(static_cast<long long>(i)));
+    size_t turn = 0;
+    for (auto _ : state) {
+        const std::string name = "card_" + std::to_string(turn++ * 7919 % count);
+        JSONNode found = object.find(name);
+        object.erase(name);
+        object.push_back(name, found);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FindEraseAppend)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// Appending to a large object that has been searched (its index kept in step).
+void BM_AppendToSearchedObject(benchmark::State& state) {
+    const size_t count = static_cast<size_t>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        JSONNode object = JSONNode::object();
+        for (size_t i = 0; i < count; ++i)
+            object.push_back("card_" + std::to_string(i), JSONNode(static_cast<long long>(i)));
+        benchmark::DoNotOptimize(object.find("card_0"));
+        state.ResumeTiming();
+        for (size_t i = 0; i < count; ++i)
+            object.push_back("more_" + std::to_string(i), JSONNode(static_cast<long long>(i)));
+        state.PauseTiming();
+        object = JSONNode();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(count));
+}
+BENCHMARK(BM_AppendToSearchedObject)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // What a request's worker pays for its reply.
 void BM_DecodeAndParse(benchmark::State& state) {
     const std::string& body = replyBody();

@@ -75,7 +75,17 @@ void Carddetialinfo::buildContent() {
         picture->setPositionInPixels(CCPoint(320, 560));
         addContent(picture);
     }
-    addLine(attribute(m_card, "cardName") + attribute(m_card, "rarity"), 760, kWhite, 32);
+    // The number and name stand on the title bar: below it they would lie
+    // under the bar that slides in over the top of the view.
+    const float scale = CC_CONTENT_SCALE_FACTOR();
+    const std::string title =
+        getLocalizedString("NO.") + attribute(m_card, "card_id") + "  " + attribute(m_card, "cardName");
+    if (CCLabelTTF* label = CCLabelTTF::labelWithString(title.c_str(), "Helvetica-Bold", 30 / scale)) {
+        label->setColor(kBlue);
+        label->setAnchorPoint(CCPoint(0, 0));
+        label->setPositionInPixels(CCPoint(150, 35));
+        addToTitle(label);
+    }
     addLine(getLocalizedString("LV.") + attribute(m_card, "LEVEL") + " / " + attribute(m_card, "maxLevel"),
             400, kYellow, 26);
     addLine(getLocalizedString("HP:") + attribute(m_card, "HP"), 360, kGreen, 26);

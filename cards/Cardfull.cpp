@@ -17,10 +17,6 @@
 #include "net/resources/ResourceUpdate.h"
 #include "net/session/TelCom.h"
 
-namespace {
-constexpr int kExpandStorageKind = 11;
-} // namespace
-
 Cardfull* Cardfull::create(NavigatorViewGroup* group) {
     auto* page = new Cardfull();
     if (!page->initWithGroup(group)) {
@@ -137,8 +133,7 @@ void Cardfull::onExpandWarehouse(CCObject* sender) {
         return;
     Cardmanager* cards = Cardmanager::sharedCardmanager();
     if (cards->getCardMaxSize() < cards->getCardMaxBuySize()) {
-        if (NavigatorView* offer =
-                seamBuyOfferPage(m_group, kExpandStorageKind, TelCom::shared()->getBuyItem().at(1)))
+        if (NavigatorView* offer = seamBuyOfferPage(m_group, kOfferStorageExpansion))
             offer->push();
         return;
     }

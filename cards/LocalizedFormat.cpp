@@ -16,12 +16,16 @@ std::string formatConversions(const std::string& format) {
         ++i;
         if (i < format.size() && format[i] == '%')
             continue;
-        // Flags, width, precision and length, then the conversion letter.
-        while (i < format.size() && std::strchr("-+ #0123456789.*hlLqjzt", format[i])) {
+        // Flags, width and precision, then the length, then the conversion
+        // letter. The length is part of the kind: "%ld" or "%ls" read other
+        // types than the int or text a "%d" or "%s" is passed.
+        while (i < format.size() && std::strchr("-+ #0123456789.*", format[i])) {
             if (format[i] == '*')
                 out += 'd';
             ++i;
         }
+        while (i < format.size() && std::strchr("hlLqjzt", format[i]))
+            out += format[i++];
         if (i < format.size())
             out += format[i] == 'i' ? 'd' : format[i];
         else

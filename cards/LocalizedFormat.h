@@ -15,7 +15,7 @@ std::string localizedFormat(const char* key, const char* conversions = nullptr);
 // printf into a string of any length.
 std::string formatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The conversion letters of a printf format in order ("%s:%d %s" -> "sds";
-// "%%" is no conversion; "i" counts as "d"). A "*" width or precision counts
-// as a "d" of its own.
+// The conversions of a printf format in order, each its length modifiers and
+// letter ("%s:%d %s" -> "sds", "%ld %ls" -> "ldls"; "%%" is no conversion;
+// "i" counts as "d"). A "*" width or precision counts as a "d" of its own.
 std::string formatConversions(const std::string& format);

@@ -37,7 +37,6 @@
 #include "engine/support/CCLog.h"
 #include "engine/support/CCUserSettings.h"
 #include "engine/textures/CCTextureCache.h"
-#include "engine/touch/CCTouchDispatcher.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
 
@@ -445,7 +444,7 @@ CardAttributes* LotteryAnimationBase::currentCard() {
 
 void LotteryAnimationBase::revealCard(float dt) {
     SoundManager::instance()->playEffect(lookOf(m_kind).revealSound);
-    CCTouchDispatcher::sharedDispatcher()->setDispatchEvents(false);
+    m_touchHold.take();
     CCScheduler::sharedScheduler()->setTimeScale(1.0f);
     unschedule(schedule_selector(LotteryAnimationBase::revealCard));
 
@@ -607,7 +606,7 @@ void LotteryAnimationBase::showNewLetters() {
 void LotteryAnimationBase::enableTap() {
     m_ready = true;
     m_busy = false;
-    CCTouchDispatcher::sharedDispatcher()->setDispatchEvents(true);
+    m_touchHold.release();
 }
 
 void LotteryAnimationBase::removeTextPanel() {
@@ -716,7 +715,7 @@ void LotteryAnimationBase::ccTouchesEnded(CCSet* touches, CCEvent* event) {
         return;
     }
     if (m_ready && !m_busy) {
-        CCTouchDispatcher::sharedDispatcher()->setDispatchEvents(false);
+        m_touchHold.take();
         m_busy = true;
         showNext(nullptr);
     }
@@ -731,7 +730,7 @@ void LotteryAnimationBase::returnToMenus(CCObject* sender) {
     if (m_leaving)
         return;
     m_leaving = true;
-    CCTouchDispatcher::sharedDispatcher()->setDispatchEvents(true);
+    m_touchHold.release();
     // The new menu scene opens the summons tab.
     CCUserSettings* settings = CCUserSettings::sharedUserSettings();
     settings->setBoolForKey("JumpToLottery", true);
@@ -743,7 +742,7 @@ void LotteryAnimationBase::returnToMenus(CCObject* sender) {
 
 void LotteryAnimationBase::onExit() {
     // Whatever ends the scene, the game must not stay deaf or fast.
-    CCTouchDispatcher::sharedDispatcher()->setDispatchEvents(true);
+    m_touchHold.release();
     CCScheduler::sharedScheduler()->setTimeScale(1.0f);
     CCLayer::onExit();
 }

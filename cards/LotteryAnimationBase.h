@@ -12,10 +12,10 @@
 // draws (types 0 and 6), 3 the eleven-card draw. Kinds 1 and 3 with more than
 // one card end with the summary.
 //
-// Input: touch dispatching is off from each reveal until its text is up, and
-// the busy flag swallows a second tap in between; during the tutorial only
-// its step 7.5 lets taps through. Leaving the layer always switches touches
-// and the scheduler's speed back on.
+// Input: the layer holds touch dispatch from each reveal until its text is
+// up, and the busy flag swallows a second tap in between; during the tutorial
+// only its step 7.5 lets taps through. Leaving the layer always gives its hold
+// back and puts the scheduler's speed back.
 //
 // Positions are design units (640 x 960); the layer is scaled to the screen.
 // Ownership: the layer shares the cards (the reply's "gotCard") and retains
@@ -25,6 +25,7 @@
 #include "engine/layers/CCLayer.h"
 #include "engine/layers/CCLayerColor.h"
 #include "engine/nodes/CCScene.h"
+#include "engine/touch/CCTouchHold.h"
 #include "net/json/JSONNode.h"
 
 class CCArray;
@@ -117,4 +118,5 @@ private:
     CCNode* m_startMenu = nullptr;
     CCNode* m_skipMenu = nullptr;
     CardAttributes* m_currentCard = nullptr; // retained
+    CCTouchHold m_touchHold;                 // taken while a card is revealed
 };

@@ -23,6 +23,7 @@
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/menus/CCMenu.h"
 #include "engine/support/CCLog.h"
+#include "engine/support/CCWorldReset.h"
 #include "engine/support/CCUserSettings.h"
 #include "net/com/RequestClasses.h"
 #include "net/records/PlayerRecord.h"
@@ -289,6 +290,8 @@ NavigatorView* LotteryView::createRootView(NavigatorViewGroup* group) {
 }
 
 void LotteryView::setTutorialAlertFactory(TutorialAlertFactory factory) {
+    ccRegisterWorldPurge("LotteryView tutorial alert", kCCPurgeScreens,
+                         [] { tutorialAlertFactory() = nullptr; });
     tutorialAlertFactory() = std::move(factory);
 }
 

@@ -94,7 +94,8 @@ public:
 
     // The tutorial's alert pages (type 3, 4 or 5) come from the tutorial's
     // screens: this factory makes one on the group, calling okTarget's
-    // okSelector on its OK (no selector: no OK button). Unset: none is shown.
+    // okSelector on its OK (no selector: no OK button). Unset (and after the
+    // world reset): none is shown.
     using TutorialAlertFactory = std::function<NavigatorView*(NavigatorViewGroup* group, int type,
                                                               CCObject* okTarget, SEL_CallFunc okSelector)>;
     static void setTutorialAlertFactory(TutorialAlertFactory factory);

@@ -51,9 +51,14 @@ void addKindValues(Conversion& c, const JSONNode& record) {
     c.required(record, {"card_id", "card_exp", "card_SkillLevel", "card_NeedSkillLevel"});
 }
 
-// The "cardData" values; catalogue entries always carry "cardSize" and
-// "FIX_SKILLTURN" and never "STARTEXP".
-void addCardData(Conversion& c, const JSONNode& record, bool catalogue) {
+// Where a record comes from decides what it must carry: catalogue entries
+// always have "cardSize" and "FIX_SKILLTURN" and never "STARTEXP"; only an
+// owned card has an experience bar, so only it must have "STARTEXP".
+enum class Source { Owned, Fighter, Catalogue };
+
+// The "cardData" values.
+void addCardData(Conversion& c, const JSONNode& record, Source source) {
+    const bool catalogue = source == Source::Catalogue;
     JSONNode cardData = record.find("cardData");
     if (!cardData.isObject()) {
         c.missing += c.missing.empty() ? "cardData" : ", cardData";
@@ -69,13 +74,16 @@ void addCardData(Conversion& c, const JSONNode& record, bool catalogue) {
     c.optional(cardData, "rarityColor");
     JSONNode rarity = cardData.find("rarity");
     if (rarity.exists())
-        c.store("rarity", JSONNode("(" + rarity.asString() + ")"));
+        // append rather than "(" + a temporary: GCC 12 at -O2 warns of a false overlap there.
+        c.store("rarity", JSONNode(std::string("(").append(rarity.asString()).append(")")));
     else
         c.required(cardData, "rarity");
     c.required(cardData, {"LEVEL", "sellingPrice", "maxLevel", "attrNo", "cardType", "ATK", "RESTORE",
                           "spend", "HP", "NEXTEXP"});
-    if (!catalogue)
+    if (source == Source::Owned)
         c.required(cardData, "STARTEXP");
+    else if (source == Source::Fighter)
+        c.optional(cardData, "STARTEXP");
     c.required(cardData, "skill");
     if (catalogue)
         c.required(cardData, "FIX_SKILLTURN");
@@ -97,9 +105,7 @@ CardAttributes* finish(Conversion& c, const char* what, const char* idKey) {
     return c.dict;
 }
 
-} // namespace
-
-CardAttributes* createCardAttributeDictionary(const JSONNode& card) {
+CardAttributes* convertCardRecord(const JSONNode& card, Source source) {
     Conversion c{new CardAttributes(), {}};
     if (!card.isObject())
         return finish(c, "card record (not a JSON object)", "card_index");
@@ -111,8 +117,18 @@ CardAttributes* createCardAttributeDictionary(const JSONNode& card) {
     }
     c.optional(card, "turn");
     addKindValues(c, card);
-    addCardData(c, card, false);
-    return finish(c, "card", "card_index");
+    addCardData(c, card, source);
+    return finish(c, source == Source::Owned ? "card" : "fighter card", "card_index");
+}
+
+} // namespace
+
+CardAttributes* createCardAttributeDictionary(const JSONNode& card) {
+    return convertCardRecord(card, Source::Owned);
+}
+
+CardAttributes* createFighterCardDictionary(const JSONNode& card) {
+    return convertCardRecord(card, Source::Fighter);
 }
 
 CardAttributes* createCatalogueCardDictionary(const JSONNode& entry) {
@@ -120,7 +136,7 @@ CardAttributes* createCatalogueCardDictionary(const JSONNode& entry) {
     if (!entry.isObject())
         return finish(c, "card kind (not a JSON object)", "card_id");
     addKindValues(c, entry);
-    addCardData(c, entry, true);
+    addCardData(c, entry, Source::Catalogue);
     return finish(c, "card kind", "card_id");
 }
 

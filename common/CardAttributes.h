@@ -15,7 +15,7 @@
 
 typedef CCMutableDictionary<std::string, CCString*> CardAttributes;
 
-// A CardRecord (one owned, drawn, reward, enemy or helper card) as a new
+// A CardRecord of one of the player's cards (owned, drawn, a reward) as a new
 // autoreleased dictionary: "card_index", "teamIdx", "createTime" with
 // "intervalTime", "turn", "card_id", "card_exp", "card_SkillLevel",
 // "card_NeedSkillLevel" from the top level, and from "cardData" the skill texts
@@ -24,6 +24,10 @@ typedef CCMutableDictionary<std::string, CCString*> CardAttributes;
 // the rest of the card kind's values. A record that is not an object, or that
 // lacks values every card carries, gives what it has and logs what is missing.
 CardAttributes* createCardAttributeDictionary(const JSONNode& card);
+// The same for a fighter the player does not own (an enemy, a helper's card):
+// such records show no experience bar, so "STARTEXP" is taken when present and
+// not asked for.
+CardAttributes* createFighterCardDictionary(const JSONNode& card);
 
 // A card kind of the catalogue ("allCardBaseInfo" entry: "card_id", "card_exp",
 // "card_SkillLevel", "card_NeedSkillLevel", "cardData") as a new autoreleased

@@ -31,8 +31,8 @@ std::string existingOrPlaceholder(const std::string& name, const char* placehold
         return name;
     ccRegisterWorldPurge("CardPictureWarnings", kCCPurgeCommon, &resetCardPictureWarnings);
     if (g_warnedNames.insert(name).second)
-        ccLog("card picture %s is missing (a card outside the catalogue?); showing %s instead", name.c_str(),
-              placeholder);
+        CCLOGWARN("card picture %s is missing (a card outside the catalogue?); showing %s instead",
+                  name.c_str(), placeholder);
     return placeholder;
 }
 

@@ -1,6 +1,7 @@
 #include "common/GameLayerHooks.h"
 
 #include "engine/support/CCLog.h"
+#include "engine/support/CCWorldReset.h"
 
 namespace {
 // The main step at which the tutorial counts as over.
@@ -9,6 +10,12 @@ constexpr int kTutorialOverMainStep = 8;
 
 GameLayerHooks& gameLayerHooks() {
     static GameLayerHooks hooks;
+    static bool registered = [] {
+        // The game installs its hooks again when it starts again.
+        ccRegisterWorldPurge("GameLayerHooks", kCCPurgeCommon, [] { gameLayerHooks() = GameLayerHooks(); });
+        return true;
+    }();
+    (void)registered;
     return hooks;
 }
 

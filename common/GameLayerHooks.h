@@ -8,10 +8,9 @@
 // the game library); a hook not installed answers as if no tutorial ran, no
 // battle and no mission was saved, and makes nothing.
 //
-// The battle and the result view are made by the issues that build them: they
-// set battleScene and taskResultView in installGameLayerHooks. Tests install
-// their own and put the hooks back afterwards (the world reset leaves them).
-// Main thread only.
+// The world reset empties the hooks; the game installs them again when it
+// starts again, and a test installs what it needs in its set-up. Main thread
+// only.
 #include <functional>
 
 #include "net/json/JSONNode.h"

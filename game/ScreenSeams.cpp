@@ -13,12 +13,12 @@ ScreenSeams& screenSeams() {
     return seams;
 }
 
-NavigatorView* seamBuyOfferPage(NavigatorViewGroup* group, int kind, const JSONNode& offer) {
+NavigatorView* seamBuyOfferPage(NavigatorViewGroup* group, int kind) {
     if (!screenSeams().buyOfferPage) {
         CCLOGERROR("screen seams: no purchase offer page installed");
         return nullptr;
     }
-    return screenSeams().buyOfferPage(group, kind, offer);
+    return screenSeams().buyOfferPage(group, kind);
 }
 
 NavigatorView* seamSettingsPage(NavigatorViewGroup* group) {

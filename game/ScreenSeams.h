@@ -11,16 +11,19 @@
 // Main thread only.
 #include <functional>
 
-#include "net/json/JSONNode.h"
-
 class CarddetialinfoDelegate;
 class NavigatorView;
 class NavigatorViewGroup;
 
+// The purchase offers other folders open.
+constexpr int kOfferStaminaRefill = 10;
+constexpr int kOfferStorageExpansion = 11;
+
 struct ScreenSeams {
-    // screens/: the purchase offer of a kind (10 stamina refill, 11 more
-    // warehouse room) over the group's stack, not pushed yet.
-    std::function<NavigatorView*(NavigatorViewGroup* group, int kind, const JSONNode& offer)> buyOfferPage;
+    // screens/: the purchase offer of a kind (kOffer...) from the login
+    // configuration over the group's stack, not pushed yet; null when the
+    // configuration holds no such offer.
+    std::function<NavigatorView*(NavigatorViewGroup* group, int kind)> buyOfferPage;
     // screens/: the settings page, not pushed yet.
     std::function<NavigatorView*(NavigatorViewGroup* group)> settingsPage;
     // cards/: the warehouse-full page, not pushed yet.
@@ -38,7 +41,7 @@ struct ScreenSeams {
 ScreenSeams& screenSeams();
 
 // The answers, logged and empty while a seam is not filled.
-NavigatorView* seamBuyOfferPage(NavigatorViewGroup* group, int kind, const JSONNode& offer);
+NavigatorView* seamBuyOfferPage(NavigatorViewGroup* group, int kind);
 NavigatorView* seamSettingsPage(NavigatorViewGroup* group);
 NavigatorView* seamWarehouseFullPage(NavigatorViewGroup* group);
 bool seamShowWonCardDetail(int cardId, NavigatorView* page, CarddetialinfoDelegate* delegate);

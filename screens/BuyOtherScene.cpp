@@ -1,36 +1,61 @@
 #include "screens/BuyOtherScene.h"
 
-#include "common/pages/NavigatorItem.h"
+#include "common/header/Userinfo.h"
+#include "engine/support/CCLog.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/session/TelCom.h"
+#include "screens/BuyOtherItem.h"
+
+bool BuyOtherScene::hasOffer(int kind, const JSONNode& offer) {
+    if (!offer.isObject())
+        return false;
+    if (kind == kStaminaRefill)
+        return true;
+    // The storage grows by "val": without a whole number there is nothing to sell.
+    return kind == kStorageExpansion && offer.find("val").isNumber();
+}
+
+JSONNode BuyOtherScene::configuredOffer(int kind) {
+    const JSONNode list = TelCom::shared()->getBuyItem();
+    const unsigned int entry = kind == kStorageExpansion ? 1 : 0;
+    if (!list.isArray() || list.size() <= entry)
+        return JSONNode();
+    return list.at(entry);
+}
 
 BuyOtherScene* BuyOtherScene::create(NavigatorViewGroup* group, int kind, const JSONNode& offer) {
+    if (!hasOffer(kind, offer)) {
+        CCLOGERROR("gem offer %d: the login configuration holds no such offer", kind);
+        return nullptr;
+    }
     auto* page = new BuyOtherScene();
-    page->m_kind = kind;
-    page->m_offer = offer;
     if (!page->initWithGroup(group)) {
         delete page;
         return nullptr;
     }
+    page->m_kind = kind;
+    page->m_offer = offer;
     page->autorelease();
-    return page;
-}
 
-void BuyOtherScene::buildContent() {
-    setTitle(getLocalizedString(m_kind == kStorageExpansion ? "扩大仓库" : "体力恢复").c_str());
-    setScrollEnabled(false);
-    const std::string lines[] = {
-        m_offer.find("desc").asString(),
-        getLocalizedString("价格:") + std::to_string(m_offer.find("gems").asInt()) + " " +
-            getLocalizedString("Gems"),
-        getLocalizedString("当前gems:") + std::to_string(getUserGems(TelCom::shared()->getUserInfo())),
-    };
-    for (const std::string& line : lines) {
-        NavigatorItem* row = NavigatorItem::create();
-        if (!row->initWithDefaultBackground(this))
-            continue;
-        row->addLabel(line.c_str(), 0);
-        addItem(row);
+    const JSONNode user = TelCom::shared()->getUserInfo();
+    BuyOtherItem* item = BuyOtherItem::create();
+    bool built = false;
+    if (kind == kStaminaRefill) {
+        showHeaderTip(getLocalizedString("花费1个Gems可以瞬间将体力全部恢复。").c_str(), 0);
+        page->setTitle(getLocalizedString("恢复体力").c_str(), kDefaultTitleColour);
+        const long long power = user.find("userInfo_Power").asInt();
+        const long long powerMax = user.find("userInfo_powerMax").asInt();
+        built = power >= powerMax ? item->initStaminaFull(page) : item->initStaminaOffer(page, offer);
+    } else {
+        showHeaderTip(getLocalizedString("每使用1个Gems仓库容量上限就往上扩大5个。").c_str(), 0);
+        page->setTitle(getLocalizedString("扩大仓库容量").c_str(), kDefaultTitleColour);
+        const long long size = user.find("userBag_cardMaxSize").asInt();
+        built =
+            size < getCardMaxBuySize(user) ? item->initStorageOffer(page, offer) : item->initStorageMax(page);
     }
+    if (built)
+        page->addItem(item);
+    page->setScrollEnabled(false);
+    return page;
 }

@@ -1,11 +1,14 @@
 #pragma once
-// BuyOtherScene: the gem-spending offer page (kind 10 the stamina refill,
-// kind 11 the storage expansion) for the login configuration's "buy_item"
-// entry it is given. This plain form shows the offer, its gem price and the
-// player's gems, with the title bar's back button; the purchase itself comes
-// with the shop screens.
+// BuyOtherScene: the gem-offer page, opened with an offer kind (10 the stamina
+// refill, 11 the storage expansion) and that offer's "buy_item" entry of the
+// login configuration. It shows one popup row (BuyOtherItem): the offer with
+// its price, or why it cannot be bought now.
 //
-// Ownership: a page of its group's stack; the offer is shared, not copied.
+// An entry that is not an object (a configuration without that offer), or a
+// storage entry without a whole "val", is no offer: create refuses it and
+// hasOffer says so beforehand, so callers hide or skip the offer.
+//
+// Ownership: a page of its group's stack; the entry is shared, not copied.
 // Main thread only.
 #include "common/pages/NavigatorView.h"
 #include "net/json/JSONNode.h"
@@ -15,10 +18,17 @@ public:
     static constexpr int kStaminaRefill = 10;
     static constexpr int kStorageExpansion = 11;
 
-    // A new autoreleased page; the caller pushes it.
+    // A new autoreleased page; the caller pushes it. Null for an unknown kind
+    // or an entry that is no offer.
     static BuyOtherScene* create(NavigatorViewGroup* group, int kind, const JSONNode& offer);
+    // Whether the entry describes an offer of that kind.
+    static bool hasOffer(int kind, const JSONNode& offer);
+    // The "buy_item" entry of the kind in the session's configuration (null
+    // when there is none).
+    static JSONNode configuredOffer(int kind);
 
-    void buildContent() override;
+    // The content is added by create, after the page is made.
+    void buildContent() override {}
     int getKind() const { return m_kind; }
     const JSONNode& getOffer() const { return m_offer; }
 
@@ -26,5 +36,5 @@ private:
     BuyOtherScene() = default;
 
     int m_kind = 0;
-    JSONNode m_offer;
+    JSONNode m_offer = JSONNode::object();
 };

@@ -2,14 +2,35 @@
 
 #include "common/SettingsSettings.h"
 #include "common/SoundManager.h"
-#include "common/pages/NavigatorItem.h"
-#include "engine/director/CCDirector.h"
-#include "engine/labels/CCLabelTTF.h"
-#include "engine/menus/CCMenu.h"
-#include "engine/menus/CCMenuItemImage.h"
-#include "engine/menus/CCMenuItemToggle.h"
+#include "common/header/Userinfo.h"
 #include "net/resources/LocalizedStrings.h"
-#include "net/resources/ResourceUpdate.h"
+
+SettingsItem* SettingsItem::create() {
+    auto* item = new SettingsItem();
+    item->autorelease();
+    return item;
+}
+
+bool SettingsItem::initWithPage(NavigatorView* page) {
+    if (!initWithHeight(page, 657 - 153))
+        return false;
+    SettingsSettings* panel = SettingsSettings::create();
+    if (!panel)
+        return false;
+    const CCSize& size = getContentSizeInPixels();
+    panel->setAnchorPoint(CCPoint(0.5f, 0.5f));
+    panel->setPositionInPixels(CCPoint(size.width / 2, size.height / 2));
+    panel->setTarget(this);
+    panel->setCallback(callfuncO_selector(SettingsItem::onClose));
+    addChild(panel);
+    m_panel = panel;
+    return true;
+}
+
+void SettingsItem::onClose(CCObject* sender) {
+    SoundManager::instance()->playEffect4();
+    goBackToOwner();
+}
 
 SettingsLayer* SettingsLayer::create(NavigatorViewGroup* group) {
     auto* page = new SettingsLayer();
@@ -23,36 +44,13 @@ SettingsLayer* SettingsLayer::create(NavigatorViewGroup* group) {
 
 void SettingsLayer::buildContent() {
     setTitle(getLocalizedString("设置").c_str(), kDefaultTitleColour);
-    NavigatorItem* row = NavigatorItem::create();
-    if (!row->initWithDefaultBackground(this))
+    SettingsItem* row = SettingsItem::create();
+    if (!row->initWithPage(this))
         return;
-    const CCSize& size = row->getContentSizeInPixels();
-    if (CCLabelTTF* label = CCLabelTTF::labelWithString(getLocalizedString("属性关系:").c_str(),
-                                                        "Helvetica-Bold", 24.f / CC_CONTENT_SCALE_FACTOR())) {
-        label->setAnchorPoint(CCPoint(1, 0.5f));
-        label->setPositionInPixels(CCPoint(size.width * 0.44f - 10, size.height * 0.5f));
-        row->addChild(label);
-    }
-    CCMenuItemImage* on =
-        CCMenuItemImage::itemFromNormalImage(getResourcePath("popup_switch_on.png").c_str(), nullptr);
-    CCMenuItemImage* off =
-        CCMenuItemImage::itemFromNormalImage(getResourcePath("popup_switch_Off.png").c_str(), nullptr);
-    if (on && off) {
-        m_attributeSwitch =
-            CCMenuItemToggle::itemWithTarget(this, menu_selector(SettingsLayer::onSwitch), on, off, nullptr);
-        m_attributeSwitch->setSelectedIndex(SettingsSettings::isAttributeRelationshipOn() ? 0 : 1);
-        m_attributeSwitch->setAnchorPoint(CCPoint(0, 0.5f));
-        m_attributeSwitch->setPositionInPixels(CCPoint(size.width * 0.44f, size.height * 0.5f));
-        CCMenu* menu = CCMenu::menuWithItem(m_attributeSwitch);
-        menu->setPosition(CCPointZero);
-        row->addChild(menu);
-    }
     addItem(row);
+    m_item = row;
 }
 
-void SettingsLayer::onSwitch(CCObject* sender) {
-    SoundManager::instance()->playEffect4();
-    auto* toggle = dynamic_cast<CCMenuItemToggle*>(sender);
-    if (toggle)
-        SettingsSettings::setAttributeRelationship(toggle->getSelectedIndex() == 0);
+void SettingsLayer::viewWillAppear() {
+    showHeaderTip(getLocalizedString("设定调整游戏内相关内容").c_str(), 0);
 }

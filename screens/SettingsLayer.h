@@ -1,13 +1,27 @@
 #pragma once
-// SettingsLayer: the settings page. For now it holds the one switch the battle
-// needs, the element-relationship display ("属性关系:"), which the battle's
-// pause menu pushes on its own page stack; the menu page's full settings
-// panel (music, sound, skill confirmation, OK) joins it with the menu screens.
+// SettingsLayer: the settings page, one row (SettingsItem) carrying the
+// settings panel (SettingsSettings: music, game sound, element relationship,
+// skill confirmation, OK). The battle's pause menu pushes it on its own page
+// stack. A switch saves at once; OK only closes the page.
 //
-// A switch tap saves at once (SettingsSettings). Main thread only.
+// Main thread only.
+#include "common/pages/NavigatorItem.h"
 #include "common/pages/NavigatorView.h"
 
-class CCMenuItemToggle;
+class SettingsSettings;
+
+class SettingsItem : public NavigatorItem {
+public:
+    static SettingsItem* create();
+    // A row of 504 on the page holding a new panel whose OK closes the page.
+    bool initWithPage(NavigatorView* page);
+    void onClose(CCObject* sender);
+    SettingsSettings* getPanel() const { return m_panel; }
+
+private:
+    SettingsItem() = default;
+    SettingsSettings* m_panel = nullptr; // a child of the row
+};
 
 class SettingsLayer : public NavigatorView {
 public:
@@ -15,13 +29,14 @@ public:
     static SettingsLayer* create(NavigatorViewGroup* group);
 
     void buildContent() override;
-    // The switch's target: index 0 is on.
-    void onSwitch(CCObject* sender);
+    // Shows the settings' tip in the header.
+    void viewWillAppear() override;
 
-    CCMenuItemToggle* getAttributeSwitch() const { return m_attributeSwitch; }
+    // Null when the panel could not be built.
+    SettingsSettings* getPanel() const { return m_item ? m_item->getPanel() : nullptr; }
 
 private:
     SettingsLayer() = default;
 
-    CCMenuItemToggle* m_attributeSwitch = nullptr; // a child of the row's menu
+    SettingsItem* m_item = nullptr; // a row of the page
 };

@@ -178,7 +178,7 @@ void openUrl(const std::string& url) {
         return;
     }
     if (!getPlatformShell()->openUrlOnDesktop(url))
-        CCLOG("openUrl: %s (no window to open it from)", url.c_str());
+        CCLOGWARN("openUrl: %s (no window to open it from)", url.c_str());
 }
 
 bool canSendSms() {

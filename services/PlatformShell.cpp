@@ -18,7 +18,7 @@ std::string number(float value) {
 } // namespace
 
 void RecordingPlatformShell::record(const std::string& request) {
-    CCLOG("platform shell: %s (no shell installed)", request.c_str());
+    CCLOGINFO("platform shell: %s (no shell installed)", request.c_str());
     requests.push_back(request);
 }
 

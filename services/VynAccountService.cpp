@@ -82,7 +82,7 @@ void VynAccountService::logout() {
 }
 
 void VynAccountService::enterUserCenter() {
-    CCLOG("store platform: the user centre has nothing to show here");
+    CCLOGINFO("store platform: the user centre has nothing to show here");
 }
 
 void VynAccountService::postLoginResult(bool result, int error) {

@@ -10,6 +10,8 @@ PACKAGES=(
   # OpenGL ES 1.1 through Mesa/EGL, headless and windowed
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libsdl2-dev libsdl2-mixer-dev xvfb xauth
+  # window tests read the window and move the mouse through the X server
+  libx11-dev libxtst-dev
   # images and text
   libpng-dev libjpeg-dev libcairo2-dev libpango1.0-dev libfreetype-dev libfontconfig-dev
   fonts-dejavu-core fonts-wqy-microhei

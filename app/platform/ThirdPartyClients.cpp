@@ -21,7 +21,7 @@ bool start(Client& client, const char* name, const std::string& key) {
     }
     client.key = key;
     client.started = true;
-    CCLOG("%s client started (local stand-in: nothing is recorded or sent)", name);
+    CCLOGDEBUG("%s client started (local stand-in: nothing is recorded or sent)", name);
     return true;
 }
 

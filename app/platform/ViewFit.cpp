@@ -1,10 +1,18 @@
 #include "app/platform/ViewFit.h"
 
 #include <algorithm>
+#include <cmath>
 
-CCRect fitDesignView(const CCSize& screen) {
-    const float scale = std::min(screen.width / 640.f, screen.height / 960.f);
-    const float width = std::clamp(640.f * scale, 320.f, 640.f);
-    const float height = std::clamp(960.f * scale, 480.f, 960.f);
-    return CCRect((screen.width - width) / 2, (screen.height - height) / 2, width, height);
+CCSize fitGameWindow(const CCSize& asked, const CCSize& display) {
+    float width = asked.width;
+    float height = asked.height;
+    if (display.width > 0 && display.height > 0) {
+        width = std::min(width, display.width);
+        height = std::min(height, display.height);
+    }
+    const float designWidth = kGameViewWidthPoints * kGameContentScale;
+    const float designHeight = kGameViewHeightPoints * kGameContentScale;
+    const float scale = std::min(width / designWidth, height / designHeight);
+    return CCSize(std::max(1.f, std::floor(designWidth * scale + 0.5f)),
+                  std::max(1.f, std::floor(designHeight * scale + 0.5f)));
 }

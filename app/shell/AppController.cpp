@@ -1,6 +1,5 @@
 #include "app/shell/AppController.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "app/platform/DesktopDisplay.h"
@@ -51,26 +50,28 @@ int AppController::run(const LaunchOptions& options) {
         steps.push_back(quit);
     }
 
-    // The screen: the size asked for, shrunk to fit a smaller display.
-    float width = static_cast<float>(options.widthPixels);
-    float height = static_cast<float>(options.heightPixels);
-    int displayWidth = 0, displayHeight = 0;
-    if (options.window && usableDisplaySize(&displayWidth, &displayHeight)) {
-        const float shrink = std::min({1.f, displayWidth / width, displayHeight / height});
-        width *= shrink;
-        height *= shrink;
-    }
-    // Points at content scale 2, the design fitted and centred.
-    const CCRect frame = fitDesignView(CCSize(width / 2, height / 2));
-    const int viewWidth = static_cast<int>(frame.size.width);
-    const int viewHeight = static_cast<int>(frame.size.height);
-
+    // The view is the game's design at content scale 2 whatever the window:
+    // a window of the design's aspect that fits the size asked for and the
+    // display shows the frame scaled (headless frames are the design's size).
     std::string error;
     CCGLView* view = nullptr;
-    if (options.window)
-        view = CCSDLGLView::create(viewWidth, viewHeight, getBundleDisplayName().c_str(), &error);
-    else
-        view = CCHeadlessGLView::create(viewWidth, viewHeight, 2.f, &error);
+    if (options.window) {
+        int displayWidth = 0, displayHeight = 0;
+        CCSize display;
+        if (CCSDLGLView::usableDisplaySize(&displayWidth, &displayHeight, &error))
+            display = CCSize(float(displayWidth), float(displayHeight));
+        else if (error.rfind("no display", 0) != 0)
+            CCLOGWARN("window: %s; the window is not fitted to the display", error.c_str());
+        const CCSize window =
+            fitGameWindow(CCSize(float(options.widthPixels), float(options.heightPixels)), display);
+        if (error.rfind("no display", 0) != 0)
+            view = CCSDLGLView::create(kGameViewWidthPoints, kGameViewHeightPoints,
+                                       static_cast<int>(window.width), static_cast<int>(window.height),
+                                       getBundleDisplayName().c_str(), &error);
+    } else {
+        view =
+            CCHeadlessGLView::create(kGameViewWidthPoints, kGameViewHeightPoints, kGameContentScale, &error);
+    }
     if (!view) {
         std::fprintf(stderr, "quilmora: %s\n", error.c_str());
         return 1;
@@ -118,7 +119,7 @@ void AppController::applicationWillEnterForeground() {
 }
 
 void AppController::applicationDidReceiveMemoryWarning() {
-    CCLOG("memory warning: the engine's caches are let go");
+    CCLOGWARN("memory warning: the engine's caches are let go");
     CCDirector::sharedDirector()->purgeCachedData();
     CCTextureCache::sharedTextureCache()->removeAllTextures();
     CCSpriteFrameCache::sharedSpriteFrameCache()->removeUnusedSpriteFrames();

@@ -308,7 +308,7 @@ void DesktopShell::showMail() {
 }
 
 void DesktopShell::showSms() {
-    CCLOG("shell: no text messages on this platform; the SMS invitation is not sent");
+    CCLOGINFO("shell: no text messages on this platform; the SMS invitation is not sent");
 }
 
 void DesktopShell::showMailForFeedBack() {
@@ -354,7 +354,7 @@ void DesktopShell::showSina(const std::string& text, CCNode* node, SharedDelegat
 
 void DesktopShell::microblogLogin() {
     if (m_bLoginFails) {
-        CCLOG("shell: microblog login failed");
+        CCLOGWARN("shell: microblog login failed");
         finishShare(false);
         return;
     }
@@ -424,7 +424,7 @@ bool DesktopShell::post(const std::string& text, const std::string& picture) {
             return false;
         }
     }
-    CCLOG("shell: posted to the microblog stand-in (%s)", folder.c_str());
+    CCLOGINFO("shell: posted to the microblog stand-in (%s)", folder.c_str());
     return true;
 }
 
@@ -461,7 +461,7 @@ void DesktopShell::onComposeCancel(CCObject*) {
 // ---- movie ----
 
 void DesktopShell::play(const std::string& path, PlayMediaDelegate* delegate) {
-    CCLOG("shell: movie %s skipped (no movie player on this platform)", path.c_str());
+    CCLOGINFO("shell: movie %s skipped (no movie player on this platform)", path.c_str());
     if (delegate)
         delegate->onPlayFinished();
 }

@@ -50,7 +50,7 @@ void LoginBlocker::touchesEnded(CCSet*, CCEvent*) {
     if (helper->isLogined()) {
         remove();
     } else {
-        CCLOG("login blocker: not logged in to the store platform; logging in again");
+        CCLOGINFO("login blocker: not logged in to the store platform; logging in again");
         helper->reLogin();
     }
 }

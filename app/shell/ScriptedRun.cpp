@@ -220,7 +220,7 @@ void ScriptPlayer::update(float dt) {
     if (m_quitting) {
         CCGLView* view = CCDirector::sharedDirector()->getOpenGLView();
         if (!view || !view->isCapturePending()) {
-            CCLOG("script: quit at %.2f s", m_time);
+            CCLOGINFO("script: quit at %.2f s", m_time);
             CCScheduler::sharedScheduler()->unscheduleUpdateForTarget(this);
             CCRunLoop::mainRunLoop()->stop();
         }

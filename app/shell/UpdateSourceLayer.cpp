@@ -1,5 +1,7 @@
 #include "app/shell/UpdateSourceLayer.h"
 
+#include <algorithm>
+
 #include "services/PlatformServices.h"
 #include "app/shell/GameEntry.h"
 #include "app/shell/LoginReply.h"
@@ -10,6 +12,7 @@
 #include "common/widgets/SpriteFrameLookup.h"
 #include "engine/actions/CCActionColor.h"
 #include "engine/actions/CCActionComposite.h"
+#include "engine/actions/CCActionInstant.h"
 #include "engine/actions/CCProgressTo.h"
 #include "engine/director/CCDirector.h"
 #include "engine/labels/CCLabelTTF.h"
@@ -182,6 +185,9 @@ void UpdateSourceLayer::onExit() {
     // runs (player creation, the daily reward, the invitations); whatever still
     // runs here means it is left for good.
     if (m_bUpdateHeld) {
+        if (CCProgressTimer* timer = progressTimer())
+            timer->stopAllActions(); // its move calls back into this screen
+        m_bBarMoving = false;
         cancelResourceUpdates();
         releaseUpdateHold();
     }
@@ -209,14 +215,39 @@ void UpdateSourceLayer::onResourceIndexChecked(int total) {
 }
 
 void UpdateSourceLayer::onFileDownloaded(int, const std::string&) {
-    const int done = addResourceUpdateDone();
-    const int total = getResourceUpdateTotal();
-    if (CCNode* bar = getChildByTag(kTagProgressBar))
-        if (CCNode* timer = bar->getChildByTag(kTagProgressTimer))
-            timer->runAction(
-                CCProgressTo::actionWithDuration(0.5f, total > 0 ? float(done * 100 / total) : 100.f));
+    addResourceUpdateDone();
+    moveBar();
     if (getResourceUpdateDone() >= getResourceUpdateTotal())
         showTapToStart();
+}
+
+CCProgressTimer* UpdateSourceLayer::progressTimer() {
+    CCNode* bar = getChildByTag(kTagProgressBar);
+    return bar ? dynamic_cast<CCProgressTimer*>(bar->getChildByTag(kTagProgressTimer)) : nullptr;
+}
+
+// The bar makes one 0.5 s move at a time, to the share of files done when the
+// move starts, and the next when it ends. A move started per file would begin
+// again from where the bar stands in every frame a file arrives, so during a
+// long download (many files a frame) the bar would never leave 0.
+void UpdateSourceLayer::moveBar() {
+    CCProgressTimer* timer = progressTimer();
+    if (!timer || m_bBarMoving)
+        return;
+    const int total = getResourceUpdateTotal();
+    const int done = std::min(getResourceUpdateDone(), total);
+    const float goal = total > 0 ? float(done * 100 / total) : 100.f;
+    if (timer->getPercentage() == goal)
+        return;
+    m_bBarMoving = true;
+    timer->runAction(CCSequence::actions(
+        CCProgressTo::actionWithDuration(0.5f, goal),
+        CCCallFunc::actionWithTarget(this, callfunc_selector(UpdateSourceLayer::onBarMoved)), nullptr));
+}
+
+void UpdateSourceLayer::onBarMoved() {
+    m_bBarMoving = false;
+    moveBar();
 }
 
 void UpdateSourceLayer::onDownloadFailed(int code) {
@@ -239,6 +270,11 @@ void UpdateSourceLayer::showTapToStart() {
     }
     if (CCNode* bar = getChildByTag(kTagProgressBar))
         bar->setIsVisible(false);
+    if (CCProgressTimer* timer = progressTimer()) {
+        timer->stopAllActions();
+        timer->setPercentage(100.f);
+    }
+    m_bBarMoving = false;
     const CCSize size = m_pBackground->getContentSize();
 
     CCMenuItemSprite* start =

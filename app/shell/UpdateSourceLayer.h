@@ -20,6 +20,7 @@
 #include "net/resources/ResourceUpdate.h"
 
 class CCMenuItem;
+class CCProgressTimer;
 class CCScene;
 class CCSprite;
 class CurlHttp;
@@ -63,6 +64,9 @@ public:
 private:
     UpdateSourceLayer() = default;
     void showTapToStart();
+    CCProgressTimer* progressTimer();
+    void moveBar();
+    void onBarMoved();
     void startLogin();
     void onLoginReply(JSONNode& root);
     void onDownloadFailed(int code);
@@ -74,6 +78,7 @@ private:
     bool m_bUpdateHeld = false; // the reference of the running update
     bool m_bLoginHeld = false;  // the reference of the running login
     bool m_bDownloadAlertShown = false;
+    bool m_bBarMoving = false;           // a move of the bar runs (one at a time)
     bool m_bAwaitingTaskList = false;    // the mission manager answers to this screen
     CurlHttp* m_pLoginRequest = nullptr; // while the login runs (owns itself)
     CCSprite* m_pBackground = nullptr;   // retained

@@ -90,7 +90,7 @@ void iVersion::handleWithInfo(const std::string& text, const std::string& error)
         completed(false, error);
         return;
     }
-    CCLOG("version check: %s", text.c_str());
+    CCLOGINFO("version check: %s", text.c_str());
     m_bHasInfo = false;
     std::optional<JSONNode> root = JSONNode::parse(text);
     if (!root || !root->isObject()) {

@@ -16,13 +16,14 @@
 #include "missions/result/TaskCompletedView.h"
 #include "screens/BuyOtherScene.h"
 #include "screens/SettingsLayer.h"
+#include "screens/StoreScene.h"
 
 namespace {
 
 void installScreenSeams() {
     ScreenSeams& seams = screenSeams();
-    seams.buyOfferPage = [](NavigatorViewGroup* group, int kind, const JSONNode& offer) -> NavigatorView* {
-        return BuyOtherScene::create(group, kind, offer);
+    seams.buyOfferPage = [](NavigatorViewGroup* group, int kind) -> NavigatorView* {
+        return BuyOtherScene::create(group, kind, BuyOtherScene::configuredOffer(kind));
     };
     seams.settingsPage = [](NavigatorViewGroup* group) -> NavigatorView* {
         return SettingsLayer::create(group);
@@ -62,6 +63,7 @@ void installGameLayerHooks() {
     hooks.battleRunning = [] { return !Dragon::noInstance(); };
     TaskCompletedView::registerResultViewHook();
     Taskgroup::registerRootPage();
+    StoreScene::registerRootPage();
     installCardScreenHooks();
     installScreenSeams();
 }

@@ -148,7 +148,7 @@ std::string DItemLogicManager::layoutText() const {
 
 bool DItemLogicManager::beginDrag(DragonItem* gem, CCTouch* touch) {
     if (m_display) {
-        CCLOGINFO("a second finger is refused while a gem is dragged");
+        CCLOGDEBUG("a second finger is refused while a gem is dragged");
         return false;
     }
     CCNode* parent = m_battle ? m_battle->effectLayer() : nullptr;

@@ -26,7 +26,7 @@ CCPoint ItemMoveTo::arcPoint(const CCPoint& start, const CCPoint& delta, float t
 }
 
 void ItemMoveTo::update(float t) {
-    CCNode* node = ccActionNode(m_pTarget);
+    CCNode* node = targetNode();
     if (node && ccActionProgressUsable(t))
         node->setPosition(arcPoint(m_startPosition, m_delta, t));
 }

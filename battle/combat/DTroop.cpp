@@ -71,7 +71,7 @@ std::string DTroop::attributeText(const char* key) const {
 float DTroop::nonNegativeAttribute(const char* key) const {
     const int value = attributeInt(key);
     if (value < 0) {
-        ccLog("troop: card value %s is %d, read as 0", key, value);
+        CCLOGWARN("troop: card value %s is %d, read as 0", key, value);
         return 0.f;
     }
     return static_cast<float>(value);
@@ -86,7 +86,7 @@ bool DTroop::loadImage() {
     const std::string file = cardThumbnailFile(attributeText("cardImage"));
     if (CCSprite_BaseTouch::initWithFile(getResourcePath(file).c_str()))
         return true;
-    ccLog("troop: picture %s cannot be loaded", file.c_str());
+    CCLOGWARN("troop: picture %s cannot be loaded", file.c_str());
     // An empty sprite still fights; only its picture is missing.
     CCSprite::init();
     return false;

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/support/CCWorldReset.h"
+
 namespace {
 DTroopSkillList::Factory& installedFactory() {
     static DTroopSkillList::Factory factory;
@@ -21,6 +23,7 @@ DTroopSkillList* DTroopSkillList::createFor(DTroop* troop) {
 }
 
 void DTroopSkillList::setFactory(Factory factory) {
+    ccRegisterWorldPurge("DTroopSkillList factory", kCCPurgeScreens, [] { installedFactory() = nullptr; });
     installedFactory() = std::move(factory);
 }
 

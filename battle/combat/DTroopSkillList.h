@@ -1,8 +1,9 @@
 #pragma once
 // DTroopSkillList: what a troop asks of its list of running and passive skills.
 // The skills code derives its per-troop skill manager from this class and
-// installs a factory (setFactory); until one is installed every troop gets
-// this empty list, whose operations do nothing and which reports no skills.
+// installs a factory (setFactory); until one is installed (and again after
+// the world reset) every troop gets this empty list, whose operations do
+// nothing and which reports no skills.
 //
 // The list is bound to its troop (not retained: the troop retains the list).
 // Main thread only.

@@ -12,16 +12,6 @@
 #include "battle/Dragon.h"
 #include "common/widgets/ScreenUtilities.h"
 
-int saturateToInt(double value) {
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
 int saturatingAdd(int a, int b) {
     return saturateToInt(static_cast<double>(a) + static_cast<double>(b));
 }

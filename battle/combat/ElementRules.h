@@ -11,6 +11,7 @@
 // value saturates at the range's ends instead of wrapping.
 #include <cstdint>
 
+#include "common/SaturateToInt.h"
 #include "engine/support/ccTypes.h"
 
 class CCAnimate;
@@ -27,8 +28,6 @@ enum DElement {
     kElementRecover = 5,
 };
 
-// Truncates toward zero and saturates at the int range (NaN gives 0).
-int saturateToInt(double value);
 // a + b without wrapping.
 int saturatingAdd(int a, int b);
 

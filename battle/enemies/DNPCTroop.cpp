@@ -101,7 +101,7 @@ bool DNPCTroop::loadImage() {
     const std::string file = enemyPictureFile(attributeText("cardImage"));
     if (CCSprite_BaseTouch::initWithFile(getResourcePath(file).c_str()))
         return true;
-    ccLog("enemy: picture %s cannot be loaded", file.c_str());
+    CCLOGWARN("enemy: picture %s cannot be loaded", file.c_str());
     CCSprite::init();
     return false;
 }

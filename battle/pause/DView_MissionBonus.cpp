@@ -82,7 +82,8 @@ void DView_MissionBonus::addEarnings() {
             m_alert->addChild(label);
     };
     add(getLocalizedString("获得金币："), CCPoint(w * 0.5f - 130, 430), white);
-    add(" " + std::to_string(coins), CCPoint(w * 0.5f + 60, 430), green);
+    // append rather than " " + a temporary: GCC 12 at -O2 warns of a false overlap there.
+    add(std::string(" ").append(std::to_string(coins)), CCPoint(w * 0.5f + 60, 430), green);
     add(getLocalizedString("获得Exp："), CCPoint(w * 0.5f - 130, 380), white);
-    add(" " + std::to_string(exp), CCPoint(w * 0.5f + 60, 380), green);
+    add(std::string(" ").append(std::to_string(exp)), CCPoint(w * 0.5f + 60, 380), green);
 }

@@ -88,7 +88,7 @@ void DSkillManager::useActiveSkill(DTroop* troop) {
     if (id <= 0)
         return;
     if (!DSkill::makesSkill(id)) {
-        CCLOGINFO("active skill %d has no effect", id);
+        CCLOGDEBUG("active skill %d has no effect", id);
         return;
     }
     applyToTargets(skillTargets(troop, id), id, true);
@@ -102,7 +102,7 @@ void DSkillManager::applyPassiveSkill(DTroop* troop) {
     if (id <= 0)
         return;
     if (!DSkill::makesSkill(id)) {
-        CCLOGINFO("leader skill %d has no effect", id);
+        CCLOGDEBUG("leader skill %d has no effect", id);
         return;
     }
     applyToTargets(skillTargets(troop, id), id, id == 800 || id == 801);

@@ -29,7 +29,7 @@ const CCPoint kPictureCentre(55, 55);
 CCSprite* pictureSprite(const std::string& name) {
     CCSprite* sprite = CCSprite::spriteWithFile(getResourcePath(name).c_str());
     if (!sprite)
-        ccLog("card picture: no picture %s", name.c_str());
+        CCLOGWARN("card picture: no picture %s", name.c_str());
     return sprite;
 }
 
@@ -300,6 +300,6 @@ Cardsprite* Cardmanager::createCardPictureWithCallback(const JSONNode& card, CCN
 Cardsprite* Cardmanager::createCatalogueCardPicture(const std::string& cardId) {
     CardAttributes* card = sharedCardmanager()->getCatalogueCard(cardId);
     if (!card)
-        ccLog("card picture: no card kind %s in the catalogue", cardId.c_str());
+        CCLOGWARN("card picture: no card kind %s in the catalogue", cardId.c_str());
     return createCardPicture(card, false);
 }

@@ -76,7 +76,7 @@ Cardsprite* Cardsprite::create(const char* file, bool isHighPriority) {
     Cardsprite* sprite =
         makeAutoreleased<Cardsprite>([&](Cardsprite* s) { return file && s->initWithFile(file); });
     if (!sprite) {
-        ccLog("card picture: cannot load %s", file ? file : "(null)");
+        CCLOGWARN("card picture: cannot load %s", file ? file : "(null)");
         return nullptr;
     }
     if (std::strstr(file, ".jpg"))
@@ -95,7 +95,7 @@ void Cardsprite::setOverviewOnTap(CCObject* page, const JSONNode& card, CCCallFu
     if (!page)
         return;
     if (!hooks().makeOverview) {
-        ccLog("card picture: no card overview in this build; the tap opens nothing");
+        CCLOGWARN("card picture: no card overview in this build; the tap opens nothing");
         return;
     }
     CCObject* overview = hooks().makeOverview(page, card, closeCallback, buttonText);
@@ -179,7 +179,7 @@ void Cardsprite::onLongPress() {
     if (!byIndex && !byCard)
         return;
     if (!hooks().detail) {
-        ccLog("card picture: no card detail view in this build; the long press opens nothing");
+        CCLOGWARN("card picture: no card detail view in this build; the long press opens nothing");
         return;
     }
     hooks().detail(byIndex, byCard, m_tapTarget);

@@ -17,7 +17,7 @@ CCNode* createRarityStars(int count, int) {
     for (int i = 0; i < count; ++i) {
         CCSprite* sprite = CCSprite::spriteWithFile(star.c_str());
         if (!sprite) {
-            ccLog("rarity stars: no picture stargolden.png");
+            CCLOGWARN("rarity stars: no picture stargolden.png");
             break;
         }
         const float w = sprite->getContentSizeInPixels().width;

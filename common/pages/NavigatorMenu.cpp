@@ -29,6 +29,7 @@ NavigatorMenu::~NavigatorMenu() {
     if (Navigator::exists() && Navigator::shared()->getMenu() == this)
         Navigator::shared()->setMenu(nullptr);
     CC_SAFE_RELEASE(m_newCardBadge);
+    CC_SAFE_RELEASE(m_coveringNode);
 }
 
 bool NavigatorMenu::build(CCNode* gameScene) {
@@ -60,6 +61,22 @@ void NavigatorMenu::setNewCardBadge(QMSprite* badge) {
     CC_SAFE_RETAIN(badge);
     CC_SAFE_RELEASE(m_newCardBadge);
     m_newCardBadge = badge;
+}
+
+void NavigatorMenu::setCoveringNode(CCNode* node) {
+    CC_SAFE_RETAIN(node);
+    CC_SAFE_RELEASE(m_coveringNode);
+    m_coveringNode = node;
+}
+
+bool NavigatorMenu::ccTouchBegan(CCTouch* touch, CCEvent* event) {
+    if (!SwallowTouchesLayer::ccTouchBegan(touch, event))
+        return false;
+    if (!m_coveringNode || !m_coveringNode->getIsVisible() || !m_coveringNode->getParent())
+        return true;
+    const CCPoint p = m_coveringNode->convertTouchToNodeSpace(touch);
+    const CCSize& size = m_coveringNode->getContentSize();
+    return !CCRect::CCRectContainsPoint(CCRect(0, 0, size.width, size.height), p);
 }
 
 int NavigatorMenu::tabAtX(float x) {

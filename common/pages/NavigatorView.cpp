@@ -24,6 +24,7 @@
 #include "engine/support/CCPointExtension.h"
 #include "engine/touch/CCTouch.h"
 #include "engine/touch/CCTouchDispatcher.h"
+#include "engine/support/CCWorldReset.h"
 
 namespace {
 
@@ -87,6 +88,8 @@ CCFiniteTimeAction* sequence(std::initializer_list<CCFiniteTimeAction*> steps) {
 } // namespace
 
 void NavigatorView::setProcessorClock(CCClock* clock) {
+    // Not owned: the clock's owner may be gone after the world reset.
+    ccRegisterWorldPurge("NavigatorView processor clock", kCCPurgeCommon, [] { s_processorClock = nullptr; });
     s_processorClock = clock;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/nodes/CCNode.h"
 #include "engine/support/CCArray.h"
 #include "engine/support/CCLog.h"
+#include "engine/support/CCWorldReset.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ void NavigatorViewGroup::setRootViewFactory(int tab, RootViewFactory factory) {
         CCLOGERROR("NavigatorViewGroup: no tab %d for a root page", tab);
         return;
     }
+    // The world reset forgets them; the game registers them again when it starts again.
+    ccRegisterWorldPurge("NavigatorViewGroup root pages", kCCPurgeCommon, [] { s_rootFactories = {}; });
     s_rootFactories[tab] = factory;
 }
 

@@ -4,8 +4,8 @@
 // (with cleanup) when popped; the top page is the one on screen.
 //
 // Root pages come from per-tab factories that the subsystem owning each tab
-// registers (setRootViewFactory). A tab without one, or whose factory fails,
-// gets an empty base page, so the menus always run.
+// registers (setRootViewFactory); the world reset forgets them. A tab without
+// one, or whose factory fails, gets an empty base page, so the menus always run.
 //
 // Ownership: the stack retains its pages and the group retains its container.
 // Pending show and hide call-backs name the group: destroying it stops the

@@ -4,7 +4,8 @@
 // it is created and withdraws when it is purged; without it no tutorial step
 // is active and the boxes report nothing.
 //
-// The installed object is not owned. Main thread only.
+// The installed object is not owned; the world reset withdraws it. Main
+// thread only.
 class AlertTutorial {
 public:
     virtual ~AlertTutorial() = default;

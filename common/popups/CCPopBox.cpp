@@ -64,7 +64,7 @@ bool CCPopBox::initPanel(const char* title, const char* message, const char* sec
     const float scale = CC_CONTENT_SCALE_FACTOR();
     CCSprite* panel = CCSprite::spriteWithFile(getResourcePath("bg_Main.png").c_str());
     if (!panel) {
-        ccLog("pop box: panel \"bg_Main.png\" could not be loaded; the box shows without it");
+        CCLOGWARN("pop box: panel \"bg_Main.png\" could not be loaded; the box shows without it");
         panel = new CCSprite();
         panel->init();
         panel->autorelease();
@@ -126,7 +126,7 @@ bool CCPopBox::initPanel(const char* title, const char* message, const char* sec
 void CCPopBox::show() {
     CCScene* scene = CCDirector::sharedDirector()->getRunningScene();
     if (!scene) {
-        ccLog("pop box: no running scene to show on");
+        CCLOGWARN("pop box: no running scene to show on");
         return;
     }
     m_pPanel->setScale(0.f);

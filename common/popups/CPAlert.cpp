@@ -137,7 +137,7 @@ void CPAlert::addBackground() {
     if (m_pBackground)
         place(m_pBackground);
     else
-        ccLog("alert: panel \"bg_Main.png\" could not be loaded; the box shows without it");
+        CCLOGWARN("alert: panel \"bg_Main.png\" could not be loaded; the box shows without it");
     CCSize panel = m_pBackground ? m_pBackground->getContentSize() : CCSizeZero;
     m_pContentLayer = CCLayerColor::layerWithColorWidthHeight(ccc4(0, 0, 0, 0), panel.width, panel.height);
     if (m_pContentLayer) {

@@ -89,7 +89,7 @@ void DAlert::present(const char* title, const char* message, CCCallFunc* okCallb
     if (CCScene* scene = CCDirector::sharedDirector()->getRunningScene())
         scene->addChild(this, kZOrder);
     else
-        ccLog("alert box: no running scene to show on");
+        CCLOGWARN("alert box: no running scene to show on");
 }
 
 CCPoint DAlert::placementPosition(int placement) {
@@ -116,7 +116,7 @@ void DAlert::build() {
         rect.size = picture->getContentSize();
         setTextureRect(rect);
     } else {
-        ccLog("alert box: picture \"Alert_Bg_Small.png\" could not be loaded; the box shows without it");
+        CCLOGWARN("alert box: picture \"Alert_Bg_Small.png\" could not be loaded; the box shows without it");
         setContentSize(
             CCSize(kDesignSize.width * kPointsPerDesignUnit, kDesignSize.height * kPointsPerDesignUnit));
     }

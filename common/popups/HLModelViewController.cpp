@@ -13,7 +13,7 @@ HLModelViewController::~HLModelViewController() {
 void HLModelViewController::createView() {
     HLModelView* view = HLModelView::node();
     if (!view) {
-        ccLog("modal view: the layer could not be made; the box has no view");
+        CCLOGWARN("modal view: the layer could not be made; the box has no view");
         return;
     }
     CC_SAFE_RELEASE(m_pView);

@@ -19,7 +19,6 @@
 #include "engine/support/CCArray.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCWorldReset.h"
-#include "engine/touch/CCTouchDispatcher.h"
 
 namespace {
 
@@ -37,7 +36,7 @@ constexpr float kDotRestSeconds = 0.2f;
 CCSprite* frameSprite(const char* frameName) {
     CCSpriteFrame* frame = getSpriteFrameWithPlist(frameName, kSheet);
     if (!frame) {
-        ccLog("waiting indicator: frame \"%s\" of \"%s\" is missing; left out", frameName, kSheet);
+        CCLOGWARN("waiting indicator: frame \"%s\" of \"%s\" is missing; left out", frameName, kSheet);
         return nullptr;
     }
     return CCSprite::spriteWithSpriteFrame(frame);
@@ -76,7 +75,7 @@ long long HLProgressHUD::currentSecond() {
         clock = CCWallClock::sharedClock();
     cc_timeval now;
     if (!clock->now(&now)) {
-        ccLog("waiting indicator: the clock cannot be read; counting from the last show");
+        CCLOGWARN("waiting indicator: the clock cannot be read; counting from the last show");
         return m_llShownAt;
     }
     return now.tv_sec;
@@ -93,8 +92,8 @@ void HLProgressHUD::layoutView() {
     m_pBox = boxFrame ? MirrorSprite::create(boxFrame) : nullptr;
     if (!m_pBox) {
         // The letters, dots and text still need a place to stand.
-        ccLog("waiting indicator: frame \"loading_boxbg.png\" of \"%s\" is missing; the box is left out",
-              kSheet);
+        CCLOGWARN("waiting indicator: frame \"loading_boxbg.png\" of \"%s\" is missing; the box is left out",
+                  kSheet);
         m_pBox = CCNode::node();
         m_pBox->setAnchorPoint(CCPoint(0.5f, 0.5f));
     }
@@ -172,13 +171,13 @@ void HLProgressHUD::buildMessage() {
 void HLProgressHUD::show() {
     remove();
     layoutView();
-    CCTouchDispatcher::sharedDispatcher()->setDispatchEvents(false);
+    m_touchHold.take();
     if (!m_pView)
         return;
     if (CCScene* scene = CCDirector::sharedDirector()->getRunningScene())
         scene->addChild(m_pView);
     else
-        ccLog("waiting indicator: no running scene to show on");
+        CCLOGWARN("waiting indicator: no running scene to show on");
     m_fShownScale = isPad() ? 2.f : 1.f;
     m_pView->stopAllActions(); // the indicator pops in its own way
     m_pView->setScale(m_fShownScale * 0.5f);
@@ -223,5 +222,5 @@ void HLProgressHUD::remove() {
         if (m_pView->getParent())
             m_pView->removeFromParentAndCleanup(true);
     }
-    CCTouchDispatcher::sharedDispatcher()->setDispatchEvents(true);
+    m_touchHold.release();
 }

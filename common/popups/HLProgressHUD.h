@@ -1,21 +1,23 @@
 #pragma once
 // The waiting indicator: while a server request runs, the screen that sent it
 // shows this box (the word LOADING with jumping letters, three blinking dots
-// and a line asking the player to find a stronger signal). While it is up the
-// touch dispatcher delivers nothing, so no tap reaches the game.
+// and a line asking the player to find a stronger signal). While it is up it
+// holds touch dispatch (one hold however often it is shown), so no tap reaches
+// the game; a transition or animation ending meanwhile does not undo that.
 //
 // One indicator for the whole game: show before sending, hide in the reply
 // handler. Hiding never takes the box away within the second it was shown
 // (a fast reply does not flash it): it stays until that second is over, then
 // shrinks for 0.3 s and is removed. Showing again, also while it closes,
 // starts over. hide and remove are safe in any order, repeated, and without a
-// show; each ends with touches delivered again.
+// show; each gives back only the indicator's own hold.
 //
 // The clock is read in whole seconds, from the director's clock unless a test
 // gives the indicator its own. The indicator puts its view on the running
 // scene itself; it does not use the modal queue. Main thread only; made on
 // first use, dropped by the world reset.
 #include "common/popups/HLModelViewController.h"
+#include "engine/touch/CCTouchHold.h"
 
 class CCClock;
 class CCLabelTTF;
@@ -24,7 +26,7 @@ class CCNode;
 class HLProgressHUD : public HLModelViewController {
 public:
     static HLProgressHUD* shared();
-    // Removes the indicator (touches back on) and drops it.
+    // Removes the indicator (its hold given back) and drops it.
     static void purgeShared();
 
     void show();
@@ -60,4 +62,5 @@ private:
     float m_fShownScale = 1.f;
     CCClock* m_pClock = nullptr;
     bool m_bRemoveScheduled = false;
+    CCTouchHold m_touchHold; // taken from show to remove
 };

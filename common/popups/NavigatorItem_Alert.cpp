@@ -23,7 +23,7 @@ NavigatorItem_Alert* NavigatorItem_Alert::create(NavigatorView* page, CCCallFunc
     NavigatorItem_Alert* item = new NavigatorItem_Alert();
     bool made = item->initWithFileTopAnchored(page, getResourcePath("bg_Main.png").c_str());
     if (!made) {
-        ccLog("alert row: panel \"bg_Main.png\" could not be loaded; the row shows without it");
+        CCLOGWARN("alert row: panel \"bg_Main.png\" could not be loaded; the row shows without it");
         made = item->initWithSize(page, kFallbackSize);
     }
     if (!made) {

@@ -20,7 +20,7 @@ constexpr int kLabelDesignSize = 30;
 CCSprite* loadPicture(const char* image) {
     CCSprite* sprite = CCSprite::spriteWithFile(getResourcePath(image).c_str());
     if (!sprite)
-        ccLog("popup button: picture \"%s\" could not be loaded; a plain button stands in", image);
+        CCLOGWARN("popup button: picture \"%s\" could not be loaded; a plain button stands in", image);
     return sprite;
 }
 
@@ -48,7 +48,7 @@ CCMenuItem* createPopupMenuButton(const char* image, const char* labelKey, CCObj
     if (CCMenuItemBT* item =
             CCMenuItemBT::createWithSprite(face, text.c_str(), target, selector, fontSize, -1, 1.f))
         return item;
-    ccLog("popup button: \"%s\" could not be made; a bare label stands in", text.c_str());
+    CCLOGWARN("popup button: \"%s\" could not be made; a bare label stands in", text.c_str());
     CCNode* label = CCLabelTTF::labelWithString(text.c_str(), "Helvetica-Bold", fontSize);
     return CCMenuItemSprite::itemFromNormalSprite(label ? label : plainFace(image), nullptr, target,
                                                   selector);

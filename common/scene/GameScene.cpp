@@ -148,9 +148,11 @@ void GameScene::buildNavigator() {
     navigator->setViewContainer(m_viewContainer);
     navigator->setup();
     m_tabBar = NavigatorMenu::create(this);
-    if (m_tabBar)
+    if (m_tabBar) {
         m_tabBarLayer->addChild(m_tabBar);
-    else
+        // The tip marquee lies over the bar's top edge; a tap on it is no tab.
+        m_tabBar->setCoveringNode(m_marquee);
+    } else
         CCLOGERROR("GameScene: the tab bar cannot be made");
 }
 

@@ -24,7 +24,7 @@ CCMenuItemBT* CCMenuItemBT::createWithSprite(CCNode* normal, const char* text, C
                                              SEL_MenuHandler selector, float fontSize, int color, float scale,
                                              CCNode* disabled) {
     if (!normal) {
-        ccLog("menu button \"%s\": no image", text ? text : "");
+        CCLOGWARN("menu button \"%s\": no image", text ? text : "");
         return nullptr;
     }
     CCMenuItemBT* item = new CCMenuItemBT();
@@ -52,7 +52,7 @@ CCMenuItemBT* CCMenuItemBT::createWithFile(const char* file, const char* text, C
                                            CCNode* disabled) {
     CCSprite* normal = file ? CCSprite::spriteWithFile(file) : nullptr;
     if (!normal)
-        ccLog("menu button \"%s\": cannot load %s", text ? text : "", file ? file : "(null)");
+        CCLOGWARN("menu button \"%s\": cannot load %s", text ? text : "", file ? file : "(null)");
     return createWithSprite(normal, text, target, selector, fontSize, color, scale, disabled);
 }
 

@@ -22,7 +22,7 @@ bool LeftBorder::init() {
     CCSprite* bottom = CCSprite::spriteWithFile(getResourcePath("public_frame2.png").c_str());
     CCSprite* top = CCSprite::spriteWithFile(getResourcePath("public_frame1.png").c_str());
     if (!bottom || !top) {
-        ccLog("frame edge: public_frame1.png or public_frame2.png missing; no frame");
+        CCLOGWARN("frame edge: public_frame1.png or public_frame2.png missing; no frame");
         return false;
     }
     const CCSize bottomSize = bottom->getContentSizeInPixels();

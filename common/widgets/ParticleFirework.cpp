@@ -25,7 +25,7 @@ bool ParticleFirework::initWithTotalParticles(unsigned int count) {
     // scheduled.
     CCSpriteFrame* spark = getSpriteFrameWithPlist("ParticleFirework.png", "DragonItems.plist");
     if (!spark) {
-        ccLog("firework: no spark frame ParticleFirework.png in DragonItems.plist");
+        CCLOGWARN("firework: no spark frame ParticleFirework.png in DragonItems.plist");
         return false;
     }
     if (!CCParticleSystemQuad::initWithTotalParticles(count))

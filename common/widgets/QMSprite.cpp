@@ -31,7 +31,7 @@ bool QMSprite::init() {
     CCTexture2D* texture =
         CCTextureCache::sharedTextureCache()->addImage(getResourcePath("public_pop_icon.png").c_str());
     if (!texture)
-        ccLog("badge: no picture public_pop_icon.png; the badge shows its number only");
+        CCLOGWARN("badge: no picture public_pop_icon.png; the badge shows its number only");
     setTexture(texture);
     if (texture)
         setContentSizeInPixels(texture->getContentSizeInPixels());

@@ -30,7 +30,7 @@ CCString* formatIntoString(const char* format, va_list args) {
     if (written < 0)
         buffer[0] = '\0';
     else if (written >= kFormatBufferSize)
-        ccLog("formatted text of %d bytes cut to %d", written, kFormatBufferSize - 1);
+        CCLOGWARN("formatted text of %d bytes cut to %d", written, kFormatBufferSize - 1);
     CCString* text = new CCString(buffer);
     text->autorelease();
     return text;
@@ -95,7 +95,7 @@ CCAnimate* createFrameAnimation(const char* plistName, const char* prefix, int f
         if (CCSpriteFrame* frame = getSpriteFrameWithPlist(name, plistName))
             animation->addFrame(frame);
         else
-            ccLog("frame animation: no frame %s in %s", name, plistName ? plistName : "(no sheet)");
+            CCLOGWARN("frame animation: no frame %s in %s", name, plistName ? plistName : "(no sheet)");
     }
     return CCAnimate::actionWithDuration(float(firstNumber + count) * delay, animation, restore);
 }

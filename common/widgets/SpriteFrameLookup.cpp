@@ -11,12 +11,12 @@ CCSpriteFrame* getSpriteFrameWithPlist(const char* frameName, const char* plistN
     if (CCSpriteFrame* frame = cache->spriteFrameByName(frameName))
         return frame;
     if (!plistName || !*plistName) {
-        ccLog("sprite frame %s: not cached and no sheet named", frameName);
+        CCLOGWARN("sprite frame %s: not cached and no sheet named", frameName);
         return nullptr;
     }
     cache->addSpriteFramesWithFile(getResourcePath(plistName).c_str());
     CCSpriteFrame* frame = cache->spriteFrameByName(frameName);
     if (!frame)
-        ccLog("sprite frame %s: not in sheet %s", frameName, plistName);
+        CCLOGWARN("sprite frame %s: not in sheet %s", frameName, plistName);
     return frame;
 }

@@ -7,7 +7,7 @@ TrimSprite* TrimSprite::spriteWithFile(const char* fileName) {
     TrimSprite* sprite =
         makeAutoreleased<TrimSprite>([&](TrimSprite* s) { return fileName && s->initWithFile(fileName); });
     if (!sprite)
-        ccLog("clipped sprite: cannot load %s", fileName ? fileName : "(null)");
+        CCLOGWARN("clipped sprite: cannot load %s", fileName ? fileName : "(null)");
     return sprite;
 }
 

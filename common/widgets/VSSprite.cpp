@@ -34,7 +34,7 @@ bool VSSprite::initWithPicture(const char* name) {
     m_color = ccColor3B{255, 255, 255};
     CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(getResourcePath(name).c_str());
     if (!texture)
-        ccLog("bar: no picture %s; it draws nothing", name);
+        CCLOGWARN("bar: no picture %s; it draws nothing", name);
     setTexture(texture);
     CCSize size = texture ? texture->getContentSizeInPixels() : CCSize();
     setContentSizeInPixels(size);

@@ -30,7 +30,7 @@ bool ZTMarquee::initWithBackground(const char* backgroundFile) {
     CCLabelTTF* label = CCLabelTTF::labelWithString("", "Helvetica-Bold", 24 / CC_CONTENT_SCALE_FACTOR(), 0);
     TrimSprite* background = TrimSprite::spriteWithFile(backgroundFile);
     if (!label || !background) {
-        ccLog("marquee: no background %s", backgroundFile ? backgroundFile : "(null)");
+        CCLOGWARN("marquee: no background %s", backgroundFile ? backgroundFile : "(null)");
         return false;
     }
     label->setColor(ccColor3B{255, 228, 113});

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "engine/nodes/CCNode.h"
+#include "engine/nodes/CCProtocols.h"
+
 namespace {
 // The shortest duration an interval action may have (2^-23 s).
 constexpr float kMinimumDuration = 1.1920929e-7f;
@@ -18,10 +21,21 @@ CCObject* CCAction::copyWithZone(CCZone* zone) {
 
 void CCAction::startWithTarget(CCObject* target) {
     m_pStartTarget = m_pTarget = target;
+    forgetCasts(); // a new object may sit where an old target was
 }
 
 void CCAction::stop() {
     m_pTarget = nullptr;
+}
+
+void CCAction::castTargetToNode() {
+    m_nodeCastFor = m_pTarget;
+    m_castNode = dynamic_cast<CCNode*>(m_pTarget);
+}
+
+void CCAction::castTargetToColor() {
+    m_colorCastFor = m_pTarget;
+    m_castColor = dynamic_cast<CCRGBAProtocol*>(m_pTarget);
 }
 
 // ---- CCFiniteTimeAction ----

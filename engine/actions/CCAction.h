@@ -16,6 +16,9 @@
 // call their base's copyWithZone with a zone holding it.
 #include "engine/support/CCObject.h"
 
+class CCNode;
+class CCRGBAProtocol;
+
 // Starts a copy of class T from source: takes the object the zone holds (a
 // subclass is filling it) or makes a new T, then lets Base copy its own part
 // (tag, duration, ...) into it. The caller then initialises T's parameters.
@@ -61,7 +64,10 @@ public:
     virtual void step(float dt) {}
 
     CCObject* getTarget() const { return m_pTarget; }
-    void setTarget(CCObject* target) { m_pTarget = target; }
+    void setTarget(CCObject* target) {
+        m_pTarget = target;
+        forgetCasts();
+    }
     CCObject* getStartTarget() const { return m_pStartTarget; }
     void setStartTarget(CCObject* target) { m_pStartTarget = target; }
     // -1 means no tag.
@@ -69,9 +75,35 @@ public:
     void setTag(int tag) { m_nTag = tag; }
 
 protected:
+    // The target as a node and as a colour target (null when it is none),
+    // cast once per target: a cast every frame cost more than the update.
+    CCNode* targetNode() {
+        if (m_nodeCastFor != m_pTarget)
+            castTargetToNode();
+        return m_castNode;
+    }
+    CCRGBAProtocol* targetColor() {
+        if (m_colorCastFor != m_pTarget)
+            castTargetToColor();
+        return m_castColor;
+    }
+
     CCObject* m_pStartTarget = nullptr;
     CCObject* m_pTarget = nullptr;
     int m_nTag = -1;
+
+private:
+    void castTargetToNode();
+    void castTargetToColor();
+    void forgetCasts() {
+        m_nodeCastFor = m_colorCastFor = nullptr;
+        m_castNode = nullptr;
+        m_castColor = nullptr;
+    }
+    CCObject* m_nodeCastFor = nullptr; // the target m_castNode is of
+    CCObject* m_colorCastFor = nullptr;
+    CCNode* m_castNode = nullptr;
+    CCRGBAProtocol* m_castColor = nullptr;
 };
 
 // An action with a duration in seconds.

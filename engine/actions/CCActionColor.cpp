@@ -18,8 +18,8 @@ uint8_t byteBetween(uint8_t from, uint8_t to, float t) {
 }
 
 // The target's colour protocol when t may be applied to it, else null.
-CCRGBAProtocol* colorTargetFor(CCObject* target, float t) {
-    return ccActionProgressUsable(t) ? ccActionColorTarget(target) : nullptr;
+CCRGBAProtocol* colorTargetFor(CCRGBAProtocol* target, float t) {
+    return ccActionProgressUsable(t) ? target : nullptr;
 }
 
 } // namespace
@@ -36,7 +36,7 @@ CCObject* CCFadeIn::copyWithZone(CCZone* zone) {
 }
 
 void CCFadeIn::update(float t) {
-    if (CCRGBAProtocol* color = colorTargetFor(m_pTarget, t))
+    if (CCRGBAProtocol* color = colorTargetFor(targetColor(), t))
         color->setOpacity(lowByte(255.f * t));
 }
 
@@ -56,7 +56,7 @@ CCObject* CCFadeOut::copyWithZone(CCZone* zone) {
 }
 
 void CCFadeOut::update(float t) {
-    if (CCRGBAProtocol* color = colorTargetFor(m_pTarget, t))
+    if (CCRGBAProtocol* color = colorTargetFor(targetColor(), t))
         color->setOpacity(lowByte(255.f * (1.f - t)));
 }
 
@@ -85,12 +85,12 @@ CCObject* CCFadeTo::copyWithZone(CCZone* zone) {
 
 void CCFadeTo::startWithTarget(CCObject* target) {
     CCActionInterval::startWithTarget(target);
-    if (CCRGBAProtocol* color = ccActionColorTarget(target))
+    if (CCRGBAProtocol* color = targetColor())
         m_fromOpacity = color->getOpacity();
 }
 
 void CCFadeTo::update(float t) {
-    if (CCRGBAProtocol* color = colorTargetFor(m_pTarget, t))
+    if (CCRGBAProtocol* color = colorTargetFor(targetColor(), t))
         color->setOpacity(byteBetween(m_fromOpacity, m_toOpacity, t));
 }
 
@@ -115,12 +115,12 @@ CCObject* CCTintTo::copyWithZone(CCZone* zone) {
 
 void CCTintTo::startWithTarget(CCObject* target) {
     CCActionInterval::startWithTarget(target);
-    if (CCRGBAProtocol* color = ccActionColorTarget(target))
+    if (CCRGBAProtocol* color = targetColor())
         m_from = color->getColor();
 }
 
 void CCTintTo::update(float t) {
-    CCRGBAProtocol* color = colorTargetFor(m_pTarget, t);
+    CCRGBAProtocol* color = colorTargetFor(targetColor(), t);
     if (!color)
         return;
     color->setColor(ccc3(byteBetween(m_from.r, m_to.r, t), byteBetween(m_from.g, m_to.g, t),

@@ -66,7 +66,7 @@ CCObject* CCCallFuncN::copyWithZone(CCZone* zone) {
 
 void CCCallFuncN::execute() {
     if (m_pCallFuncN)
-        callSelector(m_pSelectorTarget, m_pCallFuncN, ccActionNode(m_pTarget));
+        callSelector(m_pSelectorTarget, m_pCallFuncN, targetNode());
 }
 
 // ---- CCCallFuncO ----

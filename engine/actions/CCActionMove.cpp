@@ -41,14 +41,14 @@ CCObject* CCMoveTo::copyWithZone(CCZone* zone) {
 
 void CCMoveTo::startWithTarget(CCObject* target) {
     CCActionInterval::startWithTarget(target);
-    if (CCNode* node = ccActionNode(target)) {
+    if (CCNode* node = targetNode()) {
         m_startPosition = node->getPosition();
         m_delta = ccpSub(m_endPosition, m_startPosition);
     }
 }
 
 void CCMoveTo::update(float t) {
-    CCNode* node = ccActionNode(m_pTarget);
+    CCNode* node = targetNode();
     if (node && ccActionProgressUsable(t))
         node->setPosition(along(m_startPosition, m_delta, t));
 }
@@ -107,12 +107,12 @@ CCObject* CCJumpBy::copyWithZone(CCZone* zone) {
 
 void CCJumpBy::startWithTarget(CCObject* target) {
     CCActionInterval::startWithTarget(target);
-    if (CCNode* node = ccActionNode(target))
+    if (CCNode* node = targetNode())
         m_startPosition = node->getPosition();
 }
 
 void CCJumpBy::update(float t) {
-    CCNode* node = ccActionNode(m_pTarget);
+    CCNode* node = targetNode();
     if (!node || !ccActionProgressUsable(t))
         return;
     // f runs 0..1 within each hop; the hop's height is the parabola 4h f (1 - f).
@@ -147,13 +147,13 @@ CCObject* CCBezierBy::copyWithZone(CCZone* zone) {
 
 void CCBezierBy::startWithTarget(CCObject* target) {
     CCActionInterval::startWithTarget(target);
-    if (CCNode* node = ccActionNode(target))
+    if (CCNode* node = targetNode())
         m_startPosition = node->getPosition();
     m_sRun = m_sConfig;
 }
 
 void CCBezierBy::update(float t) {
-    CCNode* node = ccActionNode(m_pTarget);
+    CCNode* node = targetNode();
     if (!node || !ccActionProgressUsable(t))
         return;
     // The path starts at offset 0 from the start position.

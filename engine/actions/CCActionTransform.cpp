@@ -25,7 +25,7 @@ CCObject* CCRotateTo::copyWithZone(CCZone* zone) {
 
 void CCRotateTo::startWithTarget(CCObject* target) {
     CCActionInterval::startWithTarget(target);
-    CCNode* node = ccActionNode(target);
+    CCNode* node = targetNode();
     if (!node)
         return;
     float rotation = node->getRotation();
@@ -38,7 +38,7 @@ void CCRotateTo::startWithTarget(CCObject* target) {
 }
 
 void CCRotateTo::update(float t) {
-    CCNode* node = ccActionNode(m_pTarget);
+    CCNode* node = targetNode();
     if (node && ccActionProgressUsable(t))
         node->setRotation(m_fStartAngle + m_fDiffAngle * t);
 }
@@ -64,12 +64,12 @@ CCObject* CCRotateBy::copyWithZone(CCZone* zone) {
 
 void CCRotateBy::startWithTarget(CCObject* target) {
     CCActionInterval::startWithTarget(target);
-    if (CCNode* node = ccActionNode(target))
+    if (CCNode* node = targetNode())
         m_fStartAngle = node->getRotation();
 }
 
 void CCRotateBy::update(float t) {
-    CCNode* node = ccActionNode(m_pTarget);
+    CCNode* node = targetNode();
     if (node && ccActionProgressUsable(t))
         node->setRotation(m_fStartAngle + m_fAngle * t);
 }
@@ -109,7 +109,7 @@ CCObject* CCScaleTo::copyWithZone(CCZone* zone) {
 
 void CCScaleTo::startWithTarget(CCObject* target) {
     CCActionInterval::startWithTarget(target);
-    CCNode* node = ccActionNode(target);
+    CCNode* node = targetNode();
     if (!node)
         return;
     m_fStartScaleX = node->getScaleX();
@@ -119,7 +119,7 @@ void CCScaleTo::startWithTarget(CCObject* target) {
 }
 
 void CCScaleTo::update(float t) {
-    CCNode* node = ccActionNode(m_pTarget);
+    CCNode* node = targetNode();
     if (!node || !ccActionProgressUsable(t))
         return;
     node->setScaleX(m_fStartScaleX + m_fDeltaX * t);
@@ -146,7 +146,7 @@ CCObject* CCScaleBy::copyWithZone(CCZone* zone) {
 
 void CCScaleBy::startWithTarget(CCObject* target) {
     CCScaleTo::startWithTarget(target);
-    if (!ccActionNode(target))
+    if (!targetNode())
         return;
     m_fDeltaX = m_fStartScaleX * m_fEndScaleX - m_fStartScaleX;
     m_fDeltaY = m_fStartScaleY * m_fEndScaleY - m_fStartScaleY;

@@ -86,10 +86,9 @@ void CCDirector::setOpenGLView(CCGLView* view) {
     if (m_fContentScaleFactor != 1.f)
         updateContentScaleFactor();
 
-    // Touches from the window go to the dispatcher from now on.
-    CCTouchDispatcher* dispatcher = CCTouchDispatcher::sharedDispatcher();
-    CCGLViewBridge::sharedOpenGLView()->setTouchDelegate(dispatcher);
-    dispatcher->setDispatchEvents(true);
+    // Touches from the window go to the dispatcher from now on; whether they
+    // flow is for the holds taken on it, not for the view.
+    CCGLViewBridge::sharedOpenGLView()->setTouchDelegate(CCTouchDispatcher::sharedDispatcher());
 }
 
 void CCDirector::setGLDefaultValues() {

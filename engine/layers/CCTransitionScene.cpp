@@ -4,14 +4,8 @@
 #include "engine/director/CCScheduler.h"
 #include "engine/nodes/CCCamera.h"
 #include "engine/support/CCLog.h"
-#include "engine/touch/CCTouchDispatcher.h"
 
 namespace {
-// Transitions alive that keep touch input off. A count, not a flag: a
-// transition replaced within its frame must not switch touches back on while
-// the one that replaced it still runs.
-int s_touchHolds = 0;
-
 void resetScene(CCScene* scene, bool visible) {
     scene->setIsVisible(visible);
     scene->setPosition(CCPoint(0, 0));
@@ -22,7 +16,6 @@ void resetScene(CCScene* scene, bool visible) {
 } // namespace
 
 CCTransitionScene::~CCTransitionScene() {
-    releaseTouchHold();
     CC_SAFE_RELEASE(m_pInScene);
     CC_SAFE_RELEASE(m_pOutScene);
 }
@@ -45,21 +38,9 @@ bool CCTransitionScene::initWithDuration(float duration, CCScene* scene) {
     CC_SAFE_RELEASE(m_pOutScene);
     m_pOutScene = running;
 
-    if (!m_bHoldsTouches) {
-        m_bHoldsTouches = true;
-        ++s_touchHolds;
-        CCTouchDispatcher::sharedDispatcher()->setDispatchEvents(false);
-    }
+    m_touchHold.take();
     sceneOrder();
     return true;
-}
-
-void CCTransitionScene::releaseTouchHold() {
-    if (!m_bHoldsTouches)
-        return;
-    m_bHoldsTouches = false;
-    if (--s_touchHolds == 0)
-        CCTouchDispatcher::sharedDispatcher()->setDispatchEvents(true);
 }
 
 void CCTransitionScene::onEnter() {
@@ -103,7 +84,7 @@ void CCTransitionScene::setNewScene(float dt) {
     // Whether the push or replace that started the transition cleans up.
     m_bIsSendCleanupToScene = director->isSendCleanupToScene();
     director->replaceScene(m_pInScene);
-    releaseTouchHold();
+    m_touchHold.release();
     m_pOutScene->setIsVisible(true);
 }
 

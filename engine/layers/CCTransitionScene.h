@@ -16,6 +16,7 @@
 // the same frame replaced it) gives the touches back when it is destroyed;
 // touch input is on again once no transition holds it.
 #include "engine/nodes/CCScene.h"
+#include "engine/touch/CCTouchHold.h"
 
 class CCActionInterval;
 
@@ -57,9 +58,9 @@ protected:
     bool m_bIsSendCleanupToScene = false;
 
 private:
-    // Holds touch input off while this transition lives; gives it back once.
-    void releaseTouchHold();
-    bool m_bHoldsTouches = false;
+    // Keeps touch input off from the start until the incoming scene runs (or
+    // this transition goes).
+    CCTouchHold m_touchHold;
 };
 
 // A transition whose motion can be eased.

@@ -87,16 +87,6 @@ void ccLogAt(CCLogLevel level, const char* file, const char* format, ...) {
     emit({level, moduleOf(file), std::move(message)});
 }
 
-void ccLog(const char* format, ...) {
-    if (!format || !ccLogEnabled(CCLogLevel::Info))
-        return;
-    va_list args;
-    va_start(args, format);
-    std::string message = formatArgs(format, args);
-    va_end(args);
-    emit({CCLogLevel::Info, "engine", std::move(message)});
-}
-
 void ccSetLogLevel(CCLogLevel level) {
     currentLevel().store(static_cast<int>(level));
 }

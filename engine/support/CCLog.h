@@ -26,11 +26,10 @@ struct CCLogRecord {
 
 using CCLogSink = std::function<void(const CCLogRecord&)>;
 
-// Logs at level from the source file `file` (normally __FILE__).
+// Logs at level from the source file `file` (normally __FILE__). Call it
+// through the level macros at the end of this header.
 void ccLogAt(CCLogLevel level, const char* file, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
-// Info from a module named "engine" (older call sites without a file).
-void ccLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 void ccSetLogLevel(CCLogLevel level);
 CCLogLevel ccGetLogLevel();
@@ -46,9 +45,11 @@ std::string ccFormatLogRecord(const CCLogRecord& record);
 // Null goes back to standard error. The previous sink is returned.
 CCLogSink ccSetLogSink(CCLogSink sink);
 
+// The one way to log: a level, and the module taken from the calling file.
+// Error: something failed and the player may see it; warning: something is
+// missing or refused and the game goes on without it; info: a handful of lines
+// in a normal session (start, login, a service used); debug: everything else.
 #define CCLOGERROR(...) ccLogAt(CCLogLevel::Error, __FILE__, __VA_ARGS__)
 #define CCLOGWARN(...) ccLogAt(CCLogLevel::Warning, __FILE__, __VA_ARGS__)
 #define CCLOGINFO(...) ccLogAt(CCLogLevel::Info, __FILE__, __VA_ARGS__)
 #define CCLOGDEBUG(...) ccLogAt(CCLogLevel::Debug, __FILE__, __VA_ARGS__)
-// The engine's everyday log line: info.
-#define CCLOG(...) ccLogAt(CCLogLevel::Info, __FILE__, __VA_ARGS__)

@@ -30,7 +30,9 @@ void CCTouchDispatcher::purgeSharedDispatcher() {
     dispatcher->m_pHandlersToAdd->removeAllObjects();
     dispatcher->m_delegatesToRemove.clear();
     dispatcher->forceRemoveAllDelegates();
-    dispatcher->m_bDispatchEvents = true;
+    dispatcher->m_nHolds = 0;
+    if (++dispatcher->m_uHoldGeneration == 0)
+        dispatcher->m_uHoldGeneration = 1; // 0 marks a free hold
 }
 
 CCTouchDispatcher::CCTouchDispatcher()
@@ -257,24 +259,24 @@ void CCTouchDispatcher::unlock() {
 }
 
 void CCTouchDispatcher::touchesBegan(CCSet* touches, CCEvent* event) {
-    if (m_bDispatchEvents)
+    if (isDispatchEvents())
         this->touches(touches, event, CCTOUCHBEGAN);
 }
 
 void CCTouchDispatcher::touchesMoved(CCSet* touches, CCEvent* event) {
-    if (m_bDispatchEvents)
+    if (isDispatchEvents())
         this->touches(touches, event, CCTOUCHMOVED);
 }
 
 void CCTouchDispatcher::touchesEnded(CCSet* touches, CCEvent* event) {
-    if (m_bDispatchEvents)
+    if (isDispatchEvents())
         this->touches(touches, event, CCTOUCHENDED);
     else
         cancelClaims(touches, event);
 }
 
 void CCTouchDispatcher::touchesCancelled(CCSet* touches, CCEvent* event) {
-    if (m_bDispatchEvents)
+    if (isDispatchEvents())
         this->touches(touches, event, CCTOUCHCANCELLED);
     else
         cancelClaims(touches, event);

@@ -10,12 +10,12 @@
 // everything) wait until the dispatch has finished, so a new delegate never
 // sees the touch being dispatched and a removed one still sees it.
 //
-// While dispatching is switched off (a platform sheet or the waiting indicator
-// covers the game, or a scene transition runs) no touch is delivered. A
-// claimed touch whose end or cancel arrives in that time can never end
-// normally, so its claimers are told it was cancelled instead: nothing that
-// tracks a touch (a menu, a button) is left waiting for an end that will not
-// come.
+// While any touch hold is taken (CCTouchHold: the waiting indicator covers
+// the game, a scene transition runs, the summon animation reveals a card) no
+// touch is delivered. A claimed touch whose end or cancel arrives in that
+// time can never end normally, so its claimers are told it was cancelled
+// instead: nothing that tracks a touch (a menu, a button) is left waiting for
+// an end that will not come.
 //
 // Ownership: each registration retains its delegate until it is removed.
 // The dispatcher is made on first use and lives to the end of the process;
@@ -42,10 +42,11 @@ public:
     static CCTouchDispatcher* sharedDispatcher();
     ~CCTouchDispatcher() override;
 
-    bool isDispatchEvents() const { return m_bDispatchEvents; }
-    // Off: the four phase entries deliver nothing (see the note on claimed
-    // touches above).
-    void setDispatchEvents(bool dispatchEvents) { m_bDispatchEvents = dispatchEvents; }
+    // No hold is taken: the four phase entries deliver (see the note on
+    // claimed touches above).
+    bool isDispatchEvents() const { return m_nHolds == 0; }
+    // The holds taken now.
+    int getHoldCount() const { return m_nHolds; }
 
     // A delegate of whole touch sets. A delegate registered already keeps its
     // first registration and priority.
@@ -56,7 +57,7 @@ public:
     // Null is ignored, as is a delegate that is not registered.
     void removeDelegate(CCTouchDelegate* delegate);
     void removeAllDelegates();
-    // Every registration dropped and dispatching on again (the world reset).
+    // Every registration dropped and every hold freed (the world reset).
     static void purgeSharedDispatcher();
     // The delegate's registration, targeted first, then standard; null when none.
     CCTouchHandler* findHandler(CCTouchDelegate* delegate);
@@ -71,6 +72,7 @@ public:
     void touchesCancelled(CCSet* touches, CCEvent* event) override;
 
 private:
+    friend class CCTouchHold;
     CCTouchDispatcher();
     bool isLocked() const { return m_nLockDepth > 0; }
     void addHandler(CCTouchHandler* handler);
@@ -91,5 +93,7 @@ private:
     bool m_bToQuit = false;
     CCMutableArray<CCTouchHandler*>* m_pHandlersToAdd;
     std::vector<CCTouchDelegate*> m_delegatesToRemove; // not retained
-    bool m_bDispatchEvents = true;
+    int m_nHolds = 0;
+    // Bumped by the world reset, which frees every hold taken before it.
+    unsigned m_uHoldGeneration = 1;
 };

@@ -148,7 +148,7 @@ std::string MissionInfo::getTimeLeftText() {
                         m_endtime.asString().find_first_not_of("0123456789") == std::string::npos;
     if (!m_endtime.isNumber() && !digits)
         return "";
-    return formatTimeLeft(static_cast<long long>(clampToInt(m_endtime.asFloat())));
+    return formatTimeLeft(static_cast<long long>(saturateToInt(m_endtime.asFloat())));
 }
 
 std::string MissionInfo::getLimitedTimeLeftText() {
@@ -160,7 +160,7 @@ int MissionInfo::getEarnedExp() {
     if (m_rounds)
         for (CCObject* round : *m_rounds)
             sum += static_cast<RoundInfo*>(round)->getDefeatedExp();
-    return clampToInt(static_cast<double>(static_cast<float>(sum) * expMul));
+    return saturateToInt(static_cast<double>(static_cast<float>(sum) * expMul));
 }
 
 int MissionInfo::getEarnedCoin() {
@@ -168,7 +168,7 @@ int MissionInfo::getEarnedCoin() {
     if (m_rounds)
         for (CCObject* round : *m_rounds)
             sum += static_cast<RoundInfo*>(round)->getDefeatedCoin();
-    return clampToInt(static_cast<double>(static_cast<float>(sum) * coinMul));
+    return saturateToInt(static_cast<double>(static_cast<float>(sum) * coinMul));
 }
 
 JSONNode MissionInfo::getDroppedCards() {

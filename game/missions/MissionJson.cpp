@@ -29,24 +29,6 @@ bool isFilled(const JSONNode& node) {
     return (node.isObject() || node.isArray()) && !node.empty();
 }
 
-int clampToInt(long long value) {
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
-int clampToInt(double value) {
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
 int intValue(const JSONNode& value, const char* what, int fallback) {
     if (!value.exists() || value.isNull())
         return fallback;
@@ -57,7 +39,7 @@ int intValue(const JSONNode& value, const char* what, int fallback) {
     const long long number = value.asInt();
     if (number > INT_MAX || number < INT_MIN)
         CCLOGERROR("%s: %lld is out of range", what, number);
-    return clampToInt(number);
+    return saturateToInt(number);
 }
 
 int intMember(const JSONNode& record, const char* name, const char* what, int fallback) {

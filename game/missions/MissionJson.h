@@ -7,6 +7,7 @@
 // throws or reads past a list.
 #include <string>
 
+#include "common/SaturateToInt.h"
 #include "net/json/JSONNode.h"
 
 namespace missionjson {
@@ -32,9 +33,5 @@ std::string textMember(const JSONNode& record, const char* name);
 // Parses a saved or received text; nothing for an empty or broken text (a
 // broken one is logged with `what`).
 bool parseText(const std::string& text, JSONNode& out, const char* what);
-
-// A truncated sum kept inside the int range.
-int clampToInt(long long value);
-int clampToInt(double value);
 
 } // namespace missionjson

@@ -160,7 +160,7 @@ void MissionManager::onTaskBeginReply(const JSONNode& data) {
     const int status = intMember(data, "status", "task/begin reply");
     if (status != 0) {
         if (m_delegate)
-            m_delegate->onTaskBeginFailed(status);
+            m_delegate->onTaskBeginRefused(status);
         return;
     }
     JSONNode list = data.find("lst");

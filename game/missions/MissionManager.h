@@ -14,7 +14,8 @@
 //
 // Failure codes reaching the delegate: the reply's non-zero "retCode" (the
 // transport failures of CurlHttp among them), the non-zero "status" of its
-// "retData", or one of the client codes below.
+// "retData" (task/begin's through onTaskBeginRefused), or one of the client
+// codes below.
 //
 // A singleton made on first use and kept for the process; ccResetWorld()
 // empties its state. Main thread only; replies arrive on the main thread.
@@ -39,6 +40,10 @@ public:
     // task/begin succeeded; the mission now holds its rounds.
     virtual void onTaskBegun(MissionInfo* mission) {}
     virtual void onTaskBeginFailed(int code) {}
+    // task/begin went through and the server refused the task: its non-zero
+    // "status" (the task request's status table). A failure like any other
+    // unless the delegate tells the player why.
+    virtual void onTaskBeginRefused(int status) { onTaskBeginFailed(status); }
     // task/portend succeeded; null when the reply held no result.
     virtual void onTaskEnded(MissionResultInfo* result) {}
     virtual void onTaskEndFailed(int code) {}

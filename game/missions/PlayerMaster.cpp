@@ -44,8 +44,8 @@ PlayerMaster* PlayerMaster::createWithTeam(CCArray* soldiers) {
         if (soldier->getBelongTyped() == SoldierInfo::kOwnCard)
             restore += attributeInt(soldier, "RESTORE");
     }
-    master->HP = clampToInt(hp);
-    master->recover = clampToInt(restore);
+    master->HP = saturateToInt(hp);
+    master->recover = saturateToInt(restore);
     master->totalHP = master->HP;
     master->cardAtt = attributeInt(static_cast<SoldierInfo*>(soldiers->objectAtIndex(0)), "attrNo");
     return master;

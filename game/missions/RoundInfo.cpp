@@ -75,7 +75,7 @@ void RoundInfo::computeRecover() {
     for (unsigned int i = 0; i < n; ++i)
         if (CCString* restore = getCardAttribute(soldierAt(m_soldiers, i), "RESTORE"))
             sum += restore->toInt();
-    m_recover = clampToInt(sum / static_cast<long long>(n > 0 ? n : 1));
+    m_recover = saturateToInt(sum / static_cast<long long>(n > 0 ? n : 1));
 }
 
 int RoundInfo::getDefeatedExp() {
@@ -84,7 +84,7 @@ int RoundInfo::getDefeatedExp() {
     for (unsigned int i = 0; i < n; ++i)
         if (soldierAt(m_soldiers, i)->getCurHP() <= 0)
             sum += soldierAt(m_soldiers, i)->getRewardExp();
-    return clampToInt(sum);
+    return saturateToInt(sum);
 }
 
 int RoundInfo::getDefeatedCoin() {
@@ -93,7 +93,7 @@ int RoundInfo::getDefeatedCoin() {
     for (unsigned int i = 0; i < n; ++i)
         if (soldierAt(m_soldiers, i)->getCurHP() <= 0)
             sum += soldierAt(m_soldiers, i)->getRewardCoin();
-    return clampToInt(sum);
+    return saturateToInt(sum);
 }
 
 JSONNode RoundInfo::getDroppedCards() {

@@ -35,7 +35,7 @@ CardAttributes* getCardAttributeDictionary(SoldierInfo* soldier) {
         CCLOGERROR("fighter card_index %s is not among the player's cards; reading its own record",
                    index->getCString());
     }
-    return createCardAttributeDictionary(soldier->getCardInfo());
+    return createFighterCardDictionary(soldier->getCardInfo());
 }
 
 CCString* getCardAttribute(SoldierInfo* soldier, const std::string& key) {

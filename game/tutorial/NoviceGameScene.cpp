@@ -38,7 +38,7 @@ void NoviceGameScene::onTaskBegun(MissionInfo* mission) {
 
 void NoviceGameScene::onTaskBeginFailed(int code) {
     HLProgressHUD::shared()->hide();
-    ccLog("tutorial task refused (%d); the player may try again", code);
+    CCLOGWARN("tutorial task refused (%d); the player may try again", code);
     CPAlert* alert = CPAlert::create(getLocalizedString("网络断开").c_str(), "", CPAlert::kOneButton);
     if (!alert)
         return;

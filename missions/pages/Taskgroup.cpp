@@ -250,12 +250,12 @@ void Taskgroup::addSeriesRow(int index, MissionInfo* series) {
 
 void Taskgroup::viewDidAppear() {
     NavigatorView::viewDidAppear();
-    // A won battle's result comes over the page before the player sees it:
-    // the page has appeared for the player when that screen has gone (it
-    // shows the page again then). Advancing under it would skip the result
-    // screen's own box at (6,9).
-    if (Novice::sharedNovice()->isBeforeStep(6, 10) &&
-        SavedBattle::getSavedState() != SavedBattle::kStateCleared)
+    // The last lesson's first box, once, when the page has appeared for the
+    // player. A won battle's result comes over the page before the player
+    // sees it: the page has appeared when that screen has gone (it shows the
+    // page again then). Later appearances in the lesson (back from another
+    // page) must not step on: the battle's own boxes would show here.
+    if (Novice::sharedNovice()->isStep(6, 0) && SavedBattle::getSavedState() != SavedBattle::kStateCleared)
         runCallAfterDelay(this, 0.8f, callfunc_selector(Taskgroup::advanceTutorial));
     if (isSkippingAnimation()) {
         if (NavigatorItem* title = getTitleItem())
@@ -280,7 +280,9 @@ void Taskgroup::viewDidAppear() {
 }
 
 void Taskgroup::advanceTutorial() {
-    Novice::sharedNovice()->nextSingleStep();
+    // A second appearance within the delay leaves a second call: one step only.
+    if (Novice::sharedNovice()->isStep(6, 0))
+        Novice::sharedNovice()->nextSingleStep();
 }
 
 void Taskgroup::viewWillDisappear() {

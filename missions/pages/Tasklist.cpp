@@ -1,6 +1,7 @@
 #include "missions/pages/Tasklist.h"
 
 #include <cmath>
+#include <string>
 
 #include "common/GameLayerHooks.h"
 #include "game/ScreenSeams.h"
@@ -27,12 +28,8 @@
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
+#include "net/session/RetCodeText.h"
 #include "net/session/TelCom.h"
-
-namespace {
-// The shop's offer kind of the stamina refill.
-constexpr int kStaminaRefillOffer = 10;
-} // namespace
 
 Tasklist* Tasklist::create(NavigatorViewGroup* group, CCArray* tasks, bool limited) {
     auto* page = new Tasklist();
@@ -141,11 +138,8 @@ void Tasklist::onTaskTapped(CCObject* row) {
 }
 
 void Tasklist::openStaminaRefill() {
-    JSONNode offers = TelCom::shared()->getBuyItem();
-    JSONNode offer = offers.isArray() && offers.size() > 0 ? offers.at(0) : JSONNode();
-    if (offer.isNull())
-        CCLOGERROR("task list: the login configuration holds no stamina refill offer (\"buy_item\")");
-    if (NavigatorView* page = seamBuyOfferPage(getGroup(), kStaminaRefillOffer, offer))
+    // Without the offer in the configuration nothing opens (and it is logged).
+    if (NavigatorView* page = seamBuyOfferPage(getGroup(), kOfferStaminaRefill))
         page->push();
 }
 
@@ -154,7 +148,7 @@ void Tasklist::onHelperChosen(CCObject* task) {
         return;
     m_beginPending = true;
     HLProgressHUD::shared()->show();
-    ccLog("%s (%d)", "selectedFriendHelp", 322);
+    CCLOGDEBUG("task list: helper chosen, asking to begin the task");
     MissionManager::sharedManager()->beginTask(static_cast<MissionInfo*>(task), this);
 }
 
@@ -182,6 +176,20 @@ void Tasklist::onTaskBegun(MissionInfo* mission) {
 
 void Tasklist::onTaskBeginFailed(int code) {
     m_beginPending = false;
-    ccLog("task list: task/begin refused (%d)", code);
+    CCLOGWARN("task list: task/begin refused (%d)", code);
     HLProgressHUD::shared()->hide();
+}
+
+void Tasklist::onTaskBeginRefused(int status) {
+    onTaskBeginFailed(status);
+    // The status text in the player's language. A translation that is a
+    // format (the full-warehouse text shares its key with the card screens'
+    // counted one) gives way to the table's own words.
+    const char* text = getTaskRetCodeText(status);
+    std::string shown = getLocalizedString(text);
+    if (shown.find('%') != std::string::npos)
+        shown = text;
+    if (CCPopBox* box =
+            CCPopBox::create("", shown.c_str(), getResourcePath("bt_OK.png").c_str(), "", CCPopBox::kPlain))
+        box->show();
 }

@@ -41,6 +41,9 @@ public:
     // MissionManagerDelegate.
     void onTaskBegun(MissionInfo* mission) override;
     void onTaskBeginFailed(int code) override;
+    // The server's refusal is told to the player in a box (the reply codes
+    // have the manager's alert).
+    void onTaskBeginRefused(int status) override;
 
     // A row was tapped (the row's index in the task list, as text).
     void onTaskTapped(CCObject* row);

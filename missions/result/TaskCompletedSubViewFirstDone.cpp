@@ -167,7 +167,9 @@ void TaskCompletedSubViewFirstDone::showGemReward(float) {
     addFadingLabel(layer, getLocalizedString("第一次完成这个系列任务").c_str(), 40, design(320, 200),
                    ccc3(255, 255, 0));
     addFadingLabel(layer, getLocalizedString("获得GEMS:").c_str(), 32, design(240, 130), ccc3(1, 162, 227));
-    addFadingLabel(layer, ("+" + std::to_string(gems)).c_str(), 32, design(420, 130), ccc3(0, 200, 255));
+    // append rather than "+" + a temporary: GCC 12 at -O2 warns of a false overlap there.
+    addFadingLabel(layer, std::string("+").append(std::to_string(gems)).c_str(), 32, design(420, 130),
+                   ccc3(0, 200, 255));
     // The header shows the Gems already; the record gets them with the
     // reply's user data when the experience state ends.
     if (Userinfo::hasSharedUserinfo())

@@ -14,6 +14,7 @@
 #include <sys/utsname.h>
 
 #include "engine/support/CCLog.h"
+#include "engine/support/CCWorldReset.h"
 #include "net/config/GameConfig.h"
 #include "net/session/TelCom.h"
 
@@ -113,6 +114,8 @@ JSONNode buildDeviceInfo() {
     info.push_back("Lang", JSONNode(getPreferredLanguage()));
     info.push_back("z", JSONNode(getUTCOffset()));
     g_deviceInfo = info;
+    // The object names the account logged in: the next world builds its own.
+    ccRegisterWorldPurge("DeviceInfo", kCCPurgeNet, &resetDeviceInfo);
     return g_deviceInfo;
 }
 
@@ -202,6 +205,8 @@ std::string getSysctlString(const std::string& name) {
 }
 
 void setPlatformAccountSource(std::function<std::string()> source) {
+    // The source belongs to whoever installed it, which the world reset ends.
+    ccRegisterWorldPurge("DeviceInfo account source", kCCPurgeNet, [] { setPlatformAccountSource(nullptr); });
     std::lock_guard<std::mutex> lock(g_accountMutex);
     g_accountSource = std::move(source);
 }

@@ -3,7 +3,8 @@
 // from Linux: uname for the model and system version, the kernel's version for
 // the build, the first non-loopback network interface's hardware address (or
 // the configured "device_mac_address"), the locale's language, the UTC offset.
-// Main thread (the envelope is built on the sender's thread).
+// Main thread (the envelope is built on the sender's thread). The world reset
+// empties the cached object and removes the account source.
 #include <functional>
 #include <string>
 

@@ -45,6 +45,16 @@ JSONNode codeReply(int code) {
 }
 
 constexpr size_t kDefaultReplyLimit = 4u * 1024u * 1024u;
+// A parsed reply from this much text up is freed on a worker: tens of
+// thousands of nodes would hold the main thread for several frames.
+constexpr size_t kReleaseOnWorkerBytes = 256u * 1024u;
+
+// Lets go of the main thread's handle of a reply on a transfer worker. What a
+// receiver kept of it stays alive (the counts are shared between threads);
+// only a tree nobody holds is freed there. Freed here when no worker is had.
+void releaseOnWorker(JSONNode&& reply) {
+    TransferPool::shared().submit(nullptr, [tree = std::move(reply)]() mutable { tree = JSONNode(); });
+}
 constexpr size_t kDefaultDownloadLimit = 32u * 1024u * 1024u;
 
 size_t configuredLimit(const char* key, size_t fallback) {
@@ -163,10 +173,12 @@ std::string CurlHttp::request() {
         curlCode = CURLE_FAILED_INIT;
         m_replyKind = ReplyKind::DelegateCode;
         m_replyCode = -12;
-        CCMainThreadQueue::sharedQueue()->post([this] {
-            toMainThread();
-            threadClean(this);
-        });
+        CCMainThreadQueue::sharedQueue()->post(
+            [this] {
+                toMainThread();
+                threadClean(this);
+            },
+            [this] { endDropped(); });
     }
     return "";
 }
@@ -192,10 +204,12 @@ bool CurlHttp::cancel() {
         // main thread: the caller may hold the registry's lock, which the end
         // takes.
         if (TransferPool::shared().withdraw(this)) {
-            CCMainThreadQueue::sharedQueue()->post([this] {
-                endCancelled();
-                threadClean(this);
-            });
+            CCMainThreadQueue::sharedQueue()->post(
+                [this] {
+                    endCancelled();
+                    threadClean(this);
+                },
+                [this] { endDropped(); });
         } else {
             // A request queued at the gate leaves the queue now.
             globalLocker.wake(&cancelled);
@@ -279,22 +293,46 @@ void CurlHttp::markFinished() {
     }
 }
 
+void CurlHttp::endDropped() {
+    delegate = nullptr;
+    cancelled = true;
+    endCancelled();
+    threadClean(this);
+}
+
 void CurlHttp::handOver() {
     if (onMainThread()) {
         toMainThread();
         return;
     }
-    std::mutex mutex;
-    std::condition_variable handled;
-    bool done = false;
-    CCMainThreadQueue::sharedQueue()->post([&] {
-        toMainThread();
-        std::lock_guard<std::mutex> lock(mutex);
-        done = true;
-        handled.notify_one();
-    });
-    std::unique_lock<std::mutex> lock(mutex);
-    handled.wait(lock, [&] { return done; });
+    struct Waiting {
+        std::mutex mutex;
+        std::condition_variable handled;
+        bool done = false;
+        bool dropped = false;
+    };
+    auto waiting = std::make_shared<Waiting>();
+    auto finish = [waiting](bool dropped) {
+        std::lock_guard<std::mutex> lock(waiting->mutex);
+        waiting->done = true;
+        waiting->dropped = dropped;
+        waiting->handled.notify_one();
+    };
+    CCMainThreadQueue::sharedQueue()->post(
+        [this, finish] {
+            toMainThread();
+            finish(false);
+        },
+        [finish] { finish(true); });
+    std::unique_lock<std::mutex> lock(waiting->mutex);
+    waiting->handled.wait(lock, [&] { return waiting->done; });
+    if (!waiting->dropped)
+        return;
+    // The world was reset before the reply could be handled: whoever waited
+    // for it is gone, so nobody hears of it, and the gate place is given back.
+    delegate = nullptr;
+    cancelled = true;
+    endCancelled();
 }
 
 void CurlHttp::performTransfer() {
@@ -491,6 +529,7 @@ void CurlHttp::buildReply() {
         m_replyCode = -8;
     } else {
         const std::string text = decodeBody(responseBody);
+        m_replyTextBytes = text.size();
         if (!text.empty())
             m_reply = parseReply(text);
         if (m_reply) {
@@ -530,6 +569,12 @@ void CurlHttp::dealWithData() {
     // never touches its handles again.
     JSONNode reply = m_replyKind == ReplyKind::Document && m_reply ? *m_reply : codeReply(m_replyCode);
     m_reply.reset();
+    tellReceivers(reply);
+    if (m_replyTextBytes >= kReleaseOnWorkerBytes)
+        releaseOnWorker(std::move(reply));
+}
+
+void CurlHttp::tellReceivers(JSONNode& reply) {
     if (cancelled)
         return;
     if (CurlSharedDelegate* r = registry.load())

@@ -11,7 +11,8 @@
 // (TransferPool, as many as the gate has places, at normal priority) and
 // request() returns at once. The worker also decodes and parses the reply; only
 // the parsed document is handed to the main thread through CCMainThreadQueue,
-// where the registry and then the delegate are told. Without a delegate the
+// where the registry and then the delegate are told. A large document is let
+// go of on a worker afterwards, so what no receiver kept is freed there. Without a delegate the
 // whole request runs on the calling thread and request() returns the raw reply
 // body.
 //
@@ -32,6 +33,9 @@
 // At most CurlHttp::globalLocker.getMax() (4) transfers run at once; a transfer
 // takes its place on the worker before it starts and gives it back on the main
 // thread once its reply has been handled (or at once when it was cancelled).
+// A reply still waiting for the main thread when the world resets (which
+// discards the main-thread queue) reaches nobody: its transfer ends as
+// cancelled and gives its place back.
 //
 // Size limits: a reply body held in memory may be at most GameConfig
 // "reply_limit_bytes" (default 4 MiB), a download into a file at most
@@ -171,6 +175,7 @@ protected:
     void toMainThread();
     void dealWithFile();
     void dealWithData();
+    void tellReceivers(JSONNode& reply);
     void toData(CurlSharedDelegate* receiver, int tag, JSONNode& root);
     void statError(CurlSharedDelegate* registry, JSONNode& root);
 
@@ -192,6 +197,9 @@ private:
     bool acceptBodyBytes(size_t bytes);
     void handOver();
     void endCancelled();
+    // Main thread: the queue dropped this request's end (the world reset); it
+    // ends as cancelled and deletes itself.
+    void endDropped();
     // Sets finished and gives the gate place back, if one is held.
     void markFinished();
     void replyToDelegateOnly(int retCode);
@@ -210,5 +218,6 @@ private:
     bool m_bodyCut = false; // the body passed its limit
     ReplyKind m_replyKind = ReplyKind::None;
     int m_replyCode = 0;             // the client code of a code reply
+    size_t m_replyTextBytes = 0;     // the decoded reply's length
     std::optional<JSONNode> m_reply; // the parsed document, until handed over
 };

@@ -4,9 +4,14 @@
 // Small objects are searched in order instead (a short scan beats a hash).
 //
 // Built by the first lookup, not before: most objects are read once in order
-// and never searched. Lookups may run on several threads at once (handles are
-// shared between threads); the first complete table wins. Any change of the
-// members must go through appended() or drop() (one thread, as every change).
+// and never searched. Once built it follows every append and erase, so a
+// catalogue that is searched, trimmed and added to in turns never pays for a
+// rebuild. The table keeps positions only and reads names from the members,
+// so members may move in memory freely.
+//
+// Lookups may run on several threads at once (handles are shared between
+// threads); the first complete table wins. Any change of the members must go
+// through appended(), erased() or drop() (one thread, as every change).
 #include <atomic>
 #include <cstddef>
 #include <string_view>
@@ -21,7 +26,7 @@ public:
     static constexpr size_t npos = static_cast<size_t>(-1);
 
     JSONNameIndex() = default;
-    // A copied value starts without a table (its names live elsewhere).
+    // A copied value starts without a table (it is built again when searched).
     JSONNameIndex(const JSONNameIndex&) {}
     JSONNameIndex& operator=(const JSONNameIndex&) {
         drop();
@@ -31,13 +36,15 @@ public:
 
     // Position of the first member named `name` in members; npos when none.
     size_t find(const std::vector<JSONMember>& members, std::string_view name) const;
-    // After one member was appended; oldData is members.data() from before,
-    // since a moved vector moves the names the table points into.
-    void appended(const std::vector<JSONMember>& members, const JSONMember* oldData);
-    // Forgets the table (members removed, reordered or cleared).
+    // After one member was appended at the end.
+    void appended(const std::vector<JSONMember>& members);
+    // After the member at `position`, named `name`, was removed from members
+    // (those after it moved one place forward).
+    void erased(const std::vector<JSONMember>& members, size_t position, std::string_view name);
+    // Forgets the table (members reordered or cleared).
     void drop();
 
 private:
-    struct Table; // name -> position, the names being views of the members'
+    class Table;
     mutable std::atomic<Table*> m_table{nullptr};
 };

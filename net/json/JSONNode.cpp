@@ -193,11 +193,10 @@ void JSONNode::push_back(std::string_view name, const JSONNode& child) {
     // A value inside itself could never be written out.
     if (child.m_value == m_value)
         return;
-    const JSONMember* before = m_value->members.data();
     m_value->members.push_back(
         JSONMember{m_value->type == JSONType::Object ? std::string(name) : std::string(), child});
     if (m_value->type == JSONType::Object)
-        m_value->index.appended(m_value->members, before);
+        m_value->index.appended(m_value->members);
 }
 
 void JSONNode::push_back(const JSONNode& child) {
@@ -212,14 +211,13 @@ bool JSONNode::erase(std::string_view name) {
     if (type() != JSONType::Object)
         return false;
     auto& list = m_value->members;
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if (it->name == name) {
-            list.erase(it);
-            m_value->index.drop(); // the members after it moved
-            return true;
-        }
-    }
-    return false;
+    const size_t at = m_value->index.find(list, name);
+    if (at == JSONNameIndex::npos)
+        return false;
+    const std::string gone = std::move(list[at].name);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+    m_value->index.erased(list, at, gone);
+    return true;
 }
 
 void JSONNode::clear() {

@@ -5,6 +5,7 @@
 
 #include "engine/platform/CCFileRoots.h"
 #include "engine/support/CCLog.h"
+#include "engine/support/CCWorldReset.h"
 #include "net/json/JSONFile.h"
 
 namespace {
@@ -14,8 +15,15 @@ struct Table {
     std::map<std::string, std::string, std::less<>> entries;
 };
 
+Table s_table;
+
 const Table& table() {
-    static Table s_table;
+    static bool registered = [] {
+        // A new world may bring a new bundle, or a new table in the same one.
+        ccRegisterWorldPurge("LocalizedStrings", kCCPurgeNet, [] { s_table = Table(); });
+        return true;
+    }();
+    (void)registered;
     const std::string path = CCFileRoots::bundleDir() + kLocalizedStringsFile;
     if (path == s_table.path)
         return s_table;

@@ -4,7 +4,8 @@
 // (key text -> shown text) in the bundle, "strings/Localizable.json"; a text
 // without an entry, or a bundle without the table, shows the key itself.
 //
-// The table is read on first use and again when the bundle folder changes.
+// The table is read on first use and again when the bundle folder changes or
+// after the world reset.
 // A table that cannot be read is logged once and counts as empty. Main thread.
 #include <string>
 

@@ -21,7 +21,11 @@ env -u DISPLAY "$game" --headless --seconds 0.5 --screenshot "$out/headless.png"
 [ -s "$out/headless.png" ] || fail "no headless screenshot"
 # The command line as a desktop user expects it.
 "$game" --help | grep -q -- "--script FILE" || fail "--help does not list --script"
-"$game" --version | grep -q "^quilmora " || fail "--version does not print the version"
+# The version the start screen shows ("Ver " + the bundle's version) is the one
+# --version prints.
+bundled=$(sed -n 's/.*"bundle_version": *"\([^"]*\)".*/\1/p' "$(dirname "$game")/resources/config/game.json")
+[ -n "$bundled" ] || fail "the bundle's settings name no version"
+[ "$("$game" --version)" = "quilmora $bundled" ] || fail "--version does not print the bundle's version $bundled"
 "$game" --no-such-option 2>"$out/usage.txt"
 [ $? -eq 2 ] || fail "an unknown option did not exit 2"
 grep -q "Usage: quilmora" "$out/usage.txt" || fail "an unknown option did not print the usage"

@@ -53,12 +53,17 @@ TEST_F(CardfullGLTest, ExpandingOffersTheStorageOnceAndBringsThePlayerBackWithRo
     EXPECT_EQ(offer->getKind(), BuyOtherScene::kStorageExpansion);
     EXPECT_EQ(offer->getOffer().find("id").asInt(), 1);
 
-    // The shop's purchase raised the capacity: back on the page, it goes at once.
-    JSONNode player = TelCom::shared()->getUserInfo();
-    const long long size = player.find("userBag_cardMaxSize").asInt();
-    player.erase("userBag_cardMaxSize");
-    player.push_back("userBag_cardMaxSize", JSONNode(size + 5));
-    offer->goBack();
+    // Bought against the server: five more places for the entry's gems, then
+    // back on the page, which goes at once.
+    const long long size = playerValue("bag_max");
+    const long long gems = playerValue("gems");
+    tap(findLabel("OK"));
+    EXPECT_TRUE(settleMenus());
+    EXPECT_EQ(playerValue("bag_max"), size + 5);
+    EXPECT_EQ(playerValue("gems"), gems - offer->getOffer().find("gems").asInt());
+    EXPECT_EQ(TelCom::shared()->getUserInfo().find("userBag_cardMaxSize").asInt(), size + 5);
+    EXPECT_NE(findLabel(std::to_string(size + 5) + "个"), nullptr);
+    tap(findLabel("OK"));
     EXPECT_TRUE(settleMenus());
     EXPECT_EQ(group()->viewCount(), 1);
     EXPECT_NE(group()->topView(), page);

@@ -12,7 +12,9 @@
 #include "engine/director/CCScheduler.h"
 #include "engine/support/CCArray.h"
 #include "engine/support/CCUserSettings.h"
+#include "common/popups/HLProgressHUD.h"
 #include "engine/touch/CCTouchDispatcher.h"
+#include "engine/touch/CCTouchHold.h"
 #include "tests/cards/CardsFixture.h"
 
 namespace {
@@ -70,6 +72,28 @@ TEST_F(LotteryAnimationGLTest, BuildUpRevealsTheFirstCardAfterFourSeconds) {
     EXPECT_FALSE(CCTouchDispatcher::sharedDispatcher()->isDispatchEvents()) << "no taps during the reveal";
     untilReady(layer);
     EXPECT_TRUE(CCTouchDispatcher::sharedDispatcher()->isDispatchEvents());
+}
+
+// The game ends mid-reveal while the waiting indicator shows and a fade
+// runs: the next start has touches on, and nothing of the old world gives
+// back a hold of the new one.
+TEST_F(LotteryAnimationGLTest, AWorldResetMidRevealLeavesNoHoldBehind) {
+    CCTouchDispatcher* dispatcher = CCTouchDispatcher::sharedDispatcher();
+    LotteryAnimationBase* layer = showAnimation(0, drawnCards(false));
+    tapStart();
+    advance(4.1);
+    ASSERT_NE(layer->getCardFrame(), nullptr);
+    HLProgressHUD::shared()->show();
+    GameScene::returnToMenus();
+    ASSERT_EQ(dispatcher->getHoldCount(), 3);
+
+    restartGame();
+    EXPECT_TRUE(dispatcher->isDispatchEvents());
+    CCTouchHold fresh;
+    fresh.take();
+    advance(2.0); // whatever of the old world was still to go has gone
+    EXPECT_EQ(dispatcher->getHoldCount(), 1);
+    EXPECT_EQ(CCScheduler::sharedScheduler()->getTimeScale(), 1.0f);
 }
 
 TEST_F(LotteryAnimationGLTest, SkipOneSecondInRunsTheThreeSecondsLeftTenTimesFaster) {

@@ -8,6 +8,8 @@
 #include "cards/LocalizedFormat.h"
 #include "cards/LotteryManager.h"
 #include "engine/support/CCWorldReset.h"
+#include "net/resources/LocalizedStrings.h"
+#include "tests/engine/TestFiles.h"
 
 namespace {
 
@@ -153,6 +155,28 @@ TEST(LocalizedFormatTest, ConversionsAreComparedKindByKind) {
     // A key without a translation is its own format.
     EXPECT_EQ(localizedFormat("%d连抽每回:%d %s"), "%d连抽每回:%d %s");
     EXPECT_EQ(formatString("%s-%d", std::string(300, 'x').c_str(), 7).size(), 302u);
+}
+
+// The table is a data file: a translation whose conversions read other types
+// than the values the code passes would make formatString read garbage.
+TEST(LocalizedFormatTest, ATranslationThatReadsOtherTypesIsRefused) {
+    testfiles::GameFolders folders;
+    testfiles::writeFile(folders.bundle(kLocalizedStringsFile), R"({
+        "%s得到%d": "%ls got %d", "%d个": "%lld个", "第%d关": "第%hd关", "%d次": "%1$d次",
+        "%s的卡": "card of %s", "%d%%": "%d 成"
+    })");
+    struct Case {
+        const char* key;
+        const char* shown;
+    } cases[] = {
+        {"%s得到%d", "%s得到%d"}, {"%d个", "%d个"},         {"第%d关", "第%d关"},
+        {"%d次", "%d次"},         {"%s的卡", "card of %s"}, {"%d%%", "%d 成"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(localizedFormat(c.key), c.shown);
+    }
+    EXPECT_EQ(formatConversions("%lld %ls %zu %5.2Lf"), "lldlszuLf");
 }
 
 } // namespace

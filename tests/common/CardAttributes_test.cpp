@@ -2,6 +2,7 @@
 
 #include "common/Cardmanager.h"
 #include "tests/common/support/CardFixtures.h"
+#include "tests/support/LogCapture.h"
 
 using namespace cardtest;
 
@@ -72,6 +73,30 @@ TEST_F(CardAttributesTest, BrokenRecordsGiveWhatTheyHave) {
     EXPECT_EQ(text(noData, "card_index"), "3");
     EXPECT_EQ(text(noData, "ATK"), "<absent>");
     EXPECT_EQ(cardAttributeInt(noData, "ATK"), 0);
+}
+
+TEST_F(CardAttributesTest, OnlyOwnedCardsMustCarryTheStartOfTheirLevel) {
+    // Enemy records have no experience bar and come without "STARTEXP".
+    std::string record = cardText(0, 5, 1, 900);
+    const std::string start = R"(,"STARTEXP":100)";
+    record.erase(record.find(start), start.size());
+    struct Case {
+        const char* what;
+        CardAttributes* (*convert)(const JSONNode&);
+        bool complains;
+    } cases[] = {{"owned", createCardAttributeDictionary, true},
+                 {"fighter", createFighterCardDictionary, false}};
+    for (const Case& c : cases) {
+        LogCapture log;
+        CardAttributes* card = c.convert(parse(record));
+        EXPECT_EQ(log.contains(CCLogLevel::Error, "STARTEXP"), c.complains) << c.what;
+        EXPECT_EQ(text(card, "STARTEXP"), "<absent>") << c.what;
+        EXPECT_EQ(text(card, "ATK"), "900") << c.what;
+    }
+    LogCapture log;
+    CardAttributes* helper = createFighterCardDictionary(parse(cardText(0, 5, 1, 900)));
+    EXPECT_EQ(text(helper, "STARTEXP"), "100") << "a fighter's record keeps what it has";
+    EXPECT_EQ(log.count(CCLogLevel::Error), 0u);
 }
 
 TEST_F(CardAttributesTest, FindCardByIndexComparesNumbers) {

@@ -134,6 +134,45 @@ TEST_F(GameWorldRulesTest, StaminaIsSpentAtBeginAndComesBackOnePointPerPeriod) {
     EXPECT_EQ(user().find("userInfo_powerTimer").asInt(), clock - 10);
 }
 
+// The series the task list names: while the tutorial's battles are to be
+// won, the tutorial series alone (its series page points at the top row);
+// then every open series and no closed one, since the client shows no lock.
+TEST_F(GameWorldRulesTest, TheTaskListNamesOnlyTheSeriesThePlayerMayPlay) {
+    const struct {
+        const char* name;
+        int missionIdx;
+        std::vector<int> won;
+        std::vector<long long> normal; // the header codes of group 0, in order
+    } cases[] = {
+        {"a new player", 0, {}, {0}},
+        {"before the last lesson's battle", 6, {100, 101, 102, 103}, {0}},
+        {"the last lesson's battle won", 6, {100, 101, 102, 103, 104}, {0, 10000}},
+        {"past the tutorial", 99, {}, {0, 10000}},
+        {"the first series complete", 99, {10001, 10002, 10003, 10004, 10005}, {0, 10000, 20000}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string uuid = "player" + std::to_string(++n);
+        createPlayer(uuid);
+        if (c.missionIdx > 0)
+            act("user/setMissionIdx", R"({"id":)" + std::to_string(c.missionIdx) + "}", uuid);
+        for (int codenum : c.won)
+            GameStatement(*db, "INSERT INTO task_progress (player_id, codenum, done) SELECT id, ?, 2 FROM "
+                               "players WHERE uuid = ?")
+                .bind(1, codenum)
+                .bind(2, uuid)
+                .run();
+        open();
+        const JSONNode groups = act("task/all", "null", uuid).retData.find("lst");
+        ASSERT_EQ(groups.size(), 2u) << c.name;
+        std::vector<long long> normal;
+        for (size_t i = 0; i < groups.at(0).size(); ++i)
+            normal.push_back(groups.at(0).at(i).find("tsks").at(0).find("codenum").asInt());
+        EXPECT_EQ(normal, c.normal) << c.name;
+        EXPECT_EQ(groups.at(1).size(), 1u) << c.name << ": the limited-time series is open all week";
+    }
+}
+
 TEST_F(GameWorldRulesTest, SameSeedGivesTheSameDrops) {
     auto drops = [&] {
         createPlayer();

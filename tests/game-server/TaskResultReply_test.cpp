@@ -12,6 +12,8 @@ class TaskResultReplyTest : public WorldTest {};
 
 TEST_F(TaskResultReplyTest, TheSeriesGemsComeWithTheFirstCompletionOnly) {
     createPlayer();
+    // Past the tutorial, whose task list holds the tutorial series alone.
+    ASSERT_EQ(act("user/setMissionIdx", R"({"id":99})").retCode, 0);
     const SeriesSpec* series = nullptr;
     ASSERT_NE(shippedContent().task(10001, &series), nullptr);
     ActReply last;

@@ -4,6 +4,7 @@
 
 #include "net/config/GameConfig.h"
 #include "tests/engine/TestFiles.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -97,10 +98,27 @@ TEST(PlatformServicesTest, TextSizeWrapsInsideTheBox) {
     EXPECT_EQ(broken.height, 0);
 }
 
-TEST(PlatformServicesTest, OpenUrlWithoutAWindowOnlyLogs) {
-    openUrl("https://example.invalid/notice");
-    openUrl("file:///etc/passwd");
-    openUrl("not a url");
+// A URL comes from the server's notices: only web and mail links may reach
+// the desktop's opener, whatever else a reply names.
+TEST(PlatformServicesTest, OpenUrlRefusesSchemesOtherThanWebAndMail) {
+    struct Case {
+        const char* url;
+        CCLogLevel level;
+        const char* logged;
+    } cases[] = {
+        {"https://example.invalid/notice", CCLogLevel::Warning, "no window to open it from"},
+        {"mailto:someone@example.invalid", CCLogLevel::Warning, "no window to open it from"},
+        {"file:///etc/passwd", CCLogLevel::Error, "scheme \"file\""},
+        {"not a url", CCLogLevel::Error, "scheme \"not a url\""},
+        {"javascript:alert(1)", CCLogLevel::Error, "scheme \"javascript\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        LogCapture log;
+        openUrl(c.url);
+        EXPECT_TRUE(log.contains(c.level, c.logged)) << log.text();
+        EXPECT_EQ(log.records().size(), 1u) << log.text();
+    }
 }
 
 } // namespace

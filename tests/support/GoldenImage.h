@@ -67,14 +67,10 @@ inline std::string referencePath(const std::string& name) {
 }
 
 // Whether frame matches tests/data/<name>.png: same size, and no channel of any
-// pixel further than threshold from the reference.
-inline ::testing::AssertionResult matches(const CCFramePixels& frame, const std::string& name,
-                                          int threshold = 4) {
-    if (const char* update = std::getenv("QM_UPDATE_GOLDEN"); update && *update == '1') {
-        if (!writePNG(referencePath(name), frame.width, frame.height, frame.rgba))
-            return ::testing::AssertionFailure() << "cannot write " << referencePath(name);
-        return ::testing::AssertionSuccess();
-    }
+// pixel further than threshold from the reference. `channels` 3 leaves alpha
+// out: what a window shows has none.
+inline ::testing::AssertionResult compare(const CCFramePixels& frame, const std::string& name, int threshold,
+                                          size_t channels) {
     auto fail = [&](const std::string& why) {
         bool written = writePNG(actualPath(name), frame.width, frame.height, frame.rgba);
         return ::testing::AssertionFailure()
@@ -92,7 +88,7 @@ inline ::testing::AssertionResult matches(const CCFramePixels& frame, const std:
     size_t badPixels = 0, firstBad = 0;
     for (size_t i = 0; i < frame.rgba.size(); i += 4) {
         int pixelWorst = 0;
-        for (size_t c = 0; c < 4; ++c)
+        for (size_t c = 0; c < channels; ++c)
             pixelWorst = std::max(pixelWorst, std::abs(int(frame.rgba[i + c]) - int(reference.rgba[i + c])));
         if (pixelWorst > threshold && badPixels++ == 0)
             firstBad = i / 4;
@@ -104,6 +100,24 @@ inline ::testing::AssertionResult matches(const CCFramePixels& frame, const std:
                 " (worst " + std::to_string(worst) + ", first at x " +
                 std::to_string(firstBad % frame.width) + ", y " + std::to_string(firstBad / frame.width) +
                 " from the top)");
+}
+
+inline ::testing::AssertionResult matches(const CCFramePixels& frame, const std::string& name,
+                                          int threshold = 4) {
+    if (const char* update = std::getenv("QM_UPDATE_GOLDEN"); update && *update == '1') {
+        if (!writePNG(referencePath(name), frame.width, frame.height, frame.rgba))
+            return ::testing::AssertionFailure() << "cannot write " << referencePath(name);
+        return ::testing::AssertionSuccess();
+    }
+    return compare(frame, name, threshold, 4);
+}
+
+// A window's picture (read from the display) against the headless reference
+// of the same scene, colour only, with the same threshold. References are
+// only ever written by headless frames.
+inline ::testing::AssertionResult matchesShown(const CCFramePixels& shown, const std::string& name,
+                                               int threshold = 4) {
+    return compare(shown, name, threshold, 3);
 }
 
 } // namespace golden

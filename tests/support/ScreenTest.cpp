@@ -17,6 +17,8 @@
 #include "engine/platform/CCMessageBoxLayer.h"
 #include "engine/platform/CCRunLoop.h"
 #include "engine/platform/headless/CCHeadlessGLView.h"
+#include "engine/platform/sdl/CCSDLGLView.h"
+#include "engine/platform/sdl/CCSDLRunLoopSource.h"
 #include "engine/support/CCAffineTransform.h"
 #include "engine/support/CCArray.h"
 #include "engine/support/CCAutoreleasePool.h"
@@ -65,9 +67,14 @@ void ScreenTest::startGame() {
     setPlatformShell(&m_shell);
 
     std::string error;
-    m_view = CCHeadlessGLView::create(kWidthPoints, kHeightPoints, kContentScale, &error);
+    if (inWindow())
+        m_view = CCSDLGLView::create(kWidthPoints, kHeightPoints, "Quilmora", &error);
+    else
+        m_view = CCHeadlessGLView::create(kWidthPoints, kHeightPoints, kContentScale, &error);
     ASSERT_NE(m_view, nullptr) << error;
     m_loop.install();
+    if (inWindow())
+        m_loop.setWindowEvents(CCSDLRunLoopSource::sharedSource());
     m_loop.setBeforeClockMoves([this] { awaitRepliesOnTheirWay(); });
     CCDirector* director = CCDirector::sharedDirector();
     CCDirectorCaller::sharedDirectorCaller(); // the director's frame driver
@@ -88,6 +95,7 @@ void ScreenTest::TearDown() {
     if (HasFailure())
         std::fprintf(stderr, "---- the game's log ----\n%s", m_log.text().c_str());
     m_loop.setBeforeClockMoves(nullptr);
+    m_loop.setWindowEvents(nullptr);
     ccResetWorld(); // cancels requests; ends the loop's driver; purges everything
     m_loop.uninstall();
     if (m_server)
@@ -126,6 +134,7 @@ void ScreenTest::awaitRepliesOnTheirWay() {
 void ScreenTest::restartGame() {
     // As the game's exit leaves things: every shared instance gone, the
     // settings store closed (its file stays), requests cancelled.
+    m_loop.setWindowEvents(nullptr);
     ccResetWorld();
     m_loop.uninstall();
     CCPoolManager::sharedPoolManager()->pop();

@@ -39,6 +39,11 @@
 // Points: every point a test gives or gets is in scene points, origin at the
 // bottom left, as node positions are (the view's top-left points are the
 // window's business).
+//
+// A window test (under xvfb-run) overrides inWindow(): the same view of
+// 320 x 480 points at content scale 2 in a real window of 640 x 960 pixels,
+// the frame shown in it whenever one is drawn, and the window's own events
+// (mouse, keys) delivered at each turn of the loop, on the same manual clock.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -55,7 +60,7 @@
 #include "tests/support/SoundRecorder.h"
 #include "tools/fixture-server/FixtureServer.h"
 
-class CCHeadlessGLView;
+class CCGLView;
 class CCMessageBoxLayer;
 class CCNode;
 class CCScene;
@@ -75,6 +80,8 @@ protected:
     // The server's content folder (acts/, res/, notice.json); by default the
     // fixture server's own.
     virtual std::string contentDir() const;
+    // True: the game runs in a real window (CCSDLGLView) instead of headless.
+    virtual bool inWindow() const { return false; }
 
     // ---- the game's life ----
     // The game ends and starts again on the same device: the world is reset
@@ -162,7 +169,8 @@ protected:
     const std::string& documentsDir() const { return m_documentsDir; }
     const std::string& cachesDir() const { return m_cachesDir; }
 
-    CCHeadlessGLView* view() const { return m_view; }
+    // The headless view, or the window's (CCSDLGLView) in a window test.
+    CCGLView* view() const { return m_view; }
     CCManualClock& clock() { return m_clock; }
     CCHeadlessRunLoop& loop() { return m_loop; }
 
@@ -181,7 +189,7 @@ private:
 
     CCManualClock m_clock;
     CCHeadlessRunLoop m_loop{&m_clock};
-    CCHeadlessGLView* m_view = nullptr;      // held by the director
+    CCGLView* m_view = nullptr;              // held by the director
     std::unique_ptr<FixtureServer> m_server; // made in SetUp, from contentDir()
     SoundRecorder m_sounds;
     RecordingPlatformShell m_shell;

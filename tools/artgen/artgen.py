@@ -72,7 +72,8 @@ def task_card(args):
     thumb_name, large_name, enemy_name = card.names
     written = [_write(out_dir, large_name, pixels.encode_for(large_name, cards.card_surface(card, 512)))]
     written.append(_write(out_dir, thumb_name, pixels.encode_for(thumb_name, cards.card_surface(card, 128, True))))
-    written.append(_write(out_dir, enemy_name, pixels.png_bytes(cards.enemy_surface(card, 256))))
+    width, height = inventory.enemy_picture_size(card.size)
+    written.append(_write(out_dir, enemy_name, pixels.png_bytes(cards.enemy_surface(card, width, height))))
     return written
 
 
@@ -80,9 +81,10 @@ def task_placeholders(out_dir):
     import cards
     import pixels
     thumb, large, enemy = inventory.PLACEHOLDER_NAMES
+    width, height = inventory.enemy_picture_size(1)
     return [_write(out_dir, large, pixels.encode_for(large, cards.placeholder_surface(512))),
             _write(out_dir, thumb, pixels.encode_for(thumb, cards.placeholder_surface(128))),
-            _write(out_dir, enemy, pixels.png_bytes(cards.placeholder_surface(256, transparent=True)))]
+            _write(out_dir, enemy, pixels.png_bytes(cards.placeholder_surface(width, transparent=True, height=height)))]
 
 
 def task_sound(args):

@@ -341,26 +341,31 @@ def card_surface(card, size, thumbnail=False):
     return surface
 
 
-def enemy_surface(card, size):
-    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, size, size)
+def enemy_surface(card, width, height):
+    """The creature standing on its shadow at the bottom, as wide as the picture."""
+    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, width, height)
     cr = cairo.Context(surface)
+    size = min(width, height)
+    ground = height - size * 0.1
     cr.save()
-    cr.translate(size / 2, size * 0.9)
+    cr.translate(width / 2, ground)
     cr.scale(1, 0.25)
     cr.arc(0, 0, size * 0.32, 0, 2 * math.pi)
     cr.restore()
     cr.set_source_rgba(0, 0, 0, 0.3)
     cr.fill()
-    draw_creature(cr, size / 2, size * 0.52, size * 0.27 * (1.0 - 0.04 * min(card.stage, 3)),
+    draw_creature(cr, width / 2, ground - size * 0.44, size * 0.31 * (1.0 - 0.04 * min(card.stage, 3)),
                   Genes(card.base, card.element, card.stage), card.element)
     surface.flush()
     return surface
 
 
-def placeholder_surface(size, transparent=False):
-    """Clearly not a card: warning stripes and a question mark."""
-    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, size, size)
+def placeholder_surface(size, transparent=False, height=None):
+    """Clearly not a card: warning stripes and a question mark (at the bottom of a taller picture)."""
+    height = height or size
+    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, size, height)
     cr = cairo.Context(surface)
+    cr.translate(0, height - size)
     if not transparent:
         cr.rectangle(0, 0, size, size)
         cr.set_source_rgb(0.15, 0.12, 0.2)

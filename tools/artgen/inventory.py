@@ -16,7 +16,7 @@ IMAGES = """
 Alert_Bg_Small.png                   panel       540x460      -         -                              Other alert boxes
 AttackEffect_0_0.png                 effect      200x200      -         AttackEffect_0                 Elements and damage rules
 Attack_DetailLab.png                 panel       340x184      -         -                              Troop info pop-up
-Attack_ElementsCommunity.png         effect      300x300      -         DragonPics DragonItems         Battle layer and turn flow
+Attack_ElementsCommunity.png         effect      104x104      -         DragonPics DragonItems         Battle layer and turn flow
 Attack_ElementsDown.png              arrow       36x36       -         DragonPics DragonItems         Enemy unit
 Attack_ElementsUp.png                arrow       36x36       -         DragonPics DragonItems         Enemy unit
 Boss_Text.png                        plate       176x64       skull     DragonPics DragonItems         Wave and boss banners
@@ -301,6 +301,16 @@ ATTACK_EFFECT_FRAMES = [7, 7, 8, 9, 9, 1]
 GIFT_KINDS = ["gold", "coin", "gem", "pt", "diamond", "stone", "friendPoint", "stamina", "power", "exp"]
 SCENES = range(1, 13)
 ENEMY_BAR_WIDTH = {0: 98, 2: 160, 3: 210, 4: 310, 10: 600}
+# An enemy picture "2_<n>.png" is as wide as the figures of its card's size
+# class (five of class 1 fill the screen's 640 units; the battle lines them up
+# side by side and draws them as they are) and as tall as the enemy markers
+# expect, which hang from the picture's top.
+ENEMY_WIDTH = {0: 98, 2: 160, 3: 210, 4: 310, 10: 640}
+ENEMY_HEIGHT = {10: 420}
+
+
+def enemy_picture_size(card_size):
+    return ENEMY_WIDTH.get(card_size, 128), ENEMY_HEIGHT.get(card_size, 256)
 
 
 def _generated_lines():
@@ -442,6 +452,7 @@ class Card:
     rarity: int
     base: int                              # the first card of its evolution line
     stage: int = 0                         # evolutions above the base
+    size: int = 1                          # "cardSize": the size class of its battle figure
     names: list = field(default_factory=list)
 
 
@@ -468,10 +479,12 @@ def load_cards(path):
             if picture < 0:
                 continue
             records.append({"id": card_id, "picture": picture, "attr": _int(entry.get("attrNo"), 5),
-                            "rarity": _int(entry.get("rarityNo"), 1), "from": _int(entry.get("evolvesFrom"), -1)})
+                            "rarity": _int(entry.get("rarityNo"), 1), "from": _int(entry.get("evolvesFrom"), -1),
+                            "size": _int(entry.get("cardSize"), 1)})
     else:
         for n in FALLBACK_PICTURES:
-            records.append({"id": n, "picture": n, "attr": (n - 1) % 5 + 1, "rarity": 1 + (n * 7) % 6, "from": -1})
+            records.append({"id": n, "picture": n, "attr": (n - 1) % 5 + 1, "rarity": 1 + (n * 7) % 6, "from": -1,
+                            "size": 1})
     by_id = {r["id"]: r for r in records}
     cards = {}
     for r in records:
@@ -483,7 +496,7 @@ def load_cards(path):
         if r["picture"] in cards:
             continue
         cards[r["picture"]] = Card(r["id"], r["picture"], ATTR_ELEMENT.get(r["attr"], "dark"), max(1, r["rarity"]),
-                                   base["picture"], stage)
+                                   base["picture"], stage, size=r["size"])
     for card in cards.values():
         n = card.picture
         if n <= CARD_PICTURE_LIMIT:

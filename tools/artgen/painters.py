@@ -355,13 +355,27 @@ def paint_panel(cr, w, h, img, rng):
         S.sparkles(cr, w, h, rng, int(w * h / 5000) + 3, S.GOLD[1], 0.18, min(w, h) / 200.0)
         cr.restore()
         return
+    if name == "attackselect_bg.png":
+        # The helper team panel: its screen writes the leader skills 26 units in
+        # from either side and lines six cards up from edge to edge, so the rim
+        # is thin and the corners small.
+        u = w / img.width
+        x, y, iw, ih = S.panel(cr, 0, 0, w, h, r=24 * u, fill=(S.NAVY_LIGHT, S.NAVY), border=S.GOLD,
+                               border_width=8 * u, pad=4 * u, inner_at=1.3)
+        cr.save()
+        S.rounded_rect(cr, x, y, iw, ih, 16 * u)
+        cr.clip()
+        S.sparkles(cr, w, h, rng, int(w * h / 4000) + 3, S.GOLD[1], 0.25, min(w, h) / 200.0)
+        cr.restore()
+        return
     dark_panel = any(k in name for k in ("alert", "dialog", "notifi", "info_bg", "battle", "round", "attackselect",
                                          "gold_summon", "composite_textbg", "mainpage_card_showbg", "invite_way"))
     if "systembox" in name:
         # The root screen's tip bar: its tips scroll by in gold, which only a
-        # deep bar keeps readable.
-        S.panel(cr, 0, 0, w, h, r=h * 0.3, fill=(S.NAVY_LIGHT, S.NAVY), border=S.RARITY_METAL["silver"],
-                border_width=max(2, h * 0.06), inner=False)
+        # deep bar keeps readable. The marquee clips its text to the picture's
+        # box, so the bar fills the box: no shadow margin, nearly square ends.
+        S.panel(cr, 0, 0, w, h, r=h * 0.12, fill=(S.NAVY_LIGHT, S.NAVY), border=S.RARITY_METAL["silver"],
+                border_width=max(2, h * 0.06), inner=False, shadow=False)
         return
     inputs = "input" in name
     if inputs:
@@ -978,6 +992,10 @@ def paint_digits(cr, w, h, img, rng):
         draw_glyph(cr, text, cell * i + cell / 2, h / 2, h * 0.8, (1, 1, 1), S.hex_rgb("#ffd23b"), S.hex_rgb("#5a2400"))
 
 
+# Plates shown as they are, with no text of the screen over them.
+PLATE_CAPTIONS = {"text_taptostart.png": "点击开始"}
+
+
 def paint_plate(cr, w, h, img, rng):
     """Where a picture once carried words: a ribbon with a pictogram; screens write their own text."""
     name = img.name.lower()
@@ -1013,6 +1031,11 @@ def paint_plate(cr, w, h, img, rng):
     S.gloss(cr, x + 2, y + 2, bw - 4, bh - 4, bh * 0.2, 0.4)
     s = bh * 0.36
     sym = img.symbol or "star"
+    caption = PLATE_CAPTIONS.get(name)
+    if caption:
+        # A plate no screen writes on carries its words itself.
+        draw_glyph(cr, caption, x + bw / 2, y + bh / 2, bh * 0.6, (1, 1, 1), S.hex_rgb("#fff2c0"),
+                   S.mix(dark, (0, 0, 0), 0.4), font="WenQuanYi Micro Hei")
     if w > h * 2.2:
         # Pictograms at both ends, the middle left free for the screen's text.
         for px in (x + bh * 0.55, x + bw - bh * 0.55):

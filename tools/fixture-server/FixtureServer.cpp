@@ -32,6 +32,8 @@ const char* const kEncoded = "text/plain";
 using serverprogram::isPlainFileName;
 using serverprogram::md5Hex;
 using serverprogram::readFile;
+using serverprogram::serveOnLoopback;
+using serverprogram::stopServing;
 
 // The server's replies are %XX-unescaped by the client after decoding, so a
 // literal "%" must travel as "%25".
@@ -172,25 +174,11 @@ bool FixtureServer::start(int port) {
         res.set_content(*text, kJson);
     });
 
-    if (port == 0) {
-        m_port = m_server->bind_to_any_port("127.0.0.1");
-    } else {
-        m_port = m_server->bind_to_port("127.0.0.1", port) ? port : -1;
-    }
+    m_port = serveOnLoopback(*m_server, port, m_thread);
     if (m_port <= 0) {
         m_server.reset();
         m_port = -1;
         return false;
-    }
-    httplib::Server* server = m_server.get();
-    m_thread = std::thread([server] { server->listen_after_bind(); });
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!server->is_running()) {
-        if (std::chrono::steady_clock::now() > limit) {
-            stop();
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }
@@ -203,9 +191,7 @@ void FixtureServer::stop() {
         m_stopped = true;
     }
     m_stopping.notify_all();
-    m_server->stop();
-    if (m_thread.joinable())
-        m_thread.join();
+    stopServing(*m_server, m_thread);
     m_server.reset();
     m_port = -1;
 }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 
+#include <httplib.h>
 #include <nettle/md5.h>
 #include <pthread.h>
 
@@ -79,6 +81,33 @@ StopSignals::StopSignals() {
 void StopSignals::waitForStop() {
     int received = 0;
     sigwait(&m_signals, &received);
+}
+
+int serveOnLoopback(httplib::Server& server, int port, std::thread& thread,
+                    const std::function<void()>& afterBind) {
+    const int bound = port == 0 ? server.bind_to_any_port("127.0.0.1")
+                                : (server.bind_to_port("127.0.0.1", port) ? port : -1);
+    if (bound <= 0)
+        return -1;
+    if (afterBind)
+        afterBind();
+    thread = std::thread([&server] { server.listen_after_bind(); });
+    // The library has no wait for readiness of its own.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!server.is_running()) {
+        if (std::chrono::steady_clock::now() > limit) {
+            stopServing(server, thread);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return bound;
+}
+
+void stopServing(httplib::Server& server, std::thread& thread) {
+    server.stop();
+    if (thread.joinable())
+        thread.join();
 }
 
 } // namespace serverprogram

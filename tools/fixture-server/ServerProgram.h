@@ -6,9 +6,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <signal.h>
+
+namespace httplib {
+class Server;
+}
 
 namespace serverprogram {
 
@@ -30,6 +35,15 @@ bool readOptions(int argc, char** argv, const std::vector<std::string>& flags,
 
 // A port number 0..65535 written in full; false for anything else.
 bool parsePort(const std::string& text, int* port);
+
+// Binds `server` to 127.0.0.1 (port 0: any free port), serves on `thread` and
+// waits until it runs (5 s at most). The port, or -1 when it could not bind
+// or start (nothing is left running then). `afterBind`, when given, runs
+// between the bind and the first accept (to tune the listening socket).
+int serveOnLoopback(httplib::Server& server, int port, std::thread& thread,
+                    const std::function<void()>& afterBind = {});
+// Stops a server started by serveOnLoopback and joins its thread.
+void stopServing(httplib::Server& server, std::thread& thread);
 
 // SIGINT and SIGTERM blocked on the calling thread (call before any server
 // thread starts, so none of them sees the signal) and SIGPIPE ignored;

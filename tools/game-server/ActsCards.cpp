@@ -68,7 +68,7 @@ ActReply GameWorld::gachaGet(Player& p, const JSONNode& params) {
         refuse(-2);
     if (type == 3 && (localHour() < shape.startHour || localHour() >= shape.endHour))
         refuse(-2);
-    if (shape.tutorial && (takenBefore || p.missionIdx >= 8))
+    if (shape.tutorial && (takenBefore || p.missionIdx >= kTutorialFinishedStep))
         refuse(-2);
     long long gemsPrice = 0, ptPrice = 0;
     if (type == 0)

@@ -87,20 +87,35 @@ bool GameWorld::taskUnlocked(const Player& p, const SeriesSpec& series, const Ta
     return true;
 }
 
+bool GameWorld::tutorialRunning(const Player& p) {
+    if (p.missionIdx >= kTutorialFinishedStep)
+        return false;
+    for (const SeriesSpec& series : m_content.series)
+        if (series.tutorial)
+            for (const TaskSpec& task : series.tasks)
+                if (taskDone(p, task.codenum) != 2)
+                    return true;
+    return false;
+}
+
 JSONNode GameWorld::taskList(const Player& p) {
+    // While the tutorial's battles are still to be won, the normal group holds
+    // the tutorial series alone: the series page points at its top row. The
+    // list that the last tutorial battle's result brings holds the rest.
+    const bool tutorialOnly = tutorialRunning(p);
     JSONNode groups = JSONNode::array();
     for (int group = 0; group < 2; ++group) {
         JSONNode list = JSONNode::array();
-        bool lockedShown = false;
         for (const SeriesSpec& series : m_content.series) {
-            if (series.group != group)
+            if (series.group != group || (tutorialOnly && group == 0 && !series.tutorial))
                 continue;
-            // Normal series are listed up to the first one not yet open.
-            const bool open = taskUnlocked(p, series, series.tasks.front());
-            if (!open && lockedShown)
-                break;
-            if (!open)
-                lockedShown = true;
+            // Only open series are listed (the client shows no lock); normal
+            // series open in order, so the first closed one ends the list.
+            if (!taskUnlocked(p, series, series.tasks.front())) {
+                if (group == 0)
+                    break;
+                continue;
+            }
             const RuleSpec* rule = ruleInForce(series);
             JSONNode tsks = JSONNode::array();
             JSONNode header = JSONNode::object();

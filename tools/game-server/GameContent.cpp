@@ -86,6 +86,27 @@ void needPair(const Where& where, const JSONNode& node, const char* key, int out
 }
 
 constexpr int kMaxId = 100000000;
+constexpr int kScreenWidth = 640; // design units
+constexpr int kBossCardSize = 10; // a boss's enemy record says this size class
+
+// The width of an enemy's picture by its size class ("cardSize"), as the art
+// draws it: five of class 1 fill the screen.
+int enemyFigureWidth(int cardSize) {
+    switch (cardSize) {
+    case 0:
+        return 98;
+    case 2:
+        return 160;
+    case 3:
+        return 210;
+    case 4:
+        return 310;
+    case 10:
+        return 640;
+    default:
+        return 128;
+    }
+}
 
 void loadSkills(GameContent& content) {
     const JSONNode root = readJson(content.dir, "skills.json");
@@ -246,6 +267,10 @@ void loadMissions(GameContent& content) {
                 task.type = optInt(at, taskNode, "type", group, 0, 1000);
                 task.flag = optInt(at, taskNode, "flag", 0, 0, 1000);
                 task.brave = needInt(at, taskNode, "brave", 0, 999);
+                // The game never resumes a tutorial battle: its lesson starts
+                // over with a new begin, which must not take stamina again.
+                if (series.tutorial && task.brave != 0)
+                    at.fail("a tutorial task costs no stamina (brave 0)");
                 task.scene = optInt(at, taskNode, "scene", 1, 0, 1000);
                 if (const JSONNode first = taskNode.find("firstClear"); first.isObject()) {
                     task.firstClearCoins = optInt(at, first, "coins", 0, 0, 100000000);
@@ -284,6 +309,17 @@ void loadMissions(GameContent& content) {
                         }
                         specs.push_back(enemy);
                     }
+                    // The battle lines a round's enemies up side by side across the
+                    // screen, each picture as wide as its size class: a wider row is
+                    // cut at the screen's edges.
+                    int rowWidth = 0;
+                    for (const EnemySpec& enemy : specs)
+                        rowWidth += enemyFigureWidth(enemy.boss ? kBossCardSize
+                                                                : content.cards.at(enemy.cardId).cardSize);
+                    if (rowWidth > kScreenWidth)
+                        atRound.fail("its enemies stand " + std::to_string(rowWidth) +
+                                     " units wide side by side; the screen holds " +
+                                     std::to_string(kScreenWidth));
                     task.rounds.push_back(std::move(specs));
                 }
                 series.tasks.push_back(std::move(task));

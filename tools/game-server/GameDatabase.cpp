@@ -249,8 +249,11 @@ int GameDatabase::schemaVersion() {
 std::string GameDatabase::integrityCheck() {
     GameStatement query(*this, "PRAGMA integrity_check");
     std::string result;
-    while (query.step())
-        result += (result.empty() ? "" : "\n") + query.text(0);
+    while (query.step()) {
+        if (!result.empty())
+            result += '\n';
+        result += query.text(0);
+    }
     return result;
 }
 

@@ -8,11 +8,22 @@
 #include <optional>
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include "net/json/JSONFile.h"
 #include "tools/fixture-server/ServerProgram.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+// Every kept-open connection holds a worker while it lives, so the pool is
+// sized for a burst of clients, not for the cores.
+constexpr size_t kWorkers = 64;
+// A connection serves this many requests before it is closed.
+constexpr size_t kRequestsPerConnection = 100000;
+} // namespace
 
 using serverprogram::isPlainFileName;
 using serverprogram::md5Hex;
@@ -30,6 +41,18 @@ bool GameHttpServer::start(int port) {
         return false;
     m_server = std::make_unique<httplib::Server>();
     m_server->set_payload_max_length(4 * 1024 * 1024);
+    m_server->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    m_server->set_keep_alive_max_count(kRequestsPerConnection);
+    // A reply's header and body leave as soon as they are written: with
+    // Nagle's wait the body sat behind the client's delayed ACK.
+    m_server->set_tcp_nodelay(true);
+    int listener = -1;
+    m_server->set_socket_options([&listener](int fd) {
+        int yes = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        listener = fd;
+    });
     const fs::path res = m_resourceDir.empty() ? fs::path(m_content.dir) / "res" : fs::path(m_resourceDir);
     m_server->Post("/quilmoraServerVyn/", [this](const httplib::Request& req, httplib::Response& out) {
         out.set_content(m_service.handleBody(req.body), "text/plain");
@@ -85,22 +108,19 @@ bool GameHttpServer::start(int port) {
         reply.push_back("results", results);
         out.set_content(reply.write(), "application/json");
     });
-    m_port = port == 0 ? m_server->bind_to_any_port("127.0.0.1")
-                       : (m_server->bind_to_port("127.0.0.1", port) ? port : -1);
+    // The HTTP library listens with a queue of 5, which a burst of clients
+    // overflows (their connections wait a second for a retry). Listening again
+    // on the bound socket only widens the queue.
+    httplib::Server* server = m_server.get();
+    m_port = serverprogram::serveOnLoopback(*m_server, port, m_thread, [&listener, server] {
+        if (listener >= 0)
+            ::listen(listener, SOMAXCONN);
+        server->set_socket_options([](int) {}); // `listener` is a local
+    });
     if (m_port <= 0) {
         m_server.reset();
         m_port = -1;
         return false;
-    }
-    httplib::Server* server = m_server.get();
-    m_thread = std::thread([server] { server->listen_after_bind(); });
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!server->is_running()) {
-        if (std::chrono::steady_clock::now() > limit) {
-            stop();
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }
@@ -108,9 +128,7 @@ bool GameHttpServer::start(int port) {
 void GameHttpServer::stop() {
     if (!m_server)
         return;
-    m_server->stop();
-    if (m_thread.joinable())
-        m_thread.join();
+    serverprogram::stopServing(*m_server, m_thread);
     m_server.reset();
     m_port = -1;
 }

@@ -40,6 +40,7 @@ const std::map<std::string, GameWorld::ActRule>& GameWorld::rules() {
         {"bags/cardSpecialCombine", {&GameWorld::cardSpecialCombine, -1}},
         {"friend/add", {&GameWorld::friendAdd, -3}},
         {"friend/delete", {&GameWorld::friendDelete, -3}},
+        {"buy/item", {&GameWorld::buyItem, -4}},
     };
     return table;
 }

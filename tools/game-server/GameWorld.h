@@ -41,6 +41,9 @@ public:
 
     const GameContent& content() const { return m_content; }
 
+    // The player's tutorial step ("userInfo_missionIdx") from which the tutorial is over.
+    static constexpr int kTutorialFinishedStep = 8;
+
     struct Player {
         long long id = 0;
         std::string uuid, uid, nick;
@@ -101,6 +104,8 @@ private:
     // Missions.
     int taskDone(const Player& p, int codenum);
     bool taskUnlocked(const Player& p, const SeriesSpec& series, const TaskSpec& task);
+    // The player's tutorial step is below its end and a tutorial task is not won yet.
+    bool tutorialRunning(const Player& p);
     const RuleSpec* ruleInForce(const SeriesSpec& series) const;
     long long seriesEndTime(const SeriesSpec& series) const;
 
@@ -121,6 +126,7 @@ private:
     ActReply cardSpecialCombine(Player& p, const JSONNode& params);
     ActReply friendAdd(Player& p, const JSONNode& params);
     ActReply friendDelete(Player& p, const JSONNode& params);
+    ActReply buyItem(Player& p, const JSONNode& params);
 
     const GameContent& m_content;
     GameDatabase& m_db;

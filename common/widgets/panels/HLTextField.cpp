@@ -44,7 +44,7 @@ HLTextField* HLTextField::create(const CCRect& rect, int maxLength, const char* 
 HLTextField* HLTextField::createWithBackground(const char* file, int maxLength, const char* placeholder) {
     CCSprite* background = file ? CCSprite::spriteWithFile(file) : nullptr;
     if (!background) {
-        ccLog("text field: cannot load its box %s", file ? file : "(null)");
+        CCLOGWARN("text field: cannot load its box %s", file ? file : "(null)");
         return nullptr;
     }
     HLTextField* field = new HLTextField();

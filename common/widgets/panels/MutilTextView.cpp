@@ -62,7 +62,7 @@ bool MutilTextView::init() {
                                                     menu_selector(MutilTextView::onOk), 30 / scale, -1, 1);
     Indicator* indicator = Indicator::create();
     if (!scroll || !title || !ok || !indicator) {
-        ccLog("text view: a part is missing (scroll layer, title, OK button or indicator)");
+        CCLOGWARN("text view: a part is missing (scroll layer, title, OK button or indicator)");
         return false;
     }
     scroll->delegate = this;
@@ -117,7 +117,7 @@ void MutilTextView::setText(const char* text) {
     CCLabelTTF* label =
         CCLabelTTF::labelWithString(shown.c_str(), measured, CCTextAlignmentLeft, "Helvetica", 24 / scale);
     if (!label) {
-        ccLog("text view: the text cannot be shown");
+        CCLOGWARN("text view: the text cannot be shown");
         return;
     }
     label->setColor(ccColor3B{255, 255, 255});

@@ -12,6 +12,7 @@
 #include "engine/platform/CCClock.h"
 #include "engine/support/CCArray.h"
 #include "engine/support/CCPointExtension.h"
+#include "engine/support/CCWorldReset.h"
 #include "engine/touch/CCTouch.h"
 #include "engine/touch/CCTouchDispatcher.h"
 
@@ -184,6 +185,8 @@ void VScrollLayer::registerWithTouchDispatcher() {
 }
 
 void VScrollLayer::setFlingClock(CCClock* clock) {
+    // Not owned: the clock's owner may be gone after the world reset.
+    ccRegisterWorldPurge("VScrollLayer fling clock", kCCPurgeCommon, [] { g_flingClock = nullptr; });
     g_flingClock = clock;
 }
 

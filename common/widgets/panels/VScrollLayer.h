@@ -95,7 +95,8 @@ public:
     float getMinY() const { return m_minY; }
     float getMaxY() const { return m_maxY; }
 
-    // The clock of the fling test (microseconds); null: the wall clock.
+    // The clock of the fling test (microseconds), not owned; null (and after
+    // the world reset): the wall clock.
     static void setFlingClock(CCClock* clock);
 
 private:

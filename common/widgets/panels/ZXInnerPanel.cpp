@@ -9,7 +9,7 @@ bool ZXInnerPanel::init() {
         return false;
     CCSprite* background = CCSprite::spriteWithFile(getResourcePath("bg_Main.png").c_str());
     if (!background) {
-        ccLog("pop-up panel: no picture bg_Main.png");
+        CCLOGWARN("pop-up panel: no picture bg_Main.png");
         return false;
     }
     background->setAnchorPoint(CCPoint(0, 0));

@@ -138,46 +138,13 @@ bool CCHeadlessGLView::initContext(std::string* error) {
 }
 
 bool CCHeadlessGLView::buildFramebuffer(std::string* error) {
-    const CCGLFramebufferFunctions& fb = ccGLFramebuffer();
-    destroyFramebuffer();
-    GLsizei w = static_cast<GLsizei>(m_nWidth * m_fContentScale);
-    GLsizei h = static_cast<GLsizei>(m_nHeight * m_fContentScale);
-
-    fb.genFramebuffers(1, &m_uFramebuffer);
-    fb.bindFramebuffer(GL_FRAMEBUFFER_OES, m_uFramebuffer);
-    fb.genRenderbuffers(1, &m_uColorBuffer);
-    fb.bindRenderbuffer(GL_RENDERBUFFER_OES, m_uColorBuffer);
-    fb.renderbufferStorage(GL_RENDERBUFFER_OES, GL_RGBA8_OES, w, h);
-    fb.framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES,
-                               m_uColorBuffer);
-    fb.genRenderbuffers(1, &m_uDepthBuffer);
-    fb.bindRenderbuffer(GL_RENDERBUFFER_OES, m_uDepthBuffer);
-    fb.renderbufferStorage(GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES, w, h);
-    fb.framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES,
-                               m_uDepthBuffer);
-    fb.bindRenderbuffer(GL_RENDERBUFFER_OES, m_uColorBuffer);
-
-    GLenum status = fb.checkFramebufferStatus(GL_FRAMEBUFFER_OES);
-    if (status != GL_FRAMEBUFFER_COMPLETE_OES) {
-        fail(error, "headless GL: the framebuffer of " + std::to_string(w) + " x " + std::to_string(h) +
-                        " pixels is not complete (status " + hex(status) + ")");
-        return false;
-    }
-    glViewport(0, 0, w, h);
-    return true;
-}
-
-void CCHeadlessGLView::destroyFramebuffer() {
-    const CCGLFramebufferFunctions& fb = ccGLFramebuffer();
-    if (!fb.complete())
-        return;
-    if (m_uDepthBuffer)
-        fb.deleteRenderbuffers(1, &m_uDepthBuffer);
-    if (m_uColorBuffer)
-        fb.deleteRenderbuffers(1, &m_uColorBuffer);
-    if (m_uFramebuffer)
-        fb.deleteFramebuffers(1, &m_uFramebuffer);
-    m_uDepthBuffer = m_uColorBuffer = m_uFramebuffer = 0;
+    const int w = static_cast<int>(m_nWidth * m_fContentScale);
+    const int h = static_cast<int>(m_nHeight * m_fContentScale);
+    if (m_frame.build(w, h, error))
+        return true;
+    if (error)
+        *error = "headless GL: " + *error;
+    return false;
 }
 
 CCHeadlessGLView::~CCHeadlessGLView() {
@@ -206,8 +173,7 @@ bool CCHeadlessGLView::makeCurrent() {
         return false;
     if (!eglMakeCurrent(m_pDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, m_pContext))
         return false;
-    if (m_uFramebuffer)
-        ccGLFramebuffer().bindFramebuffer(GL_FRAMEBUFFER_OES, m_uFramebuffer);
+    m_frame.bind();
     return true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The headless backend: a real OpenGL ES 1.1 context from Mesa through EGL on
 // the surfaceless platform (no window, no display server), drawing into a
-// framebuffer object of the view's size in pixels. Frames are read back with
-// readPixels. Tests and tools that run without a screen use it.
+// framebuffer object of the view's size in pixels (CCOffscreenFrame, the one a
+// window presents from). Frames are read back with readPixels. Tests and tools that run without a screen use
+// it.
 //
 // Usage:
 //   std::string error;
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "engine/platform/CCGLView.h"
+#include "engine/platform/CCOffscreenFrame.h"
 
 class CCHeadlessGLView : public CCGLView {
 public:
@@ -48,7 +50,6 @@ private:
     CCHeadlessGLView(int width, int height, float screenScale);
     bool initContext(std::string* error);
     bool buildFramebuffer(std::string* error);
-    void destroyFramebuffer();
 
     int m_nWidth;
     int m_nHeight;
@@ -56,9 +57,7 @@ private:
     float m_fContentScale = 1.f;
     void* m_pDisplay = nullptr; // EGLDisplay
     void* m_pContext = nullptr; // EGLContext
-    unsigned int m_uFramebuffer = 0;
-    unsigned int m_uColorBuffer = 0;
-    unsigned int m_uDepthBuffer = 0;
+    CCOffscreenFrame m_frame;
     unsigned int m_uPresentedFrames = 0;
     std::string m_sVersion;
     std::string m_sRenderer;

@@ -97,6 +97,8 @@ void CCHeadlessRunLoop::dispatchEvents() {
     now.swap(m_pending);
     for (auto& work : now)
         work();
+    if (m_pWindowEvents)
+        m_pWindowEvents->dispatchEvents();
     CCRunLoop* loop = CCRunLoop::mainRunLoop();
     if (m_bQuitSet && loop->elapsedMicroseconds() >= m_nQuitAt) {
         m_bQuitSet = false;

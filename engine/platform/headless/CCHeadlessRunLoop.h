@@ -58,6 +58,10 @@ public:
     // (on the wall clock) for work that takes no game time, such as a reply on
     // its way from a local server. Null: none.
     void setBeforeClockMoves(std::function<void()> wait) { m_beforeClockMoves = std::move(wait); }
+    // A real window's events (its run loop source), delivered at each turn
+    // after the injected ones while time stays on this loop's clock: a window
+    // test on a manual clock. Not owned; null: none.
+    void setWindowEvents(CCRunLoopSource* source) { m_pWindowEvents = source; }
 
     void dispatchEvents() override;
     void waitEvents(double seconds) override;
@@ -67,6 +71,7 @@ private:
     bool m_bInstalled = false;
     std::deque<std::function<void()>> m_pending;
     std::function<void()> m_beforeClockMoves;
+    CCRunLoopSource* m_pWindowEvents = nullptr;
     bool m_bQuitSet = false;
     int64_t m_nQuitAt = 0; // µs on the run loop's grid
 };

@@ -116,7 +116,7 @@ unsigned int CCAudioEngine::playEffect(const char* fileName, bool loop) {
     }
     if (Mix_PlayChannel(-1, chunk, loop ? -1 : 0) < 0) {
         // Every channel is busy: this effect is skipped, the others go on.
-        CCLOG("audio: the effect '%s' is skipped (%s)", fileName, Mix_GetError());
+        CCLOGWARN("audio: the effect '%s' is skipped (%s)", fileName, Mix_GetError());
         return 0;
     }
     return ++m_uLastEffectId;

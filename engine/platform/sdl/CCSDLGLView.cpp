@@ -4,8 +4,11 @@
 #include <GLES/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/CCDirectorCaller.h"
@@ -39,25 +42,40 @@ bool driverRequested(const char* driver) {
     return wanted && driver && strcasestr(wanted, driver) != nullptr;
 }
 
+bool displayNamed() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+// SDL's video, brought up once for the process and left up.
 bool initVideo(std::string* error) {
     // One stream of pointer events: no mouse events made up from fingers and no
     // finger events made up from the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        fail(error, std::string("no display: no windowing system can be reached (") + SDL_GetError() + ")." +
-                        kUseHeadless);
-        return false;
-    }
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (isInvisibleDriver(driver) && !driverRequested(driver)) {
+    // An X server without a session resets when its last client has left (the
+    // game a moment ago, or the one before it) and refuses connections while
+    // it does; SDL then falls back to a driver that draws nowhere. A named
+    // display is given a moment to come back.
+    const int attempts = displayNamed() ? 20 : 1;
+    for (int attempt = 1;; ++attempt) {
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            fail(error, std::string("no display: no windowing system can be reached (") + SDL_GetError() +
+                            ")." + kUseHeadless);
+            return false;
+        }
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!isInvisibleDriver(driver) || driverRequested(driver))
+            return true;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        fail(error, std::string("no display: neither DISPLAY nor WAYLAND_DISPLAY leads to a screen (SDL "
-                                "found only its '") +
-                        driver + "' driver)." + kUseHeadless);
-        return false;
+        if (attempt >= attempts) {
+            fail(error, std::string("no display: neither DISPLAY nor WAYLAND_DISPLAY leads to a screen (SDL "
+                                    "found only its '") +
+                            driver + "' driver)." + kUseHeadless);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return true;
 }
 
 void* lookupProc(const char* name) {
@@ -65,23 +83,48 @@ void* lookupProc(const char* name) {
 }
 } // namespace
 
-CCSDLGLView::CCSDLGLView(int width, int height) : m_nWidth(width), m_nHeight(height) {}
+CCSDLGLView::CCSDLGLView(int width, int height, int windowWidth, int windowHeight)
+    : m_nWidth(width), m_nHeight(height), m_nWindowWidth(windowWidth), m_nWindowHeight(windowHeight) {}
 
 CCSDLGLView* CCSDLGLView::create(int widthPoints, int heightPoints, const char* title, std::string* error) {
+    return create(widthPoints, heightPoints, static_cast<int>(widthPoints * kScreenScale),
+                  static_cast<int>(heightPoints * kScreenScale), title, error);
+}
+
+CCSDLGLView* CCSDLGLView::create(int widthPoints, int heightPoints, int windowWidth, int windowHeight,
+                                 const char* title, std::string* error) {
     if (widthPoints <= 0 || heightPoints <= 0 || widthPoints > 8192 || heightPoints > 8192) {
         fail(error, "window: a window of " + std::to_string(widthPoints) + " x " +
                         std::to_string(heightPoints) + " points cannot be made");
         return nullptr;
     }
+    if (windowWidth <= 0 || windowHeight <= 0 || windowWidth > 16384 || windowHeight > 16384) {
+        fail(error, "window: a window of " + std::to_string(windowWidth) + " x " +
+                        std::to_string(windowHeight) + " pixels cannot be made");
+        return nullptr;
+    }
     if (!initVideo(error))
         return nullptr;
-    CCSDLGLView* view = new CCSDLGLView(widthPoints, heightPoints);
+    CCSDLGLView* view = new CCSDLGLView(widthPoints, heightPoints, windowWidth, windowHeight);
     if (!view->init(title ? title : "", error)) {
         view->release();
         return nullptr;
     }
     view->autorelease();
     return view;
+}
+
+bool CCSDLGLView::usableDisplaySize(int* width, int* height, std::string* error) {
+    if (!initVideo(error))
+        return false;
+    SDL_Rect bounds;
+    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) {
+        fail(error, std::string("the display's size is not known (") + SDL_GetError() + ")");
+        return false;
+    }
+    *width = bounds.w;
+    *height = bounds.h;
+    return true;
 }
 
 bool CCSDLGLView::init(const char* title, std::string* error) {
@@ -98,8 +141,9 @@ bool CCSDLGLView::init(const char* title, std::string* error) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
-    m_pWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m_nWidth, m_nHeight,
-                                 SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    m_pWindow =
+        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m_nWindowWidth,
+                         m_nWindowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!m_pWindow) {
         fail(error, std::string("window: SDL cannot open a window (") + SDL_GetError() + ")." + kUseHeadless);
         return false;
@@ -122,7 +166,12 @@ bool CCSDLGLView::init(const char* title, std::string* error) {
         fail(error, "window: the OES framebuffer functions are missing");
         return false;
     }
-    glViewport(0, 0, m_nWidth, m_nHeight);
+    if (!m_frame.build(m_nWidth, m_nHeight, error)) {
+        if (error)
+            *error = "window: " + *error;
+        return false;
+    }
+    SDL_SetWindowMinimumSize(m_pWindow, 80, 120);
 
     // SDL delivers text from the start; the game wants it only while a text
     // field holds the keyboard.
@@ -167,21 +216,141 @@ void CCSDLGLView::setContentScaleFactor(float scale) {
     if (scale <= 0.f || scale == m_fContentScale)
         return;
     m_fContentScale = scale;
-    int w = static_cast<int>(m_nWidth * scale);
-    int h = static_cast<int>(m_nHeight * scale);
-    SDL_SetWindowSize(m_pWindow, w, h);
-    if (makeCurrent())
-        glViewport(0, 0, w, h);
+    m_bHasFrame = false;
+    std::string error;
+    if (!makeCurrent() ||
+        !m_frame.build(static_cast<int>(m_nWidth * scale), static_cast<int>(m_nHeight * scale), &error))
+        CCLOGERROR("window: %s", error.c_str());
 }
 
 bool CCSDLGLView::makeCurrent() {
-    return m_pContext && SDL_GL_MakeCurrent(m_pWindow, m_pContext) == 0;
+    if (!m_pContext || SDL_GL_MakeCurrent(m_pWindow, m_pContext) != 0)
+        return false;
+    m_frame.bind();
+    return true;
 }
 
 void CCSDLGLView::swapBuffers() {
     writePendingCapture();
-    SDL_GL_SwapWindow(m_pWindow);
+    m_bHasFrame = true;
+    present();
     ++m_uPresentedFrames;
+}
+
+CCFrameFit CCSDLGLView::getFrameFit() const {
+    int w = 0, h = 0;
+    if (m_pWindow)
+        SDL_GetWindowSize(m_pWindow, &w, &h);
+    return CCFrameFit::fit(CCSize(float(m_nWidth), float(m_nHeight)), CCSize(float(w), float(h)));
+}
+
+CCPoint CCSDLGLView::toPoints(float windowX, float windowY) const {
+    return getFrameFit().toFrame(CCPoint(windowX, windowY), CCSize(float(m_nWidth), float(m_nHeight)));
+}
+
+void CCSDLGLView::present() {
+    if (!m_pWindow || !m_frame.isBuilt())
+        return;
+    int drawableWidth = 0, drawableHeight = 0;
+    SDL_GL_GetDrawableSize(m_pWindow, &drawableWidth, &drawableHeight);
+    // A software driver learns the window's new size only at a swap: the
+    // first picture after a resize is shown again at the right size.
+    const bool resized = drawableWidth != m_nPresentedWidth || drawableHeight != m_nPresentedHeight;
+    m_nPresentedWidth = drawableWidth;
+    m_nPresentedHeight = drawableHeight;
+    for (int pass = resized ? 2 : 1; pass > 0; --pass)
+        presentOnce(drawableWidth, drawableHeight);
+}
+
+void CCSDLGLView::presentOnce(int drawableWidth, int drawableHeight) {
+    const CCFrameFit fit = CCFrameFit::fit(CCSize(float(m_frame.width()), float(m_frame.height())),
+                                           CCSize(float(drawableWidth), float(drawableHeight)));
+
+    // What the engine's drawing leaves set, given back afterwards.
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLint boundTexture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    GLfloat clearColor[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
+    GLfloat color[4];
+    glGetFloatv(GL_CURRENT_COLOR, color);
+    GLint envMode = GL_MODULATE;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode);
+    const GLenum switches[] = {GL_BLEND,        GL_DEPTH_TEST,          GL_SCISSOR_TEST, GL_TEXTURE_2D,
+                               GL_VERTEX_ARRAY, GL_TEXTURE_COORD_ARRAY, GL_COLOR_ARRAY};
+    GLboolean wasOn[std::size(switches)];
+    for (size_t i = 0; i < std::size(switches); ++i)
+        wasOn[i] = glIsEnabled(switches[i]);
+
+    // The frame into the texture the window is drawn from (made again when
+    // its size changed or an engine texture's late delete took its name).
+    const int width = m_frame.width(), height = m_frame.height();
+    if (!m_uPresentTexture || !glIsTexture(m_uPresentTexture) || m_nPresentTextureWidth != width ||
+        m_nPresentTextureHeight != height) {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        m_uPresentTexture = name;
+        m_nPresentTextureWidth = width;
+        m_nPresentTextureHeight = height;
+    }
+    glBindTexture(GL_TEXTURE_2D, m_uPresentTexture);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+
+    ccGLFramebuffer().bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, drawableWidth, drawableHeight);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // GL counts rows from the bottom; the fit from the top.
+    glViewport(fit.x, drawableHeight - fit.y - fit.height, fit.width, fit.height);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, m_uPresentTexture);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glColor4f(1.f, 1.f, 1.f, 1.f);
+    static const GLfloat corners[] = {-1.f, -1.f, 1.f, -1.f, -1.f, 1.f, 1.f, 1.f};
+    static const GLfloat texels[] = {0.f, 0.f, 1.f, 0.f, 0.f, 1.f, 1.f, 1.f};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, corners);
+    glTexCoordPointer(2, GL_FLOAT, 0, texels);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    SDL_GL_SwapWindow(m_pWindow);
+
+    m_frame.bind();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+    glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+    glColor4f(color[0], color[1], color[2], color[3]);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, envMode);
+    for (size_t i = 0; i < std::size(switches); ++i) {
+        const GLenum which = switches[i];
+        const bool clientState =
+            which == GL_VERTEX_ARRAY || which == GL_TEXTURE_COORD_ARRAY || which == GL_COLOR_ARRAY;
+        if (clientState)
+            wasOn[i] ? glEnableClientState(which) : glDisableClientState(which);
+        else
+            wasOn[i] ? glEnable(which) : glDisable(which);
+    }
 }
 
 void CCSDLGLView::releaseView() {
@@ -199,8 +368,15 @@ void CCSDLGLView::releaseView() {
 void CCSDLGLView::handleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             CCRunLoop::mainRunLoop()->stop();
+        } else if ((event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    event.window.event == SDL_WINDOWEVENT_EXPOSED) &&
+                   m_bHasFrame && makeCurrent()) {
+            // The last frame at the window's new size, without waiting for the
+            // next one (a paused game draws four a second).
+            present();
+        }
         break;
     case SDL_KEYDOWN:
     case SDL_TEXTINPUT:
@@ -242,15 +418,16 @@ void CCSDLGLView::handleMouse(const SDL_Event& event) {
     if (event.type == SDL_MOUSEMOTION) {
         if (event.motion.which == SDL_TOUCH_MOUSEID || !m_bMouseDown)
             return;
-        slots.touchesMoved(
-            {{kMouseFinger, event.motion.x / m_fContentScale, event.motion.y / m_fContentScale}});
+        const CCPoint at = toPoints(float(event.motion.x), float(event.motion.y));
+        slots.touchesMoved({{kMouseFinger, at.x, at.y}});
         return;
     }
     // The left button is the finger; mouse events made up from real fingers are
     // left to the finger events.
     if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
         return;
-    CCPlatformTouch finger{kMouseFinger, event.button.x / m_fContentScale, event.button.y / m_fContentScale};
+    const CCPoint at = toPoints(float(event.button.x), float(event.button.y));
+    CCPlatformTouch finger{kMouseFinger, at.x, at.y};
     if (event.type == SDL_MOUSEBUTTONDOWN && !m_bMouseDown) {
         m_bMouseDown = true;
         slots.touchesBegan({finger});
@@ -265,7 +442,10 @@ void CCSDLGLView::handleFinger(const SDL_Event& event) {
     if (f.touchId == SDL_MOUSE_TOUCHID)
         return; // made up from the mouse, which is handled as itself
     // Finger positions come as fractions of the window.
-    CCPlatformTouch finger{0, f.x * m_nWidth, f.y * m_nHeight};
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(m_pWindow, &windowWidth, &windowHeight);
+    const CCPoint at = toPoints(f.x * windowWidth, f.y * windowHeight);
+    CCPlatformTouch finger{0, at.x, at.y};
     auto key = std::make_pair(static_cast<int64_t>(f.touchId), static_cast<int64_t>(f.fingerId));
     CCTouchSlots& slots = CCGLViewBridge::sharedOpenGLView()->getTouchSlots();
     auto known = m_fingerIds.find(key);

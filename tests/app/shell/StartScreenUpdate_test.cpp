@@ -107,9 +107,40 @@ TEST_F(StartScreenThreeFilesGLTest, TheBarShowsWhileAFileIsOnItsWay) {
     show(UpdateSourceLayer::scene(0));
     UpdateSourceLayer* layer = startScreen();
     ASSERT_TRUE(waitUntil([layer] { return getResourceUpdateDone() == 2; }));
-    advance(0.6); // the bar's move to 66 per cent
+    advance(1.2); // the bar's moves to 33 and on to 66 per cent
     EXPECT_TRUE(barShown(layer));
     EXPECT_TRUE(expectFrame("app/start_updating"));
+    ASSERT_TRUE(waitUntil([layer] { return layer->getStartItem() != nullptr; }));
+    waitQuiet();
+}
+
+class StartScreenLongDownloadGLTest : public ShellScreenTest {
+protected:
+    std::map<std::string, std::string> resourceFiles() const override {
+        std::map<std::string, std::string> files;
+        for (char c = 'a'; c < 'a' + kFiles; ++c)
+            files[std::string(1, c) + ".txt"] = "x";
+        return files;
+    }
+    static constexpr int kFiles = 8;
+};
+
+TEST_F(StartScreenLongDownloadGLTest, TheBarMovesWhileFilesArriveEveryFrame) {
+    // A long download of many files finishes some in every frame: the bar
+    // must follow them, not only catch up once they stop.
+    for (char c = 'a'; c < 'a' + kFiles; ++c)
+        server().misbehave(std::string("/dlcVyn/res/") + c + ".txt", FixtureMisbehaviour::Delay, 3000);
+    show(UpdateSourceLayer::scene(0));
+    UpdateSourceLayer* layer = startScreen();
+    ASSERT_TRUE(waitUntil([layer] { return barShown(layer); }));
+    ASSERT_EQ(getResourceUpdateTotal(), kFiles);
+    for (int i = 0; i < 6; ++i) {
+        layer->onFileDownloaded(0, "");
+        advance(1.0 / 30);
+    }
+    EXPECT_GT(progressTimer(layer)->getPercentage(), 0.f) << "six files in six frames";
+    advance(1.5);
+    EXPECT_GE(progressTimer(layer)->getPercentage(), 75.f) << "six files of eight";
     ASSERT_TRUE(waitUntil([layer] { return layer->getStartItem() != nullptr; }));
     waitQuiet();
 }

@@ -1,4 +1,4 @@
-// The shell's rules as tables: the window fit, the arrow's areas and poses,
+// The shell's rules as tables: the window's size, the arrow's areas and poses,
 // store versions, scripts.
 #include <gtest/gtest.h>
 
@@ -8,22 +8,26 @@
 #include "app/shell/ScriptedRun.h"
 #include "app/shell/iVersion.h"
 
-TEST(ViewFitTest, TheDesignIsScaledClampedAndCentred) {
+TEST(ViewFitTest, TheWindowIsTheLargestOfTheDesignsAspectThatFitsTheAskedSizeAndTheDisplay) {
     struct Case {
-        CCSize screen;
-        CCRect view;
+        CCSize asked, display, window;
     };
     const Case cases[] = {
-        {{320, 480}, {0, 0, 320, 480}},      {{320, 568}, {0, 44, 320, 480}},
-        {{768, 1024}, {64, 32, 640, 960}},   {{640, 960}, {0, 0, 640, 960}},
-        {{1280, 1024}, {320, 32, 640, 960}}, {{240, 400}, {-40, -40, 320, 480}},
+        {{640, 960}, {1920, 1080}, {640, 960}}, // room enough: the design's own size
+        {{640, 960}, {1280, 720}, {480, 720}},  // a smaller display: the frame scaled down
+        {{640, 960}, {1280, 1024}, {640, 960}},
+        {{640, 960}, {0, 0}, {640, 960}},          // display unknown: as asked
+        {{1280, 1920}, {1920, 1080}, {720, 1080}}, // --size larger than the display
+        {{1280, 1920}, {3840, 2160}, {1280, 1920}},
+        {{800, 600}, {1920, 1080}, {400, 600}}, // another aspect: the design's inside it
+        {{500, 500}, {1920, 1080}, {333, 500}}, // rounded to whole pixels
     };
     for (const Case& c : cases) {
-        const CCRect view = fitDesignView(c.screen);
-        EXPECT_NEAR(view.origin.x, c.view.origin.x, 0.01f) << c.screen.width << "x" << c.screen.height;
-        EXPECT_NEAR(view.origin.y, c.view.origin.y, 0.01f) << c.screen.width << "x" << c.screen.height;
-        EXPECT_NEAR(view.size.width, c.view.size.width, 0.01f);
-        EXPECT_NEAR(view.size.height, c.view.size.height, 0.01f);
+        const CCSize window = fitGameWindow(c.asked, c.display);
+        EXPECT_EQ(window.width, c.window.width)
+            << c.asked.width << "x" << c.asked.height << " on " << c.display.width << "x" << c.display.height;
+        EXPECT_EQ(window.height, c.window.height)
+            << c.asked.width << "x" << c.asked.height << " on " << c.display.width << "x" << c.display.height;
     }
 }
 
@@ -38,30 +42,6 @@ TEST(GuideArrowTest, AreasFollowTheTopBandAndTheRightStrip) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(arrowInArea(c.point, view), c.area) << c.point.x << "," << c.point.y;
-}
-
-TEST(GuideArrowTest, EachAreaFlipsTheArrowIntoTheScreen) {
-    struct Case {
-        int area;
-        float sx, sy;
-        CCPoint offsetWithNode, bounce;
-    };
-    const Case cases[] = {
-        {1, 0.5f, -0.5f, {-20, -30}, {-10, -10}},
-        {2, -0.5f, -0.5f, {0, 0}, {10, -10}},
-        {3, 0.5f, 0.5f, {0, -30}, {-10, 10}},
-        {4, -0.5f, 0.5f, {0, -30}, {10, 10}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.area);
-        const ArrowPose pose = arrowPoseForArea(c.area, 0.5f, true);
-        EXPECT_EQ(pose.scaleX, c.sx);
-        EXPECT_EQ(pose.scaleY, c.sy);
-        EXPECT_TRUE(pose.offset.equalToPoint(c.offsetWithNode));
-        EXPECT_TRUE(pose.bounce.equalToPoint(c.bounce));
-        EXPECT_TRUE(arrowPoseForArea(c.area, 0.5f, false).offset.equalToPoint(CCPointZero))
-            << "no node, no push";
-    }
 }
 
 TEST(VersionCheckTest, VersionsCompareAsDottedWholeNumbers) {

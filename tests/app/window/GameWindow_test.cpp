@@ -11,6 +11,9 @@
 
 #include "app/shell/AppController.h"
 #include "engine/director/CCDirector.h"
+#include "engine/director/CCScheduler.h"
+#include "engine/platform/sdl/CCSDLGLView.h"
+#include "tests/support/XWindowProbe.h"
 #include "engine/platform/CCFileRoots.h"
 #include "net/config/GameConfig.h"
 #include "tools/fixture-server/FixtureServer.h"
@@ -70,4 +73,53 @@ TEST_F(GameWindowTest, AScriptedPlayerLogsInAndReachesTheMenus) {
         EXPECT_EQ(acts[i], i % 2 == 0 ? "user/login" : "task/all") << "act " << i;
     EXPECT_LE(acts.size(), 4u);
     EXPECT_TRUE(fs::exists(shot) && fs::file_size(shot) > 0) << "the menus were pictured";
+}
+
+// Looks at the game's window from the X server once the game runs.
+class WindowLook : public CCObject {
+public:
+    void look(float) {
+        CCScheduler::sharedScheduler()->unscheduleSelector(schedule_selector(WindowLook::look), this);
+        auto* view = dynamic_cast<CCSDLGLView*>(CCDirector::sharedDirector()->getOpenGLView());
+        if (!view)
+            return;
+        const xwindow::Handle x = xwindow::of(view->getWindow());
+        screen = xwindow::screenSize(x);
+        window = xwindow::size(x);
+        contentScale = CCDirector::sharedDirector()->getContentScaleFactor();
+        CCFramePixels frame;
+        if (view->readPixels(&frame))
+            frameSize = CCSize(float(frame.width), float(frame.height));
+    }
+    CCSize screen, window, frameSize;
+    float contentScale = 0;
+};
+
+// Run on two X screens (see tests/CMakeLists.txt): on each the window is the
+// largest of the game's aspect that fits, and the game draws its full-size
+// frame at content scale 2 whatever the window.
+TEST_F(GameWindowTest, TheWindowIsTheLargestOfTheGamesAspectThatFitsTheDisplay) {
+    LaunchOptions options;
+    options.window = true;
+    options.scriptText = "at 2 quit\n";
+    WindowLook look;
+    CCScheduler::sharedScheduler()->scheduleSelector(schedule_selector(WindowLook::look), &look, 1.f, false);
+    AppController controller;
+    ASSERT_EQ(controller.run(options), 0);
+
+    struct Case {
+        CCSize screen, window;
+    };
+    const Case cases[] = {{{1280, 1024}, {640, 960}}, {{1280, 720}, {480, 720}}, {{1920, 1080}, {640, 960}}};
+    const Case* expected = nullptr;
+    for (const Case& c : cases)
+        if (c.screen.equalToSize(look.screen))
+            expected = &c;
+    ASSERT_NE(expected, nullptr) << "no case for a screen of " << look.screen.width << " x "
+                                 << look.screen.height;
+    EXPECT_EQ(look.window.width, expected->window.width);
+    EXPECT_EQ(look.window.height, expected->window.height);
+    EXPECT_EQ(look.contentScale, 2.f);
+    EXPECT_EQ(look.frameSize.width, 640.f);
+    EXPECT_EQ(look.frameSize.height, 960.f);
 }

@@ -43,10 +43,7 @@ TEST(ElementRulesTest, ColoursAndAttackEffectFrames) {
     EXPECT_EQ(attackEffectFrameCount(kElementNone), 1);
 }
 
-TEST(ElementRulesTest, ConversionsSaturateInsteadOfWrapping) {
-    EXPECT_EQ(saturateToInt(3.0e10), INT_MAX);
-    EXPECT_EQ(saturateToInt(-3.0e10), INT_MIN);
-    EXPECT_EQ(saturateToInt(-1.9), -1);
+TEST(ElementRulesTest, SumsSaturateInsteadOfWrapping) {
     EXPECT_EQ(saturatingAdd(INT_MAX, 5), INT_MAX);
     EXPECT_EQ(saturatingAdd(INT_MIN, -5), INT_MIN);
 }

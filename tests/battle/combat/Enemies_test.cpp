@@ -92,11 +92,18 @@ TEST_F(EnemiesGLTest, TheRowIsCentredAndEntersLeftToRight) {
         {{cardRecord(21, 2, 40, 300, 0), cardRecord(22, 2, 40, 300, 0), cardRecord(23, 2, 40, 300, 0)}});
     row()->spawnWave();
     ASSERT_EQ(row()->getChildren()->count(), 3u);
-    const float width = enemy(0)->getContentSizeInPixels().width;
-    const int start = static_cast<int>((640 - 3 * static_cast<int>(width)) * 0.5);
+    // Side by side without gaps, the group centred, and whole on the screen.
+    int total = 0;
     for (unsigned i = 0; i < 3; ++i)
-        EXPECT_EQ(enemy(i)->getPositionInPixels().x, start + static_cast<int>(width * 0.5f) * (2 * i + 1))
-            << i;
+        total += static_cast<int>(enemy(i)->getContentSizeInPixels().width);
+    int x = static_cast<int>((640 - total) * 0.5);
+    EXPECT_GE(x, 0) << "the left enemy is cut at the screen's edge";
+    for (unsigned i = 0; i < 3; ++i) {
+        const int half = static_cast<int>(enemy(i)->getContentSizeInPixels().width * 0.5f);
+        EXPECT_EQ(enemy(i)->getPositionInPixels().x, x + half) << i;
+        x += 2 * half;
+    }
+    EXPECT_LE(x, 640) << "the right enemy is cut at the screen's edge";
     advance(0.5);
     EXPECT_GT(enemy(0)->getTroopSprite()->getOpacity(), 0);
     EXPECT_EQ(enemy(1)->getTroopSprite()->getOpacity(), 0) << "0.6 s after the first";

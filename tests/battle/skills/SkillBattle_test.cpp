@@ -16,6 +16,7 @@
 #include "engine/support/CCUserSettings.h"
 #include "tests/battle/combat/CombatFixture.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/LogCapture.h"
 
 namespace battletest {
 namespace {
@@ -271,6 +272,17 @@ TEST_F(SkillBattleGLTest, AResumedBattleGetsItsRunningSkillsBackWithTheElapsedRo
     mission->nextRound();
     EXPECT_TRUE(master->skillAttack.empty());
     EXPECT_EQ(fighters[0]->skillAttack.count("601"), 1u);
+}
+
+TEST_F(SkillBattleGLTest, TheTeamRecordsARunningSkillWithoutAWordAtInfoLevel) {
+    battleAgainst({{enemyCard(2, 3000, 9)}}, {teamFighter(card(1, 100, 10, 0, 1, 0), 0)});
+    battle->start();
+    ASSERT_TRUE(runUntilPlayerTurn());
+    LogCapture log;
+    team()->addSkillEffect(213);
+    team()->addSkillEffect(213); // kept already: the first record stays
+    for (const CCLogRecord& record : log.records())
+        EXPECT_EQ(record.level, CCLogLevel::Debug) << record.message;
 }
 
 TEST_F(SkillBattleGLTest, BuffIconsOverTheTeamAndAnEnemy) {

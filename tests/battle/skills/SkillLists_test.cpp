@@ -186,5 +186,9 @@ TEST(SkillResume, RunOutAndBrokenRecordsRestoreNothingWrongly) {
         << "5 rounds, one taken by its activation";
     EXPECT_EQ(enemy->buffNode->getChildrenCount(), 1u) << "the run-out poison leaves no icon";
     EXPECT_EQ(enemy->record.count("100"), 0u) << "nor its record";
-    EXPECT_EQ(log.count(CCLogLevel::Warning), 3u);
+    size_t skipped = 0; // the three records that name no skill, one warning each
+    for (const CCLogRecord& record : log.records())
+        skipped += record.level == CCLogLevel::Warning &&
+                   record.message.find("saved running skill") != std::string::npos;
+    EXPECT_EQ(skipped, 3u) << log.text();
 }

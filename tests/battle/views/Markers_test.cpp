@@ -110,7 +110,9 @@ TEST_F(MarkersGLTest, LabelsFlyInsideACappedBoxFromTheSideFacingTheSource) {
     // A boss wider than 200 and taller than 350.
     enemies({cardRecord(100, 1, 40, 3000, 0, 2, ",\"cardSize\":10")});
     DNPCTroop* boss = enemy(0);
-    ASSERT_GT(boss->getContentSizeInPixels().width, 200.f);
+    // Enemy pictures are as wide as their size class; this one is given a
+    // boss's picture size.
+    boss->setContentSizeInPixels(CCSize(640, 420));
     const CCPoint at = boss->getPositionInPixels();
     const float h = std::min(boss->getContentSizeInPixels().height, 350.f);
     const float rowToRoot = battle->enemyRowToRoot(CCPoint(0, 0)).y;

@@ -1,5 +1,5 @@
 // The pause menu's pages: the main page's four rows by tag over swallowing
-// layers, the settings switch, the exit confirmation leaving once after its
+// layers, the settings panel, the exit confirmation leaving once after its
 // slide, and the rewards page's chests in rows of five with the earnings.
 #include <gtest/gtest.h>
 
@@ -124,7 +124,8 @@ TEST_F(PausePagesGLTest, TheSettingsSwitchTurnsTheElementChartSettingAndSavesIt)
     tap(page, DMainView::kTagSettings);
     auto* settings = dynamic_cast<SettingsLayer*>(host.group->topView());
     ASSERT_TRUE(settings);
-    CCMenuItemToggle* toggle = settings->getAttributeSwitch();
+    ASSERT_TRUE(settings->getPanel());
+    CCMenuItemToggle* toggle = settings->getPanel()->getSwitch(SettingsSettings::kAttributeRelationshipTag);
     ASSERT_TRUE(toggle);
     EXPECT_EQ(toggle->getSelectedIndex(), 0u) << "on by default";
     toggle->activate();
@@ -214,7 +215,7 @@ TEST_F(PausePagesGoldenGLTest, ExitConfirmation) {
     EXPECT_TRUE(golden::matches(frame(), "battle/views/pause_exit"));
 }
 
-TEST_F(PausePagesGoldenGLTest, SettingsWithTheElementSwitch) {
+TEST_F(PausePagesGoldenGLTest, SettingsWithItsFourSwitches) {
     DMainView* page = openMenu(beatenMission({}, 0, 0));
     tap(page, DMainView::kTagSettings);
     drawFrame();

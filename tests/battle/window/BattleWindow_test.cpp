@@ -41,7 +41,10 @@ public:
         if (!view)
             return false;
         CCDirector::sharedDirector()->setOpenGLView(view);
+        // As the game draws: at content scale 2 (a window is a scale-2 screen).
+        EXPECT_TRUE(CCDirector::sharedDirector()->enableRetinaDisplay(true));
         CCDirector::sharedDirector()->setProjection(kCCDirectorProjection2D);
+        m_view = view;
         return true;
     }
     bool applicationDidFinishLaunching() override {
@@ -50,15 +53,19 @@ public:
         return true;
     }
 
+    CCSDLGLView* view() const { return m_view; }
+
 private:
     MissionInfo* m_mission;
+    CCSDLGLView* m_view = nullptr;
 };
 
-// Window pixels (from the top left) of a battle design point: the battle
-// draws its 640 x 960 design at half size in this window.
-void mouse(Uint32 type, const CCPoint& design) {
-    const int x = static_cast<int>(design.x / 2);
-    const int y = static_cast<int>(kHeight - design.y / 2);
+// The mouse over a battle design point: the battle draws its 640 x 960 design
+// at half size in points, and the window shows the frame where its fit says.
+void mouse(CCSDLGLView* view, Uint32 type, const CCPoint& design) {
+    const CCPoint fromTop(design.x / 2, kHeight - design.y / 2);
+    const CCPoint at = view->getFrameFit().toWindow(fromTop, CCSize(kWidth, kHeight));
+    const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
     push(type == SDL_MOUSEMOTION ? mouseMotion(x, y) : mouseButton(type, x, y));
 }
 
@@ -130,17 +137,17 @@ TEST_F(BattleWindowTest, AGemDraggedWithTheMouseResolvesTheTurn) {
     std::vector<board::Cell> path;
     ASSERT_TRUE(boardmoves::findMatchingPath(path)) << before;
 
-    mouse(SDL_MOUSEBUTTONDOWN, boardmoves::gemCentre(path[0]));
+    mouse(app.view(), SDL_MOUSEBUTTONDOWN, boardmoves::gemCentre(path[0]));
     CCRunLoop::mainRunLoop()->runFor(0.05);
     for (size_t k = 1; k < path.size(); ++k) {
         const CCPoint from = boardmoves::holdingOver(path[k - 1]);
         const CCPoint to = boardmoves::holdingOver(path[k]);
-        mouse(SDL_MOUSEMOTION, CCPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
+        mouse(app.view(), SDL_MOUSEMOTION, CCPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
         CCRunLoop::mainRunLoop()->runFor(0.03);
-        mouse(SDL_MOUSEMOTION, to);
+        mouse(app.view(), SDL_MOUSEMOTION, to);
         CCRunLoop::mainRunLoop()->runFor(0.03);
     }
-    mouse(SDL_MOUSEBUTTONUP, boardmoves::holdingOver(path.back()));
+    mouse(app.view(), SDL_MOUSEBUTTONUP, boardmoves::holdingOver(path.back()));
 
     // The lines clear, the team attacks, the enemies answer: the next turn.
     ASSERT_TRUE(runUntil([&] { return turns.count > 1; }, 30)) << "the turn never resolved";

@@ -120,7 +120,6 @@ protected:
             NavigatorViewGroup::setRootViewFactory(tab, nullptr);
         ccResetWorld();
         HeadlessDirectorTest::TearDown();
-        CCTouchDispatcher::sharedDispatcher()->setDispatchEvents(true);
         NavigatorView::setProcessorClock(nullptr);
         SoundManager::instance()->setOutput(nullptr);
         setPlatformShell(nullptr);

@@ -1,6 +1,6 @@
 // The waiting indicator on a manual clock: how long it stays up after hide,
-// touches off while it is up, its jumping letters and blinking dots, and
-// hide, remove and show in any order.
+// touches off while it is up (and while a transition still holds them), its
+// jumping letters and blinking dots, and hide, remove and show in any order.
 #include <gtest/gtest.h>
 
 #include "common/popups/HLModelView.h"
@@ -10,7 +10,9 @@
 #include "engine/menus/CCMenuItemSprite.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
+#include "engine/layers/CCTransitionFade.h"
 #include "engine/touch/CCTouchDispatcher.h"
+#include "engine/touch/CCTouchHold.h"
 #include "net/resources/ResourceUpdate.h"
 #include "tests/common/popups/PopupTestKit.h"
 
@@ -22,6 +24,13 @@ class HLProgressHUDGLTest : public popuptest::PopupGLTest {
 protected:
     HLProgressHUD* hud() { return HLProgressHUD::shared(); }
     static bool touchesOn() { return CCTouchDispatcher::sharedDispatcher()->isDispatchEvents(); }
+    static int holds() { return CCTouchDispatcher::sharedDispatcher()->getHoldCount(); }
+    // A fade of `seconds` from the running scene to a new one.
+    CCScene* fadeToNewScene(float seconds) {
+        CCScene* next = CCScene::node();
+        director->replaceScene(CCTransitionFade::transitionWithDuration(seconds, next, ccc3(0, 0, 0)));
+        return next;
+    }
     float viewScale() { return hud()->getView()->getScale(); }
     CCSprite_Wave* wave() {
         for (CCObject* child : *hud()->getBox()->getChildren())
@@ -100,11 +109,14 @@ TEST_F(HLProgressHUDGLTest, TapsDoNothingWhileItIsUp) {
 }
 
 TEST_F(HLProgressHUDGLTest, HideAndRemoveAreSafeInAnyOrderAndWithoutAShow) {
-    CCTouchDispatcher::sharedDispatcher()->setDispatchEvents(false);
+    CCTouchHold sheet; // another owner keeps touches off
+    sheet.take();
     hud()->hide();
     EXPECT_FALSE(hud()->isUp());
     advance(0.4);
-    EXPECT_TRUE(touchesOn()) << "the scheduled removal turns touches back on";
+    EXPECT_FALSE(touchesOn()) << "the removal gives back no hold it never took";
+    sheet.release();
+    EXPECT_TRUE(touchesOn());
 
     hud()->remove();
     hud()->remove();
@@ -133,6 +145,58 @@ TEST_F(HLProgressHUDGLTest, ShowWhileClosingStartsOver) {
     advance(2.0);
     EXPECT_TRUE(hud()->isUp()) << "the earlier removal was cancelled";
     EXPECT_FALSE(touchesOn());
+}
+
+// The indicator and a scene transition each hold touches: neither ending
+// turns them on while the other still needs them off.
+TEST_F(HLProgressHUDGLTest, IndicatorAndTransitionEachKeepTouchesOffUntilBothEnd) {
+    // Hidden during a transition's fade: the fade still holds.
+    hud()->show();
+    advance(1.5);
+    CCScene* faded = fadeToNewScene(3.0f);
+    hud()->hide();
+    advance(0.5);
+    EXPECT_FALSE(hud()->isUp());
+    EXPECT_FALSE(touchesOn()) << "the fade still runs";
+    advance(3.0);
+    ASSERT_EQ(director->getRunningScene(), faded);
+    EXPECT_TRUE(touchesOn());
+
+    // A fade ending under a showing indicator: the indicator still holds, so
+    // no tap reaches the new page before the reply.
+    hud()->show();
+    Listener page;
+    auto* face = CCSprite::spriteWithFile(getResourcePath("btn_300X84_green.png").c_str());
+    CCScene* next = fadeToNewScene(0.2f);
+    next->addChild(CCMenu::menuWithItem(
+        CCMenuItemSprite::itemFromNormalSprite(face, nullptr, &page, menu_selector(Listener::onFirst))));
+    advance(0.5);
+    ASSERT_EQ(director->getRunningScene(), next);
+    EXPECT_FALSE(touchesOn());
+    tap(CCPoint(160, 240));
+    EXPECT_TRUE(page.calls.empty());
+    hud()->hide();
+    advance(1.5);
+    EXPECT_TRUE(touchesOn());
+    tap(CCPoint(160, 240));
+    EXPECT_EQ(page.calls, std::vector<std::string>{"first"});
+}
+
+// Two requests share the one indicator: it takes one hold, and the first
+// hide ends it.
+TEST_F(HLProgressHUDGLTest, NestedShowsTakeOneHoldThatTheFirstHideGivesBack) {
+    hud()->show();
+    advance(0.3);
+    hud()->show();
+    EXPECT_EQ(holds(), 1);
+    hud()->hide();
+    advance(1.5);
+    EXPECT_FALSE(hud()->isUp());
+    EXPECT_EQ(holds(), 0);
+    hud()->hide(); // the second request's reply
+    advance(1.5);
+    EXPECT_EQ(holds(), 0);
+    EXPECT_TRUE(touchesOn());
 }
 
 TEST_F(HLProgressHUDGLTest, TheBoxHoldsTheMessageSevenJumpingLettersAndThreeBlinkingDots) {

@@ -62,7 +62,6 @@ protected:
         ccResetWorld();
         SoundManager::instance()->setOutput(nullptr);
         HeadlessDirectorTest::TearDown();
-        CCTouchDispatcher::sharedDispatcher()->setDispatchEvents(true);
     }
 
     // The view's content scale: 2 (the game's size in pixels) unless a test

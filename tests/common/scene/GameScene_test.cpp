@@ -249,6 +249,35 @@ TEST_F(GameSceneTest, ReturningToTheMenusBuildsAFreshHeaderAndNavigator) {
     EXPECT_NE(Navigator::shared()->currentTabIndex(), before);
 }
 
+// The tip marquee lies over the tab bar's top edge: a tap on it switches no
+// tab and leaves the page on screen; the buttons below it still switch.
+TEST_F(GameSceneTest, ATapOnTheTipMarqueeSwitchesNoTab) {
+    show(GameScene::scene());
+    advance(0.5);
+    const int first = Navigator::shared()->currentTabIndex();
+    ASSERT_NE(first, kNavigatorTabTasks);
+    ASSERT_NE(first, kNavigatorTabShop);
+    const struct {
+        const char* where;
+        CCPoint at; // GL points
+        int tab;
+    } taps[] = {
+        {"the marquee's middle, over the shop button", CCPoint(170, 70), first},
+        {"the marquee's left part, over the tasks button", CCPoint(60, 58), first},
+        {"the shop button below the marquee", CCPoint(186, 30), kNavigatorTabShop},
+        {"the marquee over the tasks button, on the shop tab", CCPoint(60, 80), kNavigatorTabShop},
+        {"the tasks button below the marquee", CCPoint(80, 20), kNavigatorTabTasks},
+    };
+    for (const auto& t : taps) {
+        tap(t.at);
+        advance(0.5);
+        EXPECT_EQ(Navigator::shared()->currentTabIndex(), t.tab) << t.where;
+        NavigatorView* page = Navigator::shared()->currentGroup()->topView();
+        ASSERT_NE(page, nullptr) << t.where;
+        EXPECT_TRUE(page->getIsVisible()) << t.where;
+    }
+}
+
 // The same decision with the game layer's own answers: the battle state and
 // the mission saved in the settings store, the tutorial step of the record.
 TEST_F(GameSceneTest, TheGameLayersOwnAnswersResumeTheSavedMission) {

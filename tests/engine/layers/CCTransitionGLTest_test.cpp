@@ -82,7 +82,6 @@ protected:
         slots().reset();
         HeadlessDirectorTest::TearDown();
         incoming->release();
-        dispatcher->setDispatchEvents(true);
     }
 
     // One frame after `seconds`; the centre pixel.

@@ -12,6 +12,7 @@
 #include "engine/menus/CCMenuItemSprite.h"
 #include "engine/platform/CCGLViewBridge.h"
 #include "engine/touch/CCTouchDispatcher.h"
+#include "engine/touch/CCTouchHold.h"
 #include "tests/support/HeadlessDirectorTest.h"
 
 namespace {
@@ -53,7 +54,6 @@ protected:
     void TearDown() override {
         slots().reset();
         HeadlessDirectorTest::TearDown();
-        CCTouchDispatcher::sharedDispatcher()->setDispatchEvents(true);
     }
 
     // A 100 x 60 item at offset (x, y) from the window centre.
@@ -213,24 +213,24 @@ TEST_F(MenuGLTest, AMenuWhoseTouchEndsWhileTouchesAreOffIsNotLeftTracking) {
     CCMenuItemSprite* button = item(0, 0);
     CCMenu* menu = CCMenu::menuWithItems(button, nullptr);
     show(menu);
-    CCTouchDispatcher* dispatcher = CCTouchDispatcher::sharedDispatcher();
+    CCTouchHold cover; // a sheet over the game
 
     down(0, 0);
-    dispatcher->setDispatchEvents(false);
+    cover.take();
     up(0, 0);
     EXPECT_EQ(menu->getState(), kCCMenuStateWaiting);
     EXPECT_FALSE(button->getIsSelected());
     EXPECT_TRUE(listener.hits.empty()); // lifted while covered: not a tap
 
-    dispatcher->setDispatchEvents(true);
+    cover.release();
     down(0, 0);
     up(0, 0);
     EXPECT_EQ(listener.hits.size(), 1u);
 
     // Touches back on before the finger lifts: the tap counts as usual.
     down(0, 0);
-    dispatcher->setDispatchEvents(false);
-    dispatcher->setDispatchEvents(true);
+    cover.take();
+    cover.release();
     up(0, 0);
     EXPECT_EQ(listener.hits.size(), 2u);
 }

@@ -14,6 +14,7 @@
 #include "engine/touch/CCTouch.h"
 #include "engine/touch/CCTouchDelegate.h"
 #include "engine/touch/CCTouchHandler.h"
+#include "engine/touch/CCTouchHold.h"
 
 namespace {
 
@@ -66,12 +67,10 @@ class TouchDispatcherTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dispatcher->removeAllDelegates();
-        dispatcher->setDispatchEvents(true);
         CCPoolManager::sharedPoolManager()->push();
     }
     void TearDown() override {
         dispatcher->removeAllDelegates();
-        dispatcher->setDispatchEvents(true);
         for (Recorder* r : recorders)
             r->release();
         for (CCTouch* t : made)
@@ -278,7 +277,7 @@ TEST_F(TouchDispatcherTest, ARegistrationKeepsItsDelegateAlive) {
     dispatcher->removeDelegate(layer); // not registered: nothing
 }
 
-TEST_F(TouchDispatcherTest, WhileSwitchedOffNothingIsDeliveredButAClaimedTouchThatEndsIsCancelled) {
+TEST_F(TouchDispatcherTest, WhileHeldNothingIsDeliveredButAClaimedTouchThatEndsIsCancelled) {
     Recorder* menu = recorder("menu");
     Recorder* layer = recorder("layer");
     dispatcher->addTargetedDelegate(menu, -128, true);
@@ -287,7 +286,8 @@ TEST_F(TouchDispatcherTest, WhileSwitchedOffNothingIsDeliveredButAClaimedTouchTh
     send(CCTOUCHBEGAN, {held});
     take();
 
-    dispatcher->setDispatchEvents(false);
+    CCTouchHold hold;
+    hold.take();
     CCTouch* fresh = touch(1);
     send(CCTOUCHBEGAN, {fresh});
     send(CCTOUCHMOVED, {held, fresh});
@@ -300,9 +300,59 @@ TEST_F(TouchDispatcherTest, WhileSwitchedOffNothingIsDeliveredButAClaimedTouchTh
     auto* handler = static_cast<CCTargetedTouchHandler*>(dispatcher->findHandler(menu));
     EXPECT_EQ(handler->getClaimedTouches()->count(), 0u);
 
-    dispatcher->setDispatchEvents(true);
+    hold.release();
     tap(touch(2));
     EXPECT_EQ(take(), (Log{"menu.began2", "menu.moved2", "menu.ended2"}));
+}
+
+// Each owner gives back only its own hold: whoever finishes first must not
+// turn touches on under another that still holds them.
+TEST_F(TouchDispatcherTest, TouchesFlowOnlyWhenNoHoldRemains) {
+    struct Step {
+        const char* what;
+        std::function<void(CCTouchHold&, CCTouchHold&)> run;
+        bool touchesOn;
+        int holds;
+    };
+    const Step steps[] = {
+        {"first owner takes", [](CCTouchHold& a, CCTouchHold&) { a.take(); }, false, 1},
+        {"first takes again", [](CCTouchHold& a, CCTouchHold&) { a.take(); }, false, 1},
+        {"second owner takes", [](CCTouchHold&, CCTouchHold& b) { b.take(); }, false, 2},
+        {"first gives back", [](CCTouchHold& a, CCTouchHold&) { a.release(); }, false, 1},
+        {"first gives back again", [](CCTouchHold& a, CCTouchHold&) { a.release(); }, false, 1},
+        {"second gives back", [](CCTouchHold&, CCTouchHold& b) { b.release(); }, true, 0},
+        {"second gives back a free hold", [](CCTouchHold&, CCTouchHold& b) { b.release(); }, true, 0},
+    };
+    CCTouchHold first, second;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run(first, second);
+        EXPECT_EQ(dispatcher->isDispatchEvents(), step.touchesOn);
+        EXPECT_EQ(dispatcher->getHoldCount(), step.holds);
+    }
+    {
+        CCTouchHold scoped;
+        scoped.take();
+        EXPECT_FALSE(dispatcher->isDispatchEvents());
+    }
+    EXPECT_TRUE(dispatcher->isDispatchEvents()) << "a hold destroyed gives itself back";
+}
+
+TEST_F(TouchDispatcherTest, TheWorldResetFreesEveryHoldAndAnOldHoldReleasesNothing) {
+    auto* stale = new CCTouchHold();
+    stale->take();
+    CCTouchDispatcher::purgeSharedDispatcher();
+    EXPECT_TRUE(dispatcher->isDispatchEvents());
+    EXPECT_FALSE(stale->isTaken());
+
+    CCTouchHold fresh;
+    fresh.take();
+    delete stale; // its destructor must not give back the new hold
+    EXPECT_FALSE(dispatcher->isDispatchEvents());
+    stale = new CCTouchHold();
+    stale->take();
+    delete stale;
+    EXPECT_EQ(dispatcher->getHoldCount(), 1);
 }
 
 TEST_F(TouchDispatcherTest, TheViewBridgeHandsSetsToItsDelegate) {

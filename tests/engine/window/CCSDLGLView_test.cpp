@@ -142,7 +142,7 @@ TEST_F(WindowTest, AnOpenGLES11WindowShowsTheSceneAndCapturesIt) {
     EXPECT_NEAR(p[2], 153, 2);
 }
 
-TEST_F(WindowTest, ContentScaleTwoDoublesTheWindowInPixels) {
+TEST_F(WindowTest, ContentScaleTwoDoublesTheFrameInPixels) {
     launch();
     CCDirector::sharedDirector()->setContentScaleFactor(2.f);
     std::string path = std::string(QM_TEST_OUTPUT_DIR) + "/window-frame-2x.png";
@@ -155,6 +155,20 @@ TEST_F(WindowTest, ContentScaleTwoDoublesTheWindowInPixels) {
     EXPECT_EQ(image.getHeight(), 240);
     EXPECT_EQ(app.view->getFrameSize().width, 160.f) << "the frame stays in points";
     CCDirector::sharedDirector()->setContentScaleFactor(1.f);
+}
+
+// The display's size is asked on the connection the window then uses: an X
+// server without a session resets when its last client leaves, so closing it
+// in between made launches fail with "no display".
+TEST_F(WindowTest, TheDisplaysSizeComesFromTheServerAndItsConnectionStaysUp) {
+    int width = 0, height = 0;
+    std::string error;
+    ASSERT_TRUE(CCSDLGLView::usableDisplaySize(&width, &height, &error)) << error;
+    EXPECT_EQ(width, 1280) << "the screen xvfb-run is given in tests/CMakeLists.txt";
+    EXPECT_EQ(height, 1024);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    launch();
+    EXPECT_TRUE(CCSDLGLView::hasOpenWindow());
 }
 
 TEST_F(WindowTest, TypedKeysReachTheFieldOnlyWhileTheKeyboardIsOpen) {
@@ -233,10 +247,11 @@ TEST_F(WindowTest, AMessageBoxFromAWorkerShowsInTheWindowAndHoldsTheTouchesUntil
     CCImage image;
     EXPECT_TRUE(image.initWithImageFile(path.c_str()));
 
-    // Window pixels count from the top.
+    // Window pixels count from the top; the window shows the 320 x 480 point
+    // frame at twice its size.
     CCRect ok = CCMessageBoxLayer::topBox()->getOKRect();
-    int okX = static_cast<int>(ok.origin.x + ok.size.width / 2);
-    int okY = static_cast<int>(480 - (ok.origin.y + ok.size.height / 2));
+    int okX = static_cast<int>(2 * (ok.origin.x + ok.size.width / 2));
+    int okY = static_cast<int>(2 * (480 - (ok.origin.y + ok.size.height / 2)));
     click(20, 20);
     CCRunLoop::mainRunLoop()->runFor(0.1);
     EXPECT_EQ(game->began, 0) << "the box holds every touch";

@@ -103,9 +103,12 @@ public:
     DemoLayer* layer = nullptr;
 };
 
-// A click at a scene point: the window's pixels count from the top.
-void clickAt(const CCPoint& at) {
-    click(static_cast<int>(at.x), static_cast<int>(kHeight - at.y));
+// A click at a scene point: the window's pixels count from the top, and the
+// window may show the scene at another size than its points (scale 2 fits).
+void clickAt(SDL_Window* window, const CCPoint& at) {
+    int width = kWidth, height = kHeight;
+    SDL_GetWindowSize(window, &width, &height);
+    click(static_cast<int>(at.x * width / kWidth), static_cast<int>((kHeight - at.y) * height / kHeight));
 }
 
 void runFor(double seconds) {
@@ -123,12 +126,12 @@ TEST(DemoSceneWindowTest, AClickOpensTheFieldAndTypedTextLandsInIt) {
     CCTextFieldTTF* field = app.layer->field;
     EXPECT_FALSE(SDL_IsTextInputActive());
 
-    clickAt(CCPoint(20, 20));   // beside the button: nothing
-    push(textEvent("ignored")); // the keyboard is closed
+    clickAt(app.window->getWindow(), CCPoint(20, 20)); // beside the button: nothing
+    push(textEvent("ignored"));                        // the keyboard is closed
     runFor(0.1);
     EXPECT_EQ(app.layer->taps, 0);
 
-    clickAt(kButtonAt);
+    clickAt(app.window->getWindow(), kButtonAt);
     runFor(0.1);
     EXPECT_EQ(app.layer->taps, 1) << "the menu item fired";
     EXPECT_TRUE(field->isAttachedWithIME());

@@ -5,6 +5,7 @@
 #include "game/missions/MissionInfo.h"
 #include "game/missions/SoldierInfo.h"
 #include "tests/common/support/CardFixtures.h"
+#include "tests/support/LogCapture.h"
 
 using namespace cardtest;
 
@@ -65,6 +66,22 @@ TEST_F(SoldierCardAttributesTest, OwnCardsReadTheCollectionOthersTheirRecord) {
     lost->setCardInfo(parse(cardText(77, 9, 2, 5)));
     EXPECT_EQ(getCardAttribute(lost, "card_id")->str(), "9");
     EXPECT_EQ(getCardAttribute(nullptr, "ATK"), nullptr);
+}
+
+TEST_F(SoldierCardAttributesTest, AnEnemyRecordIsReadQuietly) {
+    // As the game server sends enemies: no "STARTEXP", read many times a turn.
+    std::string record = cardText(0, 8, 4, 300);
+    const std::string start = R"(,"STARTEXP":100)";
+    record.erase(record.find(start), start.size());
+    SoldierInfo* enemy = new SoldierInfo();
+    enemy->autorelease();
+    enemy->setCardInfo(parse(record));
+    enemy->setBelongTyped(SoldierInfo::kEnemy);
+    LogCapture log;
+    for (const char* key : {"ATK", "HP", "attrNo", "turn", "cardImage"})
+        getCardAttribute(enemy, key);
+    EXPECT_EQ(getCardAttribute(enemy, "ATK")->str(), "300");
+    EXPECT_TRUE(log.records().empty()) << log.text();
 }
 
 TEST_F(SoldierCardAttributesTest, LeaderSkillTextsFollowSlotAndSide) {

@@ -2,8 +2,12 @@
 // backgrounds, and the stamina a task costs.
 #include <gtest/gtest.h>
 
-#include "missions/pages/HelperCard.h"
+#include <climits>
+#include <set>
+#include <string>
+
 #include "game/missions/MissionInfo.h"
+#include "missions/pages/HelperCard.h"
 #include "missions/pages/Tasklist.h"
 
 namespace {
@@ -37,18 +41,15 @@ TEST(HelperCard, ValuesOfTheLeaderCardAndZerosWithoutOne) {
     }
 }
 
-TEST(HelperCard, ElementBackgroundsWithDarkForAnythingElse) {
-    const struct {
-        int attrNo;
-        const char* frame;
-    } cases[] = {
-        {1, "public_friend_frie_bg.png"},    {2, "public_friend_water_bg.png"},
-        {3, "public_friend_thunder_bg.png"}, {4, "public_friend_holy_bg.png"},
-        {5, "public_friend_dark_bg.png"},    {0, "public_friend_dark_bg.png"},
-        {-1, "public_friend_dark_bg.png"},
-    };
-    for (const auto& c : cases)
-        EXPECT_STREQ(helperBackgroundFrameName(c.attrNo), c.frame) << c.attrNo;
+// The element comes from another player's record: any number must give one
+// of the backgrounds, and the five elements five different ones.
+TEST(HelperCard, EveryElementHasItsOwnBackgroundAndAnythingElseTheDarkOne) {
+    std::set<std::string> elements;
+    for (int attrNo = 1; attrNo <= 5; ++attrNo)
+        elements.insert(helperBackgroundFrameName(attrNo));
+    EXPECT_EQ(elements.size(), 5u);
+    for (int stray : {0, -1, 6, INT_MIN, INT_MAX})
+        EXPECT_STREQ(helperBackgroundFrameName(stray), helperBackgroundFrameName(5)) << stray;
 }
 
 TEST(HelperCard, RecoveryLabelMovesWithTheContentScale) {

@@ -27,7 +27,8 @@ protected:
         // The helper rows' points marks blink from the reply on: the frames
         // show them at one phase only when replies come at one time.
         setReplyLatency(0);
-        // Complete, started and new series; a friend among the helpers.
+        // A complete and a started series (the next one is closed, so not
+        // listed); a friend among the helpers.
         for (int codenum = 10001; codenum <= 10005; ++codenum)
             setTaskDone(codenum, 2);
         setTaskDone(20001, 2);
@@ -53,7 +54,7 @@ TEST_F(MissionPagesGoldenGLTest, SeriesPages) {
 
 TEST_F(MissionPagesGoldenGLTest, TaskLists) {
     showMissionsTab();
-    openRow(2); // 炎之荒原, complete
+    openRow(1); // 炎之荒原, complete
     EXPECT_TRUE(expectFrame("missions/tasks_normal"));
     topPage()->goBack();
     pass(1.0);
@@ -70,7 +71,7 @@ TEST_F(MissionPagesGoldenGLTest, HelperChoiceAndTeams) {
     addCard(34, 4);
     openWorld();
     showMissionsTab();
-    openRow(1); // 潮汐海岸
+    openRow(0); // 潮汐海岸, started
     openRow(0);
     ASSERT_NE(topPageAs<FriendsHelpSelectView>(), nullptr);
     pass(1.0);
@@ -91,7 +92,7 @@ TEST_F(MissionPagesGoldenGLTest, ShortTeamWithAStranger) {
     addCard(9, 2);
     openWorld();
     showMissionsTab();
-    openRow(1);
+    openRow(0); // 潮汐海岸
     openRow(0);
     pass(1.0); // the waiting indicator's last second
     std::vector<NavigatorItem*> rows = rowsOf(topPage());

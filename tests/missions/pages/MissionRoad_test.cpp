@@ -3,6 +3,7 @@
 // the battle; and the ways it stops short.
 #include "battle/Dragon.h"
 #include "common/header/Userinfo.h"
+#include "common/popups/CCPopBox.h"
 #include "common/popups/HLProgressHUD.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/menus/CCMenu.h"
@@ -15,6 +16,7 @@
 #include "missions/pages/Tasklist.h"
 #include "net/records/PlayerRecord.h"
 #include "net/records/SocialDataItem.h"
+#include "screens/BuyOtherScene.h"
 #include "tests/missions/pages/MissionPagesFixture.h"
 
 namespace {
@@ -267,6 +269,62 @@ TEST_F(MissionRoadGLTest, BrokenCandidateListsShowWhatTheyCan) {
             EXPECT_EQ(topPage(), choice);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+CCPopBox* openPopBox(CCNode* scene) {
+    if (CCArray* children = scene->getChildren())
+        for (CCObject* child : *children)
+            if (auto* box = dynamic_cast<CCPopBox*>(child); box && !box->isClosing())
+                return box;
+    return nullptr;
+}
+
+// Short of stamina: the task list's offer, the shop's refill bought against
+// the server, and the same task then starts.
+TEST_F(MissionRoadGLTest, AStaminaRefillFromTheTaskListLetsTheTaskStart) {
+    setStamina(0);
+    showMissionsTab();
+    const long long gems = act("user/login").retData.find("userData").find("userInfo_Gems").asInt();
+    const long long price = TelCom::shared()->getBuyItem().at(0).find("gems").asInt();
+    const std::string headerPower = Userinfo::sharedUserinfo()->getPowerLabel()->getString();
+    const std::string headerGems = Userinfo::sharedUserinfo()->getGemsLabel()->getString();
+    tap(rowsOf(topPage()).back());
+    pass(0.6);
+    auto* tasks = topPageAs<Tasklist>();
+    ASSERT_NE(tasks, nullptr);
+    tap(rowsOf(tasks).back());
+    pass(0.5);
+    CCPopBox* box = openPopBox(runningScene());
+    ASSERT_NE(box, nullptr);
+    box->onOk(nullptr);
+    pass(0.6);
+    ASSERT_NE(topPageAs<BuyOtherScene>(), nullptr);
+    tap(findLabel("OK"));
+    pass();
+
+    EXPECT_EQ(topPage(), tasks) << "the refill goes back to the task list";
+    const JSONNode server = act("user/login").retData.find("userData");
+    EXPECT_EQ(server.find("userInfo_Gems").asInt(), gems - price);
+    EXPECT_EQ(server.find("userInfo_Power").asInt(), server.find("userInfo_powerMax").asInt());
+    EXPECT_EQ(clientPower(), getUserPowerMax(TelCom::shared()->getUserInfo()));
+    EXPECT_NE(Userinfo::sharedUserinfo()->getPowerLabel()->getString(), headerPower);
+    EXPECT_EQ(Userinfo::sharedUserinfo()->getGemsLabel()->getString(), std::to_string(gems - price));
+    EXPECT_NE(Userinfo::sharedUserinfo()->getGemsLabel()->getString(), headerGems);
+
+    tap(rowsOf(tasks).back());
+    pass();
+    auto* choice = topPageAs<FriendsHelpSelectView>();
+    ASSERT_NE(choice, nullptr);
+    FriendsHelpTeamView* team = choose(rowOf(choice, true));
+    ASSERT_NE(team, nullptr);
+    tap(startButton(team));
+    pass(2.5);
+    ASSERT_EQ(m_battleMissions.size(), 1u);
+    EXPECT_EQ(m_battleMissions[0]->getCodenum(), 10001);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The task list page: its rows, and what a tap does with the player's stamina.
 #include "common/popups/CCPopBox.h"
 #include "common/popups/DAlert.h"
+#include "common/popups/HLProgressHUD.h"
 #include "common/widgets/CCButton.h"
 #include "missions/pages/FriendsHelpSelectView.h"
 #include "game/missions/MissionInfo.h"
@@ -108,6 +109,70 @@ TEST_F(TaskListPageGLTest, StaminaDecidesBetweenRefusalHelperChoiceAndRefillOffe
     EXPECT_EQ(missionsGroup()->viewCount(), 4) << "series, limited series, tasks, helpers";
     ASSERT_TRUE(awaitServer());
 }
+
+// A task the server refuses: the player is told why, in the words of the
+// task request's status table, and stays on the page; no battle, no stamina.
+struct Refusal {
+    const char* name;
+    int codenum;
+    std::string world; // what the server knows that the client does not
+    const char* text;
+};
+
+void PrintTo(const Refusal& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TaskRefusalGLTest : public TaskListPageGLTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(TaskRefusalGLTest, ARefusedBeginTellsThePlayerWhy) {
+    const Refusal& c = GetParam();
+    if (!c.world.empty()) {
+        sql(c.world);
+        openWorld();
+    }
+    showMissionsTab();
+    const long long power = serverUser().find("userInfo_Power").asInt();
+    // The task's record as the task list holds it.
+    MissionInfo* task = nullptr;
+    JSONNode groups = MissionManager::sharedManager()->getTaskList();
+    for (size_t s = 0; s < groups.at(0).size() && !task; ++s) {
+        JSONNode tsks = groups.at(0).at(s).find("tsks");
+        for (size_t t = 1; t < tsks.size() && !task; ++t)
+            if (tsks.at(t).find("codenum").asInt() == c.codenum)
+                task = MissionInfo::createWithJson(tsks.at(t));
+    }
+    ASSERT_NE(task, nullptr);
+    task->createPlayerSoldiers();
+    CCArray* tasks = CCArray::array();
+    tasks->addObject(task);
+    Tasklist* page = Tasklist::create(missionsGroup(), tasks, false);
+    ASSERT_NE(page, nullptr);
+    page->push();
+    pass(0.6);
+
+    page->onHelperChosen(task); // the helper choice's start
+    pass(1.5);                  // the waiting indicator's second
+    EXPECT_NE(openBox(), nullptr);
+    EXPECT_NE(findLabel(c.text), nullptr);
+    EXPECT_EQ(topPage(), page);
+    EXPECT_TRUE(m_battleMissions.empty());
+    EXPECT_FALSE(page->isBeginPending());
+    EXPECT_FALSE(HLProgressHUD::shared()->isUp());
+    EXPECT_EQ(serverUser().find("userInfo_Power").asInt(), power);
+}
+
+const Refusal kRefusals[] = {
+    {"NotYetOpen", 10002, "", "还未解锁该任务"},
+    {"NoStamina", 10001, "UPDATE players SET power = 0, power_time = " + std::to_string(missionpages::kNow),
+     "勇气值不够"},
+    {"WarehouseFull", 10001, "UPDATE players SET bag_max = (SELECT COUNT(*) FROM cards)", "背包已满"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Refusals, TaskRefusalGLTest, ::testing::ValuesIn(kRefusals),
+                         [](const ::testing::TestParamInfo<Refusal>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(TaskListPageGLTest, ADoubleTapOnARowOpensOneHelperChoice) {
     Tasklist* page = openLimitedTasks();

@@ -17,11 +17,13 @@ class TaskSeriesPageGLTest : public MissionPagesTest {
 protected:
     // The first normal series complete, the second started (its first task
     // complete, the second begun), the third shown while still locked.
-    void completeFirstSeriesAndStartTheSecond() {
+    // The first two series complete: the third is open and new, the fourth
+    // closed (and not listed).
+    void completeTwoSeries() {
         for (int codenum = 10001; codenum <= 10005; ++codenum)
             setTaskDone(codenum, 2);
-        setTaskDone(20001, 2);
-        setTaskDone(20002, 1);
+        for (int codenum = 20001; codenum <= 20005; ++codenum)
+            setTaskDone(codenum, 2);
         openWorld();
     }
     // Which mark a row shows: "new", "complete" or "" (none); blinking or not.
@@ -47,7 +49,7 @@ protected:
 };
 
 TEST_F(TaskSeriesPageGLTest, TheLastSeriesStandsOnTopWithItsMarkAndATapOpensItsTasks) {
-    completeFirstSeriesAndStartTheSecond();
+    completeTwoSeries();
     showMissionsTab();
     auto* page = topPageAs<Taskgroup>();
     ASSERT_NE(page, nullptr);
@@ -57,7 +59,8 @@ TEST_F(TaskSeriesPageGLTest, TheLastSeriesStandsOnTopWithItsMarkAndATapOpensItsT
         const char* name;
         const char* mark;
         bool blinks;
-    } expected[] = {{"雷鸣山谷", "new", true}, {"潮汐海岸", "", false}, {"炎之荒原", "complete", false}};
+    } expected[] = {
+        {"雷鸣山谷", "new", true}, {"潮汐海岸", "complete", false}, {"炎之荒原", "complete", false}};
     for (size_t i = 0; i < rows.size(); ++i) {
         bool blinking = false;
         EXPECT_EQ(textsOf(rows[i]), std::vector<std::string>{expected[i].name}) << i;
@@ -65,7 +68,7 @@ TEST_F(TaskSeriesPageGLTest, TheLastSeriesStandsOnTopWithItsMarkAndATapOpensItsT
         EXPECT_EQ(blinking, expected[i].blinks) << i;
     }
 
-    // The complete series lists all its tasks; the locked one its first.
+    // The complete series lists all its tasks; the new one its first.
     tap(rows[2]);
     pass(0.6);
     auto* tasks = topPageAs<Tasklist>();
@@ -81,6 +84,18 @@ TEST_F(TaskSeriesPageGLTest, TheLastSeriesStandsOnTopWithItsMarkAndATapOpensItsT
     pass(0.6);
     ASSERT_NE(topPageAs<Tasklist>(), nullptr);
     EXPECT_EQ(codenumsOf(topPageAs<Tasklist>()->getTaskList()), std::vector<int>{30001});
+
+    // Its first task complete and the second started: the series shows the
+    // started state, which has no mark.
+    setTaskDone(30001, 2);
+    setTaskDone(30002, 1);
+    openWorld();
+    showMissionsTab();
+    rows = rowsOf(topPageAs<Taskgroup>());
+    ASSERT_EQ(rows.size(), 3u);
+    bool blinking = true;
+    EXPECT_EQ(markOf(rows[0], &blinking), "");
+    EXPECT_FALSE(blinking);
 }
 
 TEST_F(TaskSeriesPageGLTest, TheTitleButtonCarriesTheNewMarkWhileALimitedSeriesIsNew) {
@@ -179,21 +194,31 @@ TEST_F(TaskSeriesPageGLTest, MoreCardsThanTheWarehouseHoldsOpenTheWarehouseFullP
     }
 }
 
-TEST_F(TaskSeriesPageGLTest, MainStepSixAdvancesShortlyAfterThePageAppears) {
+// The last lesson's first box comes 0.8 s after the page appeared at (6,0),
+// once; the page appearing again later in the lesson (back from another
+// page) leaves the step alone, or the battle's boxes would show here.
+TEST_F(TaskSeriesPageGLTest, MainStepSixAdvancesOnceShortlyAfterThePageAppears) {
     sql("UPDATE players SET mission_idx = 6");
     openWorld();
     showMissionsTab();
     auto* page = topPageAs<Taskgroup>();
     ASSERT_NE(page, nullptr);
-    Novice::sharedNovice()->setSingleStep(9);
+    const struct { int single, after; } cases[] = {{0, 1}, {1, 1}, {2, 2}, {9, 9}};
+    for (const auto& c : cases) {
+        Novice::sharedNovice()->setSingleStep(c.single);
+        page->viewDidAppear();
+        advance(0.7);
+        EXPECT_EQ(Novice::sharedNovice()->getSingleStep(), c.single) << c.single;
+        advance(0.2);
+        EXPECT_EQ(Novice::sharedNovice()->getSingleStep(), c.after) << c.single;
+    }
+    // Two appearances within the delay: one step.
+    Novice::sharedNovice()->setSingleStep(0);
     page->viewDidAppear();
-    advance(0.7);
-    EXPECT_EQ(Novice::sharedNovice()->getSingleStep(), 9);
-    advance(0.2);
-    EXPECT_EQ(Novice::sharedNovice()->getSingleStep(), 10);
+    advance(0.4);
     page->viewDidAppear();
     advance(1.0);
-    EXPECT_EQ(Novice::sharedNovice()->getSingleStep(), 10) << "only before (6,10)";
+    EXPECT_EQ(Novice::sharedNovice()->getSingleStep(), 1);
 }
 
 TEST_F(TaskSeriesPageGLTest, TheLimitedSeriesStaysClosedDuringTheTutorial) {

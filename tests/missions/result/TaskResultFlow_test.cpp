@@ -128,6 +128,8 @@ TEST_F(TaskResultFlowGLTest, ANewCardsDetailTakesTheTapsAndTheStateResumesAfterI
     advance(0.5);
     auto* detail = findNodeOfType<Carddetialinfo>(runningScene());
     ASSERT_NE(detail, nullptr);
+    // The new card's number and name on the title bar, not under it.
+    EXPECT_TRUE(expectFrame("missions/result_new_card_detail"));
     // Its back button (the left of its title bar) gets the tap, not the result screen.
     tapBackOf(detail);
     advance(0.3);

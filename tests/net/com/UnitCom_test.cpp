@@ -1,7 +1,9 @@
 #include "net/com/UnitCom.h"
 
+#include <memory>
 #include <regex>
 
+#include "engine/support/CCWorldReset.h"
 #include "net/com/DeviceInfo.h"
 #include "net/com/RequestClasses.h"
 #include "net/com/SysNotificationCom.h"
@@ -160,6 +162,18 @@ TEST(DeviceInfoTest, KernelVariablesAndConfiguredAddress) {
     GameConfig::shared().setOverride("device_mac_address", "not-an-address");
     EXPECT_TRUE(std::regex_match(getMacAddress(), std::regex("([0-9A-F]{12})?")));
     GameConfig::shared().clearOverride("device_mac_address");
+}
+
+// The identity names the account of the world that built it, and the source
+// belongs to whoever installed it: neither outlives the world.
+TEST(DeviceInfoTest, TheWorldResetForgetsTheIdentityAndTheAccountSource) {
+    auto account = std::make_unique<std::string>("4711-100232");
+    setPlatformAccountSource([&account] { return *account; });
+    EXPECT_EQ(buildDeviceInfo().find("uuid").asString(), "4711-100232");
+    ccResetWorld();
+    account.reset(); // a source still installed would read freed memory
+    EXPECT_EQ(getPlatformAccountText(), "");
+    EXPECT_EQ(buildDeviceInfo().find("uuid").asString(), "");
 }
 
 TEST(DeviceInfoTest, LanguageComesFromTheLocale) {

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "net/com/RequestClasses.h"
+#include "engine/support/CCWorldReset.h"
 #include "net/session/TelCom.h"
 #include "tests/net/support/NetTestSupport.h"
 
@@ -132,6 +133,52 @@ TEST_F(CurlHttpTest, AcceptedRepliesReachRegistryThenDelegate) {
         ASSERT_EQ(owner.replyCount(), 1u);
         EXPECT_EQ(owner.replies[0].find("reqAct").asString(), "log/share");
         EXPECT_EQ(server.records().size(), 1u);
+    }
+}
+
+// A large reply is let go of on a worker after its receivers were told: what
+// they kept (the whole document, or only a part of it) must stay whole while
+// and after the rest is freed there.
+TEST_F(CurlHttpTest, WhatReceiversKeepOfALargeReplyOutlivesItsRelease) {
+    JSONNode bag = JSONNode::array();
+    for (int i = 0; i < 30000; ++i) { // about 400 KB of text
+        JSONNode card = JSONNode::object();
+        card.push_back("card_index", JSONNode(i));
+        bag.push_back(card);
+    }
+    JSONNode retData = JSONNode::object();
+    retData.push_back("userBag", bag);
+    JSONNode reply = JSONNode::object();
+    reply.push_back("retCode", JSONNode(0));
+    reply.push_back("retData", retData);
+    server.setReply("log/share", reply);
+
+    struct Keeper : CurlHttpDelegate {
+        explicit Keeper(bool wholeReply) : whole(wholeReply) {}
+        void onReply(int, JSONNode& root) override {
+            kept = whole ? root : root.find("retData").find("userBag");
+        }
+        JSONNode bag() const { return whole ? kept.find("retData").find("userBag") : kept; }
+        bool whole;
+        JSONNode kept;
+    };
+    auto sumOf = [](const JSONNode& cards) {
+        long long sum = 0;
+        for (size_t i = 0; i < cards.size(); ++i)
+            sum += cards.at(i).find("card_index").asInt();
+        return sum;
+    };
+    for (bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "the whole reply kept" : "only the bag kept");
+        Keeper keeper(whole);
+        UnitCom* request = makeRequest(&keeper);
+        request->request();
+        ASSERT_TRUE(runMainLoopUntil([&] { return keeper.kept.exists(); }));
+        EXPECT_EQ(sumOf(keeper.bag()), 30000LL * 29999 / 2); // while the rest may be freed
+        ASSERT_TRUE(waitForRequestsToEnd());
+        keeper.bag().push_back(JSONNode::object()); // still ours to change
+        EXPECT_EQ(keeper.bag().size(), 30001u);
+        EXPECT_EQ(sumOf(keeper.bag()), 30000LL * 29999 / 2);
     }
 }
 
@@ -304,6 +351,36 @@ TEST_F(CurlHttpGateTest, CancelledQueuedRequestLeavesTheQueueAtOnceAndTellsNobod
     EXPECT_EQ(server.records().size(), 4u);
     EXPECT_EQ(CurlHttp::globalLocker.getCount(), 0);
     EXPECT_LE(TransferPool::shared().workers(), CurlHttp::globalLocker.getMax());
+}
+
+// The game ends (the world resets) while four replies wait for the main
+// thread: their workers must end and give their places back, or every later
+// transfer of the process waits behind them. The screens that sent them are
+// gone first, so a reply that still reached one would touch a freed object.
+TEST_F(CurlHttpGateTest, RepliesWaitingForTheMainThreadAtAWorldResetEndAndFreeTheirPlaces) {
+    std::vector<std::unique_ptr<RecordingDelegate>> screens;
+    for (int i = 0; i < 4; ++i) {
+        screens.push_back(std::make_unique<RecordingDelegate>());
+        sendTaskAll(screens.back().get(), i);
+    }
+    // Nobody drains: each worker stops at its hand-over.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (CCMainThreadQueue::sharedQueue()->size() < 4 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(CCMainThreadQueue::sharedQueue()->size(), 4);
+    EXPECT_EQ(CurlHttp::globalLocker.getCount(), 4);
+
+    screens.clear();
+    ccResetWorld();
+    ASSERT_TRUE(waitForRequestsToEnd());
+    EXPECT_EQ(CurlHttp::globalLocker.getCount(), 0);
+    EXPECT_EQ(TelCom::shared()->getRequestCount(), 0u);
+
+    useHost(server.host()); // the reset forgot the test's settings
+    sendTaskAll(&owner, 5);
+    ASSERT_TRUE(runMainLoopUntil([&] { return owner.replyCount() == 1; }));
+    EXPECT_EQ(owner.log().events(), std::vector<std::string>{"delegate reply 5 0"});
+    ASSERT_TRUE(waitForRequestsToEnd());
 }
 
 } // namespace

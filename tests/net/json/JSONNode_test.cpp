@@ -199,6 +199,38 @@ TEST(JSONNodeTest, LargeObjectsFindTheFirstMemberOfANameThroughEveryChange) {
     EXPECT_EQ(object.write(), R"({"m7":7})") << "member order is kept";
 }
 
+// A catalogue searched, trimmed and added to in turns, as the index follows
+// each change without a rebuild: every kind of member is removed in turn (the
+// first and a later one of a repeated name, the first and the last member, one
+// in the middle), at sizes around where the table starts and grows.
+TEST(JSONNodeTest, LookupsFollowErasesAndAppendsInTurns) {
+    for (int size : {24, 40, 200}) {
+        JSONNode object = JSONNode::object();
+        std::vector<std::string> names = {"missing"};
+        for (int i = 0; i < size; ++i) {
+            names.push_back("k" + std::to_string(i % (size / 2))); // every name twice
+            object.push_back(names.back(), JSONNode(i));
+        }
+        expectEveryLookup(object, names, "built");
+        for (int turn = 0; turn < size * 3; ++turn) {
+            const size_t count = object.size();
+            const size_t pick = turn % 4 == 0 ? 0 : turn % 4 == 1 ? count - 1 : (turn * 7919) % count;
+            const std::string name = object.nameAt(pick);
+            const std::string step = "size " + std::to_string(size) + " turn " + std::to_string(turn);
+            EXPECT_EQ(object.find(name).write(), expectedFind(object, name)) << step;
+            EXPECT_TRUE(object.erase(name)) << step;
+            expectEveryLookup(object, names, step.c_str());
+            if (turn % 3 != 2) { // the object shrinks slowly, below the table's size too
+                object.push_back(name, JSONNode(1000 + turn));
+                expectEveryLookup(object, names, (step + " appended").c_str());
+            }
+            if (object.size() < 2)
+                break;
+        }
+        EXPECT_FALSE(object.erase("missing"));
+    }
+}
+
 TEST(JSONNodeTest, ALargeParsedObjectIsSearchedFromSeveralThreadsAtOnce) {
     std::string text = "{";
     for (int i = 0; i < 500; ++i)

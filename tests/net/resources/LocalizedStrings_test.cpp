@@ -1,5 +1,7 @@
 #include "net/resources/LocalizedStrings.h"
 
+#include "engine/platform/CCFileRoots.h"
+#include "engine/support/CCWorldReset.h"
 #include "tests/engine/TestFiles.h"
 
 namespace {
@@ -21,6 +23,18 @@ TEST(LocalizedStringsTest, BrokenTableShowsKeys) {
     testfiles::GameFolders folders;
     testfiles::writeFile(folders.bundle(kLocalizedStringsFile), R"({"复制成功":"已)");
     EXPECT_EQ(getLocalizedString("复制成功"), "复制成功");
+}
+
+TEST(LocalizedStringsTest, ANewWorldReadsTheTableAgain) {
+    testfiles::GameFolders folders;
+    testfiles::writeFile(folders.bundle(kLocalizedStringsFile), R"({"OK":"好"})");
+    EXPECT_EQ(getLocalizedString("OK"), "好");
+    testfiles::writeFile(folders.bundle(kLocalizedStringsFile), R"({"OK":"确定"})"); // an update came
+    EXPECT_EQ(getLocalizedString("OK"), "好") << "read once per world";
+    const std::string bundle = CCFileRoots::bundleDir();
+    ccResetWorld();
+    CCFileRoots::setBundleDir(bundle);
+    EXPECT_EQ(getLocalizedString("OK"), "确定");
 }
 
 TEST(LocalizedStringsTest, TheShippedTableIsReadable) {

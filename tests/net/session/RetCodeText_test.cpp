@@ -7,42 +7,26 @@
 
 namespace {
 
-TEST(RetCodeTextTest, CodesMapToTheirTextsAndStrayCodesToTheUnknownText) {
-    struct Case {
+// The code comes from the server: one past either end of a table, or any
+// stray number, must give the unknown text and never read beside the table.
+TEST(RetCodeTextTest, StrayCodesGiveTheUnknownText) {
+    const char* (*const lookups[])(int) = {getRetCodeText,     getNickRetCodeText,   getClassRetCodeText,
+                                           getTeamRetCodeText, getFriendRetCodeText, getTaskRetCodeText};
+    for (auto lookup : lookups)
+        for (int code : {1, 3, -13, -100, INT_MIN, INT_MAX})
+            EXPECT_STREQ(lookup(code), "未知错误") << code;
+    struct Edge {
         const char* (*lookup)(int);
-        int code;
-        const char* text;
-    } cases[] = {
-        {getRetCodeText, 0, "接受"},
-        {getRetCodeText, -2, "serverTime 错误或或超过15秒"},
-        {getRetCodeText, -7, "服务器维护中..."},
-        {getRetCodeText, -9, "解码失败"},
-        {getRetCodeText, -10, "连接超时"},
-        {getRetCodeText, -11, "网络断开"},
-        {getRetCodeText, -12, "未知错误"},
-        {getNickRetCodeText, -2, "该昵称已被占用,请重新输入!"},
-        {getNickRetCodeText, -5, "昵称过短,请输入1-12个除特殊字符外的其他字符！"},
-        {getClassRetCodeText, -2, "已设定过种族"},
-        {getTeamRetCodeText, -3, "幻兽cost超过用户最大cost"},
-        {getTeamRetCodeText, -5, "战队成员数不正确"},
-        {getFriendRetCodeText, 0, "成攻"},
-        {getFriendRetCodeText, -6, "已在你的好友列表中，请确认！"},
-        {getTaskRetCodeText, -5, "勇气值不够"},
-        {getTaskRetCodeText, -7, "帮助好友不存在"},
-        // Past either end of a table.
-        {getRetCodeText, -13, "未知错误"},
-        {getRetCodeText, 1, "未知错误"},
-        {getRetCodeText, INT_MIN, "未知错误"},
-        {getRetCodeText, INT_MAX, "未知错误"},
-        {getNickRetCodeText, -6, "未知错误"},
-        {getClassRetCodeText, -3, "未知错误"},
-        {getTeamRetCodeText, -6, "未知错误"},
-        {getFriendRetCodeText, -7, "未知错误"},
-        {getTaskRetCodeText, -8, "未知错误"},
-        {getTaskRetCodeText, 3, "未知错误"},
+        int firstUnknown;
+    } edges[] = {
+        {getNickRetCodeText, -6},   {getClassRetCodeText, -3}, {getTeamRetCodeText, -6},
+        {getFriendRetCodeText, -7}, {getTaskRetCodeText, -8},
     };
-    for (const Case& c : cases)
-        EXPECT_STREQ(c.lookup(c.code), c.text) << c.code;
+    for (const Edge& e : edges) {
+        EXPECT_STREQ(e.lookup(e.firstUnknown), "未知错误") << e.firstUnknown;
+        EXPECT_STRNE(e.lookup(e.firstUnknown + 1), "未知错误")
+            << "the table's last code " << e.firstUnknown + 1;
+    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "game/missions/RoundInfo.h"
 #include "game/missions/SoldierInfo.h"
 #include "missions/result/TaskCompletedView.h"
+#include "net/records/PlayerRecord.h"
 #include "tests/battle/tutorial/screens/TutorialScreenFixture.h"
 
 namespace {
@@ -75,8 +76,13 @@ protected:
     // the task list, then the fade into the game's first scene.
     void restartAndLogIn() {
         restartGame();
+        // What the launch sets up again: the device keeps its store account,
+        // and the game's wiring is installed anew.
+        setPlatformAccountSource([] { return std::string(cardscreen::kAccount); });
         GameConfig::shared().setOverride(GameConfig::kGameServerHost, http->host());
+        installGameLayerHooks();
         installTutorialScreens();
+        recordBattlesInsteadOfPlaying();
         show(UpdateSourceLayer::scene(0));
         auto* start = dynamic_cast<UpdateSourceLayer*>(
             static_cast<CCNode*>(runningScene()->getChildren()->objectAtIndex(0)));
@@ -224,6 +230,53 @@ TEST_F(TutorialRestartTest, AnInterruptedTutorialBattleIsNotResumedAndItsLessonS
     EXPECT_EQ(battles.back()->getCodenum(), MissionManager::kTutorialTaskCodenum);
     EXPECT_EQ(battles.back()->roundIndex, 0);
 }
+
+struct LessonRestart {
+    const char* name;
+    int missionIdx;
+    int codenum;
+};
+
+void PrintTo(const LessonRestart& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TutorialLessonRestartTest : public TutorialRestartTest,
+                                  public ::testing::WithParamInterface<LessonRestart> {};
+
+// The relaunch lets the lesson's battle go and the lesson starts over: its
+// task is begun again, and the stamina stays what it was before the battle.
+TEST_P(TutorialLessonRestartTest, TheLessonStartsOverOnTheStaminaItHad) {
+    const LessonRestart& c = GetParam();
+    MissionInfo* first = beginTask(c.missionIdx, c.codenum, false);
+    ASSERT_NE(first, nullptr);
+    const JSONNode task = first->record;
+    const size_t battlesBefore = battles.size();
+
+    restartAndLogIn();
+    advance(1.0);
+    EXPECT_EQ(battles.size(), battlesBefore) << "the tutorial battle was resumed";
+    EXPECT_EQ(Novice::sharedNovice()->getMainStep(), c.missionIdx) << step();
+    const int powerMax = getUserPowerMax(TelCom::shared()->getUserInfo());
+    EXPECT_EQ(getUserPower(TelCom::shared()->getUserInfo()), powerMax) << "the battle let go took stamina";
+
+    MissionInfo* again = MissionInfo::createWithJson(task);
+    again->createPlayerSoldiers();
+    MissionManager::sharedManager()->beginTask(again, nullptr);
+    ASSERT_TRUE(waitForReplies());
+    ASSERT_NE(again->getRounds(), nullptr) << "the lesson's task is not begun again";
+    EXPECT_EQ(playerValue("power"), powerMax);
+}
+
+const LessonRestart kLessonRestarts[] = {
+    {"FirstBattle", 0, 100},   {"HelperBattle", 1, 101}, {"AttackOnAllBattle", 3, 102},
+    {"ElementBattle", 5, 103}, {"SkillBattle", 6, 104},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lessons, TutorialLessonRestartTest, ::testing::ValuesIn(kLessonRestarts),
+                         [](const ::testing::TestParamInfo<LessonRestart>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(TutorialRestartTest, ABattleOfAFinishedPlayerIsResumed) {
     // The other side of the rule: the same restart outside the tutorial.

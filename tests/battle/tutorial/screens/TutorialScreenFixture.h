@@ -46,6 +46,10 @@ protected:
         if (HasFatalFailure())
             return;
         installTutorialScreens();
+        recordBattlesInsteadOfPlaying();
+    }
+    // A battle asked for is kept in `battles` and stands in as an empty scene.
+    void recordBattlesInsteadOfPlaying() {
         gameLayerHooks().battleScene = [this](MissionInfo* mission) -> CCScene* {
             mission->retain();
             battles.push_back(mission);

@@ -1,0 +1,240 @@
+// The local game server under load over HTTP on 127.0.0.1: 32 clients, each
+// its own device, log in, read the task list, then begin and report the
+// tutorial's first task in a loop for 30 s (at most kMaxActsPerClient acts
+// each; every socket call times out, so a run always ends by itself).
+// Reports acts a second, the 50th and 99th percentile of an act's round trip
+// and the connections the server reset or closed under a request. Two rows:
+// connections kept open, and a new connection for every act.
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/codec/RequestCodec.h"
+#include "net/codec/UrlUnescape.h"
+#include "tools/game-server/GameHttpServer.h"
+#include "tools/game-server/GameService.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kClients = 32;
+constexpr auto kRunTime = std::chrono::seconds(30);
+constexpr size_t kMaxActsPerClient = 200000;
+constexpr int kSocketTimeoutSeconds = 5;
+const std::string kKey = "loadkey1";
+
+struct Server {
+    Server() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qm-load-XXXXXX").string();
+        dir = mkdtemp(pattern.data());
+        content = std::make_unique<GameContent>(GameContent::load(GameContent::defaultDir()));
+        // The drops of a long run must not fill the bags and end the runs.
+        content->login.bagMax = 10000;
+        db = std::make_unique<GameDatabase>(dir + "/game.db");
+        world = std::make_unique<GameWorld>(*content, *db, 16);
+        service = std::make_unique<GameService>(*world, kKey);
+        http = std::make_unique<GameHttpServer>(*service, *content);
+        started = http->start();
+    }
+    ~Server() {
+        http.reset();
+        service.reset();
+        world.reset();
+        db.reset();
+        std::filesystem::remove_all(dir);
+    }
+    std::string dir;
+    std::unique_ptr<GameContent> content;
+    std::unique_ptr<GameDatabase> db;
+    std::unique_ptr<GameWorld> world;
+    std::unique_ptr<GameService> service;
+    std::unique_ptr<GameHttpServer> http;
+    bool started = false;
+};
+
+struct Tally {
+    std::vector<double> latenciesMs;
+    size_t resets = 0;  // reset, closed or timed out under a request
+    size_t refused = 0; // answered, but not with retCode 0 and status 0
+};
+
+// One device's HTTP connection, kept open or made anew for every act.
+class Client {
+public:
+    Client(int port, std::string uuid, bool keepOpen)
+        : m_port(port), m_uuid(std::move(uuid)), m_keepOpen(keepOpen) {}
+    ~Client() { closeSocket(); }
+
+    // One act, its round trip timed; false when the connection failed.
+    bool act(const std::string& act, const char* params, Tally& tally) {
+        const std::string envelope = R"({"act":")" + act + R"(","serverTime":0,"params":)" + params +
+                                     R"(,"deviceInfo":{"uuid":")" + m_uuid + R"("},"appInfo":{"type":1}})";
+        const std::string body = encodeRequestBody(envelope, kKey);
+        std::string request = "POST /quilmoraServerVyn/ HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                              "Content-Type: application/octet-stream\r\nContent-Length: " +
+                              std::to_string(body.size()) + "\r\n";
+        if (!m_keepOpen)
+            request += "Connection: close\r\n";
+        request += "\r\n" + body; // one write per request
+        const Clock::time_point start = Clock::now();
+        std::string reply;
+        bool closing = false;
+        if ((m_fd < 0 && !connectSocket()) || !sendAll(request) || !readReply(reply, closing)) {
+            ++tally.resets;
+            closeSocket();
+            return false;
+        }
+        tally.latenciesMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (!m_keepOpen || closing) // the server may end a kept-open connection after a reply
+            closeSocket();
+        const std::optional<JSONNode> root = JSONNode::parse(urlUnescape(decodeResponseBody(reply, kKey)));
+        if (!root || root->find("retCode").asInt() != 0 || root->find("retData").find("status").asInt() != 0)
+            ++tally.refused;
+        return true;
+    }
+
+private:
+    bool connectSocket() {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (m_fd < 0)
+            return false;
+        timeval timeout{kSocketTimeoutSeconds, 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        ::setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+        int yes = 1;
+        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(m_port));
+        return ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    void closeSocket() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    bool sendAll(const std::string& bytes) {
+        for (size_t sent = 0; sent < bytes.size();) {
+            const ssize_t n = ::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            sent += static_cast<size_t>(n);
+        }
+        return true;
+    }
+    bool readSome(std::string& into) {
+        char buffer[16384];
+        const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return false;
+        into.append(buffer, static_cast<size_t>(n));
+        return true;
+    }
+    // A status 200 reply with a Content-Length; its body into `body`, and
+    // whether the server closes the connection after it.
+    bool readReply(std::string& body, bool& closing) {
+        std::string data;
+        size_t headerEnd;
+        while ((headerEnd = data.find("\r\n\r\n")) == std::string::npos)
+            if (!readSome(data))
+                return false;
+        if (data.compare(0, 12, "HTTP/1.1 200") != 0)
+            return false;
+        std::string header = data.substr(0, headerEnd);
+        std::transform(header.begin(), header.end(), header.begin(), ::tolower);
+        const size_t field = header.find("content-length:");
+        if (field == std::string::npos)
+            return false;
+        const size_t length = std::strtoul(header.c_str() + field + 15, nullptr, 10);
+        closing = header.find("connection: close") != std::string::npos;
+        while (data.size() < headerEnd + 4 + length)
+            if (!readSome(data))
+                return false;
+        body = data.substr(headerEnd + 4, length);
+        return true;
+    }
+
+    int m_port;
+    std::string m_uuid;
+    bool m_keepOpen;
+    int m_fd = -1;
+};
+
+double percentile(std::vector<double>& values, double fraction) {
+    if (values.empty())
+        return 0;
+    const size_t at =
+        std::min(values.size() - 1, static_cast<size_t>(fraction * static_cast<double>(values.size())));
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
+    return values[at];
+}
+
+void BM_GameServerLoad(benchmark::State& state) {
+    const bool keepOpen = state.range(0) != 0;
+    Server server;
+    if (!server.started) {
+        state.SkipWithError("the game server did not start");
+        return;
+    }
+    std::vector<Tally> tallies(kClients);
+    double seconds = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        const Clock::time_point end = start + kRunTime;
+        std::vector<std::thread> clients;
+        for (int c = 0; c < kClients; ++c) {
+            clients.emplace_back([&, c] {
+                Tally& tally = tallies[static_cast<size_t>(c)];
+                tally.latenciesMs.reserve(kMaxActsPerClient);
+                Client client(server.http->port(), "load-device-" + std::to_string(c), keepOpen);
+                client.act("user/login", "null", tally);
+                client.act("user/setClass", R"({"class":1})", tally);
+                client.act("task/all", "null", tally);
+                const char* task = R"({"type":0,"codenum":100,"port":2})";
+                while (Clock::now() < end && tally.latenciesMs.size() + tally.resets < kMaxActsPerClient) {
+                    client.act("task/begin", task, tally);
+                    client.act("task/portend", task, tally);
+                }
+            });
+        }
+        for (std::thread& client : clients)
+            client.join();
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    Tally all;
+    for (Tally& tally : tallies) {
+        all.latenciesMs.insert(all.latenciesMs.end(), tally.latenciesMs.begin(), tally.latenciesMs.end());
+        all.resets += tally.resets;
+        all.refused += tally.refused;
+    }
+    state.counters["acts_per_s"] = static_cast<double>(all.latenciesMs.size()) / seconds;
+    state.counters["p50_ms"] = percentile(all.latenciesMs, 0.50);
+    state.counters["p99_ms"] = percentile(all.latenciesMs, 0.99);
+    state.counters["resets"] = static_cast<double>(all.resets);
+    state.counters["refused"] = static_cast<double>(all.refused);
+}
+BENCHMARK(BM_GameServerLoad)
+    ->ArgName("kept_open")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+} // namespace

@@ -1,0 +1,246 @@
+#include "screens/BuyOtherItem.h"
+
+#include <string>
+
+#include "common/SoundManager.h"
+#include "common/pages/NavigatorView.h"
+#include "common/popups/CPAlert.h"
+#include "common/popups/HLProgressHUD.h"
+#include "common/widgets/CCMenuItemBT.h"
+#include "engine/director/CCDirector.h"
+#include "engine/labels/CCLabelTTF.h"
+#include "engine/menus/CCMenu.h"
+#include "engine/sprites/CCSprite.h"
+#include "engine/support/CCLog.h"
+#include "net/com/RequestClasses.h"
+#include "net/records/PlayerRecord.h"
+#include "net/resources/LocalizedStrings.h"
+#include "net/resources/ResourceUpdate.h"
+#include "net/session/TelCom.h"
+#include "screens/BuyOtherScene.h"
+
+namespace {
+constexpr unsigned int kWhite = 0xFFFFFF;
+constexpr unsigned int kGold = 0xFFBA00;  // (255, 186, 0)
+constexpr unsigned int kGreen = 0x9AFF00; // (154, 255, 0)
+constexpr unsigned int kRed = 0xFF0000;
+// The server's refusal for a price above the player's gems.
+constexpr int kTooFewGemsStatus = -1;
+
+std::string text(const char* key) {
+    return getLocalizedString(key);
+}
+} // namespace
+
+BuyOtherItem::~BuyOtherItem() {
+    if (m_pending)
+        TelCom::shared()->removeRequest(m_pending);
+}
+
+BuyOtherItem* BuyOtherItem::create() {
+    auto* item = new BuyOtherItem();
+    item->autorelease();
+    return item;
+}
+
+bool BuyOtherItem::initFrame(NavigatorView* page) {
+    if (!initWithHeight(page, 500))
+        return false;
+    CCSprite* background = CCSprite::spriteWithFile(getResourcePath("bg_Main.png").c_str());
+    if (!background)
+        return false;
+    const CCSize& size = getContentSizeInPixels();
+    background->setAnchorPoint(CCPoint(0.5f, 0.55f));
+    background->setPositionInPixels(CCPoint(size.width / 2, size.height / 2));
+    addChild(background);
+    m_background = background;
+    CCMenu* menu = CCMenu::menuWithItems(nullptr);
+    menu->setPosition(CCPointZero);
+    background->addChild(menu);
+    m_menu = menu;
+    return true;
+}
+
+CCNode* BuyOtherItem::addLabel(const std::string& label, float size, const CCPoint& anchor,
+                               const CCPoint& position, unsigned int rgb, float boxWidth, CCNode* parent) {
+    const float scale = CC_CONTENT_SCALE_FACTOR();
+    CCLabelTTF* node =
+        boxWidth > 0 ? CCLabelTTF::labelWithString(label.c_str(), CCSize(boxWidth / scale, 100),
+                                                   CCTextAlignmentCenter, "Helvetica-Bold", size / scale)
+                     : CCLabelTTF::labelWithString(label.c_str(), "Helvetica-Bold", size / scale);
+    if (!node)
+        return nullptr;
+    node->setColor(ccc3(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF));
+    node->setAnchorPoint(anchor);
+    node->setPositionInPixels(position);
+    (parent ? parent : m_background)->addChild(node);
+    return node;
+}
+
+CCNode* BuyOtherItem::addButton(const char* image, const char* key, SEL_MenuHandler handler,
+                                const CCPoint& anchor, const CCPoint& position) {
+    CCMenuItemBT* button =
+        CCMenuItemBT::createWithFile(getResourcePath(image).c_str(), text(key).c_str(), this, handler,
+                                     30 / CC_CONTENT_SCALE_FACTOR(), -1, 1.f);
+    if (!button)
+        return nullptr;
+    button->setAnchorPoint(anchor);
+    button->setPositionInPixels(position);
+    m_menu->addChild(button);
+    return button;
+}
+
+bool BuyOtherItem::initStaminaFull(NavigatorView* page) {
+    if (!initFrame(page))
+        return false;
+    const CCSize& bg = m_background->getContentSizeInPixels();
+    addLabel(text("当前体力已经是满的状态，不需花费Gmes恢复！"), 30, CCPoint(0.5f, 0.5f),
+             CCPoint(bg.width / 2, bg.height / 2), kWhite, bg.width - 260);
+    addButton("btn_210X84_green.png", "OK", menu_selector(BuyOtherItem::onCancel), CCPoint(0.5f, 0),
+              CCPoint(bg.width / 2, 50));
+    return true;
+}
+
+bool BuyOtherItem::initStaminaOffer(NavigatorView* page, const JSONNode& offer) {
+    if (!initFrame(page))
+        return false;
+    m_kind = BuyOtherScene::kStaminaRefill;
+    const CCSize& bg = m_background->getContentSizeInPixels();
+    const long long price = offer.find("gems").asInt();
+    addLabel(text("恢复体力"), 30, CCPoint(0.5f, 1), CCPoint(bg.width / 2, bg.height - 60), kGold);
+    addLabel(text("使用") + std::to_string(price) +
+                 text("个Gems可以使体力瞬间全部恢复！确定要马上恢复体力吗？"),
+             24, CCPoint(0.5f, 0.5f), CCPoint(bg.width / 2, bg.height / 2), kWhite, bg.width - 260);
+    addButton("btn_210X84_green.png", "OK", menu_selector(BuyOtherItem::onConfirm), CCPoint(0.4f, 0),
+              CCPoint(bg.width * 0.3f, 50));
+    addButton("btn_210X84_red.png", "Cancel", menu_selector(BuyOtherItem::onCancel), CCPoint(0.6f, 0),
+              CCPoint(bg.width * 0.7f, 50));
+    return true;
+}
+
+bool BuyOtherItem::initStorageOffer(NavigatorView* page, const JSONNode& offer) {
+    if (!initFrame(page))
+        return false;
+    m_kind = BuyOtherScene::kStorageExpansion;
+    const CCSize& bg = m_background->getContentSizeInPixels();
+    const long long price = offer.find("gems").asInt();
+    const long long current = TelCom::shared()->getUserInfo().find("userBag_cardMaxSize").asInt();
+    const long long after = offer.find("val").asInt() + current;
+    const float left = static_cast<float>(static_cast<int>(bg.width * 0.3f));
+    const float right = static_cast<float>(static_cast<int>(bg.width * 0.7f));
+    CCNode* ok = addButton("btn_210X84_green.png", "OK", menu_selector(BuyOtherItem::onConfirm),
+                           CCPoint(0.4f, 0), CCPoint(left, 50));
+    addButton("btn_210X84_red.png", "Cancel", menu_selector(BuyOtherItem::onCancel), CCPoint(0.6f, 0),
+              CCPoint(right, 50));
+    float y = 50 + (ok ? ok->getContentSizeInPixels().height : 84) + 20;
+    // Rows from the bottom up: after, current, the message, the title.
+    CCNode* afterCaption = addLabel(text("扩大以后: "), 24, CCPoint(0.4f, 0), CCPoint(left, y), kWhite);
+    addLabel(std::to_string(after) + text("个"), 24, CCPoint(0.6f, 0), CCPoint(right, y), kGreen);
+    y += (afterCaption ? afterCaption->getContentSizeInPixels().height : 30) + 20;
+    CCNode* currentCaption = addLabel(text("当前容量上限:"), 24, CCPoint(0.4f, 0), CCPoint(left, y), kWhite);
+    addLabel(std::to_string(current) + text("个"), 24, CCPoint(0.6f, 0), CCPoint(right, y), kGreen);
+    y += currentCaption ? currentCaption->getContentSizeInPixels().height : 30;
+    CCNode* message =
+        addLabel(text("使用") + std::to_string(price) + text("个Gems可以可以使仓库容量上限：") + "+5\n", 24,
+                 CCPoint(0.5f, 0), CCPoint(bg.width / 2, y), kWhite, bg.width - 260);
+    y += (message ? message->getContentSizeInPixels().height : 100) + 30;
+    addLabel(text("扩大仓库容量"), 30, CCPoint(0.5f, 0), CCPoint(bg.width / 2, y), kGold);
+    return true;
+}
+
+bool BuyOtherItem::initStorageMax(NavigatorView* page) {
+    if (!initFrame(page))
+        return false;
+    m_kind = kStorageAtMaximum;
+    const CCSize& bg = m_background->getContentSizeInPixels();
+    addLabel(text("扩大仓库容量"), 30, CCPoint(0.5f, 1), CCPoint(bg.width / 2, bg.height * 0.9f), kGold);
+    const CCSize& row = getContentSizeInPixels();
+    addLabel(text("仓库容量已经达到最大"), 30, CCPoint(0.5f, 0.5f), CCPoint(row.width * 0.5f, row.height / 2),
+             kRed, 0, this);
+    addButton("btn_210X84_green.png", "OK", menu_selector(BuyOtherItem::onCancel), CCPoint(0.5f, 0),
+              CCPoint(bg.width / 2, 50));
+    return true;
+}
+
+bool BuyOtherItem::initStorageExpanded(NavigatorView* page, long long newMaximum) {
+    if (!initFrame(page))
+        return false;
+    m_kind = kStorageExpanded;
+    const CCSize& bg = m_background->getContentSizeInPixels();
+    addLabel(text("扩大仓库成功"), 30, CCPoint(0.5f, 1), CCPoint(bg.width / 2, bg.height * 0.9f), kGold);
+    addLabel(text("当前容量上限:"), 30, CCPoint(0, 0.5f), CCPoint(bg.width * 0.2f, bg.height / 2), kWhite);
+    addLabel(std::to_string(newMaximum) + text("个"), 30, CCPoint(1, 0.5f),
+             CCPoint(bg.width * 0.7f, bg.height / 2), kGreen);
+    addButton("btn_210X84_green.png", "OK", menu_selector(BuyOtherItem::onCancel), CCPoint(0.5f, 0),
+              CCPoint(bg.width / 2, 50));
+    return true;
+}
+
+void BuyOtherItem::onCancel(CCObject* sender) {
+    if (m_pending)
+        return;
+    SoundManager::instance()->playEffect5();
+    goBackToOwner();
+}
+
+void BuyOtherItem::onConfirm(CCObject* sender) {
+    // One purchase at a time: a second tap before the reply sends nothing.
+    if (m_pending)
+        return;
+    SoundManager::instance()->playEffect4();
+    if (m_kind != BuyOtherScene::kStaminaRefill && m_kind != BuyOtherScene::kStorageExpansion)
+        return;
+    if (getUserGems(TelCom::shared()->getUserInfo()) <= 0) {
+        showAlert("", text("GEMS不足！"));
+        return;
+    }
+    HLProgressHUD::shared()->show();
+    m_pending = sendBuyItem(m_kind == BuyOtherScene::kStorageExpansion ? "1" : "0", this);
+}
+
+CurlHttp* BuyOtherItem::sendBuyItem(const char* id, CurlHttpDelegate* delegate) {
+    auto* request = new BuyCom();
+    request->act = "buy/item";
+    JSONNode params = JSONNode::object();
+    params.push_back("id", JSONNode(std::string(id)));
+    request->setParams(params);
+    request->delegate = delegate;
+    TelCom::shared()->send(request);
+    return request;
+}
+
+void BuyOtherItem::onReply(int tag, JSONNode& root) {
+    m_pending = nullptr;
+    HLProgressHUD::shared()->hide();
+    if (showReplyFailure(root))
+        return;
+    const JSONNode data = root.find("retData");
+    const JSONNode status = data.find("status");
+    const JSONNode user = data.find("userData");
+    if (!status.isNumber() || status.asInt() != 0 || !user.isObject()) {
+        // Refused, or a reply that says nothing usable: nothing is stored.
+        if (status.isNumber() && status.asInt() != 0)
+            CCLOGDEBUG("buy/item refused with status %lld", status.asInt());
+        else
+            CCLOGERROR("buy/item: a reply without a status 0 and \"userData\"");
+        if (status.isNumber() && status.asInt() == kTooFewGemsStatus)
+            showAlert("", text("GEMS不足！"));
+        else
+            showAlert(text("购买失败"));
+        return;
+    }
+    TelCom::shared()->setUserInfo(user);
+    TelCom::shared()->refreshUserinfo(m_kind == BuyOtherScene::kStaminaRefill ? 1 : 0);
+    NavigatorView* page = getOwnerView();
+    if (m_kind == BuyOtherScene::kStorageExpansion && page) {
+        BuyOtherItem* done = BuyOtherItem::create();
+        if (done->initStorageExpanded(page, user.find("userBag_cardMaxSize").asInt())) {
+            retain(); // removing the row must not end it while this runs
+            page->insertItem(done, 0);
+            page->removeItem(this);
+            autorelease();
+            return;
+        }
+    }
+    goBackToOwner();
+}

@@ -1,0 +1,62 @@
+#pragma once
+// BuyOtherItem: the one popup row of a gem-offer page (BuyOtherScene) on the
+// panel "bg_Main.png". Five forms, one init each: the stamina refill offer
+// (kind 10) and the storage expansion offer (kind 11) with their price, OK and
+// Cancel; and three notes with one OK: stamina already full, storage at its
+// maximum (12), storage expanded (13).
+//
+// OK of an offer sends buy/item ("0" stamina, "1" storage) behind the waiting
+// indicator; a second tap before the reply sends nothing. The device only
+// checks that the player has gems at all, the server checks the price. A
+// successful reply stores its "userData" and refreshes the header; the refill
+// goes back, the expansion shows its result in place of the offer. Any other
+// reply (refused, without "userData", a time-out) stores nothing and tells the
+// player; the offer stays.
+//
+// Ownership: a row of its page; a request still running when the row goes is
+// taken back from the session. Main thread only.
+#include "common/pages/NavigatorItem.h"
+#include "net/http/CurlSharedDelegate.h"
+#include "net/json/JSONNode.h"
+
+class CCNode;
+class CurlHttp;
+
+class BuyOtherItem : public NavigatorItem, public CurlHttpDelegate {
+public:
+    static constexpr int kStorageAtMaximum = 12;
+    static constexpr int kStorageExpanded = 13;
+
+    ~BuyOtherItem() override;
+    // An empty row, autoreleased; one of the inits below builds it.
+    static BuyOtherItem* create();
+
+    bool initStaminaFull(NavigatorView* page);
+    bool initStaminaOffer(NavigatorView* page, const JSONNode& offer);
+    bool initStorageOffer(NavigatorView* page, const JSONNode& offer);
+    bool initStorageMax(NavigatorView* page);
+    bool initStorageExpanded(NavigatorView* page, long long newMaximum);
+
+    void onConfirm(CCObject* sender);
+    void onCancel(CCObject* sender);
+    // A BuyCom with the act "buy/item" and {"id": id}, handed to the session.
+    static CurlHttp* sendBuyItem(const char* id, CurlHttpDelegate* delegate);
+    void onReply(int tag, JSONNode& root) override;
+
+    int getKind() const { return m_kind; }
+    bool isRequestPending() const { return m_pending != nullptr; }
+
+private:
+    BuyOtherItem() = default;
+    // The common frame: the row (page width - 80 by 500) and its panel.
+    bool initFrame(NavigatorView* page);
+    CCNode* addLabel(const std::string& text, float size, const CCPoint& anchor, const CCPoint& position,
+                     unsigned int rgb, float boxWidth = 0, CCNode* parent = nullptr);
+    CCNode* addButton(const char* image, const char* key, SEL_MenuHandler handler, const CCPoint& anchor,
+                      const CCPoint& position);
+
+    int m_kind = 0;
+    CCNode* m_background = nullptr; // a child of the row
+    CCNode* m_menu = nullptr;       // a child of the background
+    CurlHttp* m_pending = nullptr;  // the buy/item on its way
+};

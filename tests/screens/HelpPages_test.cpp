@@ -1,0 +1,137 @@
+// The help pages from "help.json": the bundle's tree (lists, sections, a text
+// page), its order and depth, and files the pages cannot use.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "common/widgets/panels/MutilTextView.h"
+#include "net/resources/ResourceUpdate.h"
+#include "screens/HelpContents.h"
+#include "screens/HelpTitleList.h"
+#include "tests/screens/ShopFixture.h"
+
+namespace {
+
+using shopscreen::ShopScreenTest;
+
+class HelpPagesGLTest : public ShopScreenTest {
+protected:
+    // A downloaded help.json, which wins over the bundle's.
+    void downloadHelp(const std::string& text) {
+        FILE* file = std::fopen((getResourceCacheDir() + "help.json").c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs(text.c_str(), file);
+        std::fclose(file);
+    }
+    HelpTitleList* openHelp() {
+        openTab(kNavigatorTabShop, 10);
+        HelpTitleList* page = HelpTitleList::create(group(), HelpTitleList::readHelpFile());
+        EXPECT_NE(page, nullptr);
+        if (!page)
+            return nullptr;
+        page->push();
+        EXPECT_TRUE(settleMenus());
+        return page;
+    }
+    std::vector<std::string> rowTexts(NavigatorView* page) {
+        std::vector<std::string> texts;
+        for (NavigatorItem* row : rowsOf(page)) {
+            std::vector<std::string> label = textsOf(row);
+            texts.push_back(label.empty() ? "" : label[0]);
+        }
+        return texts;
+    }
+    std::string titleOf(NavigatorView* page) {
+        std::vector<std::string> texts = textsOf(page->getTitleItem());
+        return texts.empty() ? "" : texts[0];
+    }
+};
+
+TEST_F(HelpPagesGLTest, TheBundlesHelpOpensSectionsAndTextPages) {
+    HelpTitleList* root = openHelp();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(titleOf(root), "帮助");
+    std::vector<std::string> sections = rowTexts(root);
+    ASSERT_GE(sections.size(), 2u);
+    EXPECT_EQ(sections[0], "新手入门");
+    EXPECT_TRUE(expectFrame("screens/help_titles"));
+
+    tap(rowsOf(root)[0]);
+    EXPECT_TRUE(settleMenus());
+    auto* section = dynamic_cast<HelpTitleList*>(topPage());
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(titleOf(section), "新手入门");
+    EXPECT_EQ(rowTexts(section), (std::vector<std::string>{"游戏简介", "战斗操作", "属性说明"}));
+
+    tap(rowsOf(section)[1]);
+    EXPECT_TRUE(settleMenus());
+    auto* text = dynamic_cast<HelpContents*>(topPage());
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(text->isScrollEnabled());
+    EXPECT_EQ(titleOf(text), "战斗操作");
+    EXPECT_TRUE(expectFrame("screens/help_text"));
+
+    // The panel's OK goes back to the section.
+    tap(findLabel("OK"));
+    EXPECT_TRUE(settleMenus());
+    EXPECT_EQ(topPage(), section);
+}
+
+TEST_F(HelpPagesGLTest, RowsFollowTheFileAndSectionsNestToAnyDepth) {
+    downloadHelp(R"({"z":"last letter","a":{"b":{"c":{"deep":"text"}}},"m":"middle"})");
+    HelpTitleList* root = openHelp();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(rowTexts(root), (std::vector<std::string>{"z", "a", "m"}));
+    NavigatorView* page = root;
+    for (const char* name : {"a", "b", "c"}) {
+        tap(rowsOf(page)[page == root ? 1 : 0]);
+        EXPECT_TRUE(settleMenus());
+        page = dynamic_cast<HelpTitleList*>(topPage());
+        ASSERT_NE(page, nullptr) << name;
+        EXPECT_EQ(titleOf(page), name);
+    }
+    EXPECT_EQ(rowTexts(page), std::vector<std::string>{"deep"});
+}
+
+// Files the help cannot use: the page says it has nothing and its back button
+// still works; members that are neither text nor section are left out.
+TEST_F(HelpPagesGLTest, UnusableFilesLeaveAnEmptyUsablePage) {
+    struct Case {
+        const char* what;
+        const char* file;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"not JSON", "{\"a\": \"b\"", {"暂无帮助内容"}},
+        {"an array root", R"(["a","b"])", {"暂无帮助内容"}},
+        {"empty object", "{}", {"暂无帮助内容"}},
+        {"only numbers, booleans and null", R"({"n":1,"t":true,"x":null})", {"暂无帮助内容"}},
+        {"mixed", R"({"n":1,"text":"ok","x":null})", {"text"}},
+    };
+    openTab(kNavigatorTabShop, 10);
+    NavigatorView* below = topPage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        downloadHelp(c.file);
+        HelpTitleList* page = HelpTitleList::create(group(), HelpTitleList::readHelpFile());
+        ASSERT_NE(page, nullptr);
+        page->push();
+        EXPECT_TRUE(settleMenus());
+        EXPECT_EQ(titleOf(page), "帮助");
+        EXPECT_EQ(rowTexts(page), c.rows);
+        for (NavigatorItem* row : rowsOf(page))
+            tap(row); // a placeholder does nothing
+        EXPECT_TRUE(settleMenus());
+        if (topPage() != page)
+            topPage()->goBack();
+        EXPECT_TRUE(settleMenus());
+        page->getTitleItem()->onClick();
+        EXPECT_TRUE(settleMenus());
+        EXPECT_EQ(topPage(), below);
+    }
+    // No file at all.
+    std::remove((getResourceCacheDir() + "help.json").c_str());
+    EXPECT_TRUE(HelpTitleList::readHelpFile().isObject());
+}
+
+} // namespace
