@@ -21,20 +21,37 @@ NavigatorView* seamBuyOfferPage(NavigatorViewGroup* group, int kind) {
     return screenSeams().buyOfferPage(group, kind);
 }
 
-NavigatorView* seamSettingsPage(NavigatorViewGroup* group) {
-    if (!screenSeams().settingsPage) {
-        CCLOGERROR("screen seams: no settings page installed");
+namespace {
+
+NavigatorView* openPage(const std::function<NavigatorView*(NavigatorViewGroup*)>& seam, const char* name,
+                        NavigatorViewGroup* group) {
+    if (!seam) {
+        CCLOGERROR("screen seams: no %s installed", name);
         return nullptr;
     }
-    return screenSeams().settingsPage(group);
+    return seam(group);
+}
+
+} // namespace
+
+NavigatorView* seamSettingsPage(NavigatorViewGroup* group) {
+    return openPage(screenSeams().settingsPage, "settings page", group);
+}
+
+NavigatorView* seamGiftBoxPage(NavigatorViewGroup* group) {
+    return openPage(screenSeams().giftBoxPage, "gift box", group);
+}
+
+NavigatorView* seamMessageBoardPage(NavigatorViewGroup* group) {
+    return openPage(screenSeams().messageBoardPage, "message board", group);
+}
+
+NavigatorView* seamSocialHubPage(NavigatorViewGroup* group) {
+    return openPage(screenSeams().socialHubPage, "social hub", group);
 }
 
 NavigatorView* seamWarehouseFullPage(NavigatorViewGroup* group) {
-    if (!screenSeams().warehouseFullPage) {
-        CCLOGERROR("screen seams: no warehouse-full page installed");
-        return nullptr;
-    }
-    return screenSeams().warehouseFullPage(group);
+    return openPage(screenSeams().warehouseFullPage, "warehouse-full page", group);
 }
 
 bool seamShowWonCardDetail(int cardId, NavigatorView* page, CarddetialinfoDelegate* delegate) {

@@ -32,6 +32,11 @@ struct ScreenSeams {
     // page, shown; the delegate (not retained) hears it close. False when it
     // could not be made.
     std::function<bool(int cardId, NavigatorView* page, CarddetialinfoDelegate* delegate)> showWonCardDetail;
+    // social/: the gift box, the player's own message board and the social
+    // hub, each a page not pushed yet.
+    std::function<NavigatorView*(NavigatorViewGroup* group)> giftBoxPage;
+    std::function<NavigatorView*(NavigatorViewGroup* group)> messageBoardPage;
+    std::function<NavigatorView*(NavigatorViewGroup* group)> socialHubPage;
     // battle/: the battle's side of the tutorial made sure of (it observes
     // the steps while the tutorial runs).
     std::function<void()> prepareBattleLesson;
@@ -44,5 +49,8 @@ ScreenSeams& screenSeams();
 NavigatorView* seamBuyOfferPage(NavigatorViewGroup* group, int kind);
 NavigatorView* seamSettingsPage(NavigatorViewGroup* group);
 NavigatorView* seamWarehouseFullPage(NavigatorViewGroup* group);
+NavigatorView* seamGiftBoxPage(NavigatorViewGroup* group);
+NavigatorView* seamMessageBoardPage(NavigatorViewGroup* group);
+NavigatorView* seamSocialHubPage(NavigatorViewGroup* group);
 bool seamShowWonCardDetail(int cardId, NavigatorView* page, CarddetialinfoDelegate* delegate);
 void seamPrepareBattleLesson();

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "app/platform/DesktopDisplay.h"
 #include "services/InAppVynPurchaseHelper.h"
 #include "services/PlatformServices.h"
 #include "app/platform/ThirdPartyClients.h"

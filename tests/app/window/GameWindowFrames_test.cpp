@@ -22,7 +22,7 @@
 #include "engine/menus/CCMenuItemSprite.h"
 #include "engine/platform/sdl/CCSDLGLView.h"
 #include "engine/support/CCUserSettings.h"
-#include "missions/MissionManager.h"
+#include "game/missions/MissionManager.h"
 #include "tests/common/scene/MenuSceneTest.h"
 #include "tests/support/BattleHarness.h"
 #include "tests/support/GoldenImage.h"

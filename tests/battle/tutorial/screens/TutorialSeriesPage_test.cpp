@@ -5,8 +5,8 @@
 #include <string>
 
 #include "cards/Cardfull.h"
-#include "missions/Taskgroup.h"
-#include "missions/Tasklist.h"
+#include "missions/pages/Taskgroup.h"
+#include "missions/pages/Tasklist.h"
 #include "net/session/TelCom.h"
 #include "tests/battle/tutorial/screens/TutorialScreenFixture.h"
 
