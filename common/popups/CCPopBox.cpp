@@ -132,7 +132,7 @@ void CCPopBox::show() {
     m_pPanel->setScale(0.f);
     setAnchorPoint(CCPointZero);
     setPosition(CCPointZero);
-    scene->addChild(this);
+    scene->getSceneAfterTransition()->addChild(this);
     addChild(m_pPanel);
     m_pPanel->runAction(
         CCSequence::actionOneTwo(CCScaleTo::actionWithDuration(0.19f, m_bLarge ? 1.1f : 0.93f),

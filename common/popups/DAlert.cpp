@@ -87,7 +87,7 @@ void DAlert::present(const char* title, const char* message, CCCallFunc* okCallb
         useSingleButton();
     addTexts(title, message);
     if (CCScene* scene = CCDirector::sharedDirector()->getRunningScene())
-        scene->addChild(this, kZOrder);
+        scene->getSceneAfterTransition()->addChild(this, kZOrder);
     else
         CCLOGWARN("alert box: no running scene to show on");
 }

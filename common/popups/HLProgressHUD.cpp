@@ -175,7 +175,7 @@ void HLProgressHUD::show() {
     if (!m_pView)
         return;
     if (CCScene* scene = CCDirector::sharedDirector()->getRunningScene())
-        scene->addChild(m_pView);
+        scene->getSceneAfterTransition()->addChild(m_pView);
     else
         CCLOGWARN("waiting indicator: no running scene to show on");
     m_fShownScale = isPad() ? 2.f : 1.f;

@@ -31,6 +31,9 @@ public:
     virtual void sceneOrder() { m_bIsInSceneOnTop = true; }
 
     bool isTransition() const override { return true; }
+    CCScene* getSceneAfterTransition() override {
+        return m_pInScene ? m_pInScene->getSceneAfterTransition() : this;
+    }
     void onEnter() override;
     void onExit() override;
     void cleanup() override;

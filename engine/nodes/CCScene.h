@@ -15,4 +15,8 @@ public:
     // Scene transitions answer true: the director then leaves the outgoing
     // scene's exit and the incoming scene's enter to the transition.
     virtual bool isTransition() const { return false; }
+    // The scene left on screen when any transition running now has ended:
+    // this one, or a transition's incoming scene. What opens over the game
+    // during a scene change goes there, or it leaves with the transition.
+    virtual CCScene* getSceneAfterTransition() { return this; }
 };

@@ -8,6 +8,7 @@
 #include "common/popups/DAlert_Novice.h"
 #include "common/widgets/CCButton.h"
 #include "engine/actions/CCActionInstant.h"
+#include "engine/layers/CCTransitionFade.h"
 #include "engine/menus/CCMenu.h"
 #include "engine/menus/CCMenuItemSprite.h"
 #include "engine/sprites/CCSprite.h"
@@ -175,6 +176,29 @@ TEST_F(DAlertGLTest, TheTutorialBoxMovesTheTutorialOnThenRunsItsCallBack) {
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"next step", "node"}));
     EXPECT_EQ(listener.senders, std::vector<CCObject*>{box});
     EXPECT_EQ(tutorial.singleStep, 5);
+}
+
+// The tutorial's box for a battle that is still fading in (a slow first
+// frame lets the box's timer end with the fade) comes up on the battle, not
+// on the fade that leaves.
+TEST_F(DAlertGLTest, ATutorialBoxOpenedDuringAFadeShowsOnTheSceneFadedTo) {
+    CCScene* next = CCScene::node();
+    CCTransitionFade* fade = CCTransitionFade::transitionWithDuration(1.0f, next, ccc3(0, 0, 0));
+    ASSERT_NE(fade, nullptr);
+    director->replaceScene(fade);
+    advance(0.5);
+    ASSERT_EQ(director->getRunningScene(), fade);
+
+    tutorial.mainStep = 0;
+    tutorial.singleStep = 2;
+    DAlert_Novice* box = DAlert_Novice::create("欢迎");
+    kept.push_back(box);
+    box->retain();
+    advance(1.0);
+    ASSERT_EQ(director->getRunningScene(), next);
+    EXPECT_EQ(box->getParent(), next);
+    tap(centreOf(box->getOkButton()));
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"next step"});
 }
 
 TEST_F(DAlertGLTest, TheBoxClaimsEveryTouch) {

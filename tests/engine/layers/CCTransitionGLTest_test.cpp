@@ -143,6 +143,26 @@ TEST_F(TransitionGLTest, AFadeCoversTheOldSceneThenUncoversTheNewOne) {
     EXPECT_EQ(frameAfter(1.0 / 30), 0x00FF00FFu);
 }
 
+TEST_F(TransitionGLTest, WhatOpensDuringATransitionStaysOnTheSceneItHandsOverTo) {
+    EXPECT_EQ(outgoing->getSceneAfterTransition(), outgoing);
+    CCTransitionFade* fade = CCTransitionFade::transitionWithDuration(0.2f, incoming, ccc3(0, 0, 255));
+    ASSERT_NE(fade, nullptr);
+    director->replaceScene(fade);
+    frameAfter(1.0 / 30);
+    frameAfter(1.0 / 30);
+    ASSERT_EQ(director->getRunningScene(), fade);
+    ASSERT_EQ(fade->getSceneAfterTransition(), incoming);
+
+    // A layer opened on the scene after the transition, as a pop-up is, is
+    // still there once the new scene runs.
+    CCLayerColor* box = CCLayerColor::layerWithColor(kRed);
+    fade->getSceneAfterTransition()->addChild(box);
+    frameAfter(0.3);
+    runUntilHandedOver();
+    EXPECT_EQ(box->getParent(), incoming);
+    EXPECT_EQ(frameAfter(1.0 / 30), 0xFF0000FFu);
+}
+
 TEST_F(TransitionGLTest, NoTouchReachesEitherSceneWhileATransitionRuns) {
     outgoing->retain(); // counted after it is gone from the director
     director->replaceScene(CCTransitionFade::transitionWithDuration(0.2f, incoming, ccc3(0, 0, 0)));
