@@ -49,7 +49,7 @@ bacth_select_info_bg.png             panel       600x120      cards     -       
 bacth_sell_text.png                  plate       200x50       coin      -                              Warehouse selection modes
 bacth_text.png                       plate       200x50       cards     -                              Warehouse selection modes
 battle_dangerous_status.png          effect      320x198      -         DragonPics DragonItems         Team HP bar
-battle_roundcount.png                panel       90x36       -         DragonPics DragonItems         Enemy markers and labels
+battle_roundcount.png                icon        32x32       clock     DragonPics DragonItems         Enemy markers and labels
 battle_topbar_bg.png                 panel       640x56       -         DragonItems                    Battle top bar
 bg_Main.png                          panel       622x560      -         -                              Scroll layers and panels
 blood-bar-bg.png                     bar         640x40       -         DragonPics                     Battle layer and turn flow
@@ -300,7 +300,6 @@ CARD_SIZES = [0, 1, 2, 3, 4, 7, 10]     # enemy picture size classes ("cardSize"
 ATTACK_EFFECT_FRAMES = [7, 7, 8, 9, 9, 1]
 GIFT_KINDS = ["gold", "coin", "gem", "pt", "diamond", "stone", "friendPoint", "stamina", "power", "exp"]
 SCENES = range(1, 13)
-ENEMY_BAR_WIDTH = {0: 98, 2: 160, 3: 210, 4: 310, 10: 600}
 # An enemy picture "2_<n>.png" is as wide as the figures of its card's size
 # class (five of class 1 fill the screen's 640 units; the battle lines them up
 # side by side and draws them as they are) and as tall as the enemy markers
@@ -311,6 +310,17 @@ ENEMY_HEIGHT = {10: 420}
 
 def enemy_picture_size(card_size):
     return ENEMY_WIDTH.get(card_size, 128), ENEMY_HEIGHT.get(card_size, 256)
+
+
+# An enemy's HP bar back ("NPCHPBg", 8 units wider than the bar) is centred 5
+# units right of the picture's centre, and its element icon reaches 28 units
+# out of the back's left end. A back 46 units narrower than the picture keeps
+# the icon over its own picture, clear of the bar before it, and on the screen
+# at the left end of a full row. The boss stands alone.
+def enemy_bar_width(card_size):
+    if card_size == 10:
+        return 572
+    return enemy_picture_size(card_size)[0] - 54
 
 
 def _generated_lines():
@@ -327,9 +337,9 @@ def _generated_lines():
     for e in range(ELEMENT_COUNT):
         add(f"NPCHPIcon_{e}.png", "badge", "36x36", "-", "DragonPics", "Enemy unit")
         for s in CARD_SIZES:
-            add(f"NPCHPBar_{e}_{s}.png", "bar", f"{ENEMY_BAR_WIDTH.get(s, 128)}x14", "-", "-", "Enemy unit")
+            add(f"NPCHPBar_{e}_{s}.png", "bar", f"{enemy_bar_width(s)}x14", "-", "-", "Enemy unit")
     for s in CARD_SIZES:
-        add(f"NPCHPBg_{s}.png", "bar", f"{ENEMY_BAR_WIDTH.get(s, 128) + 8}x22", "-", "DragonPics", "Enemy unit")
+        add(f"NPCHPBg_{s}.png", "bar", f"{enemy_bar_width(s) + 8}x22", "-", "DragonPics", "Enemy unit")
     for d in range(10):
         add(f"Round_0{d}Light.png", "glyph", "60x80", "-", "DragonItems DragonPics", "Wave and boss banners")
         add(f"cardview_status_num{d}.png", "glyph", "16x24", "-", "-", "Card pictures")

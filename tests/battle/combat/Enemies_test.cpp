@@ -3,6 +3,9 @@
 // staggered strikes, the countdown and the element arrows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "battle/enemies/DBonusCardBox.h"
 #include "battle/enemies/DNPCTroopBoss.h"
 #include "battle/enemies/DNPCTroopRoundLabel.h"
@@ -112,6 +115,59 @@ TEST_F(EnemiesGLTest, TheRowIsCentredAndEntersLeftToRight) {
     EXPECT_EQ(enemy(2)->getTroopSprite()->getOpacity(), 0);
     advance(0.7);
     EXPECT_EQ(enemy(2)->getTroopSprite()->getOpacity(), 255);
+}
+
+// The box a node covers on the screen, in points.
+CCRect onScreen(CCNode* node) {
+    const CCSize& size = node->getContentSize();
+    const CCPoint a = node->convertToWorldSpace(CCPoint(0, 0));
+    const CCPoint b = node->convertToWorldSpace(CCPoint(size.width, size.height));
+    return CCRect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+// At the game's scale, where pictures and sheet frames meet as they ship.
+class EnemyLayoutGLTest : public EnemiesGLTest {
+protected:
+    EnemyLayoutGLTest() { contentScale = 2.f; }
+};
+
+TEST_F(EnemyLayoutGLTest, NeighboursKeepTheirBarsAndCountdownsApart) {
+    struct Case {
+        const char* name;
+        int sizeClass;
+        std::vector<int> pictures; // of that size class in the shipped art
+    } cases[] = {{"five of class 1", 1, {1, 2, 3, 4, 5}}, {"three of class 2", 2, {20, 22, 23}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> enemies;
+        for (int picture : c.pictures)
+            enemies.push_back(cardRecord(picture, 1 + picture % 5, 40, 300, 0, 12,
+                                         ",\"cardSize\":" + std::to_string(c.sizeClass)));
+        battleAgainst({enemies});
+        spawn();
+        ASSERT_EQ(row()->getChildren()->count(), c.pictures.size());
+        for (unsigned i = 0; i < c.pictures.size(); ++i) {
+            SCOPED_TRACE(i);
+            const CCRect picture = onScreen(enemy(i));
+            const CCRect icon = onScreen(enemy(i)->getHPIcon());
+            const CCRect back = onScreen(enemy(i)->getHPBarBack());
+            if (i > 0) {
+                const CCRect before = onScreen(enemy(i - 1)->getHPBarBack());
+                EXPECT_GT(CCRect::CCRectGetMinX(icon), CCRect::CCRectGetMaxX(before))
+                    << "the icon lies on the bar before it";
+            }
+            EXPECT_GE(CCRect::CCRectGetMinX(icon), 0.f);
+            EXPECT_LE(CCRect::CCRectGetMaxX(back), 320.f);
+            // The countdown's plate and digits stand over their own enemy.
+            DNPCTroopRoundLabel* countdown = enemy(i)->getRoundLabel();
+            const CCRect digits = onScreen(countdown->getDigits());
+            EXPECT_GE(CCRect::CCRectGetMinX(onScreen(countdown->getBackground())),
+                      CCRect::CCRectGetMinX(picture));
+            EXPECT_LE(CCRect::CCRectGetMaxX(digits), CCRect::CCRectGetMaxX(picture))
+                << "the digits stand over the next enemy";
+        }
+        Dragon::purge();
+    }
 }
 
 TEST_F(EnemiesGLTest, DeadFightersOfARoundAreNotSpawned) {
