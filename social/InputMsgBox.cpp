@@ -64,10 +64,7 @@ bool InputMsgBox::build() {
     m_cursor->setIsRelativeAnchorPoint(true);
     m_cursor->setAnchorPoint(CCPoint(0.5f, 0.5f));
     m_cursor->setIsVisible(false);
-    auto* blink = CCRepeatForever::actionWithAction(
-        CCSequence::actionOneTwo(CCFadeIn::actionWithDuration(0.3f), CCFadeOut::actionWithDuration(0.3f)));
-    blink->setTag(kCursorBlinkTag);
-    m_cursor->runAction(blink);
+    startBlink();
     addChild(box);
     box->addChild(m_textField);
     box->addChild(m_cursor);
@@ -123,6 +120,16 @@ void InputMsgBox::beginEditing() {
         return;
     m_editing = true;
     m_cursor->setIsVisible(true);
+    startBlink(); // the blink starts over with each editing
+}
+
+void InputMsgBox::startBlink() {
+    m_cursor->stopActionByTag(kCursorBlinkTag);
+    m_cursor->setOpacity(255);
+    auto* blink = CCRepeatForever::actionWithAction(
+        CCSequence::actionOneTwo(CCFadeIn::actionWithDuration(0.3f), CCFadeOut::actionWithDuration(0.3f)));
+    blink->setTag(kCursorBlinkTag);
+    m_cursor->runAction(blink);
 }
 
 void InputMsgBox::updateCursor() {

@@ -87,6 +87,7 @@ public:
 private:
     InputMsgBox() = default;
     bool build();
+    void startBlink();
 
     std::string m_boardOwner;
     InputMsgBoxDelegate* m_delegate = nullptr;

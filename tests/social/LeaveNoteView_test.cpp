@@ -4,9 +4,13 @@
 // placeholders, the keyboard blocking the rows, and notes that lack parts.
 #include <gtest/gtest.h>
 
+#include "cards/CardOverview.h"
+#include "common/cards/Cardsprite.h"
 #include "common/popups/HLProgressHUD.h"
 #include "engine/labels/CCLabelTTF.h"
+#include "engine/layers/CCLayerColor.h"
 #include "engine/menus/CCMenuItemImage.h"
+#include "engine/support/CCArray.h"
 #include "engine/textinput/CCTextFieldTTF.h"
 #include "social/InputMsgBox.h"
 #include "social/LeaveNoteView.h"
@@ -66,6 +70,15 @@ protected:
         ASSERT_EQ(queuedAlertTexts().size(), 3u) << "the question, OK and Cancel";
         pressQueuedAlertButton();
         EXPECT_TRUE(settleMenus());
+    }
+    static CCNode* labelUnder(CCNode* root, const std::string& text) {
+        if (auto* label = dynamic_cast<CCLabelTTF*>(root); label && text == label->getString())
+            return label;
+        if (CCArray* children = root->getChildren())
+            for (CCObject* child : *children)
+                if (CCNode* found = labelUnder(static_cast<CCNode*>(child), text))
+                    return found;
+        return nullptr;
     }
     std::string sim(size_t i) { return gametest::shippedContent().players.at(i).uid; }
 };
@@ -187,7 +200,9 @@ TEST_F(LeaveNoteViewGLTest, LongTextKeepsItsEndInSightAndStopsAtTheLimit) {
         expected += "字";
     EXPECT_EQ(std::string(field->getString()), expected) << "35 Chinese characters fill the width";
     EXPECT_FLOAT_EQ(field->getAnchorPoint().x, 1.f);
-    advance(0.3); // the cursor at its brightest
+    // The cursor held still at full strength: the frame shows where it stands.
+    board->getInputBox()->getCursor()->stopAllActions();
+    board->getInputBox()->getCursor()->setOpacity(255);
     replayTip("及时关注好友的最新状态，与好友一起分享游戏中快乐吧。");
     EXPECT_TRUE(expectFrame("social/board_input_long"));
     type("\n");
@@ -226,9 +241,6 @@ TEST_F(LeaveNoteViewGLTest, WhileTheKeyboardIsOpenTheNotesIgnoreTaps) {
     row->onDeleteTapped(nullptr);
     advance(0.5);
     EXPECT_TRUE(queuedAlertTexts().empty());
-    const size_t pages = group()->viewCount();
-    row->openSenderBoard(nullptr); // the overview's button, had it opened
-    EXPECT_TRUE(settleMenus());
     type("\n"); // sends "abc" and closes the keyboard
     EXPECT_TRUE(settleMenus());
     EXPECT_FALSE(board->getInputBox()->isEditing());
@@ -236,10 +248,9 @@ TEST_F(LeaveNoteViewGLTest, WhileTheKeyboardIsOpenTheNotesIgnoreTaps) {
     row->onDeleteTapped(nullptr);
     advance(0.5);
     EXPECT_FALSE(queuedAlertTexts().empty());
-    (void)pages;
 }
 
-TEST_F(LeaveNoteViewGLTest, TheSendersBoardOpensForOthersOnly) {
+TEST_F(LeaveNoteViewGLTest, TheSendersHeadOpensTheirBoardForOthersOnly) {
     makeQuietPlayer();
     leaveNote(sim(0), "来看看我的留言板", serverNow - kDay);
     LeaveNoteView* board = openOwnBoard();
@@ -250,11 +261,34 @@ TEST_F(LeaveNoteViewGLTest, TheSendersBoardOpensForOthersOnly) {
     notes(board)[0]->openSenderBoard(nullptr); // the player's own note
     EXPECT_TRUE(settleMenus());
     EXPECT_EQ(group()->viewCount(), pages);
-    notes(board)[1]->openSenderBoard(nullptr);
+
+    // While the keyboard is open a tap on the head shows nothing.
+    Cardsprite* head = findNodeOfType<Cardsprite>(notes(board)[1]);
+    ASSERT_NE(head, nullptr);
+    write(board, "x", false);
+    tap(head);
+    advance(0.5);
+    EXPECT_EQ(findNodeOfType<CardOverview>(runningScene()), nullptr);
+    type("\n");
+    EXPECT_TRUE(settleMenus());
+
+    // The sender's head, then the overview's action.
+    head = findNodeOfType<Cardsprite>(notes(board).back());
+    ASSERT_NE(head, nullptr);
+    tap(head);
+    advance(0.5);
+    auto* overview = findNodeOfType<CardOverview>(runningScene());
+    ASSERT_NE(overview, nullptr);
+    EXPECT_NE(labelUnder(overview, gametest::shippedContent().players.at(0).nick), nullptr)
+        << "the sender's name on the overview";
+    CCNode* action = labelUnder(overview, "选择");
+    ASSERT_NE(action, nullptr);
+    tap(action);
     EXPECT_TRUE(settleMenus());
     auto* sender = dynamic_cast<LeaveNoteView*>(topPage());
     ASSERT_NE(sender, nullptr);
     EXPECT_EQ(sender->getBoardOwner(), sim(0));
+    EXPECT_FALSE(sender->isOwnBoard());
 }
 
 TEST_F(LeaveNoteViewGLTest, NotesMissingPartsStillMakeRows) {
