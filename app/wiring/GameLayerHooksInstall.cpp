@@ -17,6 +17,8 @@
 #include "screens/BuyOtherScene.h"
 #include "screens/SettingsLayer.h"
 #include "screens/StoreScene.h"
+#include "social/LeaveNoteView.h"
+#include "social/SystemGiftView.h"
 
 namespace {
 
@@ -40,6 +42,12 @@ void installScreenSeams() {
         return true;
     };
     seams.prepareBattleLesson = [] { DragonNovice::shared(); };
+    seams.giftBoxPage = [](NavigatorViewGroup* group) -> NavigatorView* {
+        return SystemGiftView::create(group);
+    };
+    seams.messageBoardPage = [](NavigatorViewGroup* group) -> NavigatorView* {
+        return LeaveNoteView::create(group);
+    };
 }
 
 } // namespace

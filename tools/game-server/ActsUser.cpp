@@ -92,6 +92,7 @@ ActReply GameWorld::login(Player& p, const JSONNode& params) {
     helperPT.push_back("friendPTCount", JSONNode(0));
     helperPT.push_back("strangerPTCount", JSONNode(0));
 
+    deliverMail(p);
     JSONNode data = JSONNode::object();
     data.push_back("userData", userData(p));
     data.push_back("config", loginConfig());

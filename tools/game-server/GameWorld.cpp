@@ -41,6 +41,12 @@ const std::map<std::string, GameWorld::ActRule>& GameWorld::rules() {
         {"friend/add", {&GameWorld::friendAdd, -3}},
         {"friend/delete", {&GameWorld::friendDelete, -3}},
         {"buy/item", {&GameWorld::buyItem, -4}},
+        {"gift/getMyGifts", {&GameWorld::getMyGifts, 1}},
+        {"gift/awardMyGifts", {&GameWorld::awardMyGifts, -1}},
+        {"notes/getMyNotes", {&GameWorld::getMyNotes, 1}},
+        {"notes/getFrdNotes", {&GameWorld::getFrdNotes, 1}},
+        {"notes/addNotes", {&GameWorld::addNotes, -1}},
+        {"notes/delMyNotes", {&GameWorld::delMyNotes, 1}},
     };
     return table;
 }
@@ -381,7 +387,8 @@ JSONNode GameWorld::notice(const Player& p) {
         JSONNode(count("SELECT COUNT(*) FROM friend_requests WHERE player_id = ? AND outgoing = 0")));
     data.push_back("userGiftCount",
                    JSONNode(count("SELECT COUNT(*) FROM gifts WHERE player_id = ? AND taken = 0")));
-    data.push_back("userNoteCount", JSONNode(count("SELECT COUNT(*) FROM notes WHERE player_id = ?")));
+    data.push_back("userNoteCount", JSONNode(count("SELECT COUNT(*) FROM notes WHERE player_id = ? AND "
+                                                   "board_uid = '' AND unread = 1")));
     return data;
 }
 

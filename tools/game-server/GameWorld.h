@@ -128,6 +128,21 @@ private:
     ActReply friendDelete(Player& p, const JSONNode& params);
     ActReply buyItem(Player& p, const JSONNode& params);
 
+    // The gift box and the message boards (ActsGifts.cpp, ActsNotes.cpp,
+    // SimulatedMail.cpp).
+    ActReply getMyGifts(Player& p, const JSONNode& params);
+    ActReply awardMyGifts(Player& p, const JSONNode& params);
+    ActReply getMyNotes(Player& p, const JSONNode& params);
+    ActReply getFrdNotes(Player& p, const JSONNode& params);
+    ActReply addNotes(Player& p, const JSONNode& params);
+    ActReply delMyNotes(Player& p, const JSONNode& params);
+    // What came since the player last looked: today's system gift, and from
+    // each friend perhaps a gift and a note (drawn from the world seed, the
+    // player, the friend and the day, so a world replays alike).
+    void deliverMail(const Player& p);
+    void gainExp(Player& p, long long exp);
+    JSONNode noteRecord(GameStatement& row);
+
     const GameContent& m_content;
     GameDatabase& m_db;
     uint64_t m_seed;
