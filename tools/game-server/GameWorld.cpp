@@ -40,6 +40,11 @@ const std::map<std::string, GameWorld::ActRule>& GameWorld::rules() {
         {"bags/cardSpecialCombine", {&GameWorld::cardSpecialCombine, -1}},
         {"friend/add", {&GameWorld::friendAdd, -3}},
         {"friend/delete", {&GameWorld::friendDelete, -3}},
+        {"friend/all", {&GameWorld::friendAll, 1}},
+        {"friend/inviters", {&GameWorld::friendInviters, 1}},
+        {"friend/invitees", {&GameWorld::friendInvitees, 1}},
+        {"friend/random", {&GameWorld::friendRandom, 1}},
+        {"friend/search", {&GameWorld::friendSearch, 1}},
         {"buy/item", {&GameWorld::buyItem, -4}},
     };
     return table;
