@@ -4,6 +4,7 @@
 
 #include "battle/Dragon.h"
 #include "battle/tutorial/DragonNovice.h"
+#include "cards/CardOverview.h"
 #include "cards/CardScreenHooks.h"
 #include "cards/Carddetialinfo.h"
 #include "cards/Cardfull.h"
@@ -17,8 +18,24 @@
 #include "screens/BuyOtherScene.h"
 #include "screens/SettingsLayer.h"
 #include "screens/StoreScene.h"
+#include "social/SocialMainView.h"
 
 namespace {
+
+void installSocialSeams() {
+    ScreenSeams& seams = screenSeams();
+    seams.socialHubPage = [](NavigatorViewGroup* group) -> NavigatorView* {
+        return SocialMainView::create(group);
+    };
+    seams.showMessageCardOverview = [](NavigatorView* page, const JSONNode& card, const std::string& nickname,
+                                       CCCallFunc* onMessage) {
+        CardOverview* overview = CardOverview::createWithJSON(page, card, onMessage, nickname.c_str(), true);
+        if (!overview)
+            return false;
+        overview->show();
+        return true;
+    };
+}
 
 void installScreenSeams() {
     ScreenSeams& seams = screenSeams();
@@ -40,6 +57,7 @@ void installScreenSeams() {
         return true;
     };
     seams.prepareBattleLesson = [] { DragonNovice::shared(); };
+    installSocialSeams();
 }
 
 } // namespace
