@@ -187,6 +187,23 @@ TEST_F(FriendFlowsGLTest, ASearchForNothingShowsTheFailureAndPlaysItsSound) {
     EXPECT_NE(std::find(sounds().begin(), sounds().end(), "effect 14.mp3"), sounds().end());
 }
 
+TEST_F(FriendFlowsGLTest, TheLeaderCardOpensItsOverviewWithTheMessageButton) {
+    befriend("900002");
+    openHub();
+    NavigatorView* page = openFromHub(1);
+    FriendListItemView* row = rowOf(page, "900002");
+    ASSERT_NE(row, nullptr);
+    Cardsprite* card = findNodeOfType<Cardsprite>(row);
+    ASSERT_NE(card, nullptr);
+    tap(card);
+    advance(1.0);
+    CCNode* message = findLabel("留言");
+    ASSERT_NE(message, nullptr);
+    tap(message);
+    advance(1.0);
+    EXPECT_EQ(topPage(), page); // the message board is not part of this build
+}
+
 TEST_F(FriendFlowsGLTest, APageThatGoesBeforeItsReplyCancelsTheRequest) {
     openHub();
     CCPoolManager::sharedPoolManager()->push();

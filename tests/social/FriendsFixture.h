@@ -15,6 +15,7 @@
 
 #include "app/wiring/GameLayerHooksInstall.h"
 #include "common/Cardmanager.h"
+#include "common/header/Userinfo.h"
 #include "common/pages/Navigator.h"
 #include "common/pages/NavigatorView.h"
 #include "common/pages/NavigatorViewGroup.h"
@@ -30,6 +31,7 @@
 #include "net/com/DeviceInfo.h"
 #include "net/config/GameConfig.h"
 #include "net/records/SocialDataItem.h"
+#include "net/resources/LocalizedStrings.h"
 #include "net/session/TelCom.h"
 #include "common/cards/Cardsprite.h"
 #include "social/FriendListItemView.h"
@@ -156,6 +158,13 @@ protected:
         return group ? group->topView() : nullptr;
     }
     template <class Page> Page* topPageAs() { return dynamic_cast<Page*>(topPage()); }
+
+    // The header's tip shown again from its start, a fixed time ago: its
+    // marquee's place in a frame does not depend on how long a reply took.
+    void replayTip(const char* key) {
+        showHeaderTip(getLocalizedString(key).c_str(), 0);
+        advance(1.0);
+    }
 
     // ---- rows ----
     static std::vector<NavigatorItem*> rowsOf(NavigatorView* page) {
