@@ -66,3 +66,12 @@ void seamPrepareBattleLesson() {
     if (screenSeams().prepareBattleLesson)
         screenSeams().prepareBattleLesson();
 }
+
+bool seamShowMessageCardOverview(NavigatorView* page, const JSONNode& card, const std::string& nickname,
+                                 CCCallFunc* onMessage) {
+    if (!screenSeams().showMessageCardOverview) {
+        CCLOGERROR("screen seams: no card overview installed");
+        return false;
+    }
+    return screenSeams().showMessageCardOverview(page, card, nickname, onMessage);
+}

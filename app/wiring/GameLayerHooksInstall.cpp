@@ -4,6 +4,7 @@
 
 #include "battle/Dragon.h"
 #include "battle/tutorial/DragonNovice.h"
+#include "cards/CardOverview.h"
 #include "cards/CardScreenHooks.h"
 #include "cards/Carddetialinfo.h"
 #include "cards/Cardfull.h"
@@ -19,8 +20,24 @@
 #include "screens/StoreScene.h"
 #include "social/LeaveNoteView.h"
 #include "social/SystemGiftView.h"
+#include "social/SocialMainView.h"
 
 namespace {
+
+void installSocialSeams() {
+    ScreenSeams& seams = screenSeams();
+    seams.socialHubPage = [](NavigatorViewGroup* group) -> NavigatorView* {
+        return SocialMainView::create(group);
+    };
+    seams.showMessageCardOverview = [](NavigatorView* page, const JSONNode& card, const std::string& nickname,
+                                       CCCallFunc* onMessage) {
+        CardOverview* overview = CardOverview::createWithJSON(page, card, onMessage, nickname.c_str(), true);
+        if (!overview)
+            return false;
+        overview->show();
+        return true;
+    };
+}
 
 void installScreenSeams() {
     ScreenSeams& seams = screenSeams();
@@ -48,6 +65,7 @@ void installScreenSeams() {
     seams.messageBoardPage = [](NavigatorViewGroup* group) -> NavigatorView* {
         return LeaveNoteView::create(group);
     };
+    installSocialSeams();
 }
 
 } // namespace

@@ -59,6 +59,7 @@ ActReply GameWorld::login(Player& p, const JSONNode& params) {
             p.pt += amount;
     }
     p.lastLogin = now();
+    friendsBetweenLogins(p, newDay);
 
     const long long days = static_cast<long long>(login.loginGiftDays.size());
     const long long count = (p.loginDays - 1) % days + 1;

@@ -39,6 +39,11 @@ public:
     static bool knowsAct(const std::string& act);
     long long now() const;
 
+    // Whether the simulated player `uid` takes the friend request of the
+    // player with database id playerId, under the world seed: the rule every
+    // answer between logins follows (about three requests in four).
+    static bool simAcceptsRequest(uint64_t seed, long long playerId, const std::string& uid);
+
     const GameContent& content() const { return m_content; }
 
     // The player's tutorial step ("userInfo_missionIdx") from which the tutorial is over.
@@ -100,6 +105,17 @@ private:
     int cardCount(const Player& p);
     bool isFriend(const Player& p, const std::string& uid);
     int friendCount(const Player& p);
+    // A friendship or a request either way between the player and uid.
+    bool hasTie(const Player& p, const std::string& uid);
+    // A simulated player as the friend pages show it; an empty object for an
+    // unknown uid.
+    JSONNode friendRecord(const std::string& uid);
+    // The records of the request list (incoming or outgoing), oldest first.
+    JSONNode requestList(const Player& p, bool outgoing);
+    // What happened while the player was away: simulated players answer the
+    // requests sent to them and, on the first login of a later day, some send
+    // requests of their own.
+    void friendsBetweenLogins(Player& p, bool newDay);
 
     // Missions.
     int taskDone(const Player& p, int codenum);
@@ -126,6 +142,11 @@ private:
     ActReply cardSpecialCombine(Player& p, const JSONNode& params);
     ActReply friendAdd(Player& p, const JSONNode& params);
     ActReply friendDelete(Player& p, const JSONNode& params);
+    ActReply friendAll(Player& p, const JSONNode& params);
+    ActReply friendInviters(Player& p, const JSONNode& params);
+    ActReply friendInvitees(Player& p, const JSONNode& params);
+    ActReply friendRandom(Player& p, const JSONNode& params);
+    ActReply friendSearch(Player& p, const JSONNode& params);
     ActReply buyItem(Player& p, const JSONNode& params);
 
     // The gift box and the message boards (ActsGifts.cpp, ActsNotes.cpp,
