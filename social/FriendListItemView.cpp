@@ -26,6 +26,7 @@
 #include "net/resources/ResourceUpdate.h"
 #include "net/session/RetCodeText.h"
 #include "net/session/TelCom.h"
+#include "social/LeaveNoteView.h"
 #include "social/NoDataItem.h"
 
 namespace {
