@@ -66,3 +66,11 @@ void seamPrepareBattleLesson() {
     if (screenSeams().prepareBattleLesson)
         screenSeams().prepareBattleLesson();
 }
+
+int seamSummonPrice(int drawType) {
+    if (!screenSeams().summonPrice) {
+        CCLOGERROR("screen seams: no summon configuration installed");
+        return 0;
+    }
+    return screenSeams().summonPrice(drawType);
+}

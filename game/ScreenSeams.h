@@ -40,6 +40,9 @@ struct ScreenSeams {
     // battle/: the battle's side of the tutorial made sure of (it observes
     // the steps while the tutorial runs).
     std::function<void()> prepareBattleLesson;
+    // cards/: the price of one summon of a draw type (the summon
+    // configuration); 0 when it names none.
+    std::function<int(int drawType)> summonPrice;
 };
 
 // The installed seams (empty until the application fills them).
@@ -54,3 +57,4 @@ NavigatorView* seamMessageBoardPage(NavigatorViewGroup* group);
 NavigatorView* seamSocialHubPage(NavigatorViewGroup* group);
 bool seamShowWonCardDetail(int cardId, NavigatorView* page, CarddetialinfoDelegate* delegate);
 void seamPrepareBattleLesson();
+int seamSummonPrice(int drawType);

@@ -7,6 +7,7 @@
 #include "cards/CardScreenHooks.h"
 #include "cards/Carddetialinfo.h"
 #include "cards/Cardfull.h"
+#include "cards/LotteryManager.h"
 #include "common/GameLayerHooks.h"
 #include "game/ScreenSeams.h"
 #include "game/battle/SavedBattle.h"
@@ -15,6 +16,7 @@
 #include "missions/pages/Taskgroup.h"
 #include "missions/result/TaskCompletedView.h"
 #include "screens/BuyOtherScene.h"
+#include "screens/HomeLayer.h"
 #include "screens/SettingsLayer.h"
 #include "screens/StoreScene.h"
 
@@ -40,6 +42,9 @@ void installScreenSeams() {
         return true;
     };
     seams.prepareBattleLesson = [] { DragonNovice::shared(); };
+    seams.summonPrice = [](int drawType) {
+        return LotteryManager::sharedManager()->getPriceForType(drawType);
+    };
 }
 
 } // namespace
@@ -64,6 +69,7 @@ void installGameLayerHooks() {
     TaskCompletedView::registerResultViewHook();
     Taskgroup::registerRootPage();
     StoreScene::registerRootPage();
+    HomeLayer::registerRootPage();
     installCardScreenHooks();
     installScreenSeams();
 }

@@ -263,8 +263,12 @@ CardAttributes* teamCard(int slot) {
 CCNode* Cardmanager::createTeamCardPicture(int slot) {
     if (slot > 4)
         return nullptr;
-    if (slot <= 0)
-        return createCardSprite(teamCard(0));
+    if (slot <= 0) {
+        // An empty leader slot shows the empty card, like any other slot.
+        if (Cardsprite* leader = createCardSprite(teamCard(0)))
+            return leader;
+        return createCardPicture(nullptr, false);
+    }
     return createCardPicture(teamCard(slot), false);
 }
 

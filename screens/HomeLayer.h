@@ -1,0 +1,74 @@
+#pragma once
+// HomeLayer: the home tab's root page. It holds one HomeItem (the team totals,
+// the leader and team pictures, the notice bar and the menu buttons) and
+// answers its buttons: the missions, summon and cards tabs, the social hub and
+// the gift box (through the screen seams), and the system notices.
+//
+// Its build decides what it shows:
+//  - a new player's first start (the tutorial's step (0,0)): nothing, and the
+//    tutorial advances 1.6 s later;
+//  - a helper record from the login (outside the tutorial): the record alone
+//    (HelperRecordItem), every tab locked until its OK gives the home item
+//    back; the system notices may then open by themselves at the next onEnter;
+//  - otherwise the home item.
+// The team pictures are rebuilt whenever the player's data change
+// (kUserDataChangedNotification); totals and the gift message follow at the
+// next slide-in, the social badge at every one.
+//
+// The system notices are another screen's: it installs the layer's maker with
+// setSystemNoticeMaker; without one the button opens nothing (logged).
+//
+// Ownership: an ordinary page of the home tab's stack; it retains its home
+// item also while the record stands in its place. Main thread only.
+#include <functional>
+
+#include "common/pages/NavigatorView.h"
+#include "screens/HomeItemDelegate.h"
+
+class CCNode;
+class HomeItem;
+
+class HomeLayer : public NavigatorView, public HomeItemDelegate {
+public:
+    static constexpr float kTutorialStartDelay = 1.6f;
+    static constexpr int kSystemNoticeZOrder = 9999;
+
+    ~HomeLayer() override;
+
+    // A new autoreleased page on the group; null when init fails.
+    static HomeLayer* create(NavigatorViewGroup* group);
+    static NavigatorView* createRootPage(NavigatorViewGroup* group);
+    // Installs the page as the home tab's root.
+    static void registerRootPage();
+    // The home sheet's frames and the team's pictures into their caches.
+    static void preloadResources();
+
+    // The system notice layer's maker (null: none), and whether the notices
+    // may open by themselves (false once a saved battle was resumed or the
+    // summon tutorial handed over to the missions).
+    using SystemNoticeMaker = std::function<CCNode*()>;
+    static void setSystemNoticeMaker(SystemNoticeMaker maker);
+    static void setAutoNoticeAllowed(bool allowed);
+    static bool isAutoNoticeAllowed();
+
+    void buildContent() override;
+    void onEnter() override;
+    void viewDidAppear() override;
+    void onHomeItemClicked(int tag) override;
+
+    // Opens the system notices over the menu scene; unless forced, only when
+    // the login configuration lets them open by themselves.
+    void showSystemNotice(bool forced);
+    void onUserDataChanged(CCObject* object);
+
+    HomeItem* getHomeItem() const { return m_homeItem; }
+    void setHomeItem(HomeItem* item);
+    bool isNoticePending() const { return m_isNoticePending; }
+
+private:
+    HomeLayer();
+
+    bool m_isFirstAppearance = true;
+    bool m_isNoticePending = false;
+    HomeItem* m_homeItem = nullptr;
+};
