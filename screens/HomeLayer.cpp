@@ -6,6 +6,7 @@
 #include "common/header/Userinfo.h"
 #include "common/pages/Navigator.h"
 #include "common/pages/NavigatorViewGroup.h"
+#include "common/scene/AutoNotice.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCNotificationCenter.h"
@@ -22,7 +23,6 @@ namespace {
 
 struct NoticeState {
     HomeLayer::SystemNoticeMaker maker;
-    bool autoAllowed = true;
 };
 
 NoticeState& noticeState() {
@@ -79,14 +79,6 @@ void HomeLayer::preloadResources() {
 
 void HomeLayer::setSystemNoticeMaker(SystemNoticeMaker maker) {
     noticeState().maker = std::move(maker);
-}
-
-void HomeLayer::setAutoNoticeAllowed(bool allowed) {
-    noticeState().autoAllowed = allowed;
-}
-
-bool HomeLayer::isAutoNoticeAllowed() {
-    return noticeState().autoAllowed;
 }
 
 void HomeLayer::setHomeItem(HomeItem* item) {

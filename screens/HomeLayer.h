@@ -43,13 +43,10 @@ public:
     // The home sheet's frames and the team's pictures into their caches.
     static void preloadResources();
 
-    // The system notice layer's maker (null: none), and whether the notices
-    // may open by themselves (false once a saved battle was resumed or the
-    // summon tutorial handed over to the missions).
+    // The system notice layer's maker (null: none). Whether the notices may
+    // open by themselves: common/scene/AutoNotice.h.
     using SystemNoticeMaker = std::function<CCNode*()>;
     static void setSystemNoticeMaker(SystemNoticeMaker maker);
-    static void setAutoNoticeAllowed(bool allowed);
-    static bool isAutoNoticeAllowed();
 
     void buildContent() override;
     void onEnter() override;

@@ -10,9 +10,11 @@
 #include "common/cards/Cardsprite.h"
 #include "engine/director/CCDirector.h"
 #include "engine/misc/CCProgressTimer.h"
+#include "engine/textures/CCTextureCache.h"
 #include "engine/support/CCNotificationCenter.h"
 #include "game/tutorial/Novice.h"
 #include "net/resources/LocalizedStrings.h"
+#include "net/resources/ResourceUpdate.h"
 #include "tests/cards/CardsFixture.h"
 
 namespace {
@@ -259,6 +261,9 @@ TEST_F(CarddetialinfoGLTest, ARecordMissingMembersShowsZerosAndEmptyTexts) {
     EXPECT_TRUE(shows(getLocalizedString("无")));
     ASSERT_NE(expBar(detail), nullptr);
     EXPECT_FLOAT_EQ(expBar(detail)->getPercentage(), 100);
+    EXPECT_EQ(detail->getCardSprite()->getTexture(),
+              CCTextureCache::sharedTextureCache()->addImage(getResourcePath("unknown.pvr").c_str()))
+        << "the marked placeholder, not another card's picture";
 }
 
 TEST_F(CarddetialinfoGLTest, ALongPressOnACardOfAHighIndexOpensIt) {

@@ -9,6 +9,7 @@
 #include "cards/Carddetialinfo.h"
 #include "common/UserDataNotifications.h"
 #include "common/cards/Cardsprite.h"
+#include "common/scene/AutoNotice.h"
 #include "common/widgets/QMSprite.h"
 #include "common/widgets/ZTMarquee.h"
 #include "engine/labels/CCLabelTTF.h"
@@ -252,6 +253,33 @@ TEST_F(HomeLayerGLTest, TheTutorialKeepsTheHelperRecordForLater) {
     ASSERT_EQ(page->getItems()->count(), 1u);
     EXPECT_EQ(page->getItems()->getObjectAtIndex(0), page->getHomeItem());
     EXPECT_EQ(TelCom::shared()->getHelperPT().find("friendPTCount").asInt(), 1);
+}
+
+TEST_F(HomeLayerGLTest, TheNoticesOpenByThemselvesOnlyAfterTheRecordWhenAllowed) {
+    const struct {
+        bool serverLets, allowed;
+        int opened;
+    } cases[] = {{true, true, 1}, {false, true, 0}, {true, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.serverLets) + std::to_string(c.allowed));
+        TearDown();
+        SetUp();
+        int opened = 0;
+        HomeLayer::setSystemNoticeMaker([&opened] {
+            ++opened;
+            return CCNode::node();
+        });
+        setAutoNoticeAllowed(c.allowed);
+        makePlayer();
+        takeLogin();
+        TelCom::shared()->setNoShowNotice(c.serverLets);
+        TelCom::shared()->setHelperPT(*JSONNode::parse(R"({"strangerPTCount":1,"strangerPT":5})"));
+        auto* page = dynamic_cast<HomeLayer*>(showMenus(kNavigatorTabHome));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(opened, c.opened);
+        page->onHomeItemClicked(HomeItem::kTagSystemNotice);
+        EXPECT_EQ(opened, c.opened + 1) << "the button always opens them";
+    }
 }
 
 } // namespace
