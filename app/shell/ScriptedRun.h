@@ -12,9 +12,9 @@
 // seconds from launch on the script's clock: the game's clock, standing still
 // while a wait line waits. "wait shown" waits until a screen of class NAME
 // (a page, layer or pop-up such as Tasklist or HomeLayer) is in the running
-// scene with everything above it visible; "wait idle" until touches have been
-// taken for a fifth of a second (no waiting indicator, transition or
-// animation holds them). A wait gives up after BOUND seconds of game time
+// scene with everything above it visible and takes taps; "wait idle" until
+// touches have been taken for a fifth of a second (no waiting indicator,
+// transition or animation holds them). A wait gives up after BOUND seconds of game time
 // (default 60). "no-errors" checks that nothing was logged at error level
 // since the launch or the last such line. A wait that gives up or an error
 // found fails the run: the line is logged with its number, the frame on screen
