@@ -75,3 +75,11 @@ bool seamShowMessageCardOverview(NavigatorView* page, const JSONNode& card, cons
     }
     return screenSeams().showMessageCardOverview(page, card, nickname, onMessage);
 }
+
+int seamSummonPrice(int drawType) {
+    if (!screenSeams().summonPrice) {
+        CCLOGERROR("screen seams: no summon configuration installed");
+        return 0;
+    }
+    return screenSeams().summonPrice(drawType);
+}

@@ -49,6 +49,9 @@ struct ScreenSeams {
     // battle/: the battle's side of the tutorial made sure of (it observes
     // the steps while the tutorial runs).
     std::function<void()> prepareBattleLesson;
+    // cards/: the price of one summon of a draw type (the summon
+    // configuration); 0 when it names none.
+    std::function<int(int drawType)> summonPrice;
 };
 
 // The installed seams (empty until the application fills them).
@@ -65,3 +68,4 @@ bool seamShowWonCardDetail(int cardId, NavigatorView* page, CarddetialinfoDelega
 void seamPrepareBattleLesson();
 bool seamShowMessageCardOverview(NavigatorView* page, const JSONNode& card, const std::string& nickname,
                                  CCCallFunc* onMessage);
+int seamSummonPrice(int drawType);

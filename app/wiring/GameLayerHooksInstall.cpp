@@ -8,6 +8,7 @@
 #include "cards/CardScreenHooks.h"
 #include "cards/Carddetialinfo.h"
 #include "cards/Cardfull.h"
+#include "cards/LotteryManager.h"
 #include "common/GameLayerHooks.h"
 #include "game/ScreenSeams.h"
 #include "game/battle/SavedBattle.h"
@@ -16,6 +17,7 @@
 #include "missions/pages/Taskgroup.h"
 #include "missions/result/TaskCompletedView.h"
 #include "screens/BuyOtherScene.h"
+#include "screens/HomeLayer.h"
 #include "screens/SettingsLayer.h"
 #include "screens/StoreScene.h"
 #include "social/LeaveNoteView.h"
@@ -66,6 +68,9 @@ void installScreenSeams() {
         return LeaveNoteView::create(group);
     };
     installSocialSeams();
+    seams.summonPrice = [](int drawType) {
+        return LotteryManager::sharedManager()->getPriceForType(drawType);
+    };
 }
 
 } // namespace
@@ -90,6 +95,7 @@ void installGameLayerHooks() {
     TaskCompletedView::registerResultViewHook();
     Taskgroup::registerRootPage();
     StoreScene::registerRootPage();
+    HomeLayer::registerRootPage();
     installCardScreenHooks();
     installScreenSeams();
 }

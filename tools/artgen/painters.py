@@ -1002,7 +1002,11 @@ def paint_digits(cr, w, h, img, rng):
 
 
 # Plates shown as they are, with no text of the screen over them.
-PLATE_CAPTIONS = {"text_taptostart.png": "点击开始"}
+PLATE_CAPTIONS = {"text_taptostart.png": "点击开始",
+                  # The home page's buttons.
+                  "mainpage_text_mission.png": "任务", "mainpage_text_summon.png": "召唤",
+                  "mainpage_text_teammanagement.png": "队伍", "mainpage_text_social.png": "社交",
+                  "mainpage_text_systemnote.png": "公告"}
 
 
 def paint_plate(cr, w, h, img, rng):

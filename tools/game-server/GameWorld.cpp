@@ -380,23 +380,6 @@ JSONNode GameWorld::userData(const Player& p) {
     return data;
 }
 
-JSONNode GameWorld::notice(const Player& p) {
-    auto count = [&](const char* sql) {
-        GameStatement query(m_db, sql);
-        query.bind(1, p.id);
-        return query.step() ? query.integer(0) : 0;
-    };
-    JSONNode data = JSONNode::object();
-    data.push_back(
-        "userFriendInviterCount",
-        JSONNode(count("SELECT COUNT(*) FROM friend_requests WHERE player_id = ? AND outgoing = 0")));
-    data.push_back("userGiftCount",
-                   JSONNode(count("SELECT COUNT(*) FROM gifts WHERE player_id = ? AND taken = 0")));
-    data.push_back("userNoteCount", JSONNode(count("SELECT COUNT(*) FROM notes WHERE player_id = ? AND "
-                                                   "board_uid = '' AND unread = 1")));
-    return data;
-}
-
 JSONNode GameWorld::helperRecord(const Player& p, const std::string& uid) {
     const SimPlayer* sim = m_content.player(uid);
     JSONNode record = JSONNode::object();

@@ -94,7 +94,11 @@ private:
     JSONNode cardList(const Player& p);
     std::vector<OwnedCard> cards(const Player& p);
     JSONNode gotCards(const Player& p);
+    // The notice counters (NoticeCounters.cpp).
     JSONNode notice(const Player& p);
+    // The helps other players took from this one since the last login, their
+    // points added (HelperVisits.cpp): the login's "helperPT".
+    JSONNode helperVisits(Player& p);
     JSONNode gachaConfig(const Player& p);
     JSONNode shareGiftConfig(const Player& p);
     JSONNode loginConfig();
