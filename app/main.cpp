@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/shell/AppController.h"
-#include "app/shell/ReplyWait.h"
+#include "net/http/ReplyWait.h"
 #include "engine/platform/CCClock.h"
 #include "engine/platform/CCFileRoots.h"
 #include "engine/platform/headless/CCHeadlessRunLoop.h"

@@ -3,17 +3,22 @@
 // bench/scenes/SceneBench.h). Per frame, "Time" is wall time and main_cpu_ms
 // the main thread's own CPU time (the rasteriser's threads are not in it);
 // build_ms is what the row took to bring its screen up, texture loads and the
-// server's replies included.
+// server's replies included. peak_mb is the process's peak resident size while
+// the row ran (the kernel's high-water mark is reset before each row, so the
+// rows before it do not count; the GL driver's libraries do), rss_mb what stays
+// resident after its frames.
 //
 //   build/release/bench/bench_scenes [--benchmark_filter=missions/]
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>
 #include <time.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -60,6 +65,21 @@ double threadCpuSeconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A field of /proc/self/status in MB ("VmHWM", "VmRSS"); 0 when unknown.
+double statusMegabytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    const std::string prefix = std::string(field) + ":";
+    for (std::string line; std::getline(status, line);)
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return std::strtod(line.c_str() + prefix.size(), nullptr) / 1024.0;
+    return 0;
+}
+
+// Starts the peak resident size again from the present one.
+void resetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 class Stage : public SceneBenchStage {
@@ -151,6 +171,7 @@ public:
         setPlatformAccountSource(nullptr);
         CCPoolManager::sharedPoolManager()->pop();
         m_view = nullptr;
+        malloc_trim(0); // the next row's peak starts from what is still held
     }
 
     // ---- SceneBenchStage ----
@@ -227,6 +248,7 @@ Stage& stage() {
 void runRow(benchmark::State& state, SceneBenchBuild build) {
     Stage& s = stage();
     std::string error;
+    resetPeakMemory();
     if (!s.enter(&error)) {
         state.SkipWithError(error.c_str());
         s.leave();
@@ -244,6 +266,8 @@ void runRow(benchmark::State& state, SceneBenchBuild build) {
         cpu += threadCpuSeconds() - before;
     }
     state.counters["build_ms"] = buildSeconds * 1e3;
+    state.counters["peak_mb"] = statusMegabytes("VmHWM");
+    state.counters["rss_mb"] = statusMegabytes("VmRSS");
     state.counters["main_cpu_ms"] = benchmark::Counter(cpu * 1e3 / static_cast<double>(state.iterations()));
     s.leave();
 }

@@ -5,6 +5,7 @@
 #include "cards/LotteryView.h"
 #include "common/cards/Cardsprite.h"
 #include "common/pages/Navigator.h"
+#include "common/pages/NavigatorItem.h"
 #include "common/pages/NavigatorViewGroup.h"
 #include "engine/actions/CCActionInstant.h"
 #include "engine/support/CCLog.h"
@@ -13,6 +14,9 @@ namespace {
 
 NavigatorView* asPage(CCObject* page) {
     auto* view = dynamic_cast<NavigatorView*>(page);
+    // A picture on a page's item (the home page's team) opens on that page.
+    if (auto* item = dynamic_cast<NavigatorItem*>(page); item && !view)
+        view = item->getOwnerView();
     if (!view)
         CCLOGERROR("card screens: a card picture without its page opens nothing");
     return view;
@@ -26,9 +30,10 @@ void installCardScreenHooks() {
         NavigatorView* view = asPage(page);
         if (!view)
             return;
-        Carddetialinfo* detail =
-            cardIndex ? Carddetialinfo::createWithCard(findCardByIndex(cardIndex), view, 0, true)
-                      : Carddetialinfo::createWithCard(card, view, 0, false);
+        // A card known only by its values (a helper's, a reward's record) has
+        // no experience of the player's to show.
+        Carddetialinfo* detail = cardIndex ? Carddetialinfo::createWithCardIndex(cardIndex, view, false, true)
+                                           : Carddetialinfo::createWithCard(card, view, 0, false);
         if (detail)
             detail->show();
     });

@@ -13,6 +13,8 @@
 #include "common/GameRandom.h"
 #include "common/SoundManager.h"
 #include "common/cards/CardPictures.h"
+#include "common/header/ShareRewardClaim.h"
+#include "common/widgets/CCMenuItemBT.h"
 #include "common/widgets/CCSprite_Wave.h"
 #include "common/widgets/ScreenUtilities.h"
 #include "common/widgets/SpriteFrameLookup.h"
@@ -540,6 +542,52 @@ void LotteryAnimationBase::addNextArrow(CCNode* panel, SEL_MenuHandler handler) 
                                  CCMoveBy::actionWithDuration(0.5f, points(0, -10))})));
 }
 
+void LotteryAnimationBase::addShareButton(CCNode* panel) {
+    // The tutorial's summon goes on without detours.
+    if (Novice::sharedNovice()->isActive())
+        return;
+    CCMenuItemBT* item = CCMenuItemBT::createWithFile(
+        getResourcePath("btn_150X70_blue.png").c_str(), getLocalizedString("分享").c_str(), this,
+        menu_selector(LotteryAnimationBase::onShare), 30 / contentScale(), -1, 1);
+    if (!item)
+        return;
+    item->setAnchorPoint(CCPoint(1, 0));
+    item->setPositionInPixels(CCPoint(530, 14));
+    CCMenu* menu = CCMenu::menuWithItem(item);
+    menu->setPosition(CCPoint(0, 0));
+    panel->addChild(menu, 1000, kTagShareMenu);
+}
+
+std::string LotteryAnimationBase::shareText() {
+    std::string won;
+    if (m_summaryShown) {
+        won = formatString(localizedFormat("%d个幻兽").c_str(), getCardCount());
+    } else if (CCString* name = cardAttribute(currentCard(), "cardName")) {
+        won = name->getCString();
+    }
+    std::string text = getLocalizedString("我在【%s】召唤到了%s，快来和我一起冒险吧！");
+    size_t from = 0;
+    for (const std::string& value : {getBundleDisplayName(), won}) {
+        const size_t at = text.find("%s", from);
+        if (at == std::string::npos)
+            break;
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return text;
+}
+
+void LotteryAnimationBase::onShare(CCObject*) {
+    if (m_leaving)
+        return;
+    SoundManager::instance()->playEffect4();
+    if (!m_shareClaim)
+        m_shareClaim = std::make_unique<ShareRewardClaim>(
+            kShareOccasion, true,
+            getLocalizedString("每天和好友分享一次召唤的幻兽，\n将有机会获得丰富奖励哦！"));
+    m_shareClaim->share(shareText());
+}
+
 void LotteryAnimationBase::showCardText() {
     if (!m_textPanel) {
         m_textPanel = fileSprite("composite_textbg.png");
@@ -571,6 +619,8 @@ void LotteryAnimationBase::showCardText() {
             m_textPanel->addChild(label);
         }
         addNextArrow(m_textPanel, menu_selector(LotteryAnimationBase::showNext));
+        if (!m_manyCards && m_index + 1 >= getCardCount())
+            addShareButton(m_textPanel);
     }
     if (Novice::sharedNovice()->isMainStep(7))
         Novice::sharedNovice()->nextSingleStep();
@@ -679,6 +729,7 @@ void LotteryAnimationBase::showSummary(float dt) {
             m_textPanel->addChild(label);
         }
         addNextArrow(m_textPanel, menu_selector(LotteryAnimationBase::returnToMenus));
+        addShareButton(m_textPanel);
     }
     runAction(seq({delay(0.5f),
                    CCCallFunc::actionWithTarget(this, callfunc_selector(LotteryAnimationBase::enableTap))}));

@@ -17,11 +17,19 @@
 // only its step 7.5 lets taps through. Leaving the layer always gives its hold
 // back and puts the scheduler's speed back.
 //
+// The last card (one-card draws) and the summary carry a share button: a
+// post that goes out claims share occasion 1 while the server has a reward
+// waiting for it (the reward is named in the box that follows).
+//
 // Positions are design units (640 x 960); the layer is scaled to the screen.
 // Ownership: the layer shares the cards (the reply's "gotCard") and retains
 // its summary thumbnails. Main thread only; random looks come from the game's
 // random source.
+#include <memory>
+#include <string>
+
 #include "common/CardAttributes.h"
+#include "common/header/ShareRewardClaim.h"
 #include "engine/layers/CCLayer.h"
 #include "engine/layers/CCLayerColor.h"
 #include "engine/nodes/CCScene.h"
@@ -49,6 +57,8 @@ public:
     static constexpr int kSummaryPlaceCount = 11;
     static constexpr float kBuildUpSeconds = 4.0f;
     static constexpr float kSkipTimeScale = 10.0f;
+    static constexpr int kShareOccasion = 1;
+    static constexpr int kTagShareMenu = 1001;
 
     ~LotteryAnimationBase() override;
 
@@ -71,6 +81,9 @@ public:
     void bounceRandomCard(float dt);
     void enableTap();
     void returnToMenus(CCObject* sender);
+    // The share button: posts shareText and claims the summon share's reward.
+    void onShare(CCObject* sender);
+    std::string shareText();
 
     int getIndex() const { return m_index; }
     int getKind() const { return m_kind; }
@@ -96,6 +109,7 @@ private:
     void addMagicBursts();
     void addRingBurst(float delay);
     void addNextArrow(CCNode* panel, SEL_MenuHandler handler);
+    void addShareButton(CCNode* panel);
     void removeTextPanel();
     void removeCardFrame();
     CardAttributes* currentCard();
@@ -119,4 +133,5 @@ private:
     CCNode* m_skipMenu = nullptr;
     CardAttributes* m_currentCard = nullptr; // retained
     CCTouchHold m_touchHold;                 // taken while a card is revealed
+    std::unique_ptr<ShareRewardClaim> m_shareClaim;
 };

@@ -11,6 +11,7 @@
 #include "common/Cardmanager.h"
 #include "common/SoundManager.h"
 #include "common/pages/Navigator.h"
+#include "common/scene/AutoNotice.h"
 #include "common/pages/NavigatorMenu.h"
 #include "common/pages/NavigatorViewGroup.h"
 #include "common/popups/CPAlert.h"
@@ -402,5 +403,6 @@ void LotteryView::onTutorialAlert5Ok() {
     if (!Navigator::exists())
         return;
     Navigator::shared()->setDisabledTabs(0);
+    setAutoNoticeAllowed(false);
     Navigator::shared()->switchTo(kNavigatorTabTasks);
 }

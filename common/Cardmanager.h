@@ -122,8 +122,8 @@ public:
     static CCNode* createLevelMark(int level);
     static CCNode* createLevelMaxMark();
     static CCNode* createViewNumberMark(int number);
-    // Slot 0: the leader's large picture (null when empty); slots 1 to 4: the
-    // thumbnail without level, or the empty slot; other slots: null.
+    // Slot 0: the leader's large picture; slots 1 to 4: the thumbnail without
+    // level; an empty slot gives the empty-card thumbnail; slots above 4: null.
     static CCNode* createTeamCardPicture(int slot);
     // Loads the thumbnail pictures of the team into the texture cache.
     static void preloadTeamImages();

@@ -66,3 +66,20 @@ void seamPrepareBattleLesson() {
     if (screenSeams().prepareBattleLesson)
         screenSeams().prepareBattleLesson();
 }
+
+bool seamShowMessageCardOverview(NavigatorView* page, const JSONNode& card, const std::string& nickname,
+                                 CCCallFunc* onMessage) {
+    if (!screenSeams().showMessageCardOverview) {
+        CCLOGERROR("screen seams: no card overview installed");
+        return false;
+    }
+    return screenSeams().showMessageCardOverview(page, card, nickname, onMessage);
+}
+
+int seamSummonPrice(int drawType) {
+    if (!screenSeams().summonPrice) {
+        CCLOGERROR("screen seams: no summon configuration installed");
+        return 0;
+    }
+    return screenSeams().summonPrice(drawType);
+}

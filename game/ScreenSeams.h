@@ -10,8 +10,11 @@
 // The world reset empties them (tests fill them again through the wiring).
 // Main thread only.
 #include <functional>
+#include <string>
 
+class CCCallFunc;
 class CarddetialinfoDelegate;
+class JSONNode;
 class NavigatorView;
 class NavigatorViewGroup;
 
@@ -37,9 +40,18 @@ struct ScreenSeams {
     std::function<NavigatorView*(NavigatorViewGroup* group)> giftBoxPage;
     std::function<NavigatorView*(NavigatorViewGroup* group)> messageBoardPage;
     std::function<NavigatorView*(NavigatorViewGroup* group)> socialHubPage;
+    // cards/: the overview of another player's leader card (a card record)
+    // over the page, titled with the player's nickname, its action button
+    // "留言" running onMessage; shown. False when it could not be made.
+    std::function<bool(NavigatorView* page, const JSONNode& card, const std::string& nickname,
+                       CCCallFunc* onMessage)>
+        showMessageCardOverview;
     // battle/: the battle's side of the tutorial made sure of (it observes
     // the steps while the tutorial runs).
     std::function<void()> prepareBattleLesson;
+    // cards/: the price of one summon of a draw type (the summon
+    // configuration); 0 when it names none.
+    std::function<int(int drawType)> summonPrice;
 };
 
 // The installed seams (empty until the application fills them).
@@ -54,3 +66,6 @@ NavigatorView* seamMessageBoardPage(NavigatorViewGroup* group);
 NavigatorView* seamSocialHubPage(NavigatorViewGroup* group);
 bool seamShowWonCardDetail(int cardId, NavigatorView* page, CarddetialinfoDelegate* delegate);
 void seamPrepareBattleLesson();
+bool seamShowMessageCardOverview(NavigatorView* page, const JSONNode& card, const std::string& nickname,
+                                 CCCallFunc* onMessage);
+int seamSummonPrice(int drawType);

@@ -7,8 +7,8 @@
 
 #include "app/platform/DesktopClipboard.h"
 #include "app/platform/GuideArrow.h"
+#include "app/shell/WebTextView.h"
 #include "services/PlatformServices.h"
-#include "common/widgets/ScissorClip.h"
 #include "engine/actions/CCActionComposite.h"
 #include "engine/actions/CCActionEase.h"
 #include "engine/actions/CCActionMove.h"
@@ -140,69 +140,6 @@ private:
     }
     CCSprite* m_pSend = nullptr;   // a child
     CCSprite* m_pCancel = nullptr; // a child
-};
-
-// The web view: text in a clipped rectangle, dragged up and down with a finger.
-class WebTextLayer : public CCLayer {
-public:
-    static WebTextLayer* create(const CCRect& rect) {
-        auto* layer = new WebTextLayer();
-        layer->init();
-        layer->autorelease();
-        layer->setPosition(rect.origin);
-        layer->setContentSize(rect.size);
-        return layer;
-    }
-    void setText(const std::string& text) {
-        if (m_pLabel)
-            m_pLabel->removeFromParentAndCleanup(true);
-        const CCSize size = getContentSize();
-        const float font = 24.f / CC_CONTENT_SCALE_FACTOR();
-        CCSize textSize = getTextSize(text, CCSize(size.width, 0), "Helvetica", static_cast<int>(font));
-        textSize.width = size.width;
-        textSize.height = std::max(textSize.height, 1.f);
-        m_pLabel = CCLabelTTF::labelWithString(text.c_str(), textSize, 0, "Helvetica", font);
-        if (!m_pLabel)
-            return;
-        m_pLabel->setAnchorPoint(ccp(0, 1));
-        addChild(m_pLabel);
-        m_fOverflow = std::max(0.f, textSize.height - size.height);
-        scrollTo(0);
-    }
-    void visit() override {
-        float x0, y0, x1, y1;
-        ScissorClip::nodeBox(this, &x0, &y0, &x1, &y1);
-        ScissorClip clip(x0, y0, x1, y1);
-        CCLayer::visit();
-    }
-    void registerWithTouchDispatcher() override {
-        CCTouchDispatcher::sharedDispatcher()->addTargetedDelegate(this, kPanelTouchPriority, true);
-    }
-    void onEnter() override {
-        CCLayer::onEnter();
-        setIsTouchEnabled(true);
-    }
-    bool ccTouchBegan(CCTouch* touch, CCEvent*) override { return inside(this, touch); }
-    void ccTouchMoved(CCTouch* touch, CCEvent*) override {
-        const CCPoint now = convertTouchToNodeSpace(touch);
-        const float dy = m_bHasLast ? now.y - m_last.y : 0;
-        m_last = now;
-        m_bHasLast = true;
-        scrollTo(m_fScroll + dy);
-    }
-    void ccTouchEnded(CCTouch*, CCEvent*) override { m_bHasLast = false; }
-    float getScroll() const { return m_fScroll; }
-
-private:
-    void scrollTo(float scroll) {
-        m_fScroll = std::clamp(scroll, 0.f, m_fOverflow);
-        if (m_pLabel)
-            m_pLabel->setPosition(ccp(0, getContentSize().height + m_fScroll));
-    }
-    CCLabelTTF* m_pLabel = nullptr; // a child
-    float m_fOverflow = 0, m_fScroll = 0;
-    CCPoint m_last;
-    bool m_bHasLast = false;
 };
 
 std::string uniqueName(const char* stem, int count, const char* extension) {
@@ -469,59 +406,7 @@ void DesktopShell::play(const std::string& path, PlayMediaDelegate* delegate) {
 // ---- web view ----
 
 std::string DesktopShell::htmlToText(const std::string& html, size_t limit) {
-    std::string text;
-    bool inTag = false;
-    for (size_t i = 0; i < html.size() && text.size() < limit; ++i) {
-        const char c = html[i];
-        if (inTag) {
-            if (c == '>')
-                inTag = false;
-            continue;
-        }
-        if (c == '<') {
-            inTag = true;
-            // A line break for the tags that end a line.
-            const std::string name = html.substr(i + 1, 4);
-            if (name.rfind("br", 0) == 0 || name.rfind("p", 0) == 0 || name.rfind("/p", 0) == 0 ||
-                name.rfind("div", 0) == 0 || name.rfind("li", 0) == 0)
-                if (!text.empty() && text.back() != '\n')
-                    text += '\n';
-            continue;
-        }
-        if (c == '&') {
-            static const std::pair<const char*, char> entities[] = {{"&amp;", '&'},  {"&lt;", '<'},
-                                                                    {"&gt;", '>'},   {"&quot;", '"'},
-                                                                    {"&#39;", '\''}, {"&nbsp;", ' '}};
-            bool decoded = false;
-            for (const auto& [name, value] : entities) {
-                const size_t length = std::char_traits<char>::length(name);
-                if (html.compare(i, length, name) == 0) {
-                    text += value;
-                    i += length - 1;
-                    decoded = true;
-                    break;
-                }
-            }
-            if (decoded)
-                continue;
-        }
-        text += c;
-    }
-    if (text.size() > limit)
-        text.resize(limit);
-    // Never end inside a character: drop a last sequence that is not whole.
-    size_t start = text.size();
-    while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80)
-        --start;
-    if (start > 0) {
-        const unsigned char lead = static_cast<unsigned char>(text[start - 1]);
-        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        if (text.size() - (start - 1) < length)
-            text.resize(start - 1);
-    }
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    return text;
+    return runsToText(htmlToRuns(html, limit));
 }
 
 void DesktopShell::showWebInRect(const CCRect& rect) {
@@ -531,23 +416,24 @@ void DesktopShell::showWebInRect(const CCRect& rect) {
     const CCSize win = CCDirector::sharedDirector()->getWinSize();
     const CCRect inset(rect.origin.x + 5, win.height - (rect.origin.y + rect.size.height) + 10,
                        rect.size.width - 10, rect.size.height - 20);
-    WebTextLayer* web = WebTextLayer::create(inset);
+    WebTextView* web = WebTextView::create(inset, kPanelTouchPriority);
     web->retain();
     m_pWebView = web;
     overlay()->addChild(web, 5);
-    if (!m_webText.empty())
-        web->setText(m_webText);
+    if (!m_webRuns.empty())
+        web->setRuns(m_webRuns);
 }
 
 void DesktopShell::loadHtml(const std::string& html) {
     // Like the platform's web view: the page loads later, on the main thread.
-    std::string text = htmlToText(html);
-    CCMainThreadQueue::sharedQueue()->post([text] {
+    std::vector<WebTextRun> runs = htmlToRuns(html, kWebTextLimit);
+    CCMainThreadQueue::sharedQueue()->post([runs] {
         if (!s_shell)
             return;
-        s_shell->m_webText = text;
-        if (auto* web = dynamic_cast<WebTextLayer*>(s_shell->m_pWebView))
-            web->setText(text);
+        s_shell->m_webRuns = runs;
+        s_shell->m_webText = runsToText(runs);
+        if (auto* web = dynamic_cast<WebTextView*>(s_shell->m_pWebView))
+            web->setRuns(runs);
     });
 }
 
@@ -559,6 +445,7 @@ void DesktopShell::removeWebWithClean(int clean) {
         m_pWebView->release();
         m_pWebView = nullptr;
         m_webText.clear();
+        m_webRuns.clear();
     }
 }
 

@@ -14,8 +14,10 @@
 //    picture into "shares/" in the documents folder, then tells the delegate
 //    (tags other than -1) and reports the share (log/share type 1);
 //  - movie: skipped with a log line; the end-of-movie steps run at once;
-//  - web view: the HTML shown as text (tags stripped, cut at a bound) in the
-//    rectangle inset by 5 x 10 points over the game, scrollable;
+//  - web view: the HTML shown as text (tags stripped, scripts and styles
+//    dropped, cut at a bound) in the rectangle inset by 5 x 10 points over the
+//    game, scrollable; its http and https links open through the URL opener
+//    when tapped (WebTextView); nothing is run or fetched;
 //    removeWebWithClean(false) keeps the view, so showing another one waits
 //    until it is dropped with true;
 //  - guide arrow: "arrow.png" over every scene, flipped by its area and
@@ -24,6 +26,9 @@
 // Main thread only; the world reset drops it (and its panels).
 #include <string>
 
+#include <vector>
+
+#include "app/shell/WebPageText.h"
 #include "services/PlatformShell.h"
 #include "services/SharedDelegate.h"
 #include "engine/support/CCGeometry.h"
@@ -98,8 +103,9 @@ public:
     void onComposeSend(CCObject* sender);
     void onComposeCancel(CCObject* sender);
 
-    // Tags and text stripped from HTML, entities of the common five decoded,
-    // cut at `limit` bytes (on a character boundary).
+    // The text of an HTML page (WebPageText): tags, scripts and styles
+    // stripped, the common entities decoded, cut at `limit` bytes (on a
+    // character boundary).
     static std::string htmlToText(const std::string& html, size_t limit = kWebTextLimit);
     // A mailto link: recipient, subject and body percent-encoded.
     static std::string mailtoLink(const std::string& to, const std::string& subject, const std::string& body);
@@ -130,6 +136,7 @@ private:
     CCSprite* m_pArrow = nullptr;   // retained while it exists
     CCNode* m_pArrowNode = nullptr; // not retained
     std::string m_webText;
+    std::vector<WebTextRun> m_webRuns;
     std::string m_lastMailLink;
     int m_nShareCount = 0;
 };

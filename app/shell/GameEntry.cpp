@@ -12,6 +12,7 @@
 #include "net/resources/ResourceUpdate.h"
 #include "net/session/GameLogs.h"
 #include "net/session/TelCom.h"
+#include "screens/HomeLayer.h"
 
 namespace {
 
@@ -39,9 +40,7 @@ void installGameEntry() {
 }
 
 void preloadHomeResources() {
-    CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(
-        getResourcePath("HomePage.plist").c_str());
-    Cardmanager::preloadTeamImages();
+    HomeLayer::preloadResources();
 }
 
 void leaveGameScene() {

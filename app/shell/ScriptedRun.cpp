@@ -290,13 +290,11 @@ ScriptPlayer* ScriptPlayer::start(std::vector<ScriptStep> steps) {
 }
 
 bool ScriptPlayer::stillWaiting(float dt) {
-    bool reached = false;
-    if (m_wait.kind == ScriptStep::Kind::WaitShown) {
-        reached = showsClass(CCDirector::sharedDirector()->getRunningScene(), m_wait.text);
-    } else {
-        m_idleFor = CCTouchDispatcher::sharedDispatcher()->isDispatchEvents() ? m_idleFor + dt : 0;
-        reached = m_idleFor >= kIdleSeconds;
-    }
+    // A screen counts once it takes taps: shown, and touches flowing.
+    m_idleFor = CCTouchDispatcher::sharedDispatcher()->isDispatchEvents() ? m_idleFor + dt : 0;
+    bool reached = m_idleFor >= kIdleSeconds;
+    if (m_wait.kind == ScriptStep::Kind::WaitShown)
+        reached = reached && showsClass(CCDirector::sharedDirector()->getRunningScene(), m_wait.text);
     if (reached) {
         CCLOGDEBUG("script: line %d waited %.2f s", m_wait.line, m_waited);
         m_waiting = false;

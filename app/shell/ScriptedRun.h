@@ -12,13 +12,13 @@
 // seconds from launch on the script's clock: the game's clock, standing still
 // while a wait line waits. "wait shown" waits until a screen of class NAME
 // (a page, layer or pop-up such as Tasklist or HomeLayer) is in the running
-// scene with everything above it visible; "wait idle" until touches have been
-// taken for a fifth of a second (no waiting indicator, transition or
-// animation holds them). A wait gives up after BOUND seconds of game time
+// scene with everything above it visible and takes taps; "wait idle" until
+// touches have been taken for a fifth of a second (no waiting indicator,
+// transition or animation holds them). A wait gives up after BOUND seconds of game time
 // (default 60). "no-errors" checks that nothing was logged at error level
 // since the launch or the last such line. A wait that gives up or an error
 // found fails the run: the line is logged with its number, the frame on screen
-// is written to "script-failure-line-N.png" in the current folder, and the
+// is written to script-failure-line-N.png in the current folder, and the
 // game ends with status 3. A "#" that starts a word starts a
 // comment to the end of the line, so "at 2 tap 160 240  # the cover" is a tap;
 // a type line's text is everything between "type" and the comment, spaces

@@ -4,9 +4,11 @@
 
 #include "battle/Dragon.h"
 #include "battle/tutorial/DragonNovice.h"
+#include "cards/CardOverview.h"
 #include "cards/CardScreenHooks.h"
 #include "cards/Carddetialinfo.h"
 #include "cards/Cardfull.h"
+#include "cards/LotteryManager.h"
 #include "common/GameLayerHooks.h"
 #include "game/ScreenSeams.h"
 #include "game/battle/SavedBattle.h"
@@ -15,10 +17,29 @@
 #include "missions/pages/Taskgroup.h"
 #include "missions/result/TaskCompletedView.h"
 #include "screens/BuyOtherScene.h"
+#include "screens/HomeLayer.h"
 #include "screens/SettingsLayer.h"
 #include "screens/StoreScene.h"
+#include "social/LeaveNoteView.h"
+#include "social/SystemGiftView.h"
+#include "social/SocialMainView.h"
 
 namespace {
+
+void installSocialSeams() {
+    ScreenSeams& seams = screenSeams();
+    seams.socialHubPage = [](NavigatorViewGroup* group) -> NavigatorView* {
+        return SocialMainView::create(group);
+    };
+    seams.showMessageCardOverview = [](NavigatorView* page, const JSONNode& card, const std::string& nickname,
+                                       CCCallFunc* onMessage) {
+        CardOverview* overview = CardOverview::createWithJSON(page, card, onMessage, nickname.c_str(), true);
+        if (!overview)
+            return false;
+        overview->show();
+        return true;
+    };
+}
 
 void installScreenSeams() {
     ScreenSeams& seams = screenSeams();
@@ -40,6 +61,16 @@ void installScreenSeams() {
         return true;
     };
     seams.prepareBattleLesson = [] { DragonNovice::shared(); };
+    seams.giftBoxPage = [](NavigatorViewGroup* group) -> NavigatorView* {
+        return SystemGiftView::create(group);
+    };
+    seams.messageBoardPage = [](NavigatorViewGroup* group) -> NavigatorView* {
+        return LeaveNoteView::create(group);
+    };
+    installSocialSeams();
+    seams.summonPrice = [](int drawType) {
+        return LotteryManager::sharedManager()->getPriceForType(drawType);
+    };
 }
 
 } // namespace
@@ -64,6 +95,7 @@ void installGameLayerHooks() {
     TaskCompletedView::registerResultViewHook();
     Taskgroup::registerRootPage();
     StoreScene::registerRootPage();
+    HomeLayer::registerRootPage();
     installCardScreenHooks();
     installScreenSeams();
 }

@@ -80,6 +80,12 @@ int pictureNumber(CardAttributes* card) {
     return cardAttributeInt(card, "cardImage");
 }
 
+// A record without a picture number shows the marked placeholder, never
+// another card's picture.
+bool hasPicture(CardAttributes* card) {
+    return pictureNumber(card) >= 1;
+}
+
 } // namespace
 
 std::string cardThumbnailFileName(int cardImage) {
@@ -100,7 +106,8 @@ int cardThumbnailLevel(CardAttributes* card) {
 Cardsprite* createCardPicture(CardAttributes* card, bool withLevel) {
     if (!card)
         return Cardmanager::createCardThumbnail(nullptr, 0, 0);
-    const std::string picture = cardThumbnailFileName(pictureNumber(card));
+    const std::string picture =
+        hasPicture(card) ? cardThumbnailFileName(pictureNumber(card)) : std::string("1_unknown.pvr");
     return Cardmanager::createCardThumbnail(picture.c_str(), cardAttributeInt(card, "rarityNo"),
                                             withLevel ? cardThumbnailLevel(card) : 0);
 }
@@ -234,8 +241,9 @@ CCNode* Cardmanager::createViewNumberMark(int number) {
 Cardsprite* Cardmanager::createCardSprite(CardAttributes* card) {
     if (!card)
         return nullptr;
-    Cardsprite* sprite =
-        Cardsprite::create(getResourcePath(cardLargePictureFileName(pictureNumber(card))).c_str(), false);
+    const std::string picture =
+        hasPicture(card) ? cardLargePictureFileName(pictureNumber(card)) : std::string("unknown.pvr");
+    Cardsprite* sprite = Cardsprite::create(getResourcePath(picture).c_str(), false);
     if (!sprite)
         return nullptr;
     CCNode* stars = createRarityStars(cardAttributeInt(card, "rarityNo"), 0);
@@ -263,8 +271,12 @@ CardAttributes* teamCard(int slot) {
 CCNode* Cardmanager::createTeamCardPicture(int slot) {
     if (slot > 4)
         return nullptr;
-    if (slot <= 0)
-        return createCardSprite(teamCard(0));
+    if (slot <= 0) {
+        // An empty leader slot shows the empty card, like any other slot.
+        if (Cardsprite* leader = createCardSprite(teamCard(0)))
+            return leader;
+        return createCardPicture(nullptr, false);
+    }
     return createCardPicture(teamCard(slot), false);
 }
 

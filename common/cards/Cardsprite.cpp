@@ -2,6 +2,8 @@
 
 #include <GLES/gl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -28,6 +30,13 @@ Hooks& hooks() {
 
 void purgeHooks() {
     hooks() = Hooks();
+}
+
+bool isCardIndexText(CCString* text) {
+    if (!text || text->str().empty())
+        return false;
+    const std::string& digits = text->str();
+    return std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 void registerPurge() {
@@ -174,7 +183,9 @@ void Cardsprite::onLongPress() {
     m_isLongPressed = true;
     if (!m_tapTarget)
         return;
-    CCString* byIndex = m_cardIndex && m_cardIndex->str().size() <= 3 ? m_cardIndex : nullptr;
+    // Only digits name a card: a nickname kept here must not open card 0, and
+    // every index the store can hold opens, however many digits it has.
+    CCString* byIndex = isCardIndexText(m_cardIndex) ? m_cardIndex : nullptr;
     CardAttributes* byCard = !byIndex && m_isDetailFromCard ? m_cardAttributes : nullptr;
     if (!byIndex && !byCard)
         return;

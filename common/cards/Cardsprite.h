@@ -6,6 +6,10 @@
 // page showing the sprite); instead of a selector, a tap can show a card
 // overview prepared in advance.
 //
+// A long press opens the card of the sprite's card index when that text is a
+// card index (digits only, any length); otherwise, when isDetailFromCard is
+// set, the card of its attributes; otherwise nothing.
+//
 // The detail view and the overview belong to the card screens: they plug in
 // through the hooks below. While a hook is not set, a long press or an
 // overview tap opens nothing and the touch ends as usual.

@@ -1,5 +1,8 @@
 #include "common/header/HLShareRewardManager.h"
 
+#include <algorithm>
+
+#include "engine/support/CCLog.h"
 #include "engine/support/CCWorldReset.h"
 #include "net/com/RequestClasses.h"
 #include "net/resources/LocalizedStrings.h"
@@ -28,8 +31,9 @@ void HLShareRewardManager::purge() {
 
 HLShareRewardManager::~HLShareRewardManager() {
     // A claim still on its way must not reach a manager that is gone.
-    if (m_pending)
-        TelCom::shared()->removeRequest(m_pending);
+    for (Claim& claim : m_claims)
+        if (claim.request)
+            TelCom::shared()->removeRequest(claim.request);
 }
 
 void HLShareRewardManager::setConfig(const JSONNode& config) {
@@ -75,52 +79,85 @@ std::string HLShareRewardManager::getRewardText(int occasion) const {
 }
 
 void HLShareRewardManager::requestShareGift(int occasion, HLShareRewardManagerDelegate* requester) {
-    m_requester = requester;
+    if (!validOccasion(occasion)) {
+        CCLOGWARN("HLShareRewardManager: no share occasion %d", occasion);
+        if (requester)
+            tell({requester}, false);
+        return;
+    }
+    std::vector<HLShareRewardManagerDelegate*>& waiting = m_claims[occasion].requesters;
+    if (requester && std::find(waiting.begin(), waiting.end(), requester) == waiting.end())
+        waiting.push_back(requester);
     sendShareGift(occasion);
 }
 
 void HLShareRewardManager::sendShareGift(int occasion) {
+    if (!validOccasion(occasion) || m_claims[occasion].request)
+        return;
     MissionCom* request = new MissionCom();
     request->act = "user/shareGift";
     request->delegate = this;
+    // The tag stays on this side: it says which occasion the reply answers.
+    request->tag = occasion;
     JSONNode params = JSONNode::object();
     params.push_back("type", JSONNode(occasion));
     request->setParams(params);
-    m_pending = request;
+    m_claims[occasion].request = request;
     TelCom::shared()->send(request);
 }
 
-void HLShareRewardManager::forgetRequester(HLShareRewardManagerDelegate* requester) {
-    if (m_requester == requester)
-        m_requester = nullptr;
+bool HLShareRewardManager::isClaimPending(int occasion) const {
+    return validOccasion(occasion) && m_claims[occasion].request;
 }
 
-void HLShareRewardManager::onReply(int, JSONNode& root) {
-    // The reply is taken as it comes: whatever it carries is applied, and the
-    // requester hears of it either way.
+void HLShareRewardManager::forgetRequester(HLShareRewardManagerDelegate* requester) {
+    for (Claim& claim : m_claims)
+        claim.requesters.erase(std::remove(claim.requesters.begin(), claim.requesters.end(), requester),
+                               claim.requesters.end());
+}
+
+bool HLShareRewardManager::applyReply(JSONNode& root) {
+    // A failed transfer or a refused act changes nothing.
+    if (!root.has("retCode") || root.find("retCode").asInt() != 0)
+        return false;
     const JSONNode data = root.find("retData");
     const JSONNode config = data.find("shareGiftConfig");
     if (config.isArray() || config.isObject())
         setConfig(config);
+    // A refusal (a non-zero "status") may carry the configuration, never balances.
+    if (data.find("status").asInt() != 0)
+        return false;
     const JSONNode balances = data.find("userData");
-    m_lastClaimGranted = false;
-    if (balances.isObject() && root.find("retCode").asInt() == 0) {
-        JSONNode record = TelCom::shared()->getUserInfo();
-        for (const char* name : {"userInfo_Coins", "userInfo_Gems", "userInfo_ptVal"}) {
-            if (!balances.has(name))
-                continue;
-            record.erase(name);
-            record.push_back(name, JSONNode(balances.find(name).asInt()));
-            m_lastClaimGranted = true;
-        }
+    if (!balances.isObject())
+        return false;
+    bool granted = false;
+    JSONNode record = TelCom::shared()->getUserInfo();
+    for (const char* name : {"userInfo_Coins", "userInfo_Gems", "userInfo_ptVal"}) {
+        if (!balances.has(name))
+            continue;
+        record.erase(name);
+        record.push_back(name, JSONNode(balances.find(name).asInt()));
+        granted = true;
     }
-    if (HLShareRewardManagerDelegate* requester = m_requester) {
-        m_requester = nullptr;
+    return granted;
+}
+
+void HLShareRewardManager::tell(std::vector<HLShareRewardManagerDelegate*> requesters, bool granted) {
+    for (HLShareRewardManagerDelegate* requester : requesters) {
+        m_lastClaimGranted = granted;
         requester->onShareRewardDone();
     }
 }
 
-void HLShareRewardManager::onRequestEnd(CurlHttp* request) {
-    if (request == m_pending)
-        m_pending = nullptr;
+void HLShareRewardManager::onReply(int tag, JSONNode& root) {
+    const bool granted = applyReply(root);
+    if (!validOccasion(tag))
+        return;
+    // The occasion is free again before anyone hears of it, so a requester
+    // may claim anew from its answer.
+    Claim& claim = m_claims[tag];
+    claim.request = nullptr;
+    std::vector<HLShareRewardManagerDelegate*> requesters;
+    requesters.swap(claim.requesters);
+    tell(std::move(requesters), granted);
 }

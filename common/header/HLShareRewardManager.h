@@ -6,11 +6,14 @@
 // balances in the kept player record and tells the screen that asked.
 //
 // One manager for the run (reset with the world, which also drops a pending
-// claim). The requester is not retained: a screen that goes away while its
-// claim is pending calls forgetRequester. A claim that fails or comes back
-// empty still tells its requester, so it can take its waiting indicator
-// down. Main thread only.
+// claim). One claim at a time per occasion: a second claim of an occasion
+// whose claim is still on its way sends nothing and waits for that reply, so
+// every requester is told exactly once. Requesters are not retained: a screen
+// that goes away while its claim is pending calls forgetRequester. A claim
+// that fails or is refused changes nothing here and still tells its
+// requesters, so they can take their waiting indicator down. Main thread only.
 #include <string>
+#include <vector>
 
 #include "net/http/CurlSharedDelegate.h"
 #include "net/json/JSONNode.h"
@@ -41,17 +44,21 @@ public:
     int getUnit(int occasion) const;
     int getAmount(int occasion) const;
 
-    // Remembers requester (replacing an earlier one) and claims the occasion.
+    // Claims the occasion for the requester (null: nobody to tell). While a
+    // claim of the occasion is on its way nothing more is sent: the requester
+    // waits for that reply. An occasion outside 0..10 sends nothing and tells
+    // the requester at once, not granted.
     void requestShareGift(int occasion, HLShareRewardManagerDelegate* requester);
+    // Sends the claim unless one of the occasion is on its way already.
     void sendShareGift(int occasion);
+    bool isClaimPending(int occasion) const;
     // The requester stops waiting: it will be told nothing.
     void forgetRequester(HLShareRewardManagerDelegate* requester);
-    // Whether the last claim's reply was accepted and carried new balances
-    // (false for a failed or empty claim); read it in onShareRewardDone.
+    // Whether the claim being told was accepted and carried new balances
+    // (false for a failed, refused or empty claim); read it in onShareRewardDone.
     bool lastClaimGranted() const { return m_lastClaimGranted; }
 
     void onReply(int tag, JSONNode& root) override;
-    void onRequestEnd(CurlHttp* request) override;
 
 private:
     HLShareRewardManager() = default;
@@ -63,8 +70,15 @@ private:
         int unit = 0;
         int amount = 0;
     };
+    struct Claim {
+        CurlHttp* request = nullptr; // on its way; null when none
+        std::vector<HLShareRewardManagerDelegate*> requesters;
+    };
+    // Applies an accepted reply; true when it carried new balances.
+    bool applyReply(JSONNode& root);
+    void tell(std::vector<HLShareRewardManagerDelegate*> requesters, bool granted);
+
     Entry m_entries[kOccasions];
-    HLShareRewardManagerDelegate* m_requester = nullptr;
-    CurlHttp* m_pending = nullptr;
+    Claim m_claims[kOccasions];
     bool m_lastClaimGranted = false;
 };

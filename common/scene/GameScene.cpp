@@ -4,6 +4,7 @@
 
 #include "common/GameLayerHooks.h"
 #include "common/header/Userinfo.h"
+#include "common/scene/AutoNotice.h"
 #include "common/pages/Navigator.h"
 #include "common/pages/NavigatorDetailView.h"
 #include "common/pages/NavigatorMenu.h"
@@ -158,8 +159,10 @@ void GameScene::buildNavigator() {
 
 CCScene* GameScene::startScene() {
     if (battleWaitsToResume() && gameResumeSavedMission()) {
-        if (CCScene* battle = gameBattleScene(gameResumeSavedMission()))
+        if (CCScene* battle = gameBattleScene(gameResumeSavedMission())) {
+            setAutoNoticeAllowed(false);
             return battle;
+        }
         CCLOGERROR("GameScene: the saved battle cannot be resumed; the menus come instead");
     }
     return scene();

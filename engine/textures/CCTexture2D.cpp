@@ -155,6 +155,15 @@ bool CCTexture2D::uploadImagePixels(CCImage* image, unsigned int w, unsigned int
     // Images always hold RGBA; an RGB888 texture takes the first three bytes.
     const size_t bytesPerPixel = format == kCCTexturePixelFormat_RGB888 ? 3 : 4;
     const size_t count = static_cast<size_t>(w) * h;
+    const bool converts = format == kCCTexturePixelFormat_RGB565 ||
+                          format == kCCTexturePixelFormat_RGBA4444 || format == kCCTexturePixelFormat_RGB5A1;
+    // A power-of-two RGBA image goes up as it is: a padded copy of a large
+    // sprite sheet would double its memory while it loads.
+    if (pixels && width == w && height == h && bytesPerPixel == 4 && !converts) {
+        initWithData(pixels, format, w, h, CCSize(static_cast<float>(width), static_cast<float>(height)));
+        m_bHasPremultipliedAlpha = image->isPremultipliedAlpha();
+        return true;
+    }
     std::unique_ptr<unsigned char[]> padded(new unsigned char[count * bytesPerPixel]());
     for (unsigned int y = 0; pixels && y < height; ++y) {
         const unsigned char* src = pixels + static_cast<size_t>(y) * width * 4;
@@ -169,8 +178,7 @@ bool CCTexture2D::uploadImagePixels(CCImage* image, unsigned int w, unsigned int
 
     std::unique_ptr<uint16_t[]> converted;
     const void* upload = padded.get();
-    if (format == kCCTexturePixelFormat_RGB565 || format == kCCTexturePixelFormat_RGBA4444 ||
-        format == kCCTexturePixelFormat_RGB5A1) {
+    if (converts) {
         converted.reset(new uint16_t[count]);
         ccConvertRGBA8888To16(padded.get(), count, format, converted.get());
         upload = converted.get();

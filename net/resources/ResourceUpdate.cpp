@@ -269,7 +269,9 @@ bool isSafeResourceName(const std::string& name) {
 
 std::string getResourcePath(const std::string& name) {
     if (isSafeResourceName(name)) {
-        const std::string downloaded = getDownloadPath(name);
+        // Only looks: every picture a screen builds passes here, and a lookup
+        // need not create the download folder.
+        const std::string downloaded = CCFileRoots::cachesDir() + "Resource/" + name;
         if (fileExists(downloaded))
             return downloaded;
     }

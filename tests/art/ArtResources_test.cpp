@@ -54,7 +54,8 @@ std::string extension(const std::string& name) {
 std::vector<Asked> namesTheCodeAsksFor() {
     static const std::regex literal(R"re("([^"\\]*\.(png|jpg|plist|pvr|ccz|gz|mp3|ttf|json))")re");
     std::vector<Asked> asked;
-    for (const char* folder : {"app", "common", "net", "missions", "battle", "cards", "screens", "social"}) {
+    for (const char* folder :
+         {"app", "services", "common", "net", "game", "missions", "battle", "cards", "screens", "social"}) {
         const fs::path root = fs::path(QM_SOURCE_DIR) / folder;
         if (!fs::exists(root))
             continue;

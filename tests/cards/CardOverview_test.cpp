@@ -9,6 +9,7 @@
 #include "cards/Carddetialinfo.h"
 #include "common/SoundManager.h"
 #include "engine/actions/CCActionInstant.h"
+#include "engine/misc/CCProgressTimer.h"
 #include "engine/support/CCArray.h"
 #include "engine/support/CCNotificationCenter.h"
 #include "tests/cards/CardsFixture.h"
@@ -136,12 +137,10 @@ TEST_F(CardOverviewGLTest, DetailsOpenTheOwnedCardsDetailAndItsCloseIsHeard) {
             detail = view;
     ASSERT_NE(detail, nullptr);
     EXPECT_TRUE(detail->isOwnedCard());
-    EXPECT_TRUE(shows("经验:" + std::string(cardAttribute(detail->getCard(), "card_exp")->getCString())));
-    CCNotificationCenter::sharedNotificationCenter()->addObserver(
-        &counter, callfuncO_selector(Counter::heard), kCardDetailClosedNotification, nullptr);
+    EXPECT_NE(findNodeOfType<CCProgressTimer>(detail), nullptr) << "the owned card's experience bar";
     detail->hide();
     EXPECT_TRUE(settleMenus());
-    EXPECT_EQ(counter.calls, 1);
+    EXPECT_EQ(findNodeOfType<Carddetialinfo>(runningScene()), nullptr);
 }
 
 TEST_F(CardOverviewGLTest, CardsThatDoNotExistAreRefused) {

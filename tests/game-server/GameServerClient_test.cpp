@@ -118,4 +118,20 @@ TEST_F(GameServerClientTest, ResourceIndexAndStoreLookupAnswer) {
               shippedContent().login.storeVersion);
 }
 
+TEST_F(GameServerClientTest, NoticePagesAreCountedAndAPageOutOfRangeIsTheNearest) {
+    const std::string base = "http://" + http->host() + "/notice.php?lang=zh_CN&app=Kestrow&page=";
+    const struct {
+        const char* page;
+        long long shown;
+    } cases[] = {{"0", 0}, {"1", 1}, {"7", 1}, {"-3", 0}, {"x", 0}};
+    for (const auto& c : cases) {
+        const std::string body = CurlHttp::reqestRawData(base + c.page, false, "GET", "", nullptr, 0, {});
+        const std::optional<JSONNode> reply = JSONNode::parse(body);
+        ASSERT_TRUE(reply.has_value()) << body;
+        EXPECT_EQ(reply->find("pages").asInt(), 2) << c.page;
+        EXPECT_EQ(reply->find("page").asInt(), c.shown) << c.page;
+        EXPECT_GE(reply->find("results").size(), 1u) << c.page;
+    }
+}
+
 } // namespace

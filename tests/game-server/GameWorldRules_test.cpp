@@ -252,8 +252,14 @@ TEST_F(GameWorldRulesTest, FriendRequestsAnswerWithTheFriendStatuses) {
     createPlayer();
     const std::string sim = shippedContent().players.front().uid;
     EXPECT_EQ(act("friend/add", R"({"frduid":")" + sim + R"("})").retData.find("status").asInt(), 0);
-    EXPECT_EQ(act("friend/add", R"({"frduid":")" + sim + R"("})").retData.find("status").asInt(), -6);
+    EXPECT_EQ(act("friend/add", R"({"frduid":")" + sim + R"("})").retData.find("status").asInt(), -2);
     EXPECT_EQ(act("friend/add", R"({"frduid":"100001"})").retData.find("status").asInt(), -1); // oneself
+    // Taken (as a login later may do), the second request is refused as a friend's.
+    GameStatement(*db, "DELETE FROM friend_requests").run();
+    GameStatement(*db, "INSERT INTO friends (player_id, friend_uid, since) SELECT id, ?, 0 FROM players")
+        .bind(1, sim)
+        .run();
+    EXPECT_EQ(act("friend/add", R"({"frduid":")" + sim + R"("})").retData.find("status").asInt(), -6);
     // The friend now leads the helper list, and lending gives points once per cooldown.
     const JSONNode helpers = act("task/helpers").retData.find("lst");
     EXPECT_EQ(helpers.at(0).find("UID").asString(), sim);
@@ -349,6 +355,10 @@ TEST_F(GameWorldRulesTest, BadRequestsAreRefusedAndChangeNothing) {
         {"user/setClass", R"({"class":4})", 0, -1},
         {"friend/add", R"({"frduid":12})", 0, -3},
         {"friend/add", R"({"frduid":"999999"})", 0, -1},
+        {"friend/search", R"({"num":10})", -1, 99},             // neither UID nor nick
+        {"friend/search", R"({"UID":10086,"num":10})", -1, 99}, // UID not text
+        {"friend/random", R"({"lv":1,"num":0})", -1, 99},
+        {"friend/all", R"("x")", -1, 99},
         {"log/playtime", R"({"time":-1})", -1, 99},
         {"log/share", R"({"type":"1"})", -1, 99},
         {"task/all", R"("x")", -1, 99},

@@ -105,7 +105,7 @@ button_systemnotifi.png              icon        96x96       bell      HomePage 
 button_tasknormal.png                icon        96x96       sword     HomePage                       Task series page
 button_tasktime.png                  icon        96x96       clock     HomePage                       Task series page
 button_userinfo.png                  icon        96x96       person    HomePage                       Menu page
-carddetail_box.png                   cardframe   600x820      -         -                              Card detail view
+carddetail_box.png                   panel       640x380      -         -                              Card detail view
 carddetail_fullBG.jpg                background  640x960      -         -                              Overlay and detail views
 cardview_flashstarlight.png          particle    128x128      -         CardUpgrade                    Summon animation
 cardview_status_levelmark.png        plate       44x24       -         -                              Card pictures and sprite-frame lookup
@@ -184,15 +184,15 @@ lottery_topLight.png                 particle    640x400      -         CardUpgr
 lottery_topShine.png                 particle    640x300      -         CardUpgrade                    Summon animation
 lv1_Back.png                         icon        80x80       back      HomePage DragonItems           Pause menu
 lv1_Reward.png                       icon        80x80       gift      HomePage DragonItems           Pause menu
-mainpage_button.png                  button      280x90       -         HomePage                       Home page
-mainpage_card_showbg.png             panel       560x300      -         HomePage                       Home page
-mainpage_info_bg.png                 panel       560x200      -         HomePage                       Home page
+mainpage_button.png                  button      184x74       -         HomePage                       Home page
+mainpage_card_showbg.png             panel       280x290      -         HomePage                       Home page
+mainpage_info_bg.png                 panel       560x100      -         HomePage                       Home page
 mainpage_note_input_box.png          panel       440x64       -         HomePage pfxbg                 Text field and multi-line text view
-mainpage_text_mission.png            plate       200x50       sword     HomePage                       Home page
-mainpage_text_social.png             plate       200x50       people    HomePage                       Home page
-mainpage_text_summon.png             plate       200x50       crown     HomePage                       Home page
-mainpage_text_systemnote.png         plate       200x50       bell      HomePage                       Home page
-mainpage_text_teammanagement.png     plate       200x50       gem       HomePage                       Home page
+mainpage_text_mission.png            plate       150x40       sword     HomePage                       Home page
+mainpage_text_social.png             plate       150x40       people    HomePage                       Home page
+mainpage_text_summon.png             plate       150x40       crown     HomePage                       Home page
+mainpage_text_systemnote.png         plate       150x40       bell      HomePage                       Home page
+mainpage_text_teammanagement.png     plate       150x40       gem       HomePage                       Home page
 material_card_bg.png                 cardframe   120x120      -         -                              Card combine screen
 message_icon1.png                    icon        48x48       bubble    HomePage                       Home page
 need_card_num.png                    plate       120x40       cards     -                              Evolution page
@@ -224,7 +224,7 @@ public_friend_thunder_bg.png         panel       560x140      people    pfxbg   
 public_friend_water_bg.png           panel       560x140      people    pfxbg                          Helper-player choice page
 public_friends_num_icon.png          badge       40x40       people    pfxbg                          Friend row
 public_getnewcards.png               plate       120x60       cards     -                              Card warehouse
-public_input_bg.png                  panel       440x64       -         HomePage pfxbg                 Home page
+public_input_bg.png                  panel       540x64       -         HomePage pfxbg                 Home page
 public_invite_mail_icon.png          icon        96x96       envelope  -                              Invitations
 public_invite_sms_icon.png           icon        96x96       phone     -                              Invitations
 public_invite_way_bg.png             panel       560x160      gift      -                              Invitations

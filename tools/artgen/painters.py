@@ -289,6 +289,14 @@ def paint_panel(cr, w, h, img, rng):
         cr.set_line_width(3 * u)
         cr.stroke()
         return
+    if name == "system_notifi_bg.png":
+        # The notices' web view covers the whole panel, its text 10 units in
+        # from the sides and 20 from top and bottom: a thin rim, and the body
+        # dark right out to it so that the white text reads everywhere.
+        u = w / 600.0
+        S.panel(cr, 0, 0, w, h, r=18 * u, fill=(S.NAVY_LIGHT, S.NAVY), border=S.GOLD, border_width=4 * u,
+                pad=1 * u, inner=False)
+        return
     if name == "10days_tap_bg.png":
         # The day grid's panel: its texts sit 8 units inside the top and 7 above
         # the bottom edge, so the rim is thin and the body dark all the way out;
@@ -555,16 +563,17 @@ def paint_icon(cr, w, h, img, rng):
         cr.fill()
         symbol(cr, img.symbol or "star", cx, cy, s * 0.48, (1, 1, 1))
         if "invite_" in name:
+            # The tier: how many friends invited, as a number on a badge.
             tier = re.findall(r"\d+", name)
-            count = {"1": 1, "5": 2, "10": 3, "15": 4, "20": 5}.get(tier[0] if tier else "", 0)
-            for i in range(count):
-                px = cx + (i - (count - 1) / 2) * s * 0.32
-                S.star_path(cr, px, cy + s * 0.78, s * 0.16, s * 0.07)
-                cr.set_source_rgb(*S.GOLD[1])
+            if tier:
+                bx, by, br = cx + s * 0.58, cy + s * 0.58, s * 0.4
+                cr.arc(bx, by, br, 0, 2 * math.pi)
+                cr.set_source_rgb(*S.hex_rgb("#c8312f"))
                 cr.fill_preserve()
-                cr.set_source_rgb(*S.INK)
-                cr.set_line_width(s * 0.03)
+                cr.set_source_rgb(1, 1, 1)
+                cr.set_line_width(s * 0.06)
                 cr.stroke()
+                draw_glyph(cr, tier[0], bx, by, br * 1.1, (1, 1, 1), S.GOLD[1], S.INK)
         return
     if name.startswith("buff_") or "skill" in name:
         good = "add_df" in name or "show" in name
@@ -993,7 +1002,11 @@ def paint_digits(cr, w, h, img, rng):
 
 
 # Plates shown as they are, with no text of the screen over them.
-PLATE_CAPTIONS = {"text_taptostart.png": "点击开始"}
+PLATE_CAPTIONS = {"text_taptostart.png": "点击开始",
+                  # The home page's buttons.
+                  "mainpage_text_mission.png": "任务", "mainpage_text_summon.png": "召唤",
+                  "mainpage_text_teammanagement.png": "队伍", "mainpage_text_social.png": "社交",
+                  "mainpage_text_systemnote.png": "公告"}
 
 
 def paint_plate(cr, w, h, img, rng):

@@ -1,5 +1,6 @@
 // The social acts. The other players of this world are the simulated ones of
-// the content; they accept a friend request at once.
+// the content; a friend request to one of them waits for its answer, given
+// between the player's logins (friendsBetweenLogins).
 #include "tools/game-server/ActSupport.h"
 #include "tools/game-server/GameWorld.h"
 
@@ -9,11 +10,33 @@ ActReply GameWorld::friendAdd(Player& p, const JSONNode& params) {
         refuseWithStatus(-1);
     if (isFriend(p, uid))
         refuseWithStatus(-6);
+    GameStatement received(
+        m_db, "SELECT 1 FROM friend_requests WHERE player_id = ? AND other_uid = ? AND outgoing = 0");
+    received.bind(1, p.id).bind(2, uid);
+    const bool accepting = received.step();
+    if (!accepting) {
+        GameStatement sent(
+            m_db, "SELECT 1 FROM friend_requests WHERE player_id = ? AND other_uid = ? AND outgoing = 1");
+        sent.bind(1, p.id).bind(2, uid);
+        if (sent.step())
+            refuseWithStatus(-2);
+    }
     if (friendCount(p) >= p.friendsMax)
         refuseWithStatus(-4);
-    GameStatement add(m_db, "INSERT INTO friends (player_id, friend_uid, since) VALUES (?, ?, ?)");
-    add.bind(1, p.id).bind(2, uid).bind(3, now()).run();
+    if (accepting) {
+        // Accepting a request received makes the friendship; whatever else
+        // tied the two goes with it.
+        GameStatement add(m_db, "INSERT INTO friends (player_id, friend_uid, since) VALUES (?, ?, ?)");
+        add.bind(1, p.id).bind(2, uid).bind(3, now()).run();
+        GameStatement done(m_db, "DELETE FROM friend_requests WHERE player_id = ? AND other_uid = ?");
+        done.bind(1, p.id).bind(2, uid).run();
+    } else {
+        GameStatement request(m_db, "INSERT INTO friend_requests (player_id, other_uid, outgoing, time) "
+                                    "VALUES (?, ?, 1, ?)");
+        request.bind(1, p.id).bind(2, uid).bind(3, now()).run();
+    }
     JSONNode data = JSONNode::object();
     data.push_back("status", JSONNode(0));
+    data.push_back("notice", notice(p));
     return ActReply{0, data};
 }

@@ -58,7 +58,9 @@ ActReply GameWorld::login(Player& p, const JSONNode& params) {
         else if (gift.type == "pt")
             p.pt += amount;
     }
+    const JSONNode helperPT = helperVisits(p);
     p.lastLogin = now();
+    friendsBetweenLogins(p, newDay);
 
     const long long days = static_cast<long long>(login.loginGiftDays.size());
     const long long count = (p.loginDays - 1) % days + 1;
@@ -88,10 +90,7 @@ ActReply GameWorld::login(Player& p, const JSONNode& params) {
     loginGift.push_back("loginGift_nextEndTime", JSONNode(round < 3 ? begin + 2 * days * 86400 : 0));
     loginGift.push_back("loginGift_endTime", JSONNode(begin + (4 - round) * days * 86400));
 
-    JSONNode helperPT = JSONNode::object();
-    helperPT.push_back("friendPTCount", JSONNode(0));
-    helperPT.push_back("strangerPTCount", JSONNode(0));
-
+    deliverMail(p);
     JSONNode data = JSONNode::object();
     data.push_back("userData", userData(p));
     data.push_back("config", loginConfig());

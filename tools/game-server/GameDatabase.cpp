@@ -133,6 +133,21 @@ CREATE TABLE playtime_log (
   time      INTEGER NOT NULL
 );
 )sql";
+// Version 2: the gift box and the message boards. A note stands on the
+// player's own board ('') or on a simulated player's board as this player's
+// world keeps it; the own board's notes are unread until the board is opened.
+// What the server handed out on its own (a day's gift, a friend's note) is
+// listed once per source, so it is never handed out twice.
+const char* const kSchemaV2 = R"sql(
+ALTER TABLE gifts ADD COLUMN title TEXT NOT NULL DEFAULT '';
+ALTER TABLE notes ADD COLUMN board_uid TEXT NOT NULL DEFAULT '';
+ALTER TABLE notes ADD COLUMN unread INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE mail_delivered (
+  player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+  source    TEXT NOT NULL,
+  PRIMARY KEY (player_id, source)
+);
+)sql";
 } // namespace
 
 GameStatement::GameStatement(GameDatabase& db, const char* sql) : m_db(db) {
@@ -267,6 +282,8 @@ void GameDatabase::migrate() {
     GameTransaction transaction(*this);
     if (version < 1)
         exec(kSchemaV1);
+    if (version < 2)
+        exec(kSchemaV2);
     exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
     transaction.commit();
 }

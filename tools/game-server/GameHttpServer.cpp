@@ -86,9 +86,12 @@ bool GameHttpServer::start(int port) {
         JSONNode pages;
         if (std::optional<JSONNode> notice = readJSONFile((fs::path(m_content.dir) / "notice.json").string()))
             pages = notice->find("pages");
-        const long long page = req.has_param("page") ? std::atoll(req.get_param_value("page").c_str()) : 0;
+        long long page = req.has_param("page") ? std::atoll(req.get_param_value("page").c_str()) : 0;
+        // A page outside the notices answers as the nearest one.
+        const long long count = pages.isArray() ? static_cast<long long>(pages.size()) : 0;
+        page = count > 0 ? std::clamp(page, 0LL, count - 1) : 0;
         JSONNode reply = JSONNode::object();
-        reply.push_back("pages", JSONNode(static_cast<long long>(pages.size())));
+        reply.push_back("pages", JSONNode(count));
         reply.push_back("page", JSONNode(page));
         JSONNode results = page >= 0 ? pages.at(static_cast<size_t>(page)) : JSONNode();
         reply.push_back("results", results.isArray() ? results : JSONNode::array());

@@ -3,7 +3,7 @@
 //   POST /quilmoraServerVyn/    one act (GameService)
 //   GET  /dlcVyn/res/meta.json  the resource index of <content>/res (name -> MD5)
 //   GET  /dlcVyn/res/<name>     one resource file
-//   GET  /notice.php?page=N     one page of <content>/notice.json
+//   GET  /notice.php?page=N     one page of <content>/notice.json (N out of range: the nearest)
 //   GET  /cn/lookup?id=...      the store lookup: the published version
 #include <memory>
 #include <string>

@@ -40,7 +40,18 @@ const std::map<std::string, GameWorld::ActRule>& GameWorld::rules() {
         {"bags/cardSpecialCombine", {&GameWorld::cardSpecialCombine, -1}},
         {"friend/add", {&GameWorld::friendAdd, -3}},
         {"friend/delete", {&GameWorld::friendDelete, -3}},
+        {"friend/all", {&GameWorld::friendAll, 1}},
+        {"friend/inviters", {&GameWorld::friendInviters, 1}},
+        {"friend/invitees", {&GameWorld::friendInvitees, 1}},
+        {"friend/random", {&GameWorld::friendRandom, 1}},
+        {"friend/search", {&GameWorld::friendSearch, 1}},
         {"buy/item", {&GameWorld::buyItem, -4}},
+        {"gift/getMyGifts", {&GameWorld::getMyGifts, 1}},
+        {"gift/awardMyGifts", {&GameWorld::awardMyGifts, -1}},
+        {"notes/getMyNotes", {&GameWorld::getMyNotes, 1}},
+        {"notes/getFrdNotes", {&GameWorld::getFrdNotes, 1}},
+        {"notes/addNotes", {&GameWorld::addNotes, -1}},
+        {"notes/delMyNotes", {&GameWorld::delMyNotes, 1}},
     };
     return table;
 }
@@ -366,22 +377,6 @@ JSONNode GameWorld::userData(const Player& p) {
     data.push_back("regGift_uid", JSONNode("0"));
     data.push_back("regGift_num", JSONNode(0));
     data.push_back("userInfo_Team", team);
-    return data;
-}
-
-JSONNode GameWorld::notice(const Player& p) {
-    auto count = [&](const char* sql) {
-        GameStatement query(m_db, sql);
-        query.bind(1, p.id);
-        return query.step() ? query.integer(0) : 0;
-    };
-    JSONNode data = JSONNode::object();
-    data.push_back(
-        "userFriendInviterCount",
-        JSONNode(count("SELECT COUNT(*) FROM friend_requests WHERE player_id = ? AND outgoing = 0")));
-    data.push_back("userGiftCount",
-                   JSONNode(count("SELECT COUNT(*) FROM gifts WHERE player_id = ? AND taken = 0")));
-    data.push_back("userNoteCount", JSONNode(count("SELECT COUNT(*) FROM notes WHERE player_id = ?")));
     return data;
 }
 

@@ -39,6 +39,11 @@ public:
     static bool knowsAct(const std::string& act);
     long long now() const;
 
+    // Whether the simulated player `uid` takes the friend request of the
+    // player with database id playerId, under the world seed: the rule every
+    // answer between logins follows (about three requests in four).
+    static bool simAcceptsRequest(uint64_t seed, long long playerId, const std::string& uid);
+
     const GameContent& content() const { return m_content; }
 
     // The player's tutorial step ("userInfo_missionIdx") from which the tutorial is over.
@@ -89,7 +94,11 @@ private:
     JSONNode cardList(const Player& p);
     std::vector<OwnedCard> cards(const Player& p);
     JSONNode gotCards(const Player& p);
+    // The notice counters (NoticeCounters.cpp).
     JSONNode notice(const Player& p);
+    // The helps other players took from this one since the last login, their
+    // points added (HelperVisits.cpp): the login's "helperPT".
+    JSONNode helperVisits(Player& p);
     JSONNode gachaConfig(const Player& p);
     JSONNode shareGiftConfig(const Player& p);
     JSONNode loginConfig();
@@ -100,6 +109,17 @@ private:
     int cardCount(const Player& p);
     bool isFriend(const Player& p, const std::string& uid);
     int friendCount(const Player& p);
+    // A friendship or a request either way between the player and uid.
+    bool hasTie(const Player& p, const std::string& uid);
+    // A simulated player as the friend pages show it; an empty object for an
+    // unknown uid.
+    JSONNode friendRecord(const std::string& uid);
+    // The records of the request list (incoming or outgoing), oldest first.
+    JSONNode requestList(const Player& p, bool outgoing);
+    // What happened while the player was away: simulated players answer the
+    // requests sent to them and, on the first login of a later day, some send
+    // requests of their own.
+    void friendsBetweenLogins(Player& p, bool newDay);
 
     // Missions.
     int taskDone(const Player& p, int codenum);
@@ -126,7 +146,27 @@ private:
     ActReply cardSpecialCombine(Player& p, const JSONNode& params);
     ActReply friendAdd(Player& p, const JSONNode& params);
     ActReply friendDelete(Player& p, const JSONNode& params);
+    ActReply friendAll(Player& p, const JSONNode& params);
+    ActReply friendInviters(Player& p, const JSONNode& params);
+    ActReply friendInvitees(Player& p, const JSONNode& params);
+    ActReply friendRandom(Player& p, const JSONNode& params);
+    ActReply friendSearch(Player& p, const JSONNode& params);
     ActReply buyItem(Player& p, const JSONNode& params);
+
+    // The gift box and the message boards (ActsGifts.cpp, ActsNotes.cpp,
+    // SimulatedMail.cpp).
+    ActReply getMyGifts(Player& p, const JSONNode& params);
+    ActReply awardMyGifts(Player& p, const JSONNode& params);
+    ActReply getMyNotes(Player& p, const JSONNode& params);
+    ActReply getFrdNotes(Player& p, const JSONNode& params);
+    ActReply addNotes(Player& p, const JSONNode& params);
+    ActReply delMyNotes(Player& p, const JSONNode& params);
+    // What came since the player last looked: today's system gift, and from
+    // each friend perhaps a gift and a note (drawn from the world seed, the
+    // player, the friend and the day, so a world replays alike).
+    void deliverMail(const Player& p);
+    void gainExp(Player& p, long long exp);
+    JSONNode noteRecord(GameStatement& row);
 
     const GameContent& m_content;
     GameDatabase& m_db;

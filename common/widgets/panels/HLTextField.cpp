@@ -153,7 +153,7 @@ void HLTextField::onTextChanged(CCTextFieldTTF* label) {
     CCNode* parent = label->getParent();
     const float W = parent ? parent->getContentSizeInPixels().width : 640.f;
     const float H = parent ? parent->getContentSizeInPixels().height : 960.f;
-    if (W > w + 10) {
+    if (W > w + 10 || !m_headTruncation) {
         label->setAnchorPoint(CCPoint(0, 0.5f));
         label->setPositionInPixels(CCPoint(10, H / 2));
     } else {

@@ -46,6 +46,11 @@ public:
     bool isEditing() const { return m_editing; }
     // Black typed text (style 3) instead of white, from the next change.
     void setDarkText(bool on);
+    // On (the default): a text wider than the box keeps its end in view and
+    // the box cuts its head. Off: the text stays at the box's start and the
+    // box cuts its tail. From the next change.
+    void setHeadTruncation(bool on) { m_headTruncation = on; }
+    bool isHeadTruncation() const { return m_headTruncation; }
 
     CCTextFieldTTF* getTextField() { return m_textField; }
     CCSprite* getBackground() { return m_background; }
@@ -75,6 +80,7 @@ private:
 
     int m_maxLength = -1;
     bool m_editing = false;
+    bool m_headTruncation = true;
     CCTextFieldTTF* m_textField = nullptr;
     CCSprite* m_background = nullptr;
     CCLayerColor* m_cursor = nullptr;

@@ -104,4 +104,47 @@ TEST_F(JourneyTest, ALineThatCannotBeCarriedOutFailsTheRunWithItsNumberAndTheScr
     }
 }
 
+// Each journey from a fresh world: it ends well, logs no error, its
+// screenshots show something, and the server saw the acts its steps send.
+TEST_F(JourneyTest, EveryJourneyPlaysToItsEnd) {
+    struct Journey {
+        const char* file;
+        uint64_t seed;                        // the game's and the world's
+        std::vector<std::string> actsInOrder; // a subsequence of what the server saw
+    };
+    const Journey journeys[] = {
+        {"new-player.txt", 7, {"user/login", "user/setNick", "user/setClass"}},
+    };
+    for (const Journey& journey : journeys) {
+        SCOPED_TRACE(journey.file);
+        journal.clear();
+        startServer(journey.seed);
+        const std::string dir = runDir(fs::path(journey.file).stem());
+        const std::string script = std::string(QM_SOURCE_DIR) + "/tools/journeys/" + journey.file;
+        const gameprocess::GameRun run =
+            play(dir, script, http->host(), {"--seed", std::to_string(journey.seed)});
+        EXPECT_EQ(run.status, 0) << run.log;
+        EXPECT_FALSE(run.log.rfind("error ", 0) == 0 || run.log.find("\nerror ") != std::string::npos)
+            << "an error was logged:\n"
+            << run.log;
+
+        std::vector<ScriptStep> steps;
+        std::string error;
+        ASSERT_TRUE(parseScript(gameprocess::readFile(script), &steps, &error)) << error;
+        for (const ScriptStep& step : steps)
+            if (step.kind == ScriptStep::Kind::Screenshot) {
+                EXPECT_TRUE(gameprocess::isARealPicture(fs::path(dir) / step.text,
+                                                        fs::path(QM_TEST_OUTPUT_DIR) / "journeys" /
+                                                            fs::path(journey.file).stem() / step.text));
+            }
+        const std::vector<std::string> seen = acts();
+        auto from = seen.begin();
+        for (const std::string& act : journey.actsInOrder) {
+            from = std::find(from, seen.end(), act);
+            ASSERT_NE(from, seen.end()) << act << " was not sent (in this order)";
+        }
+        TearDown();
+    }
+}
+
 } // namespace

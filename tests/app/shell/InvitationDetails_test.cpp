@@ -43,6 +43,14 @@ TEST_F(InvitationDetailsGLTest, TheIdPanelThenFiveTiersEachWithABarThenTheNote) 
     }
     EXPECT_EQ(bars, 5);
     EXPECT_NE(findLabel("10001"), nullptr);
+    EXPECT_TRUE(expectFrame("app/invitation_details"));
+
+    // The first bar's mail button opens the invitation mail.
+    auto* bar = dynamic_cast<DetailButtonsBar*>(items->objectAtIndex(2));
+    ASSERT_NE(bar, nullptr);
+    tap(bar->getChildByTag(DetailButtonsBar::kTagMenu)->getChildByTag(DetailButtonsBar::kTagMail));
+    ASSERT_FALSE(shellRequests().empty());
+    EXPECT_EQ(shellRequests().back(), "showMail");
 }
 
 TEST_F(InvitationDetailsGLTest, CopyTakesTheSavedIdAndCloseEmptiesTheTextureCache) {

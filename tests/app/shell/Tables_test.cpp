@@ -139,7 +139,7 @@ TEST(ScriptTest, TheFirstBadLineIsRefusedWithItsNumber) {
 
 TEST(WebTextTest, HtmlShowsAsTextCutOnACharacterBoundary) {
     EXPECT_EQ(DesktopShell::htmlToText("<p>Hello &amp; <b>world</b></p><p>二</p>"), "Hello & world\n二");
-    EXPECT_EQ(DesktopShell::htmlToText("<script>alert(1)</script>&lt;x&gt;"), "alert(1)<x>");
+    EXPECT_EQ(DesktopShell::htmlToText("<script>alert(1)</script>&lt;x&gt;"), "<x>") << "code is never shown";
     EXPECT_EQ(DesktopShell::htmlToText("一二三", 4), "一") << "three-byte characters, a bound of four";
     EXPECT_EQ(DesktopShell::htmlToText(std::string(100000, 'a')).size(), DesktopShell::kWebTextLimit);
 }

@@ -102,13 +102,71 @@ TEST_F(HLShareRewardClaimTest, ClaimRepliesApplyWhatTheyHoldAndAlwaysTellTheRequ
         EXPECT_EQ(manager->hasGift(0), c.giftAfter);
     }
     server.behave("user/shareGift");
-    // A second claim replaces the requester; a forgotten one hears nothing.
-    Requester first, second;
-    manager->requestShareGift(2, &first);
-    manager->requestShareGift(2, &second);
-    manager->forgetRequester(&second);
+    // A forgotten requester hears nothing.
+    Requester gone;
+    manager->requestShareGift(2, &gone);
+    manager->forgetRequester(&gone);
     ASSERT_TRUE(nettest::waitForRequestsToEnd());
-    EXPECT_EQ(first.told + second.told, 0);
+    EXPECT_EQ(gone.told, 0);
+    EXPECT_FALSE(manager->isClaimPending(2));
+}
+
+TEST_F(HLShareRewardClaimTest, OneClaimPerOccasionAtATimeAndEveryRequesterToldOnce) {
+    TelCom::shared()->setUserInfo(parse(R"({"userInfo_Coins":10})"));
+    HLShareRewardManager* manager = HLShareRewardManager::sharedManager();
+    server.setReply("user/shareGift",
+                    parse(R"({"retCode":0,"retData":{"status":0,"userData":{"userInfo_Coins":510}}})"));
+    Requester first, second, other;
+    manager->requestShareGift(1, &first);
+    manager->requestShareGift(1, &second); // waits for the first claim's reply
+    manager->requestShareGift(1, &second); // asked twice, told once
+    manager->requestShareGift(2, &other);  // another occasion runs beside it
+    EXPECT_TRUE(manager->isClaimPending(1));
+    ASSERT_TRUE(nettest::runMainLoopUntil([&] { return first.told + second.told + other.told == 3; }));
+    ASSERT_TRUE(nettest::waitForRequestsToEnd());
+    EXPECT_EQ(first.told, 1);
+    EXPECT_EQ(second.told, 1);
+    EXPECT_EQ(other.told, 1);
+    int claims = 0;
+    for (const auto& record : server.records())
+        claims += record.act == "user/shareGift";
+    EXPECT_EQ(claims, 2) << "one claim for occasion 1, one for occasion 2";
+    EXPECT_FALSE(manager->isClaimPending(1));
+
+    // An occasion the table has not got sends nothing and answers at once.
+    Requester stray;
+    manager->requestShareGift(11, &stray);
+    EXPECT_EQ(stray.told, 1);
+    EXPECT_FALSE(manager->lastClaimGranted());
+}
+
+TEST_F(HLShareRewardClaimTest, OnlyAnAcceptedReplyChangesTheConfiguration) {
+    HLShareRewardManager* manager = HLShareRewardManager::sharedManager();
+    TelCom::shared()->setUserInfo(parse(R"({"userInfo_Coins":10})"));
+    const struct {
+        const char* reply;
+        bool giftAfter;
+        long long coins;
+    } cases[] = {
+        // A failed request's code: nothing read, whatever it holds.
+        {R"({"retCode":-3,"retData":{"shareGiftConfig":[{"hasGift":false}],"userData":{"userInfo_Coins":1}}})",
+         true, 10},
+        // Refused for today: the server's configuration, no balances.
+        {R"({"retCode":0,"retData":{"status":-1,"shareGiftConfig":[{"hasGift":false}],
+             "userData":{"userInfo_Coins":2}}})",
+         false, 10},
+    };
+    for (const auto& c : cases) {
+        manager->setConfig(parse(R"([{"hasGift":true,"sharegift_type":1,"sharegift_val":500}])"));
+        server.setReply("user/shareGift", parse(c.reply));
+        Requester requester;
+        manager->requestShareGift(0, &requester);
+        ASSERT_TRUE(nettest::runMainLoopUntil([&] { return requester.told == 1; })) << c.reply;
+        ASSERT_TRUE(nettest::waitForRequestsToEnd());
+        EXPECT_FALSE(manager->lastClaimGranted()) << c.reply;
+        EXPECT_EQ(manager->hasGift(0), c.giftAfter) << c.reply;
+        EXPECT_EQ(TelCom::shared()->getUserInfo().find("userInfo_Coins").asInt(), c.coins) << c.reply;
+    }
 }
 
 TEST_F(HLShareRewardClaimTest, ClaimAgainstTheServerSendsTheOccasionAndAppliesTheReply) {

@@ -175,6 +175,10 @@ TEST_F(CardPicturesGLTest, TeamPicturesAndMissingCards) {
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->getChildByTag(9527), nullptr) << "the empty slot";
     EXPECT_EQ(Cardmanager::createTeamCardPicture(5), nullptr);
+    Cardmanager::sharedCardmanager()->getTeam()->replaceObjectAtIndex(0, CCString::stringWithString("-1"));
+    auto* noLeader = dynamic_cast<Cardsprite*>(Cardmanager::createTeamCardPicture(0));
+    ASSERT_NE(noLeader, nullptr) << "an empty leader slot shows the empty card";
+    EXPECT_EQ(noLeader->getChildByTag(9527), nullptr);
     Cardmanager::preloadTeamImages();
     EXPECT_EQ(Cardmanager::createCatalogueCardPicture("9999")->getChildByTag(9527), nullptr);
 
@@ -303,9 +307,10 @@ TEST_F(CardspriteGLTest, LongPressReachesTheDetailHookAndItsReleaseIsNoTap) {
     const struct {
         const char* index;
         bool fromCard;
-        const char* opensBy; // "index", "card" or "" (nothing)
-    } cases[] = {
-        {"12", false, "index"}, {"1234", true, "card"}, {"1234", false, ""}, {nullptr, true, "card"}};
+        const char* opensBy;                                       // "index", "card" or "" (nothing)
+    } cases[] = {{"12", false, "index"}, {"1234", false, "index"}, // every index the store can hold
+                 {"玩家", true, "card"}, {"玩家", false, ""},      // a nickname names no card
+                 {"12a", false, ""},     {"", false, ""},          {nullptr, true, "card"}};
     CardAttributes* attributes = card("7", 3, 5, 30);
     sprite->setCardAttributes(attributes);
     for (const auto& c : cases) {

@@ -55,8 +55,10 @@ protected:
         std::sort(texts.begin(), texts.end());
         return texts;
     }
-    bool isFriendOnServer(const std::string& uid) {
-        GameStatement query(*m_db, "SELECT COUNT(*) FROM friends WHERE friend_uid = ?");
+    // The request waits on the server for the other player's answer.
+    bool isAskedOnServer(const std::string& uid) {
+        GameStatement query(*m_db,
+                            "SELECT COUNT(*) FROM friend_requests WHERE other_uid = ? AND outgoing = 1");
         query.bind(1, uid);
         return query.step() && query.integer(0) == 1;
     }
@@ -71,7 +73,7 @@ TEST_F(AddFriendControllerTest, WithoutAskingSendsAtOnceAndReportsWhenTheOutcome
     EXPECT_NE(controller->getRunningRequest(), nullptr);
     EXPECT_TRUE(HLProgressHUD::shared()->isUp());
     pass(1.5);
-    EXPECT_TRUE(isFriendOnServer(kStranger));
+    EXPECT_TRUE(isAskedOnServer(kStranger));
     EXPECT_EQ(boxTexts(), sorted({"好友申请已发送", "发送你的好友申请，请耐心等待对方的答复！", "OK"}));
     EXPECT_EQ(m_delegate.done, 0);
     pressQueuedAlertButton();
@@ -87,7 +89,7 @@ TEST_F(AddFriendControllerTest, AskingFirstSendsOnlyOnOk) {
     EXPECT_EQ(boxTexts(), sorted({"发送好友申请", "确定要向他发送好友申请吗？", "OK", "Cancel"}));
     pressQueuedAlertButton();
     ASSERT_EQ(boxTexts(), sorted({"好友申请已发送", "发送你的好友申请，请耐心等待对方的答复！", "OK"}));
-    EXPECT_TRUE(isFriendOnServer(kStranger));
+    EXPECT_TRUE(isAskedOnServer(kStranger));
 
     // Cancel asks nothing of the server and tells no one.
     AddFriendController* second = AddFriendController::create(controller->getRecord());

@@ -20,7 +20,7 @@ protected:
         MissionPagesTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_EQ(act("friend/add", R"({"frduid":"900002"})").retData.find("status").asInt(), 0);
+        sql("INSERT INTO friends (player_id, friend_uid, since) SELECT id, '900002', 0 FROM players");
     }
     // The first candidate task/helpers gives that is a friend (or not).
     JSONNode candidate(bool friendOf) {

@@ -33,7 +33,7 @@ protected:
             setTaskDone(codenum, 2);
         setTaskDone(20001, 2);
         setTaskDone(20002, 1);
-        ASSERT_EQ(act("friend/add", R"({"frduid":"900002"})").retData.find("status").asInt(), 0);
+        sql("INSERT INTO friends (player_id, friend_uid, since) SELECT id, '900002', 0 FROM players");
         openWorld();
     }
     void openRow(size_t indexFromTop) {

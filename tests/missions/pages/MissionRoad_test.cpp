@@ -33,7 +33,7 @@ protected:
         if (HasFatalFailure())
             return;
         // A friend among the candidates (friends come first).
-        ASSERT_EQ(act("friend/add", R"({"frduid":"900002"})").retData.find("status").asInt(), 0);
+        sql("INSERT INTO friends (player_id, friend_uid, since) SELECT id, '900002', 0 FROM players");
     }
     // Series 炎之荒原 (the bottom row), then its first task: the helper choice.
     FriendsHelpSelectView* openHelperChoice() {

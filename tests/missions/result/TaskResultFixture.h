@@ -15,6 +15,7 @@
 #include "battle/Dragon.h"
 #include "cards/Carddetialinfo.h"
 #include "common/header/Userinfo.h"
+#include "common/popups/CCPopBox.h"
 #include "common/pages/NavigatorView.h"
 #include "engine/labels/CCLabelAtlas.h"
 #include "engine/labels/CCLabelTTF.h"
@@ -118,6 +119,9 @@ protected:
                 statesSeen.push_back(state);
             if (auto* detail = findNodeOfType<Carddetialinfo>(runningScene()))
                 tapBackOf(detail);
+            else if (CCNode* notNow =
+                         findNodeOfType<CCPopBox>(runningScene()) ? findLabel("Cancel") : nullptr)
+                tap(notNow); // the level-up share's prompt
             else
                 tapScreen();
             pass(0.5);

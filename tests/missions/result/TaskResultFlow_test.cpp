@@ -128,8 +128,16 @@ TEST_F(TaskResultFlowGLTest, ANewCardsDetailTakesTheTapsAndTheStateResumesAfterI
     advance(0.5);
     auto* detail = findNodeOfType<Carddetialinfo>(runningScene());
     ASSERT_NE(detail, nullptr);
-    // The new card's number and name on the title bar, not under it.
+    // A card just won shows itself first (the reveal); a tap turns it into
+    // its information page.
+    EXPECT_TRUE(detail->isRevealing());
     EXPECT_TRUE(expectFrame("missions/result_new_card_detail"));
+    tapBackOf(detail);
+    advance(0.3);
+    ASSERT_EQ(findNodeOfType<Carddetialinfo>(runningScene()), detail);
+    EXPECT_FALSE(detail->isRevealing());
+    // The number and name on the title bar, not under it.
+    EXPECT_TRUE(expectFrame("missions/result_new_card_info"));
     // Its back button (the left of its title bar) gets the tap, not the result screen.
     tapBackOf(detail);
     advance(0.3);

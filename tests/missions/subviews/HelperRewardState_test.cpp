@@ -20,10 +20,8 @@ protected:
         ResultStatesTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_EQ(act("friend/add", std::string(R"({"frduid":")") + kFriend + R"("})")
-                      .retData.find("status")
-                      .asInt(),
-                  0);
+        sql(std::string("INSERT INTO friends (player_id, friend_uid, since) SELECT id, '") + kFriend +
+            "', 0 FROM players");
     }
     // Task 10001 with that helper, finished on the server; the client holds
     // the new record, as after the experience state.
@@ -53,8 +51,10 @@ protected:
         std::vector<std::string> texts = panelTexts();
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
-    bool isFriendOnServer(const std::string& uid) {
-        GameStatement query(*m_db, "SELECT COUNT(*) FROM friends WHERE friend_uid = ?");
+    // The friend request waits on the server for the other player's answer.
+    bool isAskedOnServer(const std::string& uid) {
+        GameStatement query(*m_db,
+                            "SELECT COUNT(*) FROM friend_requests WHERE other_uid = ? AND outgoing = 1");
         query.bind(1, uid);
         return query.step() && query.integer(0) == 1;
     }
@@ -98,7 +98,7 @@ TEST_F(HelperRewardStateGLTest, AStrangerIsAskedAndOkSendsTheRequestAtOnce) {
     EXPECT_TRUE(HLProgressHUD::shared()->isUp());
     tapButton("OK"); // held by the waiting indicator
     pass(1.5);
-    EXPECT_TRUE(isFriendOnServer(kStranger));
+    EXPECT_TRUE(isAskedOnServer(kStranger));
     EXPECT_EQ(boxTexts(), sorted({"好友申请已发送", "发送你的好友申请，请耐心等待对方的答复！", "OK"}));
     EXPECT_EQ(m_recorder.finished, 0);
     pressQueuedAlertButton();
@@ -115,7 +115,7 @@ TEST_F(HelperRewardStateGLTest, CancelEndsTheStateWithoutARequest) {
     tapButton("Cancel");
     EXPECT_EQ(m_recorder.finished, 1);
     pass(0.5);
-    EXPECT_FALSE(isFriendOnServer(kStranger));
+    EXPECT_FALSE(isAskedOnServer(kStranger));
 }
 
 TEST_F(HelperRewardStateGLTest, AStrangerWithTheFriendListFullIsNotAsked) {

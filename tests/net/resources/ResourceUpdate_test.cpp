@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/platform/CCFileRoots.h"
 #include "tests/engine/TestFiles.h"
 #include "tests/net/support/NetTestSupport.h"
 
@@ -136,6 +137,15 @@ TEST_F(ResourceUpdateTest, ResourcePathPrefersTheDownloadedCopy) {
     EXPECT_EQ(getResourcePath("HomePage.plist"), folders.bundle("HomePage.plist"));
     // The bundle path is given even when the bundle lacks the file.
     EXPECT_EQ(getResourcePath("missing.png"), folders.bundle("missing.png"));
+}
+
+// Every picture a screen builds is looked up: a lookup only looks.
+TEST_F(ResourceUpdateTest, LookingUpAResourceMakesNoFolder) {
+    const fs::path downloads = fs::path(CCFileRoots::cachesDir()) / "Resource";
+    fs::remove_all(downloads);
+    EXPECT_EQ(getResourcePath("HomePage.plist"), folders.bundle("HomePage.plist"));
+    EXPECT_FALSE(fs::exists(downloads));
+    EXPECT_TRUE(fs::is_directory(getResourceCacheDir())); // made when downloads need it
 }
 
 TEST_F(ResourceUpdateTest, WrongDigestsAndUnsafeNamesAreRefused) {

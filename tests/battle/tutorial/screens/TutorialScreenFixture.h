@@ -134,7 +134,8 @@ protected:
     // ---- the result screen ----
     TaskCompletedView* resultView() const { return findNodeOfType<TaskCompletedView>(runningScene()); }
     // The player taps through the result screen until it has gone: a speech
-    // box is confirmed, the helper's friend offer declined, a new card's
+    // box is confirmed, the helper's friend offer and the level-up share
+    // declined, a new card's
     // detail closed by its back button, else a tap on the screen every half
     // second.
     ::testing::AssertionResult tapThroughResult(int taps = 40) {
@@ -144,6 +145,8 @@ protected:
                     return ::testing::AssertionFailure() << "a box would not close at " << step();
             } else if (findLabel(getLocalizedString("马上将他加为好友？")) && findLabel("Cancel")) {
                 tap(findLabel("Cancel")); // no friend request to the helper
+            } else if (findLabel(getLocalizedString("升级啦")) && findLabel("Cancel")) {
+                tap(findLabel("Cancel")); // no level-up share
             } else if (auto* detail = findNodeOfType<Carddetialinfo>(runningScene())) {
                 const CCRect bar = screenRect(detail->getTitleItem());
                 tap(CCPoint(bar.origin.x + bar.size.width * 0.1f, bar.origin.y + bar.size.height / 2));
@@ -217,16 +220,6 @@ protected:
         return group ? group->topView() : nullptr;
     }
     template <class Page> Page* topPageAs() { return dynamic_cast<Page*>(topPage()); }
-    // The rows of a page (fixed items left out), top first.
-    static std::vector<NavigatorItem*> rowsOf(NavigatorView* page) {
-        std::vector<NavigatorItem*> rows;
-        if (page && page->getItems())
-            for (CCObject* object : *page->getItems())
-                if (auto* row = dynamic_cast<NavigatorItem*>(object);
-                    row && row->getType() == kNavigatorItemNormal)
-                    rows.push_back(row);
-        return rows;
-    }
     static bool hasBackButton(NavigatorView* page) {
         return page && page->getTitleItem() && page->getTitleItem()->getRestPosition().x != 0;
     }

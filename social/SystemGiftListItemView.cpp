@@ -1,0 +1,236 @@
+#include "social/SystemGiftListItemView.h"
+
+#include "common/CardPictureFile.h"
+#include "common/Cardmanager.h"
+#include "common/GiftPictureFile.h"
+#include "common/header/Userinfo.h"
+#include "common/pages/NavigatorView.h"
+#include "common/pages/NewCardBadge.h"
+#include "common/popups/CPAlert.h"
+#include "common/popups/HLProgressHUD.h"
+#include "common/widgets/CCMenuItemBT.h"
+#include "engine/director/CCDirector.h"
+#include "engine/labels/CCLabelTTF.h"
+#include "engine/menus/CCMenu.h"
+#include "engine/sprites/CCSprite.h"
+#include "engine/support/CCLog.h"
+#include "engine/support/CCNotificationCenter.h"
+#include "game/ScreenSeams.h"
+#include "net/com/RequestClasses.h"
+#include "net/records/PlayerRecord.h"
+#include "net/resources/LocalizedStrings.h"
+#include "net/resources/ResourceUpdate.h"
+#include "net/session/TelCom.h"
+#include "social/SystemGiftView.h"
+
+namespace {
+constexpr const char* kUserDataChanged = "kkNotificaitonNameUserDataChanged";
+
+// The reward kinds the server names and the art's name for their picture.
+std::string pictureKind(const std::string& giftType) {
+    if (giftType == "coins")
+        return "coin";
+    if (giftType == "gems")
+        return "gem";
+    if (giftType == "exp" || giftType == "pt")
+        return giftType;
+    return std::string(); // not a reward kind: the placeholder
+}
+
+// A card id as the server writes it: digits only, short enough for an int.
+bool isCardId(const std::string& text) {
+    return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+std::string textOf(const JSONNode& node) {
+    if (node.isString())
+        return node.asString();
+    if (node.isNumber())
+        return std::to_string(node.asInt());
+    return std::string();
+}
+
+CCLabelTTF* addRowLabel(CCNode* parent, const std::string& text, const char* font, const CCSize& box,
+                        const CCPoint& anchor, const CCPoint& position) {
+    const float scale = CC_CONTENT_SCALE_FACTOR();
+    CCLabelTTF* label =
+        box.width > 0
+            ? CCLabelTTF::labelWithString(text.c_str(), CCSize(box.width / scale, box.height / scale),
+                                          CCTextAlignmentLeft, font, 24 / scale)
+            : CCLabelTTF::labelWithString(text.c_str(), font, 24 / scale);
+    if (!label)
+        return nullptr;
+    label->setAnchorPoint(anchor);
+    label->setPositionInPixels(position);
+    parent->addChild(label);
+    return label;
+}
+
+// The kept record's member name += amount (from 0 when missing); the new value.
+long long addToRecord(const char* name, long long amount) {
+    JSONNode user = TelCom::shared()->getUserInfo();
+    const JSONNode old = user.find(name);
+    const long long value = (old.isNumber() || old.isString() ? old.asInt() : 0) + amount;
+    user.erase(name);
+    user.push_back(name, JSONNode(value));
+    return value;
+}
+} // namespace
+
+SystemGiftListItemView::~SystemGiftListItemView() {
+    if (m_pending)
+        TelCom::shared()->removeRequest(m_pending);
+}
+
+SystemGiftListItemView* SystemGiftListItemView::create(const JSONNode& gift, NavigatorView* page) {
+    auto* row = new SystemGiftListItemView();
+    row->autorelease();
+    return row->build(gift, page) ? row : nullptr;
+}
+
+std::string SystemGiftListItemView::pictureFile(const JSONNode& gift) {
+    const std::string type = textOf(gift.find("giftType"));
+    if (type == "card") {
+        const std::string id = textOf(gift.find("giftQuanty"));
+        return isCardId(id) ? cardThumbnailFile(id) : "1_unknown.pvr";
+    }
+    return giftPictureFile(pictureKind(type));
+}
+
+bool SystemGiftListItemView::build(const JSONNode& gift, NavigatorView* page) {
+    if (!initWithFileTopAnchored(page, getResourcePath("gift_bg.png").c_str()))
+        return false;
+    m_gift = gift;
+    const CCSize size = getContentSizeInPixels();
+
+    if (CCSprite* icon = CCSprite::spriteWithFile(getResourcePath(pictureFile(gift)).c_str())) {
+        const float width = icon->getContentSizeInPixels().width;
+        if (width > 0)
+            icon->setScale(100 / width * icon->getScale());
+        icon->setAnchorPoint(CCPoint(0.5f, 0.5f));
+        icon->setPositionInPixels(CCPoint(65, size.height / 2));
+        addChild(icon);
+    }
+    addRowLabel(this, textOf(gift.find("title")), "Helvetica-Bold", CCSize(280, 34), CCPoint(0, 0.5f),
+                CCPoint(130, 100));
+    addRowLabel(this, textOf(gift.find("giftWords")), "Helvetica", CCSize(280, 56), CCPoint(0, 0),
+                CCPoint(130, 15));
+    const JSONNode time = gift.find("createTime");
+    const long long when = time.isNumber() ? static_cast<long long>(time.asFloat())
+                                           : static_cast<long long>(TelCom::shared()->getServerTime());
+    if (CCLabelTTF* age = addRowLabel(this, formatTimeAgo(when), "Helvetica", CCSize(), CCPoint(0.5f, 0.5f),
+                                      CCPoint(483, 96)))
+        age->setColor(ccc3(255, 255, 0));
+    CCMenuItemBT* receive = CCMenuItemBT::createWithFile(
+        getResourcePath("btn_150X70_green.png").c_str(), getLocalizedString("收取").c_str(), this,
+        menu_selector(SystemGiftListItemView::onReceive), 30 / CC_CONTENT_SCALE_FACTOR(), -1, 1.f);
+    if (receive) {
+        CCMenu* menu = CCMenu::menuWithItems(receive, nullptr);
+        menu->setPositionInPixels(CCPoint(483, 45));
+        addChild(menu);
+    }
+    return true;
+}
+
+CurlHttp* SystemGiftListItemView::sendAwardMyGift(long long giftId, CurlHttpDelegate* delegate) {
+    auto* request = new SysGiftsCom();
+    request->act = "gift/awardMyGifts";
+    JSONNode params = JSONNode::object();
+    params.push_back("giftid", JSONNode(giftId));
+    request->setParams(params);
+    request->delegate = delegate;
+    TelCom::shared()->send(request);
+    return request;
+}
+
+void SystemGiftListItemView::onReceive(CCObject*) {
+    if (m_pending)
+        return; // one collection at a time
+    const JSONNode id = m_gift.find("id");
+    if (!id.isNumber() && !id.isString()) {
+        CCLOGERROR("gift box: a gift without its id");
+        return;
+    }
+    HLProgressHUD::shared()->show();
+    m_pending = sendAwardMyGift(id.asInt(), this);
+}
+
+void SystemGiftListItemView::onReply(int, JSONNode& root) {
+    m_pending = nullptr;
+    HLProgressHUD::shared()->hide();
+    if (showReplyFailure(root))
+        return;
+    const JSONNode data = root.find("retData");
+    const JSONNode status = data.find("status");
+    const long long code = status.isNumber() ? status.asInt() : 0;
+    if (code == kWarehouseFull) {
+        NavigatorView* page = getOwnerView();
+        if (NavigatorView* full = page ? seamWarehouseFullPage(page->getGroup()) : nullptr)
+            full->push();
+        return;
+    }
+    if (code == kGiftGone) {
+        showAlert(getLocalizedString("该礼物已经领取过了。"));
+        leavePage();
+        return;
+    }
+    if (code != 0) {
+        CCLOGDEBUG("gift/awardMyGifts refused with status %lld", code);
+        showAlert(getLocalizedString("礼物领取失败，请稍后再试。"));
+        return;
+    }
+    applyReward(data);
+    leavePage();
+    CCNotificationCenter::sharedNotificationCenter()->postNotification(kUserDataChanged);
+}
+
+void SystemGiftListItemView::applyReward(const JSONNode& data) {
+    const JSONNode other = data.find("other");
+    const std::string type = textOf(other.find("gifttype"));
+    auto amount = [&](const char* key) {
+        const JSONNode value = other.find(key);
+        return value.isNumber() ? value.asInt() : 0;
+    };
+    const bool header = Userinfo::hasSharedUserinfo();
+    if (type == "coins") {
+        const long long coins = addToRecord("userInfo_Coins", amount("add_icons"));
+        if (header)
+            Userinfo::sharedUserinfo()->setCoins(static_cast<int>(coins));
+    } else if (type == "gems") {
+        const long long gems = addToRecord("userInfo_Gems", amount("add_gems"));
+        if (header)
+            Userinfo::sharedUserinfo()->setGems(static_cast<int>(gems));
+    } else if (type == "exp") {
+        if (header)
+            Userinfo::sharedUserinfo()->addExp(static_cast<int>(amount("add_exp")));
+        else
+            addToRecord("userInfo_Exp", amount("add_exp"));
+    } else if (type == "pt") {
+        addToRecord("userInfo_ptVal", amount("add_pt"));
+    } else if (type == "card") {
+        const JSONNode bag = data.find("bagsData");
+        if (!bag.isArray() || bag.size() == 0) {
+            // The card is the server's now; an empty store here would lose the rest.
+            CCLOGERROR("gift/awardMyGifts: a card reply without the card list; the card store is kept");
+            return;
+        }
+        Cardmanager::sharedCardmanager()->setCards(bag);
+        const std::string id = textOf(m_gift.find("giftQuanty"));
+        if (isCardId(id))
+            Cardmanager::sharedCardmanager()->markCardGot(std::stoi(id));
+        raiseNewCardBadge(1);
+    } else {
+        CCLOGWARN("gift/awardMyGifts: unknown gift kind \"%s\"", type.c_str());
+    }
+}
+
+void SystemGiftListItemView::leavePage() {
+    NavigatorView* page = getOwnerView();
+    if (!page)
+        return;
+    retain(); // removing the row must not end it while this runs
+    if (auto* box = dynamic_cast<SystemGiftView*>(page); box && box->itemCount() == 1)
+        box->insertNoDataItem(0);
+    page->removeItem(this);
+    autorelease();
+}

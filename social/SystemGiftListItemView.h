@@ -1,0 +1,65 @@
+#pragma once
+// SystemGiftListItemView: one row of the gift box: the gift's picture (a
+// reward kind's icon, or the card's thumbnail), its title, its words (up to
+// two lines), its age and a "收取" button.
+//
+// The button sends gift/awardMyGifts behind the waiting indicator. On success
+// the reward reaches the client's own records: coins and gems into the player
+// record and the header, experience through the header's bar, friend points
+// into the record, a card into the card store (the reply's whole card list;
+// the card counts as obtained and raises the cards tab's new-card mark). The
+// row then leaves the page (the last one leaves the placeholder in its place)
+// and "kkNotificaitonNameUserDataChanged" is posted.
+//
+// Refusals: status -2 (no room for the card) pushes the warehouse-full page
+// and keeps the row; -1 (the gift is gone: taken already) says so and removes
+// the row; any other status says the gift could not be collected and keeps
+// the row. A card reply without its card list leaves the card store as it is.
+//
+// Gift kinds from the server are only names: a kind the art has no picture for
+// shows the placeholder picture, a card id that is not a number the unknown
+// card.
+//
+// Ownership: a row of its page; the gift JSON is shared with the reply. A
+// request still running when the row goes is taken back from the session.
+// Main thread only.
+#include <string>
+
+#include "common/pages/NavigatorItem.h"
+#include "net/http/CurlSharedDelegate.h"
+#include "net/json/JSONNode.h"
+
+class CurlHttp;
+
+class SystemGiftListItemView : public NavigatorItem, public CurlHttpDelegate {
+public:
+    // gift/awardMyGifts statuses the row tells apart.
+    static constexpr int kGiftGone = -1;
+    static constexpr int kWarehouseFull = -2;
+
+    ~SystemGiftListItemView() override;
+    // An autoreleased row for the gift record on page; null when its
+    // background cannot be loaded.
+    static SystemGiftListItemView* create(const JSONNode& gift, NavigatorView* page);
+
+    void onReceive(CCObject* sender);
+    void onReply(int tag, JSONNode& root) override;
+
+    // A SysGiftsCom "gift/awardMyGifts" {"giftid": id}, handed to the session.
+    static CurlHttp* sendAwardMyGift(long long giftId, CurlHttpDelegate* delegate);
+    // The picture file of a gift record ("giftType", "giftQuanty").
+    static std::string pictureFile(const JSONNode& gift);
+
+    const JSONNode& getGift() const { return m_gift; }
+    bool isCollecting() const { return m_pending != nullptr; }
+
+private:
+    SystemGiftListItemView() = default;
+    bool build(const JSONNode& gift, NavigatorView* page);
+    // The reward of an accepted award reply into the client's records.
+    void applyReward(const JSONNode& data);
+    void leavePage();
+
+    JSONNode m_gift = JSONNode::object();
+    CurlHttp* m_pending = nullptr; // the award request on its way
+};

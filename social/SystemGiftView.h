@@ -1,0 +1,48 @@
+#pragma once
+// SystemGiftView: the gift box, a page listing the gifts the server holds for
+// the player (coins, gems, experience, friend points or a card), one row
+// (SystemGiftListItemView) each, collected one at a time. The home page and
+// the social hub push it.
+//
+// Building the page sends gift/getMyGifts (the whole box at once) behind the
+// waiting indicator. The reply lists the gifts in its order and sets the
+// session's gift counter to their number; an empty box (or a reply without
+// its list) shows the placeholder "你还未收到任何系统礼物！". A failed list
+// request shows the failure and closes the page when the player confirms.
+//
+// Ownership: a page of its group's stack. A list request still running when
+// the page goes is taken back from the session, so no reply reaches it.
+// Main thread only.
+#include "common/pages/NavigatorView.h"
+#include "net/http/CurlSharedDelegate.h"
+#include "net/json/JSONNode.h"
+
+class CurlHttp;
+
+class SystemGiftView : public NavigatorView, public CurlHttpDelegate {
+public:
+    // The placeholder's offset under its row's centre.
+    static constexpr float kNoDataOffset = 100;
+
+    ~SystemGiftView() override;
+    // A new autoreleased page on group; the caller pushes it.
+    static SystemGiftView* create(NavigatorViewGroup* group);
+
+    void buildContent() override;
+    void viewDidAppear() override;
+    void onReply(int tag, JSONNode& root) override;
+
+    // A SysGiftsCom "gift/getMyGifts" {"pagenum": 1, "pagelength": 10000},
+    // handed to the session; the session owns it.
+    static CurlHttp* sendGetMyGifts(CurlHttpDelegate* delegate);
+
+    // Adds the placeholder row at index (-1: after the rows).
+    void insertNoDataItem(int index);
+    bool isLoading() const { return m_pending != nullptr; }
+
+private:
+    SystemGiftView() = default;
+    void onListFailed(CCObject* sender);
+
+    CurlHttp* m_pending = nullptr; // the list request on its way
+};

@@ -1,0 +1,285 @@
+// The home tab's page against the local game server: the team totals and
+// pictures, the notice bar and badges, the team cards' detail, the rebuild
+// when the player's data change, and the helper record shown once after a
+// login that brought helps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "cards/Carddetialinfo.h"
+#include "common/UserDataNotifications.h"
+#include "common/cards/Cardsprite.h"
+#include "common/scene/AutoNotice.h"
+#include "common/widgets/QMSprite.h"
+#include "common/widgets/ZTMarquee.h"
+#include "engine/labels/CCLabelTTF.h"
+#include "engine/director/CCDirector.h"
+#include "engine/support/CCNotificationCenter.h"
+#include "net/resources/LocalizedStrings.h"
+#include "screens/HelperRecordItem.h"
+#include "screens/HomeItem.h"
+#include "screens/HomeLayer.h"
+#include "tests/cards/CardsFixture.h"
+
+namespace {
+
+using cardscreen::CardsScreenTest;
+
+class HomeLayerGLTest : public CardsScreenTest {
+protected:
+    // A player past the tutorial with the element's starting team and these
+    // cards added to the team slots from 2 on; the menus on the home tab.
+    HomeLayer* openHome(std::initializer_list<int> moreTeamCards = {}) {
+        makePlayer();
+        int slot = 2;
+        for (int cardId : moreTeamCards)
+            addCard(cardId, 5, slot++);
+        return showHome();
+    }
+    HomeLayer* showHome() {
+        takeLogin();
+        // No welcome texts: the gift message stands still in the bar.
+        TelCom::shared()->parseConfig(*JSONNode::parse(R"({"welcome_head":null})"));
+        return dynamic_cast<HomeLayer*>(showMenus(kNavigatorTabHome));
+    }
+    HomeItem* item(HomeLayer* page) { return page ? page->getHomeItem() : nullptr; }
+    Cardsprite* teamPicture(HomeLayer* page, int slot) {
+        CCSprite* box = slot == 0 ? item(page)->getLeaderBox() : item(page)->getTeamBox();
+        if (!box || !box->getChildren())
+            return nullptr;
+        for (CCObject* child : *box->getChildren())
+            if (auto* picture = dynamic_cast<Cardsprite*>(child); picture && picture->getTag() == slot)
+                return picture;
+        return nullptr;
+    }
+    void longPress(CCNode* node) {
+        ASSERT_NE(node, nullptr);
+        const CCRect box = screenRect(node);
+        const CCPoint at = CCDirector::sharedDirector()->convertToUI(
+            CCPoint(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2));
+        loop().injectTouchesBegan({{77, at.x, at.y}});
+        advance(0.7);
+        loop().injectTouchesEnded({{77, at.x, at.y}});
+        advance(0.5);
+    }
+    static std::string text(CCLabelTTF* label) { return label ? label->getString() : std::string("(none)"); }
+};
+
+TEST_F(HomeLayerGLTest, GiftMessagesAndBadgeTexts) {
+    const std::string none = "    " + getLocalizedString("你还未收到任何礼物！");
+    const std::string got = "    " + getLocalizedString("收到");
+    const std::string tail = getLocalizedString("条礼物信息，请收取！");
+    const struct {
+        int count;
+        std::string message, badge;
+    } cases[] = {{0, none, ""},
+                 {-3, none, ""},
+                 {1, got + "1" + tail, "1"},
+                 {20, got + "20" + tail, "20"},
+                 {21, got + "20+" + tail, "20+"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(HomeItem::giftMessage(c.count), c.message) << c.count;
+        EXPECT_EQ(HomeItem::badgeText(c.count), c.badge) << c.count;
+    }
+}
+
+TEST_F(HomeLayerGLTest, HelperRecordFigures) {
+    const struct {
+        const char* record;
+        long long current, price;
+        long long friends, strangers, gained, draws;
+    } cases[] = {
+        {R"({"friendPTCount":2,"strangerPTCount":3,"friendPT":20,"strangerPT":15})", 250, 200, 2, 3, 35, 1},
+        {R"({"friendPTCount":2})", 250, 200, 2, 0, 0, 1},
+        {"{}", 199, 200, 0, 0, 0, 0},
+        {"{}", 400, 200, 0, 0, 0, 2},
+        {"{}", 10, 0, 0, 0, 0, 1}, // no price: the points divide themselves
+        {"{}", 0, 0, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const HelperRecordItem::Figures f =
+            HelperRecordItem::figuresOf(*JSONNode::parse(c.record), c.current, c.price);
+        EXPECT_EQ(f.friends, c.friends) << c.record;
+        EXPECT_EQ(f.strangers, c.strangers) << c.record;
+        EXPECT_EQ(f.gained, c.gained) << c.record;
+        EXPECT_EQ(f.current, c.current) << c.record;
+        EXPECT_EQ(f.draws, c.draws) << c.record << " " << c.current << "/" << c.price;
+    }
+}
+
+TEST_F(HomeLayerGLTest, AFullTeamWithItsTotals) {
+    HomeLayer* page = openHome({8, 13, 20});
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(item(page), nullptr);
+    const CardTeamStats stats = Cardmanager::sharedCardmanager()->getTeamStats();
+    EXPECT_EQ(text(item(page)->getCostLabel()),
+              std::to_string(stats.at("spend")) + "/" +
+                  std::to_string(Cardmanager::sharedCardmanager()->getCostLimit()));
+    EXPECT_EQ(text(item(page)->getHpLabel()), std::to_string(stats.at("hp")));
+    EXPECT_EQ(text(item(page)->getAtkLabel()), std::to_string(stats.at("atk")));
+    EXPECT_EQ(text(item(page)->getRecoverLabel()), std::to_string(stats.at("recover")));
+    for (int slot = 0; slot < 5; ++slot)
+        EXPECT_NE(teamPicture(page, slot), nullptr) << slot;
+    EXPECT_FALSE(item(page)->getSocialBadge()->getIsVisible());
+    EXPECT_FALSE(item(page)->getGiftBadge()->getIsVisible());
+    EXPECT_TRUE(expectFrame("screens/home_full_team"));
+}
+
+TEST_F(HomeLayerGLTest, OneCardAndEmptySlotsThatOpenNothing) {
+    makePlayer();
+    sql("UPDATE cards SET team_idx = NULL WHERE team_idx > 0");
+    HomeLayer* page = showHome();
+    ASSERT_NE(page, nullptr);
+    Cardsprite* empty = teamPicture(page, 1);
+    ASSERT_NE(empty, nullptr) << "an empty slot shows the empty card";
+    EXPECT_EQ(empty->getChildByTag(9527), nullptr);
+    tap(empty);
+    advance(0.5);
+    EXPECT_EQ(findNodeOfType<Carddetialinfo>(runningScene()), nullptr);
+    EXPECT_TRUE(expectFrame("screens/home_one_card"));
+}
+
+TEST_F(HomeLayerGLTest, BadgesAboveTwentyRead20Plus) {
+    makePlayer();
+    takeLogin();
+    TelCom::shared()->setGiftCount(21);
+    TelCom::shared()->setNoteCount(5);
+    TelCom::shared()->setFriendInviterCount(10);
+    TelCom::shared()->parseConfig(*JSONNode::parse(R"({"welcome_head":[]})"));
+    HomeLayer* page = dynamic_cast<HomeLayer*>(showMenus(kNavigatorTabHome));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(item(page)->getGiftBadge()->getText(), "20+");
+    EXPECT_EQ(item(page)->getSocialBadge()->getText(), "20+");
+    EXPECT_EQ(item(page)->getMarquee()->getTexts(), std::vector<std::string>{HomeItem::giftMessage(21)});
+    EXPECT_TRUE(expectFrame("screens/home_badges"));
+
+    // 5 + 10 + 5 = 20 shows the number; nothing hides the badge.
+    TelCom::shared()->setGiftCount(5);
+    item(page)->updateSocialBadge();
+    EXPECT_EQ(item(page)->getSocialBadge()->getText(), "20");
+    EXPECT_TRUE(item(page)->getSocialBadge()->getIsVisible());
+    TelCom::shared()->setGiftCount(0);
+    TelCom::shared()->setNoteCount(0);
+    TelCom::shared()->setFriendInviterCount(0);
+    item(page)->updateSocialBadge();
+    EXPECT_FALSE(item(page)->getSocialBadge()->getIsVisible());
+}
+
+TEST_F(HomeLayerGLTest, WelcomeTextsScrollInTheBar) {
+    makePlayer();
+    takeLogin();
+    TelCom::shared()->parseConfig(*JSONNode::parse(R"({"welcome_head":["欢迎","你好"]})"));
+    TelCom::shared()->setGiftCount(3);
+    HomeLayer* page = dynamic_cast<HomeLayer*>(showMenus(kNavigatorTabHome));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(item(page)->getMarquee()->getTexts(), (std::vector<std::string>{"欢迎", "你好"}));
+    EXPECT_EQ(item(page)->getGiftBadge()->getText(), "3");
+}
+
+TEST_F(HomeLayerGLTest, ALongPressOnTheLeaderOpensItsDetailAndBackClosesIt) {
+    HomeLayer* page = openHome();
+    ASSERT_NE(page, nullptr);
+    longPress(teamPicture(page, 0));
+    auto* detail = findNodeOfType<Carddetialinfo>(runningScene());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->getCardIndex()->str(),
+              Cardmanager::sharedCardmanager()->getTeam()->getObjectAtIndex(0)->str());
+    EXPECT_TRUE(detail->isOwnedCard());
+    const CCRect bar = screenRect(detail->getTitleItem());
+    tap(CCPoint(bar.origin.x + bar.size.width * 0.1f, bar.origin.y + bar.size.height / 2));
+    advance(0.5);
+    EXPECT_EQ(findNodeOfType<Carddetialinfo>(runningScene()), nullptr);
+
+    // A short tap on a team card opens it as well.
+    tap(teamPicture(page, 1));
+    advance(0.5);
+    ASSERT_NE(findNodeOfType<Carddetialinfo>(runningScene()), nullptr);
+}
+
+TEST_F(HomeLayerGLTest, ATeamChangeElsewhereRebuildsTheTeamPictures) {
+    HomeLayer* page = openHome({8});
+    ASSERT_NE(page, nullptr);
+    Navigator::shared()->switchTo(kNavigatorTabCards);
+    ASSERT_TRUE(settleMenus());
+    const std::string totals = text(item(page)->getAtkLabel());
+    // The team editor takes card 8 out of slot 2 and says so.
+    Cardmanager::sharedCardmanager()->getTeam()->replaceObjectAtIndex(2, CCString::stringWithString("-1"));
+    CCNotificationCenter::sharedNotificationCenter()->postNotification(kUserDataChangedNotification);
+    ASSERT_NE(teamPicture(page, 2), nullptr);
+    EXPECT_EQ(teamPicture(page, 2)->getChildByTag(9527), nullptr) << "slot 2 now empty";
+    EXPECT_EQ(text(item(page)->getAtkLabel()), totals) << "totals wait for the page to appear";
+    Navigator::shared()->switchTo(kNavigatorTabHome);
+    ASSERT_TRUE(settleMenus());
+    EXPECT_EQ(text(item(page)->getAtkLabel()),
+              std::to_string(Cardmanager::sharedCardmanager()->getTeamStats().at("atk")));
+}
+
+TEST_F(HomeLayerGLTest, TheHelperRecordShowsOnceAfterALoginWithHelps) {
+    makePlayer();
+    serverNow += 24 * 3600;
+    const JSONNode login = takeLogin();
+    const JSONNode record = login.find("helperPT");
+    ASSERT_GT(record.find("friendPTCount").asInt() + record.find("strangerPTCount").asInt(), 0);
+    TelCom::shared()->setHelperPT(record);
+    TelCom::shared()->parseConfig(*JSONNode::parse(R"({"welcome_head":null})"));
+    auto* page = dynamic_cast<HomeLayer*>(showMenus(kNavigatorTabHome));
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->getItems()->count(), 1u);
+    EXPECT_NE(dynamic_cast<HelperRecordItem*>(page->getItems()->getObjectAtIndex(0)), nullptr);
+    EXPECT_EQ(Navigator::shared()->getDisabledTabs(), 0xFFu);
+    EXPECT_EQ(TelCom::shared()->getHelperPT().size(), 0u) << "shown once: the record is used up";
+    EXPECT_FALSE(page->isNoticePending()) << "the notices had their chance as the page came";
+    EXPECT_TRUE(expectFrame("screens/helper_record"));
+
+    tap(findLabel(getLocalizedString("OK")));
+    ASSERT_TRUE(settleMenus());
+    ASSERT_EQ(page->getItems()->count(), 1u);
+    EXPECT_EQ(page->getItems()->getObjectAtIndex(0), page->getHomeItem());
+    EXPECT_EQ(Navigator::shared()->getDisabledTabs(), 0u);
+
+    // A new menu scene (after a battle) shows home at once.
+    auto* again = dynamic_cast<HomeLayer*>(showMenus(kNavigatorTabHome));
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->getItems()->count(), 1u);
+    EXPECT_EQ(again->getItems()->getObjectAtIndex(0), again->getHomeItem());
+}
+
+TEST_F(HomeLayerGLTest, TheTutorialKeepsTheHelperRecordForLater) {
+    makePlayer(4);
+    takeLogin();
+    TelCom::shared()->setHelperPT(*JSONNode::parse(R"({"friendPTCount":1,"friendPT":10})"));
+    auto* page = dynamic_cast<HomeLayer*>(showMenus(kNavigatorTabHome));
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->getItems()->count(), 1u);
+    EXPECT_EQ(page->getItems()->getObjectAtIndex(0), page->getHomeItem());
+    EXPECT_EQ(TelCom::shared()->getHelperPT().find("friendPTCount").asInt(), 1);
+}
+
+TEST_F(HomeLayerGLTest, TheNoticesOpenByThemselvesOnlyAfterTheRecordWhenAllowed) {
+    const struct {
+        bool serverLets, allowed;
+        int opened;
+    } cases[] = {{true, true, 1}, {false, true, 0}, {true, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.serverLets) + std::to_string(c.allowed));
+        TearDown();
+        SetUp();
+        int opened = 0;
+        HomeLayer::setSystemNoticeMaker([&opened] {
+            ++opened;
+            return CCNode::node();
+        });
+        setAutoNoticeAllowed(c.allowed);
+        makePlayer();
+        takeLogin();
+        TelCom::shared()->setNoShowNotice(c.serverLets);
+        TelCom::shared()->setHelperPT(*JSONNode::parse(R"({"strangerPTCount":1,"strangerPT":5})"));
+        auto* page = dynamic_cast<HomeLayer*>(showMenus(kNavigatorTabHome));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(opened, c.opened);
+        page->onHomeItemClicked(HomeItem::kTagSystemNotice);
+        EXPECT_EQ(opened, c.opened + 1) << "the button always opens them";
+    }
+}
+
+} // namespace

@@ -1,0 +1,267 @@
+// The gift box against the game server: the rows of every kind, the empty
+// box, collecting each kind into the client's own records, a card into the
+// card store with its new-card mark, the full warehouse, the refusals, broken
+// replies, and a row or page that goes while its request runs.
+#include <gtest/gtest.h>
+
+#include "cards/Cardfull.h"
+#include "common/Cardmanager.h"
+#include "common/header/Userinfo.h"
+#include "common/widgets/DValueLabel_TTF.h"
+#include "common/popups/HLProgressHUD.h"
+#include "engine/labels/CCLabelTTF.h"
+#include "engine/support/CCAutoreleasePool.h"
+#include "engine/support/CCUserSettings.h"
+#include "social/NoDataItem.h"
+#include "social/SystemGiftListItemView.h"
+#include "social/SystemGiftView.h"
+#include "tests/social/GiftNotesFixture.h"
+
+namespace {
+
+using socialmail::GiftNotesScreenTest;
+using socialmail::NotificationCounter;
+
+constexpr long long kDay = 86400;
+
+class SystemGiftViewGLTest : public GiftNotesScreenTest {
+protected:
+    SystemGiftView* openBox() { return openPage<SystemGiftView>(&seamGiftBoxPage); }
+    std::vector<SystemGiftListItemView*> giftRows(NavigatorView* page) {
+        return rowsOfType<SystemGiftListItemView>(page);
+    }
+    // Taps the row's "收取" and waits for the reply and the row's leaving.
+    void collect(SystemGiftListItemView* row) {
+        CCMenuItemBT* button = findNodeOfType<CCMenuItemBT>(row);
+        ASSERT_NE(button, nullptr);
+        tap(button);
+        EXPECT_TRUE(settleMenus());
+    }
+    long long record(const char* key) { return TelCom::shared()->getUserInfo().find(key).asInt(); }
+    int newCardMark() { return CCUserSettings::sharedUserSettings()->getIntegerForKey("kGetNewCardKey", 0); }
+    JSONNode parse(const std::string& text) { return JSONNode::parse(text).value_or(JSONNode()); }
+};
+
+TEST_F(SystemGiftViewGLTest, ListsEveryKindInTheRepliesOrderAndCountsThem) {
+    makeQuietPlayer();
+    giveGift("coins", 500, "每日礼物", "每天都有一份系统礼物送给你，记得常来收取哦！", serverNow - 3 * kDay);
+    giveGift("gems", 2, "活动奖励", "感谢你参加本周的活动。", serverNow - 2 * kDay);
+    giveGift("exp", 50, "经验礼包", "经验", serverNow - 2 * kDay);
+    giveGift("pt", 10, "好友礼物", "烈焰骑士送给你一份礼物。", serverNow - 1 * kDay);
+    giveGift("card", 7, "好友礼物", "深海之歌送给你一只幻兽。", serverNow - 1 * kDay);
+    giveGift("mystery", 1, "神秘礼物", "一份说不清的礼物。", serverNow - 1 * kDay);
+    SystemGiftView* box = openBox();
+    ASSERT_NE(box, nullptr);
+    std::vector<SystemGiftListItemView*> rows = giftRows(box);
+    ASSERT_EQ(rows.size(), 6u);
+    // Newest first, as the server lists them.
+    std::vector<std::string> kinds;
+    for (SystemGiftListItemView* row : rows)
+        kinds.push_back(row->getGift().find("giftType").asString());
+    EXPECT_EQ(kinds, (std::vector<std::string>{"mystery", "card", "pt", "exp", "gems", "coins"}));
+    EXPECT_EQ(TelCom::shared()->getGiftCount(), 6);
+    EXPECT_EQ(rowsOfType<NoDataItem>(box).size(), 0u);
+    // A card gift is not the player's before it is collected.
+    EXPECT_EQ(Cardmanager::sharedCardmanager()->getCardGotState(7), 0);
+    replayTip("所有礼包都会发送至此，常来逛逛确保及时收取珍贵礼包。");
+    EXPECT_TRUE(expectFrame("social/gift_box"));
+}
+
+TEST_F(SystemGiftViewGLTest, APictureOnlyForTheKindsTheArtKnows) {
+    struct Case {
+        const char* gift;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {R"({"giftType":"coins"})", "gift_coin.png"},
+        {R"({"giftType":"gems"})", "gift_gem.png"},
+        {R"({"giftType":"exp"})", "gift_exp.png"},
+        {R"({"giftType":"pt"})", "gift_pt.png"},
+        {R"({"giftType":"card","giftQuanty":"21"})", "1_21.pvr"},
+        {R"({"giftType":"card","giftQuanty":21})", "1_21.pvr"},
+        {R"({"giftType":"card","giftQuanty":"../../x"})", "1_unknown.pvr"},
+        {R"({"giftType":"card"})", "1_unknown.pvr"},
+        {R"({"giftType":"../coin"})", "gift_unknown.png"},
+        {R"({"giftType":"coin"})", "gift_unknown.png"},
+        {R"({})", "gift_unknown.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gift);
+        EXPECT_EQ(SystemGiftListItemView::pictureFile(parse(c.gift)), c.picture);
+    }
+}
+
+TEST_F(SystemGiftViewGLTest, AnEmptyBoxShowsThePlaceholder) {
+    makeQuietPlayer();
+    SystemGiftView* box = openBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(giftRows(box).size(), 0u);
+    std::vector<NoDataItem*> placeholder = rowsOfType<NoDataItem>(box);
+    ASSERT_EQ(placeholder.size(), 1u);
+    EXPECT_EQ(placeholder[0]->getText(), "你还未收到任何系统礼物！");
+    EXPECT_EQ(TelCom::shared()->getGiftCount(), 0);
+    replayTip("所有礼包都会发送至此，常来逛逛确保及时收取珍贵礼包。");
+    EXPECT_TRUE(expectFrame("social/gift_box_empty"));
+}
+
+TEST_F(SystemGiftViewGLTest, CollectingCoinsMovesTheHeaderAndLeavesTheOtherRows) {
+    makeQuietPlayer();
+    sql("UPDATE players SET coins = 1200");
+    giveGift("pt", 10, "好友礼物", "烈焰骑士送给你一份礼物。", serverNow - 2 * kDay);
+    giveGift("coins", 500, "每日礼物", "每天都有一份系统礼物送给你，记得常来收取哦！", serverNow - kDay);
+    SystemGiftView* box = openBox();
+    ASSERT_NE(box, nullptr);
+    NotificationCounter changed("kkNotificaitonNameUserDataChanged");
+    std::vector<SystemGiftListItemView*> rows = giftRows(box);
+    ASSERT_EQ(rows.size(), 2u);
+    collect(rows[0]);
+    EXPECT_EQ(record("userInfo_Coins"), 1700);
+    EXPECT_EQ(playerValue("coins"), 1700);
+    advance(2.5); // the header counts up
+    EXPECT_EQ(Userinfo::sharedUserinfo()->getCoinsLabel()->getString(), std::string("1,700"));
+    EXPECT_EQ(changed.count, 1);
+    rows = giftRows(box);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->getGift().find("giftType").asString(), "pt");
+    EXPECT_EQ(rowsOfType<NoDataItem>(box).size(), 0u);
+    replayTip("所有礼包都会发送至此，常来逛逛确保及时收取珍贵礼包。");
+    EXPECT_TRUE(expectFrame("social/gift_box_collected"));
+
+    // The last one leaves the placeholder.
+    const long long pt = record("userInfo_ptVal");
+    collect(rows[0]);
+    EXPECT_EQ(record("userInfo_ptVal"), pt + 10);
+    EXPECT_EQ(giftRows(box).size(), 0u);
+    EXPECT_EQ(rowsOfType<NoDataItem>(box).size(), 1u);
+    EXPECT_EQ(changed.count, 2);
+}
+
+TEST_F(SystemGiftViewGLTest, GemsAndExperienceReachTheRecord) {
+    makeQuietPlayer();
+    giveGift("gems", 3, "活动奖励", "", serverNow);
+    giveGift("exp", 20, "经验礼包", "", serverNow - 10);
+    const long long gems = playerValue("gems");
+    const long long exp = playerValue("exp");
+    SystemGiftView* box = openBox();
+    ASSERT_NE(box, nullptr);
+    collect(giftRows(box)[0]);
+    EXPECT_EQ(record("userInfo_Gems"), gems + 3);
+    EXPECT_EQ(Userinfo::sharedUserinfo()->getGemsLabel()->getString(), std::to_string(gems + 3));
+    collect(giftRows(box)[0]);
+    EXPECT_EQ(record("userInfo_Exp"), exp + 20);
+}
+
+TEST_F(SystemGiftViewGLTest, ACollectedCardGoesIntoTheCardStoreWithItsNewCardMark) {
+    makeQuietPlayer();
+    giveGift("card", 120, "好友礼物", "深海之歌送给你一只幻兽。", serverNow - kDay);
+    SystemGiftView* box = openBox();
+    ASSERT_NE(box, nullptr);
+    const unsigned int cards = Cardmanager::sharedCardmanager()->getCardCount();
+    const int mark = newCardMark();
+    collect(giftRows(box)[0]);
+    EXPECT_EQ(Cardmanager::sharedCardmanager()->getCardCount(), cards + 1);
+    EXPECT_EQ(cardsOwned(), cards + 1);
+    EXPECT_EQ(newCardMark(), mark + 1);
+    EXPECT_EQ(Cardmanager::sharedCardmanager()->getCardGotState(120), 2);
+    EXPECT_EQ(rowsOfType<NoDataItem>(box).size(), 1u);
+}
+
+TEST_F(SystemGiftViewGLTest, AFullWarehouseOpensItsPageAndKeepsTheGift) {
+    makeQuietPlayer();
+    sql("UPDATE players SET bag_max = " + std::to_string(cardsOwned()));
+    giveGift("card", 7, "好友礼物", "", serverNow - kDay);
+    SystemGiftView* box = openBox();
+    ASSERT_NE(box, nullptr);
+    const unsigned int cards = Cardmanager::sharedCardmanager()->getCardCount();
+    NotificationCounter changed("kkNotificaitonNameUserDataChanged");
+    collect(giftRows(box)[0]);
+    EXPECT_NE(dynamic_cast<Cardfull*>(topPage()), nullptr);
+    EXPECT_EQ(giftRows(box).size(), 1u);
+    EXPECT_EQ(Cardmanager::sharedCardmanager()->getCardCount(), cards);
+    EXPECT_EQ(changed.count, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM gifts WHERE taken = 0"), 1);
+}
+
+TEST_F(SystemGiftViewGLTest, AGiftTakenAlreadySaysSoAndLeaves) {
+    makeQuietPlayer();
+    giveGift("coins", 100, "每日礼物", "", serverNow - kDay);
+    SystemGiftView* box = openBox();
+    ASSERT_NE(box, nullptr);
+    sql("UPDATE gifts SET taken = 1"); // collected on another device meanwhile
+    const long long coins = record("userInfo_Coins");
+    collect(giftRows(box)[0]);
+    ASSERT_FALSE(queuedAlertTexts().empty());
+    EXPECT_EQ(queuedAlertTexts().front(), "该礼物已经领取过了。");
+    EXPECT_EQ(dynamic_cast<SystemGiftView*>(topPage()), box) << "no warehouse page for a gift gone";
+    EXPECT_EQ(record("userInfo_Coins"), coins);
+    EXPECT_EQ(giftRows(box).size(), 0u);
+}
+
+TEST_F(SystemGiftViewGLTest, BrokenRepliesLoseNothing) {
+    makeQuietPlayer();
+    giveGift("card", 7, "好友礼物", "", serverNow - kDay);
+    SystemGiftView* box = openBox();
+    ASSERT_NE(box, nullptr);
+    // A list reply without its list: the empty box.
+    SystemGiftView* other = SystemGiftView::create(group());
+    other->retain();
+    ASSERT_TRUE(waitForReplies());
+    for (const char* reply : {R"({"retCode":0,"retData":{"status":0}})", R"({"retCode":0})",
+                              R"({"retCode":0,"retData":{"giftsData":{"result_data":"x"}}})"}) {
+        SCOPED_TRACE(reply);
+        other->removeAllItems();
+        JSONNode root = parse(reply);
+        other->onReply(0, root);
+        EXPECT_EQ(rowsOfType<NoDataItem>(other).size(), 1u);
+        EXPECT_EQ(TelCom::shared()->getGiftCount(), 0);
+    }
+    other->release();
+    // A card reply without the card list keeps the card store.
+    SystemGiftListItemView* row = giftRows(box)[0];
+    const unsigned int cards = Cardmanager::sharedCardmanager()->getCardCount();
+    JSONNode root = parse(R"({"retCode":0,"retData":{"status":0,"other":{"gifttype":"card"}}})");
+    row->onReply(0, root);
+    EXPECT_EQ(Cardmanager::sharedCardmanager()->getCardCount(), cards);
+    // An award reply of an unknown kind changes no value, and the row goes.
+    giveGift("coins", 5, "x", "", serverNow);
+    SystemGiftView* third = openBox();
+    ASSERT_NE(third, nullptr);
+    const long long coins = record("userInfo_Coins");
+    JSONNode odd =
+        parse(R"({"retCode":0,"retData":{"status":0,"other":{"gifttype":"stars","add_icons":9}}})");
+    const size_t before = giftRows(third).size();
+    giftRows(third)[0]->onReply(0, odd);
+    EXPECT_EQ(record("userInfo_Coins"), coins);
+    EXPECT_EQ(giftRows(third).size(), before - 1);
+}
+
+TEST_F(SystemGiftViewGLTest, APageOrRowThatGoesTakesItsRequestBack) {
+    makeQuietPlayer();
+    giveGift("coins", 100, "每日礼物", "", serverNow - kDay);
+    takeLogin();
+    showMenus(kNavigatorTabShop);
+    // A page made in a pool of its own goes with the pool, before its reply.
+    CCPoolManager::sharedPoolManager()->push();
+    SystemGiftView* page = SystemGiftView::create(group());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->isLoading());
+    ASSERT_EQ(TelCom::shared()->getRequestCount(), 1u);
+    CCPoolManager::sharedPoolManager()->pop();
+    EXPECT_EQ(TelCom::shared()->getRequestCount(), 0u);
+    HLProgressHUD::shared()->hide();
+    EXPECT_TRUE(waitForReplies());
+
+    SystemGiftView* box = openBox();
+    ASSERT_NE(box, nullptr);
+    SystemGiftListItemView* row = giftRows(box)[0];
+    row->retain();
+    row->onReceive(nullptr);
+    ASSERT_TRUE(row->isCollecting());
+    box->removeItem(row);
+    row->release(); // the row goes before its reply
+    EXPECT_EQ(TelCom::shared()->getRequestCount(), 0u);
+    EXPECT_TRUE(waitForReplies());
+    HLProgressHUD::shared()->hide();
+}
+
+} // namespace
