@@ -210,7 +210,7 @@ pubic_input_systembox.png            panel       500x64       -         -       
 public_back_button.png               button      100x60       -         HomePage                       Page items and touchable sprites
 public_cancel_bg.png                 cardframe   110x110      -         -                              Card warehouse
 public_card_info_bg_batch.png        cardframe   560x200      -         -                              Card combine screen
-public_card_num_bg.png               panel       44x30       -         -                              Card warehouse
+public_card_num_bg.png               panel       280x40      -         -                              Card warehouse
 public_card_shade.png                cardframe   110x110      -         -                              Card warehouse
 public_card_shadow.png               cardframe   110x110      -         -                              Card pictures and sprite-frame lookup
 public_cardflashlight.png            particle    220x220      -         CardUpgrade                    Summon animation
