@@ -135,7 +135,8 @@ void CardMenu::buildContent() {
 
 NavigatorItem* CardMenu::getItemAt(int row) const {
     CCMutableArray<CCObject*>* items = getItems();
-    return items ? dynamic_cast<NavigatorItem*>(items->getObjectAtIndex(static_cast<unsigned int>(row))) : nullptr;
+    return items ? dynamic_cast<NavigatorItem*>(items->getObjectAtIndex(static_cast<unsigned int>(row)))
+                 : nullptr;
 }
 
 void CardMenu::onItem(void* data) {
@@ -199,8 +200,12 @@ void CardMenu::viewWillAppear() {
         if (QMSprite* tabBadge = Navigator::shared()->getMenu()->getNewCardBadge())
             m_badge->setText(tabBadge->getText());
     // Straight on to the editor; without one the menu shows as usual.
-    if (teamOverCostLimit() && teamEditorFactory())
-        setSkipAnimation(true);
+    if (teamOverCostLimit()) {
+        if (teamEditorFactory())
+            setSkipAnimation(true);
+        else
+            CCLOGDEBUG("card menu: the team's COST is over the limit; no team editor to open");
+    }
 }
 
 void CardMenu::viewDidAppear() {
@@ -215,7 +220,8 @@ void CardMenu::viewDidAppear() {
         return;
     if (isNoviceActive()) {
         const int type = isNoviceMainStep2() ? 1 : isNoviceMainStep4() ? 2 : 0;
-        NavigatorView* alert = type && tutorialAlertFactory() ? tutorialAlertFactory()(m_group, type) : nullptr;
+        NavigatorView* alert =
+            type && tutorialAlertFactory() ? tutorialAlertFactory()(m_group, type) : nullptr;
         if (alert)
             alert->push();
         return;

@@ -55,7 +55,7 @@ struct SortEntry {
     const char* key;
     const char* text;
 };
-constexpr SortEntry kSortKeys[] = {{"attrNo", "属性"}, {"ATK", "攻击"},   {"HP", "HP"},
+constexpr SortEntry kSortKeys[] = {{"attrNo", "属性"}, {"ATK", "攻击"},     {"HP", "HP"},
                                    {"LEVEL", "LV."},   {"RESTORE", "回复"}, {"rarityNo", "稀有度"}};
 constexpr int kSortKeyCount = 6;
 
@@ -109,8 +109,8 @@ CCLabelTTF* makeLabel(const std::string& value, const char* font, float size, co
                       CCTextAlignment alignment) {
     const float scale = CC_CONTENT_SCALE_FACTOR();
     if (box.width > 0)
-        return CCLabelTTF::labelWithString(value.c_str(), CCSize(box.width / scale, box.height / scale), alignment,
-                                           font, size / scale);
+        return CCLabelTTF::labelWithString(value.c_str(), CCSize(box.width / scale, box.height / scale),
+                                           alignment, font, size / scale);
     return CCLabelTTF::labelWithString(value.c_str(), font, size / scale);
 }
 
@@ -181,7 +181,8 @@ Cardbrowse::~Cardbrowse() {
     CC_SAFE_RELEASE(m_pendingCards);
 }
 
-Cardbrowse* Cardbrowse::make(int mode, CCMutableArray<CCString*>* selection, NavigatorViewGroup* group, int slot) {
+Cardbrowse* Cardbrowse::make(int mode, CCMutableArray<CCString*>* selection, NavigatorViewGroup* group,
+                             int slot) {
     registerSortPurge();
     auto* page = new Cardbrowse();
     page->setMode(mode);
@@ -233,18 +234,29 @@ void Cardbrowse::buildContent() {
         CCNotificationCenter* centre = CCNotificationCenter::sharedNotificationCenter();
         centre->addObserver(this, callfuncO_selector(Cardbrowse::onGuideViewClosed),
                             kCardOverviewCanceledNotification, nullptr);
-        centre->addObserver(this, callfuncO_selector(Cardbrowse::onGuideViewClosed), kCardDetailClosedNotification,
-                            nullptr);
+        centre->addObserver(this, callfuncO_selector(Cardbrowse::onGuideViewClosed),
+                            kCardDetailClosedNotification, nullptr);
         m_observing = true;
     }
     const char* title = "选择幻兽";
     switch (m_mode) {
-    case kBrowse: title = "幻兽仓库"; break;
-    case kCombineMaster: title = "选择主幻兽"; break;
-    case kEvolvePick: title = "选择进化幻兽"; break;
-    case kMaterials: title = "选择素材幻兽"; break;
-    case kSell: title = "出售幻兽"; break;
-    default: break;
+    case kBrowse:
+        title = "幻兽仓库";
+        break;
+    case kCombineMaster:
+        title = "选择主幻兽";
+        break;
+    case kEvolvePick:
+        title = "选择进化幻兽";
+        break;
+    case kMaterials:
+        title = "选择素材幻兽";
+        break;
+    case kSell:
+        title = "出售幻兽";
+        break;
+    default:
+        break;
     }
     if (guided)
         setTitle(getLocalizedString(title).c_str(), false, kDefaultTitleColour);
@@ -255,19 +267,22 @@ void Cardbrowse::buildContent() {
     NavigatorItem* sort = NavigatorItem::create();
     if (sort->initFixedWithFile(this, getResourcePath("public_order_button.png").c_str())) {
         sort->setTag(kSortButtonTag);
-        sort->setCallback(CCCallFunc0::actionWithTarget(this, callfunc0_selector(Cardbrowse::onSortTapped), nullptr));
+        sort->setCallback(
+            CCCallFunc0::actionWithTarget(this, callfunc0_selector(Cardbrowse::onSortTapped), nullptr));
         sort->setIsVisible(!guided);
         addItem(sort);
         if (getFixedLayer())
             getFixedLayer()->reorderChild(sort, 3);
         const CCSize size = sort->getContentSizeInPixels();
         const CCPoint at(size.width / 2, size.height / 2);
-        if (CCLabelTTF* heading = makeLabel(getLocalizedString("排列顺序"), "Helvetica-Bold", 22, CCSize(), {})) {
+        if (CCLabelTTF* heading =
+                makeLabel(getLocalizedString("排列顺序"), "Helvetica-Bold", 22, CCSize(), {})) {
             heading->setAnchorPoint(CCPoint(0.5f, 0));
             heading->setPositionInPixels(at);
             sort->addChild(heading);
         }
-        m_sortKeyLabel = makeLabel(getLocalizedString(kSortKeys[s_sortKey].text), "Helvetica-Bold", 22, CCSize(), {});
+        m_sortKeyLabel =
+            makeLabel(getLocalizedString(kSortKeys[s_sortKey].text), "Helvetica-Bold", 22, CCSize(), {});
         if (m_sortKeyLabel) {
             m_sortKeyLabel->setColor(ccc3(0, 255, 0));
             m_sortKeyLabel->setAnchorPoint(CCPoint(0.5f, 1));
@@ -294,20 +309,22 @@ void Cardbrowse::buildContent() {
         buildBatchPanel();
 
     if (isNoviceActive() && isNoviceMainStep4() && m_mode == kCombineMaster)
-        DAlert::show("",
-                     getLocalizedString("选择【主幻兽】进行合成！合成后【主幻兽】的基本属性值都会增加！注意：如果是"
-                                        "拥有同种技能的幻兽进行合，技能有机会得到升级哦！")
-                         .c_str(),
-                     CCCallFunc::actionWithTarget(this, callfunc_selector(Cardbrowse::showMasterTutorialHint)),
-                     nullptr, false, 1);
+        DAlert::show(
+            "",
+            getLocalizedString("选择【主幻兽】进行合成！合成后【主幻兽】的基本属性值都会增加！注意：如果是"
+                               "拥有同种技能的幻兽进行合，技能有机会得到升级哦！")
+                .c_str(),
+            CCCallFunc::actionWithTarget(this, callfunc_selector(Cardbrowse::showMasterTutorialHint)),
+            nullptr, false, 1);
 }
 
 void Cardbrowse::showMasterTutorialHint() {
-    DAlert::show("",
-                 getLocalizedString("选择进行合成的主幻兽为了提高自己队伍的作战能力，这次我们就拿战队中的队长幻兽来"
-                                    "练习合成吧！注意：合成需要消耗金币和素材幻兽！")
-                     .c_str(),
-                 nullptr, nullptr, false, 1);
+    DAlert::show(
+        "",
+        getLocalizedString("选择进行合成的主幻兽为了提高自己队伍的作战能力，这次我们就拿战队中的队长幻兽来"
+                           "练习合成吧！注意：合成需要消耗金币和素材幻兽！")
+            .c_str(),
+        nullptr, nullptr, false, 1);
 }
 
 void Cardbrowse::buildBatchPanel() {
@@ -321,7 +338,8 @@ void Cardbrowse::buildBatchPanel() {
     // The panel takes every tap that misses its buttons.
     CCSprite* normal = CCSprite::spriteWithFile(getResourcePath("bacth_select_info_bg.png").c_str());
     CCSprite* selected = CCSprite::spriteWithFile(getResourcePath("bacth_select_info_bg.png").c_str());
-    if (CCMenuItemSprite* blocker = CCMenuItemSprite::itemFromNormalSprite(normal, selected, nullptr, nullptr)) {
+    if (CCMenuItemSprite* blocker =
+            CCMenuItemSprite::itemFromNormalSprite(normal, selected, nullptr, nullptr)) {
         blocker->setAnchorPoint(CCPoint(0, 0));
         blocker->setPositionInPixels(CCPoint(0, 0));
         CCMenu* shield = CCMenu::menuWithItem(blocker);
@@ -331,8 +349,8 @@ void Cardbrowse::buildBatchPanel() {
 
     CCMutableArray<CCString*>* chosen = withoutEmptyEntries(m_selection);
     const bool sell = m_mode == kSell;
-    if (CCSprite* heading =
-            CCSprite::spriteWithFile(getResourcePath(sell ? "bacth_sell_text.png" : "bacth_text.png").c_str())) {
+    if (CCSprite* heading = CCSprite::spriteWithFile(
+            getResourcePath(sell ? "bacth_sell_text.png" : "bacth_text.png").c_str())) {
         heading->setPositionInPixels(CCPoint(320, 35));
         background->addChild(heading);
     }
@@ -369,8 +387,8 @@ void Cardbrowse::buildBatchPanel() {
         CCSprite::spriteWithFile(getResourcePath("btn_180X70_gray.png").c_str()));
     m_okButton = CCMenuItemBT::createWithFile(
         getResourcePath("btn_180X70_green.png").c_str(), getLocalizedString("OK").c_str(), this,
-        sell ? menu_selector(Cardbrowse::confirmSale) : menu_selector(Cardbrowse::onPanelOk), font, -1,
-        1.f, CCSprite::spriteWithFile(getResourcePath("btn_180X70_gray.png").c_str()));
+        sell ? menu_selector(Cardbrowse::confirmSale) : menu_selector(Cardbrowse::onPanelOk), font, -1, 1.f,
+        CCSprite::spriteWithFile(getResourcePath("btn_180X70_gray.png").c_str()));
     CCMenu* menu = CCMenu::node();
     menu->setPosition(CCPoint(0, 0));
     if (m_clearButton) {
@@ -446,8 +464,9 @@ void Cardbrowse::viewWillAppear() {
         resizeGrid(cellCountFor(owned));
     updateCountLabel();
     reloadCards(false);
-    runAction(CCSequence::actionOneTwo(CCDelayTime::actionWithDuration(5.f),
-                                       CCCallFunc::actionWithTarget(this, callfunc_selector(Cardbrowse::addRarityGlows))));
+    runAction(CCSequence::actionOneTwo(
+        CCDelayTime::actionWithDuration(5.f),
+        CCCallFunc::actionWithTarget(this, callfunc_selector(Cardbrowse::addRarityGlows))));
     HLProgressHUD::shared()->hide();
     if (m_tutorialTarget && isNoviceActive() && (m_mode == kTeamPick || m_mode == kMaterials)) {
         showGuideArrowAtPoint(270, 345.5f);
@@ -562,7 +581,8 @@ void Cardbrowse::reloadCards(bool fromSortButton) {
         layoutCells(false, firstCards, sorted);
         tip = "选择想要进行出售的幻兽。注意：某些珍贵的幻兽很难收集，请谨慎选择。";
         break;
-    default: return;
+    default:
+        return;
     }
     if (tip && (m_mode == kTeamPick || !fromSortButton))
         showCardsHeaderTip(tip);
@@ -638,18 +658,20 @@ void Cardbrowse::layoutCells(bool showCancel, CCMutableArray<CCString*>* firstCa
     // The team's cards come first: the rest leaves them out.
     if (firstCards)
         for (CCString* b : *firstCards)
-            rest.erase(std::remove_if(rest.begin(), rest.end(), [&](CCString* r) { return r->str() == b->str(); }),
-                       rest.end());
+            rest.erase(
+                std::remove_if(rest.begin(), rest.end(), [&](CCString* r) { return r->str() == b->str(); }),
+                rest.end());
     const int N = static_cast<int>(sorted->count());
-    const int E =
-        m_mode == kBrowse ? std::max(0, manager->getCardMaxSize() - static_cast<int>(manager->getCardCount())) : 0;
+    const int E = m_mode == kBrowse
+                      ? std::max(0, manager->getCardMaxSize() - static_cast<int>(manager->getCardCount()))
+                      : 0;
     const bool freshGrid = m_cellMap->count() == 0;
     int offset = 0;
     m_tutorialTarget = nullptr;
-    const int targetCell = isNoviceActive() && isNoviceMainStep2()                           ? 4
-                           : lessonStep4 && m_mode == kCombineMaster                         ? 0
-                           : lessonStep4 && m_mode == kMaterials                              ? 4
-                                                                                             : -1;
+    const int targetCell = isNoviceActive() && isNoviceMainStep2()   ? 4
+                           : lessonStep4 && m_mode == kCombineMaster ? 0
+                           : lessonStep4 && m_mode == kMaterials     ? 4
+                                                                     : -1;
     for (int i = 0; i < N + E + offset; ++i) {
         CCPoolManager::sharedPoolManager()->push();
         Cardsprite* made = nullptr;
@@ -696,10 +718,10 @@ void Cardbrowse::layoutCells(bool showCancel, CCMutableArray<CCString*>* firstCa
                 m_nextPending = j;
                 m_nextCell = i;
                 m_loading = true;
-                CCAction* loader = CCRepeatForever::actionWithAction(static_cast<CCActionInterval*>(
-                    CCSequence::actionOneTwo(CCDelayTime::actionWithDuration(kFrame),
-                                             CCCallFunc::actionWithTarget(
-                                                 this, callfunc_selector(Cardbrowse::loadNextCell)))));
+                CCAction* loader =
+                    CCRepeatForever::actionWithAction(static_cast<CCActionInterval*>(CCSequence::actionOneTwo(
+                        CCDelayTime::actionWithDuration(kFrame),
+                        CCCallFunc::actionWithTarget(this, callfunc_selector(Cardbrowse::loadNextCell)))));
                 loader->setTag(kLoaderTag);
                 runAction(loader);
                 return;
@@ -721,7 +743,8 @@ void Cardbrowse::layoutCells(bool showCancel, CCMutableArray<CCString*>* firstCa
                     addSelectionMarks(picture, cell, false);
                     picture->runAction(CCSequence::actionOneTwo(
                         CCDelayTime::actionWithDuration(kFrame),
-                        CCCallFuncO::actionWithTarget(this, callfuncO_selector(Cardbrowse::decorateCell), picture)));
+                        CCCallFuncO::actionWithTarget(this, callfuncO_selector(Cardbrowse::decorateCell),
+                                                      picture)));
                     made = picture;
                 }
             }
@@ -733,10 +756,10 @@ void Cardbrowse::layoutCells(bool showCancel, CCMutableArray<CCString*>* firstCa
 }
 
 void Cardbrowse::loadNextCell() {
-    const int E = m_mode == kBrowse ? std::max(0, Cardmanager::sharedCardmanager()->getCardMaxSize() -
-                                                      static_cast<int>(
-                                                          Cardmanager::sharedCardmanager()->getCardCount()))
-                                    : 0;
+    const int E = m_mode == kBrowse
+                      ? std::max(0, Cardmanager::sharedCardmanager()->getCardMaxSize() -
+                                        static_cast<int>(Cardmanager::sharedCardmanager()->getCardCount()))
+                      : 0;
     const int P = m_pendingCards ? static_cast<int>(m_pendingCards->count()) : 0;
     if (m_nextPending >= E + P || !m_grid) {
         stopAllActions();
@@ -778,9 +801,9 @@ void Cardbrowse::decorateFirstCard(CCObject* object) {
     auto* cell = static_cast<CCSprite*>(picture->getParent());
     if (!cell)
         return;
-    const bool unavailable = m_mode == kTeamPick || m_mode == kMaterials || m_mode == kSell ||
-                             (m_mode == kEvolvePick &&
-                              !Cardmanager::sharedCardmanager()->canEvolve(picture->getCardIndex()));
+    const bool unavailable =
+        m_mode == kTeamPick || m_mode == kMaterials || m_mode == kSell ||
+        (m_mode == kEvolvePick && !Cardmanager::sharedCardmanager()->canEvolve(picture->getCardIndex()));
     if (unavailable && !isShaded(cell))
         addShade(cell, false);
     if (CCSprite* inTeam = CCSprite::spriteWithFile(getResourcePath("public_text_use.png").c_str())) {
@@ -798,15 +821,17 @@ void Cardbrowse::decorateCell(CCObject* object) {
     CCString* created = cardAttribute(card, "createTime");
     const double serverNow = TelCom::shared()->getServerTime(); // 0: not known yet
     if (created && !created->str().empty() && !cell->getChildByTag(kNewBadgeTag) && serverNow > 0 &&
-        TelCom::shared()->getServerTime() < static_cast<double>(std::strtoll(created->getCString(), nullptr, 10)) + cardAttributeInt(card, "intervalTime")) {
+        TelCom::shared()->getServerTime() <
+            static_cast<double>(std::strtoll(created->getCString(), nullptr, 10)) +
+                cardAttributeInt(card, "intervalTime")) {
         if (CCSprite* badge = CCSprite::spriteWithFile(getResourcePath("public_getnewcards.png").c_str())) {
             badge->setAnchorPoint(CCPoint(1, 1));
             badge->setPositionInPixels(CCPoint(105, 105));
             badge->setOpacity(0);
-            badge->runAction(CCRepeatForever::actionWithAction(static_cast<CCActionInterval*>(
-                CCSequence::actions(CCFadeIn::actionWithDuration(0.6f), CCDelayTime::actionWithDuration(0.5f),
-                                    CCFadeOut::actionWithDuration(0.6f), CCDelayTime::actionWithDuration(1.75f),
-                                    nullptr))));
+            badge->runAction(
+                CCRepeatForever::actionWithAction(static_cast<CCActionInterval*>(CCSequence::actions(
+                    CCFadeIn::actionWithDuration(0.6f), CCDelayTime::actionWithDuration(0.5f),
+                    CCFadeOut::actionWithDuration(0.6f), CCDelayTime::actionWithDuration(1.75f), nullptr))));
             cell->addChild(badge, 5, kNewBadgeTag);
         }
     }
@@ -837,7 +862,8 @@ void Cardbrowse::addSelectionMarks(Cardsprite* picture, CCSprite* cell, bool) {
                 slot = static_cast<int>(s);
                 break;
             }
-        const bool master = m_selection->count() > 0 && m_selection->getObjectAtIndex(0)->str() == index->str();
+        const bool master =
+            m_selection->count() > 0 && m_selection->getObjectAtIndex(0)->str() == index->str();
         addShade(cell, !master);
         picture->setTag(kCardTag + slot);
         cell->setTag(kCardTag + slot);
@@ -947,7 +973,9 @@ void Cardbrowse::onCardTouched(CCObject* object) {
         return;
     const int tag = picture->getTag();
     switch (m_mode) {
-    case kBrowse: showCardDetail(picture->getCardIndex()); return;
+    case kBrowse:
+        showCardDetail(picture->getCardIndex());
+        return;
     case kTeamPick: {
         if (tag == kCancelTag) {
             CCMutableArray<CCString*>* team = Cardmanager::sharedCardmanager()->getTeam();
@@ -972,15 +1000,17 @@ void Cardbrowse::onCardTouched(CCObject* object) {
         }
         const int x = cardAttributeInt(ownedCard(picture->getCardIndex()->str()), "spend") - over + 1;
         const std::string message =
-            x >= 2 ? getLocalizedString("召唤魔力不足，不能选择该幻兽！你还可以选择COST低于") + std::to_string(x) +
-                         getLocalizedString("的幻兽，请重新选择！")
+            x >= 2 ? getLocalizedString("召唤魔力不足，不能选择该幻兽！你还可以选择COST低于") +
+                         std::to_string(x) + getLocalizedString("的幻兽，请重新选择！")
                    : getLocalizedString("召唤魔力已达上限，请重新选择或者重新配置战队！");
         if (CCPopBox* box = CCPopBox::create(getLocalizedString("选择失败！").c_str(), message.c_str(),
                                              "btn_180X70_green.png", "", CCPopBox::kPlain))
             box->show();
         return;
     }
-    case kCombineMaster: showConfirmation(picture, callfunc0_selector(Cardbrowse::onMasterConfirmed)); return;
+    case kCombineMaster:
+        showConfirmation(picture, callfunc0_selector(Cardbrowse::onMasterConfirmed));
+        return;
     case kEvolvePick:
         if (Cardmanager::sharedCardmanager()->canEvolve(picture->getCardIndex()))
             showConfirmation(picture, callfunc0_selector(Cardbrowse::onEvolveConfirmed));
@@ -993,8 +1023,11 @@ void Cardbrowse::onCardTouched(CCObject* object) {
         else
             onMaterialCardTouched(picture);
         return;
-    case kSell: onSaleCardTouched(picture); return;
-    default: return;
+    case kSell:
+        onSaleCardTouched(picture);
+        return;
+    default:
+        return;
     }
 }
 
@@ -1019,7 +1052,8 @@ void Cardbrowse::onMasterConfirmed(void*) {
     if (combine)
         combine->push();
     else
-        CCLOGDEBUG("card warehouse: master %s chosen; no combine screen to open", m_confirmIndex->getCString());
+        CCLOGDEBUG("card warehouse: master %s chosen; no combine screen to open",
+                   m_confirmIndex->getCString());
 }
 
 void Cardbrowse::onEvolveConfirmed(void*) {
@@ -1169,7 +1203,8 @@ void Cardbrowse::clearSelection(CCObject* sender) {
 
 void Cardbrowse::onCardEvolved(int cardIndex) {
     CCNotificationCenter::sharedNotificationCenter()->postNotification(kUserDataChanged);
-    if (Carddetialinfo* detail = Carddetialinfo::createWithCard(findCardByIndexNumber(cardIndex), this, 0, true)) {
+    if (Carddetialinfo* detail =
+            Carddetialinfo::createWithCard(findCardByIndexNumber(cardIndex), this, 0, true)) {
         detail->setDelegate(this);
         detail->show();
     }

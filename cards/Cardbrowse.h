@@ -160,11 +160,13 @@ public:
 
 private:
     Cardbrowse();
-    static Cardbrowse* make(int mode, CCMutableArray<CCString*>* selection, NavigatorViewGroup* group, int slot);
+    static Cardbrowse* make(int mode, CCMutableArray<CCString*>* selection, NavigatorViewGroup* group,
+                            int slot);
 
     int cellCountFor(int owned) const;
     void resizeGrid(int cells);
-    void layoutCells(bool showCancel, CCMutableArray<CCString*>* firstCards, CCMutableArray<CCString*>* sorted);
+    void layoutCells(bool showCancel, CCMutableArray<CCString*>* firstCards,
+                     CCMutableArray<CCString*>* sorted);
     CCPoint cellPosition(int i) const;
     CCSprite* makeCell(int i);
     Cardsprite* makeCardPicture(CCString* index, int tag);

@@ -52,14 +52,17 @@ void Cardbrowse::confirmSale(CCObject* sender) {
     if (!m_selection || m_selection->count() == 0 || m_openBox || m_saleRequest)
         return;
     for (CCString* index : *m_selection) {
-        CardAttributes* card = Cardmanager::sharedCardmanager()->getCardDictionary()->objectForKey(index->str());
+        CardAttributes* card =
+            Cardmanager::sharedCardmanager()->getCardDictionary()->objectForKey(index->str());
         if (card && cardAttributeInt(card, "rarityNo") > 2) {
             CCPopBox* box = CCPopBox::create(
                 getLocalizedString("** 警告！**").c_str(),
                 getLocalizedString("所选中包含了稀有度为3或者以上的幻兽，确定要卖掉已选择的幻兽吗？").c_str(),
-                getResourcePath("bt_OK.png").c_str(), getResourcePath("bt_Cancel.png").c_str(), CCPopBox::kPlain);
+                getResourcePath("bt_OK.png").c_str(), getResourcePath("bt_Cancel.png").c_str(),
+                CCPopBox::kPlain);
             if (box)
-                box->setOkCallback(CCCallFunc::actionWithTarget(this, callfunc_selector(Cardbrowse::confirmRareSale)));
+                box->setOkCallback(
+                    CCCallFunc::actionWithTarget(this, callfunc_selector(Cardbrowse::confirmRareSale)));
             showBox(box);
             return;
         }
@@ -68,10 +71,9 @@ void Cardbrowse::confirmSale(CCObject* sender) {
 }
 
 void Cardbrowse::confirmRareSale() {
-    CCPopBox* box = CCPopBox::create(getLocalizedString("确认要卖吗？").c_str(),
-                                     getLocalizedString("确定要卖掉已选择的幻兽吗？").c_str(),
-                                     getResourcePath("bt_OK.png").c_str(),
-                                     getResourcePath("bt_Cancel.png").c_str(), CCPopBox::kPlain);
+    CCPopBox* box = CCPopBox::create(
+        getLocalizedString("确认要卖吗？").c_str(), getLocalizedString("确定要卖掉已选择的幻兽吗？").c_str(),
+        getResourcePath("bt_OK.png").c_str(), getResourcePath("bt_Cancel.png").c_str(), CCPopBox::kPlain);
     if (box)
         box->setOkCallback(CCCallFunc::actionWithTarget(this, callfunc_selector(Cardbrowse::startSale)));
     showBox(box);
@@ -113,9 +115,10 @@ void Cardbrowse::onReply(int tag, JSONNode& root) {
     if (status != 0) {
         // The selection stays; the player hears why nothing was sold.
         CCLOGWARN("card warehouse: bags/cardSale refused with status %lld", status);
-        if (CCPopBox* box = CCPopBox::create(getLocalizedString("出售失败").c_str(),
-                                             getLocalizedString("所选的幻兽现在不能出售，请重新选择！").c_str(),
-                                             nullptr, "", CCPopBox::kPlain))
+        if (CCPopBox* box =
+                CCPopBox::create(getLocalizedString("出售失败").c_str(),
+                                 getLocalizedString("所选的幻兽现在不能出售，请重新选择！").c_str(), nullptr,
+                                 "", CCPopBox::kPlain))
             box->show();
         return;
     }
@@ -141,8 +144,9 @@ void Cardbrowse::onReply(int tag, JSONNode& root) {
     if (m_selection)
         m_selection->removeAllObjects();
     setPanelEnabled(false);
-    runAction(CCSequence::actionOneTwo(CCDelayTime::actionWithDuration(0.5f),
-                                       CCCallFunc::actionWithTarget(this, callfunc_selector(Cardbrowse::rebuildAfterSale))));
+    runAction(CCSequence::actionOneTwo(
+        CCDelayTime::actionWithDuration(0.5f),
+        CCCallFunc::actionWithTarget(this, callfunc_selector(Cardbrowse::rebuildAfterSale))));
     zeroPanelLabels();
     updateCountLabel();
 }

@@ -9,8 +9,9 @@
 
 void installTutorialScreens() {
     LotteryView::setTutorialAlertFactory(&NoviceAlertNavigateView::createForSummons);
-    CardMenu::setTutorialAlertFactory(
-        [](NavigatorViewGroup* group, int type) -> NavigatorView* { return NoviceAlertNavigateView::create(group, type); });
+    CardMenu::setTutorialAlertFactory([](NavigatorViewGroup* group, int type) -> NavigatorView* {
+        return NoviceAlertNavigateView::create(group, type);
+    });
     TutorialHomePage::registerRootPage();
 }
 

@@ -52,7 +52,8 @@ TEST_F(CardMenuGLTest, RowsOpenTheWarehouseInItsModes) {
         if (c.selectionSize < 0)
             EXPECT_EQ(page->getSelection(), nullptr);
         else
-            EXPECT_EQ(strings(page->getSelection()), std::vector<std::string>(static_cast<size_t>(c.selectionSize), "-1"));
+            EXPECT_EQ(strings(page->getSelection()),
+                      std::vector<std::string>(static_cast<size_t>(c.selectionSize), "-1"));
         page->goBack();
         ASSERT_TRUE(settleMenus());
         EXPECT_EQ(topPage(), menu);
@@ -142,7 +143,8 @@ protected:
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->getTutorialTarget(), mainStep == 2 ? menu->getTeamItem() : menu->getCombineItem());
         EXPECT_EQ(Navigator::shared()->getDisabledTabs(), 255u);
-        for (const char* row : {"进化幻兽", "出售幻兽", "幻兽仓库", mainStep == 2 ? "合成幻兽" : "战队管理"}) {
+        for (const char* row :
+             {"进化幻兽", "出售幻兽", "幻兽仓库", mainStep == 2 ? "合成幻兽" : "战队管理"}) {
             tapRow(row);
             EXPECT_EQ(topPage(), menu) << row;
         }

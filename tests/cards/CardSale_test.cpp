@@ -54,12 +54,14 @@ TEST_F(CardSaleGLTest, RareCardNeedsTwoConfirmationsAndTheCoinsComeFromTheServer
     tapOk(page);
     tapOk(page); // a second tap while the box is up changes nothing
     std::vector<std::string> texts = boxTexts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "** 警告！**"), texts.end()) << testing::PrintToString(texts);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "** 警告！**"), texts.end())
+        << testing::PrintToString(texts);
     EXPECT_TRUE(expectFrame("cards/warehouse_rare_warning"));
     openBox()->onOk(nullptr);
     advance(0.5);
     texts = boxTexts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "确认要卖吗？"), texts.end()) << testing::PrintToString(texts);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "确认要卖吗？"), texts.end())
+        << testing::PrintToString(texts);
     openBox()->onOk(nullptr);
     EXPECT_TRUE(page->isSaleRunning());
     ASSERT_TRUE(settleMenus());
@@ -91,7 +93,8 @@ TEST_F(CardSaleGLTest, CommonCardsNeedOneConfirmationAndDeselectingDisablesThePa
     tapCard(page, common);
     tapOk(page);
     std::vector<std::string> texts = boxTexts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "确认要卖吗？"), texts.end()) << testing::PrintToString(texts);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "确认要卖吗？"), texts.end())
+        << testing::PrintToString(texts);
     // Two taps on the confirmation's OK: one request.
     CCPopBox* box = openBox();
     box->onOk(nullptr);
@@ -112,7 +115,8 @@ TEST_F(CardSaleGLTest, RefusedSaleKeepsTheSelectionAndSaysWhy) {
     ASSERT_TRUE(settleMenus());
     EXPECT_EQ(strings(page->getSelection()), std::vector<std::string>{text(common)});
     std::vector<std::string> texts = boxTexts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "出售失败"), texts.end()) << testing::PrintToString(texts);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "出售失败"), texts.end())
+        << testing::PrintToString(texts);
     EXPECT_EQ(playerValue("coins"), 1000);
     EXPECT_EQ(Cardmanager::sharedCardmanager()->getCardCount(), 4u);
 }

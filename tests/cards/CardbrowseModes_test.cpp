@@ -23,8 +23,9 @@ protected:
     Cardbrowse* pushWarehouse(int mode, int slot, CCMutableArray<CCString*>* selection = nullptr) {
         NavigatorView* menu = topPage();
         EXPECT_NE(menu, nullptr);
-        Cardbrowse* page = selection ? Cardbrowse::createWithSelection(selection, menu->getGroup(), mode, slot)
-                                     : Cardbrowse::create(mode, menu->getGroup(), slot);
+        Cardbrowse* page = selection
+                               ? Cardbrowse::createWithSelection(selection, menu->getGroup(), mode, slot)
+                               : Cardbrowse::create(mode, menu->getGroup(), slot);
         EXPECT_NE(page, nullptr);
         page->push();
         EXPECT_TRUE(settleMenus());
@@ -71,7 +72,8 @@ TEST_F(CardbrowseModesGLTest, TeamPickChecksTheCostLimit) {
     const Case cases[] = {
         {"fills the limit exactly", oneCard(3), true, nullptr},
         {"fits with room", oneCard(1), true, nullptr},
-        {"over by five", oneCard(4), false, "召唤魔力不足，不能选择该幻兽！你还可以选择COST低于8的幻兽，请重新选择！"},
+        {"over by five", oneCard(4), false,
+         "召唤魔力不足，不能选择该幻兽！你还可以选择COST低于8的幻兽，请重新选择！"},
     };
     openCardMenu();
     for (const Case& c : cases) {
@@ -91,7 +93,8 @@ TEST_F(CardbrowseModesGLTest, TeamPickChecksTheCostLimit) {
         ASSERT_NE(openBox(), nullptr);
         std::vector<std::string> texts = boxTexts();
         EXPECT_NE(std::find(texts.begin(), texts.end(), "选择失败！"), texts.end());
-        EXPECT_NE(std::find(texts.begin(), texts.end(), c.message), texts.end()) << testing::PrintToString(texts);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), c.message), texts.end())
+            << testing::PrintToString(texts);
         EXPECT_EQ(team()[3], "-1");
         openBox()->onOk(nullptr);
         advance(1);
@@ -115,7 +118,8 @@ TEST_F(CardbrowseModesGLTest, TeamPickWithNoCostLeftAndTheCancelCell) {
     Cardbrowse* slot2 = pushWarehouse(Cardbrowse::kTeamPick, 2);
     tapCard(slot2, small);
     std::vector<std::string> texts = boxTexts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "召唤魔力已达上限，请重新选择或者重新配置战队！"), texts.end())
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "召唤魔力已达上限，请重新选择或者重新配置战队！"),
+              texts.end())
         << testing::PrintToString(texts);
     openBox()->onOk(nullptr);
     advance(1);
@@ -125,8 +129,8 @@ TEST_F(CardbrowseModesGLTest, TeamPickWithNoCostLeftAndTheCancelCell) {
     Cardbrowse* slot1 = pushWarehouse(Cardbrowse::kTeamPick, 1);
     advance(0.2);
     EXPECT_TRUE(shaded(slot1, a)) << "the team's cards are shaded";
-    Cardsprite* cancel =
-        findNodeOfType<Cardsprite>(static_cast<CCNode*>(slot1->getGridItem()->getChildren()->objectAtIndex(0)));
+    Cardsprite* cancel = findNodeOfType<Cardsprite>(
+        static_cast<CCNode*>(slot1->getGridItem()->getChildren()->objectAtIndex(0)));
     ASSERT_NE(cancel, nullptr);
     ASSERT_EQ(cancel->getTag(), Cardbrowse::kCancelTag);
     EXPECT_TRUE(expectFrame("cards/warehouse_team_pick"));
@@ -215,7 +219,8 @@ TEST_F(CardbrowseModesGLTest, MaterialsOneSlotAtATime) {
     EXPECT_TRUE(shaded(page, cards[2]));
     EXPECT_EQ(page->getCell(text(cards[2]))->getTag(), 102);
     EXPECT_EQ(page->cellOrder().front(), "-1");
-    Cardsprite* cancel = findNodeOfType<Cardsprite>(static_cast<CCNode*>(page->getGridItem()->getChildren()->objectAtIndex(0)));
+    Cardsprite* cancel = findNodeOfType<Cardsprite>(
+        static_cast<CCNode*>(page->getGridItem()->getChildren()->objectAtIndex(0)));
     ASSERT_NE(cancel, nullptr);
     tap(cancel);
     ASSERT_TRUE(settleMenus());
@@ -226,7 +231,9 @@ TEST_F(CardbrowseModesGLTest, BatchMaterialsFillTenSlotsWithThePanel) {
     std::vector<long long> cards = stockCards(1, 12, 20);
     int previews = 0;
     Cardbrowse::setCombinePreview(
-        [&](CCMutableArray<CCString*>* chosen) { return ++previews, static_cast<int>(chosen->count()) * 100; },
+        [&](CCMutableArray<CCString*>* chosen) {
+            return ++previews, static_cast<int>(chosen->count()) * 100;
+        },
         [](CCMutableArray<CCString*>* chosen) { return static_cast<int>(chosen->count()) * 7; });
     openCardMenu();
     const std::string master = text(cards[0]);
@@ -250,8 +257,8 @@ TEST_F(CardbrowseModesGLTest, BatchMaterialsFillTenSlotsWithThePanel) {
     // The master is neither chosen nor cleared; the cancel cell empties the highest slot.
     page->onCardTouched(pictureOf(page, cards[0]));
     EXPECT_EQ(strings(selection)[0], master);
-    Cardsprite* cancel =
-        findNodeOfType<Cardsprite>(static_cast<CCNode*>(page->getGridItem()->getChildren()->objectAtIndex(0)));
+    Cardsprite* cancel = findNodeOfType<Cardsprite>(
+        static_cast<CCNode*>(page->getGridItem()->getChildren()->objectAtIndex(0)));
     page->onCardTouched(cancel);
     EXPECT_EQ(strings(selection)[10], "-1");
     EXPECT_FALSE(shaded(page, cards[10]));

@@ -26,8 +26,8 @@ protected:
     std::vector<int> values(const std::vector<std::string>& order, const std::string& key) {
         std::vector<int> out;
         for (const std::string& index : order)
-            out.push_back(cardAttributeInt(Cardmanager::sharedCardmanager()->getCardDictionary()->objectForKey(index),
-                                           key));
+            out.push_back(cardAttributeInt(
+                Cardmanager::sharedCardmanager()->getCardDictionary()->objectForKey(index), key));
         return out;
     }
 };

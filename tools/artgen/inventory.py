@@ -46,8 +46,8 @@ arrow.png                            arrow       60x60       -         -        
 att_num_3.png                        digits      450x30       -         DragonPics DragonItems         Enemy markers and labels
 attackselect_bg.png                  panel       600x400      -         -                              Helper team page
 bacth_select_info_bg.png             panel       600x120      cards     -                              Warehouse selection modes
-bacth_sell_text.png                  plate       200x50       coin      -                              Warehouse selection modes
-bacth_text.png                       plate       200x50       cards     -                              Warehouse selection modes
+bacth_sell_text.png                  plate       200x50       -         -                              Warehouse selection modes
+bacth_text.png                       plate       200x50       -         -                              Warehouse selection modes
 battle_dangerous_status.png          effect      320x198      -         DragonPics DragonItems         Team HP bar
 battle_roundcount.png                panel       90x36       -         DragonPics DragonItems         Enemy markers and labels
 battle_topbar_bg.png                 panel       640x56       -         DragonItems                    Battle top bar
