@@ -910,6 +910,9 @@ void Cardbrowse::addRarityGlows() {
 }
 
 void Cardbrowse::onSortTapped(void*) {
+    // Hidden while the tutorial guides: the order stays as the lesson shows it.
+    if (isNoviceActive() && (isNoviceMainStep2() || isNoviceMainStep4()))
+        return;
     onSortButton(nullptr);
 }
 
