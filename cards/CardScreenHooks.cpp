@@ -1,5 +1,6 @@
 #include "cards/CardScreenHooks.h"
 
+#include "cards/CardMenu.h"
 #include "cards/CardOverview.h"
 #include "cards/Carddetialinfo.h"
 #include "cards/LotteryView.h"
@@ -26,6 +27,7 @@ NavigatorView* asPage(CCObject* page) {
 
 void installCardScreenHooks() {
     NavigatorViewGroup::setRootViewFactory(kNavigatorTabSummons, &LotteryView::createRootView);
+    NavigatorViewGroup::setRootViewFactory(kNavigatorTabCards, &CardMenu::createRootView);
     Cardsprite::setDetailViewOpener([](CCString* cardIndex, CardAttributes* card, CCObject* page) {
         NavigatorView* view = asPage(page);
         if (!view)

@@ -1,6 +1,7 @@
 #include "cards/Cardfull.h"
 
 #include "game/ScreenSeams.h"
+#include "cards/Cardbrowse.h"
 #include "cards/CardsHeaderTip.h"
 #include "cards/LocalizedFormat.h"
 #include "common/Cardmanager.h"
@@ -123,8 +124,18 @@ void Cardfull::buildPanel() {
 }
 
 void Cardfull::onManageCards(CCObject* sender) {
-    if (Navigator::exists())
-        Navigator::shared()->switchTo(kNavigatorTabCards);
+    if (!Navigator::exists())
+        return;
+    // The warehouse, on the cards tab's root.
+    Navigator* navigator = Navigator::shared();
+    if (navigator->currentTabIndex() == kNavigatorTabCards) {
+        if (Cardbrowse* warehouse = Cardbrowse::create(Cardbrowse::kBrowse, m_group, 0))
+            warehouse->push();
+        return;
+    }
+    NavigatorViewGroup* cards = navigator->groupAt(kNavigatorTabCards);
+    Cardbrowse* warehouse = cards ? Cardbrowse::create(Cardbrowse::kBrowse, cards, 0) : nullptr;
+    navigator->switchTo(kNavigatorTabCards, warehouse);
 }
 
 void Cardfull::onExpandWarehouse(CCObject* sender) {

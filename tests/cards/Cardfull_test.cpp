@@ -3,6 +3,7 @@
 // leaving at once, unseen, when there is room again.
 #include <gtest/gtest.h>
 
+#include "cards/Cardbrowse.h"
 #include "cards/Cardfull.h"
 #include "common/popups/CCPopBox.h"
 #include "screens/BuyOtherScene.h"
@@ -80,11 +81,15 @@ TEST_F(CardfullGLTest, AtTheLargestSizeExpandingOnlySaysSo) {
     EXPECT_TRUE(settleMenus());
 }
 
-TEST_F(CardfullGLTest, ManagingCardsOpensTheCardTab) {
+TEST_F(CardfullGLTest, ManagingCardsOpensTheWarehouseOnTheCardTab) {
     fullPage(1, 10);
     tap(findLabel("幻兽管理"));
     EXPECT_TRUE(settleMenus());
     EXPECT_EQ(Navigator::shared()->currentTabIndex(), kNavigatorTabCards);
+    auto* warehouse = dynamic_cast<Cardbrowse*>(group()->topView());
+    ASSERT_NE(warehouse, nullptr);
+    EXPECT_EQ(warehouse->getMode(), Cardbrowse::kBrowse);
+    EXPECT_EQ(group()->viewCount(), 2) << "over the card menu";
 }
 
 } // namespace

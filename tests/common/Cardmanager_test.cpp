@@ -154,6 +154,48 @@ TEST_F(CardmanagerTest, NewBagWhileSortingNeverMixesBags) {
     }
 }
 
+// A page reads the store every frame while the sort thread runs and its
+// result is swapped in: each read sees one whole bag, in order, never a mix.
+TEST_F(CardmanagerTest, ReadsWhileTheSortRunsSeeOneWholeBag) {
+    auto bag = [](int firstIndex, int count) {
+        JSONNode cards = JSONNode::array();
+        for (int i = 0; i < count; ++i)
+            cards.push_back(parse(cardText(firstIndex + i, 100 + i % 7, 1 + i % 5, (i * 7919) % 1000)));
+        return cards;
+    };
+    for (int round = 0; round < 4; ++round) {
+        const int first = 10000 * (round + 1);
+        const int count = 600 + 200 * round;
+        manager->setCards(bag(first, count));
+        int reads = 0;
+        do {
+            ++reads;
+            CCMutableDictionary<std::string, CardAttributes*>* cards = manager->getCardDictionary();
+            ASSERT_EQ(cards->count(), static_cast<unsigned int>(count)) << "read " << reads;
+            for (const char* key : {"attrNo", "ATK"}) {
+                CCMutableArray<CCString*>* list = manager->getSortedCardIndexes(key);
+                ASSERT_EQ(list->count(), static_cast<unsigned int>(count)) << key;
+                int previous = std::string(key) == "attrNo" ? -1 : 1 << 30;
+                for (CCString* index : *list) {
+                    ASSERT_GE(index->toInt(), first);
+                    ASSERT_LT(index->toInt(), first + count);
+                    CardAttributes* card = cards->objectForKey(index->str());
+                    ASSERT_NE(card, nullptr) << index->str();
+                    const int value = cardAttributeInt(card, key);
+                    if (std::string(key) == "attrNo")
+                        ASSERT_GE(value, previous);
+                    else
+                        ASSERT_LE(value, previous);
+                    previous = value;
+                }
+            }
+            if (CCMainThreadQueue::sharedQueue()->drain() == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } while (manager->isSorting() && reads < 10000);
+        ASSERT_FALSE(manager->isSorting());
+    }
+}
+
 TEST_F(CardmanagerTest, TeamStatsSumByElement) {
     manager->setCards(fixtureBag());
     CCMutableArray<CCString*>* team = new CCMutableArray<CCString*>();

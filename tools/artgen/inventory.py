@@ -46,8 +46,8 @@ arrow.png                            arrow       60x60       -         -        
 att_num_3.png                        digits      450x30       -         DragonPics DragonItems         Enemy markers and labels
 attackselect_bg.png                  panel       600x400      -         -                              Helper team page
 bacth_select_info_bg.png             panel       600x120      cards     -                              Warehouse selection modes
-bacth_sell_text.png                  plate       200x50       coin      -                              Warehouse selection modes
-bacth_text.png                       plate       200x50       cards     -                              Warehouse selection modes
+bacth_sell_text.png                  plate       200x50       -         -                              Warehouse selection modes
+bacth_text.png                       plate       200x50       -         -                              Warehouse selection modes
 battle_dangerous_status.png          effect      320x198      -         DragonPics DragonItems         Team HP bar
 battle_roundcount.png                icon        32x32       clock     DragonPics DragonItems         Enemy markers and labels
 battle_topbar_bg.png                 panel       640x56       -         DragonItems                    Battle top bar
@@ -210,7 +210,7 @@ pubic_input_systembox.png            panel       500x64       -         -       
 public_back_button.png               button      100x60       -         HomePage                       Page items and touchable sprites
 public_cancel_bg.png                 cardframe   110x110      -         -                              Card warehouse
 public_card_info_bg_batch.png        cardframe   560x200      -         -                              Card combine screen
-public_card_num_bg.png               panel       44x30       -         -                              Card warehouse
+public_card_num_bg.png               panel       280x40      -         -                              Card warehouse
 public_card_shade.png                cardframe   110x110      -         -                              Card warehouse
 public_card_shadow.png               cardframe   110x110      -         -                              Card pictures and sprite-frame lookup
 public_cardflashlight.png            particle    220x220      -         CardUpgrade                    Summon animation

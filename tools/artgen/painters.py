@@ -515,8 +515,8 @@ def paint_button(cr, w, h, img, rng, state="normal"):
         return
     colours = colour_of(name, "green" if "mainpage" in name else "blue")
     x, y, bw, bh = button_body(cr, w, h, colours, state)
-    sym = {"public_back_button.png": "back", "public_order_button.png": "refresh",
-           "public_searchcriteria_button.png": "search"}.get(img.name)
+    # The sort button carries its key's name: no symbol under the text.
+    sym = {"public_back_button.png": "back", "public_searchcriteria_button.png": "search"}.get(img.name)
     if "ok" in name.split("_")[-1]:
         sym = "check"
     if "cancel" in name:

@@ -1,0 +1,161 @@
+// The warehouse's sale (mode 6): price, confirmations, bags/cardSale and its reply.
+#include "cards/Cardbrowse.h"
+#include "common/Cardmanager.h"
+#include "common/header/Userinfo.h"
+#include "common/pages/NavigatorItem.h"
+#include "common/popups/CPAlert.h"
+#include "common/popups/HLProgressHUD.h"
+#include "common/SoundManager.h"
+#include "common/widgets/CCMenuItemBT.h"
+#include "engine/actions/CCActionComposite.h"
+#include "engine/actions/CCActionInstant.h"
+#include "engine/labels/CCLabelTTF.h"
+#include "engine/support/CCLog.h"
+#include "net/com/RequestClasses.h"
+#include "net/resources/LocalizedStrings.h"
+#include "net/resources/ResourceUpdate.h"
+#include "net/session/TelCom.h"
+
+int Cardbrowse::getSalePrice(CCMutableArray<CCString*>* cards) {
+    int price = 0;
+    if (cards)
+        for (CCString* index : *cards)
+            if (CardAttributes* card = findCardByIndex(index))
+                price += cardAttributeInt(card, "sellingPrice") * cardAttributeInt(card, "LEVEL");
+    return price;
+}
+
+void Cardbrowse::showBox(CCPopBox* box) {
+    if (!box)
+        return;
+    box->setDelegate(this);
+    box->retain();
+    if (m_openBox) {
+        m_openBox->setDelegate(nullptr);
+        m_openBox->release();
+    }
+    m_openBox = box;
+    box->show();
+}
+
+void Cardbrowse::onPopBoxClosed(CCPopBox* box) {
+    // The warning's box closes after it has opened the confirmation: only
+    // the box still open ends the confirming.
+    if (box != m_openBox)
+        return;
+    m_openBox->release();
+    m_openBox = nullptr;
+}
+
+void Cardbrowse::confirmSale(CCObject* sender) {
+    // One box, one request: a second tap while either is up does nothing.
+    if (!m_selection || m_selection->count() == 0 || m_openBox || m_saleRequest)
+        return;
+    for (CCString* index : *m_selection) {
+        CardAttributes* card =
+            Cardmanager::sharedCardmanager()->getCardDictionary()->objectForKey(index->str());
+        if (card && cardAttributeInt(card, "rarityNo") > 2) {
+            CCPopBox* box = CCPopBox::create(
+                getLocalizedString("** 警告！**").c_str(),
+                getLocalizedString("所选中包含了稀有度为3或者以上的幻兽，确定要卖掉已选择的幻兽吗？").c_str(),
+                getResourcePath("bt_OK.png").c_str(), getResourcePath("bt_Cancel.png").c_str(),
+                CCPopBox::kPlain);
+            if (box)
+                box->setOkCallback(
+                    CCCallFunc::actionWithTarget(this, callfunc_selector(Cardbrowse::confirmRareSale)));
+            showBox(box);
+            return;
+        }
+    }
+    confirmRareSale();
+}
+
+void Cardbrowse::confirmRareSale() {
+    CCPopBox* box = CCPopBox::create(
+        getLocalizedString("确认要卖吗？").c_str(), getLocalizedString("确定要卖掉已选择的幻兽吗？").c_str(),
+        getResourcePath("bt_OK.png").c_str(), getResourcePath("bt_Cancel.png").c_str(), CCPopBox::kPlain);
+    if (box)
+        box->setOkCallback(CCCallFunc::actionWithTarget(this, callfunc_selector(Cardbrowse::startSale)));
+    showBox(box);
+}
+
+void Cardbrowse::startSale() {
+    if (m_saleRequest || !m_selection || m_selection->count() == 0)
+        return;
+    HLProgressHUD::shared()->show();
+    m_saleRequest = sendSaleRequest(m_selection, this);
+}
+
+JSONNode Cardbrowse::saleParams(CCMutableArray<CCString*>* cards) {
+    JSONNode indexes = JSONNode::array();
+    if (cards)
+        for (CCString* index : *cards)
+            indexes.push_back(JSONNode(static_cast<long long>(index->toInt())));
+    JSONNode params = JSONNode::object();
+    params.push_back("card_idx", indexes);
+    return params;
+}
+
+CurlHttp* Cardbrowse::sendSaleRequest(CCMutableArray<CCString*>* cards, CurlHttpDelegate* delegate) {
+    auto* request = new CardCom();
+    request->act = "bags/cardSale";
+    request->setParams(saleParams(cards));
+    request->delegate = delegate;
+    TelCom::shared()->send(request);
+    return request;
+}
+
+void Cardbrowse::onReply(int tag, JSONNode& root) {
+    m_saleRequest = nullptr;
+    HLProgressHUD::shared()->hide();
+    if (showReplyFailure(root))
+        return;
+    JSONNode data = root.find("retData");
+    const long long status = data.find("status").asInt();
+    if (status != 0) {
+        // The selection stays; the player hears why nothing was sold.
+        CCLOGWARN("card warehouse: bags/cardSale refused with status %lld", status);
+        if (CCPopBox* box =
+                CCPopBox::create(getLocalizedString("出售失败").c_str(),
+                                 getLocalizedString("所选的幻兽现在不能出售，请重新选择！").c_str(), nullptr,
+                                 "", CCPopBox::kPlain))
+            box->show();
+        return;
+    }
+    JSONNode bag = data.find("bagsData");
+    if (!bag.isArray() && !bag.isObject()) {
+        // Without the new card list the old one stays: nothing is known sold.
+        CCLOGERROR("card warehouse: the sale's reply holds no card list; the cards stay as they were");
+        showAlert(getLocalizedString("无数据返回"));
+        return;
+    }
+    Cardmanager::sharedCardmanager()->setCards(bag);
+    resizeGrid(cellCountFor(static_cast<int>(bag.size())));
+
+    JSONNode player = TelCom::shared()->getUserInfo();
+    const long long coins = player.find("userInfo_Coins").asInt() + data.find("update_coins").asInt();
+    player.erase("userInfo_Coins");
+    player.push_back("userInfo_Coins", JSONNode(coins));
+    TelCom::shared()->setUserInfo(player);
+    SoundManager::instance()->playEffect8();
+    if (Userinfo::hasSharedUserinfo())
+        Userinfo::sharedUserinfo()->setCoins(static_cast<int>(coins));
+
+    if (m_selection)
+        m_selection->removeAllObjects();
+    setPanelEnabled(false);
+    runAction(CCSequence::actionOneTwo(
+        CCDelayTime::actionWithDuration(0.5f),
+        CCCallFunc::actionWithTarget(this, callfunc_selector(Cardbrowse::rebuildAfterSale))));
+    zeroPanelLabels();
+    updateCountLabel();
+}
+
+void Cardbrowse::rebuildAfterSale() {
+    viewWillDisappear();
+    viewWillAppear();
+}
+
+void Cardbrowse::onPanelOk(CCObject* sender) {
+    goBack();
+}

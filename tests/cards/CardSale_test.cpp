@@ -1,0 +1,149 @@
+// The sale from the warehouse (mode 6) against the local game server: the
+// price in the panel, one confirmation or two with a rare card, the coins
+// credited and the cards gone (also after a relaunch), the team's cards not
+// for sale, double taps sending one request, and replies that must change
+// nothing: a refusal keeps the selection and says why, a reply without the
+// card list keeps the card store.
+#include <gtest/gtest.h>
+
+#include "common/widgets/CCMenuItemBT.h"
+#include "engine/labels/CCLabelTTF.h"
+#include "net/session/TelCom.h"
+#include "tests/cards/WarehouseFixture.h"
+
+namespace {
+
+using cardscreen::WarehouseScreenTest;
+
+class CardSaleGLTest : public WarehouseScreenTest {
+protected:
+    // A team card, a common card (kind 1, price 20) at level 3 and a rare one
+    // (kind 3, price 100, rarity 3) at level 2; the sale page open.
+    Cardbrowse* salePage() {
+        makePlayer();
+        sql("DELETE FROM cards");
+        teamCard = addCard(5, 1, 0);
+        common = oneCard(1, 3);
+        rare = oneCard(3, 2);
+        spare = oneCard(2, 1);
+        sql("UPDATE players SET coins = 1000");
+        return dynamic_cast<Cardbrowse*>(openWarehouse("出售幻兽"));
+    }
+    void tapOk(Cardbrowse* page) {
+        tap(page->getOkButton());
+        advance(0.5);
+    }
+    long long teamCard = 0, common = 0, rare = 0, spare = 0;
+};
+
+TEST_F(CardSaleGLTest, RareCardNeedsTwoConfirmationsAndTheCoinsComeFromTheServer) {
+    Cardbrowse* page = salePage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getMode(), Cardbrowse::kSell);
+    EXPECT_FALSE(page->getOkButton()->getIsEnabled()) << "nothing chosen yet";
+    tapCard(page, teamCard);
+    EXPECT_TRUE(strings(page->getSelection()).empty()) << "the team's cards are not for sale";
+    tapCard(page, common);
+    tapCard(page, rare);
+    EXPECT_EQ(strings(page->getSelection()), (std::vector<std::string>{text(common), text(rare)}));
+    EXPECT_STREQ(page->getCoinLabel()->getString(), "260"); // 20 x 3 + 100 x 2
+    EXPECT_STREQ(page->getSelectedCountLabel()->getString(), "2");
+    EXPECT_TRUE(page->getOkButton()->getIsEnabled());
+    EXPECT_TRUE(expectFrame("cards/warehouse_sale_panel"));
+
+    tapOk(page);
+    tapOk(page); // a second tap while the box is up changes nothing
+    std::vector<std::string> texts = boxTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "** 警告！**"), texts.end())
+        << testing::PrintToString(texts);
+    EXPECT_TRUE(expectFrame("cards/warehouse_rare_warning"));
+    openBox()->onOk(nullptr);
+    advance(0.5);
+    texts = boxTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "确认要卖吗？"), texts.end())
+        << testing::PrintToString(texts);
+    openBox()->onOk(nullptr);
+    EXPECT_TRUE(page->isSaleRunning());
+    ASSERT_TRUE(settleMenus());
+
+    EXPECT_EQ(TelCom::shared()->getUserInfo().find("userInfo_Coins").asInt(), 1260);
+    EXPECT_EQ(playerValue("coins"), 1260);
+    EXPECT_TRUE(strings(page->getSelection()).empty());
+    EXPECT_FALSE(page->getOkButton()->getIsEnabled());
+    EXPECT_STREQ(page->getCoinLabel()->getString(), "0");
+    EXPECT_STREQ(page->getSelectedCountLabel()->getString(), "0");
+    EXPECT_EQ(page->cellOrder(), (std::vector<std::string>{text(teamCard), text(spare)}));
+    EXPECT_NE(std::find(sounds().begin(), sounds().end(), "effect 8.mp3"), sounds().end())
+        << testing::PrintToString(sounds());
+
+    // A relaunch reads the same bag.
+    takeLogin();
+    EXPECT_EQ(Cardmanager::sharedCardmanager()->getCardCount(), 2u);
+}
+
+TEST_F(CardSaleGLTest, CommonCardsNeedOneConfirmationAndDeselectingDisablesThePanel) {
+    Cardbrowse* page = salePage();
+    ASSERT_NE(page, nullptr);
+    tapCard(page, common);
+    tapCard(page, spare);
+    tapCard(page, spare);
+    EXPECT_EQ(strings(page->getSelection()), std::vector<std::string>{text(common)});
+    tapCard(page, common);
+    EXPECT_FALSE(page->getOkButton()->getIsEnabled()) << "the last card deselected";
+    tapCard(page, common);
+    tapOk(page);
+    std::vector<std::string> texts = boxTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "确认要卖吗？"), texts.end())
+        << testing::PrintToString(texts);
+    // Two taps on the confirmation's OK: one request.
+    CCPopBox* box = openBox();
+    box->onOk(nullptr);
+    box->onOk(nullptr);
+    page->startSale();
+    EXPECT_EQ(TelCom::shared()->getRequestCount(), 1u);
+    ASSERT_TRUE(settleMenus());
+    EXPECT_EQ(playerValue("coins"), 1060);
+}
+
+TEST_F(CardSaleGLTest, RefusedSaleKeepsTheSelectionAndSaysWhy) {
+    Cardbrowse* page = salePage();
+    ASSERT_NE(page, nullptr);
+    tapCard(page, common);
+    // Sold elsewhere meanwhile: the server refuses.
+    sql("DELETE FROM cards WHERE card_index = " + text(common));
+    page->startSale();
+    ASSERT_TRUE(settleMenus());
+    EXPECT_EQ(strings(page->getSelection()), std::vector<std::string>{text(common)});
+    std::vector<std::string> texts = boxTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "出售失败"), texts.end())
+        << testing::PrintToString(texts);
+    EXPECT_EQ(playerValue("coins"), 1000);
+    EXPECT_EQ(Cardmanager::sharedCardmanager()->getCardCount(), 4u);
+}
+
+TEST_F(CardSaleGLTest, ReplyWithoutTheCardListKeepsTheCardStore) {
+    Cardbrowse* page = salePage();
+    ASSERT_NE(page, nullptr);
+    tapCard(page, common);
+    JSONNode reply = *JSONNode::parse(R"({"retCode":0,"retData":{"status":0,"update_coins":60}})");
+    page->onReply(0, reply);
+    advance(1);
+    EXPECT_EQ(Cardmanager::sharedCardmanager()->getCardCount(), 4u);
+    EXPECT_EQ(TelCom::shared()->getUserInfo().find("userInfo_Coins").asInt(), 1000);
+    EXPECT_EQ(strings(page->getSelection()), std::vector<std::string>{text(common)});
+    EXPECT_TRUE(log().contains("no card list"));
+}
+
+TEST_F(CardSaleGLTest, ParamsHoldTheIndexesAsNumbers) {
+    makePlayer();
+    auto* list = new CCMutableArray<CCString*>();
+    list->autorelease();
+    for (const char* index : {"12", "7"}) {
+        auto* s = new CCString(index);
+        list->addObject(s);
+        s->release();
+    }
+    EXPECT_EQ(Cardbrowse::saleParams(list).write(), R"({"card_idx":[12,7]})");
+}
+
+} // namespace
