@@ -133,6 +133,21 @@ CREATE TABLE playtime_log (
   time      INTEGER NOT NULL
 );
 )sql";
+
+// Version 2: who named whom as referrer, and the ids of removed players, so a
+// player made after a removal never takes the removed one's id.
+const char* const kSchemaV2 = R"sql(
+CREATE TABLE referrals (
+  player_id    INTEGER PRIMARY KEY REFERENCES players(id) ON DELETE CASCADE,
+  referrer_uid TEXT NOT NULL,
+  time         INTEGER NOT NULL
+);
+CREATE TABLE removed_players (
+  id      INTEGER PRIMARY KEY,
+  uid     TEXT NOT NULL,
+  removed INTEGER NOT NULL
+);
+)sql";
 } // namespace
 
 GameStatement::GameStatement(GameDatabase& db, const char* sql) : m_db(db) {
@@ -267,6 +282,8 @@ void GameDatabase::migrate() {
     GameTransaction transaction(*this);
     if (version < 1)
         exec(kSchemaV1);
+    if (version < 2)
+        exec(kSchemaV2);
     exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
     transaction.commit();
 }

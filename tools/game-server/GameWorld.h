@@ -127,6 +127,11 @@ private:
     ActReply friendAdd(Player& p, const JSONNode& params);
     ActReply friendDelete(Player& p, const JSONNode& params);
     ActReply buyItem(Player& p, const JSONNode& params);
+    ActReply deletePlayer(Player& p, const JSONNode& params);
+    ActReply setGiftUid(Player& p, const JSONNode& params);
+    // The referrer the player named ("0" for none), and how many named the player.
+    std::string referrerOf(const Player& p);
+    long long referredBy(const Player& p);
 
     const GameContent& m_content;
     GameDatabase& m_db;
