@@ -66,3 +66,23 @@ void seamPrepareBattleLesson() {
     if (screenSeams().prepareBattleLesson)
         screenSeams().prepareBattleLesson();
 }
+
+NavigatorView* seamCardCataloguePage(NavigatorViewGroup* group) {
+    return openPage(screenSeams().cardCataloguePage, "card catalogue", group);
+}
+
+NavigatorView* seamReferrerPage(NavigatorViewGroup* group, CurlHttpDelegate* receiver) {
+    if (!screenSeams().referrerPage) {
+        CCLOGERROR("screen seams: no referrer page installed");
+        return nullptr;
+    }
+    return screenSeams().referrerPage(group, receiver);
+}
+
+CCScene* seamStartScreenScene() {
+    if (!screenSeams().startScreenScene) {
+        CCLOGERROR("screen seams: no start screen installed");
+        return nullptr;
+    }
+    return screenSeams().startScreenScene();
+}

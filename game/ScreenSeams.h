@@ -11,7 +11,9 @@
 // Main thread only.
 #include <functional>
 
+class CCScene;
 class CarddetialinfoDelegate;
+class CurlHttpDelegate;
 class NavigatorView;
 class NavigatorViewGroup;
 
@@ -40,6 +42,13 @@ struct ScreenSeams {
     // battle/: the battle's side of the tutorial made sure of (it observes
     // the steps while the tutorial runs).
     std::function<void()> prepareBattleLesson;
+    // The menu tab's pages: cards/ the card catalogue; social/ the referrer
+    // page, whose request's reply goes to receiver (not retained); each not
+    // pushed yet. app/: a new scene holding the start screen (the player stays
+    // known on the device).
+    std::function<NavigatorView*(NavigatorViewGroup* group)> cardCataloguePage;
+    std::function<NavigatorView*(NavigatorViewGroup* group, CurlHttpDelegate* receiver)> referrerPage;
+    std::function<CCScene*()> startScreenScene;
 };
 
 // The installed seams (empty until the application fills them).
@@ -54,3 +63,6 @@ NavigatorView* seamMessageBoardPage(NavigatorViewGroup* group);
 NavigatorView* seamSocialHubPage(NavigatorViewGroup* group);
 bool seamShowWonCardDetail(int cardId, NavigatorView* page, CarddetialinfoDelegate* delegate);
 void seamPrepareBattleLesson();
+NavigatorView* seamCardCataloguePage(NavigatorViewGroup* group);
+NavigatorView* seamReferrerPage(NavigatorViewGroup* group, CurlHttpDelegate* receiver);
+CCScene* seamStartScreenScene();

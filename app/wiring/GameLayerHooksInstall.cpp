@@ -7,6 +7,7 @@
 #include "cards/CardScreenHooks.h"
 #include "cards/Carddetialinfo.h"
 #include "cards/Cardfull.h"
+#include "cards/Cardguide.h"
 #include "common/GameLayerHooks.h"
 #include "game/ScreenSeams.h"
 #include "game/battle/SavedBattle.h"
@@ -15,8 +16,10 @@
 #include "missions/pages/Taskgroup.h"
 #include "missions/result/TaskCompletedView.h"
 #include "screens/BuyOtherScene.h"
+#include "screens/SceneMenu_4.h"
 #include "screens/SettingsLayer.h"
 #include "screens/StoreScene.h"
+#include "social/ReferrerLayer.h"
 
 namespace {
 
@@ -40,6 +43,15 @@ void installScreenSeams() {
         return true;
     };
     seams.prepareBattleLesson = [] { DragonNovice::shared(); };
+    seams.cardCataloguePage = [](NavigatorViewGroup* group) -> NavigatorView* {
+        return Cardguide::create(group);
+    };
+    seams.referrerPage = [](NavigatorViewGroup* group, CurlHttpDelegate* receiver) -> NavigatorView* {
+        ReferrerLayer* page = ReferrerLayer::create(group);
+        if (page)
+            page->setReplyReceiver(receiver);
+        return page;
+    };
 }
 
 } // namespace
@@ -64,6 +76,7 @@ void installGameLayerHooks() {
     TaskCompletedView::registerResultViewHook();
     Taskgroup::registerRootPage();
     StoreScene::registerRootPage();
+    SceneMenu_4::registerRootPage();
     installCardScreenHooks();
     installScreenSeams();
 }

@@ -202,7 +202,7 @@ newhead_energyIcon.png               icon        40x40       bolt      HomePage 
 newhead_expBar.png                   bar         200x18       star      HomePage DragonItems           Player header bar
 none_card.png                        cardframe   100x100      -         -                              Evolution page
 normal_tasklist_bg.png               panel       280x130      -         HomePage                       Page items and touchable sprites
-personal_info_bg.png                 panel       600x320      -         -                              Player profile
+personal_info_bg.png                 panel       600x430      -         -                              Player profile
 popUp_lab_ChangeName.png             plate       300x60       star      -                              Nickname change
 popup_switch_Off.png                 switch      120x50       star      -                              Settings
 popup_switch_on.png                  switch      120x50       star      -                              Settings
@@ -210,7 +210,7 @@ pubic_input_systembox.png            panel       500x64       -         -       
 public_back_button.png               button      100x60       -         HomePage                       Page items and touchable sprites
 public_cancel_bg.png                 cardframe   110x110      -         -                              Card warehouse
 public_card_info_bg_batch.png        cardframe   560x200      -         -                              Card combine screen
-public_card_num_bg.png               panel       44x30       -         -                              Card warehouse
+public_card_num_bg.png               panel       280x40      -         -                              Card warehouse
 public_card_shade.png                cardframe   110x110      -         -                              Card warehouse
 public_card_shadow.png               cardframe   110x110      -         -                              Card pictures and sprite-frame lookup
 public_cardflashlight.png            particle    220x220      -         CardUpgrade                    Summon animation
