@@ -6,6 +6,9 @@
 #include <string>
 
 #include "app/shell/GameEntry.h"
+#include "common/pages/NavigatorItem.h"
+#include "common/popups/CCPopBox.h"
+#include "engine/labels/CCLabelTTF.h"
 #include "common/popups/HLProgressHUD.h"
 #include "game/ScreenSeams.h"
 #include "net/records/PlayerRecord.h"
@@ -52,6 +55,28 @@ protected:
         }
     }
     std::string uid() { return getUserUID(TelCom::shared()->getUserInfo()); }
+    // The pop-up box over the scene, or null.
+    CCPopBox* popBox() const { return findNodeOfType<CCPopBox>(runningScene()); }
+    // The first visible label under root whose text is text.
+    static CCNode* labelUnder(CCNode* root, const std::string& text) {
+        if (!root || !root->getIsVisible())
+            return nullptr;
+        if (auto* label = dynamic_cast<CCLabelTTF*>(root); label && text == label->getString())
+            return label;
+        if (root->getChildren())
+            for (CCObject* child : *root->getChildren())
+                if (CCNode* found = labelUnder(static_cast<CCNode*>(child), text))
+                    return found;
+        return nullptr;
+    }
+    // Taps the box's OK and lets it close.
+    void closePopBox() {
+        CCPopBox* box = popBox();
+        ASSERT_NE(box, nullptr) << "no box";
+        advance(0.5); // popped in
+        tap(labelUnder(box, "OK"));
+        advance(1.0);
+    }
 };
 
 } // namespace menutab
