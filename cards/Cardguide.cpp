@@ -13,6 +13,7 @@
 #include "engine/director/CCDirector.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/sprites/CCSprite.h"
+#include "engine/support/CCArray.h"
 #include "engine/textures/CCTextureCache.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
@@ -26,6 +27,15 @@ constexpr int kMetOpacity = 180;
 constexpr float kCellWidth = 114.f;
 constexpr float kCellHeight = 120.f;
 constexpr float kLoadingTick = 0.001f;
+// The page's visible band (design units from the bottom), with a row's
+// height of reach on either side.
+constexpr float kBandBottom = 170.f - kCellHeight;
+constexpr float kBandTop = 827.f + kCellHeight;
+
+// The grid row's bottom edge on the screen, in design units.
+float gridBottomInPixels(CCNode* grid) {
+    return grid->convertToWorldSpace(CCPointZero).y * CC_CONTENT_SCALE_FACTOR();
+}
 
 long long idNumber(const std::string& id) {
     return std::strtoll(id.c_str(), nullptr, 10);
@@ -137,6 +147,7 @@ void Cardguide::addNextCell() {
         none->setAnchorPoint(CCPoint(0.5f, 0.5f));
         none->setPositionInPixels(centre);
         m_grid->addChild(none);
+        updateCellVisibility(none, gridBottomInPixels(m_grid));
         if (CCNode* mark = Cardmanager::createViewNumberMark(cardId)) {
             mark->setAnchorPoint(CCPoint(0.5f, 0.5f));
             mark->setPositionInPixels(CCPoint(50, 5));
@@ -152,6 +163,7 @@ void Cardguide::addNextCell() {
     picture->setAnchorPoint(CCPoint(0.5f, 0.5f));
     picture->setPositionInPixels(centre);
     m_grid->addChild(picture);
+    updateCellVisibility(picture, gridBottomInPixels(m_grid));
     if (CCNode* mark = Cardmanager::createViewNumberMark(cardId)) {
         mark->setAnchorPoint(CCPoint(0.5f, 0.5f));
         mark->setPositionInPixels(CCPoint(55, 0));
@@ -181,6 +193,29 @@ void Cardguide::onCardTapped(CCObject* sender) {
 
 void Cardguide::onCardDetailClosed() {
     m_tapAllowed = true;
+}
+
+void Cardguide::updateCellVisibility(CCNode* cell, float gridBottom) {
+    const float y = gridBottom + cell->getPositionInPixels().y;
+    cell->setIsVisible(y >= kBandBottom && y <= kBandTop);
+}
+
+void Cardguide::updateVisibleCells() {
+    if (!m_grid || !m_grid->getChildren())
+        return;
+    const float bottom = gridBottomInPixels(m_grid);
+    for (CCObject* child : *m_grid->getChildren())
+        updateCellVisibility(static_cast<CCNode*>(child), bottom);
+}
+
+void Cardguide::innerPanelDidScroll(float ratio) {
+    NavigatorView::innerPanelDidScroll(ratio);
+    updateVisibleCells();
+}
+
+void Cardguide::viewDidAppear() {
+    NavigatorView::viewDidAppear();
+    updateVisibleCells();
 }
 
 void Cardguide::viewWillAppear() {

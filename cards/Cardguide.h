@@ -7,7 +7,8 @@
 //
 // The first 30 cells are built at once and the rest one a tick, so the page
 // opens at once even for thousands of kinds; leaving the page stops the
-// loading for good. A card_id that is no number sorts as 0.
+// loading for good. A card_id that is no number sorts as 0. Cells far outside
+// the page's visible band are hidden while there, so they cost no drawing.
 //
 // Ownership: the cells are children of the grid row; the detail views it
 // opens hold a pointer to the page as their delegate, and the page never
@@ -37,6 +38,10 @@ public:
     // Stops the loading (it does not resume).
     void viewWillDisappear() override;
     void onCardDetailClosed() override;
+    // Only the cells near the visible band are drawn: thousands of kinds
+    // scroll as lightly as a few rows.
+    void innerPanelDidScroll(float ratio) override;
+    void viewDidAppear() override;
 
     void buildGrid();
     // Builds the next cell; past the last one the loading ends.
@@ -56,6 +61,9 @@ public:
 private:
     Cardguide() = default;
     void onLoadingTick();
+    // Shows the cells within reach of the visible band, hides the rest.
+    void updateVisibleCells();
+    void updateCellVisibility(CCNode* cell, float gridBottom);
 
     std::vector<std::string> m_ids;
     NavigatorItem* m_grid = nullptr; // a row of the page
