@@ -1,4 +1,5 @@
 // Process entry of the game. See usage() for the command line.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,7 +8,7 @@
 #include <string>
 
 #include "app/shell/AppController.h"
-#include "app/shell/ReplyWait.h"
+#include "net/http/ReplyWait.h"
 #include "engine/platform/CCClock.h"
 #include "engine/platform/CCFileRoots.h"
 #include "engine/platform/headless/CCHeadlessRunLoop.h"
@@ -41,8 +42,12 @@ void usage(FILE* out) {
         "  --script FILE          play a script of taps, drags, typing and screenshots\n"
         "                         (lines \"at SECONDS tap X Y\", \"at SECONDS drag X1 Y1 X2 Y2 DURATION\",\n"
         "                         \"at SECONDS type TEXT\", \"at SECONDS screenshot FILE.png\",\n"
-        "                         \"at SECONDS quit\"; points in the 320 x 480 design, origin top left;\n"
-        "                         \" #\" starts a comment, \"\\#\" types a \"#\")\n"
+        "                         \"at SECONDS quit\", \"at SECONDS wait shown NAME [BOUND]\",\n"
+        "                         \"at SECONDS wait idle [BOUND]\", \"at SECONDS no-errors\"; points in\n"
+        "                         the 320 x 480 design, origin top left; \" #\" starts a comment,\n"
+        "                         \"\\#\" types a \"#\"; a failed wait or check ends with status 3)\n"
+        "  --seed N               seed the game's one random source (boards, drops, draws\n"
+        "                         and looks) so a run plays the same every time\n"
         "  --fast                 headless only: step the game clock without waiting, but for\n"
         "                         a server's reply past half a second (default: off)\n"
         "  --log-level LEVEL      error, warning, info or debug (default: info, or QM_LOG_LEVEL)\n"
@@ -69,7 +74,7 @@ bool parse(int argc, char** argv, CommandLine* line) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool takesValue = arg == "--size" || arg == "--seconds" || arg == "--screenshot" ||
-                                arg == "--script" || arg == "--log-level";
+                                arg == "--script" || arg == "--log-level" || arg == "--seed";
         if (takesValue && !wantValue(i, argc, argv))
             return fail(arg + " wants a value");
         if (arg == "--window") {
@@ -100,6 +105,14 @@ bool parse(int argc, char** argv, CommandLine* line) {
             line->launch.screenshot = argv[++i];
         } else if (arg == "--script") {
             line->scriptFile = argv[++i];
+        } else if (arg == "--seed") {
+            char* end = nullptr;
+            errno = 0;
+            const char* text = argv[++i];
+            line->launch.seed = std::strtoull(text, &end, 10);
+            if (!end || *end || text[0] == '-' || errno == ERANGE)
+                return fail(std::string("--seed wants a whole number, not '") + text + "'");
+            line->launch.seeded = true;
         } else if (arg == "--log-level") {
             CCLogLevel level;
             if (!ccParseLogLevel(argv[++i], &level))

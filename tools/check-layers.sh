@@ -17,7 +17,8 @@
 # include anything.
 #
 # Usage: check-layers.sh [ROOT] (default: this repository; a folder that is
-# not a git checkout has every source below it checked).
+# not the top of a git checkout, such as a copy under the build folder, has
+# every source below it checked).
 set -euo pipefail
 root=${1:-"$(dirname "$0")/.."}
 cd "$root"
@@ -26,7 +27,7 @@ cd "$root"
 seams=""
 
 list_sources() {
-  if git rev-parse --is-inside-work-tree > /dev/null 2>&1; then
+  if [ "$(git rev-parse --show-toplevel 2> /dev/null)" = "$(pwd -P)" ]; then
     git ls-files -z -- '*.h' '*.hpp' '*.cpp' '*.cc' '*.c'
   else
     find . -path ./build -prune -o -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' -o -name '*.c' \) -printf '%P\0'

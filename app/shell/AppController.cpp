@@ -11,6 +11,7 @@
 #include "app/shell/ScriptedRun.h"
 #include "app/wiring/GameLayerHooksInstall.h"
 #include "app/wiring/TutorialScreensInstall.h"
+#include "common/GameRandom.h"
 #include "engine/director/CCDirector.h"
 #include "engine/platform/headless/CCHeadlessGLView.h"
 #include "engine/platform/sdl/CCSDLGLView.h"
@@ -76,7 +77,9 @@ int AppController::run(const LaunchOptions& options) {
         return 1;
     }
     m_delegate.setGLView(view);
-    m_delegate.setLaunchHook([steps] {
+    m_delegate.setLaunchHook([steps, options] {
+        if (options.seeded)
+            GameRandom::shared()->seed(options.seed);
         DesktopShell::install();
         installGameLayerHooks();
         installTutorialScreens();
@@ -88,7 +91,8 @@ int AppController::run(const LaunchOptions& options) {
         watchDesktopLifecycle(this);
     const int status = m_delegate.run();
     watchDesktopLifecycle(nullptr);
-    return status;
+    // A script's failed wait or check is the run's failure.
+    return status == 0 && ScriptPlayer::runFailed() ? 3 : status;
 }
 
 void AppController::coverWithLoginBlocker() {

@@ -27,6 +27,9 @@ struct LaunchOptions {
     std::string screenshot;
     // A scripted run (ScriptedRun.h), already read.
     std::string scriptText;
+    // The one random source's seed; unseeded runs draw from the system.
+    bool seeded = false;
+    unsigned long long seed = 0;
 };
 
 class AppController : public AppLifecycleReceiver {

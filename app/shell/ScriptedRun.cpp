@@ -1,5 +1,7 @@
 #include "app/shell/ScriptedRun.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -11,9 +13,18 @@
 #include "engine/platform/CCGLView.h"
 #include "engine/platform/CCGLViewBridge.h"
 #include "engine/platform/CCRunLoop.h"
+#include "engine/nodes/CCScene.h"
+#include "engine/nodes/CCNode.h"
+#include "engine/support/CCArray.h"
 #include "engine/support/CCLog.h"
+#include "engine/touch/CCTouchDispatcher.h"
 
 namespace {
+
+// A wait holds until touches have flowed this long: a reply that hides the
+// waiting indicator often starts a transition a frame later.
+constexpr double kIdleSeconds = 0.2;
+bool s_runFailed = false;
 
 constexpr float kDesignWidth = 320, kDesignHeight = 480;
 constexpr intptr_t kScriptFinger = 7; // a finger no window event uses
@@ -127,6 +138,33 @@ bool parseScreenshot(const Args& args, const std::string&, ScriptStep* step, std
     return true;
 }
 
+bool parseWait(const Args& args, const std::string&, ScriptStep* step, std::string* why) {
+    const bool shown = !args.empty() && args[0] == "shown";
+    const bool idle = !args.empty() && args[0] == "idle";
+    const size_t boundAt = shown ? 2 : 1;
+    if ((!shown && !idle) || (shown && args.size() < 2) || args.size() > boundAt + 1) {
+        *why = "wait wants \"shown NAME [BOUND]\" or \"idle [BOUND]\"";
+        return false;
+    }
+    step->kind = shown ? ScriptStep::Kind::WaitShown : ScriptStep::Kind::WaitIdle;
+    if (shown)
+        step->text = args[1];
+    if (args.size() > boundAt && (!number(args[boundAt], &step->bound) || step->bound <= 0)) {
+        *why = "the wait's bound is not a positive number of seconds";
+        return false;
+    }
+    return true;
+}
+
+bool parseNoErrors(const Args& args, const std::string&, ScriptStep* step, std::string* why) {
+    step->kind = ScriptStep::Kind::NoErrors;
+    if (!args.empty()) {
+        *why = "no-errors takes nothing";
+        return false;
+    }
+    return true;
+}
+
 bool parseQuit(const Args& args, const std::string&, ScriptStep* step, std::string* why) {
     step->kind = ScriptStep::Kind::Quit;
     if (!args.empty()) {
@@ -144,8 +182,8 @@ struct Command {
     bool takesText = false; // its words are free text, "#" among them
 };
 constexpr Command kCommands[] = {
-    {"tap", parseTap},   {"drag", parseDrag}, {"type", parseType, true}, {"screenshot", parseScreenshot},
-    {"quit", parseQuit},
+    {"tap", parseTap},   {"drag", parseDrag}, {"type", parseType, true},    {"screenshot", parseScreenshot},
+    {"quit", parseQuit}, {"wait", parseWait}, {"no-errors", parseNoErrors},
 };
 
 // False with *why for a bad line; a line of nothing but a comment or spaces
@@ -198,6 +236,7 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>* steps, std::s
             *error = "line " + std::to_string(number) + ": " + why;
             return false;
         }
+        step.line = number;
         if (!skip)
             parsed.push_back(step);
     }
@@ -207,15 +246,84 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>* steps, std::s
     return true;
 }
 
+namespace {
+
+std::string className(CCNode* node) {
+    const char* mangled = typeid(*node).name();
+    int status = 0;
+    char* readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && readable ? readable : mangled;
+    std::free(readable);
+    return name;
+}
+
+// Whether a visible node of that class is in the tree under `node` (itself
+// visible).
+bool showsClass(CCNode* node, const std::string& name) {
+    if (!node || !node->getIsVisible())
+        return false;
+    if (className(node) == name)
+        return true;
+    if (CCArray* children = node->getChildren())
+        for (unsigned int i = 0; i < children->count(); ++i)
+            if (showsClass(static_cast<CCNode*>(children->objectAtIndex(i)), name))
+                return true;
+    return false;
+}
+
+} // namespace
+
+bool ScriptPlayer::runFailed() {
+    return s_runFailed;
+}
+
+ScriptPlayer::~ScriptPlayer() = default;
+
 ScriptPlayer* ScriptPlayer::start(std::vector<ScriptStep> steps) {
     auto* player = new ScriptPlayer();
+    s_runFailed = false;
+    player->m_errorsSeen = ccLogErrorCount();
     player->m_steps = std::move(steps);
     CCScheduler::sharedScheduler()->scheduleUpdateForTarget(player, 0, false);
     player->release(); // the scheduler holds it
     return player;
 }
 
+bool ScriptPlayer::stillWaiting(float dt) {
+    // A screen counts once it takes taps: shown, and touches flowing.
+    m_idleFor = CCTouchDispatcher::sharedDispatcher()->isDispatchEvents() ? m_idleFor + dt : 0;
+    bool reached = m_idleFor >= kIdleSeconds;
+    if (m_wait.kind == ScriptStep::Kind::WaitShown)
+        reached = reached && showsClass(CCDirector::sharedDirector()->getRunningScene(), m_wait.text);
+    if (reached) {
+        CCLOGDEBUG("script: line %d waited %.2f s", m_wait.line, m_waited);
+        m_waiting = false;
+        return false;
+    }
+    m_waited += dt;
+    if (m_waited > m_wait.bound) {
+        m_waiting = false;
+        failRun(m_wait,
+                m_wait.kind == ScriptStep::Kind::WaitShown
+                    ? m_wait.text + " was not shown within " + std::to_string(int(m_wait.bound)) + " s"
+                    : "the game was not idle within " + std::to_string(int(m_wait.bound)) + " s");
+        return false;
+    }
+    return true;
+}
+
+void ScriptPlayer::failRun(const ScriptStep& step, const std::string& why) {
+    s_runFailed = true;
+    const std::string shot = "script-failure-line-" + std::to_string(step.line) + ".png";
+    CCLOGERROR("script: line %d: %s (the screen is in %s)", step.line, why.c_str(), shot.c_str());
+    if (CCGLView* view = CCDirector::sharedDirector()->getOpenGLView())
+        view->captureNextFrame(shot);
+    m_quitting = true;
+}
+
 void ScriptPlayer::update(float dt) {
+    if (m_waiting && !m_quitting && stillWaiting(dt))
+        return;
     m_time += dt;
     if (m_quitting) {
         CCGLView* view = CCDirector::sharedDirector()->getOpenGLView();
@@ -238,9 +346,10 @@ void ScriptPlayer::update(float dt) {
             m_dragging = false;
         }
     }
-    while (m_next < m_steps.size() && m_steps[m_next].at <= m_time && !m_dragging && !m_quitting)
+    while (m_next < m_steps.size() && m_steps[m_next].at <= m_time && !m_dragging && !m_quitting &&
+           !m_waiting)
         begin(m_steps[m_next++]);
-    if (m_next == m_steps.size() && !m_dragging && !m_quitting)
+    if (m_next == m_steps.size() && !m_dragging && !m_quitting && !m_waiting)
         CCScheduler::sharedScheduler()->unscheduleUpdateForTarget(this);
 }
 
@@ -267,5 +376,19 @@ void ScriptPlayer::begin(const ScriptStep& step) {
     case ScriptStep::Kind::Quit:
         m_quitting = true; // once a pending screenshot is written
         break;
+    case ScriptStep::Kind::WaitShown:
+    case ScriptStep::Kind::WaitIdle:
+        m_wait = step;
+        m_waiting = true;
+        m_waited = m_idleFor = 0;
+        break;
+    case ScriptStep::Kind::NoErrors: {
+        const unsigned long long errors = ccLogErrorCount();
+        if (errors != m_errorsSeen)
+            failRun(step,
+                    std::to_string(errors - m_errorsSeen) + " error line(s) logged since the last check");
+        m_errorsSeen = errors;
+        break;
+    }
     }
 }

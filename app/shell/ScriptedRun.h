@@ -5,8 +5,21 @@
 //   at SECONDS type TEXT
 //   at SECONDS screenshot FILE.png
 //   at SECONDS quit
+//   at SECONDS wait shown NAME [BOUND]
+//   at SECONDS wait idle [BOUND]
+//   at SECONDS no-errors
 // with points in the game's 320 x 480 design space, origin top left, and
-// seconds from launch on the game's clock. A "#" that starts a word starts a
+// seconds from launch on the script's clock: the game's clock, standing still
+// while a wait line waits. "wait shown" waits until a screen of class NAME
+// (a page, layer or pop-up such as Tasklist or HomeLayer) is in the running
+// scene with everything above it visible and takes taps; "wait idle" until
+// touches have been taken for a fifth of a second (no waiting indicator,
+// transition or animation holds them). A wait gives up after BOUND seconds of game time
+// (default 60). "no-errors" checks that nothing was logged at error level
+// since the launch or the last such line. A wait that gives up or an error
+// found fails the run: the line is logged with its number, the frame on screen
+// is written to "script-failure-line-N.png" in the current folder, and the
+// game ends with status 3. A "#" that starts a word starts a
 // comment to the end of the line, so "at 2 tap 160 240  # the cover" is a tap;
 // a type line's text is everything between "type" and the comment, spaces
 // inside kept, with "\#" for a "#" that follows a space. Blank lines and
@@ -18,12 +31,14 @@
 #include "engine/support/CCObject.h"
 
 struct ScriptStep {
-    enum class Kind { Tap, Drag, Type, Screenshot, Quit };
+    enum class Kind { Tap, Drag, Type, Screenshot, Quit, WaitShown, WaitIdle, NoErrors };
     double at = 0;
+    int line = 0; // in the script, for the failure's message
     Kind kind = Kind::Quit;
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     double duration = 0;
-    std::string text; // the typed text or the screenshot's file
+    std::string text;  // the typed text, the screenshot's file or the screen's class
+    double bound = 60; // a wait's longest, in seconds of game time
 };
 
 // The steps in time order (equal times keep the script's order); false with
@@ -35,12 +50,26 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>* steps, std::s
 class ScriptPlayer : public CCObject {
 public:
     // Starts playing (the scheduler keeps the player until the last step).
+    // Error lines are counted from here on for the "no-errors" lines.
     static ScriptPlayer* start(std::vector<ScriptStep> steps);
+    ~ScriptPlayer() override;
     void update(float dt) override;
+
+    // Whether a script of this process failed (the game's exit status says
+    // so); a new start clears it.
+    static bool runFailed();
 
 private:
     ScriptPlayer() = default;
     void begin(const ScriptStep& step);
+    // True while the wait in m_wait still holds the script's clock.
+    bool stillWaiting(float dt);
+    void failRun(const ScriptStep& step, const std::string& why);
+
+    bool m_waiting = false;
+    ScriptStep m_wait;
+    double m_waited = 0, m_idleFor = 0;
+    unsigned long long m_errorsSeen = 0;
 
     std::vector<ScriptStep> m_steps;
     size_t m_next = 0;

@@ -77,7 +77,20 @@ void emit(CCLogRecord record) {
 
 } // namespace
 
+namespace {
+std::atomic<unsigned long long>& errorLines() {
+    static std::atomic<unsigned long long> count{0};
+    return count;
+}
+} // namespace
+
+unsigned long long ccLogErrorCount() {
+    return errorLines().load();
+}
+
 void ccLogAt(CCLogLevel level, const char* file, const char* format, ...) {
+    if (level == CCLogLevel::Error)
+        errorLines().fetch_add(1);
     if (!format || !ccLogEnabled(level))
         return;
     va_list args;

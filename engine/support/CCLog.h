@@ -42,6 +42,10 @@ const char* ccLogLevelName(CCLogLevel level);
 // The one line format: "<level> <module>: <message>" without a newline.
 std::string ccFormatLogRecord(const CCLogRecord& record);
 
+// How many lines were logged at error level since the process started
+// (counted whatever the level and the sink): scripted runs check it.
+unsigned long long ccLogErrorCount();
+
 // Null goes back to standard error. The previous sink is returned.
 CCLogSink ccSetLogSink(CCLogSink sink);
 

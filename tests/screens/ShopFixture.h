@@ -29,30 +29,6 @@ protected:
         return showMenus(tab);
     }
     NavigatorViewGroup* group() { return Navigator::shared()->currentGroup(); }
-    // The rows of a page (fixed items left out), top first.
-    static std::vector<NavigatorItem*> rowsOf(NavigatorView* page) {
-        std::vector<NavigatorItem*> rows;
-        if (page && page->getItems())
-            for (CCObject* object : *page->getItems())
-                if (auto* row = dynamic_cast<NavigatorItem*>(object);
-                    row && row->getType() == kNavigatorItemNormal)
-                    rows.push_back(row);
-        return rows;
-    }
-    std::vector<std::string> textsOf(CCNode* node) const {
-        std::vector<std::string> texts;
-        for (const std::string& text : labelTexts(node))
-            if (!text.empty())
-                texts.push_back(text);
-        return texts;
-    }
-    HLModelView* queuedAlert() {
-        return dynamic_cast<HLModelView*>(HLModelViewDisplayManager::sharedManager()->getCurrentModelView());
-    }
-    std::vector<std::string> queuedAlertTexts() {
-        HLModelView* view = queuedAlert();
-        return view ? textsOf(view) : std::vector<std::string>();
-    }
     void pressQueuedAlertButton() {
         HLModelView* view = queuedAlert();
         ASSERT_NE(view, nullptr) << "no alert on screen";

@@ -23,6 +23,10 @@
 #include "engine/support/CCArray.h"
 #include "engine/support/CCAutoreleasePool.h"
 #include "engine/support/CCMainThreadQueue.h"
+#include "common/pages/NavigatorItem.h"
+#include "common/pages/NavigatorView.h"
+#include "common/popups/HLModelView.h"
+#include "common/popups/HLModelViewDisplayManager.h"
 #include "engine/support/CCWorldReset.h"
 #include "net/config/GameConfig.h"
 #include "net/http/CurlHttp.h"
@@ -75,6 +79,7 @@ void ScreenTest::startGame() {
     m_loop.install();
     if (inWindow())
         m_loop.setWindowEvents(CCSDLRunLoopSource::sharedSource());
+    m_replyWait.setHeldBack([this] { return m_server && m_server->heldReplies() > 0; });
     m_loop.setBeforeClockMoves([this] { awaitRepliesOnTheirWay(); });
     CCDirector* director = CCDirector::sharedDirector();
     CCDirectorCaller::sharedDirectorCaller(); // the director's frame driver
@@ -106,29 +111,12 @@ void ScreenTest::TearDown() {
         std::filesystem::remove_all(m_tempDir, ignored);
 }
 
-// A reply is handed to the main thread's queue: once something waits there the
-// next frame handles it. Replies may take up to m_replyLatency of game time, as
-// on a real network (a second tap meanwhile meets the busy screen); past that
-// the clock waits for them. A reply the fixture server holds back on purpose
-// (a delay fault) is a test of time passing meanwhile, so time runs.
+// Replies may take up to the latency of game time, as on a real network (a
+// second tap meanwhile meets the busy screen); past that the clock waits for
+// them. A reply the fixture server holds back on purpose (a delay fault) is a
+// test of time passing meanwhile, so time runs.
 void ScreenTest::awaitRepliesOnTheirWay() {
-    cc_timeval reading{};
-    m_clock.now(&reading);
-    const double now = double(reading.tv_sec) + double(reading.tv_usec) / 1e6;
-    // Every transfer counts, downloads outside the request list too.
-    if (CurlHttp::getLiveCount() == 0) {
-        m_requestsSince = -1;
-        return;
-    }
-    if (m_requestsSince < 0)
-        m_requestsSince = now;
-    if (now - m_requestsSince < m_replyLatency)
-        return;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    CCMainThreadQueue* queue = CCMainThreadQueue::sharedQueue();
-    while (CurlHttp::getLiveCount() > 0 && queue->empty() && !(m_server && m_server->heldReplies() > 0) &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    m_replyWait.beforeClockMoves();
 }
 
 void ScreenTest::restartGame() {
@@ -368,4 +356,31 @@ void ScreenTest::dismissAlert() {
     }
     const CCRect& ok = box->getOKRect();
     tap(CCPoint(ok.origin.x + ok.size.width / 2, ok.origin.y + ok.size.height / 2));
+}
+
+std::vector<NavigatorItem*> ScreenTest::rowsOf(NavigatorView* page) {
+    std::vector<NavigatorItem*> rows;
+    if (page && page->getItems())
+        for (CCObject* object : *page->getItems())
+            if (auto* row = dynamic_cast<NavigatorItem*>(object);
+                row && row->getType() == kNavigatorItemNormal)
+                rows.push_back(row);
+    return rows;
+}
+
+std::vector<std::string> ScreenTest::textsOf(CCNode* node) const {
+    std::vector<std::string> texts;
+    for (const std::string& text : labelTexts(node))
+        if (!text.empty())
+            texts.push_back(text);
+    return texts;
+}
+
+HLModelView* ScreenTest::queuedAlert() {
+    return dynamic_cast<HLModelView*>(HLModelViewDisplayManager::sharedManager()->getCurrentModelView());
+}
+
+std::vector<std::string> ScreenTest::queuedAlertTexts() const {
+    HLModelView* view = queuedAlert();
+    return view ? textsOf(view) : std::vector<std::string>();
 }

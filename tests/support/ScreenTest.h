@@ -56,6 +56,7 @@
 #include "engine/platform/headless/CCHeadlessRunLoop.h"
 #include "engine/support/CCArray.h"
 #include "engine/support/CCGeometry.h"
+#include "net/http/ReplyWait.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SoundRecorder.h"
 #include "tools/fixture-server/FixtureServer.h"
@@ -64,6 +65,10 @@ class CCGLView;
 class CCMessageBoxLayer;
 class CCNode;
 class CCScene;
+
+class HLModelView;
+class NavigatorItem;
+class NavigatorView;
 
 class ScreenTest : public ::testing::Test {
 public:
@@ -113,7 +118,7 @@ protected:
     // (kReplyLatency by default). 0: every reply is handled on the first frame
     // after its request, so what a golden frame shows of animations that
     // started with a reply does not depend on how fast the server answered.
-    void setReplyLatency(double gameSeconds) { m_replyLatency = gameSeconds; }
+    void setReplyLatency(double gameSeconds) { m_replyWait.setLatency(gameSeconds); }
     // Until no request is running, no work waits for the main thread and no
     // action runs. Game time stands still while a request is pending (its
     // reply comes on the wall clock, at most maxWallSeconds), so a frame does
@@ -147,6 +152,15 @@ protected:
                     return found;
         return nullptr;
     }
+
+    // ---- pages and alerts ----
+    // The rows of a page (fixed items left out), top first.
+    static std::vector<NavigatorItem*> rowsOf(NavigatorView* page);
+    // The visible, non-empty texts of a node.
+    std::vector<std::string> textsOf(CCNode* node) const;
+    // The queued alert on screen (CPAlert's view), or null, and its texts.
+    static HLModelView* queuedAlert();
+    std::vector<std::string> queuedAlertTexts() const;
 
     // ---- frames ----
     // The last frame drawn against tests/data/<name>.png ("area/state"): see
@@ -183,12 +197,11 @@ private:
     // wall time).
     void awaitRepliesOnTheirWay();
     static constexpr double kReplyLatency = 0.5;
-    double m_replyLatency = kReplyLatency;
-    double m_requestsSince = -1; // game seconds; -1: no request running
     void collectTexts(CCNode* node, std::vector<std::string>* texts) const;
 
     CCManualClock m_clock;
     CCHeadlessRunLoop m_loop{&m_clock};
+    ReplyWait m_replyWait{&m_clock, kReplyLatency};
     CCGLView* m_view = nullptr;              // held by the director
     std::unique_ptr<FixtureServer> m_server; // made in SetUp, from contentDir()
     SoundRecorder m_sounds;

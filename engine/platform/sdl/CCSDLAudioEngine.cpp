@@ -42,13 +42,13 @@ bool CCAudioEngine::open() {
     if (m_state == State::Silent)
         return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        CCLOGERROR("audio: no sound device (%s); the game stays silent", SDL_GetError());
+        CCLOGWARN("audio: no sound device (%s); the game stays silent", SDL_GetError());
         m_state = State::Silent;
         return false;
     }
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-        CCLOGERROR("audio: no sound device (%s); the game stays silent", Mix_GetError());
+        CCLOGWARN("audio: no sound device (%s); the game stays silent", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m_state = State::Silent;

@@ -4,17 +4,11 @@
 // (--help, --version, --headless with --seconds) runs; each in a temporary
 // folder with its own documents and caches, against the local game server.
 // An example that stops working fails here.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -22,10 +16,8 @@
 
 #include "app/shell/ScriptedRun.h"
 #include "tests/game-server/GameServerTestSupport.h"
-#include "tests/support/GoldenImage.h"
+#include "tests/support/GameProcess.h"
 #include "tools/game-server/GameHttpServer.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -99,93 +91,21 @@ ReadmeExamples readReadme(const std::string& path) {
     return out;
 }
 
-// What one run of the game executable left.
-struct GameRun {
-    int status = -1; // the exit status; -1 when it did not exit normally
-    std::string output;
-    std::string log;
-};
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using gameprocess::GameRun;
 
 // Runs the game in `dir` with the README's arguments (the first word,
-// "quilmora", is the built executable), headless on the given server, with its
-// own documents and caches in `dir`.
+// "quilmora", is the built executable), headless on the given server.
 GameRun runGame(const std::vector<std::string>& readmeArgs, const std::string& dir,
                 const std::string& serverHost) {
-    std::vector<std::string> args = readmeArgs;
-    args.front() = QM_GAME_EXECUTABLE;
-    args.insert(args.end(), {"--documents-dir", dir + "/documents", "--caches-dir", dir + "/caches"});
-    std::vector<std::string> env;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string name = std::string(*entry).substr(0, std::string(*entry).find('='));
-        if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name.rfind("QM_", 0) != 0)
-            env.push_back(*entry);
-    }
-    env.push_back("QM_CONFIG_GAME_SERVER_HOST=" + serverHost);
-    env.push_back("QM_CONFIG_NOTICE_SERVER_HOST=" + serverHost);
-    std::vector<char*> argv, envp;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    for (std::string& entry : env)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-
-    const std::string outputFile = dir + "/stdout.txt", logFile = dir + "/stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    GameRun run;
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        run.log = std::string("could not start ") + argv[0] + ": " + std::strerror(spawned);
-        return run;
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status))
-        run.status = WEXITSTATUS(status);
-    run.output = readFile(outputFile);
-    run.log = readFile(logFile);
-    return run;
+    return gameprocess::runGame(QM_GAME_EXECUTABLE, {readmeArgs.begin() + 1, readmeArgs.end()}, dir,
+                                serverHost);
 }
 
-// A picture a player would see something in: a PNG whose most common colour
-// covers less than nine tenths of it. A copy stays in the test output.
+// A copy of each screenshot stays in the test output, to be looked at.
 ::testing::AssertionResult isARealPicture(const fs::path& file) {
-    const std::string path = file.string();
-    golden::Picture picture;
-    if (!golden::readPNG(path, &picture))
-        return ::testing::AssertionFailure() << path << " is missing or not a PNG";
-    std::map<uint32_t, size_t> colours;
-    size_t most = 0;
-    for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
-        const uint32_t colour = picture.rgba[i] | picture.rgba[i + 1] << 8 | picture.rgba[i + 2] << 16;
-        most = std::max(most, ++colours[colour]);
-    }
-    // Kept where the test output goes, to be looked at.
-    std::error_code ignored;
-    const fs::path kept = fs::path(QM_TEST_OUTPUT_DIR) / "readme" /
-                          (file.parent_path().filename().string() + "-" + file.filename().string());
-    fs::create_directories(kept.parent_path(), ignored);
-    fs::copy_file(file, kept, fs::copy_options::overwrite_existing, ignored);
-    const size_t pixels = picture.rgba.size() / 4;
-    if (pixels == 0 || most * 10 >= pixels * 9)
-        return ::testing::AssertionFailure()
-               << path << " (" << picture.width << " x " << picture.height << ") is blank: one colour covers "
-               << most << " of " << pixels << " pixels";
-    return ::testing::AssertionSuccess();
+    return gameprocess::isARealPicture(
+        file, fs::path(QM_TEST_OUTPUT_DIR) / "readme" /
+                  (file.parent_path().filename().string() + "-" + file.filename().string()));
 }
 
 class ReadmeExamplesTest : public ::testing::Test {

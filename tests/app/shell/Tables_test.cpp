@@ -82,6 +82,25 @@ TEST(ScriptTest, GoodLinesBecomeStepsInTimeOrder) {
     EXPECT_EQ(steps[4].kind, ScriptStep::Kind::Quit);
 }
 
+TEST(ScriptTest, WaitsAndChecksKeepTheirScreenBoundAndLine) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(parseScript("at 1 wait shown HomeLayer 20  # home\n"
+                            "at 1 wait idle\n"
+                            "\n"
+                            "at 1 no-errors\n",
+                            &steps, &error))
+        << error;
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].kind, ScriptStep::Kind::WaitShown);
+    EXPECT_EQ(steps[0].text, "HomeLayer");
+    EXPECT_EQ(steps[0].bound, 20);
+    EXPECT_EQ(steps[1].kind, ScriptStep::Kind::WaitIdle);
+    EXPECT_EQ(steps[1].bound, 60) << "the default bound";
+    EXPECT_EQ(steps[2].kind, ScriptStep::Kind::NoErrors);
+    EXPECT_EQ(steps[2].line, 4) << "the failure names the script's line";
+}
+
 TEST(ScriptTest, TheFirstBadLineIsRefusedWithItsNumber) {
     struct Case {
         const char* script;
@@ -104,6 +123,11 @@ TEST(ScriptTest, TheFirstBadLineIsRefusedWithItsNumber) {
         {"at 1 type   # nothing typed\n", "line 1: type wants a text"},
         {"at 1 # tap 10 10\n", "line 1: expected \"at SECONDS COMMAND ...\""},
         {"at 1 tap 10 10  # fine\nat 2 fly 1 1  # no such thing\n", "line 2: unknown command \"fly\""},
+        {"at 1 wait\n", "line 1: wait wants \"shown NAME [BOUND]\" or \"idle [BOUND]\""},
+        {"at 1 wait shown\n", "line 1: wait wants \"shown NAME [BOUND]\" or \"idle [BOUND]\""},
+        {"at 1 wait idle 5 6\n", "line 1: wait wants \"shown NAME [BOUND]\" or \"idle [BOUND]\""},
+        {"at 1 wait shown HomeLayer 0\n", "line 1: the wait's bound is not a positive number of seconds"},
+        {"at 1 no-errors please\n", "line 1: no-errors takes nothing"},
     };
     for (const Case& c : cases) {
         std::vector<ScriptStep> steps;

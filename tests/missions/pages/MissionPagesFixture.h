@@ -201,33 +201,7 @@ protected:
         EXPECT_TRUE(awaitServer());
         advance(seconds);
     }
-    // The rows of a page (fixed items left out), top first.
-    static std::vector<NavigatorItem*> rowsOf(NavigatorView* page) {
-        std::vector<NavigatorItem*> rows;
-        if (page && page->getItems())
-            for (CCObject* object : *page->getItems())
-                if (auto* row = dynamic_cast<NavigatorItem*>(object);
-                    row && row->getType() == kNavigatorItemNormal)
-                    rows.push_back(row);
-        return rows;
-    }
-    // The visible, non-empty texts of a node.
-    std::vector<std::string> textsOf(CCNode* node) const {
-        std::vector<std::string> texts;
-        for (const std::string& text : labelTexts(node))
-            if (!text.empty())
-                texts.push_back(text);
-        return texts;
-    }
-    // The queued alert on screen (CPAlert's view): its texts, and its first
-    // button pressed.
-    HLModelView* queuedAlert() {
-        return dynamic_cast<HLModelView*>(HLModelViewDisplayManager::sharedManager()->getCurrentModelView());
-    }
-    std::vector<std::string> queuedAlertTexts() {
-        HLModelView* view = queuedAlert();
-        return view ? textsOf(view) : std::vector<std::string>();
-    }
+    // The queued alert's first button pressed.
     void pressQueuedAlertButton() {
         HLModelView* view = queuedAlert();
         ASSERT_NE(view, nullptr) << "no alert on screen";

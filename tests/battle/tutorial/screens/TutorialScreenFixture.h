@@ -217,16 +217,6 @@ protected:
         return group ? group->topView() : nullptr;
     }
     template <class Page> Page* topPageAs() { return dynamic_cast<Page*>(topPage()); }
-    // The rows of a page (fixed items left out), top first.
-    static std::vector<NavigatorItem*> rowsOf(NavigatorView* page) {
-        std::vector<NavigatorItem*> rows;
-        if (page && page->getItems())
-            for (CCObject* object : *page->getItems())
-                if (auto* row = dynamic_cast<NavigatorItem*>(object);
-                    row && row->getType() == kNavigatorItemNormal)
-                    rows.push_back(row);
-        return rows;
-    }
     static bool hasBackButton(NavigatorView* page) {
         return page && page->getTitleItem() && page->getTitleItem()->getRestPosition().x != 0;
     }

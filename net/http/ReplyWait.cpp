@@ -1,4 +1,4 @@
-#include "app/shell/ReplyWait.h"
+#include "net/http/ReplyWait.h"
 
 #include <chrono>
 #include <thread>
@@ -27,7 +27,8 @@ void ReplyWait::beforeClockMoves() {
     // A reply handed to the main thread is handled by the next frame.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(m_maxWallSeconds);
     CCMainThreadQueue* queue = CCMainThreadQueue::sharedQueue();
-    while (CurlHttp::getLiveCount() > 0 && queue->empty() && std::chrono::steady_clock::now() < deadline)
+    while (CurlHttp::getLiveCount() > 0 && queue->empty() && !(m_heldBack && m_heldBack()) &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
-    m_gaveUp = CurlHttp::getLiveCount() > 0 && queue->empty();
+    m_gaveUp = CurlHttp::getLiveCount() > 0 && queue->empty() && !(m_heldBack && m_heldBack());
 }

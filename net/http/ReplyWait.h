@@ -12,7 +12,12 @@
 //   ReplyWait wait(&clock);
 //   loop.setBeforeClockMoves([&wait] { wait.beforeClockMoves(); });
 //
+// The screen tests wait the same way on their manual clock, and tell it about
+// replies their server holds back on purpose (those are not on their way).
+//
 // The clock is not owned and must outlive the wait. Main thread only.
+#include <functional>
+
 class CCClock;
 
 class ReplyWait {
@@ -25,6 +30,10 @@ public:
 
     // Called each time before the clock moves on.
     void beforeClockMoves();
+    // The game time a reply may take before the clock waits for it.
+    void setLatency(double gameSeconds) { m_latency = gameSeconds; }
+    // True while a reply is held back on purpose: the wall-clock wait ends.
+    void setHeldBack(std::function<bool()> heldBack) { m_heldBack = std::move(heldBack); }
 
 private:
     CCClock* m_pClock;
@@ -32,4 +41,5 @@ private:
     double m_maxWallSeconds;
     double m_busySince = -1; // game time the transfers began; < 0: none running
     bool m_gaveUp = false;   // waited the longest for these transfers: time runs on
+    std::function<bool()> m_heldBack;
 };

@@ -1,7 +1,7 @@
 // The fast clock's wait for the server: a reply may take its time within the
 // latency, as on a real network; past it the clock stands still until the
 // reply has reached the main thread.
-#include "app/shell/ReplyWait.h"
+#include "net/http/ReplyWait.h"
 
 #include "engine/platform/CCClock.h"
 #include "engine/support/CCMainThreadQueue.h"
