@@ -203,13 +203,14 @@ void SceneMenu_4::sendDeleteUser() {
     auto* request = new UserCom();
     request->delegate = this;
     request->act = "user/delete";
+    request->tag = kTagReset; // a failed transfer's reply names no act
     TelCom::shared()->send(request);
 }
 
-void SceneMenu_4::onReply(int, JSONNode& root) {
+void SceneMenu_4::onReply(int tag, JSONNode& root) {
     HLProgressHUD::shared()->hide();
     const JSONNode act = root.find("reqAct");
-    if (act.isString() && act.asString() == "user/delete") {
+    if (tag == kTagReset || (act.isString() && act.asString() == "user/delete")) {
         onDeleteReply(root);
         return;
     }

@@ -148,6 +148,16 @@ TEST_F(MenuPageGLTest, EachRowOpensItsPageOrService) {
     EXPECT_TRUE(log().contains("user centre"));
     tapRow(menu, SceneMenu_4::kTagNotices);
     EXPECT_EQ(topPage(), menu);
+
+    // A seam left empty opens nothing and says so.
+    screenSeams().cardCataloguePage = nullptr;
+    screenSeams().startScreenScene = nullptr;
+    tapRow(menu, SceneMenu_4::kTagCatalogue);
+    tapRow(menu, SceneMenu_4::kTagStartScreen);
+    EXPECT_EQ(topPage(), menu);
+    EXPECT_TRUE(Navigator::exists()) << "the menus stay without a start screen";
+    EXPECT_TRUE(log().contains(CCLogLevel::Error, "no card catalogue installed"));
+    EXPECT_TRUE(log().contains(CCLogLevel::Error, "no start screen installed"));
 }
 
 TEST_F(MenuPageGLTest, BackToTheStartScreenKeepsThePlayer) {
@@ -176,18 +186,38 @@ TEST_F(MenuPageGLTest, CancellingEitherQuestionSendsAndClearsNothing) {
 }
 
 TEST_F(MenuPageGLTest, AFailedResetClearsNothing) {
-    SceneMenu_4* menu = openMenu(true);
-    ASSERT_NE(menu, nullptr);
-    saveBattle();
-    // The server no longer knows the device: the act is refused.
-    sql("DELETE FROM players");
-    askReset(menu, true, true);
-    EXPECT_TRUE(alertShows("网络错误"));
-    EXPECT_EQ(SavedBattle::getSavedState(), 3) << "the saved battle was kept";
-    EXPECT_EQ(CCUserSettings::sharedUserSettings()->getIntegerForKey("kkHasRate", 0), 1);
-    pressQueuedAlertButton();
-    EXPECT_NE(dynamic_cast<SceneMenu_4*>(topPage()), nullptr) << "the menu stays";
-    EXPECT_NE(menu->rowWithTag(SceneMenu_4::kTagReset), nullptr);
+    struct Case {
+        const char* name;
+        bool serverDown; // no server answers: the transfer fails
+    };
+    // Else the server no longer knows the device: the act is refused.
+    const Case cases[] = {{"refused", false}, {"no server", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneMenu_4* menu = openMenu(true);
+        ASSERT_NE(menu, nullptr);
+        saveBattle();
+        if (c.serverDown)
+            http->stop();
+        else
+            sql("DELETE FROM players");
+        askReset(menu, true, true);
+        EXPECT_TRUE(alertShows("网络错误"));
+        EXPECT_EQ(SavedBattle::getSavedState(), 3) << "the saved battle was kept";
+        EXPECT_EQ(CCUserSettings::sharedUserSettings()->getIntegerForKey("kkHasRate", 0), 1);
+        pressQueuedAlertButton();
+        EXPECT_NE(dynamic_cast<SceneMenu_4*>(topPage()), nullptr) << "the menu stays";
+        EXPECT_NE(menu->rowWithTag(SceneMenu_4::kTagReset), nullptr);
+        // The player may ask again.
+        askReset(menu, true, true);
+        EXPECT_TRUE(alertShows("网络错误"));
+        pressQueuedAlertButton();
+        restartGame();
+        setPlatformAccountSource([] { return std::string(cardscreen::kAccount); });
+        GameConfig::shared().setOverride(GameConfig::kGameServerHost, http->host());
+        installGameLayerHooks();
+        installGameEntry();
+    }
 }
 
 TEST_F(MenuPageGLTest, TheConfirmedResetGoesToTheStartScreenWithANewPlayer) {
