@@ -83,3 +83,31 @@ int seamSummonPrice(int drawType) {
     }
     return screenSeams().summonPrice(drawType);
 }
+
+NavigatorView* seamCardCataloguePage(NavigatorViewGroup* group) {
+    return openPage(screenSeams().cardCataloguePage, "card catalogue", group);
+}
+
+NavigatorView* seamReferrerPage(NavigatorViewGroup* group, CurlHttpDelegate* receiver) {
+    if (!screenSeams().referrerPage) {
+        CCLOGERROR("screen seams: no referrer page installed");
+        return nullptr;
+    }
+    return screenSeams().referrerPage(group, receiver);
+}
+
+CCScene* seamStartScreenScene() {
+    if (!screenSeams().startScreenScene) {
+        CCLOGERROR("screen seams: no start screen installed");
+        return nullptr;
+    }
+    return screenSeams().startScreenScene();
+}
+
+CCNode* seamInvitationBar() {
+    if (!screenSeams().invitationBar) {
+        CCLOGERROR("screen seams: no invitation bar installed");
+        return nullptr;
+    }
+    return screenSeams().invitationBar();
+}

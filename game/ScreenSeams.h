@@ -13,7 +13,10 @@
 #include <string>
 
 class CCCallFunc;
+class CCNode;
+class CCScene;
 class CarddetialinfoDelegate;
+class CurlHttpDelegate;
 class JSONNode;
 class NavigatorView;
 class NavigatorViewGroup;
@@ -52,6 +55,15 @@ struct ScreenSeams {
     // cards/: the price of one summon of a draw type (the summon
     // configuration); 0 when it names none.
     std::function<int(int drawType)> summonPrice;
+    // The menu tab's pages: cards/ the card catalogue; social/ the referrer
+    // page, whose request's reply goes to receiver (not retained); each not
+    // pushed yet. app/: a new scene holding the start screen (the player stays
+    // known on the device).
+    std::function<NavigatorView*(NavigatorViewGroup* group)> cardCataloguePage;
+    std::function<NavigatorView*(NavigatorViewGroup* group, CurlHttpDelegate* receiver)> referrerPage;
+    std::function<CCScene*()> startScreenScene;
+    // social/: the invitation bar (mail and SMS) under the profile's panel.
+    std::function<CCNode*()> invitationBar;
 };
 
 // The installed seams (empty until the application fills them).
@@ -69,3 +81,7 @@ void seamPrepareBattleLesson();
 bool seamShowMessageCardOverview(NavigatorView* page, const JSONNode& card, const std::string& nickname,
                                  CCCallFunc* onMessage);
 int seamSummonPrice(int drawType);
+NavigatorView* seamCardCataloguePage(NavigatorViewGroup* group);
+NavigatorView* seamReferrerPage(NavigatorViewGroup* group, CurlHttpDelegate* receiver);
+CCScene* seamStartScreenScene();
+CCNode* seamInvitationBar();

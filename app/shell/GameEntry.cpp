@@ -1,6 +1,7 @@
 #include "app/shell/GameEntry.h"
 
 #include "app/shell/UpdateSourceLayer.h"
+#include "game/ScreenSeams.h"
 #include "game/tutorial/Novice.h"
 #include "common/Cardmanager.h"
 #include "common/scene/GameScene.h"
@@ -37,6 +38,7 @@ void restartAtStart() {
 void installGameEntry() {
     TelCom::shared()->setEnterGameHandler(&enterGame);
     setRestartAtStartScreenHandler(&restartAtStart);
+    screenSeams().startScreenScene = [] { return UpdateSourceLayer::scene(0); };
 }
 
 void preloadHomeResources() {

@@ -8,6 +8,7 @@
 #include "cards/CardScreenHooks.h"
 #include "cards/Carddetialinfo.h"
 #include "cards/Cardfull.h"
+#include "cards/Cardguide.h"
 #include "cards/LotteryManager.h"
 #include "common/GameLayerHooks.h"
 #include "game/ScreenSeams.h"
@@ -18,11 +19,14 @@
 #include "missions/result/TaskCompletedView.h"
 #include "screens/BuyOtherScene.h"
 #include "screens/HomeLayer.h"
+#include "screens/SceneMenu_4.h"
 #include "screens/SettingsLayer.h"
 #include "screens/StoreScene.h"
+#include "social/DetailButtonsBar.h"
 #include "social/LeaveNoteView.h"
-#include "social/SystemGiftView.h"
+#include "social/ReferrerLayer.h"
 #include "social/SocialMainView.h"
+#include "social/SystemGiftView.h"
 
 namespace {
 
@@ -71,6 +75,16 @@ void installScreenSeams() {
     seams.summonPrice = [](int drawType) {
         return LotteryManager::sharedManager()->getPriceForType(drawType);
     };
+    seams.cardCataloguePage = [](NavigatorViewGroup* group) -> NavigatorView* {
+        return Cardguide::create(group);
+    };
+    seams.invitationBar = []() -> CCNode* { return DetailButtonsBar::create(); };
+    seams.referrerPage = [](NavigatorViewGroup* group, CurlHttpDelegate* receiver) -> NavigatorView* {
+        ReferrerLayer* page = ReferrerLayer::create(group);
+        if (page)
+            page->setReplyReceiver(receiver);
+        return page;
+    };
 }
 
 } // namespace
@@ -96,6 +110,7 @@ void installGameLayerHooks() {
     Taskgroup::registerRootPage();
     StoreScene::registerRootPage();
     HomeLayer::registerRootPage();
+    SceneMenu_4::registerRootPage();
     installCardScreenHooks();
     installScreenSeams();
 }

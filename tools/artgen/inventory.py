@@ -202,8 +202,8 @@ newhead_energyIcon.png               icon        40x40       bolt      HomePage 
 newhead_expBar.png                   bar         200x18       star      HomePage DragonItems           Player header bar
 none_card.png                        cardframe   100x100      -         -                              Evolution page
 normal_tasklist_bg.png               panel       280x130      -         HomePage                       Page items and touchable sprites
-personal_info_bg.png                 panel       600x320      -         -                              Player profile
-popUp_lab_ChangeName.png             plate       300x60       star      -                              Nickname change
+personal_info_bg.png                 panel       600x430      -         -                              Player profile
+popUp_lab_ChangeName.png             panel       420x64       -         -                              Nickname change
 popup_switch_Off.png                 switch      120x50       star      -                              Settings
 popup_switch_on.png                  switch      120x50       star      -                              Settings
 pubic_input_systembox.png            panel       500x64       -         -                              Root menu scene

@@ -363,6 +363,25 @@ def paint_panel(cr, w, h, img, rng):
         S.sparkles(cr, w, h, rng, int(w * h / 5000) + 3, S.GOLD[1], 0.18, min(w, h) / 200.0)
         cr.restore()
         return
+    if name == "personal_info_bg.png":
+        # The profile: the ID, nickname and level in bright colours on a navy
+        # top, the lower grid's brown values on a parchment band (its lowest
+        # 145 units); the rim is thin, as the texts come 20 units from the edges.
+        u = w / img.width
+        x, y, iw, ih = S.panel(cr, 0, 0, w, h, r=min(w, h) * 0.07, fill=(S.NAVY_LIGHT, S.NAVY), border=S.GOLD,
+                               border_width=8 * u, pad=4 * u, inner=False)
+        cr.save()
+        S.rounded_rect(cr, x, y, iw, ih, min(iw, ih) * 0.05)
+        cr.clip()
+        band = 145 * u
+        cr.rectangle(x, h - band, iw, band)
+        cr.set_source(S.vertical_gradient(h - band, h, [(0, S.PANEL), (1, S.PANEL_DEEP)]))
+        cr.fill()
+        cr.rectangle(x, h - band - 2 * u, iw, 3 * u)
+        cr.set_source_rgb(*S.GOLD[1])
+        cr.fill()
+        cr.restore()
+        return
     if name == "attackselect_bg.png":
         # The helper team panel: its screen writes the leader skills 26 units in
         # from either side and lines six cards up from edge to edge, so the rim
@@ -420,7 +439,7 @@ def paint_panel(cr, w, h, img, rng):
         return
     # The screens write white texts on their panels: deep navy bodies keep them
     # readable; parchment is kept for the few plain banners.
-    parchment = any(k in name for k in ("banner", "nickname"))
+    parchment = any(k in name for k in ("banner", "nickname", "changename"))
     fill = (S.PANEL, S.PANEL_DEEP) if parchment and not dark_panel else (S.NAVY_LIGHT, S.NAVY)
     x, y, iw, ih = S.panel(cr, 0, 0, w, h, fill=fill)
     if fill[1] == S.NAVY:

@@ -148,6 +148,21 @@ CREATE TABLE mail_delivered (
   PRIMARY KEY (player_id, source)
 );
 )sql";
+
+// Version 3: who named whom as referrer, and the ids of removed players, so a
+// player made after a removal never takes the removed one's id.
+const char* const kSchemaV3 = R"sql(
+CREATE TABLE referrals (
+  player_id    INTEGER PRIMARY KEY REFERENCES players(id) ON DELETE CASCADE,
+  referrer_uid TEXT NOT NULL,
+  time         INTEGER NOT NULL
+);
+CREATE TABLE removed_players (
+  id      INTEGER PRIMARY KEY,
+  uid     TEXT NOT NULL,
+  removed INTEGER NOT NULL
+);
+)sql";
 } // namespace
 
 GameStatement::GameStatement(GameDatabase& db, const char* sql) : m_db(db) {
@@ -284,6 +299,8 @@ void GameDatabase::migrate() {
         exec(kSchemaV1);
     if (version < 2)
         exec(kSchemaV2);
+    if (version < 3)
+        exec(kSchemaV3);
     exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
     transaction.commit();
 }

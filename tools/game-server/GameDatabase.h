@@ -67,7 +67,7 @@ public:
     GameDatabase(const GameDatabase&) = delete;
     GameDatabase& operator=(const GameDatabase&) = delete;
 
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     sqlite3* handle() { return m_db; }
     void exec(const char* sql);

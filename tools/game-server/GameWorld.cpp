@@ -53,6 +53,8 @@ const std::map<std::string, GameWorld::ActRule>& GameWorld::rules() {
         {"notes/getFrdNotes", {&GameWorld::getFrdNotes, 1}},
         {"notes/addNotes", {&GameWorld::addNotes, -1}},
         {"notes/delMyNotes", {&GameWorld::delMyNotes, 1}},
+        {"user/delete", {&GameWorld::deletePlayer, 1}},
+        {"user/setGiftUid", {&GameWorld::setGiftUid, -1}},
     };
     return table;
 }
@@ -199,7 +201,10 @@ GameWorld::Player GameWorld::createPlayer(const std::string& uuid) {
     p.bagMaxBuy = login.bagMaxBuy;
     p.friendsMax = login.levels.friendsMaxAt(1);
     p.created = now();
-    GameStatement insert(m_db, "INSERT INTO players (uuid, uid, rng_state, created) VALUES (?, ?, 0, ?)");
+    // Past every id a removed player had: a new player never takes over an old ID.
+    GameStatement insert(m_db, "INSERT INTO players (id, uuid, uid, rng_state, created) VALUES ("
+                               "1 + MAX(IFNULL((SELECT MAX(id) FROM players), 0), "
+                               "IFNULL((SELECT MAX(id) FROM removed_players), 0)), ?, ?, 0, ?)");
     insert.bind(1, uuid).bind(2, "pending:" + uuid).bind(3, p.created).run();
     p.id = m_db.lastInsertId();
     // Real players' ids are 1 followed by digits; simulated ones start with 9.
@@ -375,8 +380,8 @@ JSONNode GameWorld::userData(const Player& p) {
     data.push_back("userBag_cardMaxSize", JSONNode(p.bagMax));
     data.push_back("userBag_cardMaxBuySize", JSONNode(p.bagMaxBuy));
     data.push_back("userBag_gotCards", gotCards(p));
-    data.push_back("regGift_uid", JSONNode("0"));
-    data.push_back("regGift_num", JSONNode(0));
+    data.push_back("regGift_uid", JSONNode(referrerOf(p)));
+    data.push_back("regGift_num", JSONNode(referredBy(p)));
     data.push_back("userInfo_Team", team);
     return data;
 }

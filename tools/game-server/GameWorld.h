@@ -153,6 +153,11 @@ private:
     ActReply friendRandom(Player& p, const JSONNode& params);
     ActReply friendSearch(Player& p, const JSONNode& params);
     ActReply buyItem(Player& p, const JSONNode& params);
+    ActReply deletePlayer(Player& p, const JSONNode& params);
+    ActReply setGiftUid(Player& p, const JSONNode& params);
+    // The referrer the player named ("0" for none), and how many named the player.
+    std::string referrerOf(const Player& p);
+    long long referredBy(const Player& p);
 
     // The gift box and the message boards (ActsGifts.cpp, ActsNotes.cpp,
     // SimulatedMail.cpp).

@@ -1,0 +1,222 @@
+#include "screens/PersonDetial.h"
+
+#include "game/ScreenSeams.h"
+
+#include <algorithm>
+
+#include "common/Cardmanager.h"
+#include "common/SoundManager.h"
+#include "common/header/Userinfo.h"
+#include "common/pages/NavigatorItem.h"
+#include "common/widgets/CCMenuItemBT.h"
+#include "common/widgets/ScreenUtilities.h"
+#include "engine/director/CCDirector.h"
+#include "engine/labels/CCLabelTTF.h"
+#include "engine/menus/CCMenu.h"
+#include "engine/misc/CCProgressTimer.h"
+#include "engine/sprites/CCSprite.h"
+#include "engine/support/CCLog.h"
+#include "net/records/PlayerRecord.h"
+#include "net/resources/LocalizedStrings.h"
+#include "net/resources/ResourceUpdate.h"
+#include "net/session/TelCom.h"
+#include "screens/EditNickName.h"
+#include "services/PlatformServices.h"
+
+namespace {
+
+constexpr float kPanelCentreY = -175.f;
+
+std::string levelText(const JSONNode& record) {
+    const JSONNode level = record.find("userInfo_Lv");
+    if (level.isString())
+        return level.asString();
+    if (level.isNumber())
+        return std::to_string(level.asInt());
+    return "-";
+}
+
+void addCaption(CCNode* panel, const char* key, const CCPoint& at, const ccColor3B& colour) {
+    if (CCLabelTTF* label =
+            createLabel(getLocalizedString(key).c_str(), "Helvetica-Bold", 24, CCPoint(0, 0), at, colour))
+        panel->addChild(label);
+}
+
+CCLabelTTF* addValue(CCNode* panel, const std::string& text, const char* font, const CCPoint& anchor,
+                     const CCPoint& at, const ccColor3B& colour) {
+    CCLabelTTF* label = createLabel(text.c_str(), font, 24, anchor, at, colour);
+    if (label)
+        panel->addChild(label);
+    return label;
+}
+
+} // namespace
+
+PersonDetial* PersonDetial::create(NavigatorViewGroup* group) {
+    auto* page = new PersonDetial();
+    if (!page->initWithGroup(group)) {
+        delete page;
+        return nullptr;
+    }
+    page->autorelease();
+    return page;
+}
+
+float PersonDetial::levelProgress(const JSONNode& record) {
+    const double exp = getUserExp(record);
+    const double base = getUserBaseExp(record);
+    const double next = getUserNextExp(record);
+    if (next <= base)
+        return exp >= next ? 100.f : 0.f;
+    return static_cast<float>(std::clamp((exp - base) * 100.0 / (next - base), 0.0, 100.0));
+}
+
+long long PersonDetial::experienceNeeded(const JSONNode& record) {
+    return std::max<long long>(0, static_cast<long long>(getUserNextExp(record)) - getUserExp(record));
+}
+
+std::string PersonDetial::pairText(long long count, long long maximum) {
+    return std::to_string(count) + "/" + std::to_string(maximum);
+}
+
+void PersonDetial::buildContent() {
+    setTitle(getLocalizedString("个人信息").c_str(), kDefaultTitleColour);
+    NavigatorItem* item = NavigatorItem::create();
+    if (!item->initWithSize(this, CCSize(640, 10)))
+        return;
+    addItem(item);
+    item->setTopSpacing(35);
+    m_panel = buildInfoPanel();
+    if (!m_panel)
+        return;
+    m_panel->setAnchorPoint(CCPoint(0.5f, 0.5f));
+    m_panel->setPositionInPixels(CCPoint(320, kPanelCentreY));
+    item->addChild(m_panel);
+    // The invitation bar (a social screen) under the panel.
+    if (CCNode* bar = seamInvitationBar()) {
+        bar->setAnchorPoint(CCPoint(0.5f, 0));
+        bar->setPositionInPixels(
+            CCPoint(320, kPanelCentreY - (m_panel->getContentSizeInPixels().height - 65)));
+        item->addChild(bar);
+    }
+}
+
+CCSprite* PersonDetial::buildInfoPanel() {
+    CCSprite* panel = CCSprite::spriteWithFile(getResourcePath("personal_info_bg.png").c_str());
+    if (!panel) {
+        CCLOGERROR("profile: no panel picture personal_info_bg.png");
+        return nullptr;
+    }
+    const float scale = CC_CONTENT_SCALE_FACTOR();
+    const JSONNode record = TelCom::shared()->getUserInfo();
+    Cardmanager* cards = Cardmanager::sharedCardmanager();
+
+    if (CCNode* leader = Cardmanager::createTeamCardPicture(0)) {
+        leader->setAnchorPoint(CCPoint(0.5f, 0.5f));
+        leader->setPositionInPixels(CCPoint(150, 280));
+        panel->addChild(leader);
+    }
+
+    const ccColor3B blue = ccc3(0, 200, 255);
+    const ccColor3B green = ccc3(0, 255, 0);
+    const ccColor3B yellow = ccc3(255, 255, 0);
+    addCaption(panel, "用户ID:", CCPoint(295, 380), blue);
+    addValue(panel, getUserUID(record), "Courier-Bold", CCPoint(0, 0), CCPoint(295, 338), blue);
+    addCaption(panel, "用户昵称:", CCPoint(295, 290), green);
+    m_nickLabel =
+        addValue(panel, getUserNick(record), "Helvetica-Bold", CCPoint(0, 0), CCPoint(295, 245), green);
+    addCaption(panel, "LV:", CCPoint(295, 195), yellow);
+    addValue(panel, levelText(record), "Courier-Bold", CCPoint(0, 0), CCPoint(350, 198), yellow);
+    addCaption(panel, "升级还需:", CCPoint(295, 148), blue);
+    addValue(panel, std::to_string(experienceNeeded(record)), "Courier-Bold", CCPoint(1, 0),
+             CCPoint(525, 151), blue);
+
+    m_bar = CCProgressTimer::progressWithFile(getResourcePath("public_needexp_bar.png").c_str());
+    if (m_bar) {
+        m_bar->setType(kCCProgressTimerTypeHorizontalBarLR);
+        m_bar->setPercentage(levelProgress(record));
+        m_bar->setAnchorPoint(CCPoint(0, 0));
+        m_bar->setPositionInPixels(CCPoint(285, 176));
+        panel->addChild(m_bar);
+    }
+
+    CCMenu* menu = CCMenu::menuWithItems(nullptr);
+    menu->setAnchorPoint(CCPoint(0, 0));
+    menu->setPosition(CCPointZero);
+    struct Button {
+        const char* file;
+        const char* key;
+        SEL_MenuHandler handler;
+        float y;
+    };
+    const Button buttons[] = {{"btn_150X70_blue.png", "复制", menu_selector(PersonDetial::onCopy), 317},
+                              {"btn_150X70_green.png", "编辑", menu_selector(PersonDetial::onEdit), 224}};
+    for (const Button& b : buttons) {
+        if (CCMenuItemBT* button = CCMenuItemBT::createWithFile(getResourcePath(b.file).c_str(),
+                                                                getLocalizedString(b.key).c_str(), this,
+                                                                b.handler, 30 / scale, -1, 1)) {
+            button->setAnchorPoint(CCPoint(1, 0));
+            button->setPositionInPixels(CCPoint(590, b.y));
+            menu->addChild(button);
+        }
+    }
+    panel->addChild(menu, 1);
+
+    const ccColor3B brown = ccc3(78, 38, 0);
+    const CardTeamStats team = cards->getTeamStats();
+    auto stat = [&team](const char* key) {
+        auto found = team.find(key);
+        return found == team.end() ? 0 : found->second;
+    };
+    struct Cell {
+        const char* key;
+        std::string value;
+    };
+    const Cell cells[3][2] = {
+        {{"友情点数:", std::to_string(getUserPtVal(record))},
+         {"好友数量:", pairText(getUserFriendsCount(record), getUserFriendsCountMax(record))}},
+        {{"金币数量:", std::to_string(getUserCoins(record))},
+         {"幻兽数量:", pairText(cards->getCardCount(), cards->getCardMaxSize())}},
+        {{"生命总值:", std::to_string(stat("hp"))},
+         {"召唤魔力:", pairText(stat("spend"), cards->getCostLimit())}},
+    };
+    const float rowsY[3] = {110, 65, 20};
+    for (int row = 0; row < 3; ++row) {
+        const float y = rowsY[row];
+        addCaption(panel, cells[row][0].key, CCPoint(67, y), brown);
+        addValue(panel, cells[row][0].value, "Courier-Bold", CCPoint(1, 0), CCPoint(280, y + 3), brown);
+        addCaption(panel, cells[row][1].key, CCPoint(355, y), brown);
+        addValue(panel, cells[row][1].value, "Courier-Bold", CCPoint(1, 0), CCPoint(570, y + 3), brown);
+    }
+    return panel;
+}
+
+void PersonDetial::viewWillAppear() {
+    showHeaderTip(getLocalizedString("个人信息确认和并和好友一起分享自己的游戏ID。").c_str(), 0);
+    NavigatorView::viewWillAppear();
+    if (m_nickLabel)
+        m_nickLabel->setString(getUserNick(TelCom::shared()->getUserInfo()).c_str());
+}
+
+void PersonDetial::onEnter() {
+    NavigatorView::onEnter();
+    initSinaShare();
+    initTencentShare();
+}
+
+void PersonDetial::onExit() {
+    uninitSinaShare();
+    uninitTencentShare();
+    NavigatorView::onExit();
+}
+
+void PersonDetial::onCopy(CCObject*) {
+    SoundManager::instance()->playEffect4();
+    copyTextToPasteboard(getUserUID(TelCom::shared()->getUserInfo()));
+}
+
+void PersonDetial::onEdit(CCObject*) {
+    SoundManager::instance()->playEffect4();
+    if (EditNickName* page = EditNickName::create(getGroup()))
+        page->push();
+}
