@@ -81,6 +81,8 @@ TEST_F(AccountActsTest, AReferrerIsNamedOnceAndBothPlayersGetTheGift) {
     for (const Case& c : refused)
         EXPECT_EQ(referrerStatus(c.params), c.status) << c.params;
     EXPECT_EQ(snapshot(*db), before) << "a refusal changes nothing";
+    // The day's own gift waits already (the gift box's daily system gift).
+    const int waiting = act("user/login").retData.find("notice").find("userGiftCount").asInt();
 
     const ActReply accepted = act("user/setGiftUid", R"({"giftUid":")" + referrer + R"("})");
     ASSERT_EQ(accepted.retData.find("status").asInt(), 0);
@@ -88,7 +90,7 @@ TEST_F(AccountActsTest, AReferrerIsNamedOnceAndBothPlayersGetTheGift) {
     EXPECT_EQ(referralGifts(own), 1);
     EXPECT_EQ(referralGifts(referrer), 1);
     EXPECT_EQ(user("p2").find("regGift_num").asInt(), 1);
-    EXPECT_EQ(act("user/login").retData.find("notice").find("userGiftCount").asInt(), 1);
+    EXPECT_EQ(act("user/login").retData.find("notice").find("userGiftCount").asInt(), waiting + 1);
 
     // A second time, even another referrer: refused.
     EXPECT_EQ(referrerStatus(R"({"giftUid":")" + referrer + R"("})"), -3);
@@ -101,7 +103,7 @@ TEST_F(AccountActsTest, ASimulatedPlayerMayBeTheReferrer) {
     const std::string sim = shippedContent().players.front().uid;
     EXPECT_EQ(referrerStatus(R"({"giftUid":")" + sim + R"("})"), 0);
     EXPECT_EQ(user().find("regGift_uid").asString(), sim);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM gifts"), 1);
+    EXPECT_EQ(referralGifts(user().find("UID").asString()), 1);
 }
 
 } // namespace

@@ -19,9 +19,6 @@ protected:
     }
     int friendsCount() { return static_cast<int>(user().find("userInfo_friendsCount").asInt()); }
     void sql(const std::string& statement) { GameStatement(*db, statement.c_str()).run(); }
-    void befriend(const std::string& uid) {
-        sql("INSERT INTO friends (player_id, friend_uid, since) SELECT id, '" + uid + "', 0 FROM players");
-    }
     void invitedBy(const std::string& uid) {
         sql("INSERT INTO friend_requests (player_id, other_uid, outgoing, time) SELECT id, '" + uid +
             "', 0, 0 FROM players");

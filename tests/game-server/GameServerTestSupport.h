@@ -86,6 +86,13 @@ protected:
     JSONNode userCards(const std::string& uuid = "p1") {
         return act("user/login", "null", uuid).retData.find("userCards");
     }
+    // A simulated player made a friend of every player at once (friend/add
+    // only leaves a request).
+    void befriend(const std::string& uid) {
+        GameStatement(*db, "INSERT INTO friends (player_id, friend_uid, since) SELECT id, ?, 0 FROM players")
+            .bind(1, uid)
+            .run();
+    }
     // Begins and reports a task (a won battle).
     ActReply win(int codenum, int type = 0) {
         const std::string params =

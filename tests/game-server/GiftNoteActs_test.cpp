@@ -46,9 +46,6 @@ protected:
     long long noticeCount(const char* key) {
         return act("user/login").retData.find("notice").find(key).asInt();
     }
-    void befriend(const std::string& uid) {
-        ASSERT_EQ(act("friend/add", R"({"frduid":")" + uid + R"("})").retData.find("status").asInt(), 0);
-    }
     void clearMail() {
         db->exec("DELETE FROM gifts");
         db->exec("DELETE FROM notes");

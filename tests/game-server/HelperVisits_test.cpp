@@ -58,7 +58,7 @@ TEST_F(HelperVisitsTest, TheSameSeedGivesTheSameHelps) {
     createFinishedPlayer();
     // A friend's help is counted as a friend's.
     for (const SimPlayer& other : shippedContent().players)
-        act("friend/add", R"({"frduid":")" + other.uid + R"("})");
+        befriend(other.uid);
     clock += 30 * 3600; // longer than a day counts as a day
     const JSONNode first = loginRecord();
     EXPECT_GT(first.find("friendPTCount").asInt(), 0);
@@ -71,7 +71,7 @@ TEST_F(HelperVisitsTest, TheSameSeedGivesTheSameHelps) {
     open();
     createFinishedPlayer();
     for (const SimPlayer& other : shippedContent().players)
-        act("friend/add", R"({"frduid":")" + other.uid + R"("})");
+        befriend(other.uid);
     clock += 30 * 3600;
     EXPECT_EQ(loginRecord().write(), first.write());
 }
@@ -86,12 +86,20 @@ TEST_F(HelperVisitsTest, NobodyBorrowsFromAPlayerInTheTutorialOrOnTheFirstLogin)
 
 TEST_F(HelperVisitsTest, NoticeCountersCountWhatWaits) {
     createFinishedPlayer();
+    const JSONNode before = act("user/login").retData.find("notice"); // the day's own gift among them
     db->exec("INSERT INTO gifts (player_id, kind, val, time, taken) SELECT id, 'coin', 5, 0, 0 FROM players");
     db->exec("INSERT INTO gifts (player_id, kind, val, time, taken) SELECT id, 'coin', 5, 0, 1 FROM players");
-    db->exec("INSERT INTO notes (player_id, from_uid, text, time) SELECT id, 'x', 'hi', 0 FROM players");
+    db->exec("INSERT INTO notes (player_id, from_uid, text, time, unread) SELECT id, 'x', 'hi', 0, 1 FROM "
+             "players");
+    db->exec("INSERT INTO notes (player_id, from_uid, text, time, unread) SELECT id, 'x', 'old', 0, 0 FROM "
+             "players");
+    db->exec("INSERT INTO notes (player_id, from_uid, text, time, unread, board_uid) "
+             "SELECT id, 'x', 'theirs', 0, 1, '900001' FROM players");
     const JSONNode notice = act("user/login").retData.find("notice");
-    EXPECT_EQ(notice.find("userGiftCount").asInt(), 1) << "a taken gift waits no more";
-    EXPECT_EQ(notice.find("userNoteCount").asInt(), 1);
+    EXPECT_EQ(notice.find("userGiftCount").asInt(), before.find("userGiftCount").asInt() + 1)
+        << "a taken gift waits no more";
+    EXPECT_EQ(notice.find("userNoteCount").asInt(), before.find("userNoteCount").asInt() + 1)
+        << "only unread notes on the player's own board";
     EXPECT_EQ(notice.find("userFriendInviterCount").asInt(), 0);
 }
 

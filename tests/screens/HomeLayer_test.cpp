@@ -248,7 +248,11 @@ TEST_F(HomeLayerGLTest, TheTutorialKeepsTheHelperRecordForLater) {
     makePlayer(4);
     takeLogin();
     TelCom::shared()->setHelperPT(*JSONNode::parse(R"({"friendPTCount":1,"friendPT":10})"));
-    auto* page = dynamic_cast<HomeLayer*>(showMenus(kNavigatorTabHome));
+    showMenus(kNavigatorTabHome); // the card lesson takes the player to the cards tab
+    Navigator::shared()->setDisabledTabs(0);
+    ASSERT_TRUE(Navigator::shared()->switchTo(kNavigatorTabHome));
+    ASSERT_TRUE(settleMenus());
+    auto* page = dynamic_cast<HomeLayer*>(Navigator::shared()->groupAt(kNavigatorTabHome)->topView());
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->getItems()->count(), 1u);
     EXPECT_EQ(page->getItems()->getObjectAtIndex(0), page->getHomeItem());

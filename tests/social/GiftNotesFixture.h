@@ -78,7 +78,9 @@ protected:
     // A friend from now on, whose mail of today is already handed out and
     // taken away, so a test shows only what it puts in.
     void befriend(const std::string& uid) {
-        ASSERT_EQ(act("friend/add", R"({"frduid":")" + uid + R"("})").retData.find("status").asInt(), 0);
+        GameStatement(*db, "INSERT INTO friends (player_id, friend_uid, since) SELECT id, ?, 0 FROM players")
+            .bind(1, uid)
+            .run();
         act("user/login");
         sql("DELETE FROM gifts");
         sql("DELETE FROM notes");
