@@ -76,9 +76,12 @@ TEST_F(NoviceAlertPageTest, TheCardLessonPagesPointAtTheCardsTabAndHideTheArrowW
         EXPECT_TRUE(shellDid("showArrowWithPoint 140 40 0"));
         EXPECT_TRUE(expectFrame("tutorial/alert_page_" + std::to_string(type)));
         EXPECT_EQ(okButton(page), nullptr);
+        const size_t before = shellRequests().size();
         page->goBack();
         EXPECT_TRUE(settleMenus());
-        EXPECT_EQ(shellRequests().back(), "hiddenArrow");
+        // The page hides its arrow as it goes (the page it uncovers may point again).
+        ASSERT_GT(shellRequests().size(), before);
+        EXPECT_EQ(shellRequests()[before], "hiddenArrow");
     }
     // Left by a tab switch: the arrow goes at once.
     pushPage(1);
