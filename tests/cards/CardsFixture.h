@@ -135,31 +135,6 @@ protected:
         }
         return topPage();
     }
-    // Replies handled and slides done. The header's tip marquee never stops,
-    // so settle() cannot wait for every action here: this runs frames until no
-    // request is left, then the waiting indicator's second and the slides.
-    ::testing::AssertionResult settleMenus() {
-        ::testing::AssertionResult replied = waitForReplies();
-        if (replied)
-            advance(1.6);
-        return replied;
-    }
-    // Frames until no request is left (the replies come on the wall clock, at
-    // most 60 s); the frame that handled the last reply is the last one run.
-    ::testing::AssertionResult waitForReplies() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!TelCom::shared()->describeRequests().empty()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return ::testing::AssertionFailure() << "a request is still running";
-            advance(kFrameSeconds);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return ::testing::AssertionSuccess();
-    }
-    NavigatorView* topPage() {
-        NavigatorViewGroup* group = Navigator::exists() ? Navigator::shared()->currentGroup() : nullptr;
-        return group ? group->topView() : nullptr;
-    }
 
     // A local time today at hh:00, as the server's and the client's clock.
     void atLocalHour(int hour) {

@@ -137,27 +137,6 @@ protected:
         EXPECT_TRUE(settleMenus());
         return topPage();
     }
-    ::testing::AssertionResult settleMenus() {
-        ::testing::AssertionResult replied = waitForReplies();
-        if (replied)
-            advance(1.6);
-        return replied;
-    }
-    ::testing::AssertionResult waitForReplies() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!TelCom::shared()->describeRequests().empty()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return ::testing::AssertionFailure() << "a request is still running";
-            advance(kFrameSeconds);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return ::testing::AssertionSuccess();
-    }
-    NavigatorView* topPage() {
-        NavigatorViewGroup* group = Navigator::exists() ? Navigator::shared()->currentGroup() : nullptr;
-        return group ? group->topView() : nullptr;
-    }
-    template <class Page> Page* topPageAs() { return dynamic_cast<Page*>(topPage()); }
 
     // The header's tip shown again from its start, a fixed time ago: its
     // marquee's place in a frame does not depend on how long a reply took.

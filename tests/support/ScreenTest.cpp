@@ -23,7 +23,9 @@
 #include "engine/support/CCArray.h"
 #include "engine/support/CCAutoreleasePool.h"
 #include "engine/support/CCMainThreadQueue.h"
+#include "common/pages/Navigator.h"
 #include "common/pages/NavigatorItem.h"
+#include "common/pages/NavigatorViewGroup.h"
 #include "common/pages/NavigatorView.h"
 #include "common/popups/HLModelView.h"
 #include "common/popups/HLModelViewDisplayManager.h"
@@ -383,4 +385,27 @@ HLModelView* ScreenTest::queuedAlert() {
 std::vector<std::string> ScreenTest::queuedAlertTexts() const {
     HLModelView* view = queuedAlert();
     return view ? textsOf(view) : std::vector<std::string>();
+}
+
+::testing::AssertionResult ScreenTest::settleMenus() {
+    ::testing::AssertionResult replied = waitForReplies();
+    if (replied)
+        advance(1.6);
+    return replied;
+}
+
+::testing::AssertionResult ScreenTest::waitForReplies() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!TelCom::shared()->describeRequests().empty()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return ::testing::AssertionFailure() << "a request is still running";
+        advance(kFrameSeconds);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return ::testing::AssertionSuccess();
+}
+
+NavigatorView* ScreenTest::topPage() {
+    NavigatorViewGroup* group = Navigator::exists() ? Navigator::shared()->currentGroup() : nullptr;
+    return group ? group->topView() : nullptr;
 }

@@ -154,6 +154,16 @@ protected:
     }
 
     // ---- pages and alerts ----
+    // Replies handled and slides done. The header's tip marquee never stops,
+    // so this runs frames until no request is left, then the waiting
+    // indicator's second and the slides.
+    ::testing::AssertionResult settleMenus();
+    // Frames until no request is left (the replies come on the wall clock, at
+    // most 60 s); the frame that handled the last reply is the last one run.
+    ::testing::AssertionResult waitForReplies();
+    // The current tab's top page (null without menus).
+    NavigatorView* topPage();
+    template <class Page> Page* topPageAs() { return dynamic_cast<Page*>(topPage()); }
     // The rows of a page (fixed items left out), top first.
     static std::vector<NavigatorItem*> rowsOf(NavigatorView* page);
     // The visible, non-empty texts of a node.
