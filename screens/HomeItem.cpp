@@ -234,26 +234,26 @@ void HomeItem::buildMenu(CCLayer* layer) {
     menu->setPositionInPixels(CCPoint(0, 0));
     const CCSize layerSize = layer->getContentSizeInPixels();
     CCSize button;
-    for (const auto& spec : buttons) {
+    for (const auto& entry : buttons) {
         CCSprite* face = sheetSprite("mainpage_button.png");
-        CCSprite* icon = sheetSprite(spec.icon);
+        CCSprite* icon = sheetSprite(entry.icon);
         if (!face || !icon)
             continue;
         CCMenuItemBT* item =
             CCMenuItemBT::createWithIcon(face, icon, this, menu_selector(HomeItem::onButton));
         if (!item)
             continue;
-        item->setTag(spec.tag);
+        item->setTag(entry.tag);
         item->setAnchorPoint(CCPoint(0, 0));
-        if (spec.tag == kTagMissions || button.width <= 0)
+        if (entry.tag == kTagMissions || button.width <= 0)
             button = item->getContentSizeInPixels();
         const float gapX = (layerSize.width - 40 - 3 * button.width) / 4;
         const float gapY = (layerSize.height - 2 * button.height - 15) / 3;
-        const float x = 20 + gapX + spec.column * (button.width + gapX);
-        const float y = spec.row == 1 ? button.height + 2 * gapY : gapY;
+        const float x = 20 + gapX + entry.column * (button.width + gapX);
+        const float y = entry.row == 1 ? button.height + 2 * gapY : gapY;
         item->setPositionInPixels(CCPoint(x, y));
-        menu->addChild(item, 0, spec.tag);
-        if (spec.tag == kTagSocial) {
+        menu->addChild(item, 0, entry.tag);
+        if (entry.tag == kTagSocial) {
             QMSprite* badge = QMSprite::create();
             badge->setAnchorPoint(CCPoint(0.8f, 0.85f));
             badge->setPositionInPixels(CCPoint(button.width, button.height));

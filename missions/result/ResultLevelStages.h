@@ -12,7 +12,7 @@
 // spends the experience left over after the last level-up needs one entry
 // more, whose "exp" the result's new player record holds as
 // "userInfo_nextExp". Without a table (a result restored after a restart, or
-// none sent) the readers use the session's player record, as the Parts of the
+// none sent) the readers use the session's player record, as the pieces of the
 // header do; an entry missing further on reads the same way, and never past
 // the table. Main thread only (reads TelCom's record).
 class MissionResultInfo;
