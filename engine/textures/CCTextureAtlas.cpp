@@ -69,12 +69,15 @@ bool CCTextureAtlas::initWithTexture(CCTexture2D* texture, unsigned int capacity
 }
 
 void CCTextureAtlas::makeBuffers() {
-    GLuint buffers[2] = {m_pBuffersVBO[0], m_pBuffersVBO[1]};
-    if (buffers[0] || buffers[1])
-        glDeleteBuffers(2, buffers);
-    glGenBuffers(2, buffers);
-    m_pBuffersVBO[0] = buffers[0];
-    m_pBuffersVBO[1] = buffers[1];
+    // A resize keeps the buffer names: initIndices gives them new storage.
+    if (!m_pBuffersVBO[0] || !m_pBuffersVBO[1]) {
+        GLuint buffers[2] = {m_pBuffersVBO[0], m_pBuffersVBO[1]};
+        if (buffers[0] || buffers[1])
+            glDeleteBuffers(2, buffers);
+        glGenBuffers(2, buffers);
+        m_pBuffersVBO[0] = buffers[0];
+        m_pBuffersVBO[1] = buffers[1];
+    }
     m_bDirty = true;
     initIndices();
 }
