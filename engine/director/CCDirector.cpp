@@ -5,6 +5,7 @@
 #include "engine/actions/CCActionManager.h"
 #include "engine/director/CCScheduler.h"
 #include "engine/nodes/CCScene.h"
+#include "engine/platform/CCLargeBuffers.h"
 #include "engine/platform/CCFrameDriver.h"
 #include "engine/platform/CCGLU.h"
 #include "engine/platform/CCMessageBox.h"
@@ -78,6 +79,8 @@ void CCDirector::setOpenGLView(CCGLView* view) {
     m_pobOpenGLView = view;
     if (!view)
         return;
+    // Textures are made from here on: keep their large buffers out of the heap.
+    ccKeepLargeBuffersOutOfHeap();
 
     m_obWinSizeInPoints = view->getFrameSize();
     m_obWinSizeInPixels = CCSize(m_obWinSizeInPoints.width * m_fContentScaleFactor,

@@ -64,16 +64,20 @@ CCTexture2D* CCTextureCache::addImage(const char* path) {
         return addPVRImage(key.c_str());
 
     const bool jpg = lower.find(".jpg") != std::string::npos || lower.find(".jpeg") != std::string::npos;
-    CCFileData file(key.c_str());
-    if (file.getSize() <= 0) {
-        CCLOGERROR("texture file %s cannot be read", key.c_str());
-        return nullptr;
-    }
     CCImage image;
-    if (!image.initWithImageData(file.getBuffer(), file.getSize(), jpg ? CCImage::kFmtJpg : CCImage::kFmtPng,
-                                 0, 0, 8)) {
-        CCLOGERROR("texture file %s cannot be decoded", key.c_str());
-        return nullptr;
+    {
+        // The file's bytes go before the upload: a large sheet's decoded
+        // pixels and the driver's copy of them are enough at once.
+        CCFileData file(key.c_str());
+        if (file.getSize() <= 0) {
+            CCLOGERROR("texture file %s cannot be read", key.c_str());
+            return nullptr;
+        }
+        if (!image.initWithImageData(file.getBuffer(), file.getSize(),
+                                     jpg ? CCImage::kFmtJpg : CCImage::kFmtPng, 0, 0, 8)) {
+            CCLOGERROR("texture file %s cannot be decoded", key.c_str());
+            return nullptr;
+        }
     }
     CCTexture2D* texture = new CCTexture2D();
     if (!texture->initWithImage(&image)) {
