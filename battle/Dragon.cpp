@@ -248,6 +248,16 @@ void Dragon::scheduleBuild() {
     schedule(schedule_selector(Dragon::buildOnce));
 }
 
+void Dragon::onEnterTransitionDidFinish() {
+    CCLayer::onEnterTransitionDidFinish();
+    schedule(schedule_selector(Dragon::releaseLeftTextures));
+}
+
+void Dragon::releaseLeftTextures(float) {
+    unschedule(schedule_selector(Dragon::releaseLeftTextures));
+    CCTextureCache::sharedTextureCache()->removeUnusedTextures();
+}
+
 void Dragon::buildOnce(float) {
     unschedule(schedule_selector(Dragon::buildOnce));
     if (m_built)

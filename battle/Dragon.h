@@ -107,6 +107,11 @@ public:
     // board, element chart, top bar, then start().
     void buildOnce(float dt);
     bool isBuilt() const { return m_built; }
+    // Once the scene that led here is gone (the tick after the transition
+    // into the battle ends), the textures only the cache still holds are
+    // released: the menus' pictures do not stay through the battle.
+    void onEnterTransitionDidFinish() override;
+    void releaseLeftTextures(float dt);
     // The absent-element list gets "0".."4" again (the team's cards then take
     // theirs out).
     void resetAbsentElements();
