@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/CardPictureFile.h"
@@ -194,13 +195,16 @@ protected:
         return fs::exists(CCFileSystem::fullPathFromRelativePath(name.c_str())) ? "" : "missing";
     }
 
-    // Every frame the list names must come out of the cache, inside its texture.
+    // Every frame the list names must come out of the cache, inside its texture,
+    // with a clear pixel around it that no other frame covers (linear filtering
+    // at a frame's edge reads one pixel beyond it).
     std::string loadSheet(const std::string& name) {
         const std::string path = CCFileSystem::fullPathFromRelativePath(name.c_str());
         CCPropertyDictionary* sheet = CCFileSystem::dictionaryWithContentsOfFile(path.c_str());
         auto* frames = dynamic_cast<CCPropertyDictionary*>(sheet->objectForKey("frames"));
         std::string failure = frames && frames->count() ? "" : "no frames";
         CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(name.c_str());
+        std::vector<std::pair<std::string, CCRect>> placed;
         for (const std::string& frame : frames ? frames->allKeys() : std::vector<std::string>()) {
             CCSpriteFrame* sprite =
                 CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frame.c_str());
@@ -213,6 +217,13 @@ protected:
             if (r.origin.x + r.size.width > texture->getPixelsWide() ||
                 r.origin.y + r.size.height > texture->getPixelsHigh())
                 failure += " frame " + frame + " lies outside its texture;";
+            for (const auto& [other, o] : placed)
+                if (r.origin.x < o.origin.x + o.size.width + 2 &&
+                    o.origin.x < r.origin.x + r.size.width + 2 &&
+                    r.origin.y < o.origin.y + o.size.height + 2 &&
+                    o.origin.y < r.origin.y + r.size.height + 2)
+                    failure += " frames " + other + " and " + frame + " have no clear pixel between them;";
+            placed.emplace_back(frame, r);
         }
         sheet->release();
         return failure;

@@ -16,22 +16,58 @@ def _next_power_of_two(n):
     return p
 
 
-def pack(sizes, max_width=2048):
-    """Shelf packing, tallest first: (positions by index, texture width, height)."""
-    order = sorted(range(len(sizes)), key=lambda i: (-sizes[i][1], -sizes[i][0]))
-    widest = max((w for w, _ in sizes), default=1) + 2 * PADDING
-    area = sum((w + 2 * PADDING) * (h + 2 * PADDING) for w, h in sizes)
-    width = min(max_width, max(_next_power_of_two(widest), _next_power_of_two(int(area ** 0.5))))
+def _maxrects(sizes, order, width, height):
+    """Places padded frames in a width x height texture by the best short side
+    fit over the free rectangles; None when one does not fit."""
+    free = [(0, 0, width, height)]
     positions = {}
-    x = y = shelf = 0
     for i in order:
-        w, h = sizes[i]
-        if x + w + 2 * PADDING > width:
-            x, y, shelf = 0, y + shelf, 0
+        w, h = sizes[i][0] + 2 * PADDING, sizes[i][1] + 2 * PADDING
+        best = None
+        for fx, fy, fw, fh in free:
+            if w <= fw and h <= fh:
+                score = (min(fw - w, fh - h), max(fw - w, fh - h), fy, fx)
+                if best is None or score < best[0]:
+                    best = (score, fx, fy)
+        if best is None:
+            return None
+        _, x, y = best
         positions[i] = (x + PADDING, y + PADDING)
-        x += w + 2 * PADDING
-        shelf = max(shelf, h + 2 * PADDING)
-    return positions, width, _next_power_of_two(y + shelf)
+        split = []
+        for fx, fy, fw, fh in free:
+            if x >= fx + fw or x + w <= fx or y >= fy + fh or y + h <= fy:
+                split.append((fx, fy, fw, fh))
+                continue
+            if x > fx:
+                split.append((fx, fy, x - fx, fh))
+            if x + w < fx + fw:
+                split.append((x + w, fy, fx + fw - x - w, fh))
+            if y > fy:
+                split.append((fx, fy, fw, y - fy))
+            if y + h < fy + fh:
+                split.append((fx, y + h, fw, fy + fh - y - h))
+        free = [a for k, a in enumerate(split)
+                if not any(k != j and b[0] <= a[0] and b[1] <= a[1] and a[0] + a[2] <= b[0] + b[2]
+                           and a[1] + a[3] <= b[1] + b[3] and (a != b or j < k) for j, b in enumerate(split))]
+    return positions
+
+
+def pack(sizes, max_width=2048, max_height=4096):
+    """The smallest power-of-two texture the frames fit in, with 2 pixels of
+    clear space around each: (positions by index, texture width, height). A
+    texture holds its whole area in memory, so area comes before shape."""
+    order = sorted(range(len(sizes)), key=lambda i: (-max(sizes[i]), -sizes[i][0] * sizes[i][1], i))
+    widest = _next_power_of_two(max((w for w, _ in sizes), default=1) + 2 * PADDING)
+    tallest = _next_power_of_two(max((h for _, h in sizes), default=1) + 2 * PADDING)
+    area = sum((w + 2 * PADDING) * (h + 2 * PADDING) for w, h in sizes)
+    candidates = sorted(((w, h) for w in (2 ** k for k in range(31)) if widest <= w <= max_width
+                         for h in (2 ** k for k in range(31)) if tallest <= h <= max_height and w * h >= area),
+                        key=lambda size: (size[0] * size[1], abs(size[0] - size[1]), -size[0]))
+    for width, height in candidates:
+        positions = _maxrects(sizes, order, width, height)
+        if positions is not None:
+            return positions, width, height
+    raise ValueError(f"frames of {area} pixels do not fit a {max_width} x {max_height} texture")
 
 
 def plist_xml(frames, texture_name, size):
