@@ -16,7 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <utility>
+#include <tuple>
 #include <vector>
 
 #include "common/CardPictureFile.h"
@@ -204,7 +204,9 @@ protected:
         auto* frames = dynamic_cast<CCPropertyDictionary*>(sheet->objectForKey("frames"));
         std::string failure = frames && frames->count() ? "" : "no frames";
         CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(name.c_str());
-        std::vector<std::pair<std::string, CCRect>> placed;
+        // (A name two sheets share is found in the one loaded first: only frames
+        // of the same texture are compared.)
+        std::vector<std::tuple<std::string, CCRect, CCTexture2D*>> placed;
         for (const std::string& frame : frames ? frames->allKeys() : std::vector<std::string>()) {
             CCSpriteFrame* sprite =
                 CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frame.c_str());
@@ -217,13 +219,13 @@ protected:
             if (r.origin.x + r.size.width > texture->getPixelsWide() ||
                 r.origin.y + r.size.height > texture->getPixelsHigh())
                 failure += " frame " + frame + " lies outside its texture;";
-            for (const auto& [other, o] : placed)
-                if (r.origin.x < o.origin.x + o.size.width + 2 &&
+            for (const auto& [other, o, sheetTexture] : placed)
+                if (sheetTexture == texture && r.origin.x < o.origin.x + o.size.width + 2 &&
                     o.origin.x < r.origin.x + r.size.width + 2 &&
                     r.origin.y < o.origin.y + o.size.height + 2 &&
                     o.origin.y < r.origin.y + r.size.height + 2)
                     failure += " frames " + other + " and " + frame + " have no clear pixel between them;";
-            placed.emplace_back(frame, r);
+            placed.emplace_back(frame, r, texture);
         }
         sheet->release();
         return failure;
