@@ -192,6 +192,9 @@ void Cardqueueview::buildContent() {
             CCCallFunc0::actionWithTarget(this, callfunc0_selector(Cardqueueview::onResetTapped), nullptr));
         m_resetItem->setIsVisible(!lesson);
         addItem(m_resetItem);
+        // Over the title bar, as the other pages' fixed buttons.
+        if (getFixedLayer())
+            getFixedLayer()->reorderChild(m_resetItem, 3);
     } else {
         m_resetItem = nullptr;
     }

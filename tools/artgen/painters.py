@@ -302,9 +302,10 @@ def paint_panel(cr, w, h, img, rng):
         # leader's skill (light texts), parchment below for the brown value
         # lines, an element disc beside each of the five attack lines.
         u = w / 600.0
-        S.panel(cr, 0, 0, w, h, r=18 * u, fill=(S.NAVY_LIGHT, S.NAVY), border=S.GOLD)
+        S.panel(cr, 0, 0, w, h, r=18 * u, fill=(S.NAVY_LIGHT, S.NAVY), border=S.GOLD, border_width=4 * u,
+                pad=1 * u, inner=False)
         top = h - 192 * u
-        S.rounded_rect(cr, 14 * u, top, w - 28 * u, h - top - 14 * u, 12 * u)
+        S.rounded_rect(cr, 10 * u, top, w - 20 * u, h - top - 10 * u, 12 * u)
         cr.set_source(S.vertical_gradient(top, h, [(0, S.PANEL), (1, S.PANEL_DEEP)]))
         cr.fill()
         for element, x, y in (("fire", 50, 77), ("light", 50, 29), ("water", 331, 125), ("thunder", 331, 77),
@@ -1418,6 +1419,14 @@ def paint_cardframe(cr, w, h, img, rng):
         S.rounded_rect(cr, w * 0.04, h * 0.04, w * 0.92, h * 0.92, r)
         cr.set_source(S.vertical_gradient(0, h, [(0, S.hex_rgb("#5a64b8")), (1, S.hex_rgb("#2a2f6e"))]))
         cr.fill()
+        return
+    if name == "team_card_bg.png":
+        # The team editor's five slots: its labels run close to every edge
+        # (the slot captions 14 units in, the COST lines 15 above the bottom),
+        # so the rim is thin and the body reaches right out to it.
+        u = w / 600.0
+        S.panel(cr, 0, 0, w, h, r=16 * u, fill=(S.NAVY_LIGHT, S.NAVY), border=S.GOLD, border_width=4 * u,
+                pad=1 * u, inner=False)
         return
     fill = (S.NAVY_LIGHT, S.NAVY)
     border = S.RARITY_METAL["silver"] if "material" in name else S.GOLD
