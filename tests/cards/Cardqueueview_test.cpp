@@ -10,12 +10,29 @@
 
 #include "cards/Cardqueueview.h"
 #include "common/pages/NavigatorItem.h"
+#include "common/UserDataNotifications.h"
 #include "common/popups/HLModelView.h"
+#include "engine/support/CCNotificationCenter.h"
 #include "tests/cards/WarehouseFixture.h"
 
 namespace {
 
 using cardscreen::WarehouseScreenTest;
+
+// Counts "kkNotificaitonNameUserDataChanged" while it lives.
+class UserDataChangedCounter : public CCObject {
+public:
+    UserDataChangedCounter() {
+        CCNotificationCenter::sharedNotificationCenter()->addObserver(
+            this, callfuncO_selector(UserDataChangedCounter::onPosted), kUserDataChangedNotification,
+            nullptr);
+    }
+    ~UserDataChangedCounter() override {
+        CCNotificationCenter::sharedNotificationCenter()->removeObserver(this, kUserDataChangedNotification);
+    }
+    void onPosted(CCObject*) { ++posts; }
+    int posts = 0;
+};
 
 class CardqueueviewGLTest : public WarehouseScreenTest {
 protected:
@@ -213,12 +230,14 @@ TEST_F(CardqueueviewGLTest, AChangedSlotIsSentOnLeavingAndKeptOverARelaunch) {
     EXPECT_EQ(editor->lineText(Cardqueueview::costValueTag(3)), "") << "an empty slot has no COST";
     EXPECT_TRUE(expectFrame("cards/team_empty_slots"));
 
+    UserDataChangedCounter changes;
     Cardbrowse* leaderChooser = tapSlot(editor, 0);
     ASSERT_NE(leaderChooser, nullptr);
     EXPECT_NE(leaderChooser->cellOrder().front(), "-1") << "the leader slot cannot be emptied";
     leaderChooser->goBack();
     ASSERT_TRUE(settleMenus());
     EXPECT_FALSE(editor->isTeamChanged()) << "back without a pick";
+    EXPECT_EQ(changes.posts, 0);
 
     Cardbrowse* chooser = tapSlot(editor, 3);
     ASSERT_NE(chooser, nullptr);
@@ -226,6 +245,7 @@ TEST_F(CardqueueviewGLTest, AChangedSlotIsSentOnLeavingAndKeptOverARelaunch) {
     confirmOverview();
     ASSERT_EQ(topPage(), editor);
     EXPECT_TRUE(editor->isTeamChanged());
+    EXPECT_EQ(changes.posts, 1) << "the home page hears of the new team";
     EXPECT_EQ(slots(editor)[3], text(spare));
     EXPECT_EQ(editor->lineText(Cardqueueview::costValueTag(3)), "2");
     EXPECT_EQ(editor->lineText(Cardqueueview::kCostTotalTag), "15/20");
@@ -289,6 +309,25 @@ TEST_F(CardqueueviewGLTest, AnOverCostTeamLocksTheTabsUntilTheResetMakesItFit) {
 
 TEST_F(CardqueueviewGLTest, AnOverCostTeamsLockGoesWithThePage) {
     fitAnOverCostTeam(kPageLeaves);
+}
+
+// Leaving by another tab sends the changed team too; the page, gone from the
+// scene, keeps itself until the reply.
+TEST_F(CardqueueviewGLTest, LeavingByAnotherTabSendsTheTeamAsWell) {
+    threeCardTeam();
+    Cardqueueview* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    Cardbrowse* chooser = tapSlot(editor, 4);
+    ASSERT_NE(chooser, nullptr);
+    tapCard(chooser, spare);
+    confirmOverview();
+    ASSERT_EQ(topPage(), editor);
+    ASSERT_TRUE(Navigator::shared()->switchTo(kNavigatorTabHome));
+    ASSERT_TRUE(settleMenus());
+    const std::vector<std::string> wanted{text(a), text(b), text(d), "-1", text(spare)};
+    EXPECT_EQ(sentTeams(), (std::vector<std::vector<std::string>>{wanted}));
+    EXPECT_EQ(storedTeam(), wanted);
+    EXPECT_EQ(Navigator::shared()->currentTabIndex(), kNavigatorTabHome);
 }
 
 // The server refuses (the card picked has gone meanwhile): the "Fail" box
