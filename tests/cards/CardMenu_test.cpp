@@ -109,6 +109,7 @@ protected:
         takeLogin();
         Novice::purge();
         ASSERT_TRUE(Novice::sharedNovice()->isMainStep(mainStep));
+        EXPECT_EQ(Navigator::initialTab(), kNavigatorTabCards) << "the menus open on the cards tab";
         showMenus(kNavigatorTabCards);
         auto* alert = dynamic_cast<NoviceAlertNavigateView*>(topPage());
         ASSERT_NE(alert, nullptr) << "the first appearance: the step's alert page";
