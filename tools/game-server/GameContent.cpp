@@ -301,7 +301,8 @@ void loadMissions(GameContent& content) {
                         // The battle places a boss's markers for a picture of the
                         // boss's size, and the art draws a card's picture at its own.
                         if (enemy.boss && content.cards.at(enemy.cardId).cardSize != kBossCardSize)
-                            atEnemy.fail("a boss's card " + std::to_string(enemy.cardId) + " is of size class " +
+                            atEnemy.fail("a boss's card " + std::to_string(enemy.cardId) +
+                                         " is of size class " +
                                          std::to_string(content.cards.at(enemy.cardId).cardSize) +
                                          ", not the bosses' " + std::to_string(kBossCardSize));
                         if (const JSONNode drop = node.find("drop"); drop.exists()) {

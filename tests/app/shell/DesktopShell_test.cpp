@@ -169,8 +169,8 @@ TEST_F(DesktopShellGLTest, TheGuideArrowShowsWholeWhereverTheGamePointsIt) {
     const struct {
         const char* what;
         CCPoint at;
-    } points[] = {{"the home tab", {40, 40}},       {"the menu tab", {290, 40}},
-                  {"the gem counter", {288, 432}},  {"a page's first row", {200, 330}},
+    } points[] = {{"the home tab", {40, 40}},         {"the menu tab", {290, 40}},
+                  {"the gem counter", {288, 432}},    {"a page's first row", {200, 330}},
                   {"the summon's start", {160, 289}}, {"the top-left band", {20, 470}}};
     const CCRect screen(0, 0, 320, 480);
     for (const auto& point : points) {

@@ -189,8 +189,9 @@ TEST_F(EnemyLayoutGLTest, TheBossKeepsItsCountdownAndBarOnTheScreen) {
                  {"element icon", onScreen(enemy(0)->getHPIcon())}};
     for (const auto& part : parts) {
         SCOPED_TRACE(part.name);
-        EXPECT_TRUE(screen.containsPoint(part.box.origin) &&
-                    screen.containsPoint(CCPoint(CCRect::CCRectGetMaxX(part.box), CCRect::CCRectGetMaxY(part.box))))
+        EXPECT_TRUE(
+            screen.containsPoint(part.box.origin) &&
+            screen.containsPoint(CCPoint(CCRect::CCRectGetMaxX(part.box), CCRect::CCRectGetMaxY(part.box))))
             << part.box.origin.x << "," << part.box.origin.y << " " << part.box.size.width << "x"
             << part.box.size.height;
         EXPECT_TRUE(CCRect::CCRectIntersectsRect(picture, part.box)) << "over the boss";
