@@ -3,7 +3,8 @@
 // areas (view coordinates, origin top left, W x H):
 //   1: the top band left of 0.8 W (height 0.2 H)    2: the top-right corner
 //   3: below the band, left of 0.8 W                4: the lower-right strip
-// The arrow is flipped so that it always points into the screen, pushed off
+// The arrow, pinned at its tip, is flipped so that its body always lies in the
+// screen and it points out towards the area's edges, pushed off
 // its target a little when it points at a node, and bounces towards it.
 #include "engine/support/CCGeometry.h"
 

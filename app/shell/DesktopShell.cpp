@@ -473,7 +473,7 @@ void DesktopShell::placeArrow(const CCPoint& glPoint) {
             return;
         }
         m_pArrow->retain();
-        m_pArrow->setAnchorPoint(ccp(0, 0)); // the picture's tip, bottom left on screen
+        m_pArrow->setAnchorPoint(ccp(0, 0)); // the picture's tip, its bottom-left corner
     }
     if (!m_pArrow->getParent())
         overlay()->addChild(m_pArrow, 20);
@@ -482,9 +482,11 @@ void DesktopShell::placeArrow(const CCPoint& glPoint) {
     // Half size on a phone: the picture's points at content scale 2.
     const float d = getUserInterfaceIdiom() == 1 ? 1.0f : 0.5f;
     const ArrowPose pose = arrowPoseForArea(area, d * CC_CONTENT_SCALE_FACTOR(), m_pArrowNode != nullptr);
-    // View coordinates grow downwards, the scene's upwards.
+    // A flip is a flip whichever way the axis grows; the moves are not: view
+    // coordinates grow downwards, the scene's upwards. Pinned at its tip, the
+    // mirrored picture always lies inside the screen.
     m_pArrow->setScaleX(pose.scaleX);
-    m_pArrow->setScaleY(-pose.scaleY);
+    m_pArrow->setScaleY(pose.scaleY);
     const CCPoint offset = ccp(pose.offset.x * pose.scaleX, -pose.offset.y * pose.scaleY);
     const CCPoint at = ccpAdd(glPoint, offset);
     m_pArrow->stopAllActions(); // one bounce at a time

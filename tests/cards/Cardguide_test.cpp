@@ -66,7 +66,7 @@ TEST_F(CardguideGLTest, MarksFollowWhatThePlayerHasMetAndOwns) {
     Cardguide* page = openCatalogue();
     ASSERT_NE(page, nullptr);
     const std::vector<std::string>& ids = page->getIds();
-    ASSERT_EQ(ids.size(), 121u) << "the shipped catalogue, with a gap before 244";
+    ASSERT_EQ(ids.size(), 130u) << "the shipped catalogue, with a gap before 244";
     EXPECT_EQ(ids.front(), "1");
     EXPECT_EQ(ids.back(), "244");
     EXPECT_EQ(cells(page).size(), size_t(Cardguide::kCellsAtOnce)) << "the first cells at once";

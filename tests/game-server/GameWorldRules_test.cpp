@@ -206,6 +206,30 @@ TEST_F(GameWorldRulesTest, TutorialSummonGivesOneRareCardOnce) {
     EXPECT_EQ(act("gacha/get", R"({"type":2})").retData.find("status").asInt(), 0);
 }
 
+// A boss's figure (size class 10) fills the enemies' half alone: it is fought,
+// never summoned. Here every card of the tutorial draw's rarity but one is
+// made a boss, so every draw has one card left to give.
+TEST_F(GameWorldRulesTest, SummonsNeverGiveABossFigure) {
+    static GameContent content = shippedContent(); // outlives the world
+    int left = 0;
+    for (auto& [id, card] : content.cards)
+        if (card.rarityNo == 4 && !card.evolvesFrom && card.cardType % 10 != 6) { // not a material
+            if (left)
+                card.cardSize = 10;
+            else
+                left = id;
+        }
+    ASSERT_NE(left, 0);
+    world = std::make_unique<GameWorld>(content, *db, 16, [this] { return clock; });
+    for (const char* uuid : {"p1", "p2", "p3", "p4"}) { // four draws of the one card left
+        createPlayer(uuid);
+        const ActReply draw = act("gacha/get", R"({"type":6})", uuid);
+        ASSERT_EQ(draw.retData.find("status").asInt(), 0) << uuid;
+        ASSERT_EQ(draw.retData.find("gotCard").size(), 1u);
+        EXPECT_EQ(draw.retData.find("gotCard").at(0).find("card_id").asInt(), left) << uuid;
+    }
+}
+
 TEST_F(GameWorldRulesTest, EvolutionSpendsMaterialsAndCoinsAndKeepsTheIndex) {
     createPlayer();
     // The fire hatchling (card 5) of the starting team, at its highest level.

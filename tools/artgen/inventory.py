@@ -316,10 +316,11 @@ def enemy_picture_size(card_size):
 # units right of the picture's centre, and its element icon reaches 28 units
 # out of the back's left end. A back 46 units narrower than the picture keeps
 # the icon over its own picture, clear of the bar before it, and on the screen
-# at the left end of a full row. The boss stands alone.
+# at the left end of a full row. The boss stands alone, scaled by 1.04 about
+# its centre: its icon keeps a few units clear of the screen's left edge.
 def enemy_bar_width(card_size):
     if card_size == 10:
-        return 572
+        return 548
     return enemy_picture_size(card_size)[0] - 54
 
 

@@ -869,6 +869,31 @@ def paint_arrow(cr, w, h, img, rng):
         cr.set_line_width(max(1, h * 0.05))
         cr.stroke()
         return
+    if name == "arrow.png":
+        # The tutorial's guide arrow: it points down-left and its tip is the
+        # picture's bottom-left corner, where the game pins it to its target;
+        # the game mirrors it so that its body always lies inside the screen.
+        m = max(1.0, w * 0.05)
+        span = w - 2 * m                     # the tip's corner to the far one
+        head = span * 0.6                    # the head's sides along the edges
+        half = span * 0.13                   # the shaft's half-width across
+        tip_x, tip_y = m, h - m
+        d = half / math.sqrt(2)
+        end = span - d                       # the shaft's end stays inside
+        cr.move_to(tip_x, tip_y)
+        cr.line_to(tip_x + head, tip_y)
+        cr.line_to(tip_x + head / 2 + d, tip_y - head / 2 + d)
+        cr.line_to(tip_x + end + d, tip_y - end + d)
+        cr.line_to(tip_x + end - d, tip_y - end - d)
+        cr.line_to(tip_x + head / 2 - d, tip_y - head / 2 - d)
+        cr.line_to(tip_x, tip_y - head)
+        cr.close_path()
+        cr.set_source(S.vertical_gradient(0, h, [(0, S.GOLD[1]), (0.6, S.GOLD[0]), (1, S.hex_rgb("#ff8a1f"))]))
+        cr.fill_preserve()
+        cr.set_source_rgb(*S.mix(S.GOLD[2], (0, 0, 0), 0.3))
+        cr.set_line_width(max(1, w * 0.05))
+        cr.stroke()
+        return
     # A downward pointing arrow or a right-pointing chevron.
     down = name == "composite_arrow.png"
     cr.save()

@@ -5,9 +5,10 @@
 #include "tools/game-server/GameWorld.h"
 
 namespace {
-// Cards a summon can give: base cards, never evolution materials.
+// Cards a summon can give: base cards, never evolution materials nor the
+// bosses' figures (size class 10, drawn to fill the enemies' half alone).
 bool isSummonable(const CardKind& kind) {
-    return !kind.evolvesFrom && kind.cardType % 10 != 6;
+    return !kind.evolvesFrom && kind.cardType % 10 != 6 && kind.cardSize != 10;
 }
 } // namespace
 

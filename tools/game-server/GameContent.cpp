@@ -298,6 +298,13 @@ void loadMissions(GameContent& content) {
                         enemy.exp = needInt(atEnemy, node, "exp", 0, 10000000);
                         enemy.coin = needInt(atEnemy, node, "coin", 0, 10000000);
                         enemy.boss = node.find("boss").asBool();
+                        // The battle places a boss's markers for a picture of the
+                        // boss's size, and the art draws a card's picture at its own.
+                        if (enemy.boss && content.cards.at(enemy.cardId).cardSize != kBossCardSize)
+                            atEnemy.fail("a boss's card " + std::to_string(enemy.cardId) +
+                                         " is of size class " +
+                                         std::to_string(content.cards.at(enemy.cardId).cardSize) +
+                                         ", not the bosses' " + std::to_string(kBossCardSize));
                         if (const JSONNode drop = node.find("drop"); drop.exists()) {
                             const Where atDrop = atEnemy.at("drop");
                             enemy.dropCardId = needInt(atDrop, drop, "card_id", 1, kMaxId);

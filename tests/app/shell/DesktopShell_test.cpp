@@ -163,6 +163,35 @@ TEST_F(DesktopShellGLTest, TheGuideArrowBouncesOnceWhereverItIsShown) {
     EXPECT_EQ(DesktopShell::shared()->getArrow(), nullptr);
 }
 
+// Every point the game pins the arrow at, one in each area: the whole picture
+// stays on the screen at both ends of its bounce, its tip at the point.
+TEST_F(DesktopShellGLTest, TheGuideArrowShowsWholeWhereverTheGamePointsIt) {
+    const struct {
+        const char* what;
+        CCPoint at;
+    } points[] = {{"the home tab", {40, 40}},         {"the menu tab", {290, 40}},
+                  {"the gem counter", {288, 432}},    {"a page's first row", {200, 330}},
+                  {"the summon's start", {160, 289}}, {"the top-left band", {20, 470}}};
+    const CCRect screen(0, 0, 320, 480);
+    for (const auto& point : points) {
+        SCOPED_TRACE(point.what);
+        showGuideArrowAtPoint(point.at.x, point.at.y);
+        CCSprite* arrow = DesktopShell::shared()->getArrow();
+        ASSERT_NE(arrow, nullptr);
+        EXPECT_EQ(arrow->getPosition().x, point.at.x);
+        EXPECT_EQ(arrow->getPosition().y, point.at.y);
+        for (double wait : {0.0, 0.7}) { // the bounce's two ends
+            advance(wait);
+            const CCSize size = arrow->getContentSize();
+            for (const CCPoint& corner : {CCPoint(0, 0), CCPoint(size.width, size.height)}) {
+                const CCPoint p = arrow->convertToWorldSpace(corner);
+                EXPECT_TRUE(screen.containsPoint(p)) << "after " << wait << " s: " << p.x << "," << p.y;
+            }
+        }
+        hideGuideArrow();
+    }
+}
+
 TEST_F(DesktopShellGLTest, TheVersionCheckAlertsForANewerStoreVersion) {
     GameConfig::shared().setOverride("store_lookup_host", server().host());
     bool done = false, needsUpdate = false;

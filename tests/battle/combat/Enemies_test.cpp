@@ -13,6 +13,7 @@
 #include "battle/enemies/DTroopRestrianSprite.h"
 #include "engine/labels/CCLabelAtlas.h"
 #include "tests/battle/combat/CombatFixture.h"
+#include "tests/support/GoldenImage.h"
 
 namespace battletest {
 namespace {
@@ -168,6 +169,36 @@ TEST_F(EnemyLayoutGLTest, NeighboursKeepTheirBarsAndCountdownsApart) {
         }
         Dragon::purge();
     }
+}
+
+// The boss (size class 10) stands alone, its picture filling the enemies' half:
+// its countdown, HP bar and element icon lie on the screen and over it.
+TEST_F(EnemyLayoutGLTest, TheBossKeepsItsCountdownAndBarOnTheScreen) {
+    battleAgainst({{cardRecord(121, 1, 40, 3000, 0, 3, ",\"cardSize\":10")}});
+    spawn();
+    ASSERT_NE(dynamic_cast<DNPCTroopBoss*>(enemy(0)), nullptr);
+    const CCRect screen(0, 0, 320, 480);
+    const CCRect picture = onScreen(enemy(0));
+    DNPCTroopRoundLabel* countdown = enemy(0)->getRoundLabel();
+    const struct {
+        const char* name;
+        CCRect box;
+    } parts[] = {{"countdown plate", onScreen(countdown->getBackground())},
+                 {"countdown digits", onScreen(countdown->getDigits())},
+                 {"bar", onScreen(enemy(0)->getHPBarBack())},
+                 {"element icon", onScreen(enemy(0)->getHPIcon())}};
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.name);
+        EXPECT_TRUE(
+            screen.containsPoint(part.box.origin) &&
+            screen.containsPoint(CCPoint(CCRect::CCRectGetMaxX(part.box), CCRect::CCRectGetMaxY(part.box))))
+            << part.box.origin.x << "," << part.box.origin.y << " " << part.box.size.width << "x"
+            << part.box.size.height;
+        EXPECT_TRUE(CCRect::CCRectIntersectsRect(picture, part.box)) << "over the boss";
+    }
+    advance(1.0); // entered
+    drawFrame();
+    EXPECT_TRUE(golden::matches(readFrame(), "battle/boss_wave"));
 }
 
 TEST_F(EnemiesGLTest, DeadFightersOfARoundAreNotSpawned) {

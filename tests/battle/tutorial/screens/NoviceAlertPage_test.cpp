@@ -3,9 +3,11 @@
 // open and the arrow it shows when it has appeared and hides when it goes.
 #include <algorithm>
 
+#include "app/shell/DesktopShell.h"
 #include "battle/tutorial/NoviceAlertNavigateView.h"
 #include "common/pages/NavigatorItem.h"
 #include "engine/menus/CCMenu.h"
+#include "services/PlatformServices.h"
 #include "tests/battle/tutorial/screens/TutorialScreenFixture.h"
 
 namespace {
@@ -64,6 +66,19 @@ TEST_F(NoviceAlertPageTest, TheSummonLessonOpensTheGemsPageWhoseOkLeadsToTheGold
     EXPECT_EQ(Navigator::shared()->getDisabledTabs(), ~(1u << 4));
     EXPECT_TRUE(shellDid("showArrowWithPoint 240 40 0"));
     EXPECT_TRUE(expectFrame("tutorial/alert_page_4"));
+}
+
+// The gems page's arrow, drawn by the desktop's shell, points up at the
+// header's gem counter from below it, whole at the top of its bounce.
+TEST_F(NoviceAlertPageTest, TheGemsPageArrowPointsUpAtTheGemCounter) {
+    DesktopShell::install();
+    logInAt(7);
+    showMenus(4);
+    ASSERT_NE(dynamic_cast<NoviceAlertNavigateView*>(topPage()), nullptr);
+    ASSERT_NE(DesktopShell::shared()->getArrow(), nullptr);
+    advance(0.7);
+    EXPECT_TRUE(expectFrame("tutorial/alert_page_3_arrow"));
+    hideGuideArrow();
 }
 
 TEST_F(NoviceAlertPageTest, TheCardLessonPagesPointAtTheCardsTabAndHideTheArrowWhenLeft) {
