@@ -1,12 +1,21 @@
 #include "game/social/OwnedRequest.h"
 
-#include "common/popups/HLProgressHUD.h"
 #include "net/session/TelCom.h"
 
-void OwnedRequest::cancel() {
-    if (!m_request)
-        return;
-    TelCom::shared()->removeRequest(m_request);
+void OwnedRequest::started(CurlHttp* request) {
+    m_request = request;
+    if (request)
+        m_wait.begin();
+}
+
+void OwnedRequest::ended() {
     m_request = nullptr;
-    HLProgressHUD::shared()->hide();
+    m_wait.end();
+}
+
+void OwnedRequest::cancel() {
+    if (m_request)
+        TelCom::shared()->removeRequest(m_request);
+    m_request = nullptr;
+    m_wait.end();
 }
