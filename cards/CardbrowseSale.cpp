@@ -81,7 +81,7 @@ void Cardbrowse::confirmRareSale() {
 void Cardbrowse::startSale() {
     if (m_saleRequest.isRunning() || !m_selection || m_selection->count() == 0)
         return;
-    m_saleRequest.started(sendSaleRequest(m_selection, this));
+    m_saleRequest.start([&] { return sendSaleRequest(m_selection, this); });
 }
 
 JSONNode Cardbrowse::saleParams(CCMutableArray<CCString*>* cards) {

@@ -366,7 +366,7 @@ void Cardevolution::onStartEvolve(CCObject* sender) {
     }
     if (coins < getEvolveCost())
         return; // the blinking cost says it
-    m_pending.started(sendEvolveRequest(m_masterIndex, this));
+    m_pending.start([&] { return sendEvolveRequest(m_masterIndex, this); });
 }
 
 void Cardevolution::onReply(int tag, JSONNode& root) {

@@ -216,7 +216,7 @@ void LotteryItemView::onSummonTapped(CCObject* sender) {
             return;
         }
     }
-    m_pending.started(sendGachaGet(drawType, this));
+    m_pending.start([&] { return sendGachaGet(drawType, this); });
 }
 
 void LotteryItemView::onReply(int tag, JSONNode& root) {

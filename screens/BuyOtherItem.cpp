@@ -190,7 +190,8 @@ void BuyOtherItem::onConfirm(CCObject* sender) {
         showAlert("", text("GEMS不足！"));
         return;
     }
-    m_pending.started(sendBuyItem(m_kind == BuyOtherScene::kStorageExpansion ? "1" : "0", this));
+    m_pending.start(
+        [&] { return sendBuyItem(m_kind == BuyOtherScene::kStorageExpansion ? "1" : "0", this); });
 }
 
 CurlHttp* BuyOtherItem::sendBuyItem(const char* id, CurlHttpDelegate* delegate) {

@@ -104,7 +104,7 @@ void AddFriendView::buildContent() {
 void AddFriendView::viewDidAppear() {
     if (m_request.isRunning())
         return;
-    m_request.started(sendFriendRandom(1, this, kTagRandom));
+    m_request.start([&] { return sendFriendRandom(1, this, kTagRandom); });
 }
 
 void AddFriendView::onCriteriaTap() {
@@ -183,7 +183,7 @@ void AddFriendView::onSearchSubmit(const std::string& typed) {
     JSONNode params = JSONNode::object();
     params.push_back(kModes[m_mode].key, JSONNode(typed));
     params.push_back("num", JSONNode(10));
-    m_request.started(sendFriendSearch(params, this, kTagSearch));
+    m_request.start([&] { return sendFriendSearch(params, this, kTagSearch); });
 }
 
 void AddFriendView::onReply(int tag, JSONNode& root) {

@@ -238,7 +238,7 @@ void FriendListItemView::send(bool add, int tag) {
     if (m_request.isRunning())
         return;
     const std::string uid = getUserUID(m_record->record);
-    m_request.started(add ? sendFriendAdd(uid, this, tag) : sendFriendDelete(uid, this, tag));
+    m_request.start([&] { return add ? sendFriendAdd(uid, this, tag) : sendFriendDelete(uid, this, tag); });
 }
 
 void FriendListItemView::sendDelete(CCObject*) {

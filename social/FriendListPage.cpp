@@ -15,7 +15,7 @@
 void FriendListPage::askForList(const char* act) {
     if (m_request.isRunning())
         return;
-    m_request.started(sendFriendList(act, this));
+    m_request.start([&] { return sendFriendList(act, this); });
 }
 
 bool FriendListPage::takeReply(JSONNode& root) {

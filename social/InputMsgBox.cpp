@@ -172,7 +172,7 @@ bool InputMsgBox::onTextFieldInsertText(CCTextFieldTTF* sender, const char* text
     const std::string current = sender->getString();
     if (!inserted.empty() && inserted[0] == '\n') {
         if (!current.empty() && !m_pending.isRunning()) {
-            m_pending.started(sendAddNote(current, m_boardOwner, this));
+            m_pending.start([&] { return sendAddNote(current, m_boardOwner, this); });
             sender->setString("");
             onTextChanged(sender);
         }

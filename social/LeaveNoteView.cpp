@@ -37,8 +37,10 @@ void LeaveNoteView::buildContent() {
             m_inputBox = input;
         }
     }
-    m_pending.started(isOwnBoard() ? sendGetMyNotes(0, kPageLength, this)
-                                   : sendGetFriendNotes(0, kPageLength, m_owner, this));
+    m_pending.start([&] {
+        return isOwnBoard() ? sendGetMyNotes(0, kPageLength, this)
+                            : sendGetFriendNotes(0, kPageLength, m_owner, this);
+    });
 }
 
 void LeaveNoteView::viewWillAppear() {

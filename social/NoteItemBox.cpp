@@ -180,7 +180,7 @@ void NoteItemBox::onDeleteConfirmed(CCObject*) {
         CCLOGERROR("message board: a note without its id cannot be deleted");
         return;
     }
-    m_pending.started(sendDelMyNotes({id}, this));
+    m_pending.start([&] { return sendDelMyNotes({id}, this); });
 }
 
 CurlHttp* NoteItemBox::sendDelMyNotes(const std::vector<std::string>& ids, CurlHttpDelegate* delegate) {

@@ -147,7 +147,7 @@ void SystemGiftListItemView::onReceive(CCObject*) {
         CCLOGERROR("gift box: a gift without its id");
         return;
     }
-    m_pending.started(sendAwardMyGift(id.asInt(), this));
+    m_pending.start([&] { return sendAwardMyGift(id.asInt(), this); });
 }
 
 void SystemGiftListItemView::onReply(int, JSONNode& root) {

@@ -23,7 +23,7 @@ SystemGiftView* SystemGiftView::create(NavigatorViewGroup* group) {
 
 void SystemGiftView::buildContent() {
     setTitle(getLocalizedString("礼物BOX").c_str(), kDefaultTitleColour);
-    m_pending.started(sendGetMyGifts(this));
+    m_pending.start([&] { return sendGetMyGifts(this); });
 }
 
 void SystemGiftView::viewDidAppear() {

@@ -44,7 +44,7 @@ void AddFriendController::send() {
     // and a second send before the reply would only repeat the question.
     if (m_request.isRunning())
         return;
-    m_request.started(sendFriendAdd(getUserUID(m_record->record), this, kTagAdd));
+    m_request.start([&] { return sendFriendAdd(getUserUID(m_record->record), this, kTagAdd); });
 }
 
 namespace {

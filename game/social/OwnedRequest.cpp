@@ -2,12 +2,6 @@
 
 #include "net/session/TelCom.h"
 
-void OwnedRequest::started(CurlHttp* request) {
-    m_request = request;
-    if (request)
-        m_wait.begin();
-}
-
 void OwnedRequest::ended() {
     m_request = nullptr;
     m_wait.end();

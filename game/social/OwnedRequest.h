@@ -7,8 +7,9 @@
 // end, or the indicator would block every touch for good. Destroying the
 // holder cancels a request still running and ends its wait.
 //
-// started() begins the object's own wait under the indicator (a counted hold:
-// another object's request keeps it up); call ended() first thing in the
+// start() begins the object's own wait under the indicator (a counted hold:
+// another object's request keeps it up) before the request goes, so no reply
+// is handled before the indicator stands; call ended() first thing in the
 // delegate's reply handler, which ends it. Main thread only.
 #include "common/popups/HLProgressHUD.h"
 
@@ -21,8 +22,14 @@ public:
     OwnedRequest(const OwnedRequest&) = delete;
     OwnedRequest& operator=(const OwnedRequest&) = delete;
 
-    // The request just sent (the registry owns it); the indicator comes up.
-    void started(CurlHttp* request);
+    // The indicator comes up, then send() hands its request to the session
+    // (which owns it) and returns it; null when nothing went (the wait ends).
+    template <class Send> void start(Send&& send) {
+        m_wait.begin();
+        m_request = send();
+        if (!m_request)
+            m_wait.end();
+    }
     // Its reply arrived: nothing left to cancel, and this wait is over.
     void ended();
     bool isRunning() const { return m_request != nullptr; }

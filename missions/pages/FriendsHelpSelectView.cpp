@@ -58,8 +58,10 @@ void FriendsHelpSelectView::sendTaskHelpers() {
     request->act = "task/helpers";
     request->tag = kTagHelpers;
     request->delegate = this;
-    TelCom::shared()->send(request);
-    m_request.started(request);
+    m_request.start([request] {
+        TelCom::shared()->send(request);
+        return request;
+    });
 }
 
 void FriendsHelpSelectView::onRequestEnd(CurlHttp* request) {

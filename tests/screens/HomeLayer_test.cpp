@@ -90,6 +90,12 @@ protected:
             .bind(3, time)
             .run();
     }
+    // The home page's header tip shown again from its start, a fixed time ago:
+    // its place in a frame does not depend on how long a reply took.
+    void replayTip() {
+        showHeaderTip(getLocalizedString("游戏主界面,显示玩家主要信息及其他基本功能。").c_str(), 0);
+        advance(1.0);
+    }
     // The notice layers over the game screen.
     std::vector<SysNotification*> noticeLayers() {
         std::vector<SysNotification*> found;
@@ -292,6 +298,7 @@ TEST_F(HomeLayerGLTest, ALoginAfterADayAwayShowsTheHelperRecordAndTheNoticesOnce
     ASSERT_TRUE(settleMenus());
     EXPECT_TRUE(noticeLayers().empty());
     EXPECT_EQ(DesktopShell::shared()->getWebView(), nullptr);
+    replayTip();
     EXPECT_TRUE(expectFrame("screens/helper_record"));
 
     tap(findLabel(getLocalizedString("OK")));
@@ -354,6 +361,7 @@ TEST_F(HomeLayerGLTest, TheGiftBadgeFollowsTheBoxFromTheLoginToACollectedGift) {
     EXPECT_EQ(item(home)->getGiftBadge()->getText(), "1");
     EXPECT_EQ(item(home)->getMarquee()->getTexts(), std::vector<std::string>{HomeItem::giftMessage(1)});
     EXPECT_EQ(item(home)->getSocialBadge()->getText(), "1");
+    replayTip();
     EXPECT_TRUE(expectFrame("screens/home_after_a_gift"));
 }
 
