@@ -1044,7 +1044,9 @@ PLATE_CAPTIONS = {"text_taptostart.png": "点击开始",
                   # The home page's buttons.
                   "mainpage_text_mission.png": "任务", "mainpage_text_summon.png": "召唤",
                   "mainpage_text_teammanagement.png": "队伍", "mainpage_text_social.png": "社交",
-                  "mainpage_text_systemnote.png": "公告"}
+                  "mainpage_text_systemnote.png": "公告",
+                  # A card at its top level: the mark no digits follow.
+                  "cardview_status_levelmax.png": "MAX"}
 
 
 def paint_plate(cr, w, h, img, rng):
