@@ -163,8 +163,6 @@ Cardbrowse::Cardbrowse() {
 }
 
 Cardbrowse::~Cardbrowse() {
-    if (m_saleRequest)
-        TelCom::shared()->removeRequest(m_saleRequest);
     if (m_openBox) {
         m_openBox->setDelegate(nullptr);
         m_openBox->setOkCallback(nullptr);
@@ -1129,7 +1127,7 @@ void Cardbrowse::onMaterialCardTouched(Cardsprite* picture) {
 }
 
 void Cardbrowse::onSaleCardTouched(Cardsprite* picture) {
-    if (!m_selection || picture->getTag() < 20 || m_saleRequest || m_openBox)
+    if (!m_selection || picture->getTag() < 20 || m_saleRequest.isRunning() || m_openBox)
         return;
     auto* cell = static_cast<CCSprite*>(picture->getParent());
     const std::string index = picture->getCardIndex()->str();
@@ -1178,7 +1176,7 @@ void Cardbrowse::zeroPanelLabels() {
 }
 
 void Cardbrowse::clearSelection(CCObject* sender) {
-    if (!m_selection || m_saleRequest || m_openBox)
+    if (!m_selection || m_saleRequest.isRunning() || m_openBox)
         return;
     if (m_mode == kMaterials) {
         for (unsigned int s = 1; s < m_selection->count(); ++s) {

@@ -38,6 +38,7 @@
 #include "common/popups/CCPopBox.h"
 #include "engine/support/CCMutableDictionary.h"
 #include "net/http/CurlSharedDelegate.h"
+#include "game/social/OwnedRequest.h"
 
 class CCLabelTTF;
 class CCMenuItemBT;
@@ -153,7 +154,7 @@ public:
     CCMenuItemBT* getOkButton() const { return m_okButton; }
     CCMenuItemBT* getClearButton() const { return m_clearButton; }
     bool isLoading() const { return m_loading; }
-    bool isSaleRunning() const { return m_saleRequest != nullptr; }
+    bool isSaleRunning() const { return m_saleRequest.isRunning(); }
     // Card cells in grid order (position from the top left), the cancel cell
     // as "-1", empty cells left out.
     std::vector<std::string> cellOrder();
@@ -219,5 +220,5 @@ private:
     CCString* m_confirmIndex = nullptr;
     // The sale's open box (retained) and its request (owned by the registry).
     CCPopBox* m_openBox = nullptr;
-    CurlHttp* m_saleRequest = nullptr;
+    OwnedRequest m_saleRequest;
 };

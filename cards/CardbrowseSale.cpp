@@ -4,7 +4,6 @@
 #include "common/header/Userinfo.h"
 #include "common/pages/NavigatorItem.h"
 #include "common/popups/CPAlert.h"
-#include "common/popups/HLProgressHUD.h"
 #include "common/SoundManager.h"
 #include "common/widgets/CCMenuItemBT.h"
 #include "engine/actions/CCActionComposite.h"
@@ -49,7 +48,7 @@ void Cardbrowse::onPopBoxClosed(CCPopBox* box) {
 
 void Cardbrowse::confirmSale(CCObject* sender) {
     // One box, one request: a second tap while either is up does nothing.
-    if (!m_selection || m_selection->count() == 0 || m_openBox || m_saleRequest)
+    if (!m_selection || m_selection->count() == 0 || m_openBox || m_saleRequest.isRunning())
         return;
     for (CCString* index : *m_selection) {
         CardAttributes* card =
@@ -80,10 +79,9 @@ void Cardbrowse::confirmRareSale() {
 }
 
 void Cardbrowse::startSale() {
-    if (m_saleRequest || !m_selection || m_selection->count() == 0)
+    if (m_saleRequest.isRunning() || !m_selection || m_selection->count() == 0)
         return;
-    HLProgressHUD::shared()->show();
-    m_saleRequest = sendSaleRequest(m_selection, this);
+    m_saleRequest.start([&] { return sendSaleRequest(m_selection, this); });
 }
 
 JSONNode Cardbrowse::saleParams(CCMutableArray<CCString*>* cards) {
@@ -106,8 +104,7 @@ CurlHttp* Cardbrowse::sendSaleRequest(CCMutableArray<CCString*>* cards, CurlHttp
 }
 
 void Cardbrowse::onReply(int tag, JSONNode& root) {
-    m_saleRequest = nullptr;
-    HLProgressHUD::shared()->hide();
+    m_saleRequest.ended();
     if (showReplyFailure(root))
         return;
     JSONNode data = root.find("retData");

@@ -11,7 +11,6 @@
 #include "common/pages/NavigatorItem.h"
 #include "common/popups/CCPopBox.h"
 #include "common/popups/CPAlert.h"
-#include "common/popups/HLProgressHUD.h"
 #include "common/widgets/CCMenuItemBT.h"
 #include "common/widgets/ScreenUtilities.h"
 #include "engine/actions/CCActionColor.h"
@@ -77,8 +76,6 @@ Cardsprite* plainCard(const char* file) {
 
 Cardevolution::~Cardevolution() {
     // A reply still on its way must not reach a page that is gone.
-    if (m_pending)
-        TelCom::shared()->removeRequest(m_pending);
     CC_SAFE_RELEASE(m_materialCounts);
     CC_SAFE_RELEASE(m_masterCard);
 }
@@ -353,7 +350,7 @@ CurlHttp* Cardevolution::sendEvolveRequest(int masterIndex, CurlHttpDelegate* de
 
 void Cardevolution::onStartEvolve(CCObject* sender) {
     // One request at a time: a second tap before the reply does nothing.
-    if (m_pending || !m_materialsComplete)
+    if (m_pending.isRunning() || !m_materialsComplete)
         return;
     const int level = cardAttributeInt(m_masterCard, "LEVEL");
     const int maxLevel = cardAttributeInt(m_masterCard, "maxLevel");
@@ -369,13 +366,11 @@ void Cardevolution::onStartEvolve(CCObject* sender) {
     }
     if (coins < getEvolveCost())
         return; // the blinking cost says it
-    HLProgressHUD::shared()->show();
-    m_pending = sendEvolveRequest(m_masterIndex, this);
+    m_pending.start([&] { return sendEvolveRequest(m_masterIndex, this); });
 }
 
 void Cardevolution::onReply(int tag, JSONNode& root) {
-    m_pending = nullptr;
-    HLProgressHUD::shared()->hide();
+    m_pending.ended();
     if (showReplyFailure(root))
         return;
     JSONNode data = root.find("retData");

@@ -23,6 +23,7 @@
 #include "common/CardAttributes.h"
 #include "common/pages/NavigatorView.h"
 #include "net/http/CurlSharedDelegate.h"
+#include "game/social/OwnedRequest.h"
 
 class CCSprite;
 class CurlHttp;
@@ -89,5 +90,5 @@ private:
     CCNode* m_costLabel = nullptr;
     CCNode* m_resultPicture = nullptr;
     CCNode* m_startButton = nullptr;
-    CurlHttp* m_pending = nullptr;
+    OwnedRequest m_pending;
 };

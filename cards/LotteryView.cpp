@@ -15,7 +15,6 @@
 #include "common/pages/NavigatorMenu.h"
 #include "common/pages/NavigatorViewGroup.h"
 #include "common/popups/CPAlert.h"
-#include "common/popups/HLProgressHUD.h"
 #include "common/widgets/CCMenuItemBT.h"
 #include "common/widgets/HLLabelTTF.h"
 #include "common/widgets/QMSprite.h"
@@ -58,8 +57,6 @@ LotteryView::TutorialAlertFactory& tutorialAlertFactory() {
 
 LotteryItemView::~LotteryItemView() {
     // A draw still on its way must not reach a row that is gone.
-    if (m_pending)
-        TelCom::shared()->removeRequest(m_pending);
 }
 
 int LotteryItemView::drawTypeForKind(int kind) {
@@ -193,7 +190,7 @@ CurlHttp* LotteryItemView::sendGachaGet(int drawType, CurlHttpDelegate* delegate
 
 void LotteryItemView::onSummonTapped(CCObject* sender) {
     // One draw at a time: a second tap before the reply does nothing.
-    if (m_pending)
+    if (m_pending.isRunning())
         return;
     SoundManager::instance()->playEffect4();
     auto* button = dynamic_cast<CCNode*>(sender);
@@ -219,13 +216,11 @@ void LotteryItemView::onSummonTapped(CCObject* sender) {
             return;
         }
     }
-    HLProgressHUD::shared()->show();
-    m_pending = sendGachaGet(drawType, this);
+    m_pending.start([&] { return sendGachaGet(drawType, this); });
 }
 
 void LotteryItemView::onReply(int tag, JSONNode& root) {
-    m_pending = nullptr;
-    HLProgressHUD::shared()->hide();
+    m_pending.ended();
     if (showReplyFailure(root))
         return;
     JSONNode data = root.find("retData");

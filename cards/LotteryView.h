@@ -19,6 +19,7 @@
 #include "common/pages/NavigatorView.h"
 #include "net/http/CurlSharedDelegate.h"
 #include "net/json/JSONNode.h"
+#include "game/social/OwnedRequest.h"
 
 class CurlHttp;
 class LotteryView;
@@ -57,7 +58,7 @@ public:
     int getKind() const { return m_kind; }
     int getDrawType() const { return m_drawType; }
     const JSONNode& getGotCards() const { return m_gotCards; }
-    bool isRequestPending() const { return m_pending != nullptr; }
+    bool isRequestPending() const { return m_pending.isRunning(); }
 
 private:
     LotteryItemView() = default;
@@ -70,7 +71,7 @@ private:
     int m_kind = 0;
     int m_drawType = -1;
     JSONNode m_gotCards = JSONNode::object();
-    CurlHttp* m_pending = nullptr; // the draw on its way (owned by the registry)
+    OwnedRequest m_pending; // the draw on its way (owned by the registry)
 };
 
 class LotteryView : public NavigatorView {

@@ -5,7 +5,6 @@
 #include "common/SoundManager.h"
 #include "common/pages/NavigatorView.h"
 #include "common/popups/CPAlert.h"
-#include "common/popups/HLProgressHUD.h"
 #include "common/widgets/CCMenuItemBT.h"
 #include "engine/director/CCDirector.h"
 #include "engine/labels/CCLabelTTF.h"
@@ -32,10 +31,7 @@ std::string text(const char* key) {
 }
 } // namespace
 
-BuyOtherItem::~BuyOtherItem() {
-    if (m_pending)
-        TelCom::shared()->removeRequest(m_pending);
-}
+BuyOtherItem::~BuyOtherItem() {}
 
 BuyOtherItem* BuyOtherItem::create() {
     auto* item = new BuyOtherItem();
@@ -177,7 +173,7 @@ bool BuyOtherItem::initStorageExpanded(NavigatorView* page, long long newMaximum
 }
 
 void BuyOtherItem::onCancel(CCObject* sender) {
-    if (m_pending)
+    if (m_pending.isRunning())
         return;
     SoundManager::instance()->playEffect5();
     goBackToOwner();
@@ -185,7 +181,7 @@ void BuyOtherItem::onCancel(CCObject* sender) {
 
 void BuyOtherItem::onConfirm(CCObject* sender) {
     // One purchase at a time: a second tap before the reply sends nothing.
-    if (m_pending)
+    if (m_pending.isRunning())
         return;
     SoundManager::instance()->playEffect4();
     if (m_kind != BuyOtherScene::kStaminaRefill && m_kind != BuyOtherScene::kStorageExpansion)
@@ -194,8 +190,8 @@ void BuyOtherItem::onConfirm(CCObject* sender) {
         showAlert("", text("GEMS不足！"));
         return;
     }
-    HLProgressHUD::shared()->show();
-    m_pending = sendBuyItem(m_kind == BuyOtherScene::kStorageExpansion ? "1" : "0", this);
+    m_pending.start(
+        [&] { return sendBuyItem(m_kind == BuyOtherScene::kStorageExpansion ? "1" : "0", this); });
 }
 
 CurlHttp* BuyOtherItem::sendBuyItem(const char* id, CurlHttpDelegate* delegate) {
@@ -210,8 +206,7 @@ CurlHttp* BuyOtherItem::sendBuyItem(const char* id, CurlHttpDelegate* delegate) 
 }
 
 void BuyOtherItem::onReply(int tag, JSONNode& root) {
-    m_pending = nullptr;
-    HLProgressHUD::shared()->hide();
+    m_pending.ended();
     if (showReplyFailure(root))
         return;
     const JSONNode data = root.find("retData");

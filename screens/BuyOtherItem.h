@@ -14,10 +14,12 @@
 // player; the offer stays.
 //
 // Ownership: a row of its page; a request still running when the row goes is
-// taken back from the session. Main thread only.
+// taken back from the session, and its wait under the waiting indicator ends
+// with it. Main thread only.
 #include "common/pages/NavigatorItem.h"
 #include "net/http/CurlSharedDelegate.h"
 #include "net/json/JSONNode.h"
+#include "game/social/OwnedRequest.h"
 
 class CCNode;
 class CurlHttp;
@@ -44,7 +46,7 @@ public:
     void onReply(int tag, JSONNode& root) override;
 
     int getKind() const { return m_kind; }
-    bool isRequestPending() const { return m_pending != nullptr; }
+    bool isRequestPending() const { return m_pending.isRunning(); }
 
 private:
     BuyOtherItem() = default;
@@ -58,5 +60,5 @@ private:
     int m_kind = 0;
     CCNode* m_background = nullptr; // a child of the row
     CCNode* m_menu = nullptr;       // a child of the background
-    CurlHttp* m_pending = nullptr;  // the buy/item on its way
+    OwnedRequest m_pending;         // the buy/item on its way
 };

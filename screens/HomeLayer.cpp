@@ -10,7 +10,6 @@
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCNotificationCenter.h"
-#include "engine/support/CCWorldReset.h"
 #include "game/ScreenSeams.h"
 #include "game/tutorial/Novice.h"
 #include "net/resources/LocalizedStrings.h"
@@ -21,20 +20,6 @@
 #include "screens/SysNotification.h"
 
 namespace {
-
-struct NoticeState {
-    HomeLayer::SystemNoticeMaker maker;
-};
-
-NoticeState& noticeState() {
-    static NoticeState state;
-    static const bool registered = [] {
-        ccRegisterWorldPurge("HomeLayer notices", kCCPurgeScreens, [] { noticeState() = NoticeState(); });
-        return true;
-    }();
-    (void)registered;
-    return state;
-}
 
 // A helper record worth showing: an array or object with members.
 bool hasMembers(const JSONNode& record) {
@@ -76,10 +61,6 @@ void HomeLayer::preloadResources() {
     CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(
         getResourcePath(HomeItem::kSheet).c_str());
     Cardmanager::preloadTeamImages();
-}
-
-void HomeLayer::setSystemNoticeMaker(SystemNoticeMaker maker) {
-    noticeState().maker = std::move(maker);
 }
 
 void HomeLayer::setHomeItem(HomeItem* item) {
@@ -171,19 +152,8 @@ void HomeLayer::onHomeItemClicked(int tag) {
 }
 
 void HomeLayer::showSystemNotice(bool forced) {
-    if (!forced && !TelCom::shared()->getNoShowNotice())
-        return;
-    const SystemNoticeMaker& maker = noticeState().maker;
-    if (!maker) {
-        SysNotification::showOverGame(true); // "noShowNotice" was asked above
-        return;
-    }
-    CCNode* scene = Navigator::exists() ? Navigator::shared()->getGameScene() : nullptr;
-    CCNode* layer = maker();
-    if (!scene || !layer)
-        return;
-    layer->setPositionInPixels(CCPoint(0, 0));
-    scene->addChild(layer, kSystemNoticeZOrder);
+    // Unless forced, the login configuration's "noShowNotice" decides.
+    SysNotification::showOverGame(forced);
 }
 
 void HomeLayer::onUserDataChanged(CCObject*) {

@@ -15,23 +15,21 @@
 // (kUserDataChangedNotification); totals and the gift message follow at the
 // next slide-in, the social badge at every one.
 //
-// The system notices (SysNotification) open over the game screen; a test may
-// put another layer's maker in their place with setSystemNoticeMaker.
+// The system notices (SysNotification) open over the game screen: by the
+// notices button, or by themselves as the page enters after the helper
+// record when the login configuration lets them ("noShowNotice" true) and the
+// game allows it (common/scene/AutoNotice.h).
 //
 // Ownership: an ordinary page of the home tab's stack; it retains its home
 // item also while the record stands in its place. Main thread only.
-#include <functional>
-
 #include "common/pages/NavigatorView.h"
 #include "screens/HomeItemDelegate.h"
 
-class CCNode;
 class HomeItem;
 
 class HomeLayer : public NavigatorView, public HomeItemDelegate {
 public:
     static constexpr float kTutorialStartDelay = 1.6f;
-    static constexpr int kSystemNoticeZOrder = 9999;
 
     ~HomeLayer() override;
 
@@ -42,11 +40,6 @@ public:
     static void registerRootPage();
     // The home sheet's frames and the team's pictures into their caches.
     static void preloadResources();
-
-    // The layer opened in place of the system notices (null: SysNotification). Whether the notices may
-    // open by themselves: common/scene/AutoNotice.h.
-    using SystemNoticeMaker = std::function<CCNode*()>;
-    static void setSystemNoticeMaker(SystemNoticeMaker maker);
 
     void buildContent() override;
     void onEnter() override;

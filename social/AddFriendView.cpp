@@ -6,7 +6,6 @@
 #include "common/SoundManager.h"
 #include "common/header/Userinfo.h"
 #include "common/popups/CPAlert.h"
-#include "common/popups/HLProgressHUD.h"
 #include "engine/actions/CCActionInstant.h"
 #include "engine/director/CCDirector.h"
 #include "engine/labels/CCLabelTTF.h"
@@ -105,8 +104,7 @@ void AddFriendView::buildContent() {
 void AddFriendView::viewDidAppear() {
     if (m_request.isRunning())
         return;
-    HLProgressHUD::shared()->show();
-    m_request.started(sendFriendRandom(1, this, kTagRandom));
+    m_request.start([&] { return sendFriendRandom(1, this, kTagRandom); });
 }
 
 void AddFriendView::onCriteriaTap() {
@@ -185,13 +183,11 @@ void AddFriendView::onSearchSubmit(const std::string& typed) {
     JSONNode params = JSONNode::object();
     params.push_back(kModes[m_mode].key, JSONNode(typed));
     params.push_back("num", JSONNode(10));
-    HLProgressHUD::shared()->show();
-    m_request.started(sendFriendSearch(params, this, kTagSearch));
+    m_request.start([&] { return sendFriendSearch(params, this, kTagSearch); });
 }
 
 void AddFriendView::onReply(int tag, JSONNode& root) {
     m_request.ended();
-    HLProgressHUD::shared()->hide();
     if (showReplyFailure(root, this, menu_selector(AddFriendView::onFailureClosed)))
         return;
     const JSONNode list = root.find("retData").find("lst");

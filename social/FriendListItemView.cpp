@@ -9,7 +9,6 @@
 #include "common/cards/Cardsprite.h"
 #include "common/pages/NavigatorView.h"
 #include "common/popups/CPAlert.h"
-#include "common/popups/HLProgressHUD.h"
 #include "common/widgets/CCMenuItemBT.h"
 #include "common/widgets/SpriteFrameLookup.h"
 #include "engine/actions/CCActionInstant.h"
@@ -238,9 +237,8 @@ void FriendListItemView::send(bool add, int tag) {
     // One request at a time: the waiting indicator keeps a second tap away.
     if (m_request.isRunning())
         return;
-    HLProgressHUD::shared()->show();
     const std::string uid = getUserUID(m_record->record);
-    m_request.started(add ? sendFriendAdd(uid, this, tag) : sendFriendDelete(uid, this, tag));
+    m_request.start([&] { return add ? sendFriendAdd(uid, this, tag) : sendFriendDelete(uid, this, tag); });
 }
 
 void FriendListItemView::sendDelete(CCObject*) {
@@ -261,7 +259,6 @@ void FriendListItemView::sendCancel(CCObject*) {
 
 void FriendListItemView::onReply(int tag, JSONNode& root) {
     m_request.ended();
-    HLProgressHUD::shared()->hide();
     if (showReplyFailure(root))
         return;
     const JSONNode retData = root.find("retData");

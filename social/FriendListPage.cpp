@@ -4,7 +4,6 @@
 #include <string>
 
 #include "common/popups/CPAlert.h"
-#include "common/popups/HLProgressHUD.h"
 #include "engine/support/CCMutableArray.h"
 #include "game/social/FriendRequests.h"
 #include "net/records/PlayerRecord.h"
@@ -16,13 +15,11 @@
 void FriendListPage::askForList(const char* act) {
     if (m_request.isRunning())
         return;
-    HLProgressHUD::shared()->show();
-    m_request.started(sendFriendList(act, this));
+    m_request.start([&] { return sendFriendList(act, this); });
 }
 
 bool FriendListPage::takeReply(JSONNode& root) {
     m_request.ended();
-    HLProgressHUD::shared()->hide();
     return showReplyFailure(root, this, menu_selector(FriendListPage::onFailureClosed));
 }
 

@@ -1,7 +1,6 @@
 #include "social/InputMsgBox.h"
 
 #include "common/popups/CPAlert.h"
-#include "common/popups/HLProgressHUD.h"
 #include "common/widgets/TrimSprite.h"
 #include "engine/actions/CCActionColor.h"
 #include "engine/actions/CCActionComposite.h"
@@ -22,8 +21,6 @@ constexpr int kCursorBlinkTag = 1;
 } // namespace
 
 InputMsgBox::~InputMsgBox() {
-    if (m_pending)
-        TelCom::shared()->removeRequest(m_pending);
     if (m_cursor) {
         m_cursor->stopAllActions();
         m_cursor->release();
@@ -174,9 +171,8 @@ bool InputMsgBox::onTextFieldInsertText(CCTextFieldTTF* sender, const char* text
     const std::string inserted(text, length > 0 ? static_cast<size_t>(length) : 0);
     const std::string current = sender->getString();
     if (!inserted.empty() && inserted[0] == '\n') {
-        if (!current.empty() && !m_pending) {
-            HLProgressHUD::shared()->show();
-            m_pending = sendAddNote(current, m_boardOwner, this);
+        if (!current.empty() && !m_pending.isRunning()) {
+            m_pending.start([&] { return sendAddNote(current, m_boardOwner, this); });
             sender->setString("");
             onTextChanged(sender);
         }
@@ -204,8 +200,7 @@ CurlHttp* InputMsgBox::sendAddNote(const std::string& body, const std::string& o
 }
 
 void InputMsgBox::onReply(int, JSONNode& root) {
-    m_pending = nullptr;
-    HLProgressHUD::shared()->hide();
+    m_pending.ended();
     if (showReplyFailure(root))
         return;
     const JSONNode data = root.find("retData");

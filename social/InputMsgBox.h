@@ -17,13 +17,15 @@
 //
 // Ownership: a row of its page; it retains its text field and cursor (both
 // children of the input box). The delegate is not retained. A request still
-// running when the row goes is taken back from the session. Main thread only.
+// running when the row goes is taken back from the session, and its wait under
+// the waiting indicator ends with it. Main thread only.
 #include <string>
 
 #include "common/pages/NavigatorItem.h"
 #include "engine/textinput/CCTextFieldTTF.h"
 #include "net/http/CurlSharedDelegate.h"
 #include "net/json/JSONNode.h"
+#include "game/social/OwnedRequest.h"
 
 class CCLayerColor;
 class CurlHttp;
@@ -58,7 +60,7 @@ public:
     CCTextFieldTTF* getTextField() const { return m_textField; }
     CCLayerColor* getCursor() const { return m_cursor; }
     bool isEditing() const { return m_editing; }
-    bool isSending() const { return m_pending != nullptr; }
+    bool isSending() const { return m_pending.isRunning(); }
 
     // Editing on, the keyboard opened, the cursor shown.
     void beginEditing();
@@ -95,5 +97,5 @@ private:
     CCTextFieldTTF* m_textField = nullptr; // retained
     CCLayerColor* m_cursor = nullptr;      // retained
     bool m_editing = false;
-    CurlHttp* m_pending = nullptr; // the note on its way
+    OwnedRequest m_pending; // the note on its way
 };

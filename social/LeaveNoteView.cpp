@@ -2,7 +2,6 @@
 
 #include "common/header/Userinfo.h"
 #include "common/popups/CPAlert.h"
-#include "common/popups/HLProgressHUD.h"
 #include "engine/support/CCLog.h"
 #include "net/com/RequestClasses.h"
 #include "net/resources/LocalizedStrings.h"
@@ -11,8 +10,6 @@
 #include "social/NoteItemBox.h"
 
 LeaveNoteView::~LeaveNoteView() {
-    if (m_pending)
-        TelCom::shared()->removeRequest(m_pending);
     if (m_inputBox)
         m_inputBox->setDelegate(nullptr);
     CC_SAFE_RELEASE(m_inputBox);
@@ -31,7 +28,6 @@ LeaveNoteView* LeaveNoteView::create(NavigatorViewGroup* group, const std::strin
 
 void LeaveNoteView::buildContent() {
     setTitle(getLocalizedString("留言板").c_str(), kDefaultTitleColour);
-    HLProgressHUD::shared()->show();
     if (InputMsgBox* input = InputMsgBox::create()) {
         input->setBoardOwner(m_owner);
         if (input->initWithPage(this)) {
@@ -41,8 +37,10 @@ void LeaveNoteView::buildContent() {
             m_inputBox = input;
         }
     }
-    m_pending = isOwnBoard() ? sendGetMyNotes(0, kPageLength, this)
-                             : sendGetFriendNotes(0, kPageLength, m_owner, this);
+    m_pending.start([&] {
+        return isOwnBoard() ? sendGetMyNotes(0, kPageLength, this)
+                            : sendGetFriendNotes(0, kPageLength, m_owner, this);
+    });
 }
 
 void LeaveNoteView::viewWillAppear() {
@@ -94,8 +92,7 @@ void LeaveNoteView::onBoardFailed(CCObject*) {
 }
 
 void LeaveNoteView::onReply(int, JSONNode& root) {
-    m_pending = nullptr;
-    HLProgressHUD::shared()->hide();
+    m_pending.ended();
     if (showReplyFailure(root, this, menu_selector(LeaveNoteView::onBoardFailed)))
         return;
     const JSONNode notes = root.find("retData").find("notesData").find("result_data");

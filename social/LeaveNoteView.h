@@ -13,13 +13,15 @@
 //
 // Ownership: a page of its group's stack; it retains its input row. The
 // placeholder is not retained (the page's rows hold it). A board request still
-// running when the page goes is taken back from the session. Main thread only.
+// running when the page goes is taken back from the session, and its wait
+// under the waiting indicator ends with it. Main thread only.
 #include <string>
 
 #include "common/pages/NavigatorView.h"
 #include "net/http/CurlSharedDelegate.h"
 #include "net/json/JSONNode.h"
 #include "social/InputMsgBox.h"
+#include "game/social/OwnedRequest.h"
 
 class CurlHttp;
 class NoDataItem;
@@ -52,7 +54,7 @@ public:
     void setNoDataItem(NoDataItem* item) { m_noData = item; }
     // The board's placeholder at the index (-1: after the rows), remembered.
     void showNoDataItem(int index);
-    bool isLoading() const { return m_pending != nullptr; }
+    bool isLoading() const { return m_pending.isRunning(); }
 
 private:
     LeaveNoteView() = default;
@@ -61,5 +63,5 @@ private:
     std::string m_owner;
     InputMsgBox* m_inputBox = nullptr; // retained
     NoDataItem* m_noData = nullptr;
-    CurlHttp* m_pending = nullptr; // the board request on its way
+    OwnedRequest m_pending; // the board request on its way
 };

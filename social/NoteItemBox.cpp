@@ -3,7 +3,6 @@
 #include "common/Cardmanager.h"
 #include "common/cards/Cardsprite.h"
 #include "common/popups/CPAlert.h"
-#include "common/popups/HLProgressHUD.h"
 #include "common/widgets/SpriteFrameLookup.h"
 #include "engine/actions/CCActionInstant.h"
 #include "engine/director/CCDirector.h"
@@ -38,10 +37,7 @@ CCLabelTTF* makeLabel(const std::string& text, const char* font, const CCSize& b
 }
 } // namespace
 
-NoteItemBox::~NoteItemBox() {
-    if (m_pending)
-        TelCom::shared()->removeRequest(m_pending);
-}
+NoteItemBox::~NoteItemBox() {}
 
 NoteItemBox* NoteItemBox::create() {
     auto* row = new NoteItemBox();
@@ -170,7 +166,7 @@ void NoteItemBox::openSenderBoard(void*) {
 }
 
 void NoteItemBox::onDeleteTapped(CCObject*) {
-    if (inputBusy() || m_pending)
+    if (inputBusy() || m_pending.isRunning())
         return;
     CPAlert* alert =
         CPAlert::create(getLocalizedString("确定要删除该条留言记录吗？").c_str(), "", CPAlert::kTwoButtons);
@@ -180,12 +176,11 @@ void NoteItemBox::onDeleteTapped(CCObject*) {
 
 void NoteItemBox::onDeleteConfirmed(CCObject*) {
     const std::string id = textOf(m_note.find("id"));
-    if (id.empty() || m_pending || !getOwnerView()) {
+    if (id.empty() || m_pending.isRunning() || !getOwnerView()) {
         CCLOGERROR("message board: a note without its id cannot be deleted");
         return;
     }
-    HLProgressHUD::shared()->show();
-    m_pending = sendDelMyNotes({id}, this);
+    m_pending.start([&] { return sendDelMyNotes({id}, this); });
 }
 
 CurlHttp* NoteItemBox::sendDelMyNotes(const std::vector<std::string>& ids, CurlHttpDelegate* delegate) {
@@ -203,8 +198,7 @@ CurlHttp* NoteItemBox::sendDelMyNotes(const std::vector<std::string>& ids, CurlH
 }
 
 void NoteItemBox::onReply(int, JSONNode& root) {
-    m_pending = nullptr;
-    HLProgressHUD::shared()->hide();
+    m_pending.ended();
     if (showReplyFailure(root))
         return;
     NavigatorView* page = getOwnerView();

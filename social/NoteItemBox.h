@@ -15,13 +15,15 @@
 //
 // Ownership: a row of its page; the note JSON is shared with the reply; the
 // input row is not retained (the page holds it). A request still running when
-// the row goes is taken back from the session. Main thread only.
+// the row goes is taken back from the session, and its wait under the waiting
+// indicator ends with it. Main thread only.
 #include <string>
 #include <vector>
 
 #include "common/pages/NavigatorItem.h"
 #include "net/http/CurlSharedDelegate.h"
 #include "net/json/JSONNode.h"
+#include "game/social/OwnedRequest.h"
 
 class CCLabelTTF;
 class CurlHttp;
@@ -59,7 +61,7 @@ public:
 
     const JSONNode& getNote() const { return m_note; }
     long long getTime() const { return m_time; }
-    bool isDeleting() const { return m_pending != nullptr; }
+    bool isDeleting() const { return m_pending.isRunning(); }
 
 private:
     NoteItemBox() = default;
@@ -69,5 +71,5 @@ private:
     InputMsgBox* m_inputBox = nullptr;
     long long m_time = 0;
     CCLabelTTF* m_timeLabel = nullptr; // a child of the row
-    CurlHttp* m_pending = nullptr;     // the delete on its way
+    OwnedRequest m_pending;            // the delete on its way
 };

@@ -7,7 +7,6 @@
 #include "common/pages/NavigatorView.h"
 #include "common/pages/NewCardBadge.h"
 #include "common/popups/CPAlert.h"
-#include "common/popups/HLProgressHUD.h"
 #include "common/widgets/CCMenuItemBT.h"
 #include "engine/director/CCDirector.h"
 #include "engine/labels/CCLabelTTF.h"
@@ -77,10 +76,7 @@ long long addToRecord(const char* name, long long amount) {
 }
 } // namespace
 
-SystemGiftListItemView::~SystemGiftListItemView() {
-    if (m_pending)
-        TelCom::shared()->removeRequest(m_pending);
-}
+SystemGiftListItemView::~SystemGiftListItemView() {}
 
 SystemGiftListItemView* SystemGiftListItemView::create(const JSONNode& gift, NavigatorView* page) {
     auto* row = new SystemGiftListItemView();
@@ -144,20 +140,18 @@ CurlHttp* SystemGiftListItemView::sendAwardMyGift(long long giftId, CurlHttpDele
 }
 
 void SystemGiftListItemView::onReceive(CCObject*) {
-    if (m_pending)
+    if (m_pending.isRunning())
         return; // one collection at a time
     const JSONNode id = m_gift.find("id");
     if (!id.isNumber() && !id.isString()) {
         CCLOGERROR("gift box: a gift without its id");
         return;
     }
-    HLProgressHUD::shared()->show();
-    m_pending = sendAwardMyGift(id.asInt(), this);
+    m_pending.start([&] { return sendAwardMyGift(id.asInt(), this); });
 }
 
 void SystemGiftListItemView::onReply(int, JSONNode& root) {
-    m_pending = nullptr;
-    HLProgressHUD::shared()->hide();
+    m_pending.ended();
     if (showReplyFailure(root))
         return;
     const JSONNode data = root.find("retData");

@@ -21,13 +21,14 @@
 // card.
 //
 // Ownership: a row of its page; the gift JSON is shared with the reply. A
-// request still running when the row goes is taken back from the session.
-// Main thread only.
+// request still running when the row goes is taken back from the session,
+// and its wait under the waiting indicator ends with it. Main thread only.
 #include <string>
 
 #include "common/pages/NavigatorItem.h"
 #include "net/http/CurlSharedDelegate.h"
 #include "net/json/JSONNode.h"
+#include "game/social/OwnedRequest.h"
 
 class CurlHttp;
 
@@ -51,7 +52,7 @@ public:
     static std::string pictureFile(const JSONNode& gift);
 
     const JSONNode& getGift() const { return m_gift; }
-    bool isCollecting() const { return m_pending != nullptr; }
+    bool isCollecting() const { return m_pending.isRunning(); }
 
 private:
     SystemGiftListItemView() = default;
@@ -61,5 +62,5 @@ private:
     void leavePage();
 
     JSONNode m_gift = JSONNode::object();
-    CurlHttp* m_pending = nullptr; // the award request on its way
+    OwnedRequest m_pending; // the award request on its way
 };

@@ -2,7 +2,6 @@
 
 #include "common/header/Userinfo.h"
 #include "common/popups/CPAlert.h"
-#include "common/popups/HLProgressHUD.h"
 #include "engine/support/CCLog.h"
 #include "net/com/RequestClasses.h"
 #include "net/resources/LocalizedStrings.h"
@@ -10,10 +9,7 @@
 #include "social/NoDataItem.h"
 #include "social/SystemGiftListItemView.h"
 
-SystemGiftView::~SystemGiftView() {
-    if (m_pending)
-        TelCom::shared()->removeRequest(m_pending);
-}
+SystemGiftView::~SystemGiftView() {}
 
 SystemGiftView* SystemGiftView::create(NavigatorViewGroup* group) {
     auto* page = new SystemGiftView();
@@ -27,8 +23,7 @@ SystemGiftView* SystemGiftView::create(NavigatorViewGroup* group) {
 
 void SystemGiftView::buildContent() {
     setTitle(getLocalizedString("礼物BOX").c_str(), kDefaultTitleColour);
-    HLProgressHUD::shared()->show();
-    m_pending = sendGetMyGifts(this);
+    m_pending.start([&] { return sendGetMyGifts(this); });
 }
 
 void SystemGiftView::viewDidAppear() {
@@ -63,8 +58,7 @@ void SystemGiftView::onListFailed(CCObject*) {
 }
 
 void SystemGiftView::onReply(int, JSONNode& root) {
-    m_pending = nullptr;
-    HLProgressHUD::shared()->hide();
+    m_pending.ended();
     if (showReplyFailure(root, this, menu_selector(SystemGiftView::onListFailed)))
         return;
     const JSONNode list = root.find("retData").find("giftsData").find("result_data");

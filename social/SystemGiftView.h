@@ -11,11 +11,13 @@
 // request shows the failure and closes the page when the player confirms.
 //
 // Ownership: a page of its group's stack. A list request still running when
-// the page goes is taken back from the session, so no reply reaches it.
+// the page goes is taken back from the session, so no reply reaches it, and
+// its wait under the waiting indicator ends with it.
 // Main thread only.
 #include "common/pages/NavigatorView.h"
 #include "net/http/CurlSharedDelegate.h"
 #include "net/json/JSONNode.h"
+#include "game/social/OwnedRequest.h"
 
 class CurlHttp;
 
@@ -38,11 +40,11 @@ public:
 
     // Adds the placeholder row at index (-1: after the rows).
     void insertNoDataItem(int index);
-    bool isLoading() const { return m_pending != nullptr; }
+    bool isLoading() const { return m_pending.isRunning(); }
 
 private:
     SystemGiftView() = default;
     void onListFailed(CCObject* sender);
 
-    CurlHttp* m_pending = nullptr; // the list request on its way
+    OwnedRequest m_pending; // the list request on its way
 };

@@ -23,6 +23,8 @@
 namespace {
 
 HLProgressHUD* s_hud = nullptr;
+// Counts the indicators made, so a Wait knows the one it holds.
+unsigned s_generation = 0;
 
 const char* const kSheet = "Loading.plist";
 const char* const kLetterFrames[] = {"loading_text_L.png", "loading_text_O.png", "loading_text_A.png",
@@ -47,6 +49,7 @@ CCSprite* frameSprite(const char* frameName) {
 HLProgressHUD* HLProgressHUD::shared() {
     if (!s_hud) {
         s_hud = new HLProgressHUD();
+        ++s_generation;
         ccRegisterWorldPurge("HLProgressHUD", kCCPurgeCommon, &HLProgressHUD::purgeShared);
         s_hud->createView();
     }
@@ -168,7 +171,34 @@ void HLProgressHUD::buildMessage() {
     m_pMessageLabel = label;
 }
 
+void HLProgressHUD::Wait::begin() {
+    if (isWaiting())
+        return;
+    HLProgressHUD* hud = shared();
+    m_uGeneration = s_generation;
+    ++hud->m_nWaits;
+    hud->raise();
+}
+
+void HLProgressHUD::Wait::end() {
+    const bool waiting = isWaiting();
+    m_uGeneration = 0;
+    if (!waiting)
+        return;
+    if (--s_hud->m_nWaits == 0 && !s_hud->m_bShown)
+        s_hud->lower();
+}
+
+bool HLProgressHUD::Wait::isWaiting() const {
+    return m_uGeneration != 0 && s_hud && m_uGeneration == s_generation;
+}
+
 void HLProgressHUD::show() {
+    m_bShown = true;
+    raise();
+}
+
+void HLProgressHUD::raise() {
     remove();
     layoutView();
     m_touchHold.take();
@@ -187,6 +217,13 @@ void HLProgressHUD::show() {
 }
 
 void HLProgressHUD::hide() {
+    m_bShown = false;
+    if (m_nWaits > 0)
+        return; // another owner still waits under it
+    lower();
+}
+
+void HLProgressHUD::lower() {
     // Never within the second it was shown; a clock that stepped back does not
     // keep it up longer than that.
     long long wait = m_llShownAt + 1 - currentSecond();

@@ -12,6 +12,13 @@
 // starts over. hide and remove are safe in any order, repeated, and without a
 // show; each gives back only the indicator's own hold.
 //
+// An owner that may go while its request runs (a page, a row) waits with a
+// Wait of its own instead: the indicator stays up while show's use or any
+// Wait holds it, and closes as the last one lets go. A Wait ends when it is
+// destroyed, so an owner going mid-request takes down its own part only and
+// never leaves the indicator (and the touch hold) up for good. remove takes
+// the box down at once, whoever holds it.
+//
 // The clock is read in whole seconds, from the director's clock unless a test
 // gives the indicator its own. The indicator puts its view on the running
 // scene itself; it does not use the modal queue. Main thread only; made on
@@ -25,6 +32,26 @@ class CCNode;
 
 class HLProgressHUD : public HLModelViewController {
 public:
+    // One owner's counted hold on the indicator. begin on a running wait and
+    // end on an ended one do nothing; a wait begun before the indicator was
+    // dropped (world reset) ends without touching the new one.
+    class Wait {
+    public:
+        Wait() = default;
+        ~Wait() { end(); }
+        Wait(const Wait&) = delete;
+        Wait& operator=(const Wait&) = delete;
+
+        // Shows the indicator (starting its pop-in over).
+        void begin();
+        // Lets go; the last hold closes the indicator as hide does.
+        void end();
+        bool isWaiting() const;
+
+    private:
+        unsigned m_uGeneration = 0; // the indicator's generation when begun; 0 while ended
+    };
+
     static HLProgressHUD* shared();
     // Removes the indicator (its hold given back) and drops it.
     static void purgeShared();
@@ -45,6 +72,8 @@ public:
     CCLabelTTF* getMessageLabel() const { return m_pMessageLabel; }
     // Shown, or closing and not yet removed.
     bool isUp() const;
+    // The Waits holding it now.
+    int getWaitCount() const { return m_nWaits; }
 
 private:
     HLProgressHUD();
@@ -55,6 +84,8 @@ private:
     void buildLetters();
     void buildDots();
     void buildMessage();
+    void raise();
+    void lower();
 
     CCNode* m_pBox = nullptr;              // a child of the view
     CCLabelTTF* m_pMessageLabel = nullptr; // a child of the box
@@ -62,5 +93,7 @@ private:
     float m_fShownScale = 1.f;
     CCClock* m_pClock = nullptr;
     bool m_bRemoveScheduled = false;
+    bool m_bShown = false; // show's own use, until hide
+    int m_nWaits = 0;
     CCTouchHold m_touchHold; // taken from show to remove
 };

@@ -1,7 +1,6 @@
 #include "game/social/AddFriendController.h"
 
 #include "common/popups/CPAlert.h"
-#include "common/popups/HLProgressHUD.h"
 #include "engine/support/CCLog.h"
 #include "net/http/CurlHttp.h"
 #include "net/records/PlayerRecord.h"
@@ -21,12 +20,6 @@ AddFriendController* AddFriendController::create(SocialDataItem* record) {
 }
 
 AddFriendController::~AddFriendController() {
-    // A reply must not reach a controller that is gone, and its waiting
-    // indicator must not stay up blocking every touch.
-    if (m_request) {
-        TelCom::shared()->removeRequest(m_request);
-        HLProgressHUD::shared()->hide();
-    }
     delete m_record;
 }
 
@@ -49,10 +42,9 @@ void AddFriendController::onConfirmed(CCObject*) {
 void AddFriendController::send() {
     // One request at a time: the waiting indicator keeps a second tap away,
     // and a second send before the reply would only repeat the question.
-    if (m_request)
+    if (m_request.isRunning())
         return;
-    m_request = sendFriendAdd(getUserUID(m_record->record), this, kTagAdd);
-    HLProgressHUD::shared()->show();
+    m_request.start([&] { return sendFriendAdd(getUserUID(m_record->record), this, kTagAdd); });
 }
 
 namespace {
@@ -62,8 +54,7 @@ constexpr int kStatusFailed = -3;
 
 void AddFriendController::onReply(int, JSONNode& root) {
     // Every request with a delegate ends in one reply (failures as codes).
-    m_request = nullptr;
-    HLProgressHUD::shared()->hide();
+    m_request.ended();
     if (showReplyFailure(root))
         return;
     JSONNode statusNode = root.find("retData").find("status");

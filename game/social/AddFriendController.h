@@ -19,6 +19,7 @@
 // A reply without its "status" counts as refused ("失败"). Main thread only.
 #include "engine/support/CCObject.h"
 #include "net/http/CurlSharedDelegate.h"
+#include "game/social/OwnedRequest.h"
 
 class CurlHttp;
 class SocialDataItem;
@@ -54,7 +55,7 @@ public:
     // The record the controller acts for.
     SocialDataItem* getRecord() const { return m_record; }
     // The friend/add still waiting for its reply, or null.
-    CurlHttp* getRunningRequest() const { return m_request; }
+    CurlHttp* getRunningRequest() const { return m_request.get(); }
 
 private:
     AddFriendController() = default;
@@ -63,5 +64,5 @@ private:
 
     AddFriendControllerDelegate* m_delegate = nullptr;
     SocialDataItem* m_record = nullptr; // owned
-    CurlHttp* m_request = nullptr;
+    OwnedRequest m_request;
 };

@@ -4,7 +4,6 @@
 #include "common/header/Userinfo.h"
 #include "common/pages/NavigatorViewGroup.h"
 #include "common/popups/CPAlert.h"
-#include "common/popups/HLProgressHUD.h"
 #include "engine/support/CCLog.h"
 #include "engine/textures/CCTextureCache.h"
 #include "missions/pages/FriendsHelpItemView.h"
@@ -31,9 +30,6 @@ FriendsHelpSelectView* FriendsHelpSelectView::create(MissionInfo* mission, Navig
 }
 
 FriendsHelpSelectView::~FriendsHelpSelectView() {
-    // A reply must not reach a page that is gone.
-    if (m_request)
-        TelCom::shared()->removeRequest(m_request);
     CC_SAFE_RELEASE(m_mission);
 }
 
@@ -54,7 +50,6 @@ void FriendsHelpSelectView::buildContent() {
         setTitle(title.c_str(), false, kDefaultTitleColour);
     else
         setTitle(title.c_str());
-    HLProgressHUD::shared()->show();
     sendTaskHelpers();
 }
 
@@ -63,13 +58,15 @@ void FriendsHelpSelectView::sendTaskHelpers() {
     request->act = "task/helpers";
     request->tag = kTagHelpers;
     request->delegate = this;
-    m_request = request;
-    TelCom::shared()->send(request);
+    m_request.start([request] {
+        TelCom::shared()->send(request);
+        return request;
+    });
 }
 
 void FriendsHelpSelectView::onRequestEnd(CurlHttp* request) {
-    if (request == m_request)
-        m_request = nullptr;
+    if (request == m_request.get())
+        m_request.ended();
 }
 
 void FriendsHelpSelectView::viewDidAppear() {
@@ -80,7 +77,7 @@ void FriendsHelpSelectView::viewDidAppear() {
 void FriendsHelpSelectView::onReply(int tag, JSONNode& root) {
     if (tag != kTagHelpers)
         return;
-    HLProgressHUD::shared()->hide();
+    m_request.ended();
     if (showReplyFailure(root, this, menu_selector(FriendsHelpSelectView::onFailureAlertClosed)))
         return;
     JSONNode list = root.find("retData").find("lst");

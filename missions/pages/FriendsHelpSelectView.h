@@ -15,6 +15,7 @@
 // the page goes before the reply. Main thread only.
 #include "common/pages/NavigatorView.h"
 #include "net/http/CurlSharedDelegate.h"
+#include "game/social/OwnedRequest.h"
 
 class CurlHttp;
 class MissionInfo;
@@ -57,5 +58,5 @@ private:
     MissionInfo* m_mission = nullptr;
     CCObject* m_startTarget = nullptr;
     SEL_CallFuncO m_startSelector = nullptr;
-    CurlHttp* m_request = nullptr;
+    OwnedRequest m_request; // a reply must not reach a page that is gone
 };

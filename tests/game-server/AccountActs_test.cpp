@@ -1,6 +1,11 @@
 // user/delete and user/setGiftUid: a removed player's world is gone and the
 // device's next login makes a new player with a new ID; a referrer is named
-// once, never oneself or an unknown ID, and both players get the reward gift.
+// once, never oneself or an unknown ID, and both players get the reward gift;
+// the inviter's reward tiers reach the gift box as the invitees (real players
+// and simulated ones) reach them.
+#include <string>
+#include <vector>
+
 #include "tests/game-server/GameServerTestSupport.h"
 #include "tools/game-server/GameDatabase.h"
 
@@ -104,6 +109,53 @@ TEST_F(AccountActsTest, ASimulatedPlayerMayBeTheReferrer) {
     EXPECT_EQ(referrerStatus(R"({"giftUid":")" + sim + R"("})"), 0);
     EXPECT_EQ(user().find("regGift_uid").asString(), sim);
     EXPECT_EQ(referralGifts(user().find("UID").asString()), 1);
+}
+
+// The reward tiers of the shipped content (invitees: what), each a gift once.
+TEST_F(AccountActsTest, InviteesBringTheInviterEachRewardTierOnce) {
+    auto inviteGifts = [this](const std::string& uuid) {
+        std::vector<std::string> found;
+        GameStatement query(*db, "SELECT kind, val FROM gifts JOIN players ON players.id = gifts.player_id "
+                                 "WHERE players.uuid = ? AND gifts.title = '邀请奖励' ORDER BY gifts.id");
+        query.bind(1, uuid);
+        while (query.step())
+            found.push_back(query.text(0) + " " + std::to_string(query.integer(1)));
+        return found;
+    };
+    const std::vector<std::string> tiers = {"coins 3000", "gems 5", "card 21", "gems 10", "card 22"};
+    const int reachedAt[] = {1, 5, 10, 15, 20};
+    auto tiersFor = [&](long long invitees) {
+        std::vector<std::string> due;
+        for (size_t i = 0; i < tiers.size(); ++i)
+            if (reachedAt[i] <= invitees)
+                due.push_back(tiers[i]);
+        return due;
+    };
+
+    createPlayer("p1");
+    createPlayer("p2");
+    const std::string inviter = user("p1").find("UID").asString();
+    EXPECT_TRUE(inviteGifts("p1").empty());
+    ASSERT_EQ(referrerStatus(R"({"giftUid":")" + inviter + R"("})", "p2"), 0);
+    EXPECT_EQ(inviteGifts("p1"), tiersFor(1)) << "a real player named the inviter";
+    EXPECT_TRUE(inviteGifts("p2").empty());
+
+    // Simulated players name the inviter only from a later day on, once the
+    // tutorial is over, a few a day; the tiers follow, each once.
+    db->exec("UPDATE players SET mission_idx = 8");
+    EXPECT_EQ(user("p1").find("regGift_num").asInt(), 1) << "not on the day the player was made";
+    long long invitees = 1;
+    int days = 0;
+    while (invitees < 20 && days < 400) {
+        clock += 86400;
+        ++days;
+        invitees = user("p1").find("regGift_num").asInt();
+        ASSERT_EQ(user("p1").find("regGift_num").asInt(), invitees) << "once a day";
+        ASSERT_EQ(inviteGifts("p1"), tiersFor(invitees)) << "day " << days << ", " << invitees << " invitees";
+    }
+    EXPECT_GE(invitees, 20);
+    EXPECT_GT(days, 5) << "a few a day, not all at once";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sim_invitees"), invitees - 1);
 }
 
 } // namespace

@@ -1,25 +1,37 @@
 // The home tab's page against the local game server: the team totals and
 // pictures, the notice bar and badges, the team cards' detail, the rebuild
 // when the player's data change, and the helper record shown once after a
-// login that brought helps.
+// login that brought helps, with the system notices opening by themselves
+// over it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "app/shell/DesktopShell.h"
 #include "cards/Carddetialinfo.h"
 #include "common/UserDataNotifications.h"
 #include "common/cards/Cardsprite.h"
+#include "common/header/Userinfo.h"
+#include "common/widgets/CCMenuItemBT.h"
+#include "common/widgets/DValueLabel_TTF.h"
 #include "common/scene/AutoNotice.h"
 #include "common/widgets/QMSprite.h"
 #include "common/widgets/ZTMarquee.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/director/CCDirector.h"
+#include "engine/menus/CCMenu.h"
 #include "engine/support/CCNotificationCenter.h"
 #include "net/resources/LocalizedStrings.h"
 #include "screens/HelperRecordItem.h"
 #include "screens/HomeItem.h"
 #include "screens/HomeLayer.h"
+#include "screens/SysNotification.h"
+#include "social/LeaveNoteView.h"
+#include "social/SocialMainView.h"
+#include "social/SystemGiftListItemView.h"
+#include "social/SystemGiftView.h"
 #include "tests/cards/CardsFixture.h"
+#include "tests/social/GiftNotesFixture.h"
 
 namespace {
 
@@ -63,6 +75,37 @@ protected:
         advance(0.5);
     }
     static std::string text(CCLabelTTF* label) { return label ? label->getString() : std::string("(none)"); }
+    // The login's notice counters into the session, as every reply's are.
+    void takeCounters(const JSONNode& retData) {
+        JSONNode root = JSONNode::object();
+        root.push_back("retCode", JSONNode(0));
+        root.push_back("retData", retData);
+        TelCom::shared()->onReply(0, root);
+    }
+    void giveGift(const std::string& kind, long long amount, long long time) {
+        GameStatement(*db, "INSERT INTO gifts (player_id, kind, val, text, time, title) "
+                           "SELECT id, ?, ?, '', ?, '礼物' FROM players")
+            .bind(1, kind)
+            .bind(2, amount)
+            .bind(3, time)
+            .run();
+    }
+    // The home page's header tip shown again from its start, a fixed time ago:
+    // its place in a frame does not depend on how long a reply took.
+    void replayTip() {
+        showHeaderTip(getLocalizedString("游戏主界面,显示玩家主要信息及其他基本功能。").c_str(), 0);
+        advance(1.0);
+    }
+    // The notice layers over the game screen.
+    std::vector<SysNotification*> noticeLayers() {
+        std::vector<SysNotification*> found;
+        CCNode* game = Navigator::exists() ? Navigator::shared()->getGameScene() : nullptr;
+        if (game && game->getChildren())
+            for (CCObject* child : *game->getChildren())
+                if (auto* layer = dynamic_cast<SysNotification*>(child))
+                    found.push_back(layer);
+        return found;
+    }
 };
 
 TEST_F(HomeLayerGLTest, GiftMessagesAndBadgeTexts) {
@@ -214,12 +257,19 @@ TEST_F(HomeLayerGLTest, ATeamChangeElsewhereRebuildsTheTeamPictures) {
               std::to_string(Cardmanager::sharedCardmanager()->getTeamStats().at("atk")));
 }
 
-TEST_F(HomeLayerGLTest, TheHelperRecordShowsOnceAfterALoginWithHelps) {
+// A login after a day away, as the local game server answers it: its helper
+// record, then the notices opening by themselves over it (its content lets
+// them: "noShowNotice" true) with the notice server's first page; closed, the
+// record waits for its OK, and the next menu scene shows home at once.
+TEST_F(HomeLayerGLTest, ALoginAfterADayAwayShowsTheHelperRecordAndTheNoticesOnce) {
+    GameConfig::shared().setOverride(GameConfig::kNoticeServerHost, http->host());
+    DesktopShell::install();
     makePlayer();
     serverNow += 24 * 3600;
     const JSONNode login = takeLogin();
     const JSONNode record = login.find("helperPT");
     ASSERT_GT(record.find("friendPTCount").asInt() + record.find("strangerPTCount").asInt(), 0);
+    EXPECT_TRUE(TelCom::shared()->getNoShowNotice()) << "the server lets the notices open by themselves";
     TelCom::shared()->setHelperPT(record);
     TelCom::shared()->parseConfig(*JSONNode::parse(R"({"welcome_head":null})"));
     auto* page = dynamic_cast<HomeLayer*>(showMenus(kNavigatorTabHome));
@@ -229,6 +279,26 @@ TEST_F(HomeLayerGLTest, TheHelperRecordShowsOnceAfterALoginWithHelps) {
     EXPECT_EQ(Navigator::shared()->getDisabledTabs(), 0xFFu);
     EXPECT_EQ(TelCom::shared()->getHelperPT().size(), 0u) << "shown once: the record is used up";
     EXPECT_FALSE(page->isNoticePending()) << "the notices had their chance as the page came";
+
+    std::vector<SysNotification*> notices = noticeLayers();
+    ASSERT_EQ(notices.size(), 1u) << "opened by themselves, once";
+    SysNotification* layer = notices[0];
+    EXPECT_EQ(layer->getZOrder(), SysNotification::kZOrder);
+    ASSERT_TRUE(waitForReplies());
+    ASSERT_TRUE(settleMenus());
+    EXPECT_EQ(layer->getPageCount(), 2);
+    EXPECT_NE(DesktopShell::shared()->getWebText().find("欢迎来到幻兽大陆"), std::string::npos)
+        << DesktopShell::shared()->getWebText();
+    EXPECT_TRUE(expectFrame("screens/home_notices_by_themselves"));
+    tap(layer->getNextButton());
+    ASSERT_TRUE(waitForReplies());
+    ASSERT_TRUE(settleMenus());
+    EXPECT_EQ(layer->getCurrentPage(), 1);
+    tap(static_cast<CCNode*>(layer->getCloseMenu()->getChildren()->objectAtIndex(0)));
+    ASSERT_TRUE(settleMenus());
+    EXPECT_TRUE(noticeLayers().empty());
+    EXPECT_EQ(DesktopShell::shared()->getWebView(), nullptr);
+    replayTip();
     EXPECT_TRUE(expectFrame("screens/helper_record"));
 
     tap(findLabel(getLocalizedString("OK")));
@@ -237,11 +307,107 @@ TEST_F(HomeLayerGLTest, TheHelperRecordShowsOnceAfterALoginWithHelps) {
     EXPECT_EQ(page->getItems()->getObjectAtIndex(0), page->getHomeItem());
     EXPECT_EQ(Navigator::shared()->getDisabledTabs(), 0u);
 
-    // A new menu scene (after a battle) shows home at once.
+    // A new menu scene (after a battle) shows home at once, without the notices.
     auto* again = dynamic_cast<HomeLayer*>(showMenus(kNavigatorTabHome));
     ASSERT_NE(again, nullptr);
     ASSERT_EQ(again->getItems()->count(), 1u);
     EXPECT_EQ(again->getItems()->getObjectAtIndex(0), again->getHomeItem());
+    EXPECT_TRUE(noticeLayers().empty());
+}
+
+// The counters as the session takes them from every reply: the login's here.
+// The gift badge from the login, the box opened from the home page, a gift
+// collected (the counter from the award reply, the header moved, the user-data
+// notice), and back home the badge and the bar lowered.
+TEST_F(HomeLayerGLTest, TheGiftBadgeFollowsTheBoxFromTheLoginToACollectedGift) {
+    makePlayer();
+    act("user/login"); // the world's first day puts its system gift in the box
+    sql("DELETE FROM gifts");
+    sql("UPDATE players SET coins = 1200");
+    giveGift("pt", 10, serverNow - 100);
+    giveGift("coins", 500, serverNow - 50);
+    takeCounters(takeLogin());
+    ASSERT_EQ(TelCom::shared()->getGiftCount(), 2);
+    TelCom::shared()->parseConfig(*JSONNode::parse(R"({"welcome_head":null})"));
+    auto* home = dynamic_cast<HomeLayer*>(showMenus(kNavigatorTabHome));
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(item(home)->getGiftBadge()->getText(), "2");
+    EXPECT_EQ(item(home)->getMarquee()->getTexts(), std::vector<std::string>{HomeItem::giftMessage(2)});
+    EXPECT_EQ(item(home)->getSocialBadge()->getText(), "2");
+
+    tap(item(home)->getGiftBadge()->getParent()); // the gift icon on the bar
+    ASSERT_TRUE(waitForReplies());
+    ASSERT_TRUE(settleMenus());
+    auto* box = dynamic_cast<SystemGiftView*>(topPage());
+    ASSERT_NE(box, nullptr) << "the gift box, pushed on the home tab";
+    std::vector<SystemGiftListItemView*> rows;
+    for (NavigatorItem* row : rowsOf(box))
+        if (auto* gift = dynamic_cast<SystemGiftListItemView*>(row))
+            rows.push_back(gift);
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows[0]->getGift().find("giftType").asString(), "coins");
+    socialmail::NotificationCounter changed(kUserDataChangedNotification);
+    tap(findNodeOfType<CCMenuItemBT>(rows[0]));
+    ASSERT_TRUE(waitForReplies());
+    ASSERT_TRUE(settleMenus());
+    EXPECT_EQ(TelCom::shared()->getGiftCount(), 1) << "from the award reply";
+    EXPECT_EQ(changed.count, 1) << "the home page rebuilds its team on it";
+    advance(2.5); // the header counts up
+    EXPECT_EQ(Userinfo::sharedUserinfo()->getCoinsLabel()->getString(), std::string("1,700"));
+
+    box->goBack();
+    ASSERT_TRUE(settleMenus());
+    ASSERT_EQ(topPage(), home);
+    EXPECT_EQ(item(home)->getGiftBadge()->getText(), "1");
+    EXPECT_EQ(item(home)->getMarquee()->getTexts(), std::vector<std::string>{HomeItem::giftMessage(1)});
+    EXPECT_EQ(item(home)->getSocialBadge()->getText(), "1");
+    replayTip();
+    EXPECT_TRUE(expectFrame("screens/home_after_a_gift"));
+}
+
+// Unread notes on the own board count in the home page's social badge; the
+// board opened through the social hub reads them, and back home the badge
+// has lowered.
+TEST_F(HomeLayerGLTest, TheSocialBadgeLowersOnceTheOwnBoardIsRead) {
+    makePlayer();
+    act("user/login");
+    sql("DELETE FROM gifts");
+    for (const char* text : {"今天一起去打副本吧！", "好久不见，最近怎么样？"})
+        GameStatement(*db, "INSERT INTO notes (player_id, from_uid, text, time, board_uid, unread) "
+                           "SELECT id, '900002', ?, ?, '', 1 FROM players")
+            .bind(1, std::string(text))
+            .bind(2, serverNow - 60)
+            .run();
+    takeCounters(takeLogin());
+    ASSERT_EQ(TelCom::shared()->getNoteCount(), 2);
+    auto* home = dynamic_cast<HomeLayer*>(showMenus(kNavigatorTabHome));
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(item(home)->getSocialBadge()->getText(), "2");
+
+    tap(item(home)->getSocialBadge()->getParent()); // the Social button
+    ASSERT_TRUE(settleMenus());
+    auto* hub = dynamic_cast<SocialMainView*>(topPage());
+    ASSERT_NE(hub, nullptr);
+    ASSERT_NE(hub->getNoteBadge(), nullptr);
+    EXPECT_EQ(hub->getNoteBadge()->getText(), "2");
+    drag(CCPoint(160, 150), CCPoint(160, 350)); // the board's row is the hub's last
+    advance(1.0);
+    tap(findLabel(getLocalizedString("留言板")));
+    ASSERT_TRUE(waitForReplies());
+    ASSERT_TRUE(settleMenus());
+    auto* board = dynamic_cast<LeaveNoteView*>(topPage());
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(board->isOwnBoard());
+    EXPECT_EQ(TelCom::shared()->getNoteCount(), 0);
+
+    board->goBack();
+    ASSERT_TRUE(settleMenus());
+    ASSERT_EQ(topPage(), hub);
+    EXPECT_FALSE(hub->getNoteBadge()->getIsVisible());
+    hub->goBack();
+    ASSERT_TRUE(settleMenus());
+    ASSERT_EQ(topPage(), home);
+    EXPECT_FALSE(item(home)->getSocialBadge()->getIsVisible());
 }
 
 TEST_F(HomeLayerGLTest, TheTutorialKeepsTheHelperRecordForLater) {
@@ -261,28 +427,27 @@ TEST_F(HomeLayerGLTest, TheTutorialKeepsTheHelperRecordForLater) {
 
 TEST_F(HomeLayerGLTest, TheNoticesOpenByThemselvesOnlyAfterTheRecordWhenAllowed) {
     const struct {
-        bool serverLets, allowed;
-        int opened;
-    } cases[] = {{true, true, 1}, {false, true, 0}, {true, false, 0}};
+        bool serverLets, allowed, record;
+        size_t opened;
+    } cases[] = {
+        {true, true, true, 1}, {false, true, true, 0}, {true, false, true, 0}, {true, true, false, 0}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.serverLets) + std::to_string(c.allowed));
+        SCOPED_TRACE(std::to_string(c.serverLets) + std::to_string(c.allowed) + std::to_string(c.record));
         TearDown();
         SetUp();
-        int opened = 0;
-        HomeLayer::setSystemNoticeMaker([&opened] {
-            ++opened;
-            return CCNode::node();
-        });
+        GameConfig::shared().setOverride(GameConfig::kNoticeServerHost, http->host());
         setAutoNoticeAllowed(c.allowed);
         makePlayer();
         takeLogin();
         TelCom::shared()->setNoShowNotice(c.serverLets);
-        TelCom::shared()->setHelperPT(*JSONNode::parse(R"({"strangerPTCount":1,"strangerPT":5})"));
+        if (c.record)
+            TelCom::shared()->setHelperPT(*JSONNode::parse(R"({"strangerPTCount":1,"strangerPT":5})"));
         auto* page = dynamic_cast<HomeLayer*>(showMenus(kNavigatorTabHome));
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(noticeLayers().size(), c.opened);
         page->onHomeItemClicked(HomeItem::kTagSystemNotice);
-        EXPECT_EQ(opened, c.opened + 1) << "the button always opens them";
+        EXPECT_EQ(noticeLayers().size(), c.opened + 1) << "the button always opens them";
+        ASSERT_TRUE(waitForReplies());
     }
 }
 

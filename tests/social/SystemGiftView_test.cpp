@@ -235,6 +235,40 @@ TEST_F(SystemGiftViewGLTest, BrokenRepliesLoseNothing) {
     EXPECT_EQ(giftRows(third).size(), before - 1);
 }
 
+// A player on another device names this one as referrer: the inviter's first
+// reward tier waits in the box beside the referral's card, and is collected
+// like any gift.
+TEST_F(SystemGiftViewGLTest, AnInvitationRewardArrivesAsAGift) {
+    makeQuietPlayer();
+    const std::string uid = act("user/login").retData.find("userData").find("UID").asString();
+    const std::string coinsOf = "SELECT coins FROM players WHERE uid = '" + uid + "'";
+    const std::string invitee = "5151-invitee";
+    ASSERT_EQ(world->answer(invitee, "user/login", JSONNode()).retCode, 0);
+    ASSERT_EQ(
+        world->answer(invitee, "user/setNick", parse(R"({"nick":"新朋友"})")).retData.find("status").asInt(),
+        0);
+    ASSERT_EQ(world->answer(invitee, "user/setClass", parse(R"({"class":2})")).retData.find("status").asInt(),
+              0);
+    ASSERT_EQ(world->answer(invitee, "user/setGiftUid", parse(R"({"giftUid":")" + uid + R"("})"))
+                  .retData.find("status")
+                  .asInt(),
+              0);
+    const long long coins = count(coinsOf);
+    SystemGiftView* box = openBox();
+    ASSERT_NE(box, nullptr);
+    std::vector<SystemGiftListItemView*> rows = giftRows(box);
+    ASSERT_EQ(rows.size(), 2u) << "the reward and the referral's card";
+    EXPECT_EQ(rows[1]->getGift().find("giftQuanty").asString(), "244");
+    EXPECT_EQ(rows[0]->getGift().find("title").asString(), "邀请奖励");
+    EXPECT_EQ(rows[0]->getGift().find("giftType").asString(), "coins");
+    replayTip("所有礼包都会发送至此，常来逛逛确保及时收取珍贵礼包。");
+    EXPECT_TRUE(expectFrame("social/gift_box_invite_reward"));
+    collect(rows[0]);
+    EXPECT_EQ(count(coinsOf), coins + 3000);
+    EXPECT_EQ(record("userInfo_Coins"), coins + 3000);
+    EXPECT_EQ(giftRows(box).size(), 1u);
+}
+
 TEST_F(SystemGiftViewGLTest, APageOrRowThatGoesTakesItsRequestBack) {
     makeQuietPlayer();
     giveGift("coins", 100, "每日礼物", "", serverNow - kDay);
@@ -248,7 +282,7 @@ TEST_F(SystemGiftViewGLTest, APageOrRowThatGoesTakesItsRequestBack) {
     ASSERT_EQ(TelCom::shared()->getRequestCount(), 1u);
     CCPoolManager::sharedPoolManager()->pop();
     EXPECT_EQ(TelCom::shared()->getRequestCount(), 0u);
-    HLProgressHUD::shared()->hide();
+    EXPECT_EQ(HLProgressHUD::shared()->getWaitCount(), 0) << "its wait went with it";
     EXPECT_TRUE(waitForReplies());
 
     SystemGiftView* box = openBox();
@@ -261,7 +295,8 @@ TEST_F(SystemGiftViewGLTest, APageOrRowThatGoesTakesItsRequestBack) {
     row->release(); // the row goes before its reply
     EXPECT_EQ(TelCom::shared()->getRequestCount(), 0u);
     EXPECT_TRUE(waitForReplies());
-    HLProgressHUD::shared()->hide();
+    advance(1.5);
+    EXPECT_FALSE(HLProgressHUD::shared()->isUp()) << "the row's wait went with it";
 }
 
 } // namespace

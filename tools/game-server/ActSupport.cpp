@@ -1,6 +1,7 @@
 #include "tools/game-server/ActSupport.h"
 
 #include <cmath>
+#include <ctime>
 
 void refuseWithStatus(int status, JSONNode retData) {
     if (!retData.isObject())
@@ -43,4 +44,25 @@ std::string textParam(const JSONNode& params, const char* key, size_t maxBytes) 
     if (text.size() > maxBytes)
         throw BadParam{std::string(key) + " is too long"};
     return text;
+}
+
+uint64_t simMix(uint64_t z) {
+    z += 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+uint64_t textHash(const std::string& text) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : text)
+        h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+long long localDayOf(long long when) {
+    const time_t t = static_cast<time_t>(when);
+    tm local{};
+    localtime_r(&t, &local);
+    return (static_cast<long long>(t) + local.tm_gmtoff) / 86400;
 }

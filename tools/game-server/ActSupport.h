@@ -2,6 +2,7 @@
 // What the act rules share: reading untrusted parameters and refusing an act.
 // Both throw; GameWorld::answer catches them, rolls the act back and answers
 // the refusal.
+#include <cstdint>
 #include <string>
 
 #include "net/json/JSONNode.h"
@@ -26,3 +27,9 @@ long long intParam(const JSONNode& params, const char* key, long long lo, long l
 std::string textParam(const JSONNode& params, const char* key, size_t maxBytes);
 // params is an object (or, for acts without parameters, null or an object).
 void needObject(const JSONNode& params);
+
+// The draws of the simulated players between logins: a 64-bit mix, a text's
+// hash, and the local day number of a moment.
+uint64_t simMix(uint64_t z);
+uint64_t textHash(const std::string& text);
+long long localDayOf(long long when);

@@ -28,9 +28,10 @@ std::string GameWorld::referrerOf(const Player& p) {
     return query.step() ? query.text(0) : std::string("0");
 }
 
-long long GameWorld::referredBy(const Player& p) {
-    GameStatement query(m_db, "SELECT COUNT(*) FROM referrals WHERE referrer_uid = ?");
-    query.bind(1, p.uid);
+long long GameWorld::referredBy(long long playerId, const std::string& uid) {
+    GameStatement query(m_db, "SELECT (SELECT COUNT(*) FROM referrals WHERE referrer_uid = ?) + "
+                              "(SELECT COUNT(*) FROM sim_invitees WHERE player_id = ?)");
+    query.bind(1, uid).bind(2, playerId);
     return query.step() ? query.integer(0) : 0;
 }
 
@@ -79,6 +80,8 @@ ActReply GameWorld::setGiftUid(Player& p, const JSONNode& params) {
             m_db, "INSERT INTO gifts (player_id, kind, val, text, time) VALUES (?, 'card', ?, ?, ?)");
         gift.bind(1, playerId).bind(2, kReferralGiftCard).bind(3, kReferralGiftText).bind(4, now()).run();
     }
+    if (referrerId)
+        grantInviteRewards(referrerId, uid);
     JSONNode data = JSONNode::object();
     data.push_back("status", JSONNode(0));
     data.push_back("userData", userData(p));

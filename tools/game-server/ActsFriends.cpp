@@ -24,27 +24,6 @@ constexpr uint64_t kInvitePercent = 10;
 // The most players a search or the recommendations return.
 constexpr long long kMostFound = 20;
 
-uint64_t mix(uint64_t z) {
-    z += 0x9E3779B97F4A7C15ull;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
-uint64_t textHash(const std::string& text) {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : text)
-        h = (h ^ c) * 1099511628211ull;
-    return h;
-}
-
-long long localDayOf(long long when) {
-    const time_t t = static_cast<time_t>(when);
-    tm local{};
-    localtime_r(&t, &local);
-    return (static_cast<long long>(t) + local.tm_gmtoff) / 86400;
-}
-
 JSONNode statusReply() {
     JSONNode data = JSONNode::object();
     data.push_back("status", JSONNode(0));
@@ -53,7 +32,7 @@ JSONNode statusReply() {
 } // namespace
 
 bool GameWorld::simAcceptsRequest(uint64_t seed, long long playerId, const std::string& uid) {
-    return mix(seed ^ mix(static_cast<uint64_t>(playerId)) ^ textHash(uid)) % 100 < kAcceptPercent;
+    return simMix(seed ^ simMix(static_cast<uint64_t>(playerId)) ^ textHash(uid)) % 100 < kAcceptPercent;
 }
 
 ActReply GameWorld::friendDelete(Player& p, const JSONNode& params) {
@@ -212,8 +191,8 @@ void GameWorld::friendsBetweenLogins(Player& p, bool newDay) {
         return;
     for (const SimPlayer& sim : m_content.players) {
         const uint64_t roll =
-            mix(m_seed ^ mix(static_cast<uint64_t>(p.id) * 31 + static_cast<uint64_t>(today())) ^
-                textHash(sim.uid));
+            simMix(m_seed ^ simMix(static_cast<uint64_t>(p.id) * 31 + static_cast<uint64_t>(today())) ^
+                   textHash(sim.uid));
         if (roll % 100 >= kInvitePercent)
             continue;
         if (hasTie(p, sim.uid))

@@ -61,6 +61,7 @@ ActReply GameWorld::login(Player& p, const JSONNode& params) {
     const JSONNode helperPT = helperVisits(p);
     p.lastLogin = now();
     friendsBetweenLogins(p, newDay);
+    invitationsBetweenLogins(p, newDay);
 
     const long long days = static_cast<long long>(login.loginGiftDays.size());
     const long long count = (p.loginDays - 1) % days + 1;

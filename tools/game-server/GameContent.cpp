@@ -451,6 +451,26 @@ void loadLogin(GameContent& content) {
     login.helperStrangerPoints = needInt(atHelper, helper, "strangerPoints", 0, 100000);
     login.helperFriendCooldown = needInt(atHelper, helper, "friendCooldown", 0, 1000000);
     login.helperCount = needInt(atHelper, helper, "count", 1, 100);
+    if (root.has("inviteRewards")) {
+        const JSONNode tiers = needArray(file, root, "inviteRewards");
+        for (size_t i = 0; i < tiers.size(); ++i) {
+            const Where at = file.at("inviteRewards " + std::to_string(i));
+            LoginSpec::InviteReward tier{needInt(at, tiers.at(i), "invitees", 1, 1000),
+                                         needText(at, tiers.at(i), "kind"), 0};
+            if (!login.inviteRewards.empty() && tier.invitees <= login.inviteRewards.back().invitees)
+                at.fail("invitees must grow from tier to tier");
+            if (tier.kind == "card") {
+                tier.val = needInt(at, tiers.at(i), "val", 1, kMaxId);
+                checkCard(content, at, tier.val, "card");
+            } else if (tier.kind == "coins" || tier.kind == "gems" || tier.kind == "exp" ||
+                       tier.kind == "pt") {
+                tier.val = needInt(at, tiers.at(i), "val", 1, 1000000);
+            } else {
+                at.fail("kind \"" + tier.kind + "\" is none of coins, gems, exp, pt, card");
+            }
+            login.inviteRewards.push_back(tier);
+        }
+    }
     login.welcomeHead = optText(root, "welcome_head");
     login.otherConfig = root.find("otherConfig").isObject() ? root.find("otherConfig") : JSONNode::object();
     login.storeVersion = optText(root, "storeVersion");

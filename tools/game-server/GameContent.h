@@ -135,6 +135,14 @@ struct LoginSpec {
     };
     std::vector<ShareGift> shareGifts; // by occasion
     int helperFriendPoints = 10, helperStrangerPoints = 5, helperFriendCooldown = 3600, helperCount = 10;
+    // What an inviter gets in the gift box as the players who named them as
+    // referrer reach each count, lowest count first.
+    struct InviteReward {
+        int invitees = 1;
+        std::string kind; // a gift kind: "coins", "gems", "exp", "pt", "card"
+        int val = 0;      // the amount, or the card id
+    };
+    std::vector<InviteReward> inviteRewards;
     std::string welcomeHead;
     JSONNode otherConfig;
     std::string storeVersion;

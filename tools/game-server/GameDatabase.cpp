@@ -163,6 +163,17 @@ CREATE TABLE removed_players (
   removed INTEGER NOT NULL
 );
 )sql";
+
+// Version 6: the simulated players who named a player as their referrer (the
+// player's invitees besides the real players in referrals).
+const char* const kSchemaV6 = R"sql(
+CREATE TABLE sim_invitees (
+  player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+  uid       TEXT NOT NULL,
+  time      INTEGER NOT NULL,
+  PRIMARY KEY (player_id, uid)
+);
+)sql";
 } // namespace
 
 GameStatement::GameStatement(GameDatabase& db, const char* sql) : m_db(db) {
@@ -301,6 +312,8 @@ void GameDatabase::migrate() {
         exec(kSchemaV2);
     if (version < 3)
         exec(kSchemaV3);
+    if (version < 6)
+        exec(kSchemaV6);
     exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
     transaction.commit();
 }

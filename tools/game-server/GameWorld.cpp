@@ -382,7 +382,7 @@ JSONNode GameWorld::userData(const Player& p) {
     data.push_back("userBag_cardMaxBuySize", JSONNode(p.bagMaxBuy));
     data.push_back("userBag_gotCards", gotCards(p));
     data.push_back("regGift_uid", JSONNode(referrerOf(p)));
-    data.push_back("regGift_num", JSONNode(referredBy(p)));
+    data.push_back("regGift_num", JSONNode(referredBy(p.id, p.uid)));
     data.push_back("userInfo_Team", team);
     return data;
 }

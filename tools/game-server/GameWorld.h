@@ -156,9 +156,17 @@ private:
     ActReply buyItem(Player& p, const JSONNode& params);
     ActReply deletePlayer(Player& p, const JSONNode& params);
     ActReply setGiftUid(Player& p, const JSONNode& params);
-    // The referrer the player named ("0" for none), and how many named the player.
+    // The referrer the player named ("0" for none), and how many named the
+    // player (real players and simulated invitees).
     std::string referrerOf(const Player& p);
-    long long referredBy(const Player& p);
+    long long referredBy(long long playerId, const std::string& uid);
+    // The invitations (Invitations.cpp): on the first login of a later day,
+    // once the tutorial is over, a few simulated players name the player as
+    // their referrer (drawn from the world seed, the player, the day and the
+    // simulated player); and each reward tier the player's invitees reach
+    // goes into the gift box, once.
+    void invitationsBetweenLogins(Player& p, bool newDay);
+    void grantInviteRewards(long long playerId, const std::string& uid);
 
     // The gift box and the message boards (ActsGifts.cpp, ActsNotes.cpp,
     // SimulatedMail.cpp).

@@ -3,6 +3,8 @@
 // jumping letters and blinking dots, and hide, remove and show in any order.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "common/popups/HLModelView.h"
 #include "common/popups/HLProgressHUD.h"
 #include "common/widgets/CCSprite_Wave.h"
@@ -196,6 +198,65 @@ TEST_F(HLProgressHUDGLTest, NestedShowsTakeOneHoldThatTheFirstHideGivesBack) {
     hud()->hide(); // the second request's reply
     advance(1.5);
     EXPECT_EQ(holds(), 0);
+    EXPECT_TRUE(touchesOn());
+}
+
+// Owners that may go while their request runs each hold the indicator with a
+// wait of their own: one going takes down only its own part, and the last
+// one to let go (by its reply or by going) closes it.
+TEST_F(HLProgressHUDGLTest, EachWaitHoldsTheIndicatorUntilTheLastLetsGo) {
+    auto page = std::make_unique<HLProgressHUD::Wait>();
+    HLProgressHUD::Wait row;
+    page->begin();
+    advance(0.3);
+    row.begin();
+    row.begin(); // one owner, one hold
+    EXPECT_EQ(hud()->getWaitCount(), 2);
+    EXPECT_EQ(holds(), 1);
+    page.reset(); // the page goes before its reply
+    advance(1.5);
+    EXPECT_TRUE(hud()->isUp()) << "the row still waits";
+    EXPECT_FALSE(touchesOn());
+    row.end();
+    row.end();
+    advance(1.5);
+    EXPECT_FALSE(hud()->isUp());
+    EXPECT_EQ(hud()->getWaitCount(), 0);
+    EXPECT_TRUE(touchesOn());
+
+    // show's own use and a wait: hide leaves it to the wait, and the other way round.
+    HLProgressHUD::Wait owner;
+    hud()->show();
+    owner.begin();
+    hud()->hide();
+    advance(1.5);
+    EXPECT_TRUE(hud()->isUp());
+    owner.end();
+    advance(1.5);
+    EXPECT_FALSE(hud()->isUp());
+    owner.begin();
+    hud()->show();
+    owner.end();
+    advance(1.5);
+    EXPECT_TRUE(hud()->isUp()) << "show's use still holds it";
+    hud()->hide();
+    advance(1.5);
+    EXPECT_FALSE(hud()->isUp());
+    EXPECT_TRUE(touchesOn());
+}
+
+TEST_F(HLProgressHUDGLTest, AWaitFromBeforeTheIndicatorWasDroppedLeavesTheNewOneAlone) {
+    HLProgressHUD::Wait old;
+    old.begin();
+    HLProgressHUD::purgeShared();
+    EXPECT_FALSE(old.isWaiting());
+    hud()->show();
+    old.end();
+    advance(1.5);
+    EXPECT_TRUE(hud()->isUp());
+    EXPECT_EQ(hud()->getWaitCount(), 0);
+    hud()->hide();
+    advance(1.5);
     EXPECT_TRUE(touchesOn());
 }
 
