@@ -208,8 +208,9 @@ TEST_F(GameWorldRulesTest, TutorialSummonGivesOneRareCardOnce) {
 
 // A world for what comes after the tutorial: its new players log in named,
 // with the element's team, the tutorial's tasks won, its summon's card in the
-// bag and every normal series the tutorial opens; players made before the
-// switch keep their tutorial.
+// bag and every normal series the tutorial opens, back from a day away (the
+// round's second day, helps taken meanwhile); players made before the switch
+// keep their tutorial.
 TEST_F(GameWorldRulesTest, AWorldPastTheTutorialGivesNewPlayersWhatTheTutorialLeaves) {
     ASSERT_EQ(act("user/login", "null", "before").retCode, 0);
     world->startNewPlayersPastTutorial(2);
@@ -219,7 +220,10 @@ TEST_F(GameWorldRulesTest, AWorldPastTheTutorialGivesNewPlayersWhatTheTutorialLe
     EXPECT_NE(record.find("userInfo_Nick").asString(), "");
     EXPECT_EQ(record.find("userInfo_Class").asInt(), 2);
     EXPECT_GE(record.find("userInfo_missionIdx").asInt(), GameWorld::kTutorialFinishedStep);
-    EXPECT_EQ(login.retData.find("loginGift").find("hasGift").asInt(), 1) << "the day's reward is still due";
+    EXPECT_EQ(login.retData.find("loginGift").find("hasGift").asInt(), 1);
+    EXPECT_EQ(login.retData.find("loginGift").find("loginGift_count").asInt(), 2);
+    const JSONNode helps = login.retData.find("helperPT");
+    EXPECT_GT(helps.find("friendPTCount").asInt() + helps.find("strangerPTCount").asInt(), 0);
 
     const std::vector<int>& starters = shippedContent().login.starterCards.at(2);
     const JSONNode cards = login.retData.find("userCards");

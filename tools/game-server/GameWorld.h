@@ -48,8 +48,9 @@ public:
 
     // Players created from now on start past the tutorial with the starting
     // cards of `element` (1 to 3; any other number turns this off): named,
-    // the tutorial's tasks won and the card its summon gives in the bag. For
-    // journeys and manual play of what comes after the tutorial.
+    // the tutorial's tasks won and the card its summon gives in the bag, last
+    // logged in a day before their first login. For journeys and manual play
+    // of what comes after the tutorial.
     void startNewPlayersPastTutorial(int element);
 
     // The player's tutorial step ("userInfo_missionIdx") from which the tutorial is over.

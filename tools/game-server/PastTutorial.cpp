@@ -1,5 +1,5 @@
-// A world whose new players start past the tutorial, for journeys and manual
-// play of everything after it without playing it first.
+// A world whose new players start past the tutorial, as if they had played it
+// the day before: for journeys and manual play of everything after it.
 #include "tools/game-server/GameWorld.h"
 
 namespace {
@@ -20,6 +20,11 @@ void GameWorld::passTutorial(Player& p) {
     p.nick = "旅人" + p.uid;
     p.cls = element;
     p.missionIdx = 99; // the last lesson's report
+    // Played yesterday: today's login brings the round's second day and the
+    // helps others took since.
+    p.loginDays = 1;
+    p.loginDay = today() - 1;
+    p.lastLogin = now() - 86400;
     int slot = 0;
     for (int cardId : m_content.login.starterCards.at(element))
         addCard(p, cardId, 1, slot++);
