@@ -122,6 +122,8 @@ struct Launch {
     bool killedInBattle = false; // SIGKILL once its last line ran, in a battle
     std::vector<std::string> actsInOrder;
     std::vector<std::string> actsNever;
+    // What the world holds afterwards, as one number per query (coins, cards, ...).
+    std::vector<std::pair<const char*, long long>> worldAfter;
 };
 
 // Each journey from a fresh world: its launches one after another on the same
@@ -140,12 +142,19 @@ TEST_F(JourneyTest, EveryJourneyPlaysToItsEnd) {
         {"new-player",
          7,
          0,
-         {{"new-player.txt", false, {"user/login", "user/setNick", "user/setClass"}, {}}}},
+         {{"new-player.txt", false, {"user/login", "user/setNick", "user/setClass"}, {}, {}}}},
         {"returning-player",
          7,
          1,
-         {{"returning-player.txt", true, {"user/login", "bags/cardSale", "task/begin"}, {"user/setNick"}},
-          {"resumed-battle.txt", false, {"user/login"}, {"task/begin"}}}},
+         {{"returning-player.txt",
+           true,
+           {"user/login", "bags/cardSale", "task/begin"},
+           {"user/setNick"},
+           // The one-star spirit sold: its 20 coins in, the card gone.
+           {{"SELECT coins FROM players", 3000 + 20},
+            {"SELECT COUNT(*) FROM cards", 4},
+            {"SELECT COUNT(*) FROM cards WHERE card_id = 1", 0}}},
+          {"resumed-battle.txt", false, {"user/login"}, {"task/begin"}, {}}}},
     };
     for (const Journey& journey : journeys) {
         SCOPED_TRACE(journey.name);
@@ -209,6 +218,11 @@ TEST_F(JourneyTest, EveryJourneyPlaysToItsEnd) {
             }
             for (const std::string& act : launch.actsNever)
                 EXPECT_EQ(std::find(seen.begin(), seen.end(), act), seen.end()) << act << " was sent";
+            for (const auto& [query, expected] : launch.worldAfter) {
+                GameStatement statement(*db, query);
+                ASSERT_TRUE(statement.step()) << query;
+                EXPECT_EQ(statement.integer(0), expected) << query;
+            }
         }
         TearDown();
     }
