@@ -10,9 +10,8 @@
 // Evolve, sell and warehouse do nothing while the tutorial runs.
 //
 // A team whose COST is over the player's limit sends the player to the team
-// editor as soon as the page has appeared. The team editor and the combine
-// screen come through factories their screens install; while one is missing
-// its row (and the COST redirect) only logs.
+// editor as soon as the page has appeared. The combine screen comes through
+// the warehouse's factory (see Cardbrowse).
 //
 // Ownership: the tab group's root page; its rows are its own. Main thread only.
 #include <functional>
@@ -28,9 +27,6 @@ public:
     static CardMenu* create(NavigatorViewGroup* group);
     static NavigatorView* createRootView(NavigatorViewGroup* group);
 
-    // The pages other screens give this one (null factory: none yet).
-    using PageFactory = std::function<NavigatorView*(NavigatorViewGroup* group)>;
-    static void setTeamEditorFactory(PageFactory factory);
     // The tutorial's alert page of a step type (1 team, 2 combine).
     using TutorialAlertFactory = std::function<NavigatorView*(NavigatorViewGroup* group, int type)>;
     static void setTutorialAlertFactory(TutorialAlertFactory factory);

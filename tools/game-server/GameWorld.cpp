@@ -39,6 +39,7 @@ const std::map<std::string, GameWorld::ActRule>& GameWorld::rules() {
         {"gacha/get", {&GameWorld::gachaGet, -2}},
         {"bags/cardSpecialCombine", {&GameWorld::cardSpecialCombine, -1}},
         {"bags/cardSale", {&GameWorld::cardSale, -1}},
+        {"user/setTeam", {&GameWorld::setTeam, -1}},
         {"friend/add", {&GameWorld::friendAdd, -3}},
         {"friend/delete", {&GameWorld::friendDelete, -3}},
         {"friend/all", {&GameWorld::friendAll, 1}},

@@ -154,6 +154,7 @@ private:
     ActReply gachaGet(Player& p, const JSONNode& params);
     ActReply cardSpecialCombine(Player& p, const JSONNode& params);
     ActReply cardSale(Player& p, const JSONNode& params);
+    ActReply setTeam(Player& p, const JSONNode& params);
     ActReply friendAdd(Player& p, const JSONNode& params);
     ActReply friendDelete(Player& p, const JSONNode& params);
     ActReply friendAll(Player& p, const JSONNode& params);
