@@ -252,7 +252,12 @@ void Dragon::purgeAll() {
 }
 
 void Dragon::fillBoard() {
-    DItemLogicManager::sharedManager()->fillBoard(SavedBattle::getSavedLayout());
+    const std::string saved = SavedBattle::getSavedLayout();
+    // Once per battle, and only when one comes back after the game stopped.
+    if (!saved.empty())
+        CCLOGINFO("battle: resumed at round %d of %d on the board it was left with (%s)", roundIndex() + 1,
+                  stageCount(), saved.c_str());
+    DItemLogicManager::sharedManager()->fillBoard(saved);
 }
 
 void Dragon::saveBoardLayout() {

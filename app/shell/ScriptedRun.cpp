@@ -349,8 +349,11 @@ void ScriptPlayer::update(float dt) {
     while (m_next < m_steps.size() && m_steps[m_next].at <= m_time && !m_dragging && !m_quitting &&
            !m_waiting)
         begin(m_steps[m_next++]);
-    if (m_next == m_steps.size() && !m_dragging && !m_quitting && !m_waiting)
+    if (m_next == m_steps.size() && !m_dragging && !m_quitting && !m_waiting) {
+        // A script without quit leaves the game running (a test may kill it here).
+        CCLOGINFO("script: the last line ran at %.2f s; the game runs on", m_time);
         CCScheduler::sharedScheduler()->unscheduleUpdateForTarget(this);
+    }
 }
 
 void ScriptPlayer::begin(const ScriptStep& step) {

@@ -24,7 +24,8 @@
 // a type line's text is everything between "type" and the comment, spaces
 // inside kept, with "\#" for a "#" that follows a space. Blank lines and
 // comment lines are skipped. The whole script is read before anything runs;
-// the first bad line is refused with its number.
+// the first bad line is refused with its number. A script that ends without
+// quit logs "script: the last line ran" and leaves the game running.
 #include <string>
 #include <vector>
 

@@ -145,9 +145,15 @@ TEST_F(CarddetialinfoGLTest, ACatalogueCardNeverShowsExperience) {
 }
 
 TEST_F(CarddetialinfoGLTest, TheRevealGivesWayToTheInformationPage) {
+    // The five-star titan just drawn, not one of the starting cards beside it.
     NavigatorView* page = playerWithCard(20, 1);
-    Carddetialinfo* detail = shown(
-        Carddetialinfo::createWithJSON(Cardmanager::sharedCardmanager()->getCardJson(2), page, 1, true));
+    Cardmanager* cards = Cardmanager::sharedCardmanager();
+    JSONNode drawn;
+    for (unsigned int position = 0; position < cards->getCardCount(); ++position)
+        if (cards->getCardJson(position).find("card_id").asInt() == 20)
+            drawn = cards->getCardJson(position);
+    ASSERT_FALSE(drawn.isNull()) << "the titan is in the bag";
+    Carddetialinfo* detail = shown(Carddetialinfo::createWithJSON(drawn, page, 1, true));
     ASSERT_NE(detail, nullptr);
     EXPECT_TRUE(detail->isRevealing());
     ASSERT_NE(detail->getCardSprite()->getChildByTag(Carddetialinfo::kFlashOverlayTag), nullptr);

@@ -230,6 +230,52 @@ TEST_F(GameWorldRulesTest, SummonsNeverGiveABossFigure) {
     }
 }
 
+// A world for what comes after the tutorial: its new players log in named,
+// with the element's team, the tutorial's tasks won, its summon's card in the
+// bag and every normal series the tutorial opens, back from a day away (the
+// round's second day, helps taken meanwhile); players made before the switch
+// keep their tutorial.
+TEST_F(GameWorldRulesTest, AWorldPastTheTutorialGivesNewPlayersWhatTheTutorialLeaves) {
+    ASSERT_EQ(act("user/login", "null", "before").retCode, 0);
+    world->startNewPlayersPastTutorial(2);
+    const ActReply login = act("user/login", "null", "after");
+    ASSERT_EQ(login.retCode, 0);
+    const JSONNode record = login.retData.find("userData");
+    EXPECT_NE(record.find("userInfo_Nick").asString(), "");
+    EXPECT_EQ(record.find("userInfo_Class").asInt(), 2);
+    EXPECT_GE(record.find("userInfo_missionIdx").asInt(), GameWorld::kTutorialFinishedStep);
+    EXPECT_EQ(login.retData.find("loginGift").find("hasGift").asInt(), 1);
+    EXPECT_EQ(login.retData.find("loginGift").find("loginGift_count").asInt(), 2);
+    const JSONNode helps = login.retData.find("helperPT");
+    EXPECT_GT(helps.find("friendPTCount").asInt() + helps.find("strangerPTCount").asInt(), 0);
+
+    const std::vector<int>& starters = shippedContent().login.starterCards.at(2);
+    const JSONNode cards = login.retData.find("userCards");
+    size_t team = 0, rare = 0;
+    for (size_t i = 0; i < cards.size(); ++i) {
+        const JSONNode card = cards.at(i);
+        if (card.has("teamIdx")) {
+            ++team;
+            EXPECT_EQ(card.find("card_id").asInt(), starters.at(card.find("teamIdx").asInt()));
+        }
+        if (card.find("cardData").find("rarityNo").asInt() == 4) {
+            ++rare;
+            EXPECT_EQ(card.find("cardData").find("attrNo").asInt(), 2);
+        }
+    }
+    EXPECT_EQ(team, starters.size());
+    EXPECT_EQ(rare, 1u) << "the tutorial summon's card";
+    EXPECT_EQ(act("gacha/get", R"({"type":6})", "after").retData.find("status").asInt(), -2)
+        << "the tutorial's summon is behind the player";
+    const JSONNode groups = act("task/all", "null", "after").retData.find("lst");
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups.at(0).size(), 2u) << "the tutorial series and the first normal one";
+
+    EXPECT_EQ(user("before").find("userInfo_missionIdx").asInt(), 0) << "made before the switch";
+    world->startNewPlayersPastTutorial(0);
+    EXPECT_EQ(user("later").find("userInfo_Nick").asString(), "") << "switched off again";
+}
+
 TEST_F(GameWorldRulesTest, EvolutionSpendsMaterialsAndCoinsAndKeepsTheIndex) {
     createPlayer();
     // The fire hatchling (card 5) of the starting team, at its highest level.

@@ -10,12 +10,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/GoldenImage.h"
@@ -41,11 +44,18 @@ inline void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// Runs `executable` with `args` (its own arguments, without the program name)
-// in `dir`, with "--documents-dir" and "--caches-dir" inside it, against the
-// game and notice server at serverHost.
-inline GameRun runGame(const std::string& executable, const std::vector<std::string>& args,
-                       const std::string& dir, const std::string& serverHost) {
+// The game started and not yet ended: its process and where its output goes.
+struct StartedGame {
+    pid_t pid = 0; // 0 when it could not start
+    std::string dir;
+    std::string failure; // why it could not start
+};
+
+// Starts `executable` with `args` (its own arguments, without the program
+// name) in `dir`, with "--documents-dir" and "--caches-dir" inside it, against
+// the game and notice server at serverHost.
+inline StartedGame startGame(const std::string& executable, const std::vector<std::string>& args,
+                             const std::string& dir, const std::string& serverHost) {
     std::vector<std::string> argvText = {executable};
     argvText.insert(argvText.end(), args.begin(), args.end());
     argvText.insert(argvText.end(), {"--documents-dir", dir + "/documents", "--caches-dir", dir + "/caches"});
@@ -71,22 +81,67 @@ inline GameRun runGame(const std::string& executable, const std::vector<std::str
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    GameRun run;
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    StartedGame game;
+    game.dir = dir;
+    const int spawned = posix_spawn(&game.pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-        run.log = std::string("could not start ") + argv[0] + ": " + std::strerror(spawned);
+        game.pid = 0;
+        game.failure = std::string("could not start ") + argv[0] + ": " + std::strerror(spawned);
+    }
+    return game;
+}
+
+// Waits for the game to end by itself; what it printed and logged.
+inline GameRun finishGame(const StartedGame& game) {
+    GameRun run;
+    if (game.pid == 0) {
+        run.log = game.failure;
         return run;
     }
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(game.pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (WIFEXITED(status))
         run.status = WEXITSTATUS(status);
-    run.output = readFile(outputFile);
-    run.log = readFile(logFile);
+    run.output = readFile(game.dir + "/stdout.txt");
+    run.log = readFile(game.dir + "/stderr.txt");
     return run;
+}
+
+// Ends the game at once (SIGKILL, as a phone ends an app), once its log
+// holds `line` or it has ended by itself; false (and the game still killed)
+// when it ended first or the line did not come within `bound`.
+inline ::testing::AssertionResult killGameOnceLogged(const StartedGame& game, const std::string& line,
+                                                     std::chrono::seconds bound) {
+    if (game.pid == 0)
+        return ::testing::AssertionFailure() << game.failure;
+    const auto until = std::chrono::steady_clock::now() + bound;
+    int status = 0;
+    bool logged = false, ended = false;
+    while (!logged && !ended && std::chrono::steady_clock::now() < until) {
+        logged = readFile(game.dir + "/stderr.txt").find(line) != std::string::npos;
+        ended = !logged && waitpid(game.pid, &status, WNOHANG) == game.pid;
+        if (!logged && !ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (ended)
+        return ::testing::AssertionFailure() << "the game ended before \"" << line << "\":\n"
+                                             << readFile(game.dir + "/stderr.txt");
+    kill(game.pid, SIGKILL);
+    while (waitpid(game.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!logged)
+        return ::testing::AssertionFailure()
+               << "\"" << line << "\" was not logged within " << bound.count() << " s:\n"
+               << readFile(game.dir + "/stderr.txt");
+    return ::testing::AssertionSuccess();
+}
+
+// Runs the game to its end (startGame, then finishGame).
+inline GameRun runGame(const std::string& executable, const std::vector<std::string>& args,
+                       const std::string& dir, const std::string& serverHost) {
+    return finishGame(startGame(executable, args, dir, serverHost));
 }
 
 // A picture a player would see something in: a PNG whose most common colour

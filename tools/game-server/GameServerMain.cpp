@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 int usage() {
     std::fprintf(stderr, "usage: fixture-server --game [--port N] [--db FILE] [--content DIR] [--res DIR] "
-                         "[--seed N] [--clock-offset SECONDS] [--reset]\n");
+                         "[--seed N] [--clock-offset SECONDS] [--past-tutorial ELEMENT] [--reset]\n");
     return 2;
 }
 } // namespace
@@ -47,6 +47,7 @@ int runGameMode(int argc, char** argv) {
     std::string resourceDir; // default: <content>/res
     unsigned long long seed = 16;
     long long clockOffset = 0;
+    long long pastTutorial = 0;
     bool reset = false;
     const bool understood = serverprogram::readOptions(
         argc, argv, {"--game", "--reset"}, [&](const std::string& name, const std::string& value) {
@@ -67,7 +68,11 @@ int runGameMode(int argc, char** argv) {
                 seed = std::strtoull(value.c_str(), &end, 10);
             else if (name == "--clock-offset")
                 clockOffset = std::strtoll(value.c_str(), &end, 10);
-            else
+            else if (name == "--past-tutorial") {
+                pastTutorial = std::strtoll(value.c_str(), &end, 10);
+                if (pastTutorial < 1 || pastTutorial > 3)
+                    return false;
+            } else
                 return false;
             return !end || !*end;
         });
@@ -100,6 +105,8 @@ int runGameMode(int argc, char** argv) {
     if (clockOffset != 0)
         clock = [clockOffset] { return static_cast<long long>(std::time(nullptr)) + clockOffset; };
     GameWorld world(*content, *database, seed, clock);
+    if (pastTutorial)
+        world.startNewPlayersPastTutorial(static_cast<int>(pastTutorial));
     GameService service(world);
     GameHttpServer server(service, *content, resourceDir);
     if (!server.start(port)) {

@@ -1,14 +1,15 @@
 #pragma once
 // The server program's game mode:
 //   fixture-server --game [--port N] [--db FILE] [--content DIR] [--seed N]
-//                         [--clock-offset SECONDS] [--reset]
+//                         [--clock-offset SECONDS] [--past-tutorial ELEMENT] [--reset]
 // --db defaults to the player's own database in the game's data folder
 // ($XDG_DATA_HOME/quilmora/game-server.db, else ~/.local/share/quilmora/...);
 // --reset starts that world afresh; --clock-offset runs the world's clock that
 // far from the system's (a day ahead, 86400, brings the next day's login
-// reward). Prints "game-server listening on HOST",
-// serves until SIGINT or SIGTERM. Broken content stops it at start with a
-// message naming the file and entry (exit code 1).
+// reward); --past-tutorial makes every player created from then on start past
+// the tutorial with that element's cards (1 fire, 2 water, 3 thunder). Prints "game-server listening on
+// HOST", serves until SIGINT or SIGTERM. Broken content stops it at start with a message naming the file and
+// entry (exit code 1).
 #include <string>
 
 // True when the arguments ask for game mode.

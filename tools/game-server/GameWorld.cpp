@@ -214,6 +214,8 @@ GameWorld::Player GameWorld::createPlayer(const std::string& uuid) {
     p.rngState = splitMix(mix);
     for (int cardId : login.extraCards)
         addCard(p, cardId, 1);
+    if (m_pastTutorialElement)
+        passTutorial(p);
     return p;
 }
 

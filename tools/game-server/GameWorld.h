@@ -46,6 +46,13 @@ public:
 
     const GameContent& content() const { return m_content; }
 
+    // Players created from now on start past the tutorial with the starting
+    // cards of `element` (1 to 3; any other number turns this off): named,
+    // the tutorial's tasks won and the card its summon gives in the bag, last
+    // logged in a day before their first login. For journeys and manual play
+    // of what comes after the tutorial.
+    void startNewPlayersPastTutorial(int element);
+
     // The player's tutorial step ("userInfo_missionIdx") from which the tutorial is over.
     static constexpr int kTutorialFinishedStep = 8;
 
@@ -80,6 +87,8 @@ private:
     // Players.
     bool loadPlayer(const std::string& uuid, Player& out);
     Player createPlayer(const std::string& uuid);
+    // The new player as the tutorial leaves one (PastTutorial.cpp).
+    void passTutorial(Player& p);
     void savePlayer(const Player& p);
     static bool samePlayer(const Player& a, const Player& b);
     void regenerate(Player& p);
@@ -192,6 +201,7 @@ private:
     // whenever an act writes them.
     std::map<int, int> m_done;
     long long m_doneOf = -1;
-    JSONNode m_catalogue; // "allCardBaseInfo", built once
+    int m_pastTutorialElement = 0; // 0: new players start the tutorial
+    JSONNode m_catalogue;          // "allCardBaseInfo", built once
     JSONNode m_specCombine;
 };

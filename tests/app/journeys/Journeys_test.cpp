@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -24,8 +25,9 @@ namespace {
 
 class JourneyTest : public ::testing::Test {
 protected:
-    void startServer(uint64_t worldSeed) {
-        db = std::make_unique<GameDatabase>(folder.path + "/game-server.db");
+    // A fresh world under its own name.
+    void startServer(uint64_t worldSeed, const std::string& name = "world") {
+        db = std::make_unique<GameDatabase>(folder.path + "/" + name + ".db");
         world = std::make_unique<GameWorld>(gametest::shippedContent(), *db, worldSeed);
         service = std::make_unique<GameService>(*world);
         service->setActObserver([this](const std::string& act, const JSONNode&) {
@@ -49,11 +51,10 @@ protected:
         return dir;
     }
     // The script in `dir`, headless and --fast, against `host`.
-    gameprocess::GameRun play(const std::string& dir, const std::string& scriptFile, const std::string& host,
-                              std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {"--headless", "--fast", "--script", scriptFile};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return gameprocess::runGame(QM_GAME_EXECUTABLE, args, dir, host);
+    gameprocess::GameRun play(const std::string& dir, const std::string& scriptFile,
+                              const std::string& host) {
+        return gameprocess::runGame(QM_GAME_EXECUTABLE, {"--headless", "--fast", "--script", scriptFile}, dir,
+                                    host);
     }
     std::vector<std::string> acts() {
         std::lock_guard<std::mutex> lock(journalLock);
@@ -104,44 +105,128 @@ TEST_F(JourneyTest, ALineThatCannotBeCarriedOutFailsTheRunWithItsNumberAndTheScr
     }
 }
 
-// Each journey from a fresh world: it ends well, logs no error, its
-// screenshots show something, and the server saw the acts its steps send.
+// A value the game keeps in its settings file (documents/UserDefault.xml);
+// "" when it holds none.
+std::string savedSetting(const std::string& dir, const std::string& key) {
+    const std::string text = gameprocess::readFile(dir + "/documents/UserDefault.xml");
+    const std::string open = "<" + key + ">", close = "</" + key + ">";
+    const size_t from = text.find(open);
+    const size_t to = from == std::string::npos ? from : text.find(close, from);
+    return to == std::string::npos ? "" : text.substr(from + open.size(), to - from - open.size());
+}
+
+// One launch of the game in a journey: a script, how the launch ends, and the
+// acts the server must see (in this order, among others) and must not see.
+struct Launch {
+    const char* script;
+    bool killedInBattle = false; // SIGKILL once its last line ran, in a battle
+    std::vector<std::string> actsInOrder;
+    std::vector<std::string> actsNever;
+    // What the world holds afterwards, as one number per query (coins, cards, ...).
+    std::vector<std::pair<const char*, long long>> worldAfter;
+};
+
+// Each journey from a fresh world: its launches one after another on the same
+// world and documents, each ending well (or killed where the journey says),
+// logging no error, its screenshots showing something, and the server seeing
+// the acts its steps send. A battle killed midway comes back at the next
+// launch on the board it was left with, without a new start of its task.
 TEST_F(JourneyTest, EveryJourneyPlaysToItsEnd) {
     struct Journey {
-        const char* file;
-        uint64_t seed;                        // the game's and the world's
-        std::vector<std::string> actsInOrder; // a subsequence of what the server saw
+        const char* name;
+        uint64_t seed;    // the game's and the world's
+        int pastTutorial; // the element of a world past the tutorial; 0: a new player's
+        std::vector<Launch> launches;
     };
     const Journey journeys[] = {
-        {"new-player.txt", 7, {"user/login", "user/setNick", "user/setClass"}},
+        {"new-player",
+         7,
+         0,
+         {{"new-player.txt",
+           false,
+           {"user/login", "user/setNick", "user/setClass", "task/begin", "task/portend"},
+           {},
+           {}}}},
+        {"returning-player",
+         7,
+         1,
+         {{"returning-player.txt",
+           true,
+           {"user/login", "bags/cardSale", "task/begin"},
+           {"user/setNick"},
+           // The one-star spirit sold: its 20 coins in, the card gone.
+           {{"SELECT coins FROM players", 3000 + 20},
+            {"SELECT COUNT(*) FROM cards", 4},
+            {"SELECT COUNT(*) FROM cards WHERE card_id = 1", 0}}},
+          {"resumed-battle.txt", false, {"user/login"}, {"task/begin"}, {}}}},
     };
     for (const Journey& journey : journeys) {
-        SCOPED_TRACE(journey.file);
-        journal.clear();
-        startServer(journey.seed);
-        const std::string dir = runDir(fs::path(journey.file).stem());
-        const std::string script = std::string(QM_SOURCE_DIR) + "/tools/journeys/" + journey.file;
-        const gameprocess::GameRun run =
-            play(dir, script, http->host(), {"--seed", std::to_string(journey.seed)});
-        EXPECT_EQ(run.status, 0) << run.log;
-        EXPECT_FALSE(run.log.rfind("error ", 0) == 0 || run.log.find("\nerror ") != std::string::npos)
-            << "an error was logged:\n"
-            << run.log;
-
-        std::vector<ScriptStep> steps;
-        std::string error;
-        ASSERT_TRUE(parseScript(gameprocess::readFile(script), &steps, &error)) << error;
-        for (const ScriptStep& step : steps)
-            if (step.kind == ScriptStep::Kind::Screenshot) {
-                EXPECT_TRUE(gameprocess::isARealPicture(fs::path(dir) / step.text,
-                                                        fs::path(QM_TEST_OUTPUT_DIR) / "journeys" /
-                                                            fs::path(journey.file).stem() / step.text));
+        SCOPED_TRACE(journey.name);
+        startServer(journey.seed, journey.name);
+        if (journey.pastTutorial)
+            world->startNewPlayersPastTutorial(journey.pastTutorial);
+        const std::string dir = runDir(journey.name);
+        std::string boardLeft;
+        for (const Launch& launch : journey.launches) {
+            SCOPED_TRACE(launch.script);
+            {
+                std::lock_guard<std::mutex> lock(journalLock);
+                journal.clear();
             }
-        const std::vector<std::string> seen = acts();
-        auto from = seen.begin();
-        for (const std::string& act : journey.actsInOrder) {
-            from = std::find(from, seen.end(), act);
-            ASSERT_NE(from, seen.end()) << act << " was not sent (in this order)";
+            const std::string script = std::string(QM_SOURCE_DIR) + "/tools/journeys/" + launch.script;
+            const gameprocess::StartedGame game = gameprocess::startGame(
+                QM_GAME_EXECUTABLE,
+                {"--headless", "--fast", "--script", script, "--seed", std::to_string(journey.seed)}, dir,
+                http->host());
+            gameprocess::GameRun run;
+            if (launch.killedInBattle) {
+                ASSERT_TRUE(gameprocess::killGameOnceLogged(game, "script: the last line ran",
+                                                            std::chrono::seconds(600)));
+                run.status = 0;
+                run.log = gameprocess::readFile(dir + "/stderr.txt");
+                EXPECT_EQ(savedSetting(dir, "kDragonState_US"), "3") << "a battle was running";
+                boardLeft = savedSetting(dir, "kDragonItemLayout_US");
+                EXPECT_EQ(boardLeft.size(), 30u) << "the board it was left with: " << boardLeft;
+            } else {
+                run = gameprocess::finishGame(game);
+            }
+            EXPECT_EQ(run.status, 0) << run.log;
+            EXPECT_FALSE(run.log.rfind("error ", 0) == 0 || run.log.find("\nerror ") != std::string::npos)
+                << "an error was logged:\n"
+                << run.log;
+            const bool resumes = run.log.find("battle: resumed") != std::string::npos;
+            if (!boardLeft.empty() && !launch.killedInBattle) {
+                EXPECT_NE(run.log.find("battle: resumed at round 1 of 3 on the board it was left with (" +
+                                       boardLeft + ")"),
+                          std::string::npos)
+                    << run.log;
+                boardLeft.clear();
+            } else {
+                EXPECT_FALSE(resumes) << "nothing was left to resume:\n" << run.log;
+            }
+
+            std::vector<ScriptStep> steps;
+            std::string error;
+            ASSERT_TRUE(parseScript(gameprocess::readFile(script), &steps, &error)) << error;
+            const fs::path kept = fs::path(QM_TEST_OUTPUT_DIR) / "journeys" / journey.name;
+            for (const ScriptStep& step : steps)
+                if (step.kind == ScriptStep::Kind::Screenshot) {
+                    EXPECT_TRUE(gameprocess::isARealPicture(
+                        fs::path(dir) / step.text, kept / fs::path(launch.script).stem() / step.text));
+                }
+            const std::vector<std::string> seen = acts();
+            auto from = seen.begin();
+            for (const std::string& act : launch.actsInOrder) {
+                from = std::find(from, seen.end(), act);
+                ASSERT_NE(from, seen.end()) << act << " was not sent (in this order)";
+            }
+            for (const std::string& act : launch.actsNever)
+                EXPECT_EQ(std::find(seen.begin(), seen.end(), act), seen.end()) << act << " was sent";
+            for (const auto& [query, expected] : launch.worldAfter) {
+                GameStatement statement(*db, query);
+                ASSERT_TRUE(statement.step()) << query;
+                EXPECT_EQ(statement.integer(0), expected) << query;
+            }
         }
         TearDown();
     }
