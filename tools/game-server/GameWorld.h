@@ -144,6 +144,7 @@ private:
     ActReply taskHelpers(Player& p, const JSONNode& params);
     ActReply gachaGet(Player& p, const JSONNode& params);
     ActReply cardSpecialCombine(Player& p, const JSONNode& params);
+    ActReply cardNormalCombine(Player& p, const JSONNode& params);
     ActReply cardSale(Player& p, const JSONNode& params);
     ActReply friendAdd(Player& p, const JSONNode& params);
     ActReply friendDelete(Player& p, const JSONNode& params);
