@@ -10,9 +10,10 @@
 // Evolve, sell and warehouse do nothing while the tutorial runs.
 //
 // A team whose COST is over the player's limit sends the player to the team
-// editor as soon as the page has appeared. The team editor and the combine
-// screen come through factories their screens install; while one is missing
-// its row (and the COST redirect) only logs.
+// editor as soon as the page has appeared. The team editor comes through a
+// factory its screen installs; while it is missing its row (and the COST
+// redirect) only logs. The combine row opens the warehouse's master pick,
+// which leads to the combine screen.
 //
 // Ownership: the tab group's root page; its rows are its own. Main thread only.
 #include <functional>
