@@ -5,6 +5,8 @@
 // frames at the fly-in, a level-up, the big success and the result page.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "cards/CardUpgradeAnimation.h"
 #include "common/GameRandom.h"
 #include "common/widgets/ParticleFirework.h"
@@ -47,6 +49,10 @@ protected:
     CardUpgradeAnimation* play(int bigSuccess, int members, int materials = 3, bool topLevel = false) {
         CardAttributes* master = snapshot(topLevel);
         show(CCScene::node());
+        // The same fireworks every run: their places from the looks stream,
+        // their sparks from rand().
+        GameRandom::shared()->seed(7);
+        std::srand(7);
         JSONNode data = JSONNode::array();
         for (int i = 0; i < members; ++i)
             data.push_back(JSONNode::object());
