@@ -1,6 +1,7 @@
 #include "cards/CardMenu.h"
 
 #include "cards/Cardbrowse.h"
+#include "cards/Cardqueueview.h"
 #include "cards/CardsHeaderTip.h"
 #include "common/Cardmanager.h"
 #include "common/pages/Navigator.h"
@@ -24,10 +25,6 @@ constexpr unsigned int kAllTabs = 255;
 int s_appearances = 0;
 bool s_purgeRegistered = false;
 
-CardMenu::PageFactory& teamEditorFactory() {
-    static CardMenu::PageFactory factory;
-    return factory;
-}
 CardMenu::TutorialAlertFactory& tutorialAlertFactory() {
     static CardMenu::TutorialAlertFactory factory;
     return factory;
@@ -40,7 +37,6 @@ void registerPurge() {
     ccRegisterWorldPurge("CardMenu", kCCPurgeScreens, [] {
         s_purgeRegistered = false;
         s_appearances = 0;
-        teamEditorFactory() = nullptr;
         tutorialAlertFactory() = nullptr;
     });
 }
@@ -85,11 +81,6 @@ CardMenu* CardMenu::create(NavigatorViewGroup* group) {
 
 NavigatorView* CardMenu::createRootView(NavigatorViewGroup* group) {
     return create(group);
-}
-
-void CardMenu::setTeamEditorFactory(PageFactory factory) {
-    registerPurge();
-    teamEditorFactory() = std::move(factory);
 }
 
 void CardMenu::setTutorialAlertFactory(TutorialAlertFactory factory) {
@@ -151,11 +142,8 @@ bool CardMenu::teamOverCostLimit() {
 void CardMenu::openTeamEditor() {
     if (isNoviceActive() && !isNoviceMainStep2())
         return;
-    NavigatorView* editor = teamEditorFactory() ? teamEditorFactory()(m_group) : nullptr;
-    if (editor)
+    if (Cardqueueview* editor = Cardqueueview::create(m_group))
         editor->push();
-    else
-        CCLOGDEBUG("card menu: no team editor to open");
 }
 
 void CardMenu::onCombine() {
@@ -199,13 +187,9 @@ void CardMenu::viewWillAppear() {
     if (Navigator::exists() && Navigator::shared()->getMenu() && m_badge)
         if (QMSprite* tabBadge = Navigator::shared()->getMenu()->getNewCardBadge())
             m_badge->setText(tabBadge->getText());
-    // Straight on to the editor; without one the menu shows as usual.
-    if (teamOverCostLimit()) {
-        if (teamEditorFactory())
-            setSkipAnimation(true);
-        else
-            CCLOGDEBUG("card menu: the team's COST is over the limit; no team editor to open");
-    }
+    // Straight on to the editor.
+    if (teamOverCostLimit())
+        setSkipAnimation(true);
 }
 
 void CardMenu::viewDidAppear() {

@@ -10,10 +10,8 @@
 // Evolve, sell and warehouse do nothing while the tutorial runs.
 //
 // A team whose COST is over the player's limit sends the player to the team
-// editor as soon as the page has appeared. The team editor comes through a
-// factory its screen installs; while it is missing its row (and the COST
-// redirect) only logs. The combine row opens the warehouse's master pick,
-// which leads to the combine screen.
+// editor as soon as the page has appeared. The combine row opens the
+// warehouse's master pick, which leads to the combine screen.
 //
 // Ownership: the tab group's root page; its rows are its own. Main thread only.
 #include <functional>
@@ -29,9 +27,6 @@ public:
     static CardMenu* create(NavigatorViewGroup* group);
     static NavigatorView* createRootView(NavigatorViewGroup* group);
 
-    // The pages other screens give this one (null factory: none yet).
-    using PageFactory = std::function<NavigatorView*(NavigatorViewGroup* group)>;
-    static void setTeamEditorFactory(PageFactory factory);
     // The tutorial's alert page of a step type (1 team, 2 combine).
     using TutorialAlertFactory = std::function<NavigatorView*(NavigatorViewGroup* group, int type)>;
     static void setTutorialAlertFactory(TutorialAlertFactory factory);

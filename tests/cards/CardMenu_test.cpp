@@ -6,6 +6,7 @@
 
 #include "app/wiring/TutorialScreensInstall.h"
 #include "battle/tutorial/NoviceAlertNavigateView.h"
+#include "cards/Cardqueueview.h"
 #include "common/pages/NavigatorItem.h"
 #include "common/pages/NavigatorMenu.h"
 #include "common/widgets/QMSprite.h"
@@ -58,13 +59,7 @@ TEST_F(CardMenuGLTest, RowsOpenTheWarehouseInItsModes) {
         ASSERT_TRUE(settleMenus());
         EXPECT_EQ(topPage(), menu);
     }
-    // No team editor yet: the row only logs.
-    const CCLogLevel level = ccGetLogLevel();
-    ccSetLogLevel(CCLogLevel::Debug);
-    tapRow("战队管理");
-    ccSetLogLevel(level);
-    EXPECT_EQ(topPage(), menu);
-    EXPECT_TRUE(log().contains(CCLogLevel::Debug, "no team editor"));
+    EXPECT_NE(dynamic_cast<Cardqueueview*>(tapRow("战队管理")), nullptr) << "the team row opens the editor";
 }
 
 TEST_F(CardMenuGLTest, BadgeShowsTheTabBarsNewCardCount) {
@@ -91,28 +86,16 @@ TEST_F(CardMenuGLTest, TeamOverTheCostLimitSendsThePlayerToTheTeamEditor) {
     sql("DELETE FROM cards");
     addCard(23, 1, 0);
     addCard(4, 1, 1); // 18 + 12 of 20
-    int editors = 0;
-    CardMenu::setTeamEditorFactory([&](NavigatorViewGroup* group) {
-        ++editors;
-        return NavigatorView::create(group);
-    });
     takeLogin();
     showMenus(kNavigatorTabCards);
-    EXPECT_EQ(editors, 1);
     NavigatorViewGroup* cards = Navigator::shared()->currentGroup();
     EXPECT_EQ(cards->viewCount(), 2) << "the editor over the menu";
-    EXPECT_EQ(dynamic_cast<CardMenu*>(cards->topView()), nullptr);
+    EXPECT_NE(dynamic_cast<Cardqueueview*>(cards->topView()), nullptr);
 }
 
 TEST_F(CardMenuGLTest, TeamWithinTheLimitStaysOnTheMenu) {
     stockCards(2, 0, 20);
-    int editors = 0;
-    CardMenu::setTeamEditorFactory([&](NavigatorViewGroup* group) {
-        ++editors;
-        return NavigatorView::create(group);
-    });
     CardMenu* menu = openCardMenu();
-    EXPECT_EQ(editors, 0);
     EXPECT_EQ(topPage(), menu);
 }
 
@@ -123,14 +106,10 @@ class CardMenuTutorialGLTest : public CardMenuGLTest {
 protected:
     void checkStep(int mainStep, int alertType, const char* allowed) {
         makePlayer(mainStep);
-        int editors = 0;
-        CardMenu::setTeamEditorFactory([&](NavigatorViewGroup* group) {
-            ++editors;
-            return NavigatorView::create(group);
-        });
         takeLogin();
         Novice::purge();
         ASSERT_TRUE(Novice::sharedNovice()->isMainStep(mainStep));
+        EXPECT_EQ(Navigator::initialTab(), kNavigatorTabCards) << "the menus open on the cards tab";
         showMenus(kNavigatorTabCards);
         auto* alert = dynamic_cast<NoviceAlertNavigateView*>(topPage());
         ASSERT_NE(alert, nullptr) << "the first appearance: the step's alert page";
@@ -148,13 +127,12 @@ protected:
             tapRow(row);
             EXPECT_EQ(topPage(), menu) << row;
         }
-        EXPECT_EQ(editors, 0);
         NavigatorView* opened = tapRow(allowed);
         EXPECT_NE(opened, menu);
         if (mainStep == 4)
             EXPECT_NE(dynamic_cast<Cardbrowse*>(opened), nullptr);
         else
-            EXPECT_EQ(editors, 1);
+            EXPECT_NE(dynamic_cast<Cardqueueview*>(opened), nullptr);
     }
 };
 

@@ -239,7 +239,7 @@ public_pop_icon.png                  badge       40x40       star      DragonIte
 public_prompt_dialog_box.png         panel       500x260      -         pfxbg                          Gift box
 public_searchcriteria_button.png     button      140x60       -         HomePage pfxbg                 Page items and touchable sprites
 public_select_state.png              cardframe   110x110      -         -                              Card warehouse
-public_selectcard_bg.png             cardframe   100x100      -         -                              Card combine screen
+public_selectcard_bg.png             cardframe   110x110      -         -                              Card combine screen
 public_show_lskill.png               icon        40x40       -         -                              Card summary overlay
 public_show_skill.png                icon        40x40       -         -                              Card summary overlay
 public_text_use.png                  plate       90x40       check     -                              Card warehouse
@@ -273,8 +273,8 @@ system_notifi_bg.png                 panel       600x700      -         -       
 tap_icon.png                         icon        80x80       hand      -                              Daily login reward
 task_xpbar.png                       bar         400x26       -         taskCompleted                  Experience and level-up sub-view
 task_xpbar_bg.png                    bar         410x36       -         taskCompleted                  Experience and level-up sub-view
-team_attribute_bg.png                panel       600x160      -         -                              Team editor
-team_card_bg.png                     cardframe   120x120      -         -                              Team editor
+team_attribute_bg.png                panel       600x330      -         -                              Team editor
+team_card_bg.png                     cardframe   600x220      -         -                              Team editor
 text_friends_friend.png              plate       120x40       people    pfxbg                          Helper-player choice page
 text_friends_friendspoint.png        plate       120x40       heart     pfxbg                          Helper-player choice page
 text_friends_stranger.png            plate       120x40       person    pfxbg                          Helper-player choice page

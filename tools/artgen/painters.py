@@ -304,6 +304,25 @@ def paint_panel(cr, w, h, img, rng):
         S.panel(cr, 0, 0, w, h, r=18 * u, fill=(S.NAVY_LIGHT, S.NAVY), border=S.GOLD, border_width=4 * u,
                 pad=1 * u, inner=False)
         return
+    if name == "team_attribute_bg.png":
+        # The team editor's totals: a navy band on top for the heading and the
+        # leader's skill (light texts), parchment below for the brown value
+        # lines, an element disc beside each of the five attack lines.
+        u = w / 600.0
+        S.panel(cr, 0, 0, w, h, r=18 * u, fill=(S.NAVY_LIGHT, S.NAVY), border=S.GOLD, border_width=4 * u,
+                pad=1 * u, inner=False)
+        top = h - 192 * u
+        S.rounded_rect(cr, 10 * u, top, w - 20 * u, h - top - 10 * u, 12 * u)
+        cr.set_source(S.vertical_gradient(top, h, [(0, S.PANEL), (1, S.PANEL_DEEP)]))
+        cr.fill()
+        for element, x, y in (("fire", 50, 77), ("light", 50, 29), ("water", 331, 125), ("thunder", 331, 77),
+                              ("dark", 331, 29)):
+            cx, cy = x * u, h - y * u
+            cr.arc(cx, cy, 17 * u, 0, 2 * math.pi)
+            cr.set_source_rgb(*S.ELEMENTS[element][0])
+            cr.fill()
+            paint_element_mark(cr, cx, cy, 10 * u, element)
+        return
     if name == "10days_tap_bg.png":
         # The day grid's panel: its texts sit 8 units inside the top and 7 above
         # the bottom edge, so the rim is thin and the body dark all the way out;
@@ -1401,7 +1420,7 @@ def paint_cardframe(cr, w, h, img, rng):
         x, y, iw, ih = S.panel(cr, 0, 0, w, h, r=r, fill=(S.NAVY_LIGHT, S.NAVY), border=metal)
         SYMBOLS["question"](cr, w / 2, h / 2, w * 0.28, metal[1])
         return
-    if name in ("empty_card_bg.png", "none_card.png"):
+    if name in ("empty_card_bg.png", "none_card.png", "public_selectcard_bg.png"):
         S.rounded_rect(cr, w * 0.06, h * 0.06, w * 0.88, h * 0.88, r)
         cr.set_source_rgba(0.15, 0.2, 0.45, 0.55)
         cr.fill_preserve()
@@ -1410,7 +1429,7 @@ def paint_cardframe(cr, w, h, img, rng):
         cr.set_dash([w * 0.06, w * 0.04])
         cr.stroke()
         cr.set_dash([])
-        if name == "empty_card_bg.png":
+        if name != "none_card.png":
             symbol(cr, "plus", w / 2, h / 2, w * 0.18, (1, 1, 1))
         return
     if name == "public_card_shadow.png":
@@ -1420,6 +1439,14 @@ def paint_cardframe(cr, w, h, img, rng):
         S.rounded_rect(cr, w * 0.04, h * 0.04, w * 0.92, h * 0.92, r)
         cr.set_source(S.vertical_gradient(0, h, [(0, S.hex_rgb("#5a64b8")), (1, S.hex_rgb("#2a2f6e"))]))
         cr.fill()
+        return
+    if name == "team_card_bg.png":
+        # The team editor's five slots: its labels run close to every edge
+        # (the slot captions 14 units in, the COST lines 15 above the bottom),
+        # so the rim is thin and the body reaches right out to it.
+        u = w / 600.0
+        S.panel(cr, 0, 0, w, h, r=16 * u, fill=(S.NAVY_LIGHT, S.NAVY), border=S.GOLD, border_width=4 * u,
+                pad=1 * u, inner=False)
         return
     fill = (S.NAVY_LIGHT, S.NAVY)
     border = S.RARITY_METAL["silver"] if "material" in name else S.GOLD

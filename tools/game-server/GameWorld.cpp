@@ -40,6 +40,7 @@ const std::map<std::string, GameWorld::ActRule>& GameWorld::rules() {
         {"bags/cardSpecialCombine", {&GameWorld::cardSpecialCombine, -1}},
         {"bags/cardNormalCombine", {&GameWorld::cardNormalCombine, -1}},
         {"bags/cardSale", {&GameWorld::cardSale, -1}},
+        {"user/setTeam", {&GameWorld::setTeam, -1}},
         {"friend/add", {&GameWorld::friendAdd, -3}},
         {"friend/delete", {&GameWorld::friendDelete, -3}},
         {"friend/all", {&GameWorld::friendAll, 1}},

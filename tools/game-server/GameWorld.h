@@ -146,6 +146,7 @@ private:
     ActReply cardSpecialCombine(Player& p, const JSONNode& params);
     ActReply cardNormalCombine(Player& p, const JSONNode& params);
     ActReply cardSale(Player& p, const JSONNode& params);
+    ActReply setTeam(Player& p, const JSONNode& params);
     ActReply friendAdd(Player& p, const JSONNode& params);
     ActReply friendDelete(Player& p, const JSONNode& params);
     ActReply friendAll(Player& p, const JSONNode& params);

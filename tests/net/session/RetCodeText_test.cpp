@@ -29,4 +29,22 @@ TEST(RetCodeTextTest, StrayCodesGiveTheUnknownText) {
     }
 }
 
+// The team editor's refusals: each status its own text (the table is read
+// by the negated status, so an entry off by one would name the wrong fault).
+TEST(RetCodeTextTest, EachTeamStatusShowsItsOwnText) {
+    const struct {
+        int status;
+        const char* text;
+    } cases[] = {
+        {0, "修改成功"},
+        {-1, "member参数错误或者userCard错误"},
+        {-2, "member中含有userCard不存在的卡"},
+        {-3, "幻兽cost超过用户最大cost"},
+        {-4, "缺少主卡"},
+        {-5, "战队成员数不正确"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(getTeamRetCodeText(c.status), c.text) << c.status;
+}
+
 } // namespace

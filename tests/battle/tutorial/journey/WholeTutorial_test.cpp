@@ -2,11 +2,10 @@
 // against the local game server: from a fresh world's start screen, player
 // creation and the element choice (the server's step 0), through the three
 // scripted battles, the helper choice, the element and skill
-// battles, every result screen and its tab hooks, and the first summon, to the
+// battles, every result screen and its tab hooks, the team lesson on the card
+// menu, the warehouse and the team editor, the combine lesson on the card
+// menu, the warehouse and the combine screen, and the first summon, to the
 // end of the tutorial; then what the server saw, in order.
-//
-// The team lesson's card screens are not built yet: where they report to the
-// step machine, the test reports as they will.
 #include <algorithm>
 
 #include "app/shell/UpdateSourceLayer.h"
@@ -18,10 +17,12 @@
 #include "cards/CardMenu.h"
 #include "cards/CardUpgradeAnimation.h"
 #include "cards/Cardbrowse.h"
+#include "cards/Cardqueueview.h"
 #include "cards/Cardupgrade.h"
 #include "cards/LotteryAnimationBase.h"
 #include "common/widgets/CCMenuItemBT.h"
 #include "cards/LotteryView.h"
+#include "common/cards/Cardsprite.h"
 #include "missions/pages/FriendsHelpSelectView.h"
 #include "missions/pages/Tasklist.h"
 #include "screens/CreatePlayerInfoScene.h"
@@ -226,15 +227,57 @@ protected:
         EXPECT_FALSE(Navigator::shared()->isTabDisabled(kNavigatorTabCards));
     }
 
-    // Main steps 2 and 4 belong to the card screens (team editing, fusion).
-    // Until they are built, their report is made here as they will make it:
-    // only the tasks tab open, then the lesson done.
-    void cardScreensReport(int mainStep) {
-        ASSERT_TRUE(at(mainStep, 0)) << step();
+    // (2,0) to (3,0): the card menu's lesson page, the team row, the team
+    // editor's boxes, slot 3 (the only one that answers), the card the
+    // warehouse points at and its confirmation, the editor's closing box,
+    // which sends the team and leaves only the missions tab open.
+    void playTeamLesson() {
+        ASSERT_TRUE(at(2, 0)) << step();
         ASSERT_EQ(Navigator::shared()->currentTabIndex(), kNavigatorTabCards);
-        Navigator::shared()->enableOnlyTab(kNavigatorTabTasks);
-        Novice::sharedNovice()->nextSingleStep();
-        ASSERT_TRUE(at(mainStep + 1, 0)) << step();
+        auto* lessonPage = dynamic_cast<NoviceAlertNavigateView*>(topPage());
+        ASSERT_NE(lessonPage, nullptr) << "the card menu's first appearance: the lesson's page";
+        EXPECT_EQ(lessonPage->getType(), 1);
+        tapTab(kNavigatorTabCards); // the only tab open
+        ASSERT_TRUE(settleMenus());
+        auto* menu = topPageAs<CardMenu>();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->getTutorialTarget(), menu->getTeamItem());
+        tap(menu->getItemAt(1)); // the combine row: not now
+        ASSERT_TRUE(settleMenus());
+        ASSERT_EQ(topPage(), menu);
+        tap(menu->getTeamItem());
+        ASSERT_TRUE(settleMenus());
+        auto* editor = topPageAs<Cardqueueview>();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_FALSE(hasBackButton(editor));
+        ASSERT_TRUE(confirmBox()) << "what a team is";
+        ASSERT_TRUE(confirmBox()) << "how a slot is filled";
+        tap(editor->getSlotSprites()->getObjectAtIndex(1)); // not the lesson's slot
+        ASSERT_TRUE(settleMenus());
+        ASSERT_EQ(topPage(), editor);
+        ASSERT_NE(editor->getTutorialTarget(), nullptr);
+        EXPECT_EQ(editor->getTutorialTarget()->getTag(), 3);
+        tap(editor->getTutorialTarget());
+        ASSERT_TRUE(settleMenus());
+        auto* chooser = topPageAs<Cardbrowse>();
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->getSlot(), 3);
+        auto* guided = dynamic_cast<Cardsprite*>(chooser->getTutorialTarget());
+        ASSERT_NE(guided, nullptr) << "the warehouse points at a card";
+        const std::string card = guided->getCardIndex()->str();
+        tap(guided);
+        advance(0.6);
+        ASSERT_NE(findLabel("选择"), nullptr) << "the card's confirmation";
+        tap(findLabel("选择"));
+        ASSERT_TRUE(settleMenus());
+        ASSERT_EQ(topPage(), editor) << "back on the editor";
+        EXPECT_EQ(Cardmanager::sharedCardmanager()->getTeam()->getObjectAtIndex(3)->str(), card);
+        ASSERT_TRUE(confirmBox()) << "the new team is in force";
+        ASSERT_TRUE(waitForReplies());
+        EXPECT_TRUE(at(3, 0)) << step();
+        EXPECT_EQ(Navigator::shared()->getDisabledTabs(), 61u) << "only the missions tab";
+        EXPECT_EQ(count("SELECT card_index FROM cards WHERE team_idx = 3"), std::stoll(card))
+            << "the server keeps the team";
         tapTab(kNavigatorTabTasks);
         ASSERT_TRUE(settleMenus());
         ASSERT_EQ(Navigator::shared()->currentTabIndex(), kNavigatorTabTasks);
@@ -535,7 +578,7 @@ TEST_F(WholeTutorialTest, ANewPlayerPlaysEveryLessonToTheEndAndTheServerFollows)
 
     ASSERT_NO_FATAL_FAILURE(playFirstLesson());
     ASSERT_NO_FATAL_FAILURE(playHelperLesson());
-    ASSERT_NO_FATAL_FAILURE(cardScreensReport(2));
+    ASSERT_NO_FATAL_FAILURE(playTeamLesson());
     ASSERT_NO_FATAL_FAILURE(playFullAttackLesson());
     ASSERT_NO_FATAL_FAILURE(playCombineLesson());
     ASSERT_NO_FATAL_FAILURE(playElementLesson());
