@@ -10,8 +10,8 @@
 // Evolve, sell and warehouse do nothing while the tutorial runs.
 //
 // A team whose COST is over the player's limit sends the player to the team
-// editor as soon as the page has appeared. The combine screen comes through
-// the warehouse's factory (see Cardbrowse).
+// editor as soon as the page has appeared. The combine row opens the
+// warehouse's master pick, which leads to the combine screen.
 //
 // Ownership: the tab group's root page; its rows are its own. Main thread only.
 #include <functional>

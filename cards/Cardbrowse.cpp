@@ -7,6 +7,7 @@
 #include "cards/CardOverview.h"
 #include "cards/Carddetialinfo.h"
 #include "cards/CardsHeaderTip.h"
+#include "cards/Cardupgrade.h"
 #include "common/Cardmanager.h"
 #include "common/cards/Cardsprite.h"
 #include "common/cards/RarityStars.h"
@@ -63,19 +64,6 @@ constexpr int kSortKeyCount = 6;
 int s_sortTaps = 0;
 int s_sortKey = 0;
 
-Cardbrowse::CombineScreenFactory& combineScreenFactory() {
-    static Cardbrowse::CombineScreenFactory factory;
-    return factory;
-}
-Cardbrowse::CombinePreview& combineExperience() {
-    static Cardbrowse::CombinePreview preview;
-    return preview;
-}
-Cardbrowse::CombinePreview& combineCost() {
-    static Cardbrowse::CombinePreview preview;
-    return preview;
-}
-
 CCString* text(const std::string& value) {
     auto* s = new CCString(value);
     s->autorelease();
@@ -84,17 +72,6 @@ CCString* text(const std::string& value) {
 
 bool isEmptyEntry(CCString* entry) {
     return !entry || entry->str() == "-1";
-}
-
-// The entries that name a card, in order.
-CCMutableArray<CCString*>* withoutEmptyEntries(CCMutableArray<CCString*>* entries) {
-    auto* out = new CCMutableArray<CCString*>();
-    out->autorelease();
-    if (entries)
-        for (CCString* entry : *entries)
-            if (!isEmptyEntry(entry))
-                out->addObject(entry);
-    return out;
 }
 
 CardAttributes* ownedCard(const std::string& index) {
@@ -123,8 +100,6 @@ void registerSortPurge() {
     ccRegisterWorldPurge("Cardbrowse", kCCPurgeScreens, [] {
         s_purgeRegistered = false;
         Cardbrowse::resetSortOrder();
-        Cardbrowse::setCombineScreenFactory(nullptr);
-        Cardbrowse::setCombinePreview(nullptr, nullptr);
     });
 }
 
@@ -143,17 +118,6 @@ const char* Cardbrowse::getCurrentSortKey() {
 void Cardbrowse::resetSortOrder() {
     s_sortTaps = 0;
     s_sortKey = 0;
-}
-
-void Cardbrowse::setCombineScreenFactory(CombineScreenFactory factory) {
-    registerSortPurge();
-    combineScreenFactory() = std::move(factory);
-}
-
-void Cardbrowse::setCombinePreview(CombinePreview experience, CombinePreview cost) {
-    registerSortPurge();
-    combineExperience() = std::move(experience);
-    combineCost() = std::move(cost);
 }
 
 // ---- making ----
@@ -345,7 +309,7 @@ void Cardbrowse::buildBatchPanel() {
         background->addChild(shield, -1);
     }
 
-    CCMutableArray<CCString*>* chosen = withoutEmptyEntries(m_selection);
+    CCMutableArray<CCString*>* chosen = Cardupgrade::withoutEmptySlots(m_selection, "-1");
     const bool sell = m_mode == kSell;
     if (CCSprite* heading = CCSprite::spriteWithFile(
             getResourcePath(sell ? "bacth_sell_text.png" : "bacth_text.png").c_str())) {
@@ -358,8 +322,8 @@ void Cardbrowse::buildBatchPanel() {
         upper = std::to_string(getSalePrice(chosen));
         lower = std::to_string(chosen->count());
     } else {
-        upper = std::to_string(combineExperience() ? combineExperience()(chosen) : 0);
-        lower = std::to_string(combineCost() ? combineCost()(chosen) : 0);
+        upper = std::to_string(Cardupgrade::getCombineExp(chosen));
+        lower = std::to_string(Cardupgrade::getCombineCost(chosen));
     }
     CCLabelTTF* first = makeLabel(upper, "Courier-Bold", 20, CCSize(120, boxHeight), CCTextAlignmentRight);
     CCLabelTTF* second = makeLabel(lower, "Courier-Bold", 20, CCSize(120, boxHeight), CCTextAlignmentRight);
@@ -1049,12 +1013,8 @@ void Cardbrowse::onMasterConfirmed(void*) {
             break;
         }
     m_selection->replaceObjectAtIndex(0, m_confirmIndex);
-    NavigatorView* combine = combineScreenFactory() ? combineScreenFactory()(m_group, m_selection) : nullptr;
-    if (combine)
+    if (Cardupgrade* combine = Cardupgrade::create(m_group, m_selection))
         combine->push();
-    else
-        CCLOGDEBUG("card warehouse: master %s chosen; no combine screen to open",
-                   m_confirmIndex->getCString());
 }
 
 void Cardbrowse::onEvolveConfirmed(void*) {
@@ -1146,7 +1106,7 @@ void Cardbrowse::onSaleCardTouched(Cardsprite* picture) {
 }
 
 void Cardbrowse::refreshPanel() {
-    CCMutableArray<CCString*>* chosen = withoutEmptyEntries(m_selection);
+    CCMutableArray<CCString*>* chosen = Cardupgrade::withoutEmptySlots(m_selection, "-1");
     if (m_mode == kSell) {
         if (m_coinLabel)
             m_coinLabel->setString(std::to_string(getSalePrice(chosen)).c_str());
@@ -1157,9 +1117,9 @@ void Cardbrowse::refreshPanel() {
     }
     setPanelEnabled(chosen->count() >= 2);
     if (m_expLabel)
-        m_expLabel->setString(std::to_string(combineExperience() ? combineExperience()(chosen) : 0).c_str());
+        m_expLabel->setString(std::to_string(Cardupgrade::getCombineExp(chosen)).c_str());
     if (m_coinLabel)
-        m_coinLabel->setString(std::to_string(combineCost() ? combineCost()(chosen) : 0).c_str());
+        m_coinLabel->setString(std::to_string(Cardupgrade::getCombineCost(chosen)).c_str());
 }
 
 void Cardbrowse::setPanelEnabled(bool enabled) {

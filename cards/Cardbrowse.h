@@ -5,7 +5,7 @@
 //   1 team pick: fills slot n of the team (cancel cell empties it), refused
 //     with "选择失败！" when the team's COST would pass the limit;
 //   2 combine master: entry 0 of the caller's 11-entry selection, then the
-//     combine screen (through the hand-back handler);
+//     combine screen on top;
 //   3 evolve pick: cards that can evolve open the evolution page, whose
 //     success comes back here as the evolved card's detail;
 //   4 materials: entries 1 to 10 of the caller's selection, one slot (then
@@ -28,7 +28,6 @@
 // Ownership: the page retains its selection and pending cards; the cell map
 // holds the cells. It is the delegate of its sale request (cancelled when the
 // page goes first) and of the boxes it shows. Main thread only.
-#include <functional>
 #include <string>
 
 #include "cards/Cardevolution.h"
@@ -75,17 +74,6 @@ public:
     static Cardbrowse* create(int mode, NavigatorViewGroup* group, int slot);
     static Cardbrowse* createWithSelection(CCMutableArray<CCString*>* selection, NavigatorViewGroup* group,
                                            int mode, int slot);
-
-    // Mode 2's hand-back: the combine screen for the selection, pushed by the
-    // caller of the handler (the combine screen installs it); while none is
-    // set the pick is kept and logged.
-    using CombineScreenFactory =
-        std::function<NavigatorView*(NavigatorViewGroup* group, CCMutableArray<CCString*>* selection)>;
-    static void setCombineScreenFactory(CombineScreenFactory factory);
-    // Mode 4's numbers for the batch panel (the combine screen's rules):
-    // experience and coins of the master and materials.
-    using CombinePreview = std::function<int(CCMutableArray<CCString*>* cards)>;
-    static void setCombinePreview(CombinePreview experience, CombinePreview cost);
 
     void buildContent() override;
     void viewWillAppear() override;

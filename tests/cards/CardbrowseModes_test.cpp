@@ -9,6 +9,7 @@
 
 #include "cards/Carddetialinfo.h"
 #include "cards/Cardevolution.h"
+#include "cards/Cardupgrade.h"
 #include "common/widgets/CCMenuItemBT.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "tests/cards/WarehouseFixture.h"
@@ -143,12 +144,6 @@ TEST_F(CardbrowseModesGLTest, TeamPickWithNoCostLeftAndTheCancelCell) {
 
 TEST_F(CardbrowseModesGLTest, CombineMasterGoesIntoEntryZeroAndOpensTheCombineScreen) {
     std::vector<long long> cards = stockCards(2, 4, 20);
-    // The combine screen's stand-in: a plain page that keeps the selection.
-    CCMutableArray<CCString*>* handed = nullptr;
-    Cardbrowse::setCombineScreenFactory([&](NavigatorViewGroup* group, CCMutableArray<CCString*>* selection) {
-        handed = selection;
-        return NavigatorView::create(group);
-    });
     openCardMenu();
     auto* page = dynamic_cast<Cardbrowse*>(tapRow("合成幻兽"));
     ASSERT_NE(page, nullptr);
@@ -159,9 +154,10 @@ TEST_F(CardbrowseModesGLTest, CombineMasterGoesIntoEntryZeroAndOpensTheCombineSc
     EXPECT_TRUE(expectFrame("cards/warehouse_master_pick"));
     tapCard(page, cards[4]);
     confirmOverview();
-    ASSERT_EQ(handed, page->getSelection());
-    EXPECT_EQ(strings(handed), combineSelection(text(cards[4])));
-    EXPECT_NE(topPage(), page) << "the combine screen on top";
+    auto* combine = dynamic_cast<Cardupgrade*>(topPage());
+    ASSERT_NE(combine, nullptr) << "the combine screen on top";
+    ASSERT_EQ(combine->getSelection(), page->getSelection()) << "one selection, shared";
+    EXPECT_EQ(strings(combine->getSelection()), combineSelection(text(cards[4])));
     EXPECT_EQ(topPage()->getGroup()->viewCount(), 3) << "the warehouse stays underneath";
 }
 
@@ -229,12 +225,15 @@ TEST_F(CardbrowseModesGLTest, MaterialsOneSlotAtATime) {
 
 TEST_F(CardbrowseModesGLTest, BatchMaterialsFillTenSlotsWithThePanel) {
     std::vector<long long> cards = stockCards(1, 12, 20);
-    int previews = 0;
-    Cardbrowse::setCombinePreview(
-        [&](CCMutableArray<CCString*>* chosen) {
-            return ++previews, static_cast<int>(chosen->count()) * 100;
-        },
-        [](CCMutableArray<CCString*>* chosen) { return static_cast<int>(chosen->count()) * 7; });
+    // The panel shows the combine screen's numbers: forCombineExp x LEVEL of
+    // each material, half as much again for the master's element; the
+    // master's LEVEL x materials x 100 coins.
+    int experience = 0;
+    for (int i = 1; i <= 10; ++i) {
+        const CardKind* kind = gametest::shippedContent().card(1 + (i * 7) % 120);
+        const int base = kind->forCombineExp * std::min(kind->maxLevel, 1 + i % 9);
+        experience += kind->attrNo == 1 ? base * 3 / 2 : base;
+    }
     openCardMenu();
     const std::string master = text(cards[0]);
     CCMutableArray<CCString*>* selection = selectionOf(combineSelection(master));
@@ -249,8 +248,8 @@ TEST_F(CardbrowseModesGLTest, BatchMaterialsFillTenSlotsWithThePanel) {
         EXPECT_EQ(chosen[static_cast<size_t>(s)], text(cards[static_cast<size_t>(s)]));
     EXPECT_FALSE(shaded(page, cards[11])) << "an eleventh card finds no slot";
     EXPECT_TRUE(page->getOkButton()->getIsEnabled());
-    EXPECT_STREQ(page->getExpLabel()->getString(), "1100");
-    EXPECT_STREQ(page->getCoinLabel()->getString(), "77");
+    EXPECT_EQ(page->getExpLabel()->getString(), std::to_string(experience));
+    EXPECT_STREQ(page->getCoinLabel()->getString(), "1000");
     advance(0.5);
     EXPECT_TRUE(expectFrame("cards/warehouse_batch_materials"));
 

@@ -46,8 +46,8 @@ arrow.png                            arrow       60x60       -         -        
 att_num_3.png                        digits      450x30       -         DragonPics DragonItems         Enemy markers and labels
 attackselect_bg.png                  panel       600x400      -         -                              Helper team page
 bacth_select_info_bg.png             panel       600x120      cards     -                              Warehouse selection modes
-bacth_sell_text.png                  plate       200x50       -         -                              Warehouse selection modes
-bacth_text.png                       plate       200x50       -         -                              Warehouse selection modes
+bacth_sell_text.png                  plate       240x60       -         -                              Warehouse selection modes
+bacth_text.png                       plate       240x60       -         -                              Warehouse selection modes
 battle_dangerous_status.png          effect      320x198      -         DragonPics DragonItems         Team HP bar
 battle_roundcount.png                icon        32x32       clock     DragonPics DragonItems         Enemy markers and labels
 battle_topbar_bg.png                 panel       640x56       -         DragonItems                    Battle top bar
@@ -124,7 +124,7 @@ composite_shootlight1.png            particle    120x420      -         CardUpgr
 composite_shootlight2.png            particle    120x420      -         CardUpgrade                    Combine animation
 composite_streamer.jpg               background  640x240      -         -                              Combine animation
 composite_success.png                plate       400x130      -         CardUpgrade                    Combine animation
-composite_textbg.png                 panel       600x240      -         CardUpgrade                    Summon animation
+composite_textbg.png                 panel       640x240      -         CardUpgrade                    Summon animation
 composite_thunder.png                effect      200x600      -         CardUpgrade                    Summon animation
 delete_icon.png                      icon        48x48       trash     pfxbg                          System notices
 download_bar.png                     bar         500x30       -         startPage                      Start screen and login
@@ -193,7 +193,7 @@ mainpage_text_social.png             plate       150x40       people    HomePage
 mainpage_text_summon.png             plate       150x40       crown     HomePage                       Home page
 mainpage_text_systemnote.png         plate       150x40       bell      HomePage                       Home page
 mainpage_text_teammanagement.png     plate       150x40       gem       HomePage                       Home page
-material_card_bg.png                 cardframe   120x120      -         -                              Card combine screen
+material_card_bg.png                 panel       570x265      -         -                              Card combine screen
 message_icon1.png                    icon        48x48       bubble    HomePage                       Home page
 need_card_num.png                    plate       120x40       cards     -                              Evolution page
 newhead_bg.png                       panel       640x132      star      HomePage DragonItems           Player header bar
@@ -209,12 +209,12 @@ popup_switch_on.png                  switch      120x50       star      -       
 pubic_input_systembox.png            panel       500x64       -         -                              Root menu scene
 public_back_button.png               button      100x60       -         HomePage                       Page items and touchable sprites
 public_cancel_bg.png                 cardframe   110x110      -         -                              Card warehouse
-public_card_info_bg_batch.png        cardframe   560x200      -         -                              Card combine screen
+public_card_info_bg_batch.png        panel       596x208      -         -                              Card combine screen
 public_card_num_bg.png               panel       280x40      -         -                              Card warehouse
 public_card_shade.png                cardframe   110x110      -         -                              Card warehouse
 public_card_shadow.png               cardframe   110x110      -         -                              Card pictures and sprite-frame lookup
 public_cardflashlight.png            particle    220x220      -         CardUpgrade                    Summon animation
-public_chargeexp_bar.png             bar         300x20       -         -                              Card combine screen
+public_chargeexp_bar.png             bar         248x16       -         -                              Card combine screen
 public_frame1.png                    panel       40x400       -         DragonItems                    Badges, markers and decorative sprites
 public_frame2.png                    panel       40x400       -         DragonItems                    Badges, markers and decorative sprites
 public_friend_dark_bg.png            panel       560x140      people    pfxbg                          Helper-player choice page
@@ -229,8 +229,8 @@ public_invite_mail_icon.png          icon        96x96       envelope  -        
 public_invite_sms_icon.png           icon        96x96       phone     -                              Invitations
 public_invite_way_bg.png             panel       560x160      gift      -                              Invitations
 public_main_bg_big.jpg               background  640x960      -         -                              Root menu scene
-public_needexp_bar.png               bar         300x20       -         -                              Card combine screen
-public_needexp_barbg.png             bar         310x28       -         -                              Card combine screen
+public_needexp_bar.png               bar         248x16       -         -                              Card combine screen
+public_needexp_barbg.png             bar         256x24       -         -                              Card combine screen
 public_newmain_bg.png                tabbar      640x170      star      HomePage                       Tab bar and navigator
 public_none_lskill.png               icon        40x40       -         -                              Card summary overlay
 public_none_skill.png                icon        40x40       -         -                              Card summary overlay

@@ -289,6 +289,13 @@ def paint_panel(cr, w, h, img, rng):
         cr.set_line_width(3 * u)
         cr.stroke()
         return
+    if name in ("material_card_bg.png", "public_card_info_bg_batch.png"):
+        # The combine page's panels carry captions and cards out to their
+        # edges: a thin rim around a dark body.
+        u = w / (596.0 if "batch" in name else 570.0)
+        S.panel(cr, 0, 0, w, h, r=14 * u, fill=(S.NAVY_LIGHT, S.NAVY), border=S.GOLD, border_width=4 * u,
+                pad=1 * u, inner=False)
+        return
     if name == "system_notifi_bg.png":
         # The notices' web view covers the whole panel, its text 10 units in
         # from the sides and 20 from top and bottom: a thin rim, and the body
@@ -1071,12 +1078,25 @@ PLATE_CAPTIONS = {"text_taptostart.png": "点击开始",
                   "mainpage_text_teammanagement.png": "队伍", "mainpage_text_social.png": "社交",
                   "mainpage_text_systemnote.png": "公告",
                   # A card at its top level: the mark no digits follow.
-                  "cardview_status_levelmax.png": "MAX"}
+                  "cardview_status_levelmax.png": "MAX",
+                  # The combine animation's banners and level-up flash.
+                  "composite_success.png": "合成成功", "composite_bigsuccess.png": "大成功",
+                  "composite_levelup1.png": "升级", "composite_levelup2.png": "升级",
+                  "composite_levelup3.png": "升级"}
+
+
+# The batch panel's two caption rows, left of where the screen writes the numbers.
+TWO_ROW_CAPTIONS = {"bacth_text.png": ("所得EXP:", "消耗金币:"), "bacth_sell_text.png": ("出售金币:", "选择数量:")}
 
 
 def paint_plate(cr, w, h, img, rng):
     """Where a picture once carried words: a ribbon with a pictogram; screens write their own text."""
     name = img.name.lower()
+    if name in TWO_ROW_CAPTIONS:
+        for row, caption in enumerate(TWO_ROW_CAPTIONS[name]):
+            draw_glyph(cr, caption, w * 0.23, h * (0.27 + 0.5 * row), h * 0.3, (1, 1, 1), S.hex_rgb("#fff2c0"),
+                       S.hex_rgb("#3a2a10"), font="WenQuanYi Micro Hei")
+        return
     colours = S.BUTTON_COLOURS["gold"]
     if any(k in name for k in ("boss", "gameover")):
         colours = S.BUTTON_COLOURS["red"]

@@ -38,6 +38,7 @@ const std::map<std::string, GameWorld::ActRule>& GameWorld::rules() {
         {"task/helpers", {&GameWorld::taskHelpers, 1}},
         {"gacha/get", {&GameWorld::gachaGet, -2}},
         {"bags/cardSpecialCombine", {&GameWorld::cardSpecialCombine, -1}},
+        {"bags/cardNormalCombine", {&GameWorld::cardNormalCombine, -1}},
         {"bags/cardSale", {&GameWorld::cardSale, -1}},
         {"user/setTeam", {&GameWorld::setTeam, -1}},
         {"friend/add", {&GameWorld::friendAdd, -3}},

@@ -153,6 +153,7 @@ private:
     ActReply taskHelpers(Player& p, const JSONNode& params);
     ActReply gachaGet(Player& p, const JSONNode& params);
     ActReply cardSpecialCombine(Player& p, const JSONNode& params);
+    ActReply cardNormalCombine(Player& p, const JSONNode& params);
     ActReply cardSale(Player& p, const JSONNode& params);
     ActReply setTeam(Player& p, const JSONNode& params);
     ActReply friendAdd(Player& p, const JSONNode& params);

@@ -3,11 +3,9 @@
 // creation and the element choice (the server's step 0), through the three
 // scripted battles, the helper choice, the element and skill
 // battles, every result screen and its tab hooks, the team lesson on the card
-// menu, the warehouse and the team editor, and the first summon, to the
+// menu, the warehouse and the team editor, the combine lesson on the card
+// menu, the warehouse and the combine screen, and the first summon, to the
 // end of the tutorial; then what the server saw, in order.
-//
-// The fusion screen is not built yet: where it reports to the step machine,
-// the test reports as it will.
 #include <algorithm>
 
 #include "app/shell/UpdateSourceLayer.h"
@@ -17,9 +15,12 @@
 #include "battle/team/DPlayerTroopManager.h"
 #include "battle/tutorial/NoviceAlertNavigateView.h"
 #include "cards/CardMenu.h"
+#include "cards/CardUpgradeAnimation.h"
 #include "cards/Cardbrowse.h"
 #include "cards/Cardqueueview.h"
+#include "cards/Cardupgrade.h"
 #include "cards/LotteryAnimationBase.h"
+#include "common/widgets/CCMenuItemBT.h"
 #include "cards/LotteryView.h"
 #include "common/cards/Cardsprite.h"
 #include "missions/pages/FriendsHelpSelectView.h"
@@ -282,18 +283,81 @@ protected:
         ASSERT_EQ(Navigator::shared()->currentTabIndex(), kNavigatorTabTasks);
     }
 
-    // Main step 4 belongs to the fusion screen. Until it is built, its
-    // report is made here as it will make it: only the tasks tab open, then
-    // the lesson done.
-    void cardScreensReport(int mainStep) {
-        ASSERT_TRUE(at(mainStep, 0)) << step();
+    // (4,0) to (4,1) on the card screens: the card menu's combine row, the
+    // leader picked as the master, the material the arrow shows put into the
+    // first slot, start; the animation to its result page, closed; then only
+    // the missions tab is open, the arrow at it.
+    void playCombineLesson() {
+        ASSERT_TRUE(at(4, 0)) << step();
         ASSERT_EQ(Navigator::shared()->currentTabIndex(), kNavigatorTabCards);
-        Navigator::shared()->enableOnlyTab(kNavigatorTabTasks);
-        Novice::sharedNovice()->nextSingleStep();
-        ASSERT_TRUE(at(mainStep + 1, 0)) << step();
+        // The lesson's alert page points at the cards tab: it leads to the menu.
+        for (int i = 0; i < 3 && !topPageAs<CardMenu>(); ++i) {
+            ASSERT_NE(topPageAs<NoviceAlertNavigateView>(), nullptr) << "the cards tab shows neither page";
+            tapTab(kNavigatorTabCards);
+            ASSERT_TRUE(settleMenus());
+        }
+        auto* menu = topPageAs<CardMenu>();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->getTutorialTarget(), menu->getCombineItem());
+        const long long coins = playerValue("coins");
+        const long long cards = count("SELECT COUNT(*) FROM cards");
+        const std::vector<std::string> team = teamIndexes();
+
+        tap(menu->getCombineItem());
+        ASSERT_TRUE(settleMenus());
+        auto* masters = topPageAs<Cardbrowse>();
+        ASSERT_NE(masters, nullptr);
+        ASSERT_EQ(masters->getMode(), Cardbrowse::kCombineMaster);
+        ASSERT_TRUE(confirmBox()) << "the master's first hint";
+        ASSERT_TRUE(confirmBox()) << "the master's second hint";
+        ASSERT_NE(masters->getTutorialTarget(), nullptr);
+        tap(masters->getTutorialTarget());
+        advance(0.6);
+        tap(findLabel("选择"));
+        ASSERT_TRUE(settleMenus());
+        auto* combine = topPageAs<Cardupgrade>();
+        ASSERT_NE(combine, nullptr) << "the master's pick opens the combine screen";
+        EXPECT_EQ(combine->getSelection()->getObjectAtIndex(0)->str(), team.front()) << "the leader";
+        ASSERT_EQ(combine->getArrowTarget(), combine->getSlot(1));
+        EXPECT_FALSE(hasBackButton(combine));
+
+        tap(combine->getSlot(1));
+        ASSERT_TRUE(settleMenus());
+        auto* materials = topPageAs<Cardbrowse>();
+        ASSERT_NE(materials, nullptr);
+        ASSERT_EQ(materials->getMode(), Cardbrowse::kMaterials);
+        ASSERT_NE(materials->getTutorialTarget(), nullptr) << "no card for the arrow";
+        tap(materials->getTutorialTarget());
+        advance(0.6);
+        tap(findLabel("选择"));
+        ASSERT_TRUE(settleMenus());
+        ASSERT_EQ(topPage(), combine);
+        ASSERT_TRUE(confirmBox()) << "master and material chosen";
+        ASSERT_EQ(combine->getArrowTarget(), combine->getStartButton());
+        const std::string material = combine->getSelection()->getObjectAtIndex(1)->str();
+
+        tap(combine->getStartButton());
+        ASSERT_TRUE(at(5, 0)) << step() << ": start completes the lesson";
+        auto animation = [&] { return findNodeOfType<CardUpgradeAnimation>(runningScene()); };
+        ASSERT_TRUE(runUntil([&] { return animation() != nullptr; }, 10));
+        ASSERT_TRUE(confirmBox(30)) << "the result page's hint";
+        ASSERT_TRUE(animation()->isCloseEnabled());
+        tap(CCPoint(160, 300));
+        ASSERT_TRUE(confirmBox()) << "the batch selection's hint";
+        EXPECT_EQ(animation(), nullptr);
+        EXPECT_EQ(Navigator::shared()->getDisabledTabs(), 61u) << "only the missions tab";
+        EXPECT_EQ(count("SELECT COUNT(*) FROM cards"), cards - 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE card_index = " + material), 0);
+        EXPECT_LT(playerValue("coins"), coins);
         tapTab(kNavigatorTabTasks);
         ASSERT_TRUE(settleMenus());
         ASSERT_EQ(Navigator::shared()->currentTabIndex(), kNavigatorTabTasks);
+    }
+    std::vector<std::string> teamIndexes() {
+        std::vector<std::string> out;
+        for (CCString* entry : *Cardmanager::sharedCardmanager()->getTeam())
+            out.push_back(entry->str());
+        return out;
     }
 
     // (3,0) to (3,7): the attack on all, its next round held while read.
@@ -516,7 +580,7 @@ TEST_F(WholeTutorialTest, ANewPlayerPlaysEveryLessonToTheEndAndTheServerFollows)
     ASSERT_NO_FATAL_FAILURE(playHelperLesson());
     ASSERT_NO_FATAL_FAILURE(playTeamLesson());
     ASSERT_NO_FATAL_FAILURE(playFullAttackLesson());
-    ASSERT_NO_FATAL_FAILURE(cardScreensReport(4));
+    ASSERT_NO_FATAL_FAILURE(playCombineLesson());
     ASSERT_NO_FATAL_FAILURE(playElementLesson());
     ASSERT_NO_FATAL_FAILURE(playSkillLesson());
     ASSERT_NO_FATAL_FAILURE(playSummonLesson());

@@ -1,0 +1,304 @@
+// The combine screen against the local game server, opened as a player opens
+// it: the card menu's row, the master picked in the warehouse, materials from
+// the batch panel; the combine with its animation and what stays after a
+// relaunch; the server's refusal, a lost connection and replies that cannot
+// be trusted, each changing nothing; materials that may not be spent never
+// sent; a master at its top level. Frames of each state.
+#include <gtest/gtest.h>
+
+#include "cards/CardUpgradeAnimation.h"
+#include "cards/Cardupgrade.h"
+#include "common/pages/NavigatorItem.h"
+#include "common/popups/HLModelView.h"
+#include "engine/menus/CCMenuItem.h"
+#include "common/widgets/CCMenuItemBT.h"
+#include "engine/labels/CCLabelTTF.h"
+#include "engine/misc/CCProgressTimer.h"
+#include "engine/support/CCUserSettings.h"
+#include "net/records/PlayerRecord.h"
+#include "tests/cards/WarehouseFixture.h"
+
+namespace {
+
+using cardscreen::WarehouseScreenTest;
+
+class CardupgradeGLTest : public WarehouseScreenTest {
+protected:
+    // A player (past the tutorial) with a master of kind 6 (element 1, level
+    // `level`) in the team's first slot and `materials` cards of kind 1
+    // (element 1, forCombineExp 180) outside it, and the coins.
+    void stock(int materials, long long coins, int level = 1) {
+        makePlayer();
+        sql("DELETE FROM cards");
+        master = addCard(6, level, 0);
+        sql("UPDATE cards SET exp = " + std::to_string(8 * (level - 1) * (level - 1)));
+        for (int i = 0; i < materials; ++i)
+            spare.push_back(oneCard(1));
+        sql("UPDATE cards SET got_time = 0");
+        sql("UPDATE players SET coins = " + std::to_string(coins));
+    }
+    // Card menu -> combine row -> the master picked: the combine screen.
+    Cardupgrade* openCombine() {
+        openCardMenu();
+        auto* warehouse = dynamic_cast<Cardbrowse*>(tapRow("合成幻兽"));
+        EXPECT_NE(warehouse, nullptr);
+        if (!warehouse)
+            return nullptr;
+        tapCard(warehouse, master);
+        confirmOverview();
+        auto* page = topPageAs<Cardupgrade>();
+        EXPECT_NE(page, nullptr) << "the master's pick opens the combine screen";
+        return page;
+    }
+    // The batch button, the cards tapped in the warehouse, its "OK".
+    void batchMaterials(Cardupgrade* page, const std::vector<long long>& cards, const char* frame = nullptr) {
+        tap(page->getBatchButton());
+        ASSERT_TRUE(settleMenus());
+        auto* warehouse = topPageAs<Cardbrowse>();
+        ASSERT_NE(warehouse, nullptr);
+        ASSERT_EQ(warehouse->getSlot(), Cardupgrade::kBatchSlot);
+        loadAll(warehouse);
+        for (long long card : cards)
+            tapCard(warehouse, card);
+        if (frame) {
+            advance(0.5);
+            EXPECT_TRUE(expectFrame(frame));
+        }
+        tap(warehouse->getOkButton());
+        ASSERT_TRUE(settleMenus());
+        ASSERT_EQ(topPage(), page);
+    }
+    // The queued alert's texts, then its OK.
+    std::vector<std::string> closeQueuedAlert() {
+        std::vector<std::string> texts = queuedAlertTexts();
+        HLModelView* view = queuedAlert();
+        EXPECT_NE(view, nullptr) << "no alert on screen";
+        if (view && view->getItems()->count() > 0)
+            static_cast<CCMenuItem*>(view->getItems()->objectAtIndex(0))->activate();
+        advance(0.5);
+        return texts;
+    }
+    CardUpgradeAnimation* animation() { return findNodeOfType<CardUpgradeAnimation>(runningScene()); }
+    std::vector<std::string> selection(Cardupgrade* page) { return strings(page->getSelection()); }
+    int currentExpSetting() {
+        return CCUserSettings::sharedUserSettings()->getIntegerForKey("CURRENTGETEXP", -1);
+    }
+    std::string costShown(Cardupgrade* page) { return page->getCostLabel()->getString(); }
+    long long cardLevel(long long index) {
+        return count("SELECT level FROM cards WHERE card_index = " + std::to_string(index));
+    }
+
+    static std::vector<std::string> combineSelection(const std::string& masterIndex) {
+        std::vector<std::string> entries(11, "-1");
+        entries[0] = masterIndex;
+        return entries;
+    }
+
+    long long master = 0;
+    std::vector<long long> spare;
+};
+
+TEST_F(CardupgradeGLTest, TheCardMenuOpensAnEmptyCombineScreen) {
+    stock(2, 5000);
+    Cardupgrade* page = openCombine();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(selection(page)[0], text(master));
+    EXPECT_FALSE(page->getStartButton()->getIsEnabled()) << "no material";
+    EXPECT_EQ(costShown(page), "0");
+    EXPECT_EQ(page->getExpPreview(), 0);
+    EXPECT_EQ(currentExpSetting(), 0);
+    EXPECT_NE(findLabel("合成幻兽"), nullptr);
+    EXPECT_EQ(page->getCostLabel()->numberOfRunningActions(), 0u);
+    advance(0.5);
+    EXPECT_TRUE(expectFrame("cards/combine_empty"));
+}
+
+// The whole road: three materials from the batch panel, the preview, start
+// (tapped twice: one request), the animation, the result, the page rebuilt,
+// and the world as the server keeps it after a relaunch.
+TEST_F(CardupgradeGLTest, ThreeMaterialsCombineOnTheServerAndStayAfterARelaunch) {
+    stock(3, 5000);
+    Cardupgrade* page = openCombine();
+    ASSERT_NE(page, nullptr);
+    page->retain();
+    ASSERT_NO_FATAL_FAILURE(batchMaterials(page, spare, "cards/combine_batch_panel"));
+    EXPECT_EQ(selection(page),
+              (std::vector<std::string>{text(master), text(spare[0]), text(spare[1]), text(spare[2]), "-1",
+                                        "-1", "-1", "-1", "-1", "-1", "-1"}));
+    EXPECT_EQ(page->getExpPreview(), 3 * 270); // 180 x 1, half as much again for the element
+    EXPECT_EQ(costShown(page), "300");         // level 1 x 3 x 100
+    EXPECT_EQ(currentExpSetting(), 810);
+    EXPECT_TRUE(page->getStartButton()->getIsEnabled());
+    EXPECT_FLOAT_EQ(page->getPreviewBar()->getPercentage(), 100) << "the preview passes the level";
+    advance(0.5);
+    EXPECT_TRUE(expectFrame("cards/combine_three_materials"));
+
+    // Two taps before the reply: one request.
+    page->onStartCombine(nullptr);
+    page->onStartCombine(nullptr);
+    EXPECT_EQ(TelCom::shared()->describeRequests().size(), 1u);
+    ASSERT_TRUE(waitForReplies());
+    ASSERT_NE(animation(), nullptr);
+    const bool big = animation()->getBigSuccess() == 1;
+    const long long gained = big ? 1215 : 810;
+    // Kind 6 levels at 8 (L - 1)^2: 810 reaches level 11, 1215 level 13.
+    EXPECT_EQ(cardLevel(master), big ? 13 : 11);
+    EXPECT_EQ(count("SELECT exp FROM cards WHERE card_index = " + text(master)), gained);
+    EXPECT_EQ(cardsOwned(), 1) << "the materials are gone";
+    EXPECT_EQ(playerValue("coins"), 4700) << "one combine paid";
+    EXPECT_EQ(getUserCoins(TelCom::shared()->getUserInfo()), 4700);
+    EXPECT_EQ(currentExpSetting(), big ? 1215 : 810);
+    EXPECT_EQ(selection(page), combineSelection(text(master)));
+    EXPECT_EQ(page->getContentItem()->getChildrenCount(), 0u) << "emptied behind the animation";
+    EXPECT_EQ(cardAttributeInt(findCardByIndex(page->getSelection()->getObjectAtIndex(0)), "LEVEL"),
+              big ? 13 : 11);
+
+    // Level-ups, thunder, the result page; a tap closes it.
+    const int levelUps = CardUpgradeAnimation::levelUpsOf(animation()->getCardData());
+    EXPECT_EQ(levelUps, big ? 12 : 10);
+    advance(CardUpgradeAnimation::kExpStageStart + CardUpgradeAnimation::kLevelUpSeconds * levelUps + 0.8 +
+            0.7);
+    ASSERT_NE(animation(), nullptr);
+    ASSERT_TRUE(animation()->isCloseEnabled());
+    EXPECT_EQ(std::count(sounds().begin(), sounds().end(), "effect 11.mp3"), levelUps);
+    tap(CCPoint(160, 240));
+    advance(0.2);
+    EXPECT_EQ(animation(), nullptr);
+    EXPECT_EQ(topPage(), page);
+    EXPECT_FALSE(page->getStartButton()->getIsEnabled());
+    EXPECT_EQ(page->getExpPreview(), 0);
+    EXPECT_EQ(currentExpSetting(), 0);
+    EXPECT_EQ(page->getSlot(1)->getTag(), 1);
+    EXPECT_EQ(findNodeOfType<Cardsprite>(page->getSlot(1))->getCardIndex(), nullptr) << "every slot empty";
+    page->release();
+
+    // A relaunch reads the same world back.
+    takeLogin();
+    CCString* index = new CCString(text(master));
+    index->autorelease();
+    EXPECT_EQ(cardAttributeInt(findCardByIndex(index), "LEVEL"), big ? 13 : 11);
+    EXPECT_EQ(Cardmanager::sharedCardmanager()->getCards()->count(), 1u);
+    EXPECT_EQ(getUserCoins(TelCom::shared()->getUserInfo()), 4700);
+}
+
+TEST_F(CardupgradeGLTest, TooFewCoinsOnTheServerChangeNothingAndTheBoxSaysWhy) {
+    stock(1, 5000);
+    Cardupgrade* page = openCombine();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NO_FATAL_FAILURE(batchMaterials(page, spare));
+    sql("UPDATE players SET coins = 50"); // spent elsewhere since the login
+    const std::vector<std::string> before = selection(page);
+    tap(page->getStartButton());
+    ASSERT_TRUE(settleMenus());
+    EXPECT_NE(findLabel("金币不足，不能进行合成！"), nullptr) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(animation(), nullptr);
+    EXPECT_EQ(selection(page), before);
+    EXPECT_EQ(cardsOwned(), 2);
+    EXPECT_EQ(playerValue("coins"), 50);
+    EXPECT_EQ(getUserCoins(TelCom::shared()->getUserInfo()), 5000);
+    EXPECT_TRUE(page->getStartButton()->getIsEnabled()) << "it may be tried again";
+    openBox()->onOk(nullptr);
+    advance(1);
+}
+
+TEST_F(CardupgradeGLTest, ALostConnectionLeavesEverythingAsItWas) {
+    stock(1, 5000);
+    Cardupgrade* page = openCombine();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NO_FATAL_FAILURE(batchMaterials(page, spare));
+    const std::vector<std::string> before = selection(page);
+    server().misbehave("bags/cardNormalCombine", FixtureMisbehaviour::DropConnection);
+    GameConfig::shared().setOverride(GameConfig::kGameServerHost, server().host());
+    tap(page->getStartButton());
+    ASSERT_TRUE(settleMenus());
+    GameConfig::shared().setOverride(GameConfig::kGameServerHost, http->host());
+    const std::vector<std::string> told = closeQueuedAlert();
+    EXPECT_NE(std::find(told.begin(), told.end(), "网络错误"), told.end()) << testing::PrintToString(told);
+    EXPECT_EQ(animation(), nullptr);
+    EXPECT_EQ(selection(page), before);
+    EXPECT_EQ(cardsOwned(), 2);
+    EXPECT_EQ(playerValue("coins"), 5000);
+    EXPECT_EQ(Cardmanager::sharedCardmanager()->getCards()->count(), 2u);
+}
+
+// Replies the page cannot trust: the card store, the coins and the selection
+// stay, and the player is told.
+TEST_F(CardupgradeGLTest, AReplyWithoutTheBagOrTheMasterChangesNothing) {
+    stock(1, 5000);
+    Cardupgrade* page = openCombine();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NO_FATAL_FAILURE(batchMaterials(page, spare));
+    const std::vector<std::string> before = selection(page);
+    const std::string other = R"("other":{"pay":300,"big_success":0,"master_idx":)" + text(master) + "}";
+    const std::string replies[] = {
+        R"({"retCode":0,"retData":{"status":0,)" + other + R"(,"cardData":[{}]}})",
+        R"({"retCode":0,"retData":{"status":0,"bagsData":[{"card_index":"999999","card_id":"1"}],)" + other +
+            R"(,"cardData":[{}]}})",
+    };
+    for (const std::string& text : replies) {
+        JSONNode reply = *JSONNode::parse(text);
+        page->onReply(0, reply);
+        advance(0.5);
+        EXPECT_EQ(animation(), nullptr) << text;
+        EXPECT_EQ(Cardmanager::sharedCardmanager()->getCards()->count(), 2u) << text;
+        EXPECT_EQ(getUserCoins(TelCom::shared()->getUserInfo()), 5000) << text;
+        EXPECT_EQ(selection(page), before) << text;
+        EXPECT_FALSE(closeQueuedAlert().empty()) << text;
+    }
+}
+
+// A shortened selection naming the master again, a team member and a card
+// not owned: padded to eleven entries, and only the one spendable material
+// goes to the server.
+TEST_F(CardupgradeGLTest, MaterialsThatMayNotBeSpentAreNeverSent) {
+    stock(1, 5000);
+    const long long member = addCard(1, 1, 1);
+    openCardMenu();
+    auto* shortened = new CCMutableArray<CCString*>();
+    for (const std::string& entry :
+         {text(master), text(member), text(master), std::string("999999"), text(spare[0])}) {
+        auto* s = new CCString(entry);
+        shortened->addObject(s);
+        s->release();
+    }
+    Cardupgrade* page = Cardupgrade::create(topPage()->getGroup(), shortened);
+    shortened->release();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getSelection()->count(), 11u);
+    page->push();
+    ASSERT_TRUE(settleMenus());
+    EXPECT_EQ(page->getExpPreview(), 270) << "one material counts";
+    EXPECT_EQ(costShown(page), "100");
+    setReplyLatency(0);
+    tap(page->getStartButton());
+    ASSERT_TRUE(waitForReplies());
+    ASSERT_NE(animation(), nullptr);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE card_index = " + text(member)), 1)
+        << "the team's card stays";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE card_index = " + text(spare[0])), 0);
+    EXPECT_EQ(playerValue("coins"), 4900);
+    animation()->close();
+    advance(0.2);
+}
+
+TEST_F(CardupgradeGLTest, AMasterAtItsTopLevelShowsMaxAndMayStillCombine) {
+    stock(1, 5000, 20);
+    Cardupgrade* page = openCombine();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NO_FATAL_FAILURE(batchMaterials(page, spare));
+    EXPECT_NE(findLabel("MAX"), nullptr);
+    EXPECT_EQ(findLabel("升级还需:"), nullptr);
+    EXPECT_EQ(page->getNowBar(), nullptr);
+    EXPECT_EQ(costShown(page), "2000");
+    EXPECT_TRUE(page->getStartButton()->getIsEnabled());
+    sql("UPDATE players SET coins = 1999");
+    takeLogin();
+    page->viewWillDisappear();
+    page->viewWillAppear();
+    EXPECT_FALSE(page->getStartButton()->getIsEnabled()) << "one coin short";
+    EXPECT_EQ(page->getCostLabel()->numberOfRunningActions(), 1u) << "the cost blinks";
+    advance(0.5);
+    EXPECT_TRUE(expectFrame("cards/combine_top_level_short"));
+}
+
+} // namespace
