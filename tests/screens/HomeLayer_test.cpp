@@ -46,6 +46,11 @@ protected:
         int slot = 2;
         for (int cardId : moreTeamCards)
             addCard(cardId, 5, slot++);
+        // A level whose COST limit holds the team: an over-limit team sends
+        // the menus to the team editor instead of the home page.
+        const int level = 9;
+        sql("UPDATE players SET level = " + std::to_string(level) +
+            ", exp = " + std::to_string(gametest::shippedContent().login.levels.expAt(level)));
         return showHome();
     }
     HomeLayer* showHome() {

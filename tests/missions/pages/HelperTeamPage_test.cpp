@@ -80,6 +80,7 @@ TEST_F(HelperTeamPageGLTest, SlotsHoldTheTeamInOrderAndTheHelperLast) {
         int slot = 2;
         for (int card : c.extraCards)
             addCard(card, slot++);
+        setLevel(7);
         openWorld();
         showMissionsTab();
         JSONNode helper = candidate(c.friendHelper);

@@ -135,6 +135,12 @@ protected:
             std::to_string(done));
     }
     void setStamina(int power) { sql("UPDATE players SET power = " + std::to_string(power)); }
+    // The player at the start of a level, so a fuller team fits its COST limit
+    // (an over-limit team sends the menus to the team editor instead).
+    void setLevel(int level) {
+        sql("UPDATE players SET level = " + std::to_string(level) +
+            ", exp = " + std::to_string(shippedContent().login.levels.expAt(level)));
+    }
     // A card of that kind standing in the team slot (-1: outside the team).
     void addCard(int cardId, int teamSlot) {
         sql("INSERT INTO cards (player_id, card_index, card_id, level, exp, team_idx, got_time) SELECT id, "

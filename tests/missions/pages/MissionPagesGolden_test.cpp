@@ -69,6 +69,7 @@ TEST_F(MissionPagesGoldenGLTest, HelperChoiceAndTeams) {
     addCard(9, 2);
     addCard(21, 3);
     addCard(34, 4);
+    setLevel(7);
     openWorld();
     showMissionsTab();
     openRow(0); // 潮汐海岸, started
