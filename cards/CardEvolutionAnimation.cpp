@@ -1,4 +1,5 @@
 #include "cards/CardEvolutionAnimation.h"
+#include "cards/AnimationSteps.h"
 
 #include <GLES/gl.h>
 
@@ -27,6 +28,12 @@
 
 namespace {
 
+using cardanim::delay;
+using cardanim::forever;
+using cardanim::points;
+using cardanim::seq;
+using cardanim::together;
+
 constexpr const char* kSheet = "CardUpgrade.plist";
 constexpr int kGlowTag = 350;
 constexpr int kPictureTag = 9527;
@@ -35,22 +42,6 @@ const float kMaterialX[5][5] = {
     {320}, {160, 480}, {160, 320, 480}, {128, 256, 384, 512}, {70, 195, 320, 445, 570},
 };
 
-CCFiniteTimeAction* seq(std::initializer_list<CCFiniteTimeAction*> steps) {
-    CCFiniteTimeAction* out = nullptr;
-    for (CCFiniteTimeAction* step : steps)
-        out = out ? CCSequence::actionOneTwo(out, step) : step;
-    return out;
-}
-CCFiniteTimeAction* together(CCFiniteTimeAction* one, CCFiniteTimeAction* two) {
-    return CCSpawn::actionOneTwo(one, two);
-}
-CCFiniteTimeAction* delay(float seconds) {
-    return CCDelayTime::actionWithDuration(seconds);
-}
-CCPoint points(float x, float y) {
-    const float scale = CC_CONTENT_SCALE_FACTOR();
-    return CCPoint(x / scale, y / scale);
-}
 CCSprite* sheetSprite(const char* name) {
     CCSpriteFrame* frame = getSpriteFrameWithPlist(name, kSheet);
     return frame ? CCSprite::spriteWithSpriteFrame(frame) : nullptr;

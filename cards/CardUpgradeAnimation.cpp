@@ -1,4 +1,5 @@
 #include "cards/CardUpgradeAnimation.h"
+#include "cards/AnimationSteps.h"
 
 #include <GLES/gl.h>
 
@@ -42,6 +43,12 @@
 
 namespace {
 
+using cardanim::delay;
+using cardanim::forever;
+using cardanim::points;
+using cardanim::seq;
+using cardanim::together;
+
 constexpr const char* kSheet = "CardUpgrade.plist";
 constexpr int kGlowTag = 350;
 constexpr int kPictureTag = 9527;
@@ -71,21 +78,6 @@ const float kPlaces[10][10][2] = {
      {544, 160}},
 };
 
-CCFiniteTimeAction* seq(std::initializer_list<CCFiniteTimeAction*> steps) {
-    CCFiniteTimeAction* out = nullptr;
-    for (CCFiniteTimeAction* step : steps)
-        out = out ? CCSequence::actionOneTwo(out, step) : step;
-    return out;
-}
-CCFiniteTimeAction* together(CCFiniteTimeAction* one, CCFiniteTimeAction* two) {
-    return CCSpawn::actionOneTwo(one, two);
-}
-CCFiniteTimeAction* delay(float seconds) {
-    return CCDelayTime::actionWithDuration(seconds);
-}
-CCActionInterval* forever(CCFiniteTimeAction* body) {
-    return CCRepeatForever::actionWithAction(static_cast<CCActionInterval*>(body));
-}
 // Move actions take points; the layer's numbers are design units.
 CCFiniteTimeAction* moveBy(float seconds, float dx, float dy) {
     const float scale = CC_CONTENT_SCALE_FACTOR();

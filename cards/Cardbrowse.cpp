@@ -1,4 +1,5 @@
 #include "cards/Cardbrowse.h"
+#include "cards/SelectionEntries.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -45,6 +46,9 @@
 
 namespace {
 
+constexpr auto text = cardselection::entry;
+using cardselection::isEmptyEntry;
+
 constexpr const char* kUserDataChanged = "kkNotificaitonNameUserDataChanged";
 constexpr const char* kNewCardKey = "kGetNewCardKey";
 constexpr float kFrame = 1.f / 60.f;
@@ -63,16 +67,6 @@ constexpr int kSortKeyCount = 6;
 // The run's sort order: lasts until the process ends (or the world reset).
 int s_sortTaps = 0;
 int s_sortKey = 0;
-
-CCString* text(const std::string& value) {
-    auto* s = new CCString(value);
-    s->autorelease();
-    return s;
-}
-
-bool isEmptyEntry(CCString* entry) {
-    return !entry || entry->str() == "-1";
-}
 
 CardAttributes* ownedCard(const std::string& index) {
     return Cardmanager::sharedCardmanager()->getCardDictionary()->objectForKey(index);

@@ -1,4 +1,5 @@
 #include "cards/Cardqueueview.h"
+#include "cards/SelectionEntries.h"
 
 #include <set>
 #include <string>
@@ -36,21 +37,14 @@
 
 namespace {
 
+constexpr auto text = cardselection::entry;
+using cardselection::isEmptyEntry;
+
 constexpr unsigned int kAllTabs = 255;
 // Every tab but the missions tab: the tutorial's way on after the lesson.
 constexpr unsigned int kOnlyMissionsTab = 61;
 constexpr int kTutorialSlot = 3;
 const ccColor3B kLineColour = ccc3(84, 41, 0);
-
-CCString* text(const std::string& value) {
-    auto* s = new CCString(value);
-    s->autorelease();
-    return s;
-}
-
-bool isEmptyEntry(CCString* entry) {
-    return !entry || entry->str() == "-1";
-}
 
 CardAttributes* ownedCard(CCString* index) {
     return isEmptyEntry(index)

@@ -1,4 +1,5 @@
 #include "cards/Cardupgrade.h"
+#include "cards/SelectionEntries.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,9 +41,11 @@
 
 namespace {
 
+constexpr auto text = cardselection::entry;
+
 constexpr const char* kUserDataChanged = "kkNotificaitonNameUserDataChanged";
 constexpr const char* kCurrentExpKey = "CURRENTGETEXP";
-constexpr const char* kEmpty = "-1";
+constexpr const char* kEmpty = cardselection::kEmptyEntry;
 const ccColor3B kYellow = {255, 255, 0};
 const ccColor3B kLime = {154, 255, 0};
 const ccColor3B kGreen = {0, 255, 0};
@@ -53,12 +56,6 @@ constexpr const char* kSnapshotKeys[] = {
     "card_exp", "rarityColor", "STARTEXP",        "NEXTEXP", "skill",   "passiveSkill",
     "HP",       "LEVEL",       "maxLevel",        "ATK",     "RESTORE", "cardImage",
     "rarityNo", "attrNo",      "card_SkillLevel", "card_id"};
-
-CCString* text(const std::string& value) {
-    auto* s = new CCString(value);
-    s->autorelease();
-    return s;
-}
 
 double attributeNumber(CardAttributes* card, const char* key) {
     CCString* value = cardAttribute(card, key);

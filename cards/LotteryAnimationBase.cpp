@@ -1,4 +1,5 @@
 #include "cards/LotteryAnimationBase.h"
+#include "cards/AnimationSteps.h"
 
 #include <GLES/gl.h>
 
@@ -44,6 +45,12 @@
 
 namespace {
 
+using cardanim::delay;
+using cardanim::forever;
+using cardanim::points;
+using cardanim::seq;
+using cardanim::together;
+
 constexpr const char* kSheet = "CardUpgrade.plist";
 constexpr float kPi = 3.14159265358979f;
 
@@ -63,11 +70,6 @@ float contentScale() {
     return CC_CONTENT_SCALE_FACTOR();
 }
 
-// A design-unit offset as the points actions move by.
-CCPoint points(float x, float y) {
-    return CCPoint(x / contentScale(), y / contentScale());
-}
-
 CCSprite* fileSprite(const char* name) {
     CCSprite* sprite = CCSprite::spriteWithFile(getResourcePath(name).c_str());
     if (!sprite)
@@ -85,24 +87,6 @@ uint32_t randomBelow(uint32_t bound) {
 }
 
 // Helpers for the action lists: every step is a fresh action.
-CCFiniteTimeAction* seq(std::initializer_list<CCFiniteTimeAction*> steps) {
-    CCFiniteTimeAction* out = nullptr;
-    for (CCFiniteTimeAction* step : steps)
-        out = out ? CCSequence::actionOneTwo(out, step) : step;
-    return out;
-}
-CCFiniteTimeAction* together(std::initializer_list<CCFiniteTimeAction*> steps) {
-    CCFiniteTimeAction* out = nullptr;
-    for (CCFiniteTimeAction* step : steps)
-        out = out ? CCSpawn::actionOneTwo(out, step) : step;
-    return out;
-}
-CCAction* forever(CCFiniteTimeAction* action) {
-    return CCRepeatForever::actionWithAction(static_cast<CCActionInterval*>(action));
-}
-CCFiniteTimeAction* delay(float seconds) {
-    return CCDelayTime::actionWithDuration(seconds);
-}
 
 // Node chores run by the action lists.
 class NodeChores : public CCObject {
