@@ -43,11 +43,7 @@
 
 namespace {
 
-using cardanim::delay;
-using cardanim::forever;
-using cardanim::points;
-using cardanim::seq;
-using cardanim::together;
+using namespace cardanim;
 
 constexpr const char* kSheet = "CardUpgrade.plist";
 constexpr int kGlowTag = 350;

@@ -45,11 +45,7 @@
 
 namespace {
 
-using cardanim::delay;
-using cardanim::forever;
-using cardanim::points;
-using cardanim::seq;
-using cardanim::together;
+using namespace cardanim;
 
 constexpr const char* kSheet = "CardUpgrade.plist";
 constexpr float kPi = 3.14159265358979f;
