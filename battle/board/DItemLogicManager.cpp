@@ -293,7 +293,6 @@ void DItemLogicManager::onGemLanded() {
 }
 
 void DItemLogicManager::cascadeOver() {
-    CC_SAFE_RELEASE_NULL(m_comboDigits); // the labels hold it while they show
     CCNotificationCenter::sharedNotificationCenter()->postNotification(kFightState);
     CCNode* labels = comboLayer();
     const int count = labels ? static_cast<int>(labels->getChildrenCount()) : 0;

@@ -132,7 +132,7 @@ private:
     DragonFingerItem* m_display = nullptr; // retained while the drag runs
     board::RefillBag m_bag;
     DBoardBattle* m_battle = nullptr;
-    // The combo labels' digits, retained from the cascade's first label to its
-    // end: one picture lookup per cascade instead of one per label.
+    // The combo labels' digits, retained from the battle's first label on: one
+    // picture lookup per battle instead of two per label.
     CCTexture2D* m_comboDigits = nullptr;
 };

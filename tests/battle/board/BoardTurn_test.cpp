@@ -123,7 +123,7 @@ TEST_F(BoardTurnGLTest, ACascadeNumbersItsGroupsOnAndEveryLabelGivesOneBonus) {
         if (manager()->getGroupCount() > 2) {
             const int total = manager()->getGroupCount();
             ASSERT_EQ(static_cast<int>(battle.combos->getChildrenCount()), total);
-            // One digit picture for the whole cascade, looked up once.
+            // One digit picture for every label, looked up once.
             auto* first = dynamic_cast<DragonComboSprite*>(battle.combos->getChildByTag(0));
             ASSERT_NE(first, nullptr);
             ASSERT_NE(first->digits(), nullptr);
