@@ -15,6 +15,7 @@
 #include "engine/support/CCLog.h"
 #include "engine/support/CCNotificationCenter.h"
 #include "engine/support/CCWorldReset.h"
+#include "engine/textures/CCTexture2D.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ void DItemLogicManager::purge() {
 }
 
 DItemLogicManager::~DItemLogicManager() {
+    CC_SAFE_RELEASE(m_comboDigits);
     if (m_display) {
         m_display->removeFromParentAndCleanup(true);
         m_display->release();
@@ -230,7 +232,9 @@ void DItemLogicManager::reportGroup(DragonItem* gem, int type, int size) {
     const CCPoint at(gem->getPositionInPixels().x + kGemLayerOffset.x,
                      gem->getPositionInPixels().y + kGemLayerOffset.y);
     if (CCNode* labels = comboLayer()) {
-        if (DragonComboSprite* label = DragonComboSprite::create(comboIndex, delay)) {
+        if (DragonComboSprite* label = DragonComboSprite::create(comboIndex, delay, m_comboDigits)) {
+            if (!m_comboDigits && (m_comboDigits = label->digits()))
+                m_comboDigits->retain();
             label->setPositionInPixels(at);
             labels->addChild(label, -comboIndex, comboIndex);
         }

@@ -26,6 +26,7 @@
 #include "battle/board/MatchScan.h"
 #include "engine/nodes/CCNode.h"
 
+class CCTexture2D;
 class CCTouch;
 class DBoardBattle;
 class DragonFingerItem;
@@ -131,4 +132,7 @@ private:
     DragonFingerItem* m_display = nullptr; // retained while the drag runs
     board::RefillBag m_bag;
     DBoardBattle* m_battle = nullptr;
+    // The combo labels' digits, retained from the battle's first label on: one
+    // picture lookup per battle instead of two per label.
+    CCTexture2D* m_comboDigits = nullptr;
 };

@@ -30,9 +30,9 @@ std::string DragonComboSprite::numberText(int comboIndex) {
     return text;
 }
 
-DragonComboSprite* DragonComboSprite::create(int comboIndex, float delay) {
+DragonComboSprite* DragonComboSprite::create(int comboIndex, float delay, CCTexture2D* digits) {
     auto* label = new DragonComboSprite();
-    if (!label->initWithIndex(comboIndex, delay)) {
+    if (!label->initWithIndex(comboIndex, delay, digits)) {
         delete label;
         return nullptr;
     }
@@ -40,21 +40,23 @@ DragonComboSprite* DragonComboSprite::create(int comboIndex, float delay) {
     return label;
 }
 
-bool DragonComboSprite::initWithIndex(int comboIndex, float delay) {
+bool DragonComboSprite::initWithIndex(int comboIndex, float delay, CCTexture2D* digits) {
     if (!init())
         return false;
     m_comboIndex = comboIndex;
     if (comboIndex == 0)
         setIsVisible(false);
     setScale(2.5f);
-    DComboLabel* word = DComboLabel::create(kWordText);
+    DComboLabel* word = DComboLabel::create(kWordText, digits);
     if (word) {
         word->setOpacity(0);
         word->setScale(0.7f);
         word->setPosition(CCPoint(0, -15));
         addChild(word);
     }
-    DComboLabel* number = DComboLabel::create(numberText(comboIndex).c_str());
+    // The number draws with the word's digits: one picture lookup per label.
+    DComboLabel* number =
+        DComboLabel::create(numberText(comboIndex).c_str(), word ? word->getTexture() : digits);
     if (number) {
         number->setOpacity(0);
         number->setPosition(CCPoint(0, 15));
@@ -73,6 +75,11 @@ bool DragonComboSprite::initWithIndex(int comboIndex, float delay) {
                          nullptr),
         CCCallFunc::actionWithTarget(this, callfunc_selector(DragonComboSprite::onLanded)), nullptr));
     return true;
+}
+
+CCTexture2D* DragonComboSprite::digits() const {
+    DComboLabel* text = m_word ? m_word : m_number;
+    return text ? text->getTexture() : nullptr;
 }
 
 void DragonComboSprite::showTexts() {

@@ -12,18 +12,22 @@
 
 #include "engine/nodes/CCNode.h"
 
+class CCTexture2D;
 class DComboLabel;
 
 class DragonComboSprite : public CCNode {
 public:
-    // The label of combo index, already running its drop-in after delay.
-    static DragonComboSprite* create(int comboIndex, float delay);
+    // The label of combo index, already running its drop-in after delay; its
+    // texts draw with digits when given (else the digit picture is looked up).
+    static DragonComboSprite* create(int comboIndex, float delay, CCTexture2D* digits = nullptr);
 
     // The end-of-cascade pop (the labels-pending count of the board rises now
     // and falls when the label is gone).
     void pop();
 
     int getComboIndex() const { return m_comboIndex; }
+    // The texture the texts draw with; null without texts.
+    CCTexture2D* digits() const;
     // The number's text: "<" and the combo number (index + 1) in the atlas's digits.
     static std::string numberText(int comboIndex);
     // The combo word in the atlas's glyphs.
@@ -31,7 +35,7 @@ public:
 
 private:
     DragonComboSprite() = default;
-    bool initWithIndex(int comboIndex, float delay);
+    bool initWithIndex(int comboIndex, float delay, CCTexture2D* digits);
     void showTexts();
     void onLanded();
     void giveBonus();

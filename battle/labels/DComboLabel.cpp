@@ -5,15 +5,17 @@
 #include "engine/actions/CCActionInstant.h"
 #include "net/resources/ResourceUpdate.h"
 
-DComboLabel* DComboLabel::create(const char* text) {
+DComboLabel* DComboLabel::create(const char* text, CCTexture2D* digits) {
     DComboLabel* label = new DComboLabel();
-    if (!label->initWithString("", getResourcePath("att_num_3.png").c_str(), 25, 30, '+')) {
+    const bool made =
+        digits ? label->initWithString(text, digits, 25, 30, '+')
+               : label->initWithString(text, getResourcePath("att_num_3.png").c_str(), 25, 30, '+');
+    if (!made) {
         delete label;
         return nullptr;
     }
     label->autorelease();
     label->initLabel();
-    label->setString(text ? text : "");
     return label;
 }
 

@@ -5,7 +5,9 @@
 
 class DComboLabel : public DValueLabel_Atlas {
 public:
-    static DComboLabel* create(const char* text);
+    // Drawn with digits (retained) when given, else with the digit picture
+    // looked up by name. Autoreleased; null when there are no digits to draw with.
+    static DComboLabel* create(const char* text, CCTexture2D* digits = nullptr);
 
     // Call-backs of the combo display: start the colour cycle and show; fade
     // out in 0.46 s.

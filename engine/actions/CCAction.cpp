@@ -1,6 +1,10 @@
 #include "engine/actions/CCAction.h"
 
 #include <cmath>
+#include <cstddef>
+#include <functional>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/nodes/CCNode.h"
 #include "engine/nodes/CCProtocols.h"
@@ -8,6 +12,34 @@
 namespace {
 // The shortest duration an interval action may have (2^-23 s).
 constexpr float kMinimumDuration = 1.1920929e-7f;
+
+// dynamic_cast<To*>(object), remembered per dynamic type: where the cast lands
+// depends only on the object's type and on which of its CCObject parts the
+// pointer holds, so each such pair walks the type tree once. A cross-cast to
+// a protocol cost more than the update it serves.
+template <class To> To* castByType(CCObject* object) {
+    if (!object)
+        return nullptr;
+    struct Key {
+        const std::type_info* type;
+        std::ptrdiff_t from; // the CCObject part's offset in the whole object
+        bool operator==(const Key& other) const { return type == other.type && from == other.from; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const {
+            return std::hash<const void*>()(key.type) ^ static_cast<size_t>(key.from);
+        }
+    };
+    // The result's offset in the whole object, or -1: the cast gives null.
+    static std::unordered_map<Key, std::ptrdiff_t, KeyHash> landings;
+    char* whole = static_cast<char*>(dynamic_cast<void*>(object));
+    const Key key{&typeid(*object), reinterpret_cast<char*>(object) - whole};
+    if (auto found = landings.find(key); found != landings.end())
+        return found->second < 0 ? nullptr : reinterpret_cast<To*>(whole + found->second);
+    To* cast = dynamic_cast<To*>(object);
+    landings.emplace(key, cast ? reinterpret_cast<char*>(cast) - whole : -1);
+    return cast;
+}
 } // namespace
 
 // ---- CCAction ----
@@ -30,12 +62,12 @@ void CCAction::stop() {
 
 void CCAction::castTargetToNode() {
     m_nodeCastFor = m_pTarget;
-    m_castNode = dynamic_cast<CCNode*>(m_pTarget);
+    m_castNode = castByType<CCNode>(m_pTarget);
 }
 
 void CCAction::castTargetToColor() {
     m_colorCastFor = m_pTarget;
-    m_castColor = dynamic_cast<CCRGBAProtocol*>(m_pTarget);
+    m_castColor = castByType<CCRGBAProtocol>(m_pTarget);
 }
 
 // ---- CCFiniteTimeAction ----

@@ -3,6 +3,7 @@
 #include <uthash.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/actions/CCAction.h"
 #include "engine/director/CCScheduler.h"
@@ -23,7 +24,9 @@ struct _hashActionElement {
 
 namespace {
 CCActionManager* s_sharedManager = nullptr;
-}
+// Spare entries kept at most; more are freed.
+constexpr unsigned int kMaxSpareElements = 64;
+} // namespace
 
 CCActionManager* CCActionManager::sharedManager() {
     if (!s_sharedManager) {
@@ -51,6 +54,11 @@ void CCActionManager::purgeSharedManager() {
 
 CCActionManager::~CCActionManager() {
     removeAllActions();
+    while (_hashActionElement* spare = m_pSpare) {
+        m_pSpare = static_cast<_hashActionElement*>(spare->hh.next);
+        spare->actions->release();
+        free(spare);
+    }
     if (s_sharedManager == this)
         s_sharedManager = nullptr;
 }
@@ -66,7 +74,15 @@ void CCActionManager::deleteHashElement(_hashActionElement* element) {
     CCObject* target = element->target;
     CCArray* actions = element->actions;
     HASH_DEL(m_pTargets, element);
-    free(element);
+    if (actions && actions->count() == 0 && m_uSpareCount < kMaxSpareElements) {
+        element->target = nullptr;
+        element->hh.next = m_pSpare;
+        m_pSpare = element;
+        ++m_uSpareCount;
+        actions = nullptr; // kept with the entry
+    } else {
+        free(element);
+    }
     // Last: releasing may destroy the target or actions, whose destructors may
     // call back into the manager.
     if (actions)
@@ -79,9 +95,17 @@ void CCActionManager::addAction(CCAction* action, CCObject* target, bool paused)
         return;
     _hashActionElement* element = findElement(target);
     if (!element) {
-        element = static_cast<_hashActionElement*>(calloc(1, sizeof(*element)));
-        if (!element)
+        CCArray* actions = nullptr;
+        if (m_pSpare) {
+            element = m_pSpare;
+            m_pSpare = static_cast<_hashActionElement*>(element->hh.next);
+            --m_uSpareCount;
+            actions = element->actions;
+            memset(static_cast<void*>(element), 0, sizeof(*element));
+        } else if (!(element = static_cast<_hashActionElement*>(calloc(1, sizeof(*element))))) {
             abort();
+        }
+        element->actions = actions;
         element->paused = paused;
         element->target = target;
         target->retain();

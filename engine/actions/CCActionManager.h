@@ -60,4 +60,8 @@ private:
     _hashActionElement* m_pTargets = nullptr;
     _hashActionElement* m_pCurrentTarget = nullptr;
     bool m_bCurrentTargetSalvaged = false;
+    // Entries of targets whose actions all ended, kept with their empty lists
+    // for the next targets: nodes gain and lose actions all the time.
+    _hashActionElement* m_pSpare = nullptr;
+    unsigned int m_uSpareCount = 0;
 };

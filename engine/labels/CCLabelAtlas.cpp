@@ -29,6 +29,17 @@ bool CCLabelAtlas::initWithString(const char* label, const char* charMapFile, un
     return true;
 }
 
+bool CCLabelAtlas::initWithString(const char* label, CCTexture2D* charMap, unsigned int itemWidth,
+                                  unsigned int itemHeight, unsigned char startCharMap) {
+    if (!label)
+        label = "";
+    if (!initWithTexture(charMap, itemWidth, itemHeight, static_cast<unsigned int>(std::strlen(label))))
+        return false;
+    m_cMapStartChar = startCharMap;
+    setString(label, 0);
+    return true;
+}
+
 void CCLabelAtlas::updateAtlasValues() {
     CCTexture2D* texture = getTexture();
     if (!texture || m_uItemsPerRow == 0)

@@ -16,6 +16,9 @@ public:
     // startCharMap: the character of the first cell.
     static CCLabelAtlas* labelWithString(const char* label, const char* charMapFile, unsigned int itemWidth,
                                          unsigned int itemHeight, unsigned char startCharMap);
+    // The same on a character map already loaded: no file is looked up.
+    bool initWithString(const char* label, CCTexture2D* charMap, unsigned int itemWidth,
+                        unsigned int itemHeight, unsigned char startCharMap);
     bool initWithString(const char* label, const char* charMapFile, unsigned int itemWidth,
                         unsigned int itemHeight, unsigned char startCharMap);
 

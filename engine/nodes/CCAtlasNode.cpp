@@ -12,20 +12,41 @@ CCAtlasNode::~CCAtlasNode() {
 
 bool CCAtlasNode::initWithTileFile(const char* tile, unsigned int tileWidth, unsigned int tileHeight,
                                    unsigned int itemsToRender) {
+    CCTextureAtlas* atlas = new CCTextureAtlas();
+    if (!atlas->initWithFile(tile, itemsToRender)) {
+        atlas->release();
+        return false;
+    }
+    const bool fits = initWithAtlas(atlas, tileWidth, tileHeight, itemsToRender, tile);
+    atlas->release();
+    return fits;
+}
+
+bool CCAtlasNode::initWithTexture(CCTexture2D* texture, unsigned int tileWidth, unsigned int tileHeight,
+                                  unsigned int itemsToRender) {
+    if (!texture) {
+        CCLOGERROR("atlas node: no texture");
+        return false;
+    }
+    CCTextureAtlas* atlas = new CCTextureAtlas();
+    if (!atlas->initWithTexture(texture, itemsToRender)) {
+        atlas->release();
+        return false;
+    }
+    const bool fits = initWithAtlas(atlas, tileWidth, tileHeight, itemsToRender, "the given texture");
+    atlas->release();
+    return fits;
+}
+
+bool CCAtlasNode::initWithAtlas(CCTextureAtlas* atlas, unsigned int tileWidth, unsigned int tileHeight,
+                                unsigned int itemsToRender, const char* what) {
     m_uItemWidth = tileWidth;
     m_uItemHeight = tileHeight;
     m_cOpacity = 255;
     m_tColor = m_tColorUnmodified = ccWHITE;
     m_bIsOpacityModifyRGB = true;
     m_tBlendFunc = {CC_BLEND_SRC, CC_BLEND_DST};
-
-    CCTextureAtlas* atlas = new CCTextureAtlas();
-    if (!atlas->initWithFile(tile, itemsToRender)) {
-        atlas->release();
-        return false;
-    }
     setTextureAtlas(atlas);
-    atlas->release();
 
     updateBlendFunc();
     updateOpacityModifyRGB();
@@ -37,7 +58,7 @@ bool CCAtlasNode::initWithTileFile(const char* tile, unsigned int tileWidth, uns
     m_uItemsPerColumn = tileHeight ? texture->getPixelsHigh() / tileHeight : 0;
     if (m_uItemsPerRow == 0 || m_uItemsPerColumn == 0) {
         CCLOGERROR("atlas node: cells of %u x %u pixels do not fit the %u x %u texture of %s", tileWidth,
-                   tileHeight, texture->getPixelsWide(), texture->getPixelsHigh(), tile);
+                   tileHeight, texture->getPixelsWide(), texture->getPixelsHigh(), what);
         return false;
     }
     m_uQuadsToDraw = itemsToRender;

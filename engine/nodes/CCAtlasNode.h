@@ -21,6 +21,10 @@ public:
     // the cells do not fit in it.
     bool initWithTileFile(const char* tile, unsigned int tileWidth, unsigned int tileHeight,
                           unsigned int itemsToRender);
+    // The same on a texture already loaded (retained by the atlas): no file is
+    // looked up. False without a texture or when the cells do not fit it.
+    bool initWithTexture(CCTexture2D* texture, unsigned int tileWidth, unsigned int tileHeight,
+                         unsigned int itemsToRender);
 
     void draw() override;
 
@@ -50,6 +54,10 @@ public:
     unsigned int getItemsPerColumn() const { return m_uItemsPerColumn; }
 
 protected:
+    // Takes the atlas (retained) and sets the node up on its texture; what names
+    // the image in the log.
+    bool initWithAtlas(CCTextureAtlas* atlas, unsigned int tileWidth, unsigned int tileHeight,
+                       unsigned int itemsToRender, const char* what);
     // Straight alpha blends with source alpha; premultiplied alpha keeps (1, 771).
     void updateBlendFunc();
     void updateOpacityModifyRGB();

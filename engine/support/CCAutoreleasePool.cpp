@@ -2,36 +2,50 @@
 
 #include "engine/support/CCWorldReset.h"
 
-CCAutoreleasePool::CCAutoreleasePool() : m_pManagedObjectArray(new CCMutableArray<CCObject*>()) {}
+CCAutoreleasePool::CCAutoreleasePool() = default;
 
 CCAutoreleasePool::~CCAutoreleasePool() {
-    CC_SAFE_DELETE(m_pManagedObjectArray);
+    // What was never drained is let go with the pool, as a drain would.
+    for (CCObject* object : m_objects)
+        object->m_bManaged = false;
+    std::vector<CCObject*> objects;
+    objects.swap(m_objects);
+    for (CCObject* object : objects)
+        object->release();
 }
 
 void CCAutoreleasePool::addObject(CCObject* object) {
-    m_pManagedObjectArray->addObject(object);
-    object->release();
+    if (object)
+        m_objects.push_back(object);
 }
 
 void CCAutoreleasePool::removeObject(CCObject* object) {
-    m_pManagedObjectArray->removeObject(object, false);
+    for (auto it = m_objects.begin(); it != m_objects.end(); ++it) {
+        if (*it == object) {
+            m_objects.erase(it);
+            return;
+        }
+    }
 }
 
 void CCAutoreleasePool::clear() {
     // Destructors running during the drain may autorelease new objects, which
     // land in this same list. Take the current batch out first so the walk is
     // not disturbed; later additions stay for the next drain (or this loop).
-    while (m_pManagedObjectArray->count() > 0) {
-        CCMutableArray<CCObject*>* batch = m_pManagedObjectArray;
-        m_pManagedObjectArray = new CCMutableArray<CCObject*>();
+    while (!m_objects.empty()) {
+        std::vector<CCObject*> batch;
+        batch.swap(m_objects);
+        m_objects.swap(m_spare);
         // Flags first: a destructor run by a release below must not try to take
         // its object out of a pool.
-        for (auto it = batch->rbegin(); it != batch->rend() && *it; ++it)
-            (*it)->m_bManaged = false;
-        // The batch holds one reference per entry (the caller's); dropping the
-        // array releases each entry once, first to last.
-        batch->removeAllObjects();
-        delete batch;
+        for (CCObject* object : batch)
+            object->m_bManaged = false;
+        // One release per entry (the caller's reference), first to last.
+        for (CCObject* object : batch)
+            object->release();
+        batch.clear();
+        if (batch.capacity() > m_spare.capacity())
+            m_spare.swap(batch);
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Autorelease pools. The director pushes one pool at start-up and pops (drains)
 // it after every drawn frame; everything autoreleased in a frame is released then.
+#include <vector>
+
 #include "engine/support/CCMutableArray.h"
 #include "engine/support/CCObject.h"
 
@@ -16,10 +18,14 @@ public:
     // Drains: every listed object is released once per time it was added.
     void clear();
 
-    unsigned int count() const { return m_pManagedObjectArray->count(); }
+    unsigned int count() const { return static_cast<unsigned int>(m_objects.size()); }
 
 private:
-    CCMutableArray<CCObject*>* m_pManagedObjectArray;
+    // One reference per entry: the one the caller gave up.
+    std::vector<CCObject*> m_objects;
+    // The last drained batch's storage, kept so a pool drained every frame does
+    // not grow its list again from nothing each time.
+    std::vector<CCObject*> m_spare;
 };
 
 // The stack of pools. One static instance for the life of the process.

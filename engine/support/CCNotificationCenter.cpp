@@ -1,6 +1,5 @@
 #include "engine/support/CCNotificationCenter.h"
 
-#include <cstring>
 #include <vector>
 
 #include "engine/support/CCArray.h"
@@ -51,7 +50,7 @@ void CCNotificationCenter::addObserver(CCObject* target, SEL_CallFuncO selector,
         return;
     for (CCObject* item : *m_observers) {
         auto* observer = static_cast<CCNotificationObserver*>(item);
-        if (observer->getTarget() == target && std::strcmp(observer->getName(), name) == 0)
+        if (observer->m_target == target && observer->m_name == name)
             return;
     }
     auto* observer = new CCNotificationObserver(target, selector, name, object);
@@ -62,10 +61,12 @@ void CCNotificationCenter::addObserver(CCObject* target, SEL_CallFuncO selector,
 void CCNotificationCenter::removeObserver(CCObject* target, const char* name) {
     if (!name)
         return;
-    for (CCObject* item : *m_observers) {
-        auto* observer = static_cast<CCNotificationObserver*>(item);
-        if (observer->getTarget() == target && std::strcmp(observer->getName(), name) == 0) {
-            m_observers->removeObject(observer);
+    const unsigned int count = m_observers->count();
+    for (unsigned int i = 0; i < count; ++i) {
+        auto* observer = static_cast<CCNotificationObserver*>(m_observers->objectAtIndex(i));
+        if (observer->m_target == target && observer->m_name == name) {
+            observer->m_removed = true;
+            m_observers->removeObjectAtIndex(i);
             return;
         }
     }
@@ -82,13 +83,13 @@ void CCNotificationCenter::postNotification(const char* name, CCObject* object) 
     std::vector<CCNotificationObserver*> matching;
     for (CCObject* item : *m_observers) {
         auto* observer = static_cast<CCNotificationObserver*>(item);
-        if (std::strcmp(observer->getName(), name) == 0) {
+        if (observer->m_name == name) {
             observer->retain();
             matching.push_back(observer);
         }
     }
     for (CCNotificationObserver* observer : matching) {
-        if (m_observers->containsObject(observer))
+        if (!observer->m_removed)
             observer->performSelector(object);
         observer->release();
     }

@@ -21,10 +21,12 @@ public:
     void performSelector(CCObject* object);
 
 private:
+    friend class CCNotificationCenter;
     CCObject* m_target;
     SEL_CallFuncO m_selector;
     std::string m_name;
-    CCObject* m_object; // stored, never compared or passed
+    CCObject* m_object;     // stored, never compared or passed
+    bool m_removed = false; // taken out of its centre: a post under way skips it
 };
 
 class CCNotificationCenter : public CCObject {

@@ -69,17 +69,13 @@ bool CCTextureAtlas::initWithTexture(CCTexture2D* texture, unsigned int capacity
 }
 
 void CCTextureAtlas::makeBuffers() {
-    // A resize keeps the buffer names: initIndices gives them new storage.
-    if (!m_pBuffersVBO[0] || !m_pBuffersVBO[1]) {
-        GLuint buffers[2] = {m_pBuffersVBO[0], m_pBuffersVBO[1]};
-        if (buffers[0] || buffers[1])
-            glDeleteBuffers(2, buffers);
-        glGenBuffers(2, buffers);
-        m_pBuffersVBO[0] = buffers[0];
-        m_pBuffersVBO[1] = buffers[1];
-    }
+    // The indices are filled now; the GL buffers are made and loaded by the
+    // next draw, so an atlas that is never drawn (a label replaced before its
+    // frame, a run with nothing drawn) costs no GL work.
+    if (m_uCapacity != 0)
+        ccFillQuadIndices(m_pIndices, m_uCapacity);
+    m_bBuffersStale = true;
     m_bDirty = true;
-    initIndices();
 }
 
 void CCTextureAtlas::dropArrays() {
@@ -90,10 +86,19 @@ void CCTextureAtlas::dropArrays() {
     m_uTotalQuads = m_uCapacity = 0;
 }
 
-void CCTextureAtlas::initIndices() {
+void CCTextureAtlas::loadBuffers() {
+    // A resize keeps the buffer names and gives them new storage.
+    if (!m_pBuffersVBO[0] || !m_pBuffersVBO[1]) {
+        GLuint buffers[2] = {m_pBuffersVBO[0], m_pBuffersVBO[1]};
+        if (buffers[0] || buffers[1])
+            glDeleteBuffers(2, buffers);
+        glGenBuffers(2, buffers);
+        m_pBuffersVBO[0] = buffers[0];
+        m_pBuffersVBO[1] = buffers[1];
+    }
+    m_bBuffersStale = false;
     if (m_uCapacity == 0)
         return;
-    ccFillQuadIndices(m_pIndices, m_uCapacity);
     glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uCapacity * kQuadBytes), m_pQuads,
                  GL_DYNAMIC_DRAW);
@@ -191,6 +196,8 @@ void CCTextureAtlas::drawNumberOfQuads(unsigned int count, unsigned int start) {
     if (count > m_uCapacity - start)
         count = m_uCapacity - start;
 
+    if (m_bBuffersStale)
+        loadBuffers();
     glBindTexture(GL_TEXTURE_2D, m_pTexture ? m_pTexture->getName() : 0);
     glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
     if (m_bDirty) {

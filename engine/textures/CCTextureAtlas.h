@@ -2,7 +2,8 @@
 // Many textured quads of one texture drawn with one GL draw call. The quads
 // live in client memory and in a GL buffer object; changes are copied to the
 // buffer lazily, by the next draw, for the range it draws. A second buffer
-// holds the fixed index pattern (two triangles per quad).
+// holds the fixed index pattern (two triangles per quad). The buffers are made
+// (and remade after a resize) by the first draw that needs them.
 //
 // Capacity: at most kCCTextureAtlasMaxCapacity quads, the most 16-bit indices
 // can reach. Quad operations check their index against the capacity (and the
@@ -47,7 +48,7 @@ public:
     void insertQuad(const ccTexturedQuad* quad, unsigned int index);
     // Removes quad index (below total quads), shifting the following ones down.
     void removeQuadAtIndex(unsigned int index);
-    // Grows or shrinks the arrays and rebuilds the GL buffers. On failure the
+    // Grows or shrinks the arrays; the next draw reloads the GL buffers. On failure the
     // atlas is left empty (no arrays, capacity 0) and false is returned:
     // callers must not write quads after a failed resize.
     bool resizeCapacity(unsigned int newCapacity);
@@ -56,15 +57,17 @@ public:
     void drawNumberOfQuads(unsigned int count, unsigned int start);
 
 private:
-    // (Re)creates both GL buffers and loads them.
+    // Fills the indices for the capacity; the next draw loads the buffers.
     void makeBuffers();
-    void initIndices();
+    // Creates the GL buffers when missing and loads both.
+    void loadBuffers();
     // Frees both arrays and leaves the atlas empty.
     void dropArrays();
 
     unsigned short* m_pIndices = nullptr;
     unsigned int m_pBuffersVBO[2] = {0, 0}; // quads, indices
     bool m_bDirty = false;
+    bool m_bBuffersStale = false; // the buffers must be (re)made before a draw
     unsigned int m_uTotalQuads = 0;
     unsigned int m_uCapacity = 0;
     CCTexture2D* m_pTexture = nullptr;

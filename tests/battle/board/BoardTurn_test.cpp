@@ -123,8 +123,15 @@ TEST_F(BoardTurnGLTest, ACascadeNumbersItsGroupsOnAndEveryLabelGivesOneBonus) {
         if (manager()->getGroupCount() > 2) {
             const int total = manager()->getGroupCount();
             ASSERT_EQ(static_cast<int>(battle.combos->getChildrenCount()), total);
-            for (int index = 0; index < total; ++index)
-                EXPECT_NE(battle.combos->getChildByTag(index), nullptr) << index;
+            // One digit picture for every label, looked up once.
+            auto* first = dynamic_cast<DragonComboSprite*>(battle.combos->getChildByTag(0));
+            ASSERT_NE(first, nullptr);
+            ASSERT_NE(first->digits(), nullptr);
+            for (int index = 0; index < total; ++index) {
+                auto* label = dynamic_cast<DragonComboSprite*>(battle.combos->getChildByTag(index));
+                ASSERT_NE(label, nullptr) << index;
+                EXPECT_EQ(label->digits(), first->digits()) << index;
+            }
             // The cascade's fades start again at slot 0: its first label drops in 0.11 s after the landing.
             auto groups = battle.named("group");
             ASSERT_EQ(static_cast<int>(groups.size()), total);

@@ -103,5 +103,39 @@ TEST_F(ActionTest, ColourActionsLeaveANodeWithoutColourAloneAndStillTakeTheirTim
     fade->release();
 }
 
+// The colour part first: it lies elsewhere in the object than in ColorNode.
+class ColourFirstNode : public CCRGBAProtocol, public CCNode {
+public:
+    void setColor(const ccColor3B& color) override { m_color = color; }
+    const ccColor3B& getColor() override { return m_color; }
+    unsigned char getOpacity() override { return m_opacity; }
+    void setOpacity(unsigned char opacity) override { m_opacity = opacity; }
+    void setIsOpacityModifyRGB(bool) override {}
+    bool getIsOpacityModifyRGB() override { return false; }
+    ccColor3B m_color = ccWHITE;
+    unsigned char m_opacity = 255;
+};
+
+TEST_F(ActionTest, FadesReachTheColourPartOfEveryKindOfTargetAgainAndAgain) {
+    // Kinds mixed and repeated: every fade after the first of a kind finds its
+    // target's colour part the way the first one did.
+    for (int round = 0; round < 3; ++round) {
+        ColorNode* second = ColorNode::make(ccWHITE, 255);
+        auto* first = new ColourFirstNode();
+        first->autorelease();
+        CCNode* plain = CCNode::node();
+        CCNode* nodes[] = {first, plain, second};
+        for (CCNode* node : nodes) {
+            running(node);
+            node->runAction(CCFadeTo::actionWithDuration(1, static_cast<uint8_t>(10 * round)));
+        }
+        frame(0);
+        frame(1);
+        EXPECT_EQ(first->getOpacity(), 10 * round) << round;
+        EXPECT_EQ(second->getOpacity(), 10 * round) << round;
+        EXPECT_EQ(plain->numberOfRunningActions(), 0u) << round;
+    }
+}
+
 } // namespace
 } // namespace actiontest

@@ -185,6 +185,24 @@ TEST_F(ActionManagerTest, PausedTargetKeepsItsActionsUntilResumed) {
     EXPECT_EQ(g_log, (std::vector<std::string>{"p:0", "q:0"}));
 }
 
+TEST_F(ActionManagerTest, AnEntryLeftByATargetCarriesNothingToTheNextTarget) {
+    // A paused target's entry goes when its last action is removed; the next
+    // targets start from their own state with their own lists.
+    add("old", 10, target, true);
+    manager->removeAllActionsFromTarget(target);
+    CCNode* next = CCNode::node();
+    add("a", 10, next, false);
+    add("b", 10, next, false);
+    add("again", 10, target, false);
+    EXPECT_FALSE(manager->isTargetPaused(next));
+    EXPECT_FALSE(manager->isTargetPaused(target));
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(next), 2u);
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(target), 1u);
+    g_log.clear();
+    manager->update(0.f);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a:0", "b:0", "again:0"}));
+}
+
 TEST_F(ActionManagerTest, NodesPauseAndResumeTheirActionsWithEnterAndExit) {
     CCNode* node = CCNode::node();
     auto* action = new LoggingAction("n", 10);

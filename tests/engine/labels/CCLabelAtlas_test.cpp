@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "engine/textures/CCTexture2D.h"
@@ -107,6 +108,37 @@ TEST_F(CCLabelAtlasGLTest, AFailedInitGivesNullAndFreesTheLabelOnce) {
     // Cells that do not fit the map leave no grid.
     EXPECT_EQ(CCLabelAtlas::labelWithString("12", "digits.png", 0, kCellH, kFirstChar), nullptr);
     EXPECT_EQ(CCLabelAtlas::labelWithString("12", "digits.png", kCellW, 40, kFirstChar), nullptr);
+}
+
+TEST_F(CCLabelAtlasGLTest, ALabelOnALoadedTextureMatchesTheOneMadeFromItsFile) {
+    ASSERT_TRUE(start(8, 8));
+    CCLabelAtlas* fromFile = label("0+*9");
+    ASSERT_NE(fromFile, nullptr);
+    CCTexture2D* texture = fromFile->getTexture();
+    auto* onTexture = new CCLabelAtlas();
+    ASSERT_TRUE(onTexture->initWithString("0+*9", texture, kCellW, kCellH, kFirstChar));
+    EXPECT_EQ(onTexture->getTexture(), texture);
+    EXPECT_EQ(onTexture->getQuadsToDraw(), 4u);
+    EXPECT_EQ(onTexture->getItemsPerRow(), fromFile->getItemsPerRow());
+    EXPECT_EQ(onTexture->getContentSizeInPixels().width, fromFile->getContentSizeInPixels().width);
+    EXPECT_EQ(onTexture->getBlendFunc().src, fromFile->getBlendFunc().src);
+    EXPECT_EQ(onTexture->getBlendFunc().dst, fromFile->getBlendFunc().dst);
+    EXPECT_EQ(onTexture->getIsOpacityModifyRGB(), fromFile->getIsOpacityModifyRGB());
+    ASSERT_EQ(onTexture->getTextureAtlas()->getTotalQuads(), 4u);
+    EXPECT_EQ(0, std::memcmp(onTexture->getTextureAtlas()->getQuads(),
+                             fromFile->getTextureAtlas()->getQuads(), 4 * sizeof(ccTexturedQuad)));
+    onTexture->release();
+
+    // No texture, or cells that do not fit it: no label.
+    const struct {
+        CCTexture2D* texture;
+        unsigned width;
+    } refused[] = {{nullptr, kCellW}, {texture, 0}, {texture, 500}};
+    for (const auto& c : refused) {
+        auto* l = new CCLabelAtlas();
+        EXPECT_FALSE(l->initWithString("12", c.texture, c.width, kCellH, kFirstChar)) << c.width;
+        l->release();
+    }
 }
 
 TEST_F(CCLabelAtlasGLTest, DigitsLookAsReviewed) {

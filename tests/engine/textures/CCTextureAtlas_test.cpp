@@ -153,4 +153,40 @@ TEST_F(CCTextureAtlasGLTest, DrawsTheRangeAskedFor) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+TEST_F(CCTextureAtlasGLTest, ADrawAfterAResizeShowsEveryQuadOfTheNewCapacity) {
+    make(3);
+    director->runWithScene(CCScene::node());
+    drawFrame();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnable(GL_TEXTURE_2D);
+    auto drawAndRead = [&](unsigned count) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        atlas->drawNumberOfQuads(count, 0);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        CCFramePixels frame;
+        EXPECT_TRUE(view->readPixels(&frame));
+        std::vector<bool> lit;
+        for (int i = 0; i < 6; ++i)
+            lit.push_back(frame.pixelAt(i * 5 + 2, frame.height - 1 - 4) == 0xFFFFFFFFu);
+        return lit;
+    };
+    for (int i = 0; i < 3; ++i) {
+        ccTexturedQuad q = square(float(i * 5), 2);
+        atlas->updateQuad(&q, i);
+    }
+    EXPECT_EQ(drawAndRead(3), (std::vector<bool>{true, true, true, false, false, false}));
+    // Grown after its buffers were made: the next draw reaches the new quads.
+    ASSERT_TRUE(atlas->resizeCapacity(6));
+    for (int i = 3; i < 6; ++i) {
+        ccTexturedQuad q = square(float(i * 5), 2);
+        atlas->updateQuad(&q, i);
+    }
+    EXPECT_EQ(drawAndRead(6), std::vector<bool>(6, true));
+    // Shrunk: only what fits is drawn.
+    ASSERT_TRUE(atlas->resizeCapacity(2));
+    EXPECT_EQ(drawAndRead(6), (std::vector<bool>{true, true, false, false, false, false}));
+}
+
 } // namespace
