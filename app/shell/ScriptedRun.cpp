@@ -301,12 +301,13 @@ ScriptPlayer* ScriptPlayer::start(std::vector<ScriptStep> steps) {
 }
 
 bool ScriptPlayer::stillWaiting(float dt) {
-    // A screen counts once it takes taps: shown, and touches flowing.
-    m_idleFor = CCTouchDispatcher::sharedDispatcher()->isDispatchEvents() ? m_idleFor + dt : 0;
+    // A screen counts once it has taken taps for a while: shown, and touches
+    // flowing since (a box that has just come is still popping in).
+    const bool shown = m_wait.kind != ScriptStep::Kind::WaitShown ||
+                       showsClass(CCDirector::sharedDirector()->getRunningScene(), m_wait.text);
+    m_idleFor = shown && CCTouchDispatcher::sharedDispatcher()->isDispatchEvents() ? m_idleFor + dt : 0;
     bool reached = m_idleFor >= kIdleSeconds;
-    if (m_wait.kind == ScriptStep::Kind::WaitShown)
-        reached = reached && showsClass(CCDirector::sharedDirector()->getRunningScene(), m_wait.text);
-    else if (m_wait.kind == ScriptStep::Kind::Move)
+    if (m_wait.kind == ScriptStep::Kind::Move)
         reached = CCTouchDispatcher::sharedDispatcher()->isDispatchEvents() && scriptedmove::boardTakesMove();
     if (reached) {
         CCLOGDEBUG("script: line %d waited %.2f s", m_wait.line, m_waited);

@@ -13,7 +13,8 @@
 // seconds from launch on the script's clock: the game's clock, standing still
 // while a wait line waits. "wait shown" waits until a screen of class NAME
 // (a page, layer or pop-up such as Tasklist or HomeLayer) is in the running
-// scene with everything above it visible and takes taps; "wait idle" until
+// scene with everything above it visible and has taken taps for a fifth of
+// a second (so a box is done popping in); "wait idle" until
 // touches have been taken for a fifth of a second (no waiting indicator,
 // transition or animation holds them). A wait gives up after BOUND seconds of game time
 // (default 60). "no-errors" checks that nothing was logged at error level

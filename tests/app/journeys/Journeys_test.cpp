@@ -144,9 +144,15 @@ TEST_F(JourneyTest, EveryJourneyPlaysToItsEnd) {
          0,
          {{"new-player.txt",
            false,
-           {"user/login", "user/setNick", "user/setClass", "task/begin", "task/portend"},
+           {"user/login", "user/setNick", "user/setClass", "task/begin", "task/portend", // the first battle
+            "user/setMissionIdx", "task/helpers", "task/begin", "task/portend",          // the helper's
+            "user/setTeam"},                                                             // the team lesson
            {},
-           {}}}},
+           // The tutorial's progress kept by the server; the card the
+           // warehouse pointed at in the team's fourth slot.
+           {{"SELECT mission_idx FROM players", 3},
+            {"SELECT COUNT(*) FROM cards WHERE team_idx = 3", 1},
+            {"SELECT COUNT(*) FROM helpers_used", 1}}}}},
         {"returning-player",
          7,
          1,
