@@ -1,5 +1,7 @@
 #include "app/shell/ScriptedRun.h"
 
+#include "app/shell/ScriptedMove.h"
+
 #include <cxxabi.h>
 
 #include <algorithm>
@@ -165,6 +167,15 @@ bool parseNoErrors(const Args& args, const std::string&, ScriptStep* step, std::
     return true;
 }
 
+bool parseMove(const Args& args, const std::string&, ScriptStep* step, std::string* why) {
+    step->kind = ScriptStep::Kind::Move;
+    if (args.size() > 1 || (args.size() == 1 && (!number(args[0], &step->bound) || step->bound <= 0))) {
+        *why = "move wants nothing or a BOUND of seconds";
+        return false;
+    }
+    return true;
+}
+
 bool parseQuit(const Args& args, const std::string&, ScriptStep* step, std::string* why) {
     step->kind = ScriptStep::Kind::Quit;
     if (!args.empty()) {
@@ -183,7 +194,7 @@ struct Command {
 };
 constexpr Command kCommands[] = {
     {"tap", parseTap},   {"drag", parseDrag}, {"type", parseType, true},    {"screenshot", parseScreenshot},
-    {"quit", parseQuit}, {"wait", parseWait}, {"no-errors", parseNoErrors},
+    {"quit", parseQuit}, {"wait", parseWait}, {"no-errors", parseNoErrors}, {"move", parseMove},
 };
 
 // False with *why for a bad line; a line of nothing but a comment or spaces
@@ -290,14 +301,19 @@ ScriptPlayer* ScriptPlayer::start(std::vector<ScriptStep> steps) {
 }
 
 bool ScriptPlayer::stillWaiting(float dt) {
-    // A screen counts once it takes taps: shown, and touches flowing.
-    m_idleFor = CCTouchDispatcher::sharedDispatcher()->isDispatchEvents() ? m_idleFor + dt : 0;
+    // A screen counts once it has taken taps for a while: shown, and touches
+    // flowing since (a box that has just come is still popping in).
+    const bool shown = m_wait.kind != ScriptStep::Kind::WaitShown ||
+                       showsClass(CCDirector::sharedDirector()->getRunningScene(), m_wait.text);
+    m_idleFor = shown && CCTouchDispatcher::sharedDispatcher()->isDispatchEvents() ? m_idleFor + dt : 0;
     bool reached = m_idleFor >= kIdleSeconds;
-    if (m_wait.kind == ScriptStep::Kind::WaitShown)
-        reached = reached && showsClass(CCDirector::sharedDirector()->getRunningScene(), m_wait.text);
+    if (m_wait.kind == ScriptStep::Kind::Move)
+        reached = CCTouchDispatcher::sharedDispatcher()->isDispatchEvents() && scriptedmove::boardTakesMove();
     if (reached) {
         CCLOGDEBUG("script: line %d waited %.2f s", m_wait.line, m_waited);
         m_waiting = false;
+        if (m_wait.kind == ScriptStep::Kind::Move)
+            startMove(m_wait);
         return false;
     }
     m_waited += dt;
@@ -306,6 +322,8 @@ bool ScriptPlayer::stillWaiting(float dt) {
         failRun(m_wait,
                 m_wait.kind == ScriptStep::Kind::WaitShown
                     ? m_wait.text + " was not shown within " + std::to_string(int(m_wait.bound)) + " s"
+                : m_wait.kind == ScriptStep::Kind::Move
+                    ? "the board took no move within " + std::to_string(int(m_wait.bound)) + " s"
                     : "the game was not idle within " + std::to_string(int(m_wait.bound)) + " s");
         return false;
     }
@@ -335,7 +353,9 @@ void ScriptPlayer::update(float dt) {
         return;
     }
     CCTouchSlots& slots = CCGLViewBridge::sharedOpenGLView()->getTouchSlots();
-    if (m_dragging) {
+    if (m_dragging && !m_way.empty()) {
+        stepDrag();
+    } else if (m_dragging) {
         const double t = std::min(1.0, (m_time - m_drag.at) / m_drag.duration);
         const float x = m_drag.x1 + static_cast<float>(t) * (m_drag.x2 - m_drag.x1);
         const float y = m_drag.y1 + static_cast<float>(t) * (m_drag.y2 - m_drag.y1);
@@ -354,6 +374,30 @@ void ScriptPlayer::update(float dt) {
         CCLOGINFO("script: the last line ran at %.2f s; the game runs on", m_time);
         CCScheduler::sharedScheduler()->unscheduleUpdateForTarget(this);
     }
+}
+
+void ScriptPlayer::startMove(const ScriptStep& step) {
+    m_way = scriptedmove::fingerWay();
+    if (m_way.empty()) {
+        failRun(step, "the board has no move that makes a line");
+        return;
+    }
+    CCTouchSlots& slots = CCGLViewBridge::sharedOpenGLView()->getTouchSlots();
+    slots.touchesBegan({{kScriptFinger, m_way[0].x, m_way[0].y}});
+    m_wayAt = 1;
+    m_dragging = true;
+}
+
+void ScriptPlayer::stepDrag() {
+    CCTouchSlots& slots = CCGLViewBridge::sharedOpenGLView()->getTouchSlots();
+    if (m_wayAt < m_way.size()) {
+        slots.touchesMoved({{kScriptFinger, m_way[m_wayAt].x, m_way[m_wayAt].y}});
+        ++m_wayAt;
+        return;
+    }
+    slots.touchesEnded({{kScriptFinger, m_way.back().x, m_way.back().y}});
+    m_way.clear();
+    m_dragging = false;
 }
 
 void ScriptPlayer::begin(const ScriptStep& step) {
@@ -381,6 +425,7 @@ void ScriptPlayer::begin(const ScriptStep& step) {
         break;
     case ScriptStep::Kind::WaitShown:
     case ScriptStep::Kind::WaitIdle:
+    case ScriptStep::Kind::Move: // its wait first
         m_wait = step;
         m_waiting = true;
         m_waited = m_idleFor = 0;

@@ -8,38 +8,42 @@
 //   at SECONDS wait shown NAME [BOUND]
 //   at SECONDS wait idle [BOUND]
 //   at SECONDS no-errors
+//   at SECONDS move [BOUND]
 // with points in the game's 320 x 480 design space, origin top left, and
 // seconds from launch on the script's clock: the game's clock, standing still
 // while a wait line waits. "wait shown" waits until a screen of class NAME
 // (a page, layer or pop-up such as Tasklist or HomeLayer) is in the running
-// scene with everything above it visible and takes taps; "wait idle" until
+// scene with everything above it visible and has taken taps for a fifth of
+// a second (so a box is done popping in); "wait idle" until
 // touches have been taken for a fifth of a second (no waiting indicator,
 // transition or animation holds them). A wait gives up after BOUND seconds of game time
 // (default 60). "no-errors" checks that nothing was logged at error level
-// since the launch or the last such line. A wait that gives up or an error
-// found fails the run: the line is logged with its number, the frame on screen
-// is written to script-failure-line-N.png in the current folder, and the
-// game ends with status 3. A "#" that starts a word starts a
-// comment to the end of the line, so "at 2 tap 160 240  # the cover" is a tap;
-// a type line's text is everything between "type" and the comment, spaces
-// inside kept, with "\#" for a "#" that follows a space. Blank lines and
-// comment lines are skipped. The whole script is read before anything runs;
-// the first bad line is refused with its number. A script that ends without
-// quit logs "script: the last line ran" and leaves the game running.
+// since the launch or the last such line. "move" waits until a battle's gems
+// take a drag and drags the move a player would make there: the tutorial's
+// scripted move on its scripted boards, else the fewest steps that make a
+// line on the board as it stands (a frame per half cell). A wait that gives
+// up, a board with no such move or an error found fails the run: the line is logged with its number, the
+// frame on screen is written to script-failure-line-N.png in the current folder, and the game ends with
+// status 3. A "#" that starts a word starts a comment to the end of the line, so "at 2 tap 160 240  # the
+// cover" is a tap; a type line's text is everything between "type" and the comment, spaces inside kept, with
+// "\#" for a "#" that follows a space. Blank lines and comment lines are skipped. The whole script is read
+// before anything runs; the first bad line is refused with its number. A script that ends without quit logs
+// "script: the last line ran" and leaves the game running.
 #include <string>
 #include <vector>
 
+#include "engine/support/CCGeometry.h"
 #include "engine/support/CCObject.h"
 
 struct ScriptStep {
-    enum class Kind { Tap, Drag, Type, Screenshot, Quit, WaitShown, WaitIdle, NoErrors };
+    enum class Kind { Tap, Drag, Type, Screenshot, Quit, WaitShown, WaitIdle, NoErrors, Move };
     double at = 0;
     int line = 0; // in the script, for the failure's message
     Kind kind = Kind::Quit;
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     double duration = 0;
     std::string text;  // the typed text, the screenshot's file or the screen's class
-    double bound = 60; // a wait's longest, in seconds of game time
+    double bound = 60; // a wait's (or a move's wait's) longest, in seconds of game time
 };
 
 // The steps in time order (equal times keep the script's order); false with
@@ -66,6 +70,9 @@ private:
     // True while the wait in m_wait still holds the script's clock.
     bool stillWaiting(float dt);
     void failRun(const ScriptStep& step, const std::string& why);
+    // The move's wait is over: its way starts, or the run fails.
+    void startMove(const ScriptStep& step);
+    void stepDrag();
 
     bool m_waiting = false;
     ScriptStep m_wait;
@@ -75,8 +82,11 @@ private:
     std::vector<ScriptStep> m_steps;
     size_t m_next = 0;
     double m_time = 0;
-    // The drag in progress.
+    // The drag in progress: a straight one over its duration, or a move's
+    // way, a point a frame.
     bool m_dragging = false;
     bool m_quitting = false;
     ScriptStep m_drag;
+    std::vector<CCPoint> m_way;
+    size_t m_wayAt = 0;
 };

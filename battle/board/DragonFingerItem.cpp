@@ -67,6 +67,12 @@ CCPoint DragonFingerItem::positionForTouch(const CCPoint& locationInView) {
     return CCPoint(locationInView.x * toDesign, (height - locationInView.y) * toDesign + kFloatAboveFinger);
 }
 
+CCPoint DragonFingerItem::touchForPosition(const CCPoint& position) {
+    const float toDesign = isPad() ? 1.f : 2.f;
+    const float height = CCDirector::sharedDirector()->getWinSize().height;
+    return CCPoint(position.x / toDesign, height - (position.y - kFloatAboveFinger) / toDesign);
+}
+
 void DragonFingerItem::followTouch(CCTouch* touch) {
     if (touch != m_touch) {
         CC_SAFE_RETAIN(touch);

@@ -36,6 +36,9 @@ public:
 
     // The display's place for a touch at (x, y) in view points (design pixels).
     static CCPoint positionForTouch(const CCPoint& locationInView);
+    // Where a touch (view points) puts the display at position: the inverse,
+    // for a scripted finger.
+    static CCPoint touchForPosition(const CCPoint& position);
 
     bool hasMoved() const { return m_moved; }
     bool isTimedOut() const { return m_timedOut; }

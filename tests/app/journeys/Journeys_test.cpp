@@ -144,9 +144,19 @@ TEST_F(JourneyTest, EveryJourneyPlaysToItsEnd) {
          0,
          {{"new-player.txt",
            false,
-           {"user/login", "user/setNick", "user/setClass", "task/begin", "task/portend"},
+           {"user/login", "user/setNick", "user/setClass", "task/begin", "task/portend", // the first battle
+            "user/setMissionIdx", "task/helpers", "task/begin", "task/portend",          // the helper's
+            "user/setTeam",                                                              // the team lesson
+            "task/helpers", "task/begin", "task/portend",                                // the attack on all
+            "bags/cardNormalCombine"},                                                   // the combine lesson
            {},
-           {}}}},
+           // The tutorial's progress kept by the server; the card the
+           // warehouse pointed at in the team's fourth slot; the one helper
+           // chosen each time; the material combined away (seven cards by then).
+           {{"SELECT mission_idx FROM players", 5},
+            {"SELECT COUNT(*) FROM cards WHERE team_idx = 3", 1},
+            {"SELECT COUNT(*) FROM helpers_used", 1},
+            {"SELECT COUNT(*) FROM cards", 6}}}}},
         {"returning-player",
          7,
          1,

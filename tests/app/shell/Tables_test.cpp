@@ -88,10 +88,12 @@ TEST(ScriptTest, WaitsAndChecksKeepTheirScreenBoundAndLine) {
     ASSERT_TRUE(parseScript("at 1 wait shown HomeLayer 20  # home\n"
                             "at 1 wait idle\n"
                             "\n"
-                            "at 1 no-errors\n",
+                            "at 1 no-errors\n"
+                            "at 1 move\n"
+                            "at 1 move 90  # a long turn\n",
                             &steps, &error))
         << error;
-    ASSERT_EQ(steps.size(), 3u);
+    ASSERT_EQ(steps.size(), 5u);
     EXPECT_EQ(steps[0].kind, ScriptStep::Kind::WaitShown);
     EXPECT_EQ(steps[0].text, "HomeLayer");
     EXPECT_EQ(steps[0].bound, 20);
@@ -99,6 +101,9 @@ TEST(ScriptTest, WaitsAndChecksKeepTheirScreenBoundAndLine) {
     EXPECT_EQ(steps[1].bound, 60) << "the default bound";
     EXPECT_EQ(steps[2].kind, ScriptStep::Kind::NoErrors);
     EXPECT_EQ(steps[2].line, 4) << "the failure names the script's line";
+    EXPECT_EQ(steps[3].kind, ScriptStep::Kind::Move);
+    EXPECT_EQ(steps[3].bound, 60);
+    EXPECT_EQ(steps[4].bound, 90);
 }
 
 TEST(ScriptTest, TheFirstBadLineIsRefusedWithItsNumber) {
@@ -128,6 +133,8 @@ TEST(ScriptTest, TheFirstBadLineIsRefusedWithItsNumber) {
         {"at 1 wait idle 5 6\n", "line 1: wait wants \"shown NAME [BOUND]\" or \"idle [BOUND]\""},
         {"at 1 wait shown HomeLayer 0\n", "line 1: the wait's bound is not a positive number of seconds"},
         {"at 1 no-errors please\n", "line 1: no-errors takes nothing"},
+        {"at 1 move 0\n", "line 1: move wants nothing or a BOUND of seconds"},
+        {"at 1 move 3 4\n", "line 1: move wants nothing or a BOUND of seconds"},
     };
     for (const Case& c : cases) {
         std::vector<ScriptStep> steps;

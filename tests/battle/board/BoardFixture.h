@@ -11,6 +11,7 @@
 
 #include "battle/board/DBoardBattle.h"
 #include "battle/board/DItemLogicManager.h"
+#include "battle/board/DragonFingerItem.h"
 #include "battle/board/DragonItem.h"
 #include "common/GameRandom.h"
 #include "common/widgets/SpriteFrameLookup.h"
@@ -185,8 +186,10 @@ protected:
         const CCPoint centre = board::cellToPosition(x, y);
         return CCPoint((centre.x + 3) / 2, viewHeight - (centre.y - 2) / 2);
     }
+    // The finger that holds the dragged gem's display at that design point:
+    // the point a scripted move's finger takes too.
     CCPoint fingerHoldingOver(float designX, float designY) const {
-        return CCPoint(designX / 2, viewHeight - (designY - 20) / 2);
+        return DragonFingerItem::touchForPosition(CCPoint(designX, designY));
     }
     CCPoint fingerHoldingOverCell(int x, int y) const {
         const CCPoint centre = board::cellToPosition(x, y);

@@ -25,6 +25,7 @@
 #include "game/missions/RoundInfo.h"
 #include "game/missions/SoldierInfo.h"
 #include "missions/pages/Tasklist.h"
+#include "battle/board/LinePath.h"
 #include "tests/battle/support/BoardMoves.h"
 #include "tests/missions/pages/MissionPagesFixture.h"
 
@@ -128,7 +129,7 @@ protected:
     // One drag that makes a line.
     bool playMatchingMove() {
         std::vector<board::Cell> path;
-        if (!boardmoves::findMatchingPath(path))
+        if (!board::findLinePath(DItemLogicManager::sharedManager()->readBoard(), &path))
             return false;
         dragAlong(path);
         return true;

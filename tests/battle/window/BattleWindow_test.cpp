@@ -20,6 +20,7 @@
 #include "engine/platform/sdl/CCSDLGLView.h"
 #include "engine/support/CCAutoreleasePool.h"
 #include "game/missions/MissionManager.h"
+#include "battle/board/LinePath.h"
 #include "tests/battle/support/BoardMoves.h"
 #include "tests/engine/window/WindowEvents.h"
 #include "tests/support/BattleHarness.h"
@@ -135,7 +136,7 @@ TEST_F(BattleWindowTest, AGemDraggedWithTheMouseResolvesTheTurn) {
     ASSERT_TRUE(runUntil([&] { return turns.count > 0; }, 30)) << "no player turn";
     const std::string before = DItemLogicManager::sharedManager()->layoutText();
     std::vector<board::Cell> path;
-    ASSERT_TRUE(boardmoves::findMatchingPath(path)) << before;
+    ASSERT_TRUE(board::findLinePath(DItemLogicManager::sharedManager()->readBoard(), &path)) << before;
 
     mouse(app.view(), SDL_MOUSEBUTTONDOWN, boardmoves::gemCentre(path[0]));
     CCRunLoop::mainRunLoop()->runFor(0.05);

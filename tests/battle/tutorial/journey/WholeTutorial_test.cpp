@@ -10,7 +10,7 @@
 
 #include "app/shell/UpdateSourceLayer.h"
 #include "common/widgets/panels/HLTextField.h"
-#include "battle/board/MatchScan.h"
+#include "battle/board/LinePath.h"
 #include "battle/team/DPlayerTroop.h"
 #include "battle/team/DPlayerTroopManager.h"
 #include "battle/tutorial/NoviceAlertNavigateView.h"
@@ -512,7 +512,7 @@ protected:
                 return ::testing::AssertionFailure()
                        << "a box or the clear came first at " << step() << ": " << boxTexts();
             std::vector<board::Cell> path;
-            if (!boardmoves::findMatchingPath(path))
+            if (!board::findLinePath(DItemLogicManager::sharedManager()->readBoard(), &path))
                 return ::testing::AssertionFailure() << "no line to make";
             dragPath(path);
         }
@@ -524,7 +524,7 @@ protected:
         for (int x = 0; x + 1 < board::kColumns; ++x)
             for (int y = 0; y < board::kRows; ++y) {
                 const std::vector<board::Cell> path{{x, y}, {x + 1, y}};
-                if (!boardmoves::pathMakesLine(view, path)) {
+                if (!board::pathMakesLine(view, path)) {
                     dragPath(path);
                     return ::testing::AssertionSuccess();
                 }

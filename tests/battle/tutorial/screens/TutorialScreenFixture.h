@@ -28,6 +28,7 @@
 #include "engine/director/CCDirector.h"
 #include "missions/result/TaskCompletedView.h"
 #include "net/resources/LocalizedStrings.h"
+#include "battle/board/LinePath.h"
 #include "tests/battle/support/BoardMoves.h"
 #include "app/wiring/TutorialScreensInstall.h"
 #include "common/GameLayerHooks.h"
@@ -292,7 +293,7 @@ protected:
                 continue;
             }
             std::vector<board::Cell> path;
-            if (!boardmoves::findMatchingPath(path))
+            if (!board::findLinePath(DItemLogicManager::sharedManager()->readBoard(), &path))
                 return ::testing::AssertionFailure() << "no line to make on the board";
             dragPath(path);
         }
