@@ -22,7 +22,8 @@
 // game ends with status 3. A "#" that starts a word starts a
 // comment to the end of the line, so "at 2 tap 160 240  # the cover" is a tap;
 // a type line's text is everything between "type" and the comment, spaces
-// inside kept, with "\#" for a "#" that follows a space. Blank lines and
+// inside kept, with "\#" for a "#" that follows a space and "\n" for the
+// keyboard's Return. Blank lines and
 // comment lines are skipped. The whole script is read before anything runs;
 // the first bad line is refused with its number. A script that ends without
 // quit logs "script: the last line ran" and leaves the game running.

@@ -147,6 +147,31 @@ TEST_F(JourneyTest, EveryJourneyPlaysToItsEnd) {
            {"user/login", "user/setNick", "user/setClass", "task/begin", "task/portend"},
            {},
            {}}}},
+        {"first-hour",
+         7,
+         1,
+         {{"first-hour.txt",
+           false,
+           {"user/login", "bags/cardSale", "gift/awardMyGifts", "notes/addNotes", "gacha/get", "task/begin",
+            "user/useGems", "task/portend", "friend/add"},
+           {"user/setClass"},
+           // The day's gift differs by the day: what it brought is taken out.
+           // 3000 coins, the spirit sold (20), the task's coins (296); 10
+           // gems less the summon (3) and the revive (6); five cards, less
+           // the one sold, with the summon's and the task's two drops.
+           {{"SELECT coins - (SELECT COALESCE(SUM(val), 0) FROM gifts WHERE kind = 'coins' AND taken = 1) "
+             "FROM players",
+             3000 + 20 + 296},
+            {"SELECT gems - (SELECT COALESCE(SUM(val), 0) FROM gifts WHERE kind = 'gems' AND taken = 1) "
+             "FROM players",
+             10 - 3 - 6},
+            {"SELECT COUNT(*) FROM gifts WHERE taken = 0", 0},
+            {"SELECT COUNT(*) FROM cards", 5 - 1 + 1 + 2},
+            {"SELECT COUNT(*) FROM cards WHERE card_id = 25", 0},
+            // The level-up after the task filled the stamina to its new top.
+            {"SELECT power - (19 + level) FROM players", 0},
+            {"SELECT COUNT(*) FROM friend_requests WHERE outgoing = 1", 1},
+            {"SELECT COUNT(*) FROM notes WHERE from_uid = (SELECT uid FROM players)", 1}}}}},
         {"returning-player",
          7,
          1,
