@@ -27,3 +27,34 @@ bool ccDecodeImage(const unsigned char* bytes, size_t size, CCDecodedImage& out)
 // The format-specific halves, each false for bytes of another format too.
 bool ccDecodePNG(const unsigned char* bytes, size_t size, CCDecodedImage& out);
 bool ccDecodeJPEG(const unsigned char* bytes, size_t size, CCDecodedImage& out);
+
+// A PNG handed out a few rows at a time, top to bottom, so a large picture
+// never needs its whole decoded copy beside the texture it goes to. The rows
+// are exactly those ccDecodePNG gives. 8-bit RGB and RGBA files without gamma,
+// colour space or transparency chunks (all of the game's art) are decoded row
+// by row; any other PNG is decoded whole by open() and handed out from there.
+// The file bytes must outlive the reader.
+class CCPNGRowReader {
+public:
+    CCPNGRowReader();
+    ~CCPNGRowReader();
+    CCPNGRowReader(const CCPNGRowReader&) = delete;
+    CCPNGRowReader& operator=(const CCPNGRowReader&) = delete;
+
+    // False (with a logged error) for bytes that are no whole, valid PNG as far
+    // as its header, and for pictures ccDecodePNG refuses as too large.
+    bool open(const unsigned char* bytes, size_t size);
+    unsigned int width() const;
+    unsigned int height() const;
+    // The next `count` rows, each width x 4 bytes written `stride` bytes after
+    // the one before. False (logged) when the file breaks in them, or when
+    // fewer rows are left. What follows the last row is never read (as by
+    // ccDecodePNG).
+    bool readRows(unsigned char* out, size_t stride, unsigned int count);
+
+private:
+    struct Stream;
+    std::unique_ptr<Stream> m_stream; // row by row; null when decoded whole
+    CCDecodedImage m_whole;
+    unsigned int m_width = 0, m_height = 0, m_nextRow = 0;
+};

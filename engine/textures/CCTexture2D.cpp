@@ -2,11 +2,13 @@
 
 #include <GLES/gl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "engine/director/CCConfiguration.h"
 #include "engine/director/CCDirector.h"
+#include "engine/platform/CCImageDecoder.h"
 #include "engine/support/CCImage.h"
 #include "engine/support/CCLog.h"
 #include "engine/textures/CCTexturePVR.h"
@@ -186,6 +188,46 @@ bool CCTexture2D::uploadImagePixels(CCImage* image, unsigned int w, unsigned int
 
     initWithData(upload, format, w, h, CCSize(static_cast<float>(width), static_cast<float>(height)));
     m_bHasPremultipliedAlpha = image->isPremultipliedAlpha();
+    return true;
+}
+
+bool CCTexture2D::initWithPNGData(const unsigned char* bytes, size_t size, size_t stripBytes) {
+    const CCTexturePixelFormat format = g_defaultAlphaPixelFormat == kCCTexturePixelFormat_A8
+                                            ? kCCTexturePixelFormat_RGBA8888
+                                            : g_defaultAlphaPixelFormat;
+    if (format != kCCTexturePixelFormat_RGBA8888) {
+        CCImage image;
+        return image.initWithImageData(bytes, static_cast<long>(size), CCImage::kFmtPng, 0, 0, 8) &&
+               initWithImage(&image);
+    }
+    CCPNGRowReader png;
+    if (!png.open(bytes, size))
+        return false;
+    const unsigned int width = png.width(), height = png.height();
+    const unsigned int w = ccNextPowerOfTwo(width), h = ccNextPowerOfTwo(height);
+    const auto maxSize =
+        static_cast<unsigned int>(CCConfiguration::sharedConfiguration()->getMaxTextureSize());
+    if (w > maxSize || h > maxSize) {
+        CCLOGERROR("texture of %u x %u pixels exceeds the GL maximum of %u", w, h, maxSize);
+        return false;
+    }
+    initWithData(nullptr, format, w, h, CCSize(static_cast<float>(width), static_cast<float>(height)));
+    // One strip of whole texture rows; the padding columns and rows stay
+    // transparent black as in a padded upload.
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    const unsigned int stripRows = static_cast<unsigned int>(std::clamp<size_t>(stripBytes / rowBytes, 1, h));
+    std::unique_ptr<unsigned char[]> strip(new unsigned char[stripRows * rowBytes]());
+    for (unsigned int y = 0; y < h; y += stripRows) {
+        const unsigned int rows = std::min(stripRows, h - y);
+        const unsigned int pictureRows = y < height ? std::min(rows, height - y) : 0;
+        if (pictureRows && !png.readRows(strip.get(), rowBytes, pictureRows))
+            return false;
+        if (pictureRows < rows)
+            std::memset(strip.get() + pictureRows * rowBytes, 0, (rows - pictureRows) * rowBytes);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(y), static_cast<GLsizei>(w),
+                        static_cast<GLsizei>(rows), GL_RGBA, GL_UNSIGNED_BYTE, strip.get());
+    }
+    m_bHasPremultipliedAlpha = true;
     return true;
 }
 

@@ -74,6 +74,13 @@ public:
     // Pads the image to power-of-two sides; false for a null image or when a
     // padded side exceeds the GL maximum texture size.
     bool initWithImage(CCImage* image);
+    // PNG file bytes, padded like initWithImage. With RGBA8888 as the default
+    // alpha format the picture is decoded and uploaded a strip of rows at a
+    // time (about stripBytes of texture each), so no whole decoded copy sits
+    // beside the driver's; the texture's pixels are the same either way.
+    // False (logged) for bytes that are no usable PNG.
+    static constexpr size_t kPNGStripBytes = 256 * 1024;
+    bool initWithPNGData(const unsigned char* bytes, size_t size, size_t stripBytes = kPNGStripBytes);
     // Text rendered without a box, centred.
     bool initWithString(const char* text, const char* fontName, float fontSize, int style);
     // Text in a box of dimensions pixels (zero: the text's own size); alignment

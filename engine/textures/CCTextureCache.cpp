@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "engine/support/CCFileData.h"
 #include "engine/support/CCFileSystem.h"
@@ -18,6 +19,17 @@ std::string lowerCase(const char* text) {
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return lower;
+}
+
+// PNG bytes go up a strip at a time; anything else (a JPG, whatever its name
+// says) through a whole decoded image.
+bool initFromFileBytes(CCTexture2D* texture, const unsigned char* bytes, size_t size) {
+    static const unsigned char kPNGSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size >= sizeof kPNGSignature && std::memcmp(bytes, kPNGSignature, sizeof kPNGSignature) == 0)
+        return texture->initWithPNGData(bytes, size);
+    CCImage image;
+    return image.initWithImageData(bytes, static_cast<long>(size), CCImage::kFmtPng, 0, 0, 8) &&
+           texture->initWithImage(&image);
 }
 
 } // namespace
@@ -63,24 +75,14 @@ CCTexture2D* CCTextureCache::addImage(const char* path) {
     if (lower.find(".pvr") != std::string::npos)
         return addPVRImage(key.c_str());
 
-    const bool jpg = lower.find(".jpg") != std::string::npos || lower.find(".jpeg") != std::string::npos;
-    CCImage image;
-    {
-        // The file's bytes go before the upload: a large sheet's decoded
-        // pixels and the driver's copy of them are enough at once.
-        CCFileData file(key.c_str());
-        if (file.getSize() <= 0) {
-            CCLOGERROR("texture file %s cannot be read", key.c_str());
-            return nullptr;
-        }
-        if (!image.initWithImageData(file.getBuffer(), file.getSize(),
-                                     jpg ? CCImage::kFmtJpg : CCImage::kFmtPng, 0, 0, 8)) {
-            CCLOGERROR("texture file %s cannot be decoded", key.c_str());
-            return nullptr;
-        }
+    CCFileData file(key.c_str());
+    if (file.getSize() <= 0) {
+        CCLOGERROR("texture file %s cannot be read", key.c_str());
+        return nullptr;
     }
     CCTexture2D* texture = new CCTexture2D();
-    if (!texture->initWithImage(&image)) {
+    if (!initFromFileBytes(texture, file.getBuffer(), static_cast<size_t>(file.getSize()))) {
+        CCLOGERROR("texture file %s cannot be decoded", key.c_str());
         texture->release();
         return nullptr;
     }

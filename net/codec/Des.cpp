@@ -10,8 +10,12 @@ namespace {
 enum class Direction { Encrypt, Decrypt };
 
 std::string desRun(std::string_view data, std::string_view key, Direction direction) {
-    std::string blocks(data);
-    blocks.resize((blocks.size() + DES_BLOCK_SIZE - 1) / DES_BLOCK_SIZE * DES_BLOCK_SIZE, '\0');
+    // One copy at the padded size (a large reply grew twice otherwise).
+    const size_t padded = (data.size() + DES_BLOCK_SIZE - 1) / DES_BLOCK_SIZE * DES_BLOCK_SIZE;
+    std::string blocks;
+    blocks.reserve(padded);
+    blocks.assign(data);
+    blocks.resize(padded, '\0');
     if (blocks.empty())
         return blocks;
 

@@ -123,14 +123,6 @@ protected:
         }
     }
     unsigned int lockedTabs() { return Navigator::shared()->getDisabledTabs(); }
-    // The game ends and starts again on the same device and world.
-    void relaunch() {
-        restartGame();
-        setPlatformAccountSource([] { return std::string(cardscreen::kAccount); });
-        resetDeviceInfo();
-        installGameLayerHooks();
-        GameConfig::shared().setOverride(GameConfig::kGameServerHost, http->host());
-    }
 
     enum WayToFit { kCancelCell, kReset, kPageLeaves };
     // A team over the limit: the editor opens by itself, warns, locks every

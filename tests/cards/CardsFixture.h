@@ -23,67 +23,42 @@
 #include "common/pages/NavigatorViewGroup.h"
 #include "engine/nodes/CCScene.h"
 #include "engine/support/CCArray.h"
-#include "net/com/DeviceInfo.h"
-#include "net/config/GameConfig.h"
 #include "net/session/TelCom.h"
-#include "tests/game-server/GameServerTestSupport.h"
+#include "tests/support/LocalWorld.h"
 #include "tests/support/ScreenTest.h"
-#include "tools/game-server/GameHttpServer.h"
 
 namespace cardscreen {
 
 inline constexpr const char* kAccount = "4242-quilmora";
 
-class CardsScreenTest : public ScreenTest {
+class CardsScreenTest : public ScreenTest, protected LocalWorld {
 protected:
+    CardsScreenTest() : LocalWorld({.account = kAccount, .clock = [this] { return serverNow; }}) {}
     void SetUp() override {
         ScreenTest::SetUp();
         if (HasFatalFailure())
             return;
-        setPlatformAccountSource([] { return std::string(kAccount); });
-        resetDeviceInfo();
-        std::filesystem::remove(folder.path + "/game.db"); // a fresh world each time
-        db = std::make_unique<GameDatabase>(folder.path + "/game.db");
-        world =
-            std::make_unique<GameWorld>(gametest::shippedContent(), *db, 16, [this] { return serverNow; });
-        service = std::make_unique<GameService>(*world);
-        http = std::make_unique<GameHttpServer>(*service, gametest::shippedContent());
-        ASSERT_TRUE(http->start());
-        GameConfig::shared().setOverride(GameConfig::kGameServerHost, http->host());
+        ASSERT_NO_FATAL_FAILURE(startWorld()); // a fresh world each time
         installGameLayerHooks();
     }
     void TearDown() override {
         ScreenTest::TearDown();
-        http.reset();
-        service.reset();
-        world.reset();
-        db.reset();
-        setPlatformAccountSource(nullptr);
-        resetDeviceInfo();
+        stopWorld();
+    }
+    // The game ends and starts again on this device, against the same world.
+    void relaunch() {
+        restartGame();
+        reconnect();
+        installGameLayerHooks();
     }
 
     // ---- the player, on the server ----
-    ActReply act(const std::string& name, const std::string& params = "null") {
-        std::optional<JSONNode> node = JSONNode::parse(params);
-        EXPECT_TRUE(node.has_value()) << params;
-        return world->answer(kAccount, name, node.value_or(JSONNode()));
-    }
     // A player past creation and (by default) past the tutorial.
     void makePlayer(int missionIdx = 8) {
-        ASSERT_EQ(act("user/login").retCode, 0);
-        ASSERT_EQ(act("user/setNick", R"({"nick":"测试者"})").retData.find("status").asInt(), 0);
-        ASSERT_EQ(act("user/setClass", R"({"class":1})").retData.find("status").asInt(), 0);
+        ASSERT_NO_FATAL_FAILURE(createPlayer());
         sql("UPDATE players SET mission_idx = " + std::to_string(missionIdx));
     }
-    void sql(const std::string& statement) { db->exec(statement.c_str()); }
-    long long playerValue(const std::string& column) {
-        GameStatement query(*db, ("SELECT " + column + " FROM players").c_str());
-        return query.step() ? query.integer(0) : -1;
-    }
-    long long count(const std::string& sqlText) {
-        GameStatement query(*db, sqlText.c_str());
-        return query.step() ? query.integer(0) : -1;
-    }
+    long long playerValue(const std::string& column) { return count("SELECT " + column + " FROM players"); }
     // A card straight into the player's bag; its card_index.
     long long addCard(int cardId, int level, int teamIdx = -1) {
         const long long index = playerValue("next_card");
@@ -148,12 +123,7 @@ protected:
         serverNow = std::mktime(&local);
     }
 
-    gametest::TempFolder folder;
     long long serverNow = 1700000000;
-    std::unique_ptr<GameDatabase> db;
-    std::unique_ptr<GameWorld> world;
-    std::unique_ptr<GameService> service;
-    std::unique_ptr<GameHttpServer> http;
     GameScene* menus = nullptr;
     CCNode* root = nullptr;
 };

@@ -1,40 +1,14 @@
 // bags/cardNormalCombine: materials spent for the master's experience.
-#include "tests/game-server/GameServerTestSupport.h"
+#include "tests/game-server/CardBagTest.h"
 
 namespace {
 
-using gametest::WorldTest;
-
-class CardCombineActTest : public WorldTest {
+// Kind 6 (element 1, 8 (L - 1)^2 experience a level, top level 20) and kinds 1
+// and 25 (forCombineExp 180, elements 1 and 2).
+class CardCombineActTest : public gametest::CardBagTest {
 protected:
-    // Kind 6 (element 1, 8 (L - 1)^2 experience a level, top level 20) and
-    // kinds 1 and 25 (forCombineExp 180, elements 1 and 2).
-    void addCard(long long index, int cardId, int level, long long exp = 0) {
-        GameStatement(*db, "INSERT INTO cards (player_id, card_index, card_id, level, exp, got_time) "
-                           "VALUES (1, ?, ?, ?, ?, 0)")
-            .bind(1, index)
-            .bind(2, cardId)
-            .bind(3, level)
-            .bind(4, exp)
-            .run();
-    }
     void setCoins(long long coins) {
         GameStatement(*db, "UPDATE players SET coins = ?").bind(1, coins).run();
-    }
-    int status(const ActReply& reply) { return static_cast<int>(reply.retData.find("status").asInt()); }
-    JSONNode card(long long index) {
-        const JSONNode bag = userCards();
-        for (size_t i = 0; i < bag.size(); ++i)
-            if (bag.at(i).find("card_index").asInt() == index)
-                return bag.at(i);
-        return JSONNode();
-    }
-    long long teamCard() {
-        const JSONNode bag = userCards();
-        for (size_t i = 0; i < bag.size(); ++i)
-            if (bag.at(i).find("teamIdx").exists() && bag.at(i).find("teamIdx").asInt() >= 0)
-                return bag.at(i).find("card_index").asInt();
-        return -1;
     }
 };
 

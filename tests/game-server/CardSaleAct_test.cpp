@@ -1,33 +1,16 @@
 // bags/cardSale: cards out of the warehouse for coins.
-#include "tests/game-server/GameServerTestSupport.h"
+#include "tests/game-server/CardBagTest.h"
 
 namespace {
 
-using gametest::WorldTest;
-
-class CardSaleActTest : public WorldTest {
+class CardSaleActTest : public gametest::CardBagTest {
 protected:
     // Two cards outside the team: a level-3 kind 1 (price 20) and a level-2
     // kind 3 (price 100, rare); returns their indexes.
     std::pair<long long, long long> addSpareCards() {
-        GameStatement(*db, "INSERT INTO cards (player_id, card_index, card_id, level, got_time) "
-                           "VALUES (1, 900, 1, 3, 0), (1, 901, 3, 2, 0)")
-            .run();
+        addCard(900, 1, 3);
+        addCard(901, 3, 2);
         return {900, 901};
-    }
-    int status(const ActReply& reply) { return static_cast<int>(reply.retData.find("status").asInt()); }
-    bool owns(const JSONNode& bag, long long index) {
-        for (size_t i = 0; i < bag.size(); ++i)
-            if (bag.at(i).find("card_index").asInt() == index)
-                return true;
-        return false;
-    }
-    long long teamCard() {
-        const JSONNode bag = userCards();
-        for (size_t i = 0; i < bag.size(); ++i)
-            if (bag.at(i).find("teamIdx").exists() && bag.at(i).find("teamIdx").asInt() >= 0)
-                return bag.at(i).find("card_index").asInt();
-        return -1;
     }
 };
 
@@ -42,8 +25,8 @@ TEST_F(CardSaleActTest, SellsTheCardsForPriceTimesLevel) {
     EXPECT_EQ(sold.retData.find("update_coins").asInt(), 20 * 3 + 100 * 2);
     const JSONNode bag = sold.retData.find("bagsData");
     EXPECT_EQ(bag.size(), before - 2);
-    EXPECT_FALSE(owns(bag, cheap));
-    EXPECT_FALSE(owns(bag, rare));
+    EXPECT_FALSE(cardIn(bag, cheap).exists());
+    EXPECT_FALSE(cardIn(bag, rare).exists());
     // Stored: the next login sees the same.
     EXPECT_EQ(user().find("userInfo_Coins").asInt(), coins + 260);
     EXPECT_EQ(userCards().size(), before - 2);

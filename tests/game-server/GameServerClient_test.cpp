@@ -4,44 +4,25 @@
 #include "net/com/DeviceInfo.h"
 #include "net/com/RequestClasses.h"
 #include "net/session/TelCom.h"
-#include "tests/game-server/GameServerTestSupport.h"
 #include "tests/net/support/NetTestSupport.h"
-#include "tools/game-server/GameHttpServer.h"
+#include "tests/support/LocalWorld.h"
 
 using namespace gametest;
 using namespace nettest;
 
 namespace {
 
-class GameServerClientTest : public ::testing::Test {
+class GameServerClientTest : public ::testing::Test, protected LocalWorld {
 protected:
+    GameServerClientTest() : LocalWorld({.account = "4242-quilmora"}) {}
     void SetUp() override {
-        setPlatformAccountSource([] { return std::string("4242-quilmora"); });
-        resetDeviceInfo();
         TelCom::shared()->resetSession();
-        startServer();
+        ASSERT_NO_FATAL_FAILURE(startWorld());
     }
     void TearDown() override {
         EXPECT_TRUE(waitForRequestsToEnd());
-        stopServer();
-        GameConfig::shared().clearOverride(GameConfig::kGameServerHost);
-        setPlatformAccountSource(nullptr);
-        resetDeviceInfo();
+        stopWorld();
         TelCom::shared()->resetSession();
-    }
-    void startServer() {
-        db = std::make_unique<GameDatabase>(folder.path + "/game.db");
-        world = std::make_unique<GameWorld>(shippedContent(), *db, 16);
-        service = std::make_unique<GameService>(*world);
-        http = std::make_unique<GameHttpServer>(*service, shippedContent());
-        ASSERT_TRUE(http->start());
-        GameConfig::shared().setOverride(GameConfig::kGameServerHost, http->host());
-    }
-    void stopServer() {
-        http.reset();
-        service.reset();
-        world.reset();
-        db.reset();
     }
     // Sends one request through the registry and waits for its reply.
     JSONNode send(UnitCom* request, const std::string& act, const char* params = nullptr) {
@@ -55,12 +36,6 @@ protected:
         EXPECT_TRUE(waitForRequestsToEnd());
         return delegate.replies.empty() ? JSONNode() : delegate.replies.front();
     }
-
-    TempFolder folder;
-    std::unique_ptr<GameDatabase> db;
-    std::unique_ptr<GameWorld> world;
-    std::unique_ptr<GameService> service;
-    std::unique_ptr<GameHttpServer> http;
 };
 
 TEST_F(GameServerClientTest, NewPlayerWinsATaskAndARestartedServerRemembersIt) {
@@ -94,8 +69,7 @@ TEST_F(GameServerClientTest, NewPlayerWinsATaskAndARestartedServerRemembersIt) {
     EXPECT_EQ(after.find("userInfo_Lv").asInt(), 2);
     EXPECT_EQ(after.find("haslvup").size(), 2u);
 
-    stopServer();
-    startServer();
+    openWorld(); // the server restarted on the same database
     const JSONNode again = send(new UserCom, "user/login").find("retData");
     EXPECT_EQ(again.find("userData").find("userInfo_Nick").asString(), "小明");
     EXPECT_EQ(again.find("userData").find("userInfo_Lv").asInt(), 2);

@@ -213,7 +213,7 @@ TEST_F(HomeLayerGLTest, BadgesAboveTwentyRead20Plus) {
     EXPECT_FALSE(item(page)->getSocialBadge()->getIsVisible());
 }
 
-TEST_F(HomeLayerGLTest, WelcomeTextsScrollInTheBar) {
+TEST_F(HomeLayerGLTest, WelcomeTextsScrollInTheBarClearOfTheGiftBadge) {
     makePlayer();
     takeLogin();
     TelCom::shared()->parseConfig(*JSONNode::parse(R"({"welcome_head":["欢迎","你好"]})"));
@@ -222,6 +222,17 @@ TEST_F(HomeLayerGLTest, WelcomeTextsScrollInTheBar) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(item(page)->getMarquee()->getTexts(), (std::vector<std::string>{"欢迎", "你好"}));
     EXPECT_EQ(item(page)->getGiftBadge()->getText(), "3");
+
+    // A welcome text rests with its first character at the marquee's left
+    // edge: the widest badge must end before it.
+    TelCom::shared()->setGiftCount(21);
+    item(page)->updateNoticeBar();
+    advance(0.6);
+    const CCRect badge = screenRect(item(page)->getGiftBadge());
+    const CCRect marquee = screenRect(item(page)->getMarquee());
+    EXPECT_EQ(item(page)->getGiftBadge()->getText(), "20+");
+    EXPECT_LE(badge.origin.x + badge.size.width, marquee.origin.x);
+    EXPECT_TRUE(expectFrame("screens/home_welcome_resting"));
 }
 
 TEST_F(HomeLayerGLTest, ALongPressOnTheLeaderOpensItsDetailAndBackClosesIt) {

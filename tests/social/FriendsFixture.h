@@ -28,60 +28,37 @@
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/menus/CCMenuItem.h"
 #include "engine/support/CCArray.h"
-#include "net/com/DeviceInfo.h"
-#include "net/config/GameConfig.h"
 #include "net/records/SocialDataItem.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/session/TelCom.h"
 #include "common/cards/Cardsprite.h"
 #include "social/FriendListItemView.h"
 #include "social/SocialMainView.h"
-#include "tests/game-server/GameServerTestSupport.h"
+#include "tests/support/LocalWorld.h"
 #include "tests/support/ScreenTest.h"
-#include "tools/game-server/GameHttpServer.h"
 
 namespace friendscreens {
 
 inline constexpr const char* kAccount = "4848-quilmora";
 
-class FriendsScreenTest : public ScreenTest {
+class FriendsScreenTest : public ScreenTest, protected LocalWorld {
 protected:
+    FriendsScreenTest() : LocalWorld({.account = kAccount, .clock = [this] { return serverNow; }}) {}
     void SetUp() override {
         ScreenTest::SetUp();
         if (HasFatalFailure())
             return;
-        setPlatformAccountSource([] { return std::string(kAccount); });
-        resetDeviceInfo();
-        db = std::make_unique<GameDatabase>(folder.path + "/game.db");
-        world =
-            std::make_unique<GameWorld>(gametest::shippedContent(), *db, 16, [this] { return serverNow; });
-        service = std::make_unique<GameService>(*world);
-        http = std::make_unique<GameHttpServer>(*service, gametest::shippedContent());
-        ASSERT_TRUE(http->start());
-        GameConfig::shared().setOverride(GameConfig::kGameServerHost, http->host());
+        ASSERT_NO_FATAL_FAILURE(startWorld());
         installGameLayerHooks();
-        ASSERT_EQ(act("user/login").retCode, 0);
-        ASSERT_EQ(act("user/setNick", R"({"nick":"测试者"})").retData.find("status").asInt(), 0);
-        ASSERT_EQ(act("user/setClass", R"({"class":1})").retData.find("status").asInt(), 0);
+        ASSERT_NO_FATAL_FAILURE(createPlayer());
         sql("UPDATE players SET mission_idx = 8");
     }
     void TearDown() override {
         ScreenTest::TearDown();
-        http.reset();
-        service.reset();
-        world.reset();
-        db.reset();
-        setPlatformAccountSource(nullptr);
-        resetDeviceInfo();
+        stopWorld();
     }
 
     // ---- the world ----
-    ActReply act(const std::string& name, const std::string& params = "null") {
-        std::optional<JSONNode> node = JSONNode::parse(params);
-        EXPECT_TRUE(node.has_value()) << params;
-        return world->answer(kAccount, name, node.value_or(JSONNode()));
-    }
-    void sql(const std::string& statement) { db->exec(statement.c_str()); }
     void befriend(const std::string& uid) {
         sql("INSERT INTO friends (player_id, friend_uid, since) SELECT id, '" + uid + "', " +
             std::to_string(serverNow) + " FROM players");
@@ -89,10 +66,6 @@ protected:
     void invitedBy(const std::string& uid) {
         sql("INSERT INTO friend_requests (player_id, other_uid, outgoing, time) SELECT id, '" + uid +
             "', 0, " + std::to_string(serverNow) + " FROM players");
-    }
-    long long count(const std::string& sqlText) {
-        GameStatement query(*db, sqlText.c_str());
-        return query.step() ? query.integer(0) : -1;
     }
 
     // ---- the session and the menus ----
@@ -194,12 +167,7 @@ protected:
     // Counters the session takes instead of the server's, when set.
     int giftsWaiting = -1;
     int notesUnread = -1;
-    gametest::TempFolder folder;
     long long serverNow = 1700000000;
-    std::unique_ptr<GameDatabase> db;
-    std::unique_ptr<GameWorld> world;
-    std::unique_ptr<GameService> service;
-    std::unique_ptr<GameHttpServer> http;
 };
 
 inline std::vector<std::string> FriendsScreenTest::nicknamesOf(NavigatorView* page) {

@@ -97,14 +97,6 @@ protected:
         EXPECT_TRUE(settleMenus());
         return dynamic_cast<Page*>(topPage());
     }
-    // The game ends and starts again on this device, against the same world.
-    void relaunch() {
-        restartGame();
-        setPlatformAccountSource([] { return std::string(cardscreen::kAccount); });
-        resetDeviceInfo();
-        GameConfig::shared().setOverride(GameConfig::kGameServerHost, http->host());
-        installGameLayerHooks();
-    }
     template <class Row> std::vector<Row*> rowsOfType(NavigatorView* page) {
         std::vector<Row*> rows;
         for (NavigatorItem* row : rowsOf(page))

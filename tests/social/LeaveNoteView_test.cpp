@@ -4,6 +4,8 @@
 // placeholders, the keyboard blocking the rows, and notes that lack parts.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "cards/CardOverview.h"
 #include "common/cards/Cardsprite.h"
 #include "common/popups/HLProgressHUD.h"
@@ -329,15 +331,17 @@ TEST_F(LeaveNoteViewGLTest, NotesMissingPartsStillMakeRows) {
 TEST_F(LeaveNoteViewGLTest, TheAgeIsRefreshedEveryMinute) {
     makeQuietPlayer();
     leaveNote(sim(0), "早上好", serverNow - 600);
-    long long device = serverNow;
-    TelCom::shared()->setDeviceClock([&device] { return device; });
+    // Shared with the clock, which the session keeps past this body (the
+    // world's reset in TearDown still reads it).
+    auto device = std::make_shared<long long>(serverNow);
+    TelCom::shared()->setDeviceClock([device] { return *device; });
     LeaveNoteView* board = openOwnBoard();
     ASSERT_NE(board, nullptr);
     NoteItemBox* row = notes(board)[0];
     auto* age = dynamic_cast<CCLabelTTF*>(row->getChildByTag(NoteItemBox::kTimeLabelTag));
     ASSERT_NE(age, nullptr);
     EXPECT_EQ(std::string(age->getString()), "22:03");
-    device += kDay;
+    *device += kDay;
     advance(61);
     EXPECT_EQ(std::string(age->getString()), "1天以前");
 }

@@ -187,7 +187,7 @@ lv1_Reward.png                       icon        80x80       gift      HomePage 
 mainpage_button.png                  button      184x74       -         HomePage                       Home page
 mainpage_card_showbg.png             panel       280x290      -         HomePage                       Home page
 mainpage_info_bg.png                 panel       560x100      -         HomePage                       Home page
-mainpage_note_input_box.png          panel       440x64       -         HomePage pfxbg                 Text field and multi-line text view
+mainpage_note_input_box.png          panel       392x64       -         HomePage pfxbg                 Text field and multi-line text view
 mainpage_text_mission.png            plate       150x40       sword     HomePage                       Home page
 mainpage_text_social.png             plate       150x40       people    HomePage                       Home page
 mainpage_text_summon.png             plate       150x40       crown     HomePage                       Home page
@@ -232,16 +232,16 @@ public_main_bg_big.jpg               background  640x960      -         -       
 public_needexp_bar.png               bar         248x16       -         -                              Card combine screen
 public_needexp_barbg.png             bar         256x24       -         -                              Card combine screen
 public_newmain_bg.png                tabbar      640x170      star      HomePage                       Tab bar and navigator
-public_none_lskill.png               icon        40x40       -         -                              Card summary overlay
-public_none_skill.png                icon        40x40       -         -                              Card summary overlay
+public_none_lskill.png               icon        40x28       -         -                              Card summary overlay
+public_none_skill.png                icon        40x28       -         -                              Card summary overlay
 public_order_button.png              button      140x60       -         -                              Card warehouse
 public_pop_icon.png                  badge       40x40       star      DragonItems                    Badges, markers and decorative sprites
 public_prompt_dialog_box.png         panel       500x260      -         pfxbg                          Gift box
 public_searchcriteria_button.png     button      140x60       -         HomePage pfxbg                 Page items and touchable sprites
 public_select_state.png              cardframe   110x110      -         -                              Card warehouse
 public_selectcard_bg.png             cardframe   110x110      -         -                              Card combine screen
-public_show_lskill.png               icon        40x40       -         -                              Card summary overlay
-public_show_skill.png                icon        40x40       -         -                              Card summary overlay
+public_show_lskill.png               icon        40x28       -         -                              Card summary overlay
+public_show_skill.png                icon        40x28       -         -                              Card summary overlay
 public_text_use.png                  plate       90x40       check     -                              Card warehouse
 public_title_bg.png                  panel       640x90       crown     HomePage                       Page items and touchable sprites
 public_title_bg_full.png             panel       640x120      crown     -                              Player creation
@@ -269,7 +269,7 @@ synthesis_light_stright.png          particle    100x480      -         CardUpgr
 synthesis_light_twinkle.png          particle    64x64       -         CardUpgrade                    Summon animation
 synthesis_under.png                  effect      640x100      -         CardUpgrade                    Summon animation
 synthesis_up.png                     effect      640x100      -         CardUpgrade                    Evolution animation
-system_notifi_bg.png                 panel       600x700      -         -                              System notices
+system_notifi_bg.png                 panel       560x700      -         -                              System notices
 tap_icon.png                         icon        80x80       hand      -                              Daily login reward
 task_xpbar.png                       bar         400x26       -         taskCompleted                  Experience and level-up sub-view
 task_xpbar_bg.png                    bar         410x36       -         taskCompleted                  Experience and level-up sub-view

@@ -299,8 +299,10 @@ def paint_panel(cr, w, h, img, rng):
     if name == "system_notifi_bg.png":
         # The notices' web view covers the whole panel, its text 10 units in
         # from the sides and 20 from top and bottom: a thin rim, and the body
-        # dark right out to it so that the white text reads everywhere.
-        u = w / 600.0
+        # dark right out to it so that the white text reads everywhere. The
+        # panel is narrow enough to stand clear of the screen frame's rails and
+        # their scrolls, so the text never runs under them.
+        u = w / 560.0
         S.panel(cr, 0, 0, w, h, r=18 * u, fill=(S.NAVY_LIGHT, S.NAVY), border=S.GOLD, border_width=4 * u,
                 pad=1 * u, inner=False)
         return
@@ -406,6 +408,32 @@ def paint_panel(cr, w, h, img, rng):
         cr.rectangle(x, h - band - 2 * u, iw, 3 * u)
         cr.set_source_rgb(*S.GOLD[1])
         cr.fill()
+        cr.restore()
+        return
+    if name == "carddetail_box.png":
+        # The card detail's stats: the card's picture sits 40 units from the
+        # left, the HP value and the COST 34 from the top and the EXP bar ends
+        # 62 from the right, so a thin rim keeps them all on the dark body.
+        u = w / 640.0
+        x, y, iw, ih = S.panel(cr, 0, 0, w, h, r=26 * u, fill=(S.NAVY_LIGHT, S.NAVY), border=S.GOLD,
+                               border_width=8 * u, pad=4 * u, inner_at=1.4)
+        cr.save()
+        S.rounded_rect(cr, x, y, iw, ih, 18 * u)
+        cr.clip()
+        S.sparkles(cr, w, h, rng, int(w * h / 4000) + 3, S.GOLD[1], 0.25, min(w, h) / 200.0)
+        cr.restore()
+        return
+    if name == "composite_textbg.png":
+        # The stat lines under a summoned or combined card: the summon writes
+        # them 20 units from the panel's left edge and close under its top, so
+        # the rim is thin, the corners small and the body dark out to them.
+        u = w / 640.0
+        x, y, iw, ih = S.panel(cr, 0, 0, w, h, r=12 * u, fill=(S.NAVY_LIGHT, S.NAVY), border=S.GOLD,
+                               border_width=5 * u, pad=2 * u, inner_at=1.5)
+        cr.save()
+        S.rounded_rect(cr, x, y, iw, ih, 8 * u)
+        cr.clip()
+        S.sparkles(cr, w, h, rng, int(w * h / 4000) + 3, S.GOLD[1], 0.25, min(w, h) / 200.0)
         cr.restore()
         return
     if name == "attackselect_bg.png":
@@ -1082,7 +1110,13 @@ PLATE_CAPTIONS = {"text_taptostart.png": "点击开始",
                   # The combine animation's banners and level-up flash.
                   "composite_success.png": "合成成功", "composite_bigsuccess.png": "大成功",
                   "composite_levelup1.png": "升级", "composite_levelup2.png": "升级",
-                  "composite_levelup3.png": "升级"}
+                  "composite_levelup3.png": "升级",
+                  # The result screen's banner over the cards the battle dropped.
+                  "t_getcard.png": "获得幻兽",
+                  # The battle's banners: a new round (its numbers stand beside
+                  # it), the boss and the lost battle.
+                  "stage_title.png": "关卡", "stage_bosstitle.png": "BOSS",
+                  "text_gameover.png": "GAME OVER"}
 
 
 # The batch panel's two caption rows, left of where the screen writes the numbers.
@@ -1131,8 +1165,16 @@ def paint_plate(cr, w, h, img, rng):
     sym = img.symbol or "star"
     caption = PLATE_CAPTIONS.get(name)
     if caption:
-        # A plate no screen writes on carries its words itself.
-        draw_glyph(cr, caption, x + bw / 2, y + bh / 2, bh * 0.6, (1, 1, 1), S.hex_rgb("#fff2c0"),
+        # A plate no screen writes on carries its words itself, narrowed to
+        # fit between the pictograms.
+        size = bh * 0.6
+        room = bw - bh * 2.4 if w > h * 2.2 else bw * 0.9
+        cr.select_font_face("WenQuanYi Micro Hei", cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)
+        cr.set_font_size(size)
+        width = cr.text_extents(caption).x_advance
+        if width > room > 0:
+            size *= room / width
+        draw_glyph(cr, caption, x + bw / 2, y + bh / 2, size, (1, 1, 1), S.hex_rgb("#fff2c0"),
                    S.mix(dark, (0, 0, 0), 0.4), font="WenQuanYi Micro Hei")
     if w > h * 2.2:
         # Pictograms at both ends, the middle left free for the screen's text.

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 namespace {
 // Version 1: the whole world of one player and the logs. Later versions add
 // their steps after it; a database is moved one step at a time.
@@ -176,13 +178,11 @@ CREATE TABLE sim_invitees (
 )sql";
 } // namespace
 
-GameStatement::GameStatement(GameDatabase& db, const char* sql) : m_db(db) {
-    if (sqlite3_prepare_v2(db.handle(), sql, -1, &m_stmt, nullptr) != SQLITE_OK)
-        db.fail(std::string("prepare: ") + sql);
-}
+GameStatement::GameStatement(GameDatabase& db, const char* sql)
+    : m_db(db), m_sql(sql), m_stmt(db.takeStatement(sql)) {}
 
 GameStatement::~GameStatement() {
-    sqlite3_finalize(m_stmt);
+    m_db.keepStatement(std::move(m_sql), m_stmt);
 }
 
 GameStatement& GameStatement::bind(int index, long long value) {
@@ -255,14 +255,49 @@ GameDatabase::GameDatabase(const std::string& path) {
         exec("PRAGMA foreign_keys=ON");
         migrate();
     } catch (...) {
-        sqlite3_close(m_db);
-        m_db = nullptr;
+        close();
         throw;
     }
 }
 
 GameDatabase::~GameDatabase() {
+    close();
+}
+
+void GameDatabase::close() {
+    // SQLite keeps a connection open while any of its statements lives.
+    for (auto& [sql, statement] : m_kept)
+        sqlite3_finalize(statement);
+    m_kept.clear();
     sqlite3_close(m_db);
+    m_db = nullptr;
+}
+
+sqlite3_stmt* GameDatabase::takeStatement(const char* sql) {
+    const auto kept = m_kept.find(sql);
+    if (kept != m_kept.end()) {
+        sqlite3_stmt* statement = kept->second;
+        m_kept.erase(kept);
+        return statement;
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        fail(std::string("prepare: ") + sql);
+    }
+    return statement;
+}
+
+void GameDatabase::keepStatement(std::string sql, sqlite3_stmt* statement) {
+    if (!statement)
+        return;
+    // A failed step's error was thrown already; the reset only ends the run.
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (m_kept.size() < kKeptStatements)
+        m_kept.emplace(std::move(sql), statement);
+    else
+        sqlite3_finalize(statement);
 }
 
 void GameDatabase::fail(const std::string& what) {

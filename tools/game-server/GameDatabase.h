@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -28,7 +29,8 @@ public:
 class GameDatabase;
 
 // One prepared statement. Parameters are bound by position (1-based), never
-// pasted into the text.
+// pasted into the text. The database keeps it for the next statement of the
+// same text once this one ends (reset, its parameters cleared).
 class GameStatement {
 public:
     GameStatement(GameDatabase& db, const char* sql);
@@ -55,6 +57,7 @@ public:
 
 private:
     GameDatabase& m_db;
+    std::string m_sql; // the key it goes back under (the caller's text may go first)
     sqlite3_stmt* m_stmt = nullptr;
 };
 
@@ -78,8 +81,17 @@ public:
     [[noreturn]] void fail(const std::string& what);
 
 private:
+    friend class GameStatement;
+    // A prepared statement of that text: a kept one when there is one free.
+    sqlite3_stmt* takeStatement(const char* sql);
+    // A statement taken and done with, reset; kept unless the cache is full.
+    void keepStatement(std::string sql, sqlite3_stmt* statement);
     void migrate();
+    void close();
     sqlite3* m_db = nullptr;
+    // Preparing costs more than most of the acts' statements take to run.
+    static constexpr size_t kKeptStatements = 256;
+    std::unordered_multimap<std::string, sqlite3_stmt*> m_kept;
 };
 
 // Begins an immediate transaction; the destructor rolls back unless commit()

@@ -8,14 +8,17 @@
 
 namespace {
 // The client %XX-unescapes replies after decoding: a literal "%" travels as "%25".
-std::string percentEscape(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c == '%')
+std::string percentEscape(std::string text) {
+    size_t at = text.find('%');
+    if (at == std::string::npos)
+        return text; // most replies: no copy
+    std::string out(text, 0, at);
+    out.reserve(text.size() + 16);
+    for (; at < text.size(); ++at) {
+        if (text[at] == '%')
             out += "%25";
         else
-            out += c;
+            out += text[at];
     }
     return out;
 }

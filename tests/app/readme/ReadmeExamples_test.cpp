@@ -15,9 +15,8 @@
 #include <vector>
 
 #include "app/shell/ScriptedRun.h"
-#include "tests/game-server/GameServerTestSupport.h"
 #include "tests/support/GameProcess.h"
-#include "tools/game-server/GameHttpServer.h"
+#include "tests/support/LocalWorld.h"
 
 namespace fs = std::filesystem;
 
@@ -108,22 +107,15 @@ GameRun runGame(const std::vector<std::string>& readmeArgs, const std::string& d
                   (file.parent_path().filename().string() + "-" + file.filename().string()));
 }
 
-class ReadmeExamplesTest : public ::testing::Test {
+// The game runs in processes of its own, told the server's host on their command line.
+class ReadmeExamplesTest : public ::testing::Test, protected LocalWorld {
 protected:
+    ReadmeExamplesTest() : LocalWorld({.hostKey = nullptr}) {}
     void SetUp() override {
         readme = readReadme(std::string(QM_SOURCE_DIR) + "/README.md");
-        db = std::make_unique<GameDatabase>(folder.path + "/game-server.db");
-        world = std::make_unique<GameWorld>(gametest::shippedContent(), *db, 16);
-        service = std::make_unique<GameService>(*world);
-        http = std::make_unique<GameHttpServer>(*service, gametest::shippedContent());
-        ASSERT_TRUE(http->start());
+        ASSERT_NO_FATAL_FAILURE(startWorld());
     }
-    void TearDown() override {
-        http.reset();
-        service.reset();
-        world.reset();
-        db.reset();
-    }
+    void TearDown() override { stopWorld(); }
     // A folder of its own for the example at `line`.
     std::string exampleDir(int line) {
         const std::string dir = folder.path + "/line-" + std::to_string(line);
@@ -132,11 +124,6 @@ protected:
     }
 
     ReadmeExamples readme;
-    gametest::TempFolder folder;
-    std::unique_ptr<GameDatabase> db;
-    std::unique_ptr<GameWorld> world;
-    std::unique_ptr<GameService> service;
-    std::unique_ptr<GameHttpServer> http;
 };
 
 TEST_F(ReadmeExamplesTest, EveryScriptPlaysWithTheReadmesCommandAndWritesItsScreenshots) {

@@ -60,7 +60,7 @@ TEST_F(BattleRoadGLTest, AMissionWonByDragsEndsWithTheTipStateOneAndTheMenus) {
     ASSERT_TRUE(runUntil([&] { return findNodeOfType<GameScene>(runningScene()) != nullptr; }, 3));
 
     // The server saw the begin with the helper.
-    GameStatement run(*m_db, "SELECT codenum, helper_uid FROM runs");
+    GameStatement run(*db, "SELECT codenum, helper_uid FROM runs");
     ASSERT_TRUE(run.step());
     EXPECT_EQ(run.integer(0), codenum);
     EXPECT_FALSE(run.text(1).empty());
@@ -130,7 +130,7 @@ TEST_F(BattleRoadGLTest, ARefusalOrATransportFailureGivesTheGemsBackAndOffersAga
     ASSERT_NE(boxTexts().find("当前Gems:10"), std::string::npos) << boxTexts();
 
     // The server is gone: the network error, the gems back, the offer again.
-    m_http->stop();
+    http->stop();
     tapOk();
     ASSERT_TRUE(runUntil([&] { return join(queuedAlertTexts()).find("网络错误") != std::string::npos; }, 5))
         << join(queuedAlertTexts());

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "tests/engine/JPEGFileBytes.h"
+#include "tests/engine/PNGFileBytes.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -97,6 +99,105 @@ TEST(CCImageDecoderTest, CostlyJPGFilesAreRefused) {
         EXPECT_GT(log.count(CCLogLevel::Error), 0u) << log.text();
         EXPECT_EQ(image.pixels, nullptr);
     }
+}
+
+// w x h pixels of `channels` bytes whose every byte differs from its
+// neighbours', alpha (the fourth) running through 0..255.
+Pixels pattern(unsigned w, unsigned h, int channels) {
+    Pixels out(static_cast<size_t>(w) * h * channels);
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<unsigned char>(i * 37 + i / 7);
+    return out;
+}
+
+// Every row handed out by the row reader, `rowsAtATime` rows per call (the
+// last call takes what is left), into a buffer with a gap after each row.
+Pixels readInRuns(const std::string& png, unsigned rowsAtATime, bool* ok) {
+    CCPNGRowReader reader;
+    *ok = reader.open(reinterpret_cast<const unsigned char*>(png.data()), png.size());
+    if (!*ok)
+        return {};
+    const size_t rowBytes = reader.width() * 4, stride = rowBytes + 12;
+    Pixels strided(stride * reader.height(), 0xEE);
+    for (unsigned y = 0; *ok && y < reader.height(); y += rowsAtATime)
+        *ok =
+            reader.readRows(strided.data() + y * stride, stride, std::min(rowsAtATime, reader.height() - y));
+    Pixels rows;
+    for (unsigned y = 0; y < reader.height(); ++y) {
+        EXPECT_EQ(strided[y * stride + rowBytes], 0xEE) << "row " << y << " written past its end";
+        rows.insert(rows.end(), strided.begin() + y * stride, strided.begin() + y * stride + rowBytes);
+    }
+    return rows;
+}
+
+// The rows come out as the whole decoder gives them, whatever the run length
+// (one row, a length that leaves a short last run, all rows at once), for the
+// files read row by row and for those decoded whole.
+TEST(CCPNGRowReaderTest, RowsAreThoseOfTheWholeDecode) {
+    using testfiles::encodePNG;
+    const std::pair<const char*, std::string> cases[] = {
+        {"RGBA 37 x 23", encodePNG(37, 23, PNG_COLOR_TYPE_RGBA, 8, pattern(37, 23, 4))},
+        {"RGB 5 x 9", encodePNG(5, 9, PNG_COLOR_TYPE_RGB, 8, pattern(5, 9, 3))},
+        {"RGBA 1 x 1", encodePNG(1, 1, PNG_COLOR_TYPE_RGBA, 8, {10, 20, 30, 40})},
+        {"grey 6 x 5", encodePNG(6, 5, PNG_COLOR_TYPE_GRAY, 8, pattern(6, 5, 1))},
+        {"16-bit RGBA 3 x 7", encodePNG(3, 7, PNG_COLOR_TYPE_RGBA, 16, pattern(3, 7, 8))},
+        {"RGB with a transparent colour",
+         encodePNG(4, 3, PNG_COLOR_TYPE_RGB, 8, Pixels(36, 7), {}, {0, 7, 0, 7, 0, 7})},
+        {"interlaced RGBA 11 x 10",
+         encodePNG(11, 10, PNG_COLOR_TYPE_RGBA, 8, pattern(11, 10, 4), {}, {}, PNG_INTERLACE_ADAM7)},
+    };
+    for (const auto& [name, png] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(png.empty());
+        CCDecodedImage whole;
+        ASSERT_TRUE(ccDecodePNG(reinterpret_cast<const unsigned char*>(png.data()), png.size(), whole));
+        const Pixels expected(whole.pixels.get(),
+                              whole.pixels.get() + size_t(whole.width) * whole.height * 4);
+        for (unsigned run : {1u, 4u, 100u}) {
+            bool ok = false;
+            EXPECT_EQ(readInRuns(png, run, &ok), expected) << run << " rows at a time";
+            EXPECT_TRUE(ok) << run << " rows at a time";
+        }
+    }
+}
+
+// A file the whole decoder refuses fails in the row reader too, at its header
+// or at the rows where it breaks; what follows the picture's data is read by
+// neither. Asking for more rows than are left fails without reading.
+TEST(CCPNGRowReaderTest, BrokenFilesFailWhereTheWholeDecoderFails) {
+    const std::string png = testfiles::encodePNG(40, 30, PNG_COLOR_TYPE_RGBA, 8, pattern(40, 30, 4));
+    std::string badCRC = png;
+    badCRC[png.find("IDAT") + 10] ^= 0x55;
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool decodes;
+    } cases[] = {
+        {"signature only", png.substr(0, 8), false},
+        {"cut in half", png.substr(0, png.size() / 2), false},
+        {"cut inside its last data chunk", png.substr(0, png.size() - 20), false},
+        {"a damaged data chunk", badCRC, false},
+        {"without its end chunk", png.substr(0, png.size() - 12), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCDecodedImage whole;
+        LogCapture log;
+        EXPECT_EQ(ccDecodePNG(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), whole),
+                  c.decodes);
+        bool ok = !c.decodes;
+        readInRuns(c.bytes, 7, &ok);
+        EXPECT_EQ(ok, c.decodes);
+        EXPECT_EQ(log.count(CCLogLevel::Error) > 0, !c.decodes);
+    }
+
+    CCPNGRowReader reader;
+    ASSERT_TRUE(reader.open(reinterpret_cast<const unsigned char*>(png.data()), png.size()));
+    Pixels rows(40 * 4 * 31);
+    LogCapture log;
+    EXPECT_FALSE(reader.readRows(rows.data(), 40 * 4, 31));
+    EXPECT_TRUE(reader.readRows(rows.data(), 40 * 4, 30));
+    EXPECT_FALSE(reader.readRows(rows.data(), 40 * 4, 1));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/director/CCConfiguration.h"
 #include "engine/support/CCImage.h"
+#include "tests/engine/PNGFileBytes.h"
 #include "tests/engine/TestFiles.h"
 #include "tests/support/HeadlessDirectorTest.h"
 
@@ -191,6 +192,68 @@ TEST_F(CCTexture2DGLTest, TextTexturesFromTheRasteriser) {
     ASSERT_TRUE(texture->initWithString("", "Helvetica", 24, 0));
     EXPECT_EQ(texture->getPixelsWide(), 0u);
     EXPECT_EQ(texture->getMaxS(), 0.f);
+    texture->release();
+}
+
+// PNG bytes put up a few rows at a time give the texture a padded whole
+// upload gives: the picture's pixels, transparent padding (also in a strip
+// whose last rows are below the picture), the same sizes. Strips of 5 texture
+// rows leave a short last one.
+TEST_F(CCTexture2DGLTest, PNGStripsUploadWhatAWholeUploadDoes) {
+    ASSERT_TRUE(start(64, 32));
+    auto pattern = [](unsigned w, unsigned h, int channels) {
+        std::vector<unsigned char> out(size_t(w) * h * channels);
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = static_cast<unsigned char>(i * 37 + i / 7);
+        return out;
+    };
+    const struct {
+        const char* name;
+        std::string png;
+        size_t stripBytes;
+    } cases[] = {
+        {"RGBA 37 x 23, 5 rows a strip",
+         testfiles::encodePNG(37, 23, PNG_COLOR_TYPE_RGBA, 8, pattern(37, 23, 4)), 64 * 4 * 5},
+        {"RGB 5 x 9, 3 rows a strip", testfiles::encodePNG(5, 9, PNG_COLOR_TYPE_RGB, 8, pattern(5, 9, 3)),
+         8 * 4 * 3},
+        {"RGBA 64 x 32, one strip", testfiles::encodePNG(64, 32, PNG_COLOR_TYPE_RGBA, 8, pattern(64, 32, 4)),
+         CCTexture2D::kPNGStripBytes},
+        {"grey 7 x 3, decoded whole", testfiles::encodePNG(7, 3, PNG_COLOR_TYPE_GRAY, 8, pattern(7, 3, 1)),
+         32},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(c.png.data());
+        CCImage image;
+        ASSERT_TRUE(image.initWithImageData(bytes, long(c.png.size())));
+        CCTexture2D* whole = new CCTexture2D();
+        ASSERT_TRUE(whole->initWithImage(&image));
+        CCTexture2D* strips = new CCTexture2D();
+        ASSERT_TRUE(strips->initWithPNGData(bytes, c.png.size(), c.stripBytes));
+        EXPECT_EQ(strips->getPixelsWide(), whole->getPixelsWide());
+        EXPECT_EQ(strips->getPixelsHigh(), whole->getPixelsHigh());
+        EXPECT_EQ(strips->getContentSizeInPixels().width, whole->getContentSizeInPixels().width);
+        EXPECT_EQ(strips->getContentSizeInPixels().height, whole->getContentSizeInPixels().height);
+        EXPECT_FLOAT_EQ(strips->getMaxT(), whole->getMaxT());
+        EXPECT_TRUE(strips->getHasPremultipliedAlpha());
+        const float w = float(whole->getPixelsWide()), h = float(whole->getPixelsHigh());
+        const CCFramePixels expected = drawTexture(whole, w, h), drawn = drawTexture(strips, w, h);
+        ASSERT_EQ(drawn.rgba.size(), expected.rgba.size());
+        int differing = 0;
+        for (int y = 0; y < int(h); ++y)
+            for (int x = 0; x < int(w); ++x)
+                differing += drawn.pixelAt(x, y) != expected.pixelAt(x, y);
+        EXPECT_EQ(differing, 0);
+        EXPECT_NE(expected.pixelAt(0, 0), 0u);
+        whole->release();
+        strips->release();
+    }
+
+    // A file that breaks halfway fails the texture.
+    const std::string png = testfiles::encodePNG(37, 23, PNG_COLOR_TYPE_RGBA, 8, pattern(37, 23, 4));
+    CCTexture2D* texture = new CCTexture2D();
+    EXPECT_FALSE(texture->initWithPNGData(reinterpret_cast<const unsigned char*>(png.data()), png.size() / 2,
+                                          64 * 4 * 5));
     texture->release();
 }
 

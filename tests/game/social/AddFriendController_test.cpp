@@ -57,8 +57,7 @@ protected:
     }
     // The request waits on the server for the other player's answer.
     bool isAskedOnServer(const std::string& uid) {
-        GameStatement query(*m_db,
-                            "SELECT COUNT(*) FROM friend_requests WHERE other_uid = ? AND outgoing = 1");
+        GameStatement query(*db, "SELECT COUNT(*) FROM friend_requests WHERE other_uid = ? AND outgoing = 1");
         query.bind(1, uid);
         return query.step() && query.integer(0) == 1;
     }
@@ -133,7 +132,7 @@ TEST_F(AddFriendControllerTest, RefusalsShowTheirStatusAndStillReport) {
 
 // A failed transfer leaves the caller's button to try again: nobody is told.
 TEST_F(AddFriendControllerTest, AFailedTransferShowsTheNetworkErrorAndTellsNoOne) {
-    m_http->stop();
+    http->stop();
     AddFriendController* controller = makeController();
     controller->showConfirm(false);
     pass(1.5);

@@ -36,15 +36,9 @@
 #include "engine/support/CCMainThreadQueue.h"
 #include "game/missions/MissionInfo.h"
 #include "game/missions/MissionManager.h"
-#include "net/com/DeviceInfo.h"
-#include "net/config/GameConfig.h"
 #include "net/session/TelCom.h"
+#include "tests/support/LocalWorld.h"
 #include "tests/support/ScreenTest.h"
-#include "tools/game-server/GameContent.h"
-#include "tools/game-server/GameDatabase.h"
-#include "tools/game-server/GameHttpServer.h"
-#include "tools/game-server/GameService.h"
-#include "tools/game-server/GameWorld.h"
 
 namespace missionpages {
 
@@ -53,13 +47,11 @@ namespace missionpages {
 inline constexpr long long kNow = 1700000000;
 inline constexpr const char* kPlayerAccount = "mission-pages-player";
 
-inline const GameContent& shippedContent() {
-    static const GameContent content = GameContent::load(GameContent::defaultDir());
-    return content;
-}
+using gametest::shippedContent;
 
-class MissionPagesTest : public ScreenTest {
+class MissionPagesTest : public ScreenTest, protected LocalWorld {
 protected:
+    MissionPagesTest() : LocalWorld({.account = kPlayerAccount, .seed = 7, .clock = [] { return kNow; }}) {}
     void SetUp() override {
         // The limited-time series ends at a local midnight: one zone for all.
         setenv("TZ", "UTC", 1);
@@ -67,15 +59,9 @@ protected:
         ScreenTest::SetUp();
         if (HasFatalFailure())
             return;
-        setPlatformAccountSource([] { return std::string(kPlayerAccount); });
         TelCom::shared()->setDeviceClock([] { return kNow; });
-        std::string pattern = (std::filesystem::temp_directory_path() / "qm-mission-pages-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dbFolder = pattern;
-        openWorld();
-        ASSERT_EQ(act("user/login").retCode, 0);
-        ASSERT_EQ(act("user/setNick", R"({"nick":"测试者"})").retData.find("status").asInt(), 0);
-        ASSERT_EQ(act("user/setClass", R"({"class":1})").retData.find("status").asInt(), 0);
+        ASSERT_NO_FATAL_FAILURE(startWorld());
+        ASSERT_NO_FATAL_FAILURE(createPlayer());
         finishTutorial();
         installGameLayerHooks();
         // The battle is another issue's: a plain scene stands in and the
@@ -93,40 +79,11 @@ protected:
         for (MissionInfo* mission : m_battleMissions)
             mission->release();
         m_battleMissions.clear();
-        if (m_http)
-            m_http->stop();
-        m_http.reset();
-        m_service.reset();
-        m_world.reset();
-        m_db.reset();
-        setPlatformAccountSource(nullptr);
-        std::error_code ignored;
-        if (!m_dbFolder.empty())
-            std::filesystem::remove_all(m_dbFolder, ignored);
+        stopWorld();
     }
 
     // ---- the server's world ----
-    // (Re)opens the world on the database and serves it; the client's game
-    // server host points at it.
-    void openWorld() {
-        if (m_http)
-            m_http->stop();
-        m_http.reset();
-        m_service.reset();
-        m_world.reset();
-        m_db = std::make_unique<GameDatabase>(m_dbFolder + "/game.db");
-        m_world = std::make_unique<GameWorld>(shippedContent(), *m_db, 7, [] { return kNow; });
-        m_service = std::make_unique<GameService>(*m_world);
-        m_http = std::make_unique<GameHttpServer>(*m_service, shippedContent());
-        ASSERT_TRUE(m_http->start());
-        GameConfig::shared().setOverride(GameConfig::kGameServerHost, m_http->host());
-    }
-    ActReply act(const std::string& name, const std::string& params = "null") {
-        return m_world->answer(kPlayerAccount, name, *JSONNode::parse(params));
-    }
-    // One statement on the world's database; openWorld() afterwards, since the
-    // world keeps what it read.
-    void sql(const std::string& statement) { GameStatement(*m_db, statement.c_str()).run(); }
+    // (sql() writes behind the world's back: openWorld() afterwards.)
     void finishTutorial() { ASSERT_EQ(act("user/setMissionIdx", R"({"id":99})").retCode, 0); }
     void setTaskDone(int codenum, int done) {
         sql("INSERT INTO task_progress (player_id, codenum, done) SELECT id, " + std::to_string(codenum) +
@@ -221,11 +178,6 @@ protected:
 
     // The missions the battle was entered with, in order.
     std::vector<MissionInfo*> m_battleMissions;
-    std::string m_dbFolder;
-    std::unique_ptr<GameDatabase> m_db;
-    std::unique_ptr<GameWorld> m_world;
-    std::unique_ptr<GameService> m_service;
-    std::unique_ptr<GameHttpServer> m_http;
 };
 
 } // namespace missionpages

@@ -171,7 +171,7 @@ TEST_F(MissionRoadGLTest, FromTheSeriesToTheBattleWithTheLastHelperChosen) {
     EXPECT_EQ(TelCom::shared()->getUserInfo().find("userInfo_powerTimer").asInt(), kNow);
     EXPECT_NE(headerAtBattle, headerBefore);
     EXPECT_EQ(getUserPower(serverUser()), power - cost);
-    GameStatement run(*m_db, "SELECT codenum, type, helper_uid FROM runs");
+    GameStatement run(*db, "SELECT codenum, type, helper_uid FROM runs");
     ASSERT_TRUE(run.step());
     EXPECT_EQ(run.integer(0), 10001);
     EXPECT_EQ(run.integer(1), 0);
@@ -197,7 +197,7 @@ TEST_F(MissionRoadGLTest, ARefusedBeginClosesTheIndicatorAndSpendsNothing) {
     EXPECT_FALSE(m_tasks->isBeginPending());
 
     // The server is gone: a "retCode" refusal, with the reply-code alert.
-    m_http->stop();
+    http->stop();
     team->onStart(nullptr);
     pass(2.0);
     EXPECT_FALSE(HLProgressHUD::shared()->isUp());
@@ -230,7 +230,7 @@ TEST_F(MissionRoadGLTest, FailingCandidatesAlertAndGoBack) {
     pass(0.6);
     auto* tasks = topPageAs<Tasklist>();
     ASSERT_NE(tasks, nullptr);
-    m_http->stop();
+    http->stop();
     tap(rowsOf(tasks).back());
     pass(2.0);
     ASSERT_NE(topPageAs<FriendsHelpSelectView>(), nullptr);

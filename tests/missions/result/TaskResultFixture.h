@@ -92,7 +92,7 @@ protected:
     void useFixtureServer() {
         GameConfig::shared().setOverride(GameConfig::kGameServerHost, server().host());
     }
-    void useGameServer() { GameConfig::shared().setOverride(GameConfig::kGameServerHost, m_http->host()); }
+    void useGameServer() { GameConfig::shared().setOverride(GameConfig::kGameServerHost, http->host()); }
     std::vector<FixtureRecord> portEndRequests() {
         std::vector<FixtureRecord> found;
         for (const FixtureRecord& record : server().records())

@@ -53,8 +53,7 @@ protected:
     }
     // The friend request waits on the server for the other player's answer.
     bool isAskedOnServer(const std::string& uid) {
-        GameStatement query(*m_db,
-                            "SELECT COUNT(*) FROM friend_requests WHERE other_uid = ? AND outgoing = 1");
+        GameStatement query(*db, "SELECT COUNT(*) FROM friend_requests WHERE other_uid = ? AND outgoing = 1");
         query.bind(1, uid);
         return query.step() && query.integer(0) == 1;
     }
@@ -138,7 +137,7 @@ TEST_F(HelperRewardStateGLTest, AStrangerWithTheFriendListFullIsNotAsked) {
 TEST_F(HelperRewardStateGLTest, AFailedRequestKeepsThePanelAndARefusalEndsIt) {
     finishTaskWith(kStranger);
     startState();
-    m_http->stop();
+    http->stop();
     tapButton("OK");
     pass(1.5);
     std::vector<std::string> texts = queuedAlertTexts();

@@ -212,10 +212,7 @@ TEST_F(MenuPageGLTest, AFailedResetClearsNothing) {
         askReset(menu, true, true);
         EXPECT_TRUE(alertShows("网络错误"));
         pressQueuedAlertButton();
-        restartGame();
-        setPlatformAccountSource([] { return std::string(cardscreen::kAccount); });
-        GameConfig::shared().setOverride(GameConfig::kGameServerHost, http->host());
-        installGameLayerHooks();
+        relaunch();
         installGameEntry();
     }
 }

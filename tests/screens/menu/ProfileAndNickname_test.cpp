@@ -180,10 +180,7 @@ TEST_F(ProfileGLTest, ANewNameShowsInTheHeaderAndProfileAndStaysAfterARelaunch) 
     ASSERT_EQ(topPage(), profile);
     EXPECT_STREQ(profile->getNickLabel()->getString(), "新名字");
 
-    restartGame();
-    setPlatformAccountSource([] { return std::string(cardscreen::kAccount); });
-    GameConfig::shared().setOverride(GameConfig::kGameServerHost, http->host());
-    installGameLayerHooks();
+    relaunch();
     takeLogin();
     showMenus(kNavigatorTabMenu);
     EXPECT_NE(findLabel("新名字"), nullptr) << "the header after the relaunch";

@@ -14,9 +14,8 @@
 #include "engine/nodes/CCScene.h"
 #include "net/config/GameConfig.h"
 #include "net/session/TelCom.h"
-#include "tests/game-server/GameServerTestSupport.h"
+#include "tests/support/LocalWorld.h"
 #include "tests/support/ScreenTest.h"
-#include "tools/game-server/GameHttpServer.h"
 
 namespace {
 
@@ -24,8 +23,10 @@ JSONNode parse(const char* text) {
     return *JSONNode::parse(text);
 }
 
-class NoticesScreenTest : public ScreenTest {
+class NoticesScreenTest : public ScreenTest, protected LocalWorld {
 protected:
+    NoticesScreenTest()
+        : LocalWorld({.clock = [] { return 1700000000LL; }, .hostKey = GameConfig::kNoticeServerHost}) {}
     void SetUp() override {
         ScreenTest::SetUp();
         if (HasFatalFailure())
@@ -35,20 +36,10 @@ protected:
         show(m_scene);
     }
     // The local game server answers notice.php from its shipped notices.
-    void useGameServer() {
-        db = std::make_unique<GameDatabase>(folder.path + "/game.db");
-        world = std::make_unique<GameWorld>(gametest::shippedContent(), *db, 16, [] { return 1700000000LL; });
-        service = std::make_unique<GameService>(*world);
-        http = std::make_unique<GameHttpServer>(*service, gametest::shippedContent());
-        ASSERT_TRUE(http->start());
-        GameConfig::shared().setOverride(GameConfig::kNoticeServerHost, http->host());
-    }
+    void useGameServer() { startWorld(); }
     void TearDown() override {
         ScreenTest::TearDown();
-        http.reset();
-        service.reset();
-        world.reset();
-        db.reset();
+        stopWorld();
     }
     SysNotification* open() {
         SysNotification* layer = SysNotification::showOver(m_scene);
@@ -60,11 +51,6 @@ protected:
     static bool enabled(CCMenuItemBT* button) { return button && button->getIsEnabled(); }
 
     CCScene* m_scene = nullptr;
-    gametest::TempFolder folder;
-    std::unique_ptr<GameDatabase> db;
-    std::unique_ptr<GameWorld> world;
-    std::unique_ptr<GameService> service;
-    std::unique_ptr<GameHttpServer> http;
 };
 
 TEST_F(NoticesScreenTest, PagesThroughTheServersNoticesAndCloses) {

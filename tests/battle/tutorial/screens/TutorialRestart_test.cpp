@@ -75,12 +75,7 @@ protected:
     // The game ends and starts again: the start screen, its tap and login,
     // the task list, then the fade into the game's first scene.
     void restartAndLogIn() {
-        restartGame();
-        // What the launch sets up again: the device keeps its store account,
-        // and the game's wiring is installed anew.
-        setPlatformAccountSource([] { return std::string(cardscreen::kAccount); });
-        GameConfig::shared().setOverride(GameConfig::kGameServerHost, http->host());
-        installGameLayerHooks();
+        relaunch();
         installTutorialScreens();
         recordBattlesInsteadOfPlaying();
         show(UpdateSourceLayer::scene(0));
