@@ -82,13 +82,21 @@ LineWords cutLine(const std::string& line) {
     return out;
 }
 
-// "\#" in a typed text is a "#" the comment rule would otherwise take.
-std::string unescapeHashes(const std::string& text) {
+// "\#" in a typed text is a "#" the comment rule would otherwise take; "\n"
+// is the keyboard's Return (a field that sends on Return, like a note's).
+std::string unescapeTyped(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '#')
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (text[i] == '\\' && next == '#') {
+            out += '#';
             ++i;
-        out += text[i];
+        } else if (text[i] == '\\' && next == 'n') {
+            out += '\n';
+            ++i;
+        } else {
+            out += text[i];
+        }
     }
     return out;
 }
@@ -122,7 +130,7 @@ bool parseDrag(const Args& args, const std::string&, ScriptStep* step, std::stri
 
 bool parseType(const Args&, const std::string& rest, ScriptStep* step, std::string* why) {
     step->kind = ScriptStep::Kind::Type;
-    step->text = unescapeHashes(rest);
+    step->text = unescapeTyped(rest);
     if (step->text.empty()) {
         *why = "type wants a text";
         return false;

@@ -26,9 +26,9 @@
 // frame on screen is written to script-failure-line-N.png in the current folder, and the game ends with
 // status 3. A "#" that starts a word starts a comment to the end of the line, so "at 2 tap 160 240  # the
 // cover" is a tap; a type line's text is everything between "type" and the comment, spaces inside kept, with
-// "\#" for a "#" that follows a space. Blank lines and comment lines are skipped. The whole script is read
-// before anything runs; the first bad line is refused with its number. A script that ends without quit logs
-// "script: the last line ran" and leaves the game running.
+// "\#" for a "#" that follows a space and "\n" for the keyboard's Return. Blank lines and comment lines are
+// skipped. The whole script is read before anything runs; the first bad line is refused with its number. A
+// script that ends without quit logs "script: the last line ran" and leaves the game running.
 #include <string>
 #include <vector>
 

@@ -126,120 +126,157 @@ struct Launch {
     std::vector<std::pair<const char*, long long>> worldAfter;
 };
 
+struct Journey {
+    const char* name;
+    uint64_t seed;    // the game's and the world's
+    int pastTutorial; // the element of a world past the tutorial; 0: a new player's
+    std::vector<Launch> launches;
+};
+void PrintTo(const Journey& journey, std::ostream* out) {
+    *out << journey.name;
+}
+
+const Journey kJourneys[] = {
+    {"new-player",
+     7,
+     0,
+     {{"new-player.txt",
+       false,
+       {"user/login", "user/setNick", "user/setClass", "task/begin", "task/portend", // the first battle
+        "user/setMissionIdx", "task/helpers", "task/begin", "task/portend",          // the helper's
+        "user/setTeam",                                                              // the team lesson
+        "task/helpers", "task/begin", "task/portend",                                // the attack on all
+        "bags/cardNormalCombine"},                                                   // the combine lesson
+       {},
+       // The tutorial's progress kept by the server; the card the
+       // warehouse pointed at in the team's fourth slot; the one helper
+       // chosen each time; the material combined away (seven cards by then).
+       {{"SELECT mission_idx FROM players", 5},
+        {"SELECT COUNT(*) FROM cards WHERE team_idx = 3", 1},
+        {"SELECT COUNT(*) FROM helpers_used", 1},
+        {"SELECT COUNT(*) FROM cards", 6}}}}},
+    {"first-hour",
+     7,
+     1,
+     {{"first-hour.txt",
+       false,
+       {"user/login", "bags/cardSale", "gift/awardMyGifts", "notes/addNotes", "gacha/get", "task/begin",
+        "user/useGems", "task/portend", "friend/add"},
+       {"user/setClass"},
+       // The day's gift differs by the day: what it brought is taken out.
+       // 3000 coins, the spirit sold (20), the task's coins (296); 10
+       // gems less the summon (3) and the revive (6); five cards, less
+       // the one sold, with the summon's and the task's two drops.
+       {{"SELECT coins - (SELECT COALESCE(SUM(val), 0) FROM gifts WHERE kind = 'coins' AND taken = 1) "
+         "FROM players",
+         3000 + 20 + 296},
+        {"SELECT gems - (SELECT COALESCE(SUM(val), 0) FROM gifts WHERE kind = 'gems' AND taken = 1) "
+         "FROM players",
+         10 - 3 - 6},
+        {"SELECT COUNT(*) FROM gifts WHERE taken = 0", 0},
+        {"SELECT COUNT(*) FROM cards", 5 - 1 + 1 + 2},
+        {"SELECT COUNT(*) FROM cards WHERE card_id = 25", 0},
+        // The level-up after the task filled the stamina to its new top.
+        {"SELECT power - (19 + level) FROM players", 0},
+        {"SELECT COUNT(*) FROM friend_requests WHERE outgoing = 1", 1},
+        {"SELECT COUNT(*) FROM notes WHERE from_uid = (SELECT uid FROM players)", 1}}}}},
+    {"returning-player",
+     7,
+     1,
+     {{"returning-player.txt",
+       true,
+       {"user/login", "bags/cardSale", "task/begin"},
+       {"user/setNick"},
+       // The one-star spirit sold: its 20 coins in, the card gone.
+       {{"SELECT coins FROM players", 3000 + 20},
+        {"SELECT COUNT(*) FROM cards", 4},
+        {"SELECT COUNT(*) FROM cards WHERE card_id = 1", 0}}},
+      {"resumed-battle.txt", false, {"user/login"}, {"task/begin"}, {}}}},
+};
+
+class JourneyPlayTest : public JourneyTest, public ::testing::WithParamInterface<Journey> {};
+
 // Each journey from a fresh world: its launches one after another on the same
 // world and documents, each ending well (or killed where the journey says),
 // logging no error, its screenshots showing something, and the server seeing
 // the acts its steps send. A battle killed midway comes back at the next
 // launch on the board it was left with, without a new start of its task.
-TEST_F(JourneyTest, EveryJourneyPlaysToItsEnd) {
-    struct Journey {
-        const char* name;
-        uint64_t seed;    // the game's and the world's
-        int pastTutorial; // the element of a world past the tutorial; 0: a new player's
-        std::vector<Launch> launches;
-    };
-    const Journey journeys[] = {
-        {"new-player",
-         7,
-         0,
-         {{"new-player.txt",
-           false,
-           {"user/login", "user/setNick", "user/setClass", "task/begin", "task/portend", // the first battle
-            "user/setMissionIdx", "task/helpers", "task/begin", "task/portend",          // the helper's
-            "user/setTeam",                                                              // the team lesson
-            "task/helpers", "task/begin", "task/portend",                                // the attack on all
-            "bags/cardNormalCombine"},                                                   // the combine lesson
-           {},
-           // The tutorial's progress kept by the server; the card the
-           // warehouse pointed at in the team's fourth slot; the one helper
-           // chosen each time; the material combined away (seven cards by then).
-           {{"SELECT mission_idx FROM players", 5},
-            {"SELECT COUNT(*) FROM cards WHERE team_idx = 3", 1},
-            {"SELECT COUNT(*) FROM helpers_used", 1},
-            {"SELECT COUNT(*) FROM cards", 6}}}}},
-        {"returning-player",
-         7,
-         1,
-         {{"returning-player.txt",
-           true,
-           {"user/login", "bags/cardSale", "task/begin"},
-           {"user/setNick"},
-           // The one-star spirit sold: its 20 coins in, the card gone.
-           {{"SELECT coins FROM players", 3000 + 20},
-            {"SELECT COUNT(*) FROM cards", 4},
-            {"SELECT COUNT(*) FROM cards WHERE card_id = 1", 0}}},
-          {"resumed-battle.txt", false, {"user/login"}, {"task/begin"}, {}}}},
-    };
-    for (const Journey& journey : journeys) {
-        SCOPED_TRACE(journey.name);
-        startServer(journey.seed, journey.name);
-        if (journey.pastTutorial)
-            world->startNewPlayersPastTutorial(journey.pastTutorial);
-        const std::string dir = runDir(journey.name);
-        std::string boardLeft;
-        for (const Launch& launch : journey.launches) {
-            SCOPED_TRACE(launch.script);
-            {
-                std::lock_guard<std::mutex> lock(journalLock);
-                journal.clear();
-            }
-            const std::string script = std::string(QM_SOURCE_DIR) + "/tools/journeys/" + launch.script;
-            const gameprocess::StartedGame game = gameprocess::startGame(
-                QM_GAME_EXECUTABLE,
-                {"--headless", "--fast", "--script", script, "--seed", std::to_string(journey.seed)}, dir,
-                http->host());
-            gameprocess::GameRun run;
-            if (launch.killedInBattle) {
-                ASSERT_TRUE(gameprocess::killGameOnceLogged(game, "script: the last line ran",
-                                                            std::chrono::seconds(600)));
-                run.status = 0;
-                run.log = gameprocess::readFile(dir + "/stderr.txt");
-                EXPECT_EQ(savedSetting(dir, "kDragonState_US"), "3") << "a battle was running";
-                boardLeft = savedSetting(dir, "kDragonItemLayout_US");
-                EXPECT_EQ(boardLeft.size(), 30u) << "the board it was left with: " << boardLeft;
-            } else {
-                run = gameprocess::finishGame(game);
-            }
-            EXPECT_EQ(run.status, 0) << run.log;
-            EXPECT_FALSE(run.log.rfind("error ", 0) == 0 || run.log.find("\nerror ") != std::string::npos)
-                << "an error was logged:\n"
-                << run.log;
-            const bool resumes = run.log.find("battle: resumed") != std::string::npos;
-            if (!boardLeft.empty() && !launch.killedInBattle) {
-                EXPECT_NE(run.log.find("battle: resumed at round 1 of 3 on the board it was left with (" +
-                                       boardLeft + ")"),
-                          std::string::npos)
-                    << run.log;
-                boardLeft.clear();
-            } else {
-                EXPECT_FALSE(resumes) << "nothing was left to resume:\n" << run.log;
-            }
-
-            std::vector<ScriptStep> steps;
-            std::string error;
-            ASSERT_TRUE(parseScript(gameprocess::readFile(script), &steps, &error)) << error;
-            const fs::path kept = fs::path(QM_TEST_OUTPUT_DIR) / "journeys" / journey.name;
-            for (const ScriptStep& step : steps)
-                if (step.kind == ScriptStep::Kind::Screenshot) {
-                    EXPECT_TRUE(gameprocess::isARealPicture(
-                        fs::path(dir) / step.text, kept / fs::path(launch.script).stem() / step.text));
-                }
-            const std::vector<std::string> seen = acts();
-            auto from = seen.begin();
-            for (const std::string& act : launch.actsInOrder) {
-                from = std::find(from, seen.end(), act);
-                ASSERT_NE(from, seen.end()) << act << " was not sent (in this order)";
-            }
-            for (const std::string& act : launch.actsNever)
-                EXPECT_EQ(std::find(seen.begin(), seen.end(), act), seen.end()) << act << " was sent";
-            for (const auto& [query, expected] : launch.worldAfter) {
-                GameStatement statement(*db, query);
-                ASSERT_TRUE(statement.step()) << query;
-                EXPECT_EQ(statement.integer(0), expected) << query;
-            }
+TEST_P(JourneyPlayTest, PlaysToItsEnd) {
+    const Journey& journey = GetParam();
+    SCOPED_TRACE(journey.name);
+    startServer(journey.seed, journey.name);
+    if (journey.pastTutorial)
+        world->startNewPlayersPastTutorial(journey.pastTutorial);
+    const std::string dir = runDir(journey.name);
+    std::string boardLeft;
+    for (const Launch& launch : journey.launches) {
+        SCOPED_TRACE(launch.script);
+        {
+            std::lock_guard<std::mutex> lock(journalLock);
+            journal.clear();
         }
-        TearDown();
+        const std::string script = std::string(QM_SOURCE_DIR) + "/tools/journeys/" + launch.script;
+        const gameprocess::StartedGame game = gameprocess::startGame(
+            QM_GAME_EXECUTABLE,
+            {"--headless", "--fast", "--script", script, "--seed", std::to_string(journey.seed)}, dir,
+            http->host());
+        gameprocess::GameRun run;
+        if (launch.killedInBattle) {
+            ASSERT_TRUE(gameprocess::killGameOnceLogged(game, "script: the last line ran",
+                                                        std::chrono::seconds(600)));
+            run.status = 0;
+            run.log = gameprocess::readFile(dir + "/stderr.txt");
+            EXPECT_EQ(savedSetting(dir, "kDragonState_US"), "3") << "a battle was running";
+            boardLeft = savedSetting(dir, "kDragonItemLayout_US");
+            EXPECT_EQ(boardLeft.size(), 30u) << "the board it was left with: " << boardLeft;
+        } else {
+            run = gameprocess::finishGame(game);
+        }
+        EXPECT_EQ(run.status, 0) << run.log;
+        EXPECT_FALSE(run.log.rfind("error ", 0) == 0 || run.log.find("\nerror ") != std::string::npos)
+            << "an error was logged:\n"
+            << run.log;
+        const bool resumes = run.log.find("battle: resumed") != std::string::npos;
+        if (!boardLeft.empty() && !launch.killedInBattle) {
+            EXPECT_NE(run.log.find("battle: resumed at round 1 of 3 on the board it was left with (" +
+                                   boardLeft + ")"),
+                      std::string::npos)
+                << run.log;
+            boardLeft.clear();
+        } else {
+            EXPECT_FALSE(resumes) << "nothing was left to resume:\n" << run.log;
+        }
+
+        std::vector<ScriptStep> steps;
+        std::string error;
+        ASSERT_TRUE(parseScript(gameprocess::readFile(script), &steps, &error)) << error;
+        const fs::path kept = fs::path(QM_TEST_OUTPUT_DIR) / "journeys" / journey.name;
+        for (const ScriptStep& step : steps)
+            if (step.kind == ScriptStep::Kind::Screenshot) {
+                EXPECT_TRUE(gameprocess::isARealPicture(fs::path(dir) / step.text,
+                                                        kept / fs::path(launch.script).stem() / step.text));
+            }
+        const std::vector<std::string> seen = acts();
+        auto from = seen.begin();
+        for (const std::string& act : launch.actsInOrder) {
+            from = std::find(from, seen.end(), act);
+            ASSERT_NE(from, seen.end()) << act << " was not sent (in this order)";
+        }
+        for (const std::string& act : launch.actsNever)
+            EXPECT_EQ(std::find(seen.begin(), seen.end(), act), seen.end()) << act << " was sent";
+        for (const auto& [query, expected] : launch.worldAfter) {
+            GameStatement statement(*db, query);
+            ASSERT_TRUE(statement.step()) << query;
+            EXPECT_EQ(statement.integer(0), expected) << query;
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Journeys, JourneyPlayTest, ::testing::ValuesIn(kJourneys),
+                         [](const ::testing::TestParamInfo<Journey>& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 } // namespace

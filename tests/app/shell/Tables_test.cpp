@@ -68,7 +68,7 @@ TEST(ScriptTest, GoodLinesBecomeStepsInTimeOrder) {
                             "\n"
                             "   # an indented note\n"
                             "at 1 drag 10 20 30 40 0.5 #\n"
-                            "at 1 type 你好 world  \\#1 a#b   # typed up to the comment\r\n"
+                            "at 1 type 你好 world  \\#1 a#b\\n   # typed up to the comment\r\n"
                             "at 1.5 screenshot out.png\n",
                             &steps, &error))
         << error;
@@ -77,7 +77,8 @@ TEST(ScriptTest, GoodLinesBecomeStepsInTimeOrder) {
     EXPECT_EQ(steps[0].y1, 300);
     EXPECT_EQ(steps[1].kind, ScriptStep::Kind::Drag);
     EXPECT_EQ(steps[1].duration, 0.5);
-    EXPECT_EQ(steps[2].text, "你好 world  #1 a#b") << "typing keeps its spaces, equal times keep their order";
+    EXPECT_EQ(steps[2].text, "你好 world  #1 a#b\n")
+        << "typing keeps its spaces, \\n is Return, equal times keep their order";
     EXPECT_EQ(steps[3].text, "out.png");
     EXPECT_EQ(steps[4].kind, ScriptStep::Kind::Quit);
 }
