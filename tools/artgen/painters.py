@@ -241,6 +241,23 @@ def _horizontal(x0, x1, stops):
 
 # --- panels and frames ------------------------------------------------------------
 
+
+def sparkle_navy_body(cr, w, h, rng, x, y, iw, ih, r):
+    """Faint gold sparkles over a navy panel's body, inside its rounded rim."""
+    cr.save()
+    S.rounded_rect(cr, x, y, iw, ih, r)
+    cr.clip()
+    S.sparkles(cr, w, h, rng, int(w * h / 4000) + 3, S.GOLD[1], 0.25, min(w, h) / 200.0)
+    cr.restore()
+
+
+def thin_rimmed_navy_panel(cr, w, h, rng, r, border_width, pad, inner_at, body_r):
+    """A navy panel with a thin gold rim, for screens that write close to its edges."""
+    x, y, iw, ih = S.panel(cr, 0, 0, w, h, r=r, fill=(S.NAVY_LIGHT, S.NAVY), border=S.GOLD,
+                           border_width=border_width, pad=pad, inner_at=inner_at)
+    sparkle_navy_body(cr, w, h, rng, x, y, iw, ih, body_r)
+
+
 def paint_panel(cr, w, h, img, rng):
     name = img.name.lower()
     element = element_of(name)
@@ -415,39 +432,24 @@ def paint_panel(cr, w, h, img, rng):
         # left, the HP value and the COST 34 from the top and the EXP bar ends
         # 62 from the right, so a thin rim keeps them all on the dark body.
         u = w / 640.0
-        x, y, iw, ih = S.panel(cr, 0, 0, w, h, r=26 * u, fill=(S.NAVY_LIGHT, S.NAVY), border=S.GOLD,
-                               border_width=8 * u, pad=4 * u, inner_at=1.4)
-        cr.save()
-        S.rounded_rect(cr, x, y, iw, ih, 18 * u)
-        cr.clip()
-        S.sparkles(cr, w, h, rng, int(w * h / 4000) + 3, S.GOLD[1], 0.25, min(w, h) / 200.0)
-        cr.restore()
+        thin_rimmed_navy_panel(cr, w, h, rng, r=26 * u, border_width=8 * u, pad=4 * u,
+                               inner_at=1.4, body_r=18 * u)
         return
     if name == "composite_textbg.png":
         # The stat lines under a summoned or combined card: the summon writes
         # them 20 units from the panel's left edge and close under its top, so
         # the rim is thin, the corners small and the body dark out to them.
         u = w / 640.0
-        x, y, iw, ih = S.panel(cr, 0, 0, w, h, r=12 * u, fill=(S.NAVY_LIGHT, S.NAVY), border=S.GOLD,
-                               border_width=5 * u, pad=2 * u, inner_at=1.5)
-        cr.save()
-        S.rounded_rect(cr, x, y, iw, ih, 8 * u)
-        cr.clip()
-        S.sparkles(cr, w, h, rng, int(w * h / 4000) + 3, S.GOLD[1], 0.25, min(w, h) / 200.0)
-        cr.restore()
+        thin_rimmed_navy_panel(cr, w, h, rng, r=12 * u, border_width=5 * u, pad=2 * u,
+                               inner_at=1.5, body_r=8 * u)
         return
     if name == "attackselect_bg.png":
         # The helper team panel: its screen writes the leader skills 26 units in
         # from either side and lines six cards up from edge to edge, so the rim
         # is thin and the corners small.
         u = w / img.width
-        x, y, iw, ih = S.panel(cr, 0, 0, w, h, r=24 * u, fill=(S.NAVY_LIGHT, S.NAVY), border=S.GOLD,
-                               border_width=8 * u, pad=4 * u, inner_at=1.3)
-        cr.save()
-        S.rounded_rect(cr, x, y, iw, ih, 16 * u)
-        cr.clip()
-        S.sparkles(cr, w, h, rng, int(w * h / 4000) + 3, S.GOLD[1], 0.25, min(w, h) / 200.0)
-        cr.restore()
+        thin_rimmed_navy_panel(cr, w, h, rng, r=24 * u, border_width=8 * u, pad=4 * u,
+                               inner_at=1.3, body_r=16 * u)
         return
     dark_panel = any(k in name for k in ("alert", "dialog", "notifi", "info_bg", "battle", "round", "attackselect",
                                          "gold_summon", "composite_textbg", "mainpage_card_showbg", "invite_way"))
@@ -497,11 +499,7 @@ def paint_panel(cr, w, h, img, rng):
     fill = (S.PANEL, S.PANEL_DEEP) if parchment and not dark_panel else (S.NAVY_LIGHT, S.NAVY)
     x, y, iw, ih = S.panel(cr, 0, 0, w, h, fill=fill)
     if fill[1] == S.NAVY:
-        cr.save()
-        S.rounded_rect(cr, x, y, iw, ih, min(iw, ih) * 0.12)
-        cr.clip()
-        S.sparkles(cr, w, h, rng, int(w * h / 4000) + 3, S.GOLD[1], 0.25, min(w, h) / 200.0)
-        cr.restore()
+        sparkle_navy_body(cr, w, h, rng, x, y, iw, ih, min(iw, ih) * 0.12)
     if img.symbol and max(w, h) <= 320:
         s = min(w, h) * 0.3
         symbol(cr, img.symbol, w / 2, h / 2, s, S.GOLD[0])
