@@ -1,4 +1,5 @@
 #include "cards/CardEvolutionAnimation.h"
+#include "cards/AnimationPictures.h"
 #include "cards/AnimationSteps.h"
 
 #include <GLES/gl.h>
@@ -30,7 +31,6 @@ namespace {
 
 using namespace cardanim;
 
-constexpr const char* kSheet = "CardUpgrade.plist";
 constexpr int kGlowTag = 350;
 constexpr int kPictureTag = 9527;
 
@@ -38,15 +38,8 @@ const float kMaterialX[5][5] = {
     {320}, {160, 480}, {160, 320, 480}, {128, 256, 384, 512}, {70, 195, 320, 445, 570},
 };
 
-CCSprite* sheetSprite(const char* name) {
-    CCSpriteFrame* frame = getSpriteFrameWithPlist(name, kSheet);
-    return frame ? CCSprite::spriteWithSpriteFrame(frame) : nullptr;
-}
 CCSprite* fileSprite(const char* name) {
-    CCSprite* sprite = CCSprite::spriteWithFile(getResourcePath(name).c_str());
-    if (!sprite)
-        CCLOGERROR("evolution animation: no picture %s", name);
-    return sprite;
+    return cardanim::fileSprite(name, "evolution animation");
 }
 
 } // namespace
@@ -219,14 +212,8 @@ void CardEvolutionAnimation::build(const std::string& masterCardId, const std::v
 }
 
 void CardEvolutionAnimation::show() {
-    CCScene* scene = CCDirector::sharedDirector()->getRunningScene();
-    if (!scene) {
-        CCLOGERROR("evolution animation: no running scene to show it on");
+    if (!showOverRunningScene(this, "evolution animation"))
         return;
-    }
-    setAnchorPoint(CCPoint(0, 0));
-    setPosition(CCPoint(0, 0));
-    scene->addChild(this);
     SoundManager::instance()->playEffect12();
 }
 
@@ -242,18 +229,8 @@ void CardEvolutionAnimation::onExit() {
     CCLayerColor::onExit();
 }
 
-void CardEvolutionAnimation::onMaterialAbsorbed(CCObject* object) {
-    auto* picture = dynamic_cast<CCNode*>(object);
-    CCArray* children = picture ? picture->getChildren() : nullptr;
-    if (!children)
-        return;
-    for (CCObject* child : *children) {
-        auto* node = dynamic_cast<CCNode*>(child);
-        if (auto* sprite = dynamic_cast<CCSprite*>(child))
-            sprite->setBlendFunc(ccBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
-        if (node)
-            node->runAction(CCFadeOut::actionWithDuration(1.0f));
-    }
+void CardEvolutionAnimation::onMaterialAbsorbed(CCObject* picture) {
+    fadeOutParts(picture, 1.0f);
 }
 
 void CardEvolutionAnimation::onMaterialGone(CCObject* object) {

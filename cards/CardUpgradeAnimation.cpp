@@ -1,4 +1,5 @@
 #include "cards/CardUpgradeAnimation.h"
+#include "cards/AnimationPictures.h"
 #include "cards/AnimationSteps.h"
 
 #include <GLES/gl.h>
@@ -45,7 +46,6 @@ namespace {
 
 using namespace cardanim;
 
-constexpr const char* kSheet = "CardUpgrade.plist";
 constexpr int kGlowTag = 350;
 constexpr int kPictureTag = 9527;
 constexpr int kMasterCardTag = 213;
@@ -79,15 +79,8 @@ CCFiniteTimeAction* moveBy(float seconds, float dx, float dy) {
     const float scale = CC_CONTENT_SCALE_FACTOR();
     return CCMoveBy::actionWithDuration(seconds, CCPoint(dx / scale, dy / scale));
 }
-CCSprite* sheetSprite(const char* name) {
-    CCSpriteFrame* frame = getSpriteFrameWithPlist(name, kSheet);
-    return frame ? CCSprite::spriteWithSpriteFrame(frame) : nullptr;
-}
 CCSprite* fileSprite(const char* name) {
-    CCSprite* sprite = CCSprite::spriteWithFile(getResourcePath(name).c_str());
-    if (!sprite)
-        CCLOGERROR("combine animation: no picture %s", name);
-    return sprite;
+    return cardanim::fileSprite(name, "combine animation");
 }
 CCSize sizeOf(CCNode* node) {
     return node ? node->getContentSizeInPixels() : CCSize();
@@ -387,17 +380,8 @@ void CardUpgradeAnimation::buildMaster() {
     }
 }
 
-void CardUpgradeAnimation::fadeMaterial(CCObject* object) {
-    auto* picture = dynamic_cast<CCNode*>(object);
-    CCArray* children = picture ? picture->getChildren() : nullptr;
-    if (!children)
-        return;
-    for (CCObject* child : *children) {
-        if (auto* sprite = dynamic_cast<CCSprite*>(child))
-            sprite->setBlendFunc(ccBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
-        if (auto* node = dynamic_cast<CCNode*>(child))
-            node->runAction(CCFadeOut::actionWithDuration(0.8f));
-    }
+void CardUpgradeAnimation::fadeMaterial(CCObject* picture) {
+    fadeOutParts(picture, 0.8f);
 }
 
 void CardUpgradeAnimation::removeMaterial(CCObject* object) {
@@ -428,7 +412,7 @@ void CardUpgradeAnimation::showExpStage() {
             m_expBackground->setAnchorPoint(CCPoint(0.5f, 1));
             m_expBackground->setPositionInPixels(CCPoint(320, 370));
             addChild(m_expBackground, 512);
-            if (CCSpriteFrame* frame = getSpriteFrameWithPlist("composite_expbar.png", kSheet))
+            if (CCSpriteFrame* frame = getSpriteFrameWithPlist("composite_expbar.png", kAnimationSheet))
                 m_expBar = CCProgressTimer::progressWithSpriteFrame(frame);
             if (m_expBar) {
                 m_expBar->setType(kCCProgressTimerTypeHorizontalBarLR);
@@ -451,7 +435,7 @@ void CardUpgradeAnimation::showExpStage() {
         frames->autorelease();
         for (const char* name :
              {"composite_levelup1.png", "composite_levelup2.png", "composite_levelup3.png"})
-            if (CCSpriteFrame* frame = getSpriteFrameWithPlist(name, kSheet))
+            if (CCSpriteFrame* frame = getSpriteFrameWithPlist(name, kAnimationSheet))
                 frames->addObject(frame);
         m_levelUpSprite->runAction(
             seq({delay(0.3f), CCFadeIn::actionWithDuration(0.01f),
@@ -656,14 +640,8 @@ void CardUpgradeAnimation::showResult() {
 // ---- the player ----
 
 void CardUpgradeAnimation::show() {
-    CCScene* scene = CCDirector::sharedDirector()->getRunningScene();
-    if (!scene) {
-        CCLOGERROR("combine animation: no running scene to show it on");
+    if (!showOverRunningScene(this, "combine animation"))
         return;
-    }
-    setAnchorPoint(CCPoint(0, 0));
-    setPosition(CCPoint(0, 0));
-    scene->addChild(this);
     CCTextureCache::sharedTextureCache()->removeUnusedTextures();
     SoundManager::instance()->playEffect9();
 }
@@ -680,7 +658,8 @@ void CardUpgradeAnimation::onExit() {
     CCTouchDispatcher::sharedDispatcher()->removeDelegate(this);
     SoundManager::instance()->resumeMusic();
     CCLayerColor::onExit();
-    CCSpriteFrameCache::sharedSpriteFrameCache()->removeSpriteFramesFromFile(getResourcePath(kSheet).c_str());
+    CCSpriteFrameCache::sharedSpriteFrameCache()->removeSpriteFramesFromFile(
+        getResourcePath(kAnimationSheet).c_str());
     if (isNoviceActive()) {
         DAlert::show("",
                      getLocalizedString(

@@ -1,4 +1,5 @@
 #include "cards/LotteryAnimationBase.h"
+#include "cards/AnimationPictures.h"
 #include "cards/AnimationSteps.h"
 
 #include <GLES/gl.h>
@@ -47,7 +48,6 @@ namespace {
 
 using namespace cardanim;
 
-constexpr const char* kSheet = "CardUpgrade.plist";
 constexpr float kPi = 3.14159265358979f;
 
 const LotteryAnimationBase::KindLook kLooks[] = {
@@ -67,15 +67,7 @@ float contentScale() {
 }
 
 CCSprite* fileSprite(const char* name) {
-    CCSprite* sprite = CCSprite::spriteWithFile(getResourcePath(name).c_str());
-    if (!sprite)
-        CCLOGERROR("summon animation: no picture %s", name);
-    return sprite;
-}
-
-CCSprite* sheetSprite(const char* frameName) {
-    CCSpriteFrame* frame = getSpriteFrameWithPlist(frameName, kSheet);
-    return frame ? CCSprite::spriteWithSpriteFrame(frame) : nullptr;
+    return cardanim::fileSprite(name, "summon animation");
 }
 
 uint32_t randomBelow(uint32_t bound) {
@@ -768,7 +760,7 @@ void LotteryAnimationBase::returnToMenus(CCObject* sender) {
     settings->flush();
     CCTextureCache::purgeSharedTextureCache();
     GameScene::returnToMenus();
-    CCSpriteFrameCache::sharedSpriteFrameCache()->removeSpriteFramesFromFile(kSheet);
+    CCSpriteFrameCache::sharedSpriteFrameCache()->removeSpriteFramesFromFile(kAnimationSheet);
 }
 
 void LotteryAnimationBase::onExit() {
