@@ -5,8 +5,12 @@
 // Reports acts a second, the 50th and 99th percentile of an act's round trip,
 // the connections the server reset or closed under a request, and the CPU time
 // an act took, server and clients together (a figure that holds up better than
-// the others on a machine shared with other work). Two rows:
-// connections kept open, and a new connection for every act.
+// the others on a machine shared with other work). Rows: connections kept
+// open, and a new connection for every act, each client sending its next act
+// as soon as the last is answered (the most the server holds); and kept-open
+// clients paced to a fixed total rate, the load the server was first measured
+// at, where an act's round trip counts from when it was due, so a late start
+// is not hidden.
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -84,7 +88,7 @@ public:
     ~Client() { closeSocket(); }
 
     // One act, its round trip timed; false when the connection failed.
-    bool act(const std::string& act, const char* params, Tally& tally) {
+    bool act(const std::string& act, const char* params, Tally& tally, Clock::time_point due = {}) {
         const std::string envelope = R"({"act":")" + act + R"(","serverTime":0,"params":)" + params +
                                      R"(,"deviceInfo":{"uuid":")" + m_uuid + R"("},"appInfo":{"type":1}})";
         const std::string body = encodeRequestBody(envelope, kKey);
@@ -94,7 +98,8 @@ public:
         if (!m_keepOpen)
             request += "Connection: close\r\n";
         request += "\r\n" + body; // one write per request
-        const Clock::time_point start = Clock::now();
+        const Clock::time_point start =
+            due == Clock::time_point{} ? Clock::now() : std::min(due, Clock::now());
         std::string reply;
         bool closing = false;
         if ((m_fd < 0 && !connectSocket()) || !sendAll(request) || !readReply(reply, closing)) {
@@ -197,6 +202,7 @@ double percentile(std::vector<double>& values, double fraction) {
 
 void BM_GameServerLoad(benchmark::State& state) {
     const bool keepOpen = state.range(0) != 0;
+    const double actsPerSecond = static_cast<double>(state.range(1)); // 0: unpaced
     Server server;
     if (!server.started) {
         state.SkipWithError("the game server did not start");
@@ -218,9 +224,22 @@ void BM_GameServerLoad(benchmark::State& state) {
                 client.act("user/setClass", R"({"class":1})", tally);
                 client.act("task/all", "null", tally);
                 const char* task = R"({"type":0,"codenum":100,"port":2})";
+                // Paced clients take turns: client c's acts fall c / kClients of a
+                // period after the others'.
+                const auto period = std::chrono::duration_cast<Clock::duration>(
+                    std::chrono::duration<double>(actsPerSecond > 0 ? kClients / actsPerSecond : 0));
+                Clock::time_point due = Clock::now() + period * c / kClients;
+                const auto nextAct = [&](const char* act) {
+                    if (actsPerSecond <= 0)
+                        return client.act(act, task, tally);
+                    std::this_thread::sleep_until(due);
+                    const bool answered = client.act(act, task, tally, due);
+                    due += period;
+                    return answered;
+                };
                 while (Clock::now() < end && tally.latenciesMs.size() + tally.resets < kMaxActsPerClient) {
-                    client.act("task/begin", task, tally);
-                    client.act("task/portend", task, tally);
+                    nextAct("task/begin");
+                    nextAct("task/portend");
                 }
             });
         }
@@ -244,9 +263,10 @@ void BM_GameServerLoad(benchmark::State& state) {
     state.counters["refused"] = static_cast<double>(all.refused);
 }
 BENCHMARK(BM_GameServerLoad)
-    ->ArgName("kept_open")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"kept_open", "acts_per_s"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 260})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
