@@ -1,8 +1,7 @@
 #include "battle/labels/DComboLabel.h"
 
+#include "battle/labels/ComboColourCycle.h"
 #include "engine/actions/CCActionColor.h"
-#include "engine/actions/CCActionComposite.h"
-#include "engine/actions/CCActionInstant.h"
 #include "net/resources/ResourceUpdate.h"
 
 DComboLabel* DComboLabel::create(const char* text, CCTexture2D* digits) {
@@ -29,9 +28,7 @@ void DComboLabel::fadeOut(CCNode*) {
 }
 
 void DComboLabel::startColourCycle() {
-    runAction(CCRepeatForever::actionWithAction(CCSequence::actionOneTwo(
-        CCCallFunc::actionWithTarget(this, callfunc_selector(DComboLabel::nextColour)),
-        CCDelayTime::actionWithDuration(0.05f))));
+    runAction(ComboColourCycle::create(0.05f));
 }
 
 void DComboLabel::nextColour() {

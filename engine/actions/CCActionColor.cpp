@@ -9,6 +9,8 @@ namespace {
 // The low 8 bits of value truncated toward zero. Reducing by 256 first gives
 // the same bits and keeps the conversion defined for any finite value.
 uint8_t lowByte(float value) {
+    if (value >= 0.f && value < 256.f) // the usual case: fmodf would change nothing
+        return static_cast<uint8_t>(static_cast<int>(value));
     return static_cast<uint8_t>(static_cast<int>(fmodf(value, 256.f)) & 0xFF);
 }
 

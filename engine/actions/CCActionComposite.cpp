@@ -93,7 +93,6 @@ void CCSequence::stop() {
 }
 
 void CCSequence::update(float t) {
-    CCFiniteTimeAction* parts[2] = {m_pOne, m_pTwo};
     int found;
     float progress;
     if (t >= m_split) {
@@ -103,19 +102,28 @@ void CCSequence::update(float t) {
         found = 0;
         progress = m_split != 0.f ? t / m_split : 1.f;
     }
+    if (found != m_last) {
+        enterPart(found, progress);
+        return;
+    }
+    // Nearly every frame stays inside the part that ran last: only hand it on.
+    (found ? m_pTwo : m_pOne)->update(progress);
+}
+
+void CCSequence::enterPart(int found, float progress) {
+    CCFiniteTimeAction* parts[2] = {m_pOne, m_pTwo};
     // The first update already lies past `one`: it still runs, start to end.
     if (found == 1 && m_last == -1) {
         m_pOne->startWithTarget(m_pTarget);
         m_pOne->update(1.f);
         m_pOne->stop();
     }
-    if (m_last != found) {
-        if (m_last != -1) {
-            parts[m_last]->update(1.f);
-            parts[m_last]->stop();
-        }
-        parts[found]->startWithTarget(m_pTarget);
+    // The part that ran last ends first.
+    if (m_last != -1) {
+        parts[m_last]->update(1.f);
+        parts[m_last]->stop();
     }
+    parts[found]->startWithTarget(m_pTarget);
     parts[found]->update(progress);
     m_last = found;
 }

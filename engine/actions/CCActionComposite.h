@@ -42,6 +42,10 @@ public:
     CCActionInterval* reverse() override;
 
 private:
+    // Moves on to part `found` (0 or 1) at progress; kept out of update so the
+    // usual frame, which stays in its part, pays for no more than a call.
+    [[gnu::noinline]] void enterPart(int found, float progress);
+
     CCFiniteTimeAction* m_pOne = nullptr;
     CCFiniteTimeAction* m_pTwo = nullptr;
     // The share of the time that falls to `one`.

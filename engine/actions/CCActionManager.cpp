@@ -1,7 +1,5 @@
 #include "engine/actions/CCActionManager.h"
 
-#include <uthash.h>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -9,6 +7,7 @@
 #include "engine/director/CCScheduler.h"
 #include "engine/support/CCArray.h"
 #include "engine/support/CCWorldReset.h"
+#include "engine/support/ccPointerHash.h"
 
 // One target's actions. uthash keeps the entries in a list in the order they
 // were added; deleting one keeps the order of the rest.
@@ -237,17 +236,18 @@ void CCActionManager::update(float dt) {
         if (!element->paused) {
             for (element->actionIndex = 0; element->actionIndex < element->actions->count();
                  element->actionIndex++) {
-                element->currentAction =
+                // Nothing but this walk sets currentAction: the local stays equal to it.
+                CCAction* action =
                     static_cast<CCAction*>(element->actions->objectAtIndex(element->actionIndex));
+                element->currentAction = action;
                 element->currentActionSalvaged = false;
-                element->currentAction->step(dt);
+                action->step(dt);
 
                 if (element->currentActionSalvaged) {
                     // Removed during its own step: the extra reference kept it alive.
-                    element->currentAction->release();
-                } else if (element->currentAction->isDone()) {
-                    element->currentAction->stop();
-                    CCAction* action = element->currentAction;
+                    action->release();
+                } else if (action->isDone()) {
+                    action->stop();
                     // Cleared first so the removal takes no extra reference.
                     element->currentAction = nullptr;
                     removeAction(action);

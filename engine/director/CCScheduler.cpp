@@ -1,6 +1,5 @@
 #include "engine/director/CCScheduler.h"
 
-#include <uthash.h>
 #include <utlist.h>
 
 #include <cstdlib>
@@ -9,6 +8,7 @@
 
 #include "engine/support/CCArray.h"
 #include "engine/support/CCWorldReset.h"
+#include "engine/support/ccPointerHash.h"
 
 // A per-frame update in one of the three priority lists.
 struct _listEntry {
@@ -293,10 +293,12 @@ void CCScheduler::unscheduleUpdateForTarget(const CCObject* target) {
     HASH_FIND_PTR(m_pHashForUpdates, &target, element);
     if (!element)
         return;
-    if (m_bUpdateHashLocked)
+    if (m_bUpdateHashLocked) {
         element->entry->markedForDeletion = true;
-    else
+        m_bUpdatesMarked = true;
+    } else {
         removeUpdateFromHash(element->entry);
+    }
 }
 
 void CCScheduler::unscheduleAllSelectorsForTarget(CCObject* target) {
@@ -418,10 +420,13 @@ void CCScheduler::tick(float dt) {
     m_pCurrentTarget = nullptr;
 
     // Updates unscheduled during the tick go now.
-    for (_listEntry** list : {&m_pUpdatesNegList, &m_pUpdates0List, &m_pUpdatesPosList}) {
-        DL_FOREACH_SAFE(*list, entry, next) {
-            if (entry->markedForDeletion)
-                removeUpdateFromHash(entry);
+    if (m_bUpdatesMarked) {
+        m_bUpdatesMarked = false;
+        for (_listEntry** list : {&m_pUpdatesNegList, &m_pUpdates0List, &m_pUpdatesPosList}) {
+            DL_FOREACH_SAFE(*list, entry, next) {
+                if (entry->markedForDeletion)
+                    removeUpdateFromHash(entry);
+            }
         }
     }
 

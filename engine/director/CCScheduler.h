@@ -98,5 +98,6 @@ private:
     _hashSelectorEntry* m_pCurrentTarget = nullptr;
     bool m_bCurrentTargetSalvaged = false;
     bool m_bUpdateHashLocked = false;
+    bool m_bUpdatesMarked = false;                        // an update was marked for deletion during the tick
     CCSchedulerPriorityIndex* m_pPriorityIndex = nullptr; // negative and positive lists
 };

@@ -170,18 +170,26 @@ template <class Fn> void CCNode::forEachChild(Fn fn) {
     if (!m_pChildren || m_pChildren->count() == 0)
         return;
     // A callback may add or remove siblings: walk the children present at the
-    // start, skip any that left this node meanwhile, and keep them alive.
-    std::vector<CCNode*> children;
-    children.reserve(m_pChildren->count());
-    for (CCObject* object : *m_pChildren) {
-        object->retain();
-        children.push_back(static_cast<CCNode*>(object));
+    // start, skip any that left this node meanwhile, and keep them alive. Most
+    // nodes have a few children: those are held on the stack, not the heap.
+    constexpr unsigned int kOnStack = 8;
+    CCNode* few[kOnStack];
+    std::vector<CCNode*> many;
+    const unsigned int count = m_pChildren->count();
+    CCNode** children = few;
+    if (count > kOnStack) {
+        many.resize(count);
+        children = many.data();
     }
-    for (CCNode* child : children)
-        if (child->m_pParent == this)
-            fn(child);
-    for (CCNode* child : children)
-        child->release();
+    for (unsigned int i = 0; i < count; ++i) {
+        children[i] = static_cast<CCNode*>(m_pChildren->objectAtIndex(i));
+        children[i]->retain();
+    }
+    for (unsigned int i = 0; i < count; ++i)
+        if (children[i]->m_pParent == this)
+            fn(children[i]);
+    for (unsigned int i = 0; i < count; ++i)
+        children[i]->release();
 }
 
 bool CCNode::canAdopt(CCNode* child) const {

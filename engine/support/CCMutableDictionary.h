@@ -4,13 +4,16 @@
 // copied; object keys are neither retained nor compared by content.
 #include <map>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/support/CCObject.h"
 
 template <class K = std::string, class V = CCObject*> class CCMutableDictionary : public CCObject {
 public:
-    using Map = std::map<K, V>;
+    // Transparent, so a text key is found without a std::string copy of it.
+    using Map = std::map<K, V, std::less<>>;
     using CCObjectMapIter = typename Map::iterator;
 
     ~CCMutableDictionary() override { removeAllObjects(); }
@@ -28,8 +31,13 @@ public:
         return inserted;
     }
 
-    V objectForKey(const K& key) const {
-        auto it = m_map.find(key);
+    // Text keys may come as any text (const char*, std::string_view, ...).
+    template <class Key> V objectForKey(const Key& key) const {
+        auto it = m_map.end();
+        if constexpr (std::is_same_v<K, std::string> && std::is_convertible_v<const Key&, std::string_view>)
+            it = m_map.find(std::string_view(key));
+        else
+            it = m_map.find(static_cast<const K&>(key));
         return it == m_map.end() ? nullptr : it->second;
     }
 

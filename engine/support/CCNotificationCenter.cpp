@@ -81,6 +81,7 @@ void CCNotificationCenter::postNotification(const char* name, CCObject* object) 
     // post is called by it.
     retain();
     std::vector<CCNotificationObserver*> matching;
+    matching.reserve(m_observers->count());
     for (CCObject* item : *m_observers) {
         auto* observer = static_cast<CCNotificationObserver*>(item);
         if (observer->m_name == name) {

@@ -9,6 +9,7 @@
 #include "battle/effects/DClock.h"
 #include "battle/labels/DComboLabel.h"
 #include "common/widgets/DValueLabel_Atlas.h"
+#include "engine/actions/CCActionComposite.h"
 #include "engine/actions/CCActionInstant.h"
 #include "tests/support/BattleHarness.h"
 
@@ -114,6 +115,43 @@ TEST_F(LabelGLTest, TheComboLabelCyclesItsColours) {
     combo->setColor(ccc3(1, 2, 3));
     combo->nextColour();
     EXPECT_TRUE(ccc3BEqual(combo->getColor(), ccc3(1, 2, 3))) << "outside the cycle: unchanged";
+}
+
+TEST_F(LabelGLTest, TheComboColourCycleStepsAsARepeatOfCallAndWait) {
+    // The cycle is one action; it must change colour on the very frames a
+    // repeat of (call nextColour, wait 0.05 s) would, whatever the frame times.
+    const struct {
+        const char* name;
+        std::vector<float> frames;
+    } cases[] = {
+        {"steady 60 fps", std::vector<float>(40, 1.f / 60)},
+        {"steady 30 fps", std::vector<float>(20, 1.f / 30)},
+        {"uneven frames",
+         {0.f, 0.02f, 0.03f, 0.001f, 0.049f, 0.2f, 0.05f, 0.f, 0.0499f, 0.0001f, 0.07f, 0.01f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DComboLabel* cycled = DComboLabel::create("1");
+        DComboLabel* repeated = DComboLabel::create("1");
+        ASSERT_TRUE(cycled && repeated);
+        scene->addChild(cycled);
+        scene->addChild(repeated);
+        cycled->startColourCycle();
+        repeated->runAction(CCRepeatForever::actionWithAction(CCSequence::actionOneTwo(
+            CCCallFunc::actionWithTarget(repeated, callfunc_selector(DComboLabel::nextColour)),
+            CCDelayTime::actionWithDuration(0.05f))));
+        int changes = 0;
+        ccColor3B last = cycled->getColor();
+        for (float dt : c.frames) {
+            CCScheduler::sharedScheduler()->tick(dt);
+            ASSERT_TRUE(ccc3BEqual(cycled->getColor(), repeated->getColor()));
+            changes += ccc3BEqual(cycled->getColor(), last) ? 0 : 1;
+            last = cycled->getColor();
+        }
+        EXPECT_GE(changes, 5) << "the colours went round";
+        cycled->removeFromParentAndCleanup(true);
+        repeated->removeFromParentAndCleanup(true);
+    }
 }
 
 TEST_F(LabelGLTest, TheFreezeClockTurnsItsHandsAndTheBandFollows) {
