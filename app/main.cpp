@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/shell/AppController.h"
+#include "common/pages/NavigatorView.h"
+#include "common/widgets/panels/VScrollLayer.h"
 #include "net/http/ReplyWait.h"
 #include "engine/platform/CCClock.h"
 #include "engine/platform/CCFileRoots.h"
@@ -21,6 +23,7 @@ struct CommandLine {
     LaunchOptions launch;
     bool headless = false;
     bool fast = false;
+    bool drawEveryFrame = false;
     bool help = false;
     bool version = false;
     std::string scriptFile;
@@ -49,7 +52,9 @@ void usage(FILE* out) {
         "  --seed N               seed the game's one random source (boards, drops, draws\n"
         "                         and looks) so a run plays the same every time\n"
         "  --fast                 headless only: step the game clock without waiting, but for\n"
-        "                         a server's reply past half a second (default: off)\n"
+        "                         a server's reply past half a second, and draw a frame only\n"
+        "                         for a picture taken (default: off)\n"
+        "  --draw-every-frame     with --fast: draw every frame all the same, as a window does\n"
         "  --log-level LEVEL      error, warning, info or debug (default: info, or QM_LOG_LEVEL)\n"
         "  --resources-dir DIR    the bundle's folder (default: resources beside the executable)\n"
         "  --documents-dir DIR    the player's documents folder (default: the game's data folder)\n"
@@ -83,6 +88,8 @@ bool parse(int argc, char** argv, CommandLine* line) {
             line->headless = true;
         } else if (arg == "--fast") {
             line->fast = true;
+        } else if (arg == "--draw-every-frame") {
+            line->drawEveryFrame = true;
         } else if (arg == "--help" || arg == "-h") {
             line->help = true;
         } else if (arg == "--version") {
@@ -127,6 +134,8 @@ bool parse(int argc, char** argv, CommandLine* line) {
         return fail("--window and --headless exclude each other");
     if (line->fast && !line->headless)
         return fail("--fast needs --headless");
+    if (line->drawEveryFrame && !line->fast)
+        return fail("--draw-every-frame needs --fast");
     if (!line->launch.screenshot.empty() && line->launch.seconds < 0)
         return fail("--screenshot needs --seconds (or use a script's screenshot line)");
     if (!line->scriptFile.empty()) {
@@ -140,6 +149,7 @@ bool parse(int argc, char** argv, CommandLine* line) {
             return fail("the script '" + line->scriptFile + "' is empty");
     }
     line->launch.window = !line->headless;
+    line->launch.drawsOnDemand = line->fast && !line->drawEveryFrame;
     return true;
 }
 
@@ -161,12 +171,17 @@ int main(int argc, char** argv) {
         return 0;
     }
     // Without a display the frames run on the wall clock, or as fast as they
-    // can be drawn with --fast, where the server's replies hold the clock.
+    // can be stepped with --fast, where the server's replies hold the clock.
     CCManualClock fastClock;
     CCHeadlessRunLoop headlessLoop(line.fast ? &fastClock : nullptr);
     ReplyWait replyWait(&fastClock);
-    if (line.fast)
+    if (line.fast) {
         headlessLoop.setBeforeClockMoves([&replyWait] { replyWait.beforeClockMoves(); });
+        // A fling is timed on the game's clock too: a drag carries the page as
+        // far however fast the machine steps the frames.
+        NavigatorView::setProcessorClock(&fastClock);
+        Ui::VScrollLayer::setFlingClock(&fastClock);
+    }
     if (line.headless)
         headlessLoop.install();
     AppController controller;

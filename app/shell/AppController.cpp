@@ -77,6 +77,7 @@ int AppController::run(const LaunchOptions& options) {
         return 1;
     }
     m_delegate.setGLView(view);
+    CCDirector::sharedDirector()->setDrawsOnDemand(options.drawsOnDemand);
     m_delegate.setLaunchHook([steps, options] {
         if (options.seeded)
             GameRandom::shared()->seed(options.seed);

@@ -30,6 +30,9 @@ struct LaunchOptions {
     // The one random source's seed; unseeded runs draw from the system.
     bool seeded = false;
     unsigned long long seed = 0;
+    // Frames move the game on but are drawn only for a picture taken (a
+    // screenshot, a share): a fast headless run nobody watches.
+    bool drawsOnDemand = false;
 };
 
 class AppController : public AppLifecycleReceiver {

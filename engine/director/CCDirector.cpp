@@ -369,7 +369,8 @@ void CCDirector::drawScene() {
     if (m_pNextScene)
         setNextScene();
     m_uTotalFrames++;
-    if (!m_bDrawsOnDemand)
+    // A screenshot asked for takes this frame's picture: drawn now, as every frame would be.
+    if (!m_bDrawsOnDemand || (m_pobOpenGLView && m_pobOpenGLView->isCapturePending()))
         drawFrameNow();
 }
 

@@ -82,9 +82,11 @@ public:
     // Retained by the director; released when it ends.
     void setProjectionDelegate(CCProjectionProtocol* delegate);
     // On: frames still move the clock, the actions and the scenes on, but draw
-    // nothing until someone reads the picture (readFrame). For headless runs
-    // nobody watches: a software rasteriser drawing every unseen frame is most
-    // of their time. Off again at the world reset.
+    // nothing until someone reads the picture (readFrame) or the view waits to
+    // capture the next frame (CCGLView::captureNextFrame), whose picture is then
+    // the one every-frame drawing would show. For headless runs nobody watches:
+    // a software rasteriser drawing every unseen frame is most of their time.
+    // Off again at the world reset.
     void setDrawsOnDemand(bool onDemand) { m_bDrawsOnDemand = onDemand; }
     bool drawsOnDemand() const { return m_bDrawsOnDemand; }
     // Draws the running scene as it stands, without moving time on, and

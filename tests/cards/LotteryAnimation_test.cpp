@@ -5,10 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "cards/LotteryAnimationBase.h"
 #include "common/GameRandom.h"
+#include "engine/director/CCDirector.h"
+#include "engine/platform/CCGLView.h"
+#include "tests/support/GoldenImage.h"
 #include "engine/director/CCScheduler.h"
 #include "engine/support/CCArray.h"
 #include "engine/support/CCUserSettings.h"
@@ -178,6 +184,41 @@ TEST_F(LotteryAnimationGLTest, Frames) {
     }
     advance(1.6);
     EXPECT_TRUE(expectFrame("cards/summon_summary"));
+}
+
+// A run that draws a frame only for a picture taken (--fast) shows the same
+// pictures as one that draws every frame: the summon's particles, bolts and
+// fades come out the same, pixel for pixel, at each frame captured.
+TEST_F(LotteryAnimationGLTest, PicturesTakenOnDemandAreThoseOfEveryFrameDrawing) {
+    const JSONNode cards = drawnCards(false);
+    const double shots[] = {0.5, 1.8, 1.7, 0.6}; // seconds before each picture, from the start tap
+    auto pictures = [&](bool onDemand) {
+        restartGame(); // each run from a fresh world
+        CCDirector::sharedDirector()->setDrawsOnDemand(onDemand);
+        showAnimation(2, cards);
+        tapStart();
+        std::vector<golden::Picture> taken;
+        for (size_t i = 0; i < std::size(shots); ++i) {
+            advance(shots[i]);
+            const std::string file =
+                cachesDir() + (onDemand ? "on-demand-" : "every-frame-") + std::to_string(i) + ".png";
+            view()->captureNextFrame(file);
+            advance(kFrameSeconds);
+            EXPECT_FALSE(view()->isCapturePending()) << "the frame after the capture was asked for holds it";
+            taken.emplace_back();
+            EXPECT_TRUE(golden::readPNG(file, &taken.back())) << file;
+        }
+        return taken;
+    };
+    const std::vector<golden::Picture> everyFrame = pictures(false);
+    const std::vector<golden::Picture> onDemand = pictures(true);
+    for (size_t i = 0; i < std::size(shots); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(onDemand[i].width, 640);
+        EXPECT_EQ(onDemand[i].height, 960);
+        EXPECT_TRUE(onDemand[i].rgba == everyFrame[i].rgba) << "picture " << i << " differs";
+    }
+    EXPECT_FALSE(everyFrame[0].rgba == everyFrame[1].rgba) << "the pictures show the animation moving on";
 }
 
 } // namespace

@@ -15,7 +15,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -152,12 +151,28 @@ inline ::testing::AssertionResult isARealPicture(const std::filesystem::path& fi
     golden::Picture picture;
     if (!golden::readPNG(path, &picture))
         return ::testing::AssertionFailure() << path << " is missing or not a PNG";
-    std::map<uint32_t, size_t> colours;
-    size_t most = 0;
+    // A colour over nine tenths of the picture is its majority: one pass finds
+    // the only colour that can be (majority vote), a second counts it.
+    const auto colourAt = [&picture](size_t i) {
+        return uint32_t(picture.rgba[i]) | uint32_t(picture.rgba[i + 1]) << 8 |
+               uint32_t(picture.rgba[i + 2]) << 16;
+    };
+    uint32_t candidate = 0;
+    size_t lead = 0;
     for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
-        const uint32_t colour = picture.rgba[i] | picture.rgba[i + 1] << 8 | picture.rgba[i + 2] << 16;
-        most = std::max(most, ++colours[colour]);
+        const uint32_t colour = colourAt(i);
+        if (lead == 0) {
+            candidate = colour;
+            lead = 1;
+        } else if (colour == candidate) {
+            ++lead;
+        } else {
+            --lead;
+        }
     }
+    size_t most = 0;
+    for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4)
+        most += colourAt(i) == candidate;
     std::error_code ignored;
     std::filesystem::create_directories(kept.parent_path(), ignored);
     std::filesystem::copy_file(file, kept, std::filesystem::copy_options::overwrite_existing, ignored);
