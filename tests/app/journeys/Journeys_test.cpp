@@ -142,19 +142,41 @@ const Journey kJourneys[] = {
      0,
      {{"new-player.txt",
        false,
-       {"user/login", "user/setNick", "user/setClass", "task/begin", "task/portend", // the first battle
-        "user/setMissionIdx", "task/helpers", "task/begin", "task/portend",          // the helper's
-        "user/setTeam",                                                              // the team lesson
-        "task/helpers", "task/begin", "task/portend",                                // the attack on all
-        "bags/cardNormalCombine"},                                                   // the combine lesson
+       {"user/login",
+        "user/setNick",
+        "user/setClass",
+        "task/begin",
+        "task/portend", // the first battle
+        "user/setMissionIdx",
+        "task/helpers",
+        "task/begin",
+        "task/portend", // the helper's
+        "user/setTeam", // the team lesson
+        "task/helpers",
+        "task/begin",
+        "task/portend",           // the attack on all
+        "bags/cardNormalCombine", // the combine lesson
+        "task/helpers",
+        "task/begin",
+        "task/portend", // the elements
+        "task/helpers",
+        "task/begin",
+        "task/portend", // the skill
+        "gacha/get",
+        "user/setMissionIdx"}, // the summon, the end
        {},
-       // The tutorial's progress kept by the server; the card the
-       // warehouse pointed at in the team's fourth slot; the one helper
-       // chosen each time; the material combined away (seven cards by then).
-       {{"SELECT mission_idx FROM players", 5},
+       // The tutorial over (the last lesson's report); the card the
+       // warehouse pointed at still in the team's fourth slot; the one
+       // helper chosen each time; the tutorial's summon taken once; the
+       // series' gems for its first clear on top of the 10 to start with;
+       // the material combined away, with the two later battles' drops and
+       // the summon's card.
+       {{"SELECT mission_idx FROM players", 99},
         {"SELECT COUNT(*) FROM cards WHERE team_idx = 3", 1},
         {"SELECT COUNT(*) FROM helpers_used", 1},
-        {"SELECT COUNT(*) FROM cards", 6}}}}},
+        {"SELECT COUNT(*) FROM gacha_taken WHERE type = 6", 1},
+        {"SELECT gems FROM players", 10 + 5},
+        {"SELECT COUNT(*) FROM cards", 6 + 2 + 1}}}}},
     {"first-hour",
      7,
      1,
