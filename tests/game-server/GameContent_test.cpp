@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "tests/game-server/GameServerTestSupport.h"
 
@@ -24,6 +26,32 @@ TEST(GameContentTest, ShippedContentHoldsWhatTheGameNeeds) {
     for (int codenum : {100, 101, 102, 103})
         EXPECT_NE(content.task(codenum), nullptr) << codenum;
     EXPECT_EQ(content.gacha.size(), 7u);
+}
+
+// The first series after the tutorial is where a player of the fire team
+// meets evolution: its first three tasks drop every material the starting
+// leader's evolution takes, the rarest for sure.
+TEST(GameContentTest, TheFirstSeriesDropsWhatTheFireLeaderEvolvesWith) {
+    const GameContent& content = shippedContent();
+    auto first = std::find_if(content.series.begin(), content.series.end(),
+                              [](const SeriesSpec& s) { return !s.tutorial && s.group == 0; });
+    ASSERT_NE(first, content.series.end());
+    ASSERT_GE(first->tasks.size(), 3u);
+    const CardKind* evolved = content.card(content.evolutionOf(content.login.starterCards.at(1).front()));
+    ASSERT_NE(evolved, nullptr);
+    std::map<int, int> bestRate; // card id -> its best drop rate in the three tasks
+    for (size_t t = 0; t < 3; ++t)
+        for (const std::vector<EnemySpec>& round : first->tasks[t].rounds)
+            for (const EnemySpec& enemy : round)
+                if (enemy.dropCardId)
+                    bestRate[enemy.dropCardId] = std::max(bestRate[enemy.dropCardId], enemy.dropRate);
+    int rarest = evolved->evolveMaterials.front();
+    for (int material : evolved->evolveMaterials) {
+        EXPECT_TRUE(bestRate.count(material)) << "material " << material << " is never dropped";
+        if (content.card(material)->rarityNo > content.card(rarest)->rarityNo)
+            rarest = material;
+    }
+    EXPECT_EQ(bestRate[rarest], 100) << "material " << rarest;
 }
 
 // Broken content stops the server at start with a message naming the file and

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -23,12 +24,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The helpers a task offers rotate by the day, one simulated player a day,
+// and a journey's battles are played with the helper of this day of the
+// round: the world's clock runs from now, whole days back, so that its day
+// falls on it.
+constexpr long long kHelpersDay = 12;
+
+GameWorld::Clock clockOnTheHelpersDay() {
+    const time_t t = std::time(nullptr);
+    tm local{};
+    localtime_r(&t, &local);
+    const long long day = (static_cast<long long>(t) + local.tm_gmtoff) / 86400;
+    const long long round = static_cast<long long>(gametest::shippedContent().players.size());
+    const long long back = ((day - kHelpersDay) % round + round) % round * 86400;
+    return [back] { return static_cast<long long>(std::time(nullptr)) - back; };
+}
+
 class JourneyTest : public ::testing::Test {
 protected:
     // A fresh world under its own name.
     void startServer(uint64_t worldSeed, const std::string& name = "world") {
         db = std::make_unique<GameDatabase>(folder.path + "/" + name + ".db");
-        world = std::make_unique<GameWorld>(gametest::shippedContent(), *db, worldSeed);
+        world =
+            std::make_unique<GameWorld>(gametest::shippedContent(), *db, worldSeed, clockOnTheHelpersDay());
         service = std::make_unique<GameService>(*world);
         service->setActObserver([this](const std::string& act, const JSONNode&) {
             std::lock_guard<std::mutex> lock(journalLock);
@@ -124,6 +142,8 @@ struct Launch {
     std::vector<std::string> actsNever;
     // What the world holds afterwards, as one number per query (coins, cards, ...).
     std::vector<std::pair<const char*, long long>> worldAfter;
+    // What the game keeps in its settings file afterwards.
+    std::vector<std::pair<const char*, const char*>> settingsAfter = {};
 };
 
 struct Journey {
@@ -183,25 +203,40 @@ const Journey kJourneys[] = {
      {{"first-hour.txt",
        false,
        {"user/login", "bags/cardSale", "gift/awardMyGifts", "notes/addNotes", "gacha/get", "task/begin",
-        "user/useGems", "task/portend", "friend/add"},
+        "user/useGems", "task/portend", "friend/add", // the first task, lost then won
+        "task/begin", "task/portend",                 // the second
+        "buy/item", "user/setTeam",                   // the refill, the team
+        "task/begin", "task/portend",                 // the third
+        "bags/cardNormalCombine", "bags/cardSpecialCombine", "user/setNick"},
        {"user/setClass"},
        // The day's gift differs by the day: what it brought is taken out.
-       // 3000 coins, the spirit sold (20), the task's coins (296); 10
-       // gems less the summon (3) and the revive (6); five cards, less
-       // the one sold, with the summon's and the task's two drops.
+       // Coins: 3000, the spirit sold (20), the three tasks' coins with
+       // their first clears (296, 452, 740), less the combine (300) and the
+       // evolution (2000). Gems: 10 less the summon (3), the revive (6) and
+       // the refill (1). Cards: five, less the one sold, with the summon's
+       // and the first and third tasks' two drops each, less the three fed
+       // to the leader and the two materials of its evolution.
        {{"SELECT coins - (SELECT COALESCE(SUM(val), 0) FROM gifts WHERE kind = 'coins' AND taken = 1) "
          "FROM players",
-         3000 + 20 + 296},
+         3000 + 20 + 296 + 452 + 740 - 300 - 2000},
         {"SELECT gems - (SELECT COALESCE(SUM(val), 0) FROM gifts WHERE kind = 'gems' AND taken = 1) "
          "FROM players",
-         10 - 3 - 6},
+         10 - 3 - 6 - 1},
         {"SELECT COUNT(*) FROM gifts WHERE taken = 0", 0},
-        {"SELECT COUNT(*) FROM cards", 5 - 1 + 1 + 2},
-        {"SELECT COUNT(*) FROM cards WHERE card_id = 25", 0},
-        // The level-up after the task filled the stamina to its new top.
+        {"SELECT COUNT(*) FROM cards", 5 - 1 + 1 + 2 + 2 - 3 - 2},
+        {"SELECT COUNT(*) FROM cards WHERE card_id IN (1, 2, 5, 10, 25)", 0},
+        {"SELECT COUNT(*) FROM task_progress WHERE codenum IN (10001, 10002, 10003) AND done = 2", 3},
+        // The leader evolved in its place, back at level 1; the summon's
+        // four-star card in the third.
+        {"SELECT card_id * 100 + level FROM cards WHERE team_idx = 0", 6 * 100 + 1},
+        {"SELECT card_id FROM cards WHERE team_idx = 2", 9},
+        // The third task's level-ups filled the stamina to its new top.
+        {"SELECT level FROM players", 5},
         {"SELECT power - (19 + level) FROM players", 0},
         {"SELECT COUNT(*) FROM friend_requests WHERE outgoing = 1", 1},
-        {"SELECT COUNT(*) FROM notes WHERE from_uid = (SELECT uid FROM players)", 1}}}}},
+        {"SELECT COUNT(*) FROM notes WHERE from_uid = (SELECT uid FROM players)", 1},
+        {"SELECT COUNT(*) FROM players WHERE nick = '晨光行者'", 1}},
+       {{"kkUDSettingsGameSound", "false"}}}}},
     {"returning-player",
      7,
      1,
@@ -286,6 +321,8 @@ TEST_P(JourneyPlayTest, PlaysToItsEnd) {
         }
         for (const std::string& act : launch.actsNever)
             EXPECT_EQ(std::find(seen.begin(), seen.end(), act), seen.end()) << act << " was sent";
+        for (const auto& [key, expected] : launch.settingsAfter)
+            EXPECT_EQ(savedSetting(dir, key), expected) << key;
         for (const auto& [query, expected] : launch.worldAfter) {
             GameStatement statement(*db, query);
             ASSERT_TRUE(statement.step()) << query;
