@@ -1,6 +1,7 @@
 // Cost of a typical 4 KB game-server reply: encoding, decoding and parsing it,
 // beside the floor of the transport (raw inflate + DES of the same bytes, with
-// no copies) and a reference JSON reader (nlohmann-json) on the same text.
+// no copies besides the ciphertexts), DES on its own beside the nettle library's,
+// and a reference JSON reader (nlohmann-json) on the same text.
 #include <benchmark/benchmark.h>
 #include <nettle/des.h>
 #include <nlohmann/json.hpp>
@@ -186,28 +187,26 @@ void BM_WriteJSONNode(benchmark::State& state) {
 BENCHMARK(BM_WriteJSONNode);
 
 // The floor: DES of the outer bytes, raw inflate, DES of the inner bytes, into
-// buffers made once, without the Base64 passes and without any copies.
+// buffers made once, without the Base64 passes (the ciphertexts are copied in,
+// as DES runs in place).
 void BM_Limit_InflateAndDes(benchmark::State& state) {
     const std::string outer = base64Decode(replyBody());
     const std::string inner = base64Decode(rawInflate(desDecrypt(outer, kKey)));
-    std::vector<uint8_t> outerPlain(outer.size());
+    std::string outerPlain = outer, innerPlain = inner;
     std::vector<uint8_t> inflated(inner.size() * 2 + 1024);
-    std::vector<uint8_t> innerPlain(inner.size());
-    des_ctx context;
-    des_set_key(&context, reinterpret_cast<const uint8_t*>(kKey.data()));
     z_stream stream{};
     inflateInit2(&stream, -15);
     for (auto _ : state) {
-        des_decrypt(&context, outer.size(), outerPlain.data(),
-                    reinterpret_cast<const uint8_t*>(outer.data()));
+        outerPlain.assign(outer);
+        desInPlace(outerPlain, kKey, true);
         inflateReset(&stream);
-        stream.next_in = outerPlain.data();
+        stream.next_in = reinterpret_cast<Bytef*>(outerPlain.data());
         stream.avail_in = static_cast<uInt>(outerPlain.size());
         stream.next_out = inflated.data();
         stream.avail_out = static_cast<uInt>(inflated.size());
         inflate(&stream, Z_FINISH);
-        des_decrypt(&context, inner.size(), innerPlain.data(),
-                    reinterpret_cast<const uint8_t*>(inner.data()));
+        innerPlain.assign(inner);
+        desInPlace(innerPlain, kKey, true);
         benchmark::DoNotOptimize(innerPlain.data());
         benchmark::DoNotOptimize(inflated.data());
     }
@@ -215,6 +214,30 @@ void BM_Limit_InflateAndDes(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(replyJSON().size()));
 }
 BENCHMARK(BM_Limit_InflateAndDes);
+
+// DES of 64 KB, ours and the nettle library's (the same bytes).
+void BM_Des(benchmark::State& state) {
+    std::string data(64 * 1024, 'q');
+    for (auto _ : state) {
+        desInPlace(data, kKey, false);
+        benchmark::DoNotOptimize(data.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(data.size()));
+}
+BENCHMARK(BM_Des);
+
+void BM_Peer_NettleDes(benchmark::State& state) {
+    std::string data(64 * 1024, 'q');
+    des_ctx context;
+    des_set_key(&context, reinterpret_cast<const uint8_t*>(kKey.data()));
+    for (auto _ : state) {
+        auto* bytes = reinterpret_cast<uint8_t*>(data.data());
+        des_encrypt(&context, data.size(), bytes, bytes);
+        benchmark::DoNotOptimize(data.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(data.size()));
+}
+BENCHMARK(BM_Peer_NettleDes);
 
 void BM_Peer_NlohmannParse(benchmark::State& state) {
     const std::string& text = replyJSON();

@@ -71,4 +71,40 @@ void BM_TaskAllThroughCodec(benchmark::State& state) {
 }
 BENCHMARK(BM_TaskAllThroughCodec)->Unit(benchmark::kMicrosecond);
 
+// task/begin and task/portend through the codec with range(0) cards in the
+// bag besides the drops: the report's reply carries the whole card list, so
+// its cost grows with the bag. Items are acts.
+void BM_BeginAndPortendThroughCodec(benchmark::State& state) {
+    Bench bench;
+    const int kind = bench.content->cards.begin()->first;
+    constexpr long long kFirstIndex = 1000000; // past any drop's index
+    GameStatement(*bench.db, "UPDATE players SET bag_max = 100000 WHERE uuid = 'bench'").run();
+    for (int i = 0; i < state.range(0); ++i)
+        GameStatement(*bench.db, "INSERT INTO cards (player_id, card_index, card_id, level, exp, got_time) "
+                                 "SELECT id, ?, ?, 1, 0, 0 FROM players WHERE uuid = 'bench'")
+            .bind(1, kFirstIndex + i)
+            .bind(2, kind)
+            .run();
+    GameService service(*bench.world, "benchkey");
+    auto body = [](const char* act) {
+        return encodeRequestBody(std::string(R"({"act":")") + act +
+                                     R"(","serverTime":0,"params":{"type":0,"codenum":100,"port":2},)"
+                                     R"("deviceInfo":{"uuid":"bench"},"appInfo":{"type":1}})",
+                                 "benchkey");
+    };
+    const std::string begin = body("task/begin"), portend = body("task/portend");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(service.handleBody(begin));
+        benchmark::DoNotOptimize(service.handleBody(portend));
+        state.PauseTiming();
+        // The drops leave: the bag stays as it was.
+        GameStatement(*bench.db, "DELETE FROM cards WHERE card_index > 10 AND card_index < ?")
+            .bind(1, kFirstIndex)
+            .run();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_BeginAndPortendThroughCodec)->Arg(60)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 } // namespace

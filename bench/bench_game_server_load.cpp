@@ -2,13 +2,16 @@
 // its own device, log in, read the task list, then begin and report the
 // tutorial's first task in a loop for 30 s (at most kMaxActsPerClient acts
 // each; every socket call times out, so a run always ends by itself).
-// Reports acts a second, the 50th and 99th percentile of an act's round trip
-// and the connections the server reset or closed under a request. Two rows:
+// Reports acts a second, the 50th and 99th percentile of an act's round trip,
+// the connections the server reset or closed under a request, and the CPU time
+// an act took, server and clients together (a figure that holds up better than
+// the others on a machine shared with other work). Two rows:
 // connections kept open, and a new connection for every act.
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -176,6 +179,13 @@ private:
     int m_fd = -1;
 };
 
+double cpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 double percentile(std::vector<double>& values, double fraction) {
     if (values.empty())
         return 0;
@@ -193,8 +203,9 @@ void BM_GameServerLoad(benchmark::State& state) {
         return;
     }
     std::vector<Tally> tallies(kClients);
-    double seconds = 0;
+    double seconds = 0, cpu = 0;
     for (auto _ : state) {
+        const double cpuBefore = cpuSeconds();
         const Clock::time_point start = Clock::now();
         const Clock::time_point end = start + kRunTime;
         std::vector<std::thread> clients;
@@ -216,6 +227,7 @@ void BM_GameServerLoad(benchmark::State& state) {
         for (std::thread& client : clients)
             client.join();
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        cpu = cpuSeconds() - cpuBefore;
     }
     Tally all;
     for (Tally& tally : tallies) {
@@ -223,7 +235,9 @@ void BM_GameServerLoad(benchmark::State& state) {
         all.resets += tally.resets;
         all.refused += tally.refused;
     }
-    state.counters["acts_per_s"] = static_cast<double>(all.latenciesMs.size()) / seconds;
+    const double acts = static_cast<double>(all.latenciesMs.size());
+    state.counters["acts_per_s"] = acts / seconds;
+    state.counters["cpu_ms_per_act"] = acts > 0 ? cpu * 1000 / acts : 0;
     state.counters["p50_ms"] = percentile(all.latenciesMs, 0.50);
     state.counters["p99_ms"] = percentile(all.latenciesMs, 0.99);
     state.counters["resets"] = static_cast<double>(all.resets);

@@ -6,20 +6,25 @@
 // server's replies included. peak_mb is the process's peak resident size while
 // the row ran (the kernel's high-water mark is reset before each row, so the
 // rows before it do not count; the GL driver's libraries do), rss_mb what stays
-// resident after its frames.
+// resident after its frames. The local game server runs in a process of its
+// own, as it does for a player, so neither figure counts it.
 //
 //   build/release/bench/bench_scenes [--benchmark_filter=missions/]
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -82,29 +87,136 @@ void resetPeakMemory() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-class Stage : public SceneBenchStage {
+// The local game server in a process of its own, as the player's game meets
+// it: the rows measure the game's memory, not the server's threads and
+// database. The bench's own acts (the player's setup, the login each row
+// reads) go to the server's world over a socket pair: a request is the act's
+// name and its parameters as JSON, each ended by a zero byte; the answer is
+// the reply's code and its data as JSON, likewise.
+class ServerProcess {
 public:
-    bool open(std::string* error) {
+    bool start(std::string* error) {
         std::string pattern = (std::filesystem::temp_directory_path() / "qm-scene-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data())) {
             *error = "no temporary folder";
             return false;
         }
         m_tempDir = pattern;
-        try {
-            m_content = std::make_unique<GameContent>(GameContent::load(GameContent::defaultDir()));
-        } catch (const std::exception& failure) {
-            *error = std::string("game content: ") + failure.what();
+        int pair[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) {
+            *error = "no socket pair for the game server";
             return false;
         }
-        m_db = std::make_unique<GameDatabase>(m_tempDir + "/game.db");
-        m_world = std::make_unique<GameWorld>(*m_content, *m_db, 7, [] { return kNow; });
-        m_service = std::make_unique<GameService>(*m_world);
-        m_http = std::make_unique<GameHttpServer>(*m_service, *m_content);
-        if (!m_http->start()) {
+        // Before any thread starts: the child serves and never returns.
+        m_pid = fork();
+        if (m_pid < 0) {
+            *error = "the game server's process did not start";
+            return false;
+        }
+        if (m_pid == 0) {
+            ::close(pair[0]);
+            _exit(serve(pair[1]));
+        }
+        ::close(pair[1]);
+        m_socket = pair[0];
+        if (!readField(&m_host) || m_host.empty()) {
             *error = "the game server did not start";
             return false;
         }
+        return true;
+    }
+
+    void stop() {
+        if (m_socket >= 0)
+            ::close(m_socket); // the child stops at the end of its requests
+        m_socket = -1;
+        if (m_pid > 0)
+            waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+        std::error_code ignored;
+        if (!m_tempDir.empty())
+            std::filesystem::remove_all(m_tempDir, ignored);
+        m_tempDir.clear();
+    }
+
+    const std::string& tempDir() const { return m_tempDir; }
+    const std::string& host() const { return m_host; }
+
+    // The server world's answer to one of the bench's acts.
+    ActReply act(const std::string& name, const std::string& params = "null") {
+        ActReply reply;
+        reply.retCode = -1;
+        std::string code, data;
+        if (!writeField(name) || !writeField(params) || !readField(&code) || !readField(&data))
+            return reply;
+        reply.retCode = std::atoi(code.c_str());
+        if (std::optional<JSONNode> parsed = JSONNode::parse(data))
+            reply.retData = std::move(*parsed);
+        return reply;
+    }
+
+private:
+    // The child: world, HTTP server, then the bench's acts until it hangs up.
+    int serve(int socket) {
+        m_socket = socket;
+        std::unique_ptr<GameContent> content;
+        try {
+            content = std::make_unique<GameContent>(GameContent::load(GameContent::defaultDir()));
+        } catch (const std::exception& failure) {
+            std::fprintf(stderr, "bench_scenes: game content: %s\n", failure.what());
+            return 1;
+        }
+        GameDatabase db(m_tempDir + "/game.db");
+        GameWorld world(*content, db, 7, [] { return kNow; });
+        GameService service(world);
+        GameHttpServer http(service, *content);
+        if (!http.start())
+            return 1;
+        writeField(http.host());
+        for (std::string name, params; readField(&name) && readField(&params);) {
+            std::optional<JSONNode> parsed = JSONNode::parse(params);
+            const ActReply reply = world.answer(kAccount, name, parsed ? *parsed : JSONNode());
+            if (!writeField(std::to_string(reply.retCode)) || !writeField(reply.retData.write()))
+                break;
+        }
+        http.stop();
+        return 0;
+    }
+
+    bool writeField(const std::string& text) {
+        const std::string field = text + '\0';
+        for (size_t sent = 0; sent < field.size();) {
+            const ssize_t n = ::send(m_socket, field.data() + sent, field.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            sent += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    bool readField(std::string* text) {
+        text->clear();
+        for (char c;;) {
+            const ssize_t n = ::recv(m_socket, &c, 1, 0);
+            if (n <= 0)
+                return false;
+            if (c == '\0')
+                return true;
+            text->push_back(c);
+        }
+    }
+
+    pid_t m_pid = -1;
+    int m_socket = -1;
+    std::string m_tempDir;
+    std::string m_host;
+};
+
+class Stage : public SceneBenchStage {
+public:
+    bool open(std::string* error) {
+        if (!m_server.start(error))
+            return false;
         // A player past the tutorial, as every screen but the tutorial's sees.
         act("user/login");
         act("user/setNick", R"({"nick":"测试者"})");
@@ -113,26 +225,16 @@ public:
         return true;
     }
 
-    void close() {
-        if (m_http)
-            m_http->stop();
-        m_http.reset();
-        m_service.reset();
-        m_world.reset();
-        m_db.reset();
-        std::error_code ignored;
-        if (!m_tempDir.empty())
-            std::filesystem::remove_all(m_tempDir, ignored);
-    }
+    void close() { m_server.stop(); }
 
     // The world of one row: view, loop, session, logged-in player.
     bool enter(std::string* error) {
         // (The world's reset between rows forgets the folders too.)
         CCFileRoots::setBundleDir(QM_GAME_BUNDLE_DIR);
-        CCFileRoots::setDocumentsDir(m_tempDir + "/documents/");
-        CCFileRoots::setCachesDir(m_tempDir + "/caches/");
-        GameConfig::shared().setOverride(GameConfig::kGameServerHost, m_http->host());
-        GameConfig::shared().setOverride(GameConfig::kNoticeServerHost, m_http->host());
+        CCFileRoots::setDocumentsDir(m_server.tempDir() + "/documents/");
+        CCFileRoots::setCachesDir(m_server.tempDir() + "/caches/");
+        GameConfig::shared().setOverride(GameConfig::kGameServerHost, m_server.host());
+        GameConfig::shared().setOverride(GameConfig::kNoticeServerHost, m_server.host());
         setPlatformAccountSource([] { return std::string(kAccount); });
         TelCom::shared()->setDeviceClock([] { return kNow; });
         m_view = CCHeadlessGLView::create(kWidthPoints, kHeightPoints, kContentScale, error);
@@ -167,6 +269,11 @@ public:
 
     void leave() {
         ccResetWorld();
+        // A fresh device for the next row: a battle's saved state left in the
+        // settings would have the menus resume that battle.
+        std::error_code ignored;
+        std::filesystem::remove_all(m_server.tempDir() + "/documents/", ignored);
+        std::filesystem::remove_all(m_server.tempDir() + "/caches/", ignored);
         m_loop.uninstall();
         setPlatformAccountSource(nullptr);
         CCPoolManager::sharedPoolManager()->pop();
@@ -226,15 +333,10 @@ public:
 
 private:
     ActReply act(const std::string& name, const std::string& params = "null") {
-        return m_world->answer(kAccount, name, *JSONNode::parse(params));
+        return m_server.act(name, params);
     }
 
-    std::string m_tempDir;
-    std::unique_ptr<GameContent> m_content;
-    std::unique_ptr<GameDatabase> m_db;
-    std::unique_ptr<GameWorld> m_world;
-    std::unique_ptr<GameService> m_service;
-    std::unique_ptr<GameHttpServer> m_http;
+    ServerProcess m_server;
     CCManualClock m_clock;
     CCHeadlessRunLoop m_loop{&m_clock};
     CCHeadlessGLView* m_view = nullptr; // held by the director

@@ -20,7 +20,13 @@ constexpr auto kDecode = makeDecodeTable();
 } // namespace
 
 std::string base64Encode(const char* bytes, size_t length) {
-    std::string out((length + 2) / 3 * 4, '=');
+    std::string out;
+    base64EncodeInto(out, bytes, length);
+    return out;
+}
+
+void base64EncodeInto(std::string& out, const char* bytes, size_t length) {
+    out.assign((length + 2) / 3 * 4, '=');
     const auto* in = reinterpret_cast<const unsigned char*>(bytes);
     char* write = out.data();
     size_t i = 0;
@@ -40,7 +46,6 @@ std::string base64Encode(const char* bytes, size_t length) {
         if (rest == 2)
             *write = kAlphabet[(group >> 6) & 63];
     }
-    return out;
 }
 
 std::string base64Decode(std::string_view text) {

@@ -10,4 +10,6 @@
 #include <string_view>
 
 std::string base64Encode(const char* bytes, size_t length);
+// The same into `out`, replacing what it held (its storage is reused).
+void base64EncodeInto(std::string& out, const char* bytes, size_t length);
 std::string base64Decode(std::string_view text);

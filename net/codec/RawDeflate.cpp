@@ -4,9 +4,12 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 constexpr int kRawWindowBits = -15;
-constexpr size_t kInflateChunk = 1024;
+constexpr size_t kInflateFirstSize = 1024;
 
 // One stream of each kind per thread, made on first use and reset between calls.
 class KeptStreams {
@@ -51,22 +54,26 @@ KeptStreams& keptStreams() {
 } // namespace
 
 std::string rawDeflate(std::string_view bytes) {
+    std::string out;
+    rawDeflateInto(out, bytes);
+    return out;
+}
+
+void rawDeflateInto(std::string& out, std::string_view bytes) {
+    out.clear();
     if (bytes.empty())
-        return {};
+        return;
     z_stream* stream = keptStreams().deflater();
     if (!stream)
-        return {};
+        return;
     // One output buffer of the library's bound: a single finishing call fits.
-    std::string out(deflateBound(stream, static_cast<uLong>(bytes.size())), '\0');
+    out.resize(deflateBound(stream, static_cast<uLong>(bytes.size())));
     stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     stream->avail_in = static_cast<uInt>(bytes.size());
     stream->next_out = reinterpret_cast<Bytef*>(out.data());
     stream->avail_out = static_cast<uInt>(out.size());
     const int status = deflate(stream, Z_FINISH);
-    out.resize(stream->total_out);
-    if (status != Z_STREAM_END)
-        return {};
-    return out;
+    out.resize(status == Z_STREAM_END ? stream->total_out : 0);
 }
 
 std::string rawInflate(std::string_view bytes, size_t limit) {
@@ -77,24 +84,31 @@ std::string rawInflate(std::string_view bytes, size_t limit) {
         return {};
     stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     stream->avail_in = static_cast<uInt>(bytes.size());
-    std::string out;
-    unsigned char chunk[kInflateChunk];
+    // Inflated straight into the result, which grows by doubling; one byte
+    // past the limit is room enough to see a stream overrun it.
+    const size_t most = limit < SIZE_MAX ? limit + 1 : limit;
+    std::string out(std::min(most, std::max(kInflateFirstSize, bytes.size() * 4)), '\0');
+    size_t produced = 0;
     while (true) {
-        stream->next_out = chunk;
-        stream->avail_out = sizeof chunk;
+        if (produced == out.size())
+            out.resize(std::min(most, out.size() * 2));
+        const size_t room = std::min<size_t>(out.size() - produced, UINT32_MAX);
+        stream->next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+        stream->avail_out = static_cast<uInt>(room);
         const int status = inflate(stream, Z_SYNC_FLUSH);
         if (status != Z_OK && status != Z_STREAM_END)
             break; // broken or cut stream
-        const size_t produced = sizeof chunk - stream->avail_out;
-        if (out.size() + produced > limit) {
+        const size_t fresh = room - stream->avail_out;
+        produced += fresh;
+        if (produced > limit) {
             CCLOGERROR("rawInflate: stream expands beyond %zu bytes; refused", limit);
             return {};
         }
-        out.append(reinterpret_cast<char*>(chunk), produced);
         if (status == Z_STREAM_END)
             break;
-        if (produced == 0 && stream->avail_in == 0)
+        if (fresh == 0 && stream->avail_in == 0)
             break; // cut stream: nothing more will come
     }
+    out.resize(produced);
     return out;
 }

@@ -14,6 +14,8 @@ constexpr size_t kRawInflateLimit = 64u * 1024u * 1024u;
 
 // Empty input, or a failure of the compressor, gives "".
 std::string rawDeflate(std::string_view bytes);
+// The same into `out`, replacing what it held (its storage is reused).
+void rawDeflateInto(std::string& out, std::string_view bytes);
 
 // Inflates until the end of the stream; bytes after it are ignored. A broken or
 // cut stream gives what was produced before the fault. A stream that expands

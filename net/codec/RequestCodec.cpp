@@ -2,16 +2,46 @@
 
 #include "net/config/GameConfig.h"
 
+namespace {
+// Buffers above this size are let go after a call rather than kept.
+constexpr size_t kKeptScratch = 2u * 1024u * 1024u;
+
+// The encoder's intermediate texts, kept per thread: a server thread encodes
+// one large reply after another, and fresh buffers of that size cost more in
+// page faults than the work done in them.
+struct Scratch {
+    std::string a, b;
+    void release() {
+        for (std::string* s : {&a, &b})
+            if (s->capacity() > kKeptScratch)
+                std::string().swap(*s);
+    }
+};
+
+Scratch& scratch() {
+    static thread_local Scratch kept;
+    return kept;
+}
+} // namespace
+
 std::string encodeRequestBody(std::string_view json, std::string_view key) {
-    const std::string inner = desEncrypt(json, key);
-    const std::string wrapped = base64Encode(inner.data(), inner.size());
-    const std::string outer = desEncrypt(rawDeflate(wrapped), key);
-    return base64Encode(outer.data(), outer.size());
+    Scratch& s = scratch();
+    s.a.assign(json);
+    desInPlace(s.a, key, false);
+    base64EncodeInto(s.b, s.a.data(), s.a.size());
+    rawDeflateInto(s.a, s.b);
+    desInPlace(s.a, key, false);
+    std::string body = base64Encode(s.a.data(), s.a.size());
+    s.release();
+    return body;
 }
 
 std::string decodeResponseBody(std::string_view body, std::string_view key, size_t inflateLimit) {
-    const std::string wrapped = rawInflate(desDecrypt(base64Decode(body), key), inflateLimit);
-    return desDecrypt(base64Decode(wrapped), key);
+    std::string outer = base64Decode(body);
+    desInPlace(outer, key, true);
+    std::string text = base64Decode(rawInflate(outer, inflateLimit));
+    desInPlace(text, key, true);
+    return text;
 }
 
 std::string encodeRequestBody(std::string_view json) {

@@ -74,6 +74,11 @@ JSONNode cardDataRecord(const GameContent& content, const CardKind& kind, int le
 
 JSONNode ownedCardRecord(const GameContent& content, const OwnedCard& card, bool teamSums) {
     const CardKind* kind = content.card(card.cardId);
+    return ownedCardRecord(card,
+                           kind ? cardDataRecord(content, *kind, card.level, true, teamSums) : JSONNode());
+}
+
+JSONNode ownedCardRecord(const OwnedCard& card, const JSONNode& cardData) {
     JSONNode record = JSONNode::object();
     record.push_back("card_index", JSONNode(card.cardIndex));
     if (card.teamIdx >= 0)
@@ -84,8 +89,8 @@ JSONNode ownedCardRecord(const GameContent& content, const OwnedCard& card, bool
     record.push_back("card_exp", JSONNode(card.exp));
     record.push_back("card_SkillLevel", JSONNode(card.skillLevel));
     record.push_back("card_NeedSkillLevel", JSONNode(0));
-    if (kind)
-        record.push_back("cardData", cardDataRecord(content, *kind, card.level, true, teamSums));
+    if (cardData.exists())
+        record.push_back("cardData", cardData);
     return record;
 }
 

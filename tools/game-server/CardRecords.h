@@ -33,6 +33,9 @@ JSONNode cardDataRecord(const GameContent& content, const CardKind& kind, int le
 // An owned card: card_index, teamIdx, createTime/intervalTime, the instance
 // values and cardData.
 JSONNode ownedCardRecord(const GameContent& content, const OwnedCard& card, bool teamSums = false);
+// The same with its "cardData" given, shared rather than copied (a null
+// handle leaves it out, as for a kind the catalogue lacks).
+JSONNode ownedCardRecord(const OwnedCard& card, const JSONNode& cardData);
 // A card that is shown but not owned (a helper's leader, a drop before it is
 // stored): card_index 0.
 JSONNode looseCardRecord(const GameContent& content, int cardId, int level);

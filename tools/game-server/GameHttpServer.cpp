@@ -55,7 +55,9 @@ bool GameHttpServer::start(int port) {
     });
     const fs::path res = m_resourceDir.empty() ? fs::path(m_content.dir) / "res" : fs::path(m_resourceDir);
     m_server->Post("/quilmoraServerVyn/", [this](const httplib::Request& req, httplib::Response& out) {
-        out.set_content(m_service.handleBody(req.body), "text/plain");
+        // Moved in, not copied as set_content would.
+        out.body = m_service.handleBody(req.body);
+        out.set_header("Content-Type", "text/plain");
     });
     m_server->Get("/dlcVyn/res/meta.json", [res](const httplib::Request&, httplib::Response& out) {
         JSONNode index = JSONNode::object();

@@ -7,11 +7,14 @@
 #include "net/config/GameConfig.h"
 
 namespace {
+// A reply text buffer above this size is let go after its reply.
+constexpr size_t kKeptReplyText = 2u * 1024u * 1024u;
+
 // The client %XX-unescapes replies after decoding: a literal "%" travels as "%25".
-std::string percentEscape(std::string text) {
+void escapePercents(std::string& text) {
     size_t at = text.find('%');
     if (at == std::string::npos)
-        return text; // most replies: no copy
+        return; // most replies
     std::string out(text, 0, at);
     out.reserve(text.size() + 16);
     for (; at < text.size(); ++at) {
@@ -20,7 +23,7 @@ std::string percentEscape(std::string text) {
         else
             out += text[at];
     }
-    return out;
+    text.swap(out);
 }
 
 bool isActPath(const std::string& act) {
@@ -100,5 +103,14 @@ void GameService::setActObserver(ActObserver observer) {
 std::string GameService::handleBody(std::string_view body) {
     const std::string text = decodeResponseBody(body, m_key);
     const JSONNode root = handleEnvelopeText(text);
-    return encodeRequestBody(percentEscape(root.write()), m_key);
+    // Each thread writes its replies into one kept buffer: a reply with a long
+    // card list would otherwise grow a fresh one by doubling every time.
+    static thread_local std::string json;
+    json.clear();
+    root.writeTo(json);
+    escapePercents(json);
+    std::string reply = encodeRequestBody(json, m_key);
+    if (json.capacity() > kKeptReplyText)
+        std::string().swap(json);
+    return reply;
 }

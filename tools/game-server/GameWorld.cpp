@@ -291,8 +291,16 @@ std::vector<OwnedCard> GameWorld::cards(const Player& p) {
 JSONNode GameWorld::cardList(const Player& p) {
     JSONNode list = JSONNode::array();
     for (const OwnedCard& card : cards(p))
-        list.push_back(ownedCardRecord(m_content, card));
+        list.push_back(ownedCardRecord(card, ownedCardData(card.cardId, card.level)));
     return list;
+}
+
+const JSONNode& GameWorld::ownedCardData(int cardId, int level) {
+    auto [at, added] = m_ownedCardData.try_emplace({cardId, level});
+    if (added)
+        if (const CardKind* kind = m_content.card(cardId))
+            at->second = cardDataRecord(m_content, *kind, level, true);
+    return at->second;
 }
 
 int GameWorld::cardCount(const Player& p) {

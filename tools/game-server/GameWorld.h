@@ -101,6 +101,10 @@ private:
     // Records.
     JSONNode userData(const Player& p);
     JSONNode cardList(const Player& p);
+    // The "cardData" of an owned card of that kind and level (null for a kind
+    // the catalogue lacks), built once and shared by every card list after:
+    // long lists are mostly the same few records.
+    const JSONNode& ownedCardData(int cardId, int level);
     std::vector<OwnedCard> cards(const Player& p);
     JSONNode gotCards(const Player& p);
     // The notice counters (NoticeCounters.cpp).
@@ -205,4 +209,6 @@ private:
     int m_pastTutorialElement = 0; // 0: new players start the tutorial
     JSONNode m_catalogue;          // "allCardBaseInfo", built once
     JSONNode m_specCombine;
+    // ownedCardData's records. Replies share them, so they are never changed.
+    std::map<std::pair<int, int>, JSONNode> m_ownedCardData;
 };

@@ -98,6 +98,7 @@ TEST(RequestCodecTest, EdgeCases) {
 // followed only by the DES zero padding.
 TEST(RequestCodecTest, RoundTripKeepsTextPlusPadding) {
     std::mt19937 random(7);
+    // Sizes go up and then down: the encoder reuses its buffers from call to call.
     std::vector<std::string> texts = {"{}", "a", "12345678",
                                       R"({"act":"user/login","serverTime":0,"params":null})",
                                       std::string(4096, 'x')};
