@@ -26,6 +26,13 @@
 namespace {
 
 constexpr float kPanelCentreY = -175.f;
+// The nickname starts at x 295 of the panel and the buttons end at 590; a
+// name of up to 12 characters is wider than the room left of the 150-wide
+// 编辑 button, so it shrinks to keep 10 units clear of it.
+constexpr float kNickX = 295.f;
+constexpr float kButtonsRight = 590.f;
+constexpr float kButtonWidth = 150.f;
+constexpr float kNickRoom = kButtonsRight - kButtonWidth - 10.f - kNickX;
 
 std::string levelText(const JSONNode& record) {
     const JSONNode level = record.find("userInfo_Lv");
@@ -124,7 +131,8 @@ CCSprite* PersonDetial::buildInfoPanel() {
     addValue(panel, getUserUID(record), "Courier-Bold", CCPoint(0, 0), CCPoint(295, 338), blue);
     addCaption(panel, "用户昵称:", CCPoint(295, 290), green);
     m_nickLabel =
-        addValue(panel, getUserNick(record), "Helvetica-Bold", CCPoint(0, 0), CCPoint(295, 245), green);
+        addValue(panel, getUserNick(record), "Helvetica-Bold", CCPoint(0, 0), CCPoint(kNickX, 245), green);
+    fitNickname();
     addCaption(panel, "LV:", CCPoint(295, 195), yellow);
     addValue(panel, levelText(record), "Courier-Bold", CCPoint(0, 0), CCPoint(350, 198), yellow);
     addCaption(panel, "升级还需:", CCPoint(295, 148), blue);
@@ -156,7 +164,7 @@ CCSprite* PersonDetial::buildInfoPanel() {
                                                                 getLocalizedString(b.key).c_str(), this,
                                                                 b.handler, 30 / scale, -1, 1)) {
             button->setAnchorPoint(CCPoint(1, 0));
-            button->setPositionInPixels(CCPoint(590, b.y));
+            button->setPositionInPixels(CCPoint(kButtonsRight, b.y));
             menu->addChild(button);
         }
     }
@@ -194,8 +202,19 @@ CCSprite* PersonDetial::buildInfoPanel() {
 void PersonDetial::viewWillAppear() {
     showHeaderTip(getLocalizedString("个人信息确认和并和好友一起分享自己的游戏ID。").c_str(), 0);
     NavigatorView::viewWillAppear();
-    if (m_nickLabel)
+    if (m_nickLabel) {
         m_nickLabel->setString(getUserNick(TelCom::shared()->getUserInfo()).c_str());
+        fitNickname();
+    }
+}
+
+void PersonDetial::fitNickname() {
+    if (!m_nickLabel)
+        return;
+    m_nickLabel->setScale(1);
+    const float width = m_nickLabel->getContentSizeInPixels().width;
+    if (width > kNickRoom)
+        m_nickLabel->setScale(kNickRoom / width);
 }
 
 void PersonDetial::onEnter() {

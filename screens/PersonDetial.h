@@ -7,7 +7,8 @@
 // team's total HP and cost; the invitation bar below. It sends nothing.
 //
 // The nickname is read again every time the page appears (after a change);
-// the other values keep what they showed when the page was built.
+// the other values keep what they showed when the page was built. A nickname
+// wider than its room left of the Edit button is shrunk to fit it.
 //
 // Bad input: a record whose next level's experience is not above the level's
 // start shows the bar full once the experience reaches it (else empty), never
@@ -52,6 +53,7 @@ public:
 private:
     PersonDetial() = default;
     CCSprite* buildInfoPanel();
+    void fitNickname();
 
     CCLabelTTF* m_nickLabel = nullptr; // a child of the panel
     CCProgressTimer* m_bar = nullptr;  // a child of the panel

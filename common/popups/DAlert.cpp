@@ -214,9 +214,10 @@ CCRect DAlert::hitRect(CCButton* button) {
     const CCSize& size = button->getContentSize();
     const CCPoint& position = button->getPosition();
     const CCPoint& anchor = button->getAnchorPoint();
-    return CCRect(position.x - kButtonMargin - anchor.x * size.width,
-                  position.y - kButtonMargin - anchor.y * size.height, size.width + 2 * kButtonMargin,
-                  size.height + 2 * kButtonMargin);
+    // In box points, like the button's place and size.
+    const float margin = kButtonMargin * kPointsPerDesignUnit;
+    return CCRect(position.x - margin - anchor.x * size.width, position.y - margin - anchor.y * size.height,
+                  size.width + 2 * margin, size.height + 2 * margin);
 }
 
 void DAlert::hitButtons(CCTouch* touch) {

@@ -6,9 +6,10 @@
 // pops out when a button is tapped.
 //
 // A tap is a touch that lifts less than 20 units from where it went down; it
-// counts for a button when it lands on the button or within 10 units around
-// it. Taps are ignored while the box pops, so a quick double tap on OK runs
-// the OK call-back once.
+// counts for a button when it lands on the button or within 10 design units
+// (5 points) around it, so the 30 design units between OK and Cancel keep a
+// strip that is neither. Taps are ignored while the box pops, so a quick
+// double tap on OK runs the OK call-back once.
 //
 // Ownership: the running scene holds the box from show until its pop-out
 // ends. The call-backs are retained (released when replaced and by the
@@ -24,7 +25,8 @@ public:
     // Above every other direct box and page.
     static constexpr int kZOrder = 2147483646;
     static constexpr int kTouchPriority = -2147483647;
-    // How far around a button a tap still counts (box units).
+    // How far around a button a tap still counts, in design units (the
+    // pixels of the box's "-hd" picture, in which the box is laid out).
     static constexpr float kButtonMargin = 10.f;
 
     ~DAlert() override;

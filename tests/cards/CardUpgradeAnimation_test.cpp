@@ -2,7 +2,8 @@
 // the skip to the thunder, the close that tells the page), one level-up flash
 // and sound per level gained, the big success's banner, a master at its top
 // level, the fireworks placed by the looks stream, the materials' layout;
-// frames at the fly-in, a level-up, the big success and the result page.
+// frames at the fly-in, a level-up, the big success, the success and the
+// result page.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -147,7 +148,8 @@ TEST_F(CardUpgradeAnimationGLTest, ATapInTheExpStageSkipsToTheThunder) {
 TEST_F(CardUpgradeAnimationGLTest, AMasterAtItsTopLevelShowsAFullBar) {
     CardUpgradeAnimation* layer = play(0, 1, 1, /*topLevel=*/true);
     ASSERT_NE(layer, nullptr);
-    advance(CardUpgradeAnimation::kExpStageStart + 0.45); // the final fill done
+    advance(CardUpgradeAnimation::kExpStageStart + 0.45);   // the final fill done
+    EXPECT_TRUE(expectFrame("cards/combine_anim_success")); // the words between the stars
     ASSERT_NE(layer->getExpBar(), nullptr);
     EXPECT_FLOAT_EQ(layer->getExpBar()->getPercentage(), 100);
     layer->close();

@@ -63,6 +63,11 @@ TEST_F(SystemGiftViewGLTest, ListsEveryKindInTheRepliesOrderAndCountsThem) {
     EXPECT_EQ(rowsOfType<NoDataItem>(box).size(), 0u);
     // A card gift is not the player's before it is collected.
     EXPECT_EQ(Cardmanager::sharedCardmanager()->getCardGotState(7), 0);
+    // The 收取 button ends on the row's body, inside the picture's 14 design
+    // units (7 points) of margin and rim.
+    const CCRect row = screenRect(rows[0]);
+    const CCRect button = screenRect(findNodeOfType<CCMenuItemBT>(rows[0]));
+    EXPECT_LE(CCRect::CCRectGetMaxX(button), CCRect::CCRectGetMaxX(row) - 7);
     replayTip("所有礼包都会发送至此，常来逛逛确保及时收取珍贵礼包。");
     EXPECT_TRUE(expectFrame("social/gift_box"));
 }

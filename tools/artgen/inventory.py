@@ -126,7 +126,7 @@ composite_streamer.jpg               background  640x240      -         -       
 composite_success.png                plate       400x130      -         CardUpgrade                    Combine animation
 composite_textbg.png                 panel       640x240      -         CardUpgrade                    Summon animation
 composite_thunder.png                effect      200x600      -         CardUpgrade                    Summon animation
-delete_icon.png                      icon        48x48       trash     pfxbg                          System notices
+delete_icon.png                      icon        60x60       trash     pfxbg                          System notices
 download_bar.png                     bar         500x30       -         startPage                      Start screen and login
 download_bar_bg.png                  bar         510x40       -         startPage                      Start screen and login
 dragon_attackDot.png                 particle    20x20       -         DragonPics DragonItems         Enemy markers and labels
@@ -144,7 +144,7 @@ flash_text_new.png                   plate       90x44       star      HomePage 
 ft_bg.png                            panel       560x270      -         -                              Element choice
 gameover_glassbroken.png             effect      640x960      skull     -                              Battle end
 get_icon.png                         icon        80x80       done      -                              Daily login reward
-gift_bg.png                          panel       560x140      gift      pfxbg                          Gift box
+gift_bg.png                          panel       580x140      gift      pfxbg                          Gift box
 gold_summon_bg.png                   panel       640x370      crown     HomePage                       Summon page and buttons
 invit_info_bg.png                    panel       560x300      -         -                              Invitations
 invite_10_img.png                    icon        120x120      gift      -                              Invitations
@@ -198,7 +198,7 @@ message_icon1.png                    icon        48x48       bubble    HomePage 
 need_card_num.png                    plate       120x40       cards     -                              Evolution page
 newhead_bg.png                       panel       640x132      star      HomePage DragonItems           Player header bar
 newhead_energyBar.png                bar         200x18       bolt      HomePage DragonItems           Player header bar
-newhead_energyIcon.png               icon        40x40       bolt      HomePage DragonItems           Player header bar
+newhead_energyIcon.png               icon        30x40       bolt      HomePage DragonItems           Player header bar
 newhead_expBar.png                   bar         200x18       star      HomePage DragonItems           Player header bar
 none_card.png                        cardframe   100x100      -         -                              Evolution page
 normal_tasklist_bg.png               panel       280x130      -         HomePage                       Page items and touchable sprites

@@ -376,6 +376,9 @@ def paint_panel(cr, w, h, img, rng):
             symbol(cr, sym, cx, h / 2, r * 0.6, colour)
         return
     if element:
+        # The element rows, and the gift row (its name reads as fire): that one
+        # is 580 wide, so that its 收取 button, which ends 558 units in, stays
+        # on the body inside the rim.
         base, light, dark = S.ELEMENTS[element]
         fill = (S.mix(base, light, 0.2), S.mix(base, dark, 0.45))
         x, y, iw, ih = S.panel(cr, 0, 0, w, h, fill=fill, border=S.GOLD)
@@ -450,6 +453,14 @@ def paint_panel(cr, w, h, img, rng):
         u = w / img.width
         thin_rimmed_navy_panel(cr, w, h, rng, r=24 * u, border_width=8 * u, pad=4 * u,
                                inner_at=1.3, body_r=16 * u)
+        return
+    if name == "mainpage_card_showbg.png":
+        # The home page's card boxes: their captions stand 18 units from the
+        # left edge and 22 under the top, so a thin rim and small corners keep
+        # them on the dark body.
+        u = w / img.width
+        thin_rimmed_navy_panel(cr, w, h, rng, r=18 * u, border_width=7 * u, pad=3 * u,
+                               inner_at=1.4, body_r=12 * u)
         return
     dark_panel = any(k in name for k in ("alert", "dialog", "notifi", "info_bg", "battle", "round", "attackselect",
                                          "gold_summon", "composite_textbg", "mainpage_card_showbg", "invite_way"))
@@ -657,6 +668,19 @@ def paint_icon(cr, w, h, img, rng):
         symbol(cr, sym, cx, cy, s * 0.62, (1, 1, 1))
         return
     sym = img.symbol or "star"
+    if name == "newhead_energyicon.png":
+        # The header writes the stamina timer 35 units right of where this
+        # icon starts: the picture is narrower than that, the bolt as tall as
+        # the picture allows.
+        symbol(cr, "bolt", cx, cy, min(w / 1.3, h / 2.2), S.hex_rgb("#ffd93b"))
+        return
+    if name == "delete_icon.png":
+        # A note row puts this button's point (0.7, 0.6) 8 units under its top
+        # right corner: the can stands below and left of that point, inside
+        # the row's rim; the rest of the picture is empty.
+        u = w / 60.0
+        symbol(cr, "trash", 21 * u, 33 * u, 16 * u, S.hex_rgb("#ff6f6f"))
+        return
     colour = colours[0] if colours else {
         "gift": S.hex_rgb("#ff6f8a"), "box": S.hex_rgb("#c9813a"), "coin": S.hex_rgb("#ffcb3a"),
         "gem": S.hex_rgb("#49c7ff"), "bolt": S.hex_rgb("#ffd93b"), "crown": S.hex_rgb("#ffcb3a"),

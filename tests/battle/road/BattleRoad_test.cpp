@@ -72,6 +72,13 @@ TEST_F(BattleRoadGLTest, ALostRunReachesTheReviveAndLeavesWithStateTwo) {
     EXPECT_NE(boxTexts().find("当前Gems:10"), std::string::npos) << boxTexts();
     tapCancel();
     ASSERT_NE(boxTexts().find("确定退出任务吗？"), std::string::npos) << boxTexts();
+    // A tap in the middle of the screen falls between OK and Cancel: the
+    // battle stays, and so does the question.
+    ASSERT_TRUE(boxTakesTouches());
+    tap(CCPoint(160, 180));
+    advance(0.3);
+    EXPECT_FALSE(Dragon::noInstance());
+    ASSERT_NE(boxTexts().find("确定退出任务吗？"), std::string::npos) << boxTexts();
     // Cancel offers again; decline once more and confirm.
     tapCancel();
     ASSERT_NE(boxTexts().find("是否恢复血量？"), std::string::npos) << boxTexts();

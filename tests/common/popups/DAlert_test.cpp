@@ -112,7 +112,7 @@ TEST_F(DAlertGLTest, ATapCountsOnTheButtonAndWithinTenUnitsAroundIt) {
     struct Case {
         const char* name;
         float fx, fy; // a point of the button, in fractions of its size...
-        float dx, dy; // ...moved by these box units
+        float dx, dy; // ...moved by these design units (half as many box points)
         bool hits;
     } cases[] = {
         {"centre", 0.5f, 0.5f, 0, 0, true},   {"9 left", 0, 0.5f, -9, 0, true},
@@ -127,7 +127,7 @@ TEST_F(DAlertGLTest, ATapCountsOnTheButtonAndWithinTenUnitsAroundIt) {
         CCButton* ok = box->getOkButton();
         const CCSize size = ok->getContentSize();
         CCPoint corner(ok->getPosition().x - size.width * ok->getAnchorPoint().x, ok->getPosition().y);
-        CCPoint p(corner.x + size.width * c.fx + c.dx, corner.y + size.height * c.fy + c.dy);
+        CCPoint p(corner.x + size.width * c.fx + c.dx / 2, corner.y + size.height * c.fy + c.dy / 2);
         tap(onScreen(box, p));
         EXPECT_EQ(listener.calls.size(), c.hits ? 1u : 0u);
         advance(0.3);
@@ -135,6 +135,44 @@ TEST_F(DAlertGLTest, ATapCountsOnTheButtonAndWithinTenUnitsAroundIt) {
         if (onScene(box))
             box->removeFromParent();
     }
+}
+
+TEST_F(DAlertGLTest, ATapBetweenOkAndCancelIsNeither) {
+    // The battle's exit confirmation: OK leaves the battle, so a tap in the
+    // 30 design units between the buttons must not count for it.
+    const std::vector<std::string> ok = {"call"}, cancel = {"call", "tutorial told of cancel"}, none;
+    struct Case {
+        const char* name;
+        float fromOk; // box points right of OK's right edge
+        std::vector<std::string> heard;
+    } cases[] = {
+        {"4 past OK", 4, ok},
+        {"the middle of the gap", 7.5f, none},
+        {"4 before Cancel", 11, cancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DAlert* box = settled(true);
+        listener.calls.clear();
+        CCButton* okButton = box->getOkButton();
+        const float okRight = okButton->getPosition().x + okButton->getContentSize().width;
+        ASSERT_FLOAT_EQ(box->getCancelButton()->getPosition().x - okRight, 15) << "30 design units apart";
+        tap(onScreen(box, CCPoint(okRight + c.fromOk,
+                                  okButton->getPosition().y + okButton->getContentSize().height / 2)));
+        EXPECT_EQ(listener.calls, c.heard);
+        advance(0.3);
+        EXPECT_EQ(onScene(box), c.heard.empty());
+        if (onScene(box))
+            box->removeFromParent();
+    }
+    // The middle of the screen, where the box in the middle has that gap.
+    listener.calls.clear();
+    DAlert* box = settled(true);
+    tap(CCPoint(160, 180));
+    advance(0.3);
+    EXPECT_EQ(listener.calls, none);
+    EXPECT_TRUE(onScene(box));
+    box->removeFromParent();
 }
 
 TEST_F(DAlertGLTest, TapsWhileItPopsAreIgnoredSoAQuickDoubleOkRunsItsCallBackOnce) {

@@ -51,6 +51,17 @@ TEST_F(UserinfoTest, ShowsTheLoginRecordWithTheIconOfTheClass) {
     EXPECT_FLOAT_EQ(header->getExpBar()->getPercentage(), 20.f);
     EXPECT_TRUE(shown(header->getTimeLabel()));
     EXPECT_EQ(header->getHeaderLayer()->getPositionInPixels().y, 960.f);
+    // The stamina icon's picture ends before the timer's text begins.
+    CCSpriteFrame* bolt =
+        CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("newhead_energyIcon.png");
+    ASSERT_NE(bolt, nullptr);
+    CCSprite* icon = nullptr;
+    for (CCObject* child : *header->getHeaderLayer()->getChildren())
+        if (auto* sprite = dynamic_cast<CCSprite*>(child); sprite && sprite->isFrameDisplayed(bolt))
+            icon = sprite;
+    ASSERT_NE(icon, nullptr);
+    EXPECT_LT(CCRect::CCRectGetMaxX(screenRect(icon)),
+              CCRect::CCRectGetMinX(screenRect(header->getTimeLabel())));
     EXPECT_TRUE(expectFrame("header/login_record"));
 
     const struct {

@@ -123,6 +123,40 @@ TEST_F(ProfileGLTest, NoLeaderAndNoLevelRangeShowThePanelAnyway) {
         << "an empty team costs nothing";
 }
 
+TEST_F(ProfileGLTest, ANicknameWiderThanItsRoomShrinksClearOfTheEditButton) {
+    PersonDetial* profile = openProfile();
+    ASSERT_NE(profile, nullptr);
+    CCNode* editLabel = labelUnder(profile->getPanel(), getLocalizedString("编辑"));
+    ASSERT_NE(editLabel, nullptr);
+    const CCRect edit = screenRect(editLabel->getParent());
+    const struct {
+        const char* nick;
+        bool shrinks;
+    } cases[] = {
+        {"测试者", false},
+        {"旅人100001", true},               // the name a new player gets
+        {"一二三四五六七八九十百千", true}, // the longest the change allows
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nick);
+        JSONNode record = TelCom::shared()->getUserInfo();
+        record.erase("userInfo_Nick");
+        record.push_back("userInfo_Nick", JSONNode(c.nick));
+        profile->viewWillAppear();
+        CCLabelTTF* nick = profile->getNickLabel();
+        ASSERT_STREQ(nick->getString(), c.nick);
+        EXPECT_EQ(nick->getScale() < 1, c.shrinks);
+        // 10 design units (5 points) between the name and the button.
+        EXPECT_LE(CCRect::CCRectGetMaxX(screenRect(nick)), CCRect::CCRectGetMinX(edit) - 5 + 0.01f);
+    }
+    JSONNode record = TelCom::shared()->getUserInfo();
+    record.erase("userInfo_Nick");
+    record.push_back("userInfo_Nick", JSONNode("旅人100001"));
+    profile->viewWillAppear();
+    replayTip("个人信息确认和并和好友一起分享自己的游戏ID。");
+    EXPECT_TRUE(expectFrame("menu/profile_new_player_nickname"));
+}
+
 TEST_F(ProfileGLTest, AnEmptyNameSendsNothing) {
     PersonDetial* profile = openProfile();
     ASSERT_NE(profile, nullptr);
