@@ -2,28 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/HexText.h"
+
 #include <cstdlib>
 #include <random>
 #include <string>
 
 namespace {
 
-std::string fromHex(const std::string& hex) {
-    std::string out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        out += static_cast<char>(std::strtol(hex.substr(i, 2).c_str(), nullptr, 16));
-    return out;
-}
-
-std::string toHex(const std::string& data) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : data) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
+using hextext::fromHex;
+using hextext::toHex;
 
 // Published single-block answers: they pin the tables, the key schedule and
 // both permutations.

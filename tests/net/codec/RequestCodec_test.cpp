@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/HexText.h"
+
 #include <functional>
 #include <random>
 #include <string>
@@ -16,13 +18,7 @@ template <size_t N> std::string bytes(const char (&text)[N]) {
 }
 
 std::string hex(const std::string& data) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : data) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
+    return hextext::toHex(data);
 }
 
 const std::string kKey = "Tq8vLm3x";
