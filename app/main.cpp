@@ -174,9 +174,13 @@ int main(int argc, char** argv) {
     // can be stepped with --fast, where the server's replies hold the clock.
     CCManualClock fastClock;
     CCHeadlessRunLoop headlessLoop(line.fast ? &fastClock : nullptr);
-    ReplyWait replyWait(&fastClock);
+    // A reply in a fast run takes the same game time however busy the
+    // machine; the wall-clock wait for one is bounded by the transfer's own
+    // time-outs well before this.
+    ReplyWait replyWait(&fastClock, ReplyWait::kLatency, 120);
     if (line.fast) {
-        headlessLoop.setBeforeClockMoves([&replyWait] { replyWait.beforeClockMoves(); });
+        replyWait.paceReplies();
+        headlessLoop.setBeforeClockMoves([&replyWait](double step) { replyWait.beforeClockMoves(step); });
         // A fling is timed on the game's clock too: a drag carries the page as
         // far however fast the machine steps the frames.
         NavigatorView::setProcessorClock(&fastClock);

@@ -26,7 +26,7 @@ run_one() {
     echo "ok     $(basename "$exe")"
   else
     echo "FAILED $(basename "$exe") (seed $seed), log:"
-    grep -E '^\[  FAILED|Failure|ERROR|SUMMARY' "$log" | head -40 || tail -40 "$log"
+    grep -E '^\[  FAILED|Failure|ERROR|SUMMARY|script: line [0-9]+:' "$log" | head -40 || tail -40 "$log"
     return 1
   fi
 }

@@ -16,6 +16,7 @@
 #include "engine/support/CCLog.h"
 #include "engine/support/CCMainThreadQueue.h"
 #include "net/config/GameConfig.h"
+#include "net/http/ReplyPacer.h"
 #include "net/http/TransferPool.h"
 #include "net/json/JSONNode.h"
 
@@ -32,6 +33,7 @@ bool onMainThread() {
 std::atomic<long> g_connectTimeoutMs{30000};
 std::atomic<long> g_totalTimeoutMs{30000};
 std::atomic<int> g_liveCount{0};
+std::atomic<ReplyPacer*> g_replyPacer{nullptr};
 
 void initCurlOnce() {
     static std::once_flag once;
@@ -121,6 +123,16 @@ int CurlHttp::getLiveCount() {
     return g_liveCount;
 }
 
+void CurlHttp::setReplyPacer(ReplyPacer* pacer) {
+    g_replyPacer = pacer;
+}
+
+void CurlHttp::forgetPacing() {
+    const std::uint64_t ticket = m_paceTicket.exchange(0);
+    if (ReplyPacer* pacer = g_replyPacer.load(); pacer && ticket != 0)
+        pacer->forget(ticket);
+}
+
 int CurlHttp::finalStatus(const std::string& headerText) {
     int status = 0;
     size_t pos = 0;
@@ -166,7 +178,10 @@ std::string CurlHttp::request() {
         threadClean(this);
         return body;
     }
+    if (ReplyPacer* pacer = g_replyPacer.load(); pacer && onMainThread())
+        m_paceTicket = pacer->admit();
     if (!startWorker()) {
+        forgetPacing();
         // No worker could be made: the owner still hears of the failure, on the
         // main thread like every reply, and the request ends as usual.
         CCLOGERROR("CurlHttp: no worker thread for %s", act.c_str());
@@ -200,6 +215,9 @@ bool CurlHttp::cancel() {
     cancelled = true;
     if (unfinished) {
         delegate = nullptr;
+        // Nobody hears of its reply now: a paced clock need not wait for it.
+        if (onMainThread())
+            forgetPacing();
         // A request no worker has taken yet leaves the queue now and ends on the
         // main thread: the caller may hold the registry's lock, which the end
         // takes.
@@ -239,6 +257,7 @@ void CurlHttp::runOnWorker(CurlHttp* request) {
 
 void CurlHttp::threadClean(void* self) {
     CurlHttp* request = static_cast<CurlHttp*>(self);
+    request->forgetPacing();
     if (CurlSharedDelegate* registry = request->registry.load())
         registry->onRequestEnd(request);
     request->release();
@@ -318,12 +337,15 @@ void CurlHttp::handOver() {
         waiting->dropped = dropped;
         waiting->handled.notify_one();
     };
-    CCMainThreadQueue::sharedQueue()->post(
+    postPacedReply(
         [this, finish] {
             toMainThread();
             finish(false);
         },
         [finish] { finish(true); });
+    ReplyPacer* pacer = g_replyPacer.load();
+    if (const std::uint64_t ticket = m_paceTicket.load(); pacer && ticket != 0)
+        pacer->arrived(ticket);
     std::unique_lock<std::mutex> lock(waiting->mutex);
     waiting->handled.wait(lock, [&] { return waiting->done; });
     if (!waiting->dropped)
@@ -333,6 +355,21 @@ void CurlHttp::handOver() {
     delegate = nullptr;
     cancelled = true;
     endCancelled();
+}
+
+void CurlHttp::postPacedReply(std::function<void()> work, std::function<void()> dropped) {
+    CCMainThreadQueue::sharedQueue()->post(
+        [this, work, dropped] {
+            // Early for a paced clock: handed on at a later frame.
+            ReplyPacer* pacer = g_replyPacer.load();
+            const std::uint64_t ticket = m_paceTicket.load();
+            if (pacer && ticket != 0 && !pacer->isDue(ticket)) {
+                postPacedReply(work, dropped);
+                return;
+            }
+            work();
+        },
+        dropped);
 }
 
 void CurlHttp::performTransfer() {

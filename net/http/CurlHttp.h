@@ -45,6 +45,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -54,6 +55,8 @@
 
 #include "engine/support/CCObject.h"
 #include "net/http/CurlSharedDelegate.h"
+
+class ReplyPacer;
 #include "net/http/ZXLocker.h"
 #include "net/json/JSONNode.h"
 
@@ -116,6 +119,9 @@ public:
     // Requests alive in the process (made and not yet deleted). Lets a test or
     // the shutdown wait for the workers to end.
     static int getLiveCount();
+    // A fast run's pacing of replies (see ReplyPacer); null: replies are
+    // handled as soon as they come. Not owned; main thread.
+    static void setReplyPacer(ReplyPacer* pacer);
 
     // The final HTTP status of a header text holding every status line that
     // arrived (interim 1xx lines included): the code of the last "HTTP/x[.y] NNN"
@@ -196,6 +202,11 @@ private:
     void buildReply();
     bool acceptBodyBytes(size_t bytes);
     void handOver();
+    // Posts the reply's hand-over to the main thread, where a paced clock
+    // holds it until it is due.
+    void postPacedReply(std::function<void()> work, std::function<void()> dropped);
+    // Tells the pacer, if any, that nobody waits for this reply any more.
+    void forgetPacing();
     void endCancelled();
     // Main thread: the queue dropped this request's end (the world reset); it
     // ends as cancelled and deletes itself.
@@ -207,10 +218,11 @@ private:
     bool finishDownloadFile();
     void discardDownloadFile();
 
-    bool m_holdsPlace = false;       // a gate place taken by this request
-    std::string m_tempPath;          // the temporary download file
-    bool m_downloadInPlace = false;  // the file reached downloadPath
-    bool m_downloadToMemory = false; // no file could be written: the body went to responseBody
+    bool m_holdsPlace = false;                  // a gate place taken by this request
+    std::atomic<std::uint64_t> m_paceTicket{0}; // the pacer's ticket; 0: not paced
+    std::string m_tempPath;                     // the temporary download file
+    bool m_downloadInPlace = false;             // the file reached downloadPath
+    bool m_downloadToMemory = false;            // no file could be written: the body went to responseBody
     std::shared_ptr<ProgressLink> m_progress;
     std::string m_refusal;  // why prepare() refused to send, if it did
     size_t m_bodyLimit = 0; // the limit of this transfer

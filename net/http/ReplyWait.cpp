@@ -4,10 +4,31 @@
 #include <thread>
 
 #include "engine/platform/CCClock.h"
+#include "engine/support/CCLog.h"
 #include "engine/support/CCMainThreadQueue.h"
 #include "net/http/CurlHttp.h"
+#include "net/http/ReplyPacer.h"
 
-void ReplyWait::beforeClockMoves() {
+ReplyWait::ReplyWait(CCClock* clock, double latency, double maxWallSeconds)
+    : m_pClock(clock), m_latency(latency), m_maxWallSeconds(maxWallSeconds) {}
+
+ReplyWait::~ReplyWait() {
+    if (m_pacer)
+        CurlHttp::setReplyPacer(nullptr);
+}
+
+void ReplyWait::paceReplies() {
+    if (m_pacer)
+        return;
+    m_pacer = std::make_unique<ReplyPacer>(m_pClock, m_latency);
+    CurlHttp::setReplyPacer(m_pacer.get());
+}
+
+void ReplyWait::beforeClockMoves(double step) {
+    if (m_pacer) {
+        waitForPacedReply(step);
+        return;
+    }
     // Every transfer counts, resource downloads outside the request list too.
     if (CurlHttp::getLiveCount() == 0) {
         m_busySince = -1;
@@ -31,4 +52,25 @@ void ReplyWait::beforeClockMoves() {
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     m_gaveUp = CurlHttp::getLiveCount() > 0 && queue->empty() && !(m_heldBack && m_heldBack());
+}
+
+void ReplyWait::waitForPacedReply(double step) {
+    // The frame the clock moves to must find every reply due by then posted.
+    const double frameTime = m_pacer->now() + step;
+    for (;;) {
+        const std::optional<ReplyPacer::Awaited> awaited = m_pacer->earliestAwaited();
+        if (!awaited || awaited->dueAt > frameTime)
+            return;
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(m_maxWallSeconds);
+        while (m_pacer->awaits(awaited->ticket) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (m_pacer->awaits(awaited->ticket)) {
+            // Past the longest wait the clock runs on; the reply is handled
+            // whenever it comes.
+            CCLOGWARN("ReplyWait: no reply after %.0f s on the wall clock; game time runs on",
+                      m_maxWallSeconds);
+            m_pacer->forget(awaited->ticket);
+        }
+    }
 }

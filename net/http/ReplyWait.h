@@ -10,36 +10,51 @@
 //   CCManualClock clock;
 //   CCHeadlessRunLoop loop(&clock);
 //   ReplyWait wait(&clock);
-//   loop.setBeforeClockMoves([&wait] { wait.beforeClockMoves(); });
+//   wait.paceReplies();
+//   loop.setBeforeClockMoves([&wait](double step) { wait.beforeClockMoves(step); });
+//
+// Paced (the game's fast runs), every reply takes exactly `latency` of game
+// time: one that came early is held until then, so the run's game time does
+// not depend on how busy the machine is. Unpaced (the screen tests), a reply
+// is handled as soon as it comes within the latency.
 //
 // The screen tests wait the same way on their manual clock, and tell it about
 // replies their server holds back on purpose (those are not on their way).
 //
 // The clock is not owned and must outlive the wait. Main thread only.
 #include <functional>
+#include <memory>
 
 class CCClock;
+class ReplyPacer;
 
 class ReplyWait {
 public:
     static constexpr double kLatency = 0.5;
     static constexpr double kMaxWallSeconds = 20;
 
-    explicit ReplyWait(CCClock* clock, double latency = kLatency, double maxWallSeconds = kMaxWallSeconds)
-        : m_pClock(clock), m_latency(latency), m_maxWallSeconds(maxWallSeconds) {}
+    explicit ReplyWait(CCClock* clock, double latency = kLatency, double maxWallSeconds = kMaxWallSeconds);
+    ~ReplyWait();
 
-    // Called each time before the clock moves on.
-    void beforeClockMoves();
+    // From now on every transfer started on the main thread is answered
+    // exactly `latency` of game time after it started (at the first frame at
+    // or past that time).
+    void paceReplies();
+    // Called each time before the clock moves on by `step` seconds.
+    void beforeClockMoves(double step = 0);
     // The game time a reply may take before the clock waits for it.
     void setLatency(double gameSeconds) { m_latency = gameSeconds; }
     // True while a reply is held back on purpose: the wall-clock wait ends.
     void setHeldBack(std::function<bool()> heldBack) { m_heldBack = std::move(heldBack); }
 
 private:
+    void waitForPacedReply(double step);
+
     CCClock* m_pClock;
     double m_latency;
     double m_maxWallSeconds;
     double m_busySince = -1; // game time the transfers began; < 0: none running
     bool m_gaveUp = false;   // waited the longest for these transfers: time runs on
     std::function<bool()> m_heldBack;
+    std::unique_ptr<ReplyPacer> m_pacer;
 };

@@ -82,7 +82,7 @@ void ScreenTest::startGame() {
     if (inWindow())
         m_loop.setWindowEvents(CCSDLRunLoopSource::sharedSource());
     m_replyWait.setHeldBack([this] { return m_server && m_server->heldReplies() > 0; });
-    m_loop.setBeforeClockMoves([this] { awaitRepliesOnTheirWay(); });
+    m_loop.setBeforeClockMoves([this](double) { awaitRepliesOnTheirWay(); });
     CCDirector* director = CCDirector::sharedDirector();
     CCDirectorCaller::sharedDirectorCaller(); // the director's frame driver
     director->setOpenGLView(m_view);

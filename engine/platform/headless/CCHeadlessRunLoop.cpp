@@ -116,7 +116,7 @@ void CCHeadlessRunLoop::waitEvents(double seconds) {
     }
     if (m_pClock) {
         if (m_beforeClockMoves)
-            m_beforeClockMoves();
+            m_beforeClockMoves(seconds);
         m_pClock->advance(seconds);
     } else
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));

@@ -54,10 +54,11 @@ public:
     void inject(std::function<void()> work);
     // Stops the run loop after `seconds` on its clock from now.
     void quitAfter(double seconds);
-    // On a manual clock: called each time before the clock moves on, to wait
-    // (on the wall clock) for work that takes no game time, such as a reply on
-    // its way from a local server. Null: none.
-    void setBeforeClockMoves(std::function<void()> wait) { m_beforeClockMoves = std::move(wait); }
+    // On a manual clock: called each time before the clock moves on (with the
+    // seconds it is about to move), to wait (on the wall clock) for work that
+    // takes no game time, such as a reply on its way from a local server.
+    // Null: none.
+    void setBeforeClockMoves(std::function<void(double step)> wait) { m_beforeClockMoves = std::move(wait); }
     // A real window's events (its run loop source), delivered at each turn
     // after the injected ones while time stays on this loop's clock: a window
     // test on a manual clock. Not owned; null: none.
@@ -70,7 +71,7 @@ private:
     CCManualClock* m_pClock;
     bool m_bInstalled = false;
     std::deque<std::function<void()>> m_pending;
-    std::function<void()> m_beforeClockMoves;
+    std::function<void(double)> m_beforeClockMoves;
     CCRunLoopSource* m_pWindowEvents = nullptr;
     bool m_bQuitSet = false;
     int64_t m_nQuitAt = 0; // µs on the run loop's grid

@@ -308,6 +308,15 @@ TEST_P(JourneyPlayTest, PlaysToItsEnd) {
         std::string error;
         ASSERT_TRUE(parseScript(gameprocess::readFile(script), &steps, &error)) << error;
         const fs::path kept = fs::path(QM_TEST_OUTPUT_DIR) / "journeys" / journey.name;
+        // A failed line's picture is kept with the screenshots, for the one
+        // who reads the failure.
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+            if (entry.path().filename().string().rfind("script-failure-line-", 0) == 0) {
+                fs::create_directories(kept / fs::path(launch.script).stem());
+                fs::copy_file(entry.path(), kept / fs::path(launch.script).stem() / entry.path().filename(),
+                              fs::copy_options::overwrite_existing);
+                fs::remove(entry.path());
+            }
         for (const ScriptStep& step : steps)
             if (step.kind == ScriptStep::Kind::Screenshot) {
                 EXPECT_TRUE(gameprocess::isARealPicture(fs::path(dir) / step.text,

@@ -3,6 +3,9 @@
 // reply has reached the main thread.
 #include "net/http/ReplyWait.h"
 
+#include <chrono>
+#include <thread>
+
 #include "engine/platform/CCClock.h"
 #include "engine/support/CCMainThreadQueue.h"
 #include "net/com/RequestClasses.h"
@@ -37,4 +40,45 @@ TEST_F(ReplyWaitTest, PastTheLatencyTheClockWaitsForTheReply) {
     EXPECT_EQ(owner.replyCount(), 0u);
     ASSERT_TRUE(waitForRequestsToEnd());
     EXPECT_EQ(owner.replyCount(), 1u);
+}
+
+// Paced, a reply is handled on the same frame whether the server answered at
+// once or kept the game waiting: the frame of the latency after the request.
+TEST_F(ReplyWaitTest, PacedEveryReplyIsHandledOnTheFrameOfItsLatency) {
+    struct Case {
+        const char* name;
+        long long serverDelayMs;
+    };
+    const Case cases[] = {{"answered at once", 0}, {"answered late", 300}};
+    constexpr double kFrame = 0.1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.misbehave("log/share", FixtureMisbehaviour::Delay, c.serverDelayMs);
+        CCManualClock clock;
+        ReplyWait wait(&clock, 0.5);
+        wait.paceReplies();
+        CCMainThreadQueue* queue = CCMainThreadQueue::sharedQueue();
+
+        RecordingDelegate owner;
+        LogCom* request = new LogCom();
+        request->act = "log/share";
+        request->delegate = &owner;
+        TelCom::shared()->send(request);
+        int handledAtFrame = -1;
+        for (int frame = 1; frame <= 10 && handledAtFrame < 0; ++frame) {
+            if (c.serverDelayMs == 0 && frame == 1) { // the reply surely came before the first frame
+                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (queue->empty() && std::chrono::steady_clock::now() < end)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                ASSERT_FALSE(queue->empty());
+            }
+            wait.beforeClockMoves(kFrame);
+            clock.advance(kFrame);
+            queue->drain();
+            if (owner.replyCount() > 0)
+                handledAtFrame = frame;
+        }
+        EXPECT_EQ(handledAtFrame, 5);
+        ASSERT_TRUE(waitForRequestsToEnd());
+    }
 }
