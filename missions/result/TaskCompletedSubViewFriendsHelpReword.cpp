@@ -58,6 +58,10 @@ bool isResultHelperFriend(MissionResultInfo* result) {
     return isFriend(getResultHelper(result)) != 0;
 }
 
+bool isResultHelperRequested(MissionResultInfo* result) {
+    return getResultHelper(result).find("isfrdreq").asInt() != 0;
+}
+
 TaskCompletedSubViewFriendsHelpReword::TaskCompletedSubViewFriendsHelpReword(
     MissionResultInfo* result, CCNode* parent, TaskCompletedSubViewStateDelegate* delegate)
     : TaskCompletedSubViewState(result, parent, delegate) {}
@@ -112,7 +116,8 @@ void TaskCompletedSubViewFriendsHelpReword::build() {
     addPointLine("获得友情PT:", getResultHelperPoints(result), 370.f);
     addPointLine("当前友情PT:", getUserPtVal(player), 330.f);
 
-    m_asks = !isFriendHelper && getUserFriendsCount(player) < getUserFriendsCountMax(player);
+    m_asks = !isFriendHelper && !isResultHelperRequested(result) &&
+             getUserFriendsCount(player) < getUserFriendsCountMax(player);
     if (m_asks)
         addLabel(layer, getLocalizedString("马上将他加为好友？"), 24, kTitleColour, CCPoint(0.5f, 0.5f),
                  CCPoint(320.f, 280.f));

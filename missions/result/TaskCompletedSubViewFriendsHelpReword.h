@@ -62,3 +62,6 @@ JSONNode getResultHelper(MissionResultInfo* result);
 int getResultHelperPoints(MissionResultInfo* result);
 // Whether the helper is a friend ("isfrd").
 bool isResultHelperFriend(MissionResultInfo* result);
+// Whether the player's friend request to the helper is still unanswered
+// ("isfrdreq"): the panel then does not offer to send another.
+bool isResultHelperRequested(MissionResultInfo* result);

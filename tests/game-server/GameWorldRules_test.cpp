@@ -320,8 +320,20 @@ TEST_F(GameWorldRulesTest, EvolutionSpendsMaterialsAndCoinsAndKeepsTheIndex) {
 
 TEST_F(GameWorldRulesTest, FriendRequestsAnswerWithTheFriendStatuses) {
     createPlayer();
-    const std::string sim = shippedContent().players.front().uid;
+    // The first helper offered: a stranger, the player has no friends yet.
+    const std::string sim = act("task/helpers").retData.find("lst").at(0).find("UID").asString();
+    auto helperNamed = [&](const std::string& uid) {
+        const JSONNode helpers = act("task/helpers").retData.find("lst");
+        for (size_t i = 0; i < helpers.size(); ++i)
+            if (helpers.at(i).find("UID").asString() == uid)
+                return helpers.at(i);
+        return JSONNode();
+    };
+    EXPECT_EQ(helperNamed(sim).find("isfrdreq").asInt(), 0);
     EXPECT_EQ(act("friend/add", R"({"frduid":")" + sim + R"("})").retData.find("status").asInt(), 0);
+    // The helper list knows the request is open, until it is answered.
+    EXPECT_EQ(helperNamed(sim).find("isfrdreq").asInt(), 1);
+    EXPECT_EQ(helperNamed(sim).find("isfrd").asInt(), 0);
     EXPECT_EQ(act("friend/add", R"({"frduid":")" + sim + R"("})").retData.find("status").asInt(), -2);
     EXPECT_EQ(act("friend/add", R"({"frduid":"100001"})").retData.find("status").asInt(), -1); // oneself
     // Taken (as a login later may do), the second request is refused as a friend's.
@@ -334,6 +346,7 @@ TEST_F(GameWorldRulesTest, FriendRequestsAnswerWithTheFriendStatuses) {
     const JSONNode helpers = act("task/helpers").retData.find("lst");
     EXPECT_EQ(helpers.at(0).find("UID").asString(), sim);
     EXPECT_EQ(helpers.at(0).find("isfrd").asInt(), 1);
+    EXPECT_EQ(helpers.at(0).find("isfrdreq").asInt(), 0);
     EXPECT_EQ(helpers.size(), static_cast<size_t>(shippedContent().login.helperCount));
     act("task/begin", R"({"type":0,"codenum":10001,"helperid":")" + sim + R"("})");
     const ActReply ended = act("task/portend", R"({"type":0,"codenum":10001,"port":3})");

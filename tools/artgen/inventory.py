@@ -29,7 +29,7 @@ DragonItem_1.png                     gem         100x100      -         HomePage
 DragonItem_2.png                     gem         100x100      -         HomePage DragonItems           Player header bar
 Icon.png                             icon        114x114      crown     -                              Root view controller services
 Icon_Gem.png                         icon        64x64       gem       taskCompleted                  Result sub-view states
-Magic.png                            particle    400x400      -         CardUpgrade                    Summon animation
+Magic.png                            particle    600x600      -         CardUpgrade                    Summon animation
 NoviceArrow.png                      arrow       636x96      -         -                              Tutorial boards
 NoviceArrowShort.png                 arrow       212x80      -         -                              Tutorial boards
 ParticleFirework.png                 particle    32x32       -         DragonItems                    Badges, markers and decorative sprites
@@ -112,7 +112,7 @@ cardview_status_levelmark.png        plate       44x24       -         -        
 cardview_status_levelmax.png         plate       84x24       -         -                              Card pictures and sprite-frame lookup
 cardview_status_viewnumber.png       plate       44x24       -         -                              Card pictures and sprite-frame lookup
 composite_arrow.png                  arrow       60x40       -         CardUpgrade                    Summon animation
-composite_bigsuccess.png             plate       500x160      -         CardUpgrade                    Combine animation
+composite_bigsuccess.png             plate       500x64       -         CardUpgrade                    Combine animation
 composite_expbar.png                 bar         400x26       -         CardUpgrade                    Combine animation
 composite_expbg.png                  panel       410x36       -         CardUpgrade                    Combine animation
 composite_flash.png                  particle    400x400      -         CardUpgrade                    Combine animation
@@ -123,7 +123,7 @@ composite_meteorite.png              effect      200x200      -         CardUpgr
 composite_shootlight1.png            particle    120x420      -         CardUpgrade                    Combine animation
 composite_shootlight2.png            particle    120x420      -         CardUpgrade                    Combine animation
 composite_streamer.jpg               background  640x240      -         -                              Combine animation
-composite_success.png                plate       400x130      -         CardUpgrade                    Combine animation
+composite_success.png                plate       400x64       -         CardUpgrade                    Combine animation
 composite_textbg.png                 panel       640x240      -         CardUpgrade                    Summon animation
 composite_thunder.png                effect      200x600      -         CardUpgrade                    Summon animation
 delete_icon.png                      icon        60x60       trash     pfxbg                          System notices
@@ -135,8 +135,8 @@ elenment_f_bg.png                    panel       560x600      -         -       
 elenment_t_bg.png                    panel       560x600      -         -                              Element choice
 elenment_w_bg.png                    panel       560x600      -         -                              Element choice
 empty_card_bg.png                    cardframe   100x100      -         -                              Card pictures and sprite-frame lookup
-evolve_material_card_bg.png          panel       600x160      -         -                              Evolution page
-evolvesynthetize_cardinfo_bg.png     panel       600x190      evolve    -                              Evolution page
+evolve_material_card_bg.png          panel       600x158      -         -                              Evolution page
+evolvesynthetize_cardinfo_bg.png     panel       600x174      evolve    -                              Evolution page
 fingerItem_ProgressBar.png           bar         100x12       -         DragonItems                    Dragged gem and combo display
 fingerItem_ProgressBg.png            bar         104x16       -         DragonItems                    Dragged gem and combo display
 flash_text_complete.png              plate       90x44       done      HomePage                       Task series page
@@ -201,12 +201,12 @@ newhead_energyBar.png                bar         200x18       bolt      HomePage
 newhead_energyIcon.png               icon        30x40       bolt      HomePage DragonItems           Player header bar
 newhead_expBar.png                   bar         200x18       star      HomePage DragonItems           Player header bar
 none_card.png                        cardframe   100x100      -         -                              Evolution page
-normal_tasklist_bg.png               panel       280x130      -         HomePage                       Page items and touchable sprites
+normal_tasklist_bg.png               panel       296x130      -         HomePage                       Page items and touchable sprites
 personal_info_bg.png                 panel       600x430      -         -                              Player profile
 popUp_lab_ChangeName.png             panel       420x64       -         -                              Nickname change
 popup_switch_Off.png                 switch      120x50       star      -                              Settings
 popup_switch_on.png                  switch      120x50       star      -                              Settings
-pubic_input_systembox.png            panel       500x64       -         -                              Root menu scene
+pubic_input_systembox.png            panel       500x48       -         -                              Root menu scene
 public_back_button.png               button      100x60       -         HomePage                       Page items and touchable sprites
 public_cancel_bg.png                 cardframe   110x110      -         -                              Card warehouse
 public_card_info_bg_batch.png        panel       596x208      -         -                              Card combine screen
@@ -214,7 +214,7 @@ public_card_num_bg.png               panel       280x40      -         -        
 public_card_shade.png                cardframe   110x110      -         -                              Card warehouse
 public_card_shadow.png               cardframe   110x110      -         -                              Card pictures and sprite-frame lookup
 public_cardflashlight.png            particle    220x220      -         CardUpgrade                    Summon animation
-public_chargeexp_bar.png             bar         248x16       -         -                              Card combine screen
+public_chargeexp_bar.png             bar         256x24       -         -                              Card combine screen
 public_frame1.png                    panel       40x400       -         DragonItems                    Badges, markers and decorative sprites
 public_frame2.png                    panel       40x400       -         DragonItems                    Badges, markers and decorative sprites
 public_friend_dark_bg.png            panel       560x140      people    pfxbg                          Helper-player choice page
@@ -229,7 +229,7 @@ public_invite_mail_icon.png          icon        96x96       envelope  -        
 public_invite_sms_icon.png           icon        96x96       phone     -                              Invitations
 public_invite_way_bg.png             panel       560x160      gift      -                              Invitations
 public_main_bg_big.jpg               background  640x960      -         -                              Root menu scene
-public_needexp_bar.png               bar         248x16       -         -                              Card combine screen
+public_needexp_bar.png               bar         256x24       -         -                              Card combine screen
 public_needexp_barbg.png             bar         256x24       -         -                              Card combine screen
 public_newmain_bg.png                tabbar      640x170      star      HomePage                       Tab bar and navigator
 public_none_lskill.png               icon        40x28       -         -                              Card summary overlay
@@ -283,7 +283,7 @@ text_gameover.png                    plate       480x120      skull     DragonPi
 text_taptostart.png                  plate       360x80       hand      startPage                      Start screen and login
 text_taptostart_bg.png               panel       640x120      hand      startPage                      Start screen and login
 tf_bg.png                            panel       560x270      -         -                              Element choice
-time_tasklist_bg.png                 panel       280x130      -         HomePage                       Task series page
+time_tasklist_bg.png                 panel       296x130      -         HomePage                       Task series page
 treasure_chests__open_icon.png       icon        80x80       box       DragonItems                    Battle top bar
 treasure_chests_icon.png             icon        80x80       box       DragonItems                    Battle top bar
 unknow_card_bg1.png                  cardframe   110x110      -         taskCompleted                  Reward cards sub-view

@@ -287,7 +287,18 @@ def paint_panel(cr, w, h, img, rng):
         # Rows carry the screens' white texts: deep fills, the limited-time rows warmer.
         timed = "time" in name
         fill = (S.hex_rgb("#7a3e8e"), S.hex_rgb("#4a1f66")) if timed else (S.NAVY_LIGHT, S.NAVY)
-        S.panel(cr, 0, 0, full_w, h, r=h * 0.2, fill=fill, border=S.GOLD if timed or "loading" in name else S.RARITY_METAL["silver"])
+        border = S.GOLD if timed or "loading" in name else S.RARITY_METAL["silver"]
+        if "tasklist_bg" in name:
+            # A list row is 560 units wide and writes 15 units in from its
+            # left edge and up to 5 from its right one, its icons 5 outside
+            # it: the picture overhangs the row by 16 on either side (short of
+            # the screen frame's rails) with a thin rim, so every text and icon
+            # stands on the body.
+            u = w / img.width
+            S.panel(cr, 0, 0, full_w, h, r=h * 0.18, fill=fill, border=border, border_width=5 * u, pad=2 * u,
+                    inner_at=1.5)
+        else:
+            S.panel(cr, 0, 0, full_w, h, r=h * 0.2, fill=fill, border=border)
         cr.restore()
         return
     if element and (name in ("ft_bg.png", "wf_bg.png", "tf_bg.png") or name.startswith("elenment_")):
@@ -453,6 +464,15 @@ def paint_panel(cr, w, h, img, rng):
         u = w / img.width
         thin_rimmed_navy_panel(cr, w, h, rng, r=24 * u, border_width=8 * u, pad=4 * u,
                                inner_at=1.3, body_r=16 * u)
+        return
+    if name in ("evolvesynthetize_cardinfo_bg.png", "evolve_material_card_bg.png"):
+        # The evolution page stacks three of these and its start button under
+        # them above the tip bar, so they are no taller than their contents:
+        # headings 15 to 22 units from the left edge, the stars close under
+        # the top. A thin rim keeps them all on the dark body.
+        u = w / img.width
+        thin_rimmed_navy_panel(cr, w, h, rng, r=16 * u, border_width=4 * u, pad=2 * u,
+                               inner_at=1.4, body_r=10 * u)
         return
     if name == "mainpage_card_showbg.png":
         # The home page's card boxes: their captions stand 18 units from the
@@ -821,6 +841,15 @@ def paint_bar(cr, w, h, img, rng):
         cr.set_source(S.vertical_gradient(0, h, [(0, S.hex_rgb("#1a1440")), (1, S.hex_rgb("#3a3470"))]))
         cr.fill()
         return
+    if name in ("public_needexp_bar.png", "public_chargeexp_bar.png"):
+        # The EXP bars are as big as their frame ("public_needexp_barbg.png"),
+        # which screens put them on at its corner: the fill keeps clear of the
+        # frame's rim, and, where a screen shows a bar alone, of the lines
+        # written above and below it.
+        inset = 4 * w / img.width
+        cr.translate(inset, inset)
+        w, h = w - 2 * inset, h - 2 * inset
+        r = h / 2
     element = element_of(name)
     if element:
         base, light, dark = S.ELEMENTS[element]
@@ -1133,6 +1162,11 @@ PLATE_CAPTIONS = {"text_taptostart.png": "点击开始",
                   "composite_success.png": "合成成功", "composite_bigsuccess.png": "大成功",
                   "composite_levelup1.png": "升级", "composite_levelup2.png": "升级",
                   "composite_levelup3.png": "升级",
+                  # The summon rows' ribbons: the draw each row stands for, as
+                  # its button names it (the friend-point row is the free one
+                  # while a free draw is open).
+                  "summon_title_gold.png": "黄金召唤", "summon_title_gold11.png": "黄金11连续召唤",
+                  "summon_title_pt.png": "友情PT召唤",
                   # The result screen's banner over the cards the battle dropped.
                   "t_getcard.png": "获得幻兽",
                   # The battle's banners: a new round (its numbers stand beside

@@ -14,13 +14,8 @@ ActReply GameWorld::friendAdd(Player& p, const JSONNode& params) {
         m_db, "SELECT 1 FROM friend_requests WHERE player_id = ? AND other_uid = ? AND outgoing = 0");
     received.bind(1, p.id).bind(2, uid);
     const bool accepting = received.step();
-    if (!accepting) {
-        GameStatement sent(
-            m_db, "SELECT 1 FROM friend_requests WHERE player_id = ? AND other_uid = ? AND outgoing = 1");
-        sent.bind(1, p.id).bind(2, uid);
-        if (sent.step())
-            refuseWithStatus(-2);
-    }
+    if (!accepting && hasSentRequest(p, uid))
+        refuseWithStatus(-2);
     if (friendCount(p) >= p.friendsMax)
         refuseWithStatus(-4);
     if (accepting) {

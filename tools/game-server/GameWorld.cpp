@@ -348,6 +348,13 @@ bool GameWorld::isFriend(const Player& p, const std::string& uid) {
     return query.step();
 }
 
+bool GameWorld::hasSentRequest(const Player& p, const std::string& uid) {
+    GameStatement query(
+        m_db, "SELECT 1 FROM friend_requests WHERE player_id = ? AND other_uid = ? AND outgoing = 1");
+    query.bind(1, p.id).bind(2, uid);
+    return query.step();
+}
+
 int GameWorld::friendCount(const Player& p) {
     GameStatement query(m_db, "SELECT COUNT(*) FROM friends WHERE player_id = ?");
     query.bind(1, p.id);
@@ -422,6 +429,9 @@ JSONNode GameWorld::helperRecord(const Player& p, const std::string& uid) {
     record.push_back("userInfo_Nick", JSONNode(sim->nick));
     record.push_back("userInfo_Lv", JSONNode(sim->level));
     record.push_back("isfrd", JSONNode(friendOf ? 1 : 0));
+    // The player's own friend request to this helper, still unanswered: the
+    // task result then does not offer to send another one.
+    record.push_back("isfrdreq", JSONNode(!friendOf && hasSentRequest(p, uid) ? 1 : 0));
     // Points are earned once per cooldown from a friend; a stranger always
     // gives the stranger's points.
     record.push_back(

@@ -121,6 +121,8 @@ private:
     void markGot(const Player& p, int cardId, int state);
     int cardCount(const Player& p);
     bool isFriend(const Player& p, const std::string& uid);
+    // The player asked uid to be a friend and has had no answer yet.
+    bool hasSentRequest(const Player& p, const std::string& uid);
     int friendCount(const Player& p);
     // A friendship or a request either way between the player and uid.
     bool hasTie(const Player& p, const std::string& uid);

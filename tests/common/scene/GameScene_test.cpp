@@ -263,7 +263,7 @@ TEST_F(GameSceneTest, ATapOnTheTipMarqueeSwitchesNoTab) {
         int tab;
     } taps[] = {
         {"the marquee's middle, over the shop button", CCPoint(170, 70), first},
-        {"the marquee's left part, over the tasks button", CCPoint(60, 58), first},
+        {"the marquee's left part, over the tasks button", CCPoint(60, 65), first},
         {"the shop button below the marquee", CCPoint(186, 30), kNavigatorTabShop},
         {"the marquee over the tasks button, on the shop tab", CCPoint(60, 80), kNavigatorTabShop},
         {"the tasks button below the marquee", CCPoint(80, 20), kNavigatorTabTasks},

@@ -72,7 +72,7 @@ TEST_F(SpriteWidgetsGLTest, NestedClipDrawsInBothBoxesAndGivesTheOuterBoxBack) {
     outer->setAnchorPoint(CCPoint(0, 0));
     outer->setPosition(CCPoint(10, 10));
     inner->setAnchorPoint(CCPoint(0, 0));
-    inner->setPosition(CCPoint(50, 50)); // 250 x 32: sticks out of the outer box
+    inner->setPosition(CCPoint(50, 50)); // 250 x 24: sticks out of the outer box
     ScissorProbe* insideInner = ScissorProbe::make();
     ScissorProbe* afterInner = ScissorProbe::make();
     inner->addChild(insideInner);
@@ -84,7 +84,7 @@ TEST_F(SpriteWidgetsGLTest, NestedClipDrawsInBothBoxesAndGivesTheOuterBoxBack) {
     ASSERT_EQ(insideInner->seen.size(), 1u);
     ASSERT_EQ(afterInner->seen.size(), 1u);
     const auto& a = insideInner->seen[0];
-    EXPECT_EQ(std::vector<int>({a.x, a.y, a.w, a.h}), std::vector<int>({60, 60, 50, 32}));
+    EXPECT_EQ(std::vector<int>({a.x, a.y, a.w, a.h}), std::vector<int>({60, 60, 50, 24}));
     const auto& b = afterInner->seen[0];
     EXPECT_TRUE(b.on) << "the rest of the outer sprite stays clipped";
     EXPECT_EQ(std::vector<int>({b.x, b.y, b.w, b.h}), std::vector<int>({10, 10, 100, 100}));
@@ -95,11 +95,11 @@ TEST_F(SpriteWidgetsGLTest, NestedClipDrawsInBothBoxesAndGivesTheOuterBoxBack) {
 void drawClippedText(WidgetGLTest* test, CCScene* scene) {
     TrimSprite* window = TrimSprite::spriteWithFile(getResourcePath("pubic_input_systembox.png").c_str());
     ASSERT_NE(window, nullptr);
-    window->setPosition(CCPoint(130, 40)); // 250 x 32 points at either scale
+    window->setPosition(CCPoint(130, 40)); // 250 x 24 points at either scale
     CCLabelTTF* text =
         CCLabelTTF::labelWithString("Clipped text runs past the window on both sides", "Helvetica", 18, 0);
     text->setAnchorPoint(CCPoint(0, 0.5f));
-    text->setPosition(CCPoint(-30, 16));
+    text->setPosition(CCPoint(-30, 12));
     window->addChild(text);
     scene->addChild(window);
 }

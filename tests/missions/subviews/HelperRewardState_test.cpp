@@ -117,6 +117,24 @@ TEST_F(HelperRewardStateGLTest, CancelEndsTheStateWithoutARequest) {
     EXPECT_FALSE(isAskedOnServer(kStranger));
 }
 
+// Asked once, the stranger helps again before answering: the next result
+// does not offer to send the request a second time.
+TEST_F(HelperRewardStateGLTest, AStrangerAlreadyAskedIsNotAskedAgain) {
+    ASSERT_EQ(
+        act("friend/add", std::string(R"({"frduid":")") + kStranger + R"("})").retData.find("status").asInt(),
+        0);
+    finishTaskWith(kStranger);
+    auto* state = startState();
+    EXPECT_TRUE(panelShows("选择的相助玩家"));
+    EXPECT_FALSE(panelShows("马上将他加为好友？"));
+    EXPECT_FALSE(state->asksToAddFriend());
+    EXPECT_EQ(state->getButtons()->count(), 1u);
+    tapButton("OK");
+    EXPECT_EQ(m_recorder.finished, 1);
+    pass(0.5);
+    EXPECT_TRUE(queuedAlertTexts().empty());
+}
+
 TEST_F(HelperRewardStateGLTest, AStrangerWithTheFriendListFullIsNotAsked) {
     finishTaskWith(kStranger);
     JSONNode player = TelCom::shared()->getUserInfo().duplicate();
