@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -148,7 +151,10 @@ struct Launch {
 
 struct Journey {
     const char* name;
-    uint64_t seed;    // the game's and the world's
+    uint64_t seed; // the game's, and the world's unless drawSeedForTheWorld
+    // Whether the script holds whatever the world's seed: then the world takes
+    // the server seed of QM_JOURNEY_SERVER_SEED, or a fresh one each run.
+    bool drawSeedForTheWorld;
     int pastTutorial; // the element of a world past the tutorial; 0: a new player's
     std::vector<Launch> launches;
 };
@@ -157,8 +163,11 @@ void PrintTo(const Journey& journey, std::ostream* out) {
 }
 
 const Journey kJourneys[] = {
+    // The world's seed draws the tutorial summon's card and the combine's big
+    // success, which the checks below count on: it stays fixed.
     {"new-player",
      7,
+     false,
      0,
      {{"new-player.txt",
        false,
@@ -197,8 +206,12 @@ const Journey kJourneys[] = {
         {"SELECT COUNT(*) FROM gacha_taken WHERE type = 6", 1},
         {"SELECT gems FROM players", 10 + 5},
         {"SELECT COUNT(*) FROM cards", 6 + 2 + 1}}}}},
+    // The world's seed draws the summon, the battles' drops (the team
+    // browser's places and the combine's materials follow from them) and the
+    // combine's big success: it stays fixed.
     {"first-hour",
      7,
+     false,
      1,
      {{"first-hour.txt",
        false,
@@ -237,8 +250,12 @@ const Journey kJourneys[] = {
         {"SELECT COUNT(*) FROM notes WHERE from_uid = (SELECT uid FROM players)", 1},
         {"SELECT COUNT(*) FROM players WHERE nick = '晨光行者'", 1}},
        {{"kkUDSettingsGameSound", "false"}}}}},
+    // The world's seed only draws how many helps others took while the
+    // player was away (the helper record shows whatever they were) and the
+    // drops of a battle killed at its first move: any seed plays it.
     {"returning-player",
      7,
+     true,
      1,
      {{"returning-player.txt",
        true,
@@ -253,6 +270,14 @@ const Journey kJourneys[] = {
 
 class JourneyPlayTest : public JourneyTest, public ::testing::WithParamInterface<Journey> {};
 
+// The world's seed for a journey that plays the same on any: the environment's
+// QM_JOURNEY_SERVER_SEED (to replay a run), else a fresh one.
+uint64_t serverSeedFromTheEnvironment() {
+    if (const char* text = std::getenv("QM_JOURNEY_SERVER_SEED"); text && *text)
+        return std::strtoull(text, nullptr, 10);
+    return std::random_device{}();
+}
+
 // Each journey from a fresh world: its launches one after another on the same
 // world and documents, each ending well (or killed where the journey says),
 // logging no error, its screenshots showing something, and the server seeing
@@ -261,7 +286,12 @@ class JourneyPlayTest : public JourneyTest, public ::testing::WithParamInterface
 TEST_P(JourneyPlayTest, PlaysToItsEnd) {
     const Journey& journey = GetParam();
     SCOPED_TRACE(journey.name);
-    startServer(journey.seed, journey.name);
+    const uint64_t worldSeed = journey.drawSeedForTheWorld ? serverSeedFromTheEnvironment() : journey.seed;
+    if (journey.drawSeedForTheWorld)
+        std::printf("%s: the world's seed %llu (QM_JOURNEY_SERVER_SEED replays it)\n", journey.name,
+                    static_cast<unsigned long long>(worldSeed));
+    SCOPED_TRACE("the world's seed " + std::to_string(worldSeed));
+    startServer(worldSeed, journey.name);
     if (journey.pastTutorial)
         world->startNewPlayersPastTutorial(journey.pastTutorial);
     const std::string dir = runDir(journey.name);
