@@ -163,8 +163,10 @@ void PrintTo(const Journey& journey, std::ostream* out) {
 }
 
 const Journey kJourneys[] = {
-    // The world's seed draws the tutorial summon's card and the combine's big
-    // success, which the checks below count on: it stays fixed.
+    // The world's seed draws the tutorial's and the later summon's cards, the
+    // battles' drops (the team browser's places and the combine's materials
+    // follow from them) and the combine's big success, which the script and
+    // the checks below count on: it stays fixed.
     {"new-player",
      7,
      false,
@@ -192,59 +194,57 @@ const Journey kJourneys[] = {
         "task/begin",
         "task/portend", // the skill
         "gacha/get",
-        "user/setMissionIdx"}, // the summon, the end
+        "user/setMissionIdx", // the summon, the end
+        "bags/cardSale",
+        "gift/awardMyGifts",
+        "notes/addNotes",
+        "gacha/get",
+        "task/begin",
+        "user/useGems",
+        "task/portend",
+        "friend/add", // the first task, lost then won
+        "buy/item",   // the refill
+        "task/begin",
+        "task/portend", // the second
+        "user/setTeam",
+        "task/begin",
+        "task/portend", // the third
+        "bags/cardNormalCombine",
+        "bags/cardSpecialCombine",
+        "user/setNick"},
        {},
        // The tutorial over (the last lesson's report); the card the
-       // warehouse pointed at still in the team's fourth slot; the one
-       // helper chosen each time; the tutorial's summon taken once; the
-       // series' gems for its first clear on top of the 10 to start with;
-       // the material combined away, with the two later battles' drops and
-       // the summon's card.
+       // warehouse pointed at still in the team's fourth slot; one helper
+       // chosen in the tutorial and the day's in the series; the tutorial's
+       // summon taken once. The day's gift differs by the day: what it
+       // brought is taken out. Coins: the tutorial's 5620, the water chick
+       // sold (20), the three tasks' coins with their first clears (296,
+       // 452, 740), less the combine (the leader's level 7 x 3 x 100) and
+       // the evolution (2000). Gems: 10, the tutorial series' 5, less the
+       // summon (3), the revive (6) and the refill (1). Cards: the
+       // tutorial's nine, less the one sold, with the summon's and the
+       // tasks' five drops, less the three fed to the leader and the two
+       // materials of its evolution.
        {{"SELECT mission_idx FROM players", 99},
         {"SELECT COUNT(*) FROM cards WHERE team_idx = 3", 1},
-        {"SELECT COUNT(*) FROM helpers_used", 1},
+        {"SELECT COUNT(*) FROM helpers_used", 2},
         {"SELECT COUNT(*) FROM gacha_taken WHERE type = 6", 1},
-        {"SELECT gems FROM players", 10 + 5},
-        {"SELECT COUNT(*) FROM cards", 6 + 2 + 1}}}}},
-    // The world's seed draws the summon, the battles' drops (the team
-    // browser's places and the combine's materials follow from them) and the
-    // combine's big success: it stays fixed.
-    {"first-hour",
-     7,
-     false,
-     1,
-     {{"first-hour.txt",
-       false,
-       {"user/login", "bags/cardSale", "gift/awardMyGifts", "notes/addNotes", "gacha/get", "task/begin",
-        "user/useGems", "task/portend", "friend/add", // the first task, lost then won
-        "task/begin", "task/portend",                 // the second
-        "buy/item", "user/setTeam",                   // the refill, the team
-        "task/begin", "task/portend",                 // the third
-        "bags/cardNormalCombine", "bags/cardSpecialCombine", "user/setNick"},
-       {"user/setClass"},
-       // The day's gift differs by the day: what it brought is taken out.
-       // Coins: 3000, the spirit sold (20), the three tasks' coins with
-       // their first clears (296, 452, 740), less the combine (300) and the
-       // evolution (2000). Gems: 10 less the summon (3), the revive (6) and
-       // the refill (1). Cards: five, less the one sold, with the summon's
-       // and the first and third tasks' two drops each, less the three fed
-       // to the leader and the two materials of its evolution.
-       {{"SELECT coins - (SELECT COALESCE(SUM(val), 0) FROM gifts WHERE kind = 'coins' AND taken = 1) "
+        {"SELECT coins - (SELECT COALESCE(SUM(val), 0) FROM gifts WHERE kind = 'coins' AND taken = 1) "
          "FROM players",
-         3000 + 20 + 296 + 452 + 740 - 300 - 2000},
+         5620 + 20 + 296 + 452 + 740 - 7 * 3 * 100 - 2000},
         {"SELECT gems - (SELECT COALESCE(SUM(val), 0) FROM gifts WHERE kind = 'gems' AND taken = 1) "
          "FROM players",
-         10 - 3 - 6 - 1},
+         10 + 5 - 3 - 6 - 1},
         {"SELECT COUNT(*) FROM gifts WHERE taken = 0", 0},
-        {"SELECT COUNT(*) FROM cards", 5 - 1 + 1 + 2 + 2 - 3 - 2},
-        {"SELECT COUNT(*) FROM cards WHERE card_id IN (1, 2, 5, 10, 25)", 0},
+        {"SELECT COUNT(*) FROM cards", 9 - 1 + 1 + 5 - 3 - 2},
+        {"SELECT COUNT(*) FROM cards WHERE card_id IN (1, 2, 10, 29)", 0},
         {"SELECT COUNT(*) FROM task_progress WHERE codenum IN (10001, 10002, 10003) AND done = 2", 3},
-        // The leader evolved in its place, back at level 1; the summon's
-        // four-star card in the third.
+        // The leader evolved in its place, back at level 1; the tutorial
+        // summon's four-star card in the third.
         {"SELECT card_id * 100 + level FROM cards WHERE team_idx = 0", 6 * 100 + 1},
-        {"SELECT card_id FROM cards WHERE team_idx = 2", 9},
-        // The third task's level-ups filled the stamina to its new top.
-        {"SELECT level FROM players", 5},
+        {"SELECT card_id FROM cards WHERE team_idx = 2", 117},
+        // The third task's level-up filled the stamina to its new top.
+        {"SELECT level FROM players", 7},
         {"SELECT power - (19 + level) FROM players", 0},
         {"SELECT COUNT(*) FROM friend_requests WHERE outgoing = 1", 1},
         {"SELECT COUNT(*) FROM notes WHERE from_uid = (SELECT uid FROM players)", 1},
