@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -148,7 +151,10 @@ struct Launch {
 
 struct Journey {
     const char* name;
-    uint64_t seed;    // the game's and the world's
+    uint64_t seed; // the game's, and the world's unless drawSeedForTheWorld
+    // Whether the script holds whatever the world's seed: then the world takes
+    // the server seed of QM_JOURNEY_SERVER_SEED, or a fresh one each run.
+    bool drawSeedForTheWorld;
     int pastTutorial; // the element of a world past the tutorial; 0: a new player's
     std::vector<Launch> launches;
 };
@@ -157,8 +163,13 @@ void PrintTo(const Journey& journey, std::ostream* out) {
 }
 
 const Journey kJourneys[] = {
+    // The world's seed draws the tutorial's and the later summon's cards, the
+    // battles' drops (the team browser's places and the combine's materials
+    // follow from them) and the combine's big success, which the script and
+    // the checks below count on: it stays fixed.
     {"new-player",
      7,
+     false,
      0,
      {{"new-player.txt",
        false,
@@ -183,62 +194,68 @@ const Journey kJourneys[] = {
         "task/begin",
         "task/portend", // the skill
         "gacha/get",
-        "user/setMissionIdx"}, // the summon, the end
+        "user/setMissionIdx", // the summon, the end
+        "bags/cardSale",
+        "gift/awardMyGifts",
+        "notes/addNotes",
+        "gacha/get",
+        "task/begin",
+        "user/useGems",
+        "task/portend",
+        "friend/add", // the first task, lost then won
+        "buy/item",   // the refill
+        "task/begin",
+        "task/portend", // the second
+        "user/setTeam",
+        "task/begin",
+        "task/portend", // the third
+        "bags/cardNormalCombine",
+        "bags/cardSpecialCombine",
+        "user/setNick"},
        {},
        // The tutorial over (the last lesson's report); the card the
-       // warehouse pointed at still in the team's fourth slot; the one
-       // helper chosen each time; the tutorial's summon taken once; the
-       // series' gems for its first clear on top of the 10 to start with;
-       // the material combined away, with the two later battles' drops and
-       // the summon's card.
+       // warehouse pointed at still in the team's fourth slot; one helper
+       // chosen in the tutorial and the day's in the series; the tutorial's
+       // summon taken once. The day's gift differs by the day: what it
+       // brought is taken out. Coins: the tutorial's 5620, the water chick
+       // sold (20), the three tasks' coins with their first clears (296,
+       // 452, 740), less the combine (the leader's level 7 x 3 x 100) and
+       // the evolution (2000). Gems: 10, the tutorial series' 5, less the
+       // summon (3), the revive (6) and the refill (1). Cards: the
+       // tutorial's nine, less the one sold, with the summon's and the
+       // tasks' five drops, less the three fed to the leader and the two
+       // materials of its evolution.
        {{"SELECT mission_idx FROM players", 99},
         {"SELECT COUNT(*) FROM cards WHERE team_idx = 3", 1},
-        {"SELECT COUNT(*) FROM helpers_used", 1},
+        {"SELECT COUNT(*) FROM helpers_used", 2},
         {"SELECT COUNT(*) FROM gacha_taken WHERE type = 6", 1},
-        {"SELECT gems FROM players", 10 + 5},
-        {"SELECT COUNT(*) FROM cards", 6 + 2 + 1}}}}},
-    {"first-hour",
-     7,
-     1,
-     {{"first-hour.txt",
-       false,
-       {"user/login", "bags/cardSale", "gift/awardMyGifts", "notes/addNotes", "gacha/get", "task/begin",
-        "user/useGems", "task/portend", "friend/add", // the first task, lost then won
-        "task/begin", "task/portend",                 // the second
-        "buy/item", "user/setTeam",                   // the refill, the team
-        "task/begin", "task/portend",                 // the third
-        "bags/cardNormalCombine", "bags/cardSpecialCombine", "user/setNick"},
-       {"user/setClass"},
-       // The day's gift differs by the day: what it brought is taken out.
-       // Coins: 3000, the spirit sold (20), the three tasks' coins with
-       // their first clears (296, 452, 740), less the combine (300) and the
-       // evolution (2000). Gems: 10 less the summon (3), the revive (6) and
-       // the refill (1). Cards: five, less the one sold, with the summon's
-       // and the first and third tasks' two drops each, less the three fed
-       // to the leader and the two materials of its evolution.
-       {{"SELECT coins - (SELECT COALESCE(SUM(val), 0) FROM gifts WHERE kind = 'coins' AND taken = 1) "
+        {"SELECT coins - (SELECT COALESCE(SUM(val), 0) FROM gifts WHERE kind = 'coins' AND taken = 1) "
          "FROM players",
-         3000 + 20 + 296 + 452 + 740 - 300 - 2000},
+         5620 + 20 + 296 + 452 + 740 - 7 * 3 * 100 - 2000},
         {"SELECT gems - (SELECT COALESCE(SUM(val), 0) FROM gifts WHERE kind = 'gems' AND taken = 1) "
          "FROM players",
-         10 - 3 - 6 - 1},
+         10 + 5 - 3 - 6 - 1},
         {"SELECT COUNT(*) FROM gifts WHERE taken = 0", 0},
-        {"SELECT COUNT(*) FROM cards", 5 - 1 + 1 + 2 + 2 - 3 - 2},
-        {"SELECT COUNT(*) FROM cards WHERE card_id IN (1, 2, 5, 10, 25)", 0},
+        {"SELECT COUNT(*) FROM cards", 9 - 1 + 1 + 5 - 3 - 2},
+        {"SELECT COUNT(*) FROM cards WHERE card_id IN (1, 2, 10, 29)", 0},
         {"SELECT COUNT(*) FROM task_progress WHERE codenum IN (10001, 10002, 10003) AND done = 2", 3},
-        // The leader evolved in its place, back at level 1; the summon's
-        // four-star card in the third.
+        // The leader evolved in its place, back at level 1; the tutorial
+        // summon's four-star card in the third.
         {"SELECT card_id * 100 + level FROM cards WHERE team_idx = 0", 6 * 100 + 1},
-        {"SELECT card_id FROM cards WHERE team_idx = 2", 9},
-        // The third task's level-ups filled the stamina to its new top.
-        {"SELECT level FROM players", 5},
+        {"SELECT card_id FROM cards WHERE team_idx = 2", 117},
+        // The third task's level-up filled the stamina to its new top.
+        {"SELECT level FROM players", 7},
         {"SELECT power - (19 + level) FROM players", 0},
         {"SELECT COUNT(*) FROM friend_requests WHERE outgoing = 1", 1},
         {"SELECT COUNT(*) FROM notes WHERE from_uid = (SELECT uid FROM players)", 1},
         {"SELECT COUNT(*) FROM players WHERE nick = '晨光行者'", 1}},
        {{"kkUDSettingsGameSound", "false"}}}}},
+    // The world's seed only draws how many helps others took while the
+    // player was away (the helper record shows whatever they were) and the
+    // drops of a battle killed at its first move: any seed plays it.
     {"returning-player",
      7,
+     true,
      1,
      {{"returning-player.txt",
        true,
@@ -253,6 +270,14 @@ const Journey kJourneys[] = {
 
 class JourneyPlayTest : public JourneyTest, public ::testing::WithParamInterface<Journey> {};
 
+// The world's seed for a journey that plays the same on any: the environment's
+// QM_JOURNEY_SERVER_SEED (to replay a run), else a fresh one.
+uint64_t serverSeedFromTheEnvironment() {
+    if (const char* text = std::getenv("QM_JOURNEY_SERVER_SEED"); text && *text)
+        return std::strtoull(text, nullptr, 10);
+    return std::random_device{}();
+}
+
 // Each journey from a fresh world: its launches one after another on the same
 // world and documents, each ending well (or killed where the journey says),
 // logging no error, its screenshots showing something, and the server seeing
@@ -261,7 +286,12 @@ class JourneyPlayTest : public JourneyTest, public ::testing::WithParamInterface
 TEST_P(JourneyPlayTest, PlaysToItsEnd) {
     const Journey& journey = GetParam();
     SCOPED_TRACE(journey.name);
-    startServer(journey.seed, journey.name);
+    const uint64_t worldSeed = journey.drawSeedForTheWorld ? serverSeedFromTheEnvironment() : journey.seed;
+    if (journey.drawSeedForTheWorld)
+        std::printf("%s: the world's seed %llu (QM_JOURNEY_SERVER_SEED replays it)\n", journey.name,
+                    static_cast<unsigned long long>(worldSeed));
+    SCOPED_TRACE("the world's seed " + std::to_string(worldSeed));
+    startServer(worldSeed, journey.name);
     if (journey.pastTutorial)
         world->startNewPlayersPastTutorial(journey.pastTutorial);
     const std::string dir = runDir(journey.name);
