@@ -55,10 +55,10 @@
 
 #include "engine/support/CCObject.h"
 #include "net/http/CurlSharedDelegate.h"
-
-class ReplyPacer;
 #include "net/http/ZXLocker.h"
 #include "net/json/JSONNode.h"
+
+class ReplyPacer;
 
 class CurlHttp : public CCObject {
 public:
