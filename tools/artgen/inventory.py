@@ -16,51 +16,51 @@ IMAGES = """
 Alert_Bg_Small.png                   panel       540x460      -         -                              Other alert boxes
 AttackEffect_0_0.png                 effect      200x200      -         AttackEffect_0                 Elements and damage rules
 Attack_DetailLab.png                 panel       340x184      -         -                              Troop info pop-up
-Attack_ElementsCommunity.png         effect      104x104      -         DragonPics DragonItems         Battle layer and turn flow
-Attack_ElementsDown.png              arrow       36x36       -         DragonPics DragonItems         Enemy unit
-Attack_ElementsUp.png                arrow       36x36       -         DragonPics DragonItems         Enemy unit
-Boss_Text.png                        plate       176x64       skull     DragonPics DragonItems         Wave and boss banners
-DLockOn_0.png                        effect      140x140      -         DragonPics DragonItems         Enemy markers and labels
-DLockOn_1.png                        effect      30x30       -         DragonPics DragonItems         Enemy markers and labels
-DPlayerHPProgress.png                bar         600x26       -         DragonPics DragonItems         Team HP bar
+Attack_ElementsCommunity.png         effect      104x104      -         DragonItems                    Battle layer and turn flow
+Attack_ElementsDown.png              arrow       36x36       -         DragonItems                    Enemy unit
+Attack_ElementsUp.png                arrow       36x36       -         DragonItems                    Enemy unit
+Boss_Text.png                        plate       176x64       skull     DragonPics                     Wave and boss banners
+DLockOn_0.png                        effect      140x140      -         DragonItems                    Enemy markers and labels
+DLockOn_1.png                        effect      30x30       -         DragonItems                    Enemy markers and labels
+DPlayerHPProgress.png                bar         600x26       -         DragonPics                     Team HP bar
 Default_Banner.png                   panel       600x200      -         startPage                      Start screen and login
 DragonItem_0.png                     gem         100x100      -         HomePage DragonItems           Player header bar
 DragonItem_1.png                     gem         100x100      -         HomePage DragonItems           Player header bar
 DragonItem_2.png                     gem         100x100      -         HomePage DragonItems           Player header bar
 Icon.png                             icon        114x114      crown     -                              Root view controller services
 Icon_Gem.png                         icon        64x64       gem       taskCompleted                  Result sub-view states
-Magic.png                            particle    600x600      -         CardUpgrade                    Summon animation
+Magic.png                            particle    600x600      -         -                              Summon animation
 NoviceArrow.png                      arrow       636x96      -         -                              Tutorial boards
 NoviceArrowShort.png                 arrow       212x80      -         -                              Tutorial boards
 ParticleFirework.png                 particle    32x32       -         DragonItems                    Badges, markers and decorative sprites
-Stage_BossTitle.png                  plate       400x120      skull     DragonPics DragonItems         Wave and boss banners
-Stage_Slide.png                      glyph       60x60       flag      DragonPics DragonItems         Wave and boss banners
-Stage_Title.png                      plate       300x90       crown     DragonPics DragonItems         Wave and boss banners
+Stage_BossTitle.png                  plate       400x120      skull     DragonPics                     Wave and boss banners
+Stage_Slide.png                      glyph       60x60       flag      DragonPics                     Wave and boss banners
+Stage_Title.png                      plate       300x90       crown     DragonPics                     Wave and boss banners
 Star.png                             star        40x40       -         -                              Card detail view
 T_ExpCharge1.png                     effect      300x300      -         taskCompleted                  Experience and level-up sub-view
 T_GetCard.png                        plate       400x100      cards     taskCompleted                  Reward cards sub-view
 T_GetCard_Shadow.png                 particle    420x120      cards     taskCompleted                  Reward cards sub-view
-TroopShadow.png                      particle    120x40       -         DragonPics DragonItems         Enemy unit
+TroopShadow.png                      particle    120x40       -         DragonItems                    Enemy unit
 _img.png                             icon        120x120      gift      -                              Invitations
 arrow.png                            arrow       60x60       -         -                              Process entry and application controller
-att_num_3.png                        digits      450x30       -         DragonPics DragonItems         Enemy markers and labels
+att_num_3.png                        digits      450x30       -         -                              Enemy markers and labels
 attackselect_bg.png                  panel       600x400      -         -                              Helper team page
 bacth_select_info_bg.png             panel       600x120      cards     -                              Warehouse selection modes
 bacth_sell_text.png                  plate       240x60       -         -                              Warehouse selection modes
 bacth_text.png                       plate       240x60       -         -                              Warehouse selection modes
-battle_dangerous_status.png          effect      320x198      -         DragonPics DragonItems         Team HP bar
-battle_roundcount.png                icon        32x32       clock     DragonPics DragonItems         Enemy markers and labels
+battle_dangerous_status.png          effect      320x198      -         DragonPics                     Team HP bar
+battle_roundcount.png                icon        32x32       clock     DragonItems                    Enemy markers and labels
 battle_topbar_bg.png                 panel       640x56       -         DragonItems                    Battle top bar
 bg_Main.png                          panel       622x560      -         -                              Scroll layers and panels
 blood-bar-bg.png                     bar         640x40       -         DragonPics                     Battle layer and turn flow
-bonusCoin.png                        icon        48x48       coin      DragonPics DragonItems         Enemy unit
+bonusCoin.png                        icon        48x48       coin      DragonItems                    Enemy unit
 bt_Cancel.png                        button      180x70       -         HomePage                       Task list page
 bt_OK.png                            button      180x70       -         HomePage                       Task list page
 btn_150X70_blue.png                  button      150x70       -         -                              Player profile
 btn_150X70_green.png                 button      150x70       -         pfxbg                          Player profile
 btn_180X70_blue.png                  button      180x70       -         pfxbg                          Warehouse selection modes
 btn_180X70_gray.png                  button      180x70       -         -                              Warehouse selection modes
-btn_180X70_green.png                 button      180x70       -         HomePage pfxbg DragonItems     Player header bar
+btn_180X70_green.png                 button      180x70       -         HomePage pfxbg                 Player header bar
 btn_180X70_red.png                   button      180x70       -         pfxbg                          Other alert boxes
 btn_210X84_blue.png                  button      210x84       -         -                              Other alert boxes
 btn_210X84_green.png                 button      210x84       -         -                              Modal views and their queue
@@ -79,7 +79,7 @@ buff_gb.png                          icon        36x36       -         DragonIte
 buff_poisoning.png                   icon        36x36       -         DragonItems                    Running skills of a troop
 buff_time.png                        icon        36x36       -         DragonItems                    Running skills of a troop
 button_addfriend.png                 icon        96x96       plus      HomePage                       Social hub
-button_backtomenu.png                icon        96x96       house     HomePage DragonItems           Pause menu
+button_backtomenu.png                icon        96x96       house     HomePage                       Pause menu
 button_cardmanage.png                icon        96x96       cards     HomePage                       Card menu page
 button_cardmanual-.png               icon        96x96       book      HomePage                       Menu page
 button_cardsynthetize.png            icon        96x96       fuse      HomePage                       Card menu page
@@ -98,7 +98,7 @@ button_message.png                   icon        96x96       bubble    HomePage 
 button_recoverpower.png              icon        96x96       potion    HomePages                      Store page
 button_reset.png                     icon        96x96       refresh   -                              Team editor
 button_sellcard.png                  icon        96x96       coin      HomePage                       Card menu page
-button_setting.png                   icon        96x96       gear      HomePage DragonItems           Pause menu
+button_setting.png                   icon        96x96       gear      HomePage                       Pause menu
 button_shop.png                      icon        96x96       bag       HomePage                       Menu page
 button_systemgifts.png               icon        96x96       gift      HomePage                       Social hub
 button_systemnotifi.png              icon        96x96       bell      HomePage                       Menu page
@@ -107,7 +107,7 @@ button_tasktime.png                  icon        96x96       clock     HomePage 
 button_userinfo.png                  icon        96x96       person    HomePage                       Menu page
 carddetail_box.png                   panel       640x380      -         -                              Card detail view
 carddetail_fullBG.jpg                background  640x960      -         -                              Overlay and detail views
-cardview_flashstarlight.png          particle    128x128      -         CardUpgrade                    Summon animation
+cardview_flashstarlight.png          particle    128x128      -         -                              Summon animation
 cardview_status_levelmark.png        plate       44x24       -         -                              Card pictures and sprite-frame lookup
 cardview_status_levelmax.png         plate       84x24       -         -                              Card pictures and sprite-frame lookup
 cardview_status_viewnumber.png       plate       44x24       -         -                              Card pictures and sprite-frame lookup
@@ -124,12 +124,12 @@ composite_shootlight1.png            particle    120x420      -         CardUpgr
 composite_shootlight2.png            particle    120x420      -         CardUpgrade                    Combine animation
 composite_streamer.jpg               background  640x240      -         -                              Combine animation
 composite_success.png                plate       400x64       -         CardUpgrade                    Combine animation
-composite_textbg.png                 panel       640x240      -         CardUpgrade                    Summon animation
-composite_thunder.png                effect      200x600      -         CardUpgrade                    Summon animation
+composite_textbg.png                 panel       640x240      -         -                              Summon animation
+composite_thunder.png                effect      200x600      -         -                              Summon animation
 delete_icon.png                      icon        60x60       trash     pfxbg                          System notices
 download_bar.png                     bar         500x30       -         startPage                      Start screen and login
 download_bar_bg.png                  bar         510x40       -         startPage                      Start screen and login
-dragon_attackDot.png                 particle    20x20       -         DragonPics DragonItems         Enemy markers and labels
+dragon_attackDot.png                 particle    20x20       -         DragonItems                    Enemy markers and labels
 drangon_Hand.png                     arrow       80x100      -         DragonItems                    Dragged gem and combo display
 elenment_f_bg.png                    panel       560x600      -         -                              Element choice
 elenment_t_bg.png                    panel       560x600      -         -                              Element choice
@@ -163,27 +163,27 @@ loading_text_L.png                   glyph       36x44       -         Loading  
 loading_text_N.png                   glyph       36x44       -         Loading                        Waiting indicator
 loading_text_O.png                   glyph       36x44       -         Loading                        Waiting indicator
 loading_text_Point.png               glyph       16x16       star      Loading                        Waiting indicator
-lottery_centerball.png               effect      200x200      -         CardUpgrade                    Summon animation
+lottery_centerball.png               effect      200x200      -         -                              Summon animation
 lottery_goldenbg.jpg                 background  640x960      -         -                              Summon animation
 lottery_goldendragon.png             effect      420x420      -         CardUpgrade                    Summon animation
 lottery_goldendragon_conter.png      effect      200x200      -         CardUpgrade                    Summon animation
-lottery_goldenring.png               effect      400x400      -         CardUpgrade                    Summon animation
-lottery_goldenringlight.png          particle    420x420      -         CardUpgrade                    Summon animation
-lottery_magic_bg.png                 particle    520x520      -         CardUpgrade                    Summon animation
-lottery_magic_light.png              particle    300x300      -         CardUpgrade                    Summon animation
+lottery_goldenring.png               effect      400x400      -         -                              Summon animation
+lottery_goldenringlight.png          particle    420x420      -         -                              Summon animation
+lottery_magic_bg.png                 particle    520x520      -         -                              Summon animation
+lottery_magic_light.png              particle    300x300      -         -                              Summon animation
 lottery_normalbg.jpg                 background  640x960      -         -                              Summon animation
 lottery_normaldragon.png             effect      420x420      -         CardUpgrade                    Summon animation
 lottery_normaldragon_conter.png      effect      200x200      -         CardUpgrade                    Summon animation
-lottery_ringlight.png                particle    420x420      -         CardUpgrade                    Summon animation
+lottery_ringlight.png                particle    420x420      -         -                              Summon animation
 lottery_startbtn.png                 button      200x200      -         CardUpgrade                    Summon animation
 lottery_text_E.png                   glyph       56x64       -         CardUpgrade                    Summon animation
 lottery_text_N.png                   glyph       56x64       -         CardUpgrade                    Summon animation
-lottery_text_Skip.png                plate       120x60       skip      CardUpgrade                    Summon animation
+lottery_text_Skip.png                plate       120x60       skip      -                              Summon animation
 lottery_text_W.png                   glyph       56x64       -         CardUpgrade                    Summon animation
-lottery_topLight.png                 particle    640x400      -         CardUpgrade                    Summon animation
-lottery_topShine.png                 particle    640x300      -         CardUpgrade                    Summon animation
-lv1_Back.png                         icon        80x80       back      HomePage DragonItems           Pause menu
-lv1_Reward.png                       icon        80x80       gift      HomePage DragonItems           Pause menu
+lottery_topLight.png                 particle    640x400      -         -                              Summon animation
+lottery_topShine.png                 particle    640x300      -         -                              Summon animation
+lv1_Back.png                         icon        80x80       back      HomePage                       Pause menu
+lv1_Reward.png                       icon        80x80       gift      HomePage                       Pause menu
 mainpage_button.png                  button      184x74       -         HomePage                       Home page
 mainpage_card_showbg.png             panel       280x290      -         HomePage                       Home page
 mainpage_info_bg.png                 panel       560x100      -         HomePage                       Home page
@@ -196,10 +196,10 @@ mainpage_text_teammanagement.png     plate       150x40       gem       HomePage
 material_card_bg.png                 panel       570x265      -         -                              Card combine screen
 message_icon1.png                    icon        48x48       bubble    HomePage                       Home page
 need_card_num.png                    plate       120x40       cards     -                              Evolution page
-newhead_bg.png                       panel       640x132      star      HomePage DragonItems           Player header bar
-newhead_energyBar.png                bar         200x18       bolt      HomePage DragonItems           Player header bar
-newhead_energyIcon.png               icon        30x40       bolt      HomePage DragonItems           Player header bar
-newhead_expBar.png                   bar         200x18       star      HomePage DragonItems           Player header bar
+newhead_bg.png                       panel       640x132      star      HomePage                       Player header bar
+newhead_energyBar.png                bar         200x18       bolt      HomePage                       Player header bar
+newhead_energyIcon.png               icon        30x40       bolt      HomePage                       Player header bar
+newhead_expBar.png                   bar         200x18       star      HomePage                       Player header bar
 none_card.png                        cardframe   100x100      -         -                              Evolution page
 normal_tasklist_bg.png               panel       296x130      -         HomePage                       Page items and touchable sprites
 personal_info_bg.png                 panel       600x430      -         -                              Player profile
@@ -213,10 +213,10 @@ public_card_info_bg_batch.png        panel       596x208      -         -       
 public_card_num_bg.png               panel       280x40      -         -                              Card warehouse
 public_card_shade.png                cardframe   110x110      -         -                              Card warehouse
 public_card_shadow.png               cardframe   110x110      -         -                              Card pictures and sprite-frame lookup
-public_cardflashlight.png            particle    220x220      -         CardUpgrade                    Summon animation
+public_cardflashlight.png            particle    220x220      -         -                              Summon animation
 public_chargeexp_bar.png             bar         256x24       -         -                              Card combine screen
-public_frame1.png                    panel       40x400       -         DragonItems                    Badges, markers and decorative sprites
-public_frame2.png                    panel       40x400       -         DragonItems                    Badges, markers and decorative sprites
+public_frame1.png                    panel       40x400       -         -                              Badges, markers and decorative sprites
+public_frame2.png                    panel       40x400       -         -                              Badges, markers and decorative sprites
 public_friend_dark_bg.png            panel       560x140      people    pfxbg                          Helper-player choice page
 public_friend_frie_bg.png            panel       560x140      people    pfxbg                          Helper-player choice page
 public_friend_holy_bg.png            panel       560x140      people    pfxbg                          Helper-player choice page
@@ -235,7 +235,7 @@ public_newmain_bg.png                tabbar      640x170      star      HomePage
 public_none_lskill.png               icon        40x28       -         -                              Card summary overlay
 public_none_skill.png                icon        40x28       -         -                              Card summary overlay
 public_order_button.png              button      140x60       -         -                              Card warehouse
-public_pop_icon.png                  badge       40x40       star      DragonItems                    Badges, markers and decorative sprites
+public_pop_icon.png                  badge       40x40       star      -                              Badges, markers and decorative sprites
 public_prompt_dialog_box.png         panel       500x260      -         pfxbg                          Gift box
 public_searchcriteria_button.png     button      140x60       -         HomePage pfxbg                 Page items and touchable sprites
 public_select_state.png              cardframe   110x110      -         -                              Card warehouse
@@ -253,8 +253,8 @@ rare_middle_graphic.png              effect      130x130      -         -       
 registered_nickname_bg.png           panel       560x320      -         -                              Player creation
 reward_img.png                       panel       560x200      gift      -                              Daily login reward
 scene_darkness.jpg                   background  640x450      -         -                              Battle layer and turn flow
-side_bar.png                         bar         14x90       -         DragonItems                    Badges, markers and decorative sprites
-side_bar_bg.png                      bar         14x600      -         DragonItems                    Badges, markers and decorative sprites
+side_bar.png                         bar         14x90       -         -                              Badges, markers and decorative sprites
+side_bar_bg.png                      bar         14x600      -         -                              Badges, markers and decorative sprites
 stargolden.png                       star        48x49       -         -                              Rarity stars
 stop_icon.png                        icon        64x64       pause     DragonItems                    Battle top bar
 summon_goldbox_icon.png              icon        120x120      box       HomePage                       Summon page and buttons
@@ -264,9 +264,9 @@ summon_title_gold11.png              plate       300x60       crown     HomePage
 summon_title_pt.png                  plate       300x60       crown     HomePage                       Summon page and buttons
 synthesis_light_Swirl.png            particle    320x320      -         CardUpgrade                    Evolution animation
 synthesis_light_flash.png            particle    320x320      -         CardUpgrade                    Evolution animation
-synthesis_light_magic.png            particle    400x400      -         CardUpgrade                    Evolution animation
+synthesis_light_magic.png            particle    400x400      -         -                              Evolution animation
 synthesis_light_stright.png          particle    100x480      -         CardUpgrade                    Evolution animation
-synthesis_light_twinkle.png          particle    64x64       -         CardUpgrade                    Summon animation
+synthesis_light_twinkle.png          particle    64x64       -         -                              Summon animation
 synthesis_under.png                  effect      640x100      -         CardUpgrade                    Summon animation
 synthesis_up.png                     effect      640x100      -         CardUpgrade                    Evolution animation
 system_notifi_bg.png                 panel       560x700      -         -                              System notices
@@ -332,9 +332,9 @@ def _generated_lines():
     for t in range(2):
         add(f"block_{t}.png", "tile", "107x102", "-", "DragonPics", "Gem board")
     for ch in "CLEAR!":
-        add(f"Clear_{ch}.png", "glyph", "80x100", "-", "DragonPics DragonItems", "Battle end")
+        add(f"Clear_{ch}.png", "glyph", "80x100", "-", "DragonPics", "Battle end")
     for r in range(1, 6):
-        add(f"card_box{r}.png", "icon", "80x80", "box", "DragonPics DragonItems", "Enemy unit")
+        add(f"card_box{r}.png", "icon", "80x80", "box", "DragonPics", "Enemy unit")
     for e in range(ELEMENT_COUNT):
         add(f"NPCHPIcon_{e}.png", "badge", "36x36", "-", "DragonPics", "Enemy unit")
         for s in CARD_SIZES:
@@ -342,7 +342,7 @@ def _generated_lines():
     for s in CARD_SIZES:
         add(f"NPCHPBg_{s}.png", "bar", f"{enemy_bar_width(s) + 8}x22", "-", "DragonPics", "Enemy unit")
     for d in range(10):
-        add(f"Round_0{d}Light.png", "glyph", "60x80", "-", "DragonItems DragonPics", "Wave and boss banners")
+        add(f"Round_0{d}Light.png", "glyph", "60x80", "-", "DragonItems", "Wave and boss banners")
         add(f"cardview_status_num{d}.png", "glyph", "16x24", "-", "-", "Card pictures")
     for e, count in enumerate(ATTACK_EFFECT_FRAMES):
         for i in range(count):

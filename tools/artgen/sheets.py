@@ -56,7 +56,12 @@ def pack(sizes, max_width=2048, max_height=4096):
     """The smallest power-of-two texture the frames fit in, with 2 pixels of
     clear space around each: (positions by index, texture width, height). A
     texture holds its whole area in memory, so area comes before shape."""
-    order = sorted(range(len(sizes)), key=lambda i: (-max(sizes[i]), -sizes[i][0] * sizes[i][1], i))
+    # Longest side first packs most sheets; the others are tried, in this
+    # order, before a larger texture is taken.
+    orders = [sorted(range(len(sizes)), key=key) for key in (
+        lambda i: (-max(sizes[i]), -sizes[i][0] * sizes[i][1], i),
+        lambda i: (-sizes[i][0] * sizes[i][1], i),
+        lambda i: (-sizes[i][0] - sizes[i][1], i))]
     widest = _next_power_of_two(max((w for w, _ in sizes), default=1) + 2 * PADDING)
     tallest = _next_power_of_two(max((h for _, h in sizes), default=1) + 2 * PADDING)
     area = sum((w + 2 * PADDING) * (h + 2 * PADDING) for w, h in sizes)
@@ -64,9 +69,10 @@ def pack(sizes, max_width=2048, max_height=4096):
                          for h in (2 ** k for k in range(31)) if tallest <= h <= max_height and w * h >= area),
                         key=lambda size: (size[0] * size[1], abs(size[0] - size[1]), -size[0]))
     for width, height in candidates:
-        positions = _maxrects(sizes, order, width, height)
-        if positions is not None:
-            return positions, width, height
+        for order in orders:
+            positions = _maxrects(sizes, order, width, height)
+            if positions is not None:
+                return positions, width, height
     raise ValueError(f"frames of {area} pixels do not fit a {max_width} x {max_height} texture")
 
 
