@@ -13,8 +13,8 @@ void StretchStrip::draw(CCTexture2D* texture, bool nearest) const {
     StretchVertex scaled[8];
     for (int i = 0; i < 8; ++i) {
         scaled[i] = vertices[i];
-        scaled[i].u *= texture->getMaxS();
-        scaled[i].v *= texture->getMaxT();
+        scaled[i].u = texture->glS(scaled[i].u * texture->getMaxS());
+        scaled[i].v = texture->glT(scaled[i].v * texture->getMaxT());
     }
     glBindTexture(GL_TEXTURE_2D, texture->getName());
     if (nearest) {
@@ -27,5 +27,10 @@ void StretchStrip::draw(CCTexture2D* texture, bool nearest) const {
     glColorPointer(4, GL_FLOAT, sizeof(StretchVertex), base + offsetof(StretchVertex, r));
     glTexCoordPointer(2, GL_FLOAT, sizeof(StretchVertex), base + offsetof(StretchVertex, u));
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 8);
+    // The texture may be a page shared with other pictures: leave it linear.
+    if (nearest) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
     glBlendFunc(CC_BLEND_SRC, CC_BLEND_DST);
 }

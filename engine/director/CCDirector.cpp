@@ -20,6 +20,7 @@
 #include "engine/support/CCNotificationCenter.h"
 #include "engine/support/CCUserSettings.h"
 #include "engine/textures/CCTextureCache.h"
+#include "engine/textures/CCTexturePage.h"
 #include "engine/touch/CCTouchDispatcher.h"
 #include "engine/support/CCWorldReset.h"
 
@@ -79,6 +80,8 @@ void CCDirector::setOpenGLView(CCGLView* view) {
     m_pobOpenGLView = view;
     if (!view)
         return;
+    // Pictures packed so far live in the old view's GL context.
+    CCTexturePage::closePages();
     // Textures are made from here on: keep their large buffers out of the heap.
     ccKeepLargeBuffersOutOfHeap();
 

@@ -58,10 +58,12 @@ void CCLabelAtlas::updateAtlasValues() {
         const float row = static_cast<float>(k / m_uItemsPerRow);
         // Half a texel in from each edge so linear filtering never reaches a
         // neighbouring cell.
-        const float left = (2 * column * w + 1) / (2 * textureWide);
-        const float right = left + (2 * w - 2) / (2 * textureWide);
-        const float top = (2 * row * h + 1) / (2 * textureHigh);
-        const float bottom = top + (2 * h - 2) / (2 * textureHigh);
+        const float ownLeft = (2 * column * w + 1) / (2 * textureWide);
+        const float ownTop = (2 * row * h + 1) / (2 * textureHigh);
+        const float left = texture->glS(ownLeft);
+        const float right = texture->glS(ownLeft + (2 * w - 2) / (2 * textureWide));
+        const float top = texture->glT(ownTop);
+        const float bottom = texture->glT(ownTop + (2 * h - 2) / (2 * textureHigh));
 
         const float x = static_cast<float>(i) * w;
         ccTexturedQuad quad = {};

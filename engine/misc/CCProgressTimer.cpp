@@ -8,6 +8,7 @@
 
 #include "engine/sprites/CCSprite.h"
 #include "engine/sprites/CCSpriteFrame.h"
+#include "engine/sprites/CCSpriteQuad.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCPointExtension.h"
 #include "engine/textures/CCTexture2D.h"
@@ -33,6 +34,21 @@ CCPoint boundaryCorner(CCProgressTimerType type, int i) {
 
 ccTex2F texCoord(const CCPoint& p) {
     return {p.x, p.y};
+}
+
+// The sprite's texture coordinates in its texture's own space. The timer lays
+// its shapes out there (a page's coordinates would squeeze the picture's
+// aspect) and maps each vertex to the GL texture's.
+ccTexturedQuad ownTexCoords(CCSprite* sprite) {
+    CCTexture2D* texture = sprite->getTexture();
+    if (!texture || !texture->getPixelsWide() || !texture->getPixelsHigh())
+        return sprite->getQuad();
+    ccTexturedQuad quad = {};
+    ccSpriteQuadSetTexCoords(&quad, sprite->getTextureRectInPixels(), sprite->isTextureRectRotated(),
+                             sprite->isFlipX(), sprite->isFlipY(),
+                             static_cast<float>(texture->getPixelsWide()),
+                             static_cast<float>(texture->getPixelsHigh()));
+    return quad;
 }
 
 template <class Init> CCProgressTimer* makeTimer(Init init) {
@@ -136,12 +152,12 @@ void CCProgressTimer::updateProgress() {
 }
 
 ccTex2F CCProgressTimer::regionMin() const {
-    const ccTexturedQuad& q = m_pSprite->getQuad();
+    const ccTexturedQuad q = ownTexCoords(m_pSprite);
     return {std::fmin(q.bl.texCoords.u, q.br.texCoords.u), std::fmin(q.bl.texCoords.v, q.tl.texCoords.v)};
 }
 
 ccTex2F CCProgressTimer::regionMax() const {
-    const ccTexturedQuad& q = m_pSprite->getQuad();
+    const ccTexturedQuad q = ownTexCoords(m_pSprite);
     return {std::fmax(q.bl.texCoords.u, q.br.texCoords.u), std::fmax(q.bl.texCoords.v, q.tl.texCoords.v)};
 }
 
@@ -172,6 +188,10 @@ void CCProgressTimer::setVertex(int i, const ccTex2F& uv) {
         v.texCoords.u = (lo.u + hi.u) - uv.u;
     if (m_pSprite->isFlipY())
         v.texCoords.v = (lo.v + hi.v) - uv.v;
+    if (CCTexture2D* texture = m_pSprite->getTexture()) {
+        v.texCoords.u = texture->glS(v.texCoords.u);
+        v.texCoords.v = texture->glT(v.texCoords.v);
+    }
 }
 
 void CCProgressTimer::updateColor() {

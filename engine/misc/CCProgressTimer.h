@@ -80,7 +80,8 @@ private:
     // then the sprite's flips applied to the coordinate inside the picture.
     void setVertex(int i, const ccTex2F& uv);
     CCPoint vertexFromTexCoord(const ccTex2F& uv);
-    // The picture's rectangle in texture space; the min v is its top edge.
+    // The picture's rectangle in its texture's own space (before the mapping to
+    // a page's); the min v is its top edge.
     ccTex2F regionMin() const;
     ccTex2F regionMax() const;
 

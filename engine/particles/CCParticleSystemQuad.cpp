@@ -83,7 +83,7 @@ void CCParticleSystemQuad::setTexture(CCTexture2D* texture) {
 }
 
 void CCParticleSystemQuad::setTextureWithRect(CCTexture2D* texture, const CCRect& rect) {
-    if (!m_pTexture || !texture || texture->getName() != m_pTexture->getName())
+    if (!m_pTexture || texture != m_pTexture)
         CCParticleSystem::setTexture(texture);
     initTexCoordsWithRect(rect);
 }
@@ -102,10 +102,16 @@ void CCParticleSystemQuad::initTexCoordsWithRect(const CCRect& rect) {
 
     // Half a texel in from each edge, so filtering never reaches the
     // neighbouring pictures of a sheet.
-    const float left = (2 * x + 1) / (2 * wide);
-    const float right = left + (2 * w - 2) / (2 * wide);
-    const float top = (2 * y + 1) / (2 * high);
-    const float bottom = top + (2 * h - 2) / (2 * high);
+    float left = (2 * x + 1) / (2 * wide);
+    float right = left + (2 * w - 2) / (2 * wide);
+    float top = (2 * y + 1) / (2 * high);
+    float bottom = top + (2 * h - 2) / (2 * high);
+    if (m_pTexture) {
+        left = m_pTexture->glS(left);
+        right = m_pTexture->glS(right);
+        top = m_pTexture->glT(top);
+        bottom = m_pTexture->glT(bottom);
+    }
     for (unsigned int i = 0; i < capacity(); ++i) {
         ccTexturedQuad2D& q = m_pQuads[i];
         q.bl.texCoords = {left, bottom};

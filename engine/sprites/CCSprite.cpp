@@ -122,6 +122,10 @@ void CCSprite::updateTextureCoords(const CCRect& rectInPixels) {
     ccSpriteQuadSetTexCoords(&m_sQuad, rectInPixels, m_bRectRotated, m_bFlipX, m_bFlipY,
                              static_cast<float>(m_pobTexture->getPixelsWide()),
                              static_cast<float>(m_pobTexture->getPixelsHigh()));
+    for (ccTexturedVertex* corner : {&m_sQuad.tl, &m_sQuad.bl, &m_sQuad.tr, &m_sQuad.br}) {
+        corner->texCoords.u = m_pobTexture->glS(corner->texCoords.u);
+        corner->texCoords.v = m_pobTexture->glT(corner->texCoords.v);
+    }
 }
 
 void CCSprite::setDisplayFrame(CCSpriteFrame* frame) {
@@ -139,6 +143,9 @@ bool CCSprite::isFrameDisplayed(CCSpriteFrame* frame) {
         return false;
     CCTexture2D* other = frame->getTexture();
     if (!other || !m_pobTexture)
+        return other == m_pobTexture;
+    // Pictures packed on one page share a GL name but not their texels.
+    if (other->isPacked() || m_pobTexture->isPacked())
         return other == m_pobTexture;
     return other->getName() == m_pobTexture->getName();
 }

@@ -78,7 +78,9 @@ bool ccConvertRGBA8888To16(const uint8_t* rgba, size_t count, CCTexturePixelForm
 }
 
 CCTexture2D::~CCTexture2D() {
-    if (m_uName) {
+    if (m_place.page) {
+        CCTexturePage::free(m_place);
+    } else if (m_uName) {
         GLuint name = m_uName;
         glDeleteTextures(1, &name);
     }
@@ -231,6 +233,36 @@ bool CCTexture2D::initWithPNGData(const unsigned char* bytes, size_t size, size_
     return true;
 }
 
+bool CCTexture2D::initWithPNGDataOnPage(const unsigned char* bytes, size_t size) {
+    if (g_defaultAlphaPixelFormat != kCCTexturePixelFormat_RGBA8888 &&
+        g_defaultAlphaPixelFormat != kCCTexturePixelFormat_A8)
+        return false;
+    CCPNGRowReader png;
+    if (!png.open(bytes, size))
+        return false;
+    const unsigned int width = png.width(), height = png.height();
+    const unsigned int w = ccNextPowerOfTwo(width), h = ccNextPowerOfTwo(height);
+    if (!width || !height || w > CCTexturePage::kMaxPictureSide || h > CCTexturePage::kMaxPictureSide)
+        return false;
+    // Padding columns and rows stay transparent black, as in a texture of its own.
+    std::unique_ptr<unsigned char[]> padded(new unsigned char[static_cast<size_t>(w) * h * 4]());
+    if (!png.readRows(padded.get(), static_cast<size_t>(w) * 4, height))
+        return false;
+    const CCTexturePage::Place place = CCTexturePage::place(padded.get(), w, h);
+    if (!place.page)
+        return false;
+    m_place = place;
+    m_uName = place.page->name();
+    m_tContentSize = CCSize(static_cast<float>(width), static_cast<float>(height));
+    m_uPixelsWide = w;
+    m_uPixelsHigh = h;
+    m_ePixelFormat = kCCTexturePixelFormat_RGBA8888;
+    m_fMaxS = static_cast<float>(width) / static_cast<float>(w);
+    m_fMaxT = static_cast<float>(height) / static_cast<float>(h);
+    m_bHasPremultipliedAlpha = true;
+    return true;
+}
+
 bool CCTexture2D::initWithString(const char* text, const char* fontName, float fontSize, int style) {
     return initWithString(text, CCSizeZero, 1, fontName, fontSize, style);
 }
@@ -269,6 +301,12 @@ bool CCTexture2D::initWithPVRFile(const char* path) {
 }
 
 void CCTexture2D::setTexParameters(const ccTexParams& params) {
+    if (m_place.page) {
+        if (params.minFilter != GL_LINEAR || params.magFilter != GL_LINEAR ||
+            params.wrapS != GL_CLAMP_TO_EDGE || params.wrapT != GL_CLAMP_TO_EDGE)
+            CCLOGDEBUG("a picture on a shared page keeps linear filtering and edge clamping");
+        return;
+    }
     glBindTexture(GL_TEXTURE_2D, m_uName);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(params.minFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(params.magFilter));

@@ -3,6 +3,12 @@
 // the picture sits at the texture's first rows and columns and max S / max T
 // are the texture coordinates of its right and bottom edges.
 //
+// A small picture from initWithPNGDataOnPage sits on a shared page texture
+// (CCTexturePage). It keeps its own padded size, max S and T, so rects in its
+// pixels work as before; getName is the page's, and glS / glT turn the
+// texture's own coordinates into the page's. Its place on the page is freed
+// with the object.
+//
 // Ownership: a reference-counted engine object. Make one with new, run exactly
 // one init, and release it when an init fails (the object never deletes itself).
 // The GL texture is deleted with the object. Main thread only, with the engine's
@@ -12,6 +18,7 @@
 
 #include "engine/support/CCGeometry.h"
 #include "engine/support/CCObject.h"
+#include "engine/textures/CCTexturePage.h"
 
 class CCImage;
 
@@ -53,8 +60,14 @@ public:
     // Size of the GL texture in pixels.
     virtual unsigned int getPixelsWide() { return m_uPixelsWide; }
     virtual unsigned int getPixelsHigh() { return m_uPixelsHigh; }
-    // GL texture name; 0 when the texture has none.
+    // GL texture name (a shared page's for a packed picture); 0 when none.
     virtual unsigned int getName() { return m_uName; }
+    // The GL texture's coordinates of the texture's own s (0..1 across
+    // getPixelsWide) and t. A texture of its own returns them unchanged.
+    float glS(float s) const { return m_place.page ? (m_place.x + s * m_uPixelsWide) / kPageSide : s; }
+    float glT(float t) const { return m_place.page ? (m_place.y + t * m_uPixelsHigh) / kPageSide : t; }
+    // True when the picture sits on a shared page.
+    bool isPacked() const { return m_place.page != nullptr; }
     // Size of the picture inside the texture, pixels.
     virtual const CCSize& getContentSizeInPixels() { return m_tContentSize; }
     virtual float getMaxS() { return m_fMaxS; }
@@ -81,6 +94,11 @@ public:
     // False (logged) for bytes that are no usable PNG.
     static constexpr size_t kPNGStripBytes = 256 * 1024;
     bool initWithPNGData(const unsigned char* bytes, size_t size, size_t stripBytes = kPNGStripBytes);
+    // A small PNG (padded sides up to CCTexturePage::kMaxPictureSide, default
+    // alpha format RGBA8888) put on a shared page, padded like initWithPNGData.
+    // False, with nothing made, for any other picture or bytes that do not
+    // decode; the caller then uses initWithPNGData.
+    bool initWithPNGDataOnPage(const unsigned char* bytes, size_t size);
     // Text rendered without a box, centred.
     bool initWithString(const char* text, const char* fontName, float fontSize, int style);
     // Text in a box of dimensions pixels (zero: the text's own size); alignment
@@ -90,6 +108,9 @@ public:
     // A PVR file (plain, .ccz or .gz) at a full path.
     bool initWithPVRFile(const char* path);
 
+    // A packed picture keeps the page's linear filtering and edge clamping:
+    // other parameters would change its neighbours, and sprites made from it
+    // already hold page coordinates, so they are not applied (logged).
     void setTexParameters(const ccTexParams& params);
     // Nearest filtering, edge clamping: pixel-exact drawing.
     void setAliasTexParameters();
@@ -110,4 +131,6 @@ private:
     float m_fMaxS = 0.f;
     float m_fMaxT = 0.f;
     bool m_bHasPremultipliedAlpha = false;
+    static constexpr float kPageSide = static_cast<float>(CCTexturePage::kSide);
+    CCTexturePage::Place m_place;
 };

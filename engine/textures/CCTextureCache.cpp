@@ -21,12 +21,12 @@ std::string lowerCase(const char* text) {
     return lower;
 }
 
-// PNG bytes go up a strip at a time; anything else (a JPG, whatever its name
-// says) through a whole decoded image.
+// A small PNG goes on a shared page, a larger one up a strip at a time;
+// anything else (a JPG, whatever its name says) through a whole decoded image.
 bool initFromFileBytes(CCTexture2D* texture, const unsigned char* bytes, size_t size) {
     static const unsigned char kPNGSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (size >= sizeof kPNGSignature && std::memcmp(bytes, kPNGSignature, sizeof kPNGSignature) == 0)
-        return texture->initWithPNGData(bytes, size);
+        return texture->initWithPNGDataOnPage(bytes, size) || texture->initWithPNGData(bytes, size);
     CCImage image;
     return image.initWithImageData(bytes, static_cast<long>(size), CCImage::kFmtPng, 0, 0, 8) &&
            texture->initWithImage(&image);

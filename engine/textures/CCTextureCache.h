@@ -7,6 +7,10 @@
 // name containing ".pvr", also .pvr.ccz and .pvr.gz) are kept under their full
 // path without "-hd". A texture is removable by the name it was added with.
 //
+// Small PNGs (padded sides up to CCTexturePage::kMaxPictureSide) are packed on
+// shared page textures, so their sprites draw without changing textures; a
+// picture's place on its page is freed when its texture goes.
+//
 // Ownership: the cache retains every texture it holds. addImage returns the
 // cached texture autoreleased on first load (owned by the cache); a caller that
 // keeps it retains it. Removing an entry or purging the cache frees only the

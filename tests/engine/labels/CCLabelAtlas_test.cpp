@@ -56,10 +56,12 @@ TEST_F(CCLabelAtlasGLTest, EachCharacterIsAQuadOfItsCellHalfATexelIn) {
         const ccTexturedQuad& q = quads[i];
         const float left = (2.f * cells[i].column * kCellW + 1) / 256,
                     top = (2.f * cells[i].row * kCellH + 1) / 32;
-        EXPECT_FLOAT_EQ(q.tl.texCoords.u, left) << i;
-        EXPECT_FLOAT_EQ(q.tl.texCoords.v, top) << i;
-        EXPECT_FLOAT_EQ(q.br.texCoords.u, left + (2.f * kCellW - 2) / 256) << i;
-        EXPECT_FLOAT_EQ(q.br.texCoords.v, top + (2.f * kCellH - 2) / 32) << i;
+        // In the texture's own coordinates, mapped to the GL texture's.
+        CCTexture2D* t = l->getTexture();
+        EXPECT_FLOAT_EQ(q.tl.texCoords.u, t->glS(left)) << i;
+        EXPECT_FLOAT_EQ(q.tl.texCoords.v, t->glT(top)) << i;
+        EXPECT_FLOAT_EQ(q.br.texCoords.u, t->glS(left + (2.f * kCellW - 2) / 256)) << i;
+        EXPECT_FLOAT_EQ(q.br.texCoords.v, t->glT(top + (2.f * kCellH - 2) / 32)) << i;
         EXPECT_EQ(q.bl.texCoords.u, q.tl.texCoords.u);
         EXPECT_EQ(q.tr.texCoords.v, q.tl.texCoords.v);
         EXPECT_EQ(q.tl.vertices.x, float(i * kCellW));

@@ -160,8 +160,10 @@ TEST_F(CCProgressTimerGLTest, FlipsMirrorInsideThePictureAndColourFollowsOpacity
     const ccTexturedVertex2D* v = t->getVertexData();
     ASSERT_NE(v, nullptr);
     const float x = uMin + (uMax - uMin) * 0.3f;
-    EXPECT_FLOAT_EQ(v[2].texCoords.u, (uMin + uMax) - x);
-    EXPECT_FLOAT_EQ(v[0].texCoords.u, uMax);
+    // In the picture's own coordinates, mapped to the GL texture's.
+    CCTexture2D* texture = t->getSprite()->getTexture();
+    EXPECT_FLOAT_EQ(v[2].texCoords.u, texture->glS((uMin + uMax) - x));
+    EXPECT_FLOAT_EQ(v[0].texCoords.u, texture->glS(uMax));
     EXPECT_FLOAT_EQ(v[2].vertices.x, 30.f); // the geometry does not flip
     EXPECT_EQ(v[3].colors.r, 128);
     EXPECT_EQ(v[3].colors.a, 128);

@@ -39,11 +39,14 @@ public:
                 float u = float(tile % m_uItemsPerRow * 8) / texW,
                       v = float(tile / m_uItemsPerRow * 8) / texH;
                 float du = 8 / texW, dv = 8 / texH, x = float(c * 8), y = float(r * 8);
+                // Texture coordinates as the GL texture has them (the sheet may be packed).
+                CCTexture2D* t = getTexture();
+                const float u0 = t->glS(u), u1 = t->glS(u + du), v0 = t->glT(v), v1 = t->glT(v + dv);
                 ccTexturedQuad q = {};
-                q.tl = {{x, y + 8, 0}, {}, {u, v}};
-                q.bl = {{x, y, 0}, {}, {u, v + dv}};
-                q.tr = {{x + 8, y + 8, 0}, {}, {u + du, v}};
-                q.br = {{x + 8, y, 0}, {}, {u + du, v + dv}};
+                q.tl = {{x, y + 8, 0}, {}, {u0, v0}};
+                q.bl = {{x, y, 0}, {}, {u0, v1}};
+                q.tr = {{x + 8, y + 8, 0}, {}, {u1, v0}};
+                q.br = {{x + 8, y, 0}, {}, {u1, v1}};
                 m_pTextureAtlas->updateQuad(&q, r * m_columns + c);
             }
     }

@@ -144,10 +144,11 @@ TEST_F(CCParticleSystemQuadGLTest, QuadsCarryTheParticlesCornersColoursAndTexels
     EXPECT_FLOAT_EQ(square.bl.vertices.y, 25.f);
     EXPECT_FLOAT_EQ(square.tr.vertices.x, 25.f);
     EXPECT_FLOAT_EQ(square.tr.vertices.y, 35.f);
-    EXPECT_FLOAT_EQ(square.bl.texCoords.u, 17 / 64.f);
-    EXPECT_FLOAT_EQ(square.bl.texCoords.v, 47 / 64.f);
-    EXPECT_FLOAT_EQ(square.tr.texCoords.u, 47 / 64.f);
-    EXPECT_FLOAT_EQ(square.tr.texCoords.v, 17 / 64.f);
+    // In the picture's own coordinates, mapped to the GL texture's.
+    EXPECT_FLOAT_EQ(square.bl.texCoords.u, dot->glS(17 / 64.f));
+    EXPECT_FLOAT_EQ(square.bl.texCoords.v, dot->glT(47 / 64.f));
+    EXPECT_FLOAT_EQ(square.tr.texCoords.u, dot->glS(47 / 64.f));
+    EXPECT_FLOAT_EQ(square.tr.texCoords.v, dot->glT(17 / 64.f));
     // A full channel is 255, a half one truncates to 127.
     EXPECT_EQ(square.tl.colors.r, 255);
     EXPECT_EQ(square.tl.colors.g, 127);
