@@ -79,10 +79,10 @@ TEST_F(GameWindowTest, AScriptedPlayerLogsInAndReachesTheMenus) {
 class WindowLook : public CCObject {
 public:
     void look(float) {
-        CCScheduler::sharedScheduler()->unscheduleSelector(schedule_selector(WindowLook::look), this);
         auto* view = dynamic_cast<CCSDLGLView*>(CCDirector::sharedDirector()->getOpenGLView());
         if (!view)
             return;
+        CCScheduler::sharedScheduler()->unscheduleSelector(schedule_selector(WindowLook::look), this);
         const xwindow::Handle x = xwindow::of(view->getWindow());
         screen = xwindow::screenSize(x);
         window = xwindow::size(x);
@@ -103,7 +103,9 @@ TEST_F(GameWindowTest, TheWindowIsTheLargestOfTheGamesAspectThatFitsTheDisplay) 
     options.window = true;
     options.scriptText = "at 2 quit\n";
     WindowLook look;
-    CCScheduler::sharedScheduler()->scheduleSelector(schedule_selector(WindowLook::look), &look, 1.f, false);
+    // Looked at on the first frame with the window up: on a loaded machine one
+    // slow frame can carry the game's clock past the quit at once.
+    CCScheduler::sharedScheduler()->scheduleSelector(schedule_selector(WindowLook::look), &look, 0.f, false);
     AppController controller;
     ASSERT_EQ(controller.run(options), 0);
 
