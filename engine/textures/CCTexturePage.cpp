@@ -7,12 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "engine/textures/CCShelfPacker.h"
-
-struct CCTexturePage::Impl {
-    CCShelfPacker packer{kSide};
-};
-
 namespace {
 
 // Every page alive; place passes over the closed ones.
@@ -38,7 +32,7 @@ std::unique_ptr<unsigned char[]> withGutter(const unsigned char* rgba, unsigned 
 
 } // namespace
 
-CCTexturePage::CCTexturePage() : m_impl(new Impl) {
+CCTexturePage::CCTexturePage() : m_packer(kSide) {
     GLuint name = 0;
     glGenTextures(1, &name);
     m_name = name;
@@ -55,7 +49,6 @@ CCTexturePage::~CCTexturePage() {
         GLuint name = m_name;
         glDeleteTextures(1, &name);
     }
-    delete m_impl;
 }
 
 void CCTexturePage::closePages() {
@@ -73,13 +66,13 @@ CCTexturePage::Place CCTexturePage::place(const unsigned char* rgba, unsigned in
         return placed;
     unsigned int x = 0, y = 0;
     for (CCTexturePage* page : pages())
-        if (!page->m_closed && page->m_impl->packer.place(w + 2, h + 2, &x, &y)) {
+        if (!page->m_closed && page->m_packer.place(w + 2, h + 2, &x, &y)) {
             placed.page = page;
             break;
         }
     if (!placed.page) {
         auto* page = new CCTexturePage();
-        if (!page->m_impl->packer.place(w + 2, h + 2, &x, &y)) {
+        if (!page->m_packer.place(w + 2, h + 2, &x, &y)) {
             delete page;
             return placed;
         }
@@ -99,9 +92,9 @@ CCTexturePage::Place CCTexturePage::place(const unsigned char* rgba, unsigned in
 
 void CCTexturePage::free(const Place& place) {
     CCTexturePage* page = place.page;
-    if (!page || !place.x || !place.y || !page->m_impl->packer.free(place.x - 1, place.y - 1))
+    if (!page || !place.x || !place.y || !page->m_packer.free(place.x - 1, place.y - 1))
         return;
-    if (!page->m_impl->packer.empty())
+    if (!page->m_packer.empty())
         return;
     auto& open = pages();
     open.erase(std::remove(open.begin(), open.end(), page), open.end());

@@ -12,6 +12,8 @@
 // Ownership: pages are made on demand by place() and owned by this module; a
 // page deletes its GL texture and itself when its last picture is freed. Main
 // thread only, GL context current.
+#include "engine/textures/CCShelfPacker.h"
+
 class CCTexturePage {
 public:
     // Side of a page in pixels and the largest padded picture side that is packed.
@@ -46,8 +48,7 @@ private:
     CCTexturePage();
     ~CCTexturePage();
 
-    struct Impl;
-    Impl* m_impl;
+    CCShelfPacker m_packer;
     unsigned int m_name = 0;
     bool m_closed = false;
 };
