@@ -138,6 +138,29 @@ bool CCTexture2D::initWithImage(CCImage* image) {
     return uploadImagePixels(image, w, h);
 }
 
+unsigned int CCTexture2D::glSideOf(unsigned int pictureSide, unsigned int paddedSide) {
+    if (pictureSide >= paddedSide)
+        return paddedSide;
+    // Any size: GL ES 1.1 extensions of the desktop drivers (Mesa names the
+    // first) or the limited one, which clamps and does without mipmaps as
+    // these textures do.
+    const CCConfiguration* configuration = CCConfiguration::sharedConfiguration();
+    const bool anySize = configuration->checkForGLExtension("GL_OES_texture_npot") ||
+                         configuration->checkForGLExtension("GL_ARB_texture_non_power_of_two") ||
+                         configuration->isSupportsNPOT();
+    return anySize ? pictureSide + 1 : paddedSide;
+}
+
+void CCTexture2D::keepPaddedSizes(unsigned int w, unsigned int h) {
+    const unsigned int glWide = m_uPixelsWide, glHigh = m_uPixelsHigh;
+    m_uPixelsWide = w;
+    m_uPixelsHigh = h;
+    m_fMaxS = w ? m_tContentSize.width / static_cast<float>(w) : 0.f;
+    m_fMaxT = h ? m_tContentSize.height / static_cast<float>(h) : 0.f;
+    m_fGLWide = glWide != w ? static_cast<float>(glWide) : 0.f;
+    m_fGLHigh = glHigh != h ? static_cast<float>(glHigh) : 0.f;
+}
+
 bool CCTexture2D::uploadImagePixels(CCImage* image, unsigned int w, unsigned int h) {
     const unsigned int width = image->getWidth(), height = image->getHeight();
     const unsigned char* pixels = image->getData();
@@ -158,7 +181,8 @@ bool CCTexture2D::uploadImagePixels(CCImage* image, unsigned int w, unsigned int
 
     // Images always hold RGBA; an RGB888 texture takes the first three bytes.
     const size_t bytesPerPixel = format == kCCTexturePixelFormat_RGB888 ? 3 : 4;
-    const size_t count = static_cast<size_t>(w) * h;
+    const unsigned int glWide = glSideOf(width, w), glHigh = glSideOf(height, h);
+    const size_t count = static_cast<size_t>(glWide) * glHigh;
     const bool converts = format == kCCTexturePixelFormat_RGB565 ||
                           format == kCCTexturePixelFormat_RGBA4444 || format == kCCTexturePixelFormat_RGB5A1;
     // A power-of-two RGBA image goes up as it is: a padded copy of a large
@@ -171,7 +195,7 @@ bool CCTexture2D::uploadImagePixels(CCImage* image, unsigned int w, unsigned int
     std::unique_ptr<unsigned char[]> padded(new unsigned char[count * bytesPerPixel]());
     for (unsigned int y = 0; pixels && y < height; ++y) {
         const unsigned char* src = pixels + static_cast<size_t>(y) * width * 4;
-        unsigned char* dst = padded.get() + static_cast<size_t>(y) * w * bytesPerPixel;
+        unsigned char* dst = padded.get() + static_cast<size_t>(y) * glWide * bytesPerPixel;
         if (bytesPerPixel == 4) {
             std::memcpy(dst, src, static_cast<size_t>(width) * 4);
         } else {
@@ -188,7 +212,9 @@ bool CCTexture2D::uploadImagePixels(CCImage* image, unsigned int w, unsigned int
         upload = converted.get();
     }
 
-    initWithData(upload, format, w, h, CCSize(static_cast<float>(width), static_cast<float>(height)));
+    initWithData(upload, format, glWide, glHigh,
+                 CCSize(static_cast<float>(width), static_cast<float>(height)));
+    keepPaddedSizes(w, h);
     m_bHasPremultipliedAlpha = image->isPremultipliedAlpha();
     return true;
 }
@@ -213,20 +239,24 @@ bool CCTexture2D::initWithPNGData(const unsigned char* bytes, size_t size, size_
         CCLOGERROR("texture of %u x %u pixels exceeds the GL maximum of %u", w, h, maxSize);
         return false;
     }
-    initWithData(nullptr, format, w, h, CCSize(static_cast<float>(width), static_cast<float>(height)));
+    const unsigned int glWide = glSideOf(width, w), glHigh = glSideOf(height, h);
+    initWithData(nullptr, format, glWide, glHigh,
+                 CCSize(static_cast<float>(width), static_cast<float>(height)));
+    keepPaddedSizes(w, h);
     // One strip of whole texture rows; the padding columns and rows stay
     // transparent black as in a padded upload.
-    const size_t rowBytes = static_cast<size_t>(w) * 4;
-    const unsigned int stripRows = static_cast<unsigned int>(std::clamp<size_t>(stripBytes / rowBytes, 1, h));
+    const size_t rowBytes = static_cast<size_t>(glWide) * 4;
+    const unsigned int stripRows =
+        static_cast<unsigned int>(std::clamp<size_t>(stripBytes / rowBytes, 1, glHigh));
     std::unique_ptr<unsigned char[]> strip(new unsigned char[stripRows * rowBytes]());
-    for (unsigned int y = 0; y < h; y += stripRows) {
-        const unsigned int rows = std::min(stripRows, h - y);
+    for (unsigned int y = 0; y < glHigh; y += stripRows) {
+        const unsigned int rows = std::min(stripRows, glHigh - y);
         const unsigned int pictureRows = y < height ? std::min(rows, height - y) : 0;
         if (pictureRows && !png.readRows(strip.get(), rowBytes, pictureRows))
             return false;
         if (pictureRows < rows)
             std::memset(strip.get() + pictureRows * rowBytes, 0, (rows - pictureRows) * rowBytes);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(y), static_cast<GLsizei>(w),
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(y), static_cast<GLsizei>(glWide),
                         static_cast<GLsizei>(rows), GL_RGBA, GL_UNSIGNED_BYTE, strip.get());
     }
     m_bHasPremultipliedAlpha = true;
@@ -253,6 +283,9 @@ bool CCTexture2D::initWithPNGDataOnPage(const unsigned char* bytes, size_t size)
         return false;
     m_place = place;
     m_uName = place.page->name();
+    m_fGLX = static_cast<float>(place.x);
+    m_fGLY = static_cast<float>(place.y);
+    m_fGLWide = m_fGLHigh = static_cast<float>(place.page->side());
     m_tContentSize = CCSize(static_cast<float>(width), static_cast<float>(height));
     m_uPixelsWide = w;
     m_uPixelsHigh = h;

@@ -9,6 +9,13 @@
 // texture's own coordinates into the page's. Its place on the page is freed
 // with the object.
 //
+// Where the GL takes textures of any size, a picture made from an image or
+// PNG bytes is stored without its power-of-two padding: its GL texture holds
+// the picture plus one transparent column and row of the padding (where the
+// picture is narrower or lower than its padded side), which is all that
+// filtering inside the picture ever reaches. Its padded size, max S and T stay
+// as above and glS / glT map into the smaller texture.
+//
 // Ownership: a reference-counted engine object. Make one with new, run exactly
 // one init, and release it when an init fails (the object never deletes itself).
 // The GL texture is deleted with the object. Main thread only, with the engine's
@@ -63,9 +70,10 @@ public:
     // GL texture name (a shared page's for a packed picture); 0 when none.
     virtual unsigned int getName() { return m_uName; }
     // The GL texture's coordinates of the texture's own s (0..1 across
-    // getPixelsWide) and t. A texture of its own returns them unchanged.
-    float glS(float s) const { return m_place.page ? (m_place.x + s * m_uPixelsWide) / kPageSide : s; }
-    float glT(float t) const { return m_place.page ? (m_place.y + t * m_uPixelsHigh) / kPageSide : t; }
+    // getPixelsWide) and t. A texture whose GL side is its padded side
+    // returns them unchanged.
+    float glS(float s) const { return m_fGLWide ? (m_fGLX + s * m_uPixelsWide) / m_fGLWide : s; }
+    float glT(float t) const { return m_fGLHigh ? (m_fGLY + t * m_uPixelsHigh) / m_fGLHigh : t; }
     // True when the picture sits on a shared page.
     bool isPacked() const { return m_place.page != nullptr; }
     // Size of the picture inside the texture, pixels.
@@ -120,8 +128,15 @@ public:
     static CCTexturePixelFormat defaultAlphaPixelFormat();
 
 private:
-    // Converts the padded w x h picture to the texture's pixel format and uploads it.
+    // Converts the padded w x h picture to the texture's pixel format and
+    // uploads what of it the GL texture keeps.
     bool uploadImagePixels(CCImage* image, unsigned int w, unsigned int h);
+    // The GL texture's side for a picture side padded to paddedSide: the
+    // picture and one padding pixel where the GL takes any size, else padded.
+    static unsigned int glSideOf(unsigned int pictureSide, unsigned int paddedSide);
+    // After initWithData made a glWide x glHigh texture: the texture's own
+    // padded sizes and the mapping of its coordinates into the GL texture.
+    void keepPaddedSizes(unsigned int w, unsigned int h);
 
     CCTexturePixelFormat m_ePixelFormat = static_cast<CCTexturePixelFormat>(0);
     unsigned int m_uPixelsWide = 0;
@@ -131,6 +146,11 @@ private:
     float m_fMaxS = 0.f;
     float m_fMaxT = 0.f;
     bool m_bHasPremultipliedAlpha = false;
-    static constexpr float kPageSide = static_cast<float>(CCTexturePage::kSide);
+    // Where the padded picture's origin sits in the GL texture and that
+    // texture's sides; 0 for a side where the GL texture is the padded one.
+    float m_fGLX = 0.f;
+    float m_fGLY = 0.f;
+    float m_fGLWide = 0.f;
+    float m_fGLHigh = 0.f;
     CCTexturePage::Place m_place;
 };

@@ -83,7 +83,8 @@ protected:
         texture->setAliasTexParameters();
         // Row 0 of the picture is its top: t = 0 goes at the top of the quad.
         const GLfloat vertices[] = {0, h, 0, 0, w, h, w, 0};
-        const GLfloat coords[] = {0, 0, 0, 1, 1, 0, 1, 1};
+        const float s0 = texture->glS(0), s1 = texture->glS(1), t0 = texture->glT(0), t1 = texture->glT(1);
+        const GLfloat coords[] = {s0, t0, s0, t1, s1, t0, s1, t1};
         glVertexPointer(2, GL_FLOAT, 0, vertices);
         glTexCoordPointer(2, GL_FLOAT, 0, coords);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
@@ -94,13 +95,20 @@ protected:
     }
 };
 
+// A picture keeps its power-of-two sizes and coordinates; the GL texture
+// under them holds only what filtering inside the picture reaches.
 TEST_F(CCTexture2DGLTest, ImagesArePaddedToPowersOfTwoWithThePictureAtTheTopLeft) {
     ASSERT_TRUE(start(128, 64));
     const struct {
         int w, h;
         unsigned wide, high;
         float maxS, maxT;
-    } cases[] = {{100, 60, 128, 64, 0.78125f, 0.9375f}, {64, 64, 64, 64, 1.f, 1.f}, {1, 3, 1, 4, 1.f, 0.75f}};
+        // Sides of the GL texture: the picture and one transparent padding
+        // pixel, where that is less than the padded side.
+        unsigned glWide, glHigh;
+    } cases[] = {{100, 60, 128, 64, 0.78125f, 0.9375f, 101, 61},
+                 {64, 64, 64, 64, 1.f, 1.f, 64, 64},
+                 {1, 3, 1, 4, 1.f, 0.75f, 1, 4}};
     for (const auto& c : cases) {
         CCImage image;
         CCTexture2D* texture = new CCTexture2D();
@@ -113,6 +121,9 @@ TEST_F(CCTexture2DGLTest, ImagesArePaddedToPowersOfTwoWithThePictureAtTheTopLeft
         EXPECT_EQ(texture->getContentSizeInPixels().height, float(c.h));
         EXPECT_EQ(texture->getPixelFormat(), kCCTexturePixelFormat_RGBA8888);
         EXPECT_NE(texture->getName(), 0u);
+        EXPECT_FLOAT_EQ(texture->glS(texture->getMaxS()) * float(c.glWide), float(c.w));
+        EXPECT_FLOAT_EQ(texture->glT(texture->getMaxT()) * float(c.glHigh), float(c.h));
+        EXPECT_FLOAT_EQ(texture->glS(0), 0.f);
         texture->release();
     }
 

@@ -26,16 +26,19 @@ uint32_t patternAt(unsigned x, unsigned y) {
     return (40 + 50 * x) << 24 | (30 + 60 * y) << 16 | (x * 7 + y * 13) << 8 | 0xFF;
 }
 
-// PNG bytes of a w x h picture; `soft` fades the alpha to the right (straight alpha).
-std::string patternPNG(unsigned w, unsigned h, bool soft = false) {
-    std::vector<unsigned char> rows(size_t(w) * h * 4);
+// PNG bytes of a w x h picture; `soft` fades the alpha to the right (straight
+// alpha). With `padded` the file is the picture padded to power-of-two sides,
+// transparent black beyond it: what a texture of the picture held in full.
+std::string patternPNG(unsigned w, unsigned h, bool soft = false, bool padded = false) {
+    const unsigned fileW = padded ? ccNextPowerOfTwo(w) : w, fileH = padded ? ccNextPowerOfTwo(h) : h;
+    std::vector<unsigned char> rows(size_t(fileW) * fileH * 4);
     for (unsigned y = 0; y < h; ++y)
         for (unsigned x = 0; x < w; ++x) {
             const uint32_t p = soft ? (patternAt(x, y) & ~0xFFu) | (255 - 200 * x / w) : patternAt(x, y);
             for (int c = 0; c < 4; ++c)
-                rows[(size_t(y) * w + x) * 4 + c] = static_cast<unsigned char>(p >> (24 - 8 * c));
+                rows[(size_t(y) * fileW + x) * 4 + c] = static_cast<unsigned char>(p >> (24 - 8 * c));
         }
-    return testfiles::encodePNG(w, h, PNG_COLOR_TYPE_RGBA, 8, rows);
+    return testfiles::encodePNG(fileW, fileH, PNG_COLOR_TYPE_RGBA, 8, rows);
 }
 
 const unsigned char* bytesOf(const std::string& s) {
@@ -165,9 +168,9 @@ TEST_F(CCTexturePageGLTest, PicturesShareAPageAndMapTheirOwnCoordinatesIntoIt) {
     const bool apartY = a->glT(1) * side + 2 <= b->glT(0) * side || b->glT(1) * side + 2 <= a->glT(0) * side;
     EXPECT_TRUE(apartX || apartY);
 
-    // A texture of its own maps to itself, bit for bit, also at sides that are
-    // no power of two.
-    CCTexture2D* own = textureFrom(patternPNG(13, 7), false);
+    // A texture whose GL side is its own maps to itself, bit for bit, also at
+    // sides that are no power of two.
+    CCTexture2D* own = textureFrom(patternPNG(16, 8), false);
     CCTexture2D* odd = new CCTexture2D();
     ASSERT_TRUE(odd->initWithData(nullptr, kCCTexturePixelFormat_RGBA8888, 100, 60, CCSize(100, 60)));
     for (CCTexture2D* t : {own, odd}) {
@@ -223,10 +226,11 @@ TEST_F(CCTexturePageGLTest, TheGutterRepeatsThePaddedEdges) {
     }
 }
 
-// Sprites sample a packed picture as they sampled a texture of its own: whole
-// pictures that fill their padded sides or not, a part of one, flipped; and so
-// does a draw that reaches the texture's edges, where the gutter is sampled.
-TEST_F(CCTexturePageGLTest, ASpriteDrawsThePixelsOfATextureOfItsOwn) {
+// Sprites sample a packed picture, and a picture stored without its padding,
+// as they sample the whole padded texture: whole pictures that fill their
+// padded sides or not, a part of one, flipped; and so does a draw that reaches
+// the texture's edges, where the gutter is sampled.
+TEST_F(CCTexturePageGLTest, ASpriteDrawsThePixelsOfThePaddedTexture) {
     ASSERT_TRUE(start(96, 80, 1.f, 0x203040FF));
     const struct {
         const char* name;
@@ -244,18 +248,22 @@ TEST_F(CCTexturePageGLTest, ASpriteDrawsThePixelsOfATextureOfItsOwn) {
         const std::string png = patternPNG(c.w, c.h, true);
         // A neighbour on the page, so that reaching outside the cell would show.
         CCTexture2D* neighbour = textureFrom(patternPNG(16, 16), true);
-        CCTexture2D* packed = textureFrom(png, true);
-        CCTexture2D* own = textureFrom(png, false);
-        ASSERT_TRUE(neighbour && packed && own);
-        ASSERT_TRUE(packed->isPacked());
-        const CCFramePixels expected = drawSprite(own, c.rect, c.flipX);
-        const CCFramePixels drawn = drawSprite(packed, c.rect, c.flipX);
+        CCTexture2D* padded = textureFrom(patternPNG(c.w, c.h, true, true), false);
+        ASSERT_TRUE(neighbour && padded);
+        ASSERT_EQ(padded->glS(0.5f), 0.5f) << "the reference is not a whole padded texture";
+        const CCFramePixels expected = drawSprite(padded, c.rect, c.flipX);
         EXPECT_NE(expected.pixelAt(48, 40), 0x203040FFu) << "the sprite is not on screen";
-        EXPECT_LE(worstChannel(drawn, expected), 1);
-        EXPECT_LE(worstChannel(drawStretched(packed), drawStretched(own)), 1);
+        for (const bool onPage : {true, false}) {
+            SCOPED_TRACE(onPage ? "on a page" : "without its padding");
+            CCTexture2D* texture = textureFrom(png, onPage);
+            ASSERT_NE(texture, nullptr);
+            EXPECT_EQ(texture->isPacked(), onPage);
+            EXPECT_LE(worstChannel(drawSprite(texture, c.rect, c.flipX), expected), 1);
+            EXPECT_LE(worstChannel(drawStretched(texture), drawStretched(padded)), 1);
+            texture->release();
+        }
         neighbour->release();
-        packed->release();
-        own->release();
+        padded->release();
     }
 }
 
