@@ -216,8 +216,10 @@ protected:
             }
             CCRect r = sprite->getRectInPixels();
             CCTexture2D* texture = sprite->getTexture();
-            if (r.origin.x + r.size.width > texture->getPixelsWide() ||
-                r.origin.y + r.size.height > texture->getPixelsHigh())
+            // Within the sheet's picture, not only its padded size: past the
+            // picture the GL texture holds no pixels.
+            const CCSize picture = texture->getContentSizeInPixels();
+            if (r.origin.x + r.size.width > picture.width || r.origin.y + r.size.height > picture.height)
                 failure += " frame " + frame + " lies outside its texture;";
             for (const auto& [other, o, sheetTexture] : placed)
                 if (sheetTexture == texture && r.origin.x < o.origin.x + o.size.width + 2 &&

@@ -52,28 +52,60 @@ def _maxrects(sizes, order, width, height):
     return positions
 
 
+def _fit(sizes, orders, width, height):
+    """The first order's positions that fit width x height, else None."""
+    for order in orders:
+        positions = _maxrects(sizes, order, width, height)
+        if positions is not None:
+            return positions
+    return None
+
+
 def pack(sizes, max_width=2048, max_height=4096):
-    """The smallest power-of-two texture the frames fit in, with 2 pixels of
-    clear space around each: (positions by index, texture width, height). A
-    texture holds its whole area in memory, so area comes before shape."""
+    """The smallest texture the frames fit in, with 2 pixels of clear space
+    around each: (positions by index, texture width, height). The engine pads
+    a picture's sides to powers of two in its coordinates only and keeps just
+    the picture's own pixels in memory, so the texture is as small in area as
+    the packer can make it: for each power-of-two width, the lowest height
+    that holds the frames, then cut to the frames' extent."""
     # Longest side first packs most sheets; the others are tried, in this
     # order, before a larger texture is taken.
     orders = [sorted(range(len(sizes)), key=key) for key in (
         lambda i: (-max(sizes[i]), -sizes[i][0] * sizes[i][1], i),
         lambda i: (-sizes[i][0] * sizes[i][1], i),
         lambda i: (-sizes[i][0] - sizes[i][1], i))]
-    widest = _next_power_of_two(max((w for w, _ in sizes), default=1) + 2 * PADDING)
-    tallest = _next_power_of_two(max((h for _, h in sizes), default=1) + 2 * PADDING)
+    widest = max((w for w, _ in sizes), default=1) + 2 * PADDING
+    tallest = max((h for _, h in sizes), default=1) + 2 * PADDING
     area = sum((w + 2 * PADDING) * (h + 2 * PADDING) for w, h in sizes)
-    candidates = sorted(((w, h) for w in (2 ** k for k in range(31)) if widest <= w <= max_width
-                         for h in (2 ** k for k in range(31)) if tallest <= h <= max_height and w * h >= area),
-                        key=lambda size: (size[0] * size[1], abs(size[0] - size[1]), -size[0]))
-    for width, height in candidates:
-        for order in orders:
-            positions = _maxrects(sizes, order, width, height)
-            if positions is not None:
-                return positions, width, height
-    raise ValueError(f"frames of {area} pixels do not fit a {max_width} x {max_height} texture")
+    found = []
+    for width in (2 ** k for k in range(31)):
+        if width < widest:
+            continue
+        if width > max_width:
+            break
+        if _fit(sizes, orders, width, max_height) is None:
+            continue
+        low, high = max(tallest, -(-area // width)), max_height
+        while low < high:
+            middle = (low + high) // 2
+            if _fit(sizes, orders, width, middle) is None:
+                low = middle + 1
+            else:
+                high = middle
+        positions = _fit(sizes, orders, width, low)
+        while positions is None:  # the packer is not quite monotonic in height
+            low += 1
+            positions = _fit(sizes, orders, width, low)
+        used_w = max(positions[i][0] + w + PADDING for i, (w, _) in enumerate(sizes))
+        used_h = max(positions[i][1] + h + PADDING for i, (_, h) in enumerate(sizes))
+        found.append((positions, used_w, used_h))
+    if not found:
+        raise ValueError(f"frames of {area} pixels do not fit a {max_width} x {max_height} texture")
+    # A GL that takes only power-of-two sides keeps the padded texture: never
+    # more of that than the best packing gives.
+    padded = min(_next_power_of_two(w) * _next_power_of_two(h) for _, w, h in found)
+    return min((f for f in found if _next_power_of_two(f[1]) * _next_power_of_two(f[2]) == padded),
+               key=lambda f: (f[1] * f[2], abs(f[1] - f[2])))
 
 
 def plist_xml(frames, texture_name, size):
