@@ -308,10 +308,8 @@ public:
     }
 
     // One frame on the manual clock, finished on the GPU side too.
-    void frame() {
-        CCRunLoop::mainRunLoop()->runFor(kFrameSeconds);
-        glFinish();
-    }
+    // One frame; the view's swap waits until it is drawn, as the game's does.
+    void frame() { CCRunLoop::mainRunLoop()->runFor(kFrameSeconds); }
 
     // Until no request runs and no reply waits for the main thread.
     bool awaitServer(double maxWallSeconds = 20) {

@@ -179,6 +179,9 @@ bool CCHeadlessGLView::makeCurrent() {
 
 void CCHeadlessGLView::swapBuffers() {
     writePendingCapture();
-    glFlush();
+    // Wait for the frame, as a screen's swap does. A flush alone lets a
+    // software rasteriser that is slower than the frame rate queue frame after
+    // frame, each holding its draw commands: hundreds of MB within minutes.
+    glFinish();
     ++m_uPresentedFrames;
 }
