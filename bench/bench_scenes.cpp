@@ -307,8 +307,8 @@ public:
             frame();
     }
 
-    // One frame on the manual clock, finished on the GPU side too.
-    // One frame; the view's swap waits until it is drawn, as the game's does.
+    // One frame on the manual clock; the view's swap waits until it is drawn,
+    // as the game's does.
     void frame() { CCRunLoop::mainRunLoop()->runFor(kFrameSeconds); }
 
     // Until no request runs and no reply waits for the main thread.

@@ -29,6 +29,8 @@ bool CCConfiguration::init() {
     glGetIntegerv(GL_MAX_MODELVIEW_STACK_DEPTH, &m_nMaxModelviewStackDepth);
     m_bSupportsPVRTC = checkForGLExtension("GL_IMG_texture_compression_pvrtc");
     m_bSupportsNPOT = checkForGLExtension("GL_APPLE_texture_2D_limited_npot");
+    m_bSupportsAnySizeTextures = m_bSupportsNPOT || checkForGLExtension("GL_OES_texture_npot") ||
+                                 checkForGLExtension("GL_ARB_texture_non_power_of_two");
     m_bSupportsBGRA8888 = checkForGLExtension("GL_IMG_texture_format_BGRA888");
     m_bSupportsDiscardFramebuffer = checkForGLExtension("GL_EXT_discard_framebuffer");
     m_bInitialized = true;

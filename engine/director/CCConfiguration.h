@@ -16,6 +16,9 @@ public:
     int getMaxModelviewStackDepth() const { return m_nMaxModelviewStackDepth; }
     bool isSupportsPVRTC() const { return m_bSupportsPVRTC; }
     bool isSupportsNPOT() const { return m_bSupportsNPOT; }
+    // Textures of any size with edge clamping and no mipmaps: the limited
+    // extension above or a full one (Mesa names GL_OES_texture_npot).
+    bool isSupportsAnySizeTextures() const { return m_bSupportsAnySizeTextures; }
     bool isSupportsBGRA8888() const { return m_bSupportsBGRA8888; }
     bool isSupportsDiscardFramebuffer() const { return m_bSupportsDiscardFramebuffer; }
     bool isInitialized() const { return m_bInitialized; }
@@ -30,6 +33,7 @@ private:
     int m_nMaxModelviewStackDepth = 0;
     bool m_bSupportsPVRTC = false;
     bool m_bSupportsNPOT = false;
+    bool m_bSupportsAnySizeTextures = false;
     bool m_bSupportsBGRA8888 = false;
     bool m_bSupportsDiscardFramebuffer = false;
     bool m_bInitialized = false;

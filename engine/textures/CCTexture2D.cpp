@@ -139,16 +139,9 @@ bool CCTexture2D::initWithImage(CCImage* image) {
 }
 
 unsigned int CCTexture2D::glSideOf(unsigned int pictureSide, unsigned int paddedSide) {
-    if (pictureSide >= paddedSide)
+    if (pictureSide >= paddedSide || !CCConfiguration::sharedConfiguration()->isSupportsAnySizeTextures())
         return paddedSide;
-    // Any size: GL ES 1.1 extensions of the desktop drivers (Mesa names the
-    // first) or the limited one, which clamps and does without mipmaps as
-    // these textures do.
-    const CCConfiguration* configuration = CCConfiguration::sharedConfiguration();
-    const bool anySize = configuration->checkForGLExtension("GL_OES_texture_npot") ||
-                         configuration->checkForGLExtension("GL_ARB_texture_non_power_of_two") ||
-                         configuration->isSupportsNPOT();
-    return anySize ? pictureSide + 1 : paddedSide;
+    return pictureSide + 1;
 }
 
 void CCTexture2D::keepPaddedSizes(unsigned int w, unsigned int h) {
