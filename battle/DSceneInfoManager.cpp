@@ -14,6 +14,7 @@
 #include "common/popups/DAlert.h"
 #include "common/widgets/ParticleFirework.h"
 #include "common/widgets/ScreenUtilities.h"
+#include "common/widgets/SpriteFrameLookup.h"
 #include "engine/actions/CCActionColor.h"
 #include "engine/actions/CCActionComposite.h"
 #include "engine/actions/CCActionEase.h"
@@ -34,6 +35,9 @@
 
 namespace {
 
+// The clear letters and the game-over title; looked up by sheet, as the frame
+// cache may have let the sheet go since the battle loaded it.
+constexpr const char* kBattleSheet = "DragonPics.plist";
 constexpr float kFirstBannerWait = 0.8f;
 constexpr float kLaterBannerWait = 2.8f;
 constexpr float kBannerSeconds = 1.6f;
@@ -122,11 +126,12 @@ void DSceneInfoManager::showBanner() {
 // --- Clear -----------------------------------------------------------------
 
 CCNode* DSceneInfoManager::createClearLetter(char letter) {
-    const std::string frame = std::string("Clear_") + letter + ".png";
-    CCSprite* sprite = CCSprite::spriteWithSpriteFrameName(frame.c_str());
+    const std::string name = std::string("Clear_") + letter + ".png";
+    CCSpriteFrame* frame = getSpriteFrameWithPlist(name.c_str(), kBattleSheet);
+    CCSprite* sprite = frame ? CCSprite::spriteWithSpriteFrame(frame) : nullptr;
     if (!sprite)
         return nullptr;
-    if (CCSprite_Spark* spark = CCSprite_Spark::createWithSpriteFrameName(frame.c_str())) {
+    if (CCSprite_Spark* spark = CCSprite_Spark::createWithSpriteFrame(frame)) {
         spark->setAnchorPoint(CCPoint(0, 0));
         sprite->addChild(spark, 1, kTagSpark);
     }
@@ -255,7 +260,8 @@ void DSceneInfoManager::showGameOver() {
         layer->addChild(glass, 1);
         glass->runAction(CCFadeIn::actionWithDuration(0.3f));
     }
-    if (CCSprite* title = CCSprite::spriteWithSpriteFrameName("text_gameover.png")) {
+    CCSpriteFrame* titleFrame = getSpriteFrameWithPlist("text_gameover.png", kBattleSheet);
+    if (CCSprite* title = titleFrame ? CCSprite::spriteWithSpriteFrame(titleFrame) : nullptr) {
         title->setAnchorPoint(CCPoint(0.5f, 0));
         title->setPositionInPixels(CCPoint(320, 960));
         layer->addChild(title, 2);

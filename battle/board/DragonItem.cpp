@@ -303,7 +303,8 @@ void DragonItem::setEnabledLook(bool enabled) {
 void DragonItem::addSparkle() {
     if (m_sparkle)
         return;
-    CCSprite_Spark* sparkle = CCSprite_Spark::createWithSpriteFrameName(gemFrameName(m_type));
+    CCSprite_Spark* sparkle =
+        CCSprite_Spark::createWithSpriteFrame(getSpriteFrameWithPlist(gemFrameName(m_type), kGemSheet));
     if (!sparkle)
         return;
     sparkle->setAnchorPoint(CCPoint(0, 0));

@@ -14,6 +14,15 @@ CCSprite_Spark* CCSprite_Spark::createWithSpriteFrameName(const char* frameName)
     });
 }
 
+CCSprite_Spark* CCSprite_Spark::createWithSpriteFrame(CCSpriteFrame* frame) {
+    return makeAutoreleased<CCSprite_Spark>([&](CCSprite_Spark* s) {
+        if (!frame || !s->initWithSpriteFrame(frame))
+            return false;
+        s->setUpGlow();
+        return true;
+    });
+}
+
 CCSprite_Spark* CCSprite_Spark::createWithTexture(CCTexture2D* texture) {
     return makeAutoreleased<CCSprite_Spark>([&](CCSprite_Spark* s) {
         if (!texture || !s->initWithTexture(texture))

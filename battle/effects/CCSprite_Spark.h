@@ -6,6 +6,7 @@
 // sprites, null when the picture cannot be had. Main thread only.
 #include "common/pages/TMSprite.h"
 
+class CCSpriteFrame;
 class CCTexture2D;
 
 class CCSprite_Spark : public TMSprite {
@@ -14,6 +15,7 @@ public:
     static constexpr int kPulseTag = 0x5A;
 
     static CCSprite_Spark* createWithSpriteFrameName(const char* frameName);
+    static CCSprite_Spark* createWithSpriteFrame(CCSpriteFrame* frame);
     static CCSprite_Spark* createWithTexture(CCTexture2D* texture);
 
     void pulse();

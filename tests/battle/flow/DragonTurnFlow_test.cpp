@@ -6,6 +6,7 @@
 #include "game/battle/SavedBattle.h"
 #include "battle/effects/CCSprite_Spark.h"
 #include "common/widgets/CCButton.h"
+#include "engine/sprites/CCSpriteFrameCache.h"
 #include "net/resources/ResourceUpdate.h"
 #include "tests/battle/flow/FlowFixture.h"
 
@@ -74,6 +75,9 @@ TEST_F(DragonTurnFlowGLTest, DowningTheLastRoundClearsWithLettersTipAndStateOne)
     PostCounter turns("PlayerControll");
     ASSERT_LT(stepUntil([&] { return turns.count > 0; }), 30);
     downTheRound();
+    // A memory warning dropped the frames nothing showed: the letters read
+    // their sheet again.
+    CCSpriteFrameCache::sharedSpriteFrameCache()->removeUnusedSpriteFrames();
     dragon->afterAttack(DCombatInfo::create(1, false, 0));
     CCNode* effects = dragon->getEffectLayer();
     const double clearAt =
@@ -139,11 +143,14 @@ TEST_F(DragonTurnFlowGLTest, ATeamWithoutHPAtItsTurnIsGameOverWithTheReviveOffer
     PostCounter turns("PlayerControll");
     ASSERT_LT(stepUntil([&] { return turns.count > 0; }), 30);
     dragon->getTeam()->hp = 0;
+    CCSpriteFrameCache::sharedSpriteFrameCache()->removeUnusedSpriteFrames(); // as a memory warning does
     dragon->afterAttack(DCombatInfo::create(0, false, 1));
     CCNode* effects = dragon->getEffectLayer();
     const double overAt =
         stepUntil([&] { return effects->getChildByTag(DSceneInfoManager::kTagGameOver) != nullptr; });
     EXPECT_NEAR(overAt, 0.8, 0.04);
+    EXPECT_EQ(effects->getChildByTag(DSceneInfoManager::kTagGameOver)->getChildrenCount(), 2u)
+        << "the broken glass and the title";
     EXPECT_EQ(turns.count, 1) << "no player turn";
     EXPECT_EQ(sound.count("39.mp3"), 1);
     EXPECT_EQ(SavedBattle::getSavedState(), SavedBattle::kStateFighting);
