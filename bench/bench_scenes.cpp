@@ -306,6 +306,7 @@ public:
         for (double passed = 0; passed < seconds - 1e-9; passed += kFrameSeconds)
             frame();
     }
+    JSONNode act(const char* name, const char* params) override { return m_server.act(name, params).retData; }
 
     // One frame on the manual clock; the view's swap waits until it is drawn,
     // as the game's does.

@@ -763,6 +763,16 @@ void LotteryAnimationBase::returnToMenus(CCObject* sender) {
     CCSpriteFrameCache::sharedSpriteFrameCache()->removeSpriteFramesFromFile(kAnimationSheet);
 }
 
+void LotteryAnimationBase::onEnterTransitionDidFinish() {
+    CCLayer::onEnterTransitionDidFinish();
+    schedule(schedule_selector(LotteryAnimationBase::releaseLeftTextures));
+}
+
+void LotteryAnimationBase::releaseLeftTextures(float) {
+    unschedule(schedule_selector(LotteryAnimationBase::releaseLeftTextures));
+    CCTextureCache::sharedTextureCache()->removeUnusedTextures();
+}
+
 void LotteryAnimationBase::onExit() {
     // Whatever ends the scene, the game must not stay deaf or fast.
     m_touchHold.release();

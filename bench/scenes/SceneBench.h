@@ -14,6 +14,8 @@
 // The body runs with a player logged in against the local game server (a fresh
 // world), the game's generated art in the bundle, and the screen of the row
 // before it taken down (the world is reset between rows).
+#include "net/json/JSONNode.h"
+
 class CCScene;
 class NavigatorViewGroup;
 
@@ -27,6 +29,9 @@ public:
     virtual NavigatorViewGroup* currentGroup() = 0;
     // Runs the application loop for that much game time, frame by frame.
     virtual void advance(double seconds) = 0;
+    // The data of one of the player's acts, answered by the server's world
+    // directly rather than through the game: what a row needs drawn or set up.
+    virtual JSONNode act(const char* name, const char* params) = 0;
 
 protected:
     ~SceneBenchStage() = default;

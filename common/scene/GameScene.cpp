@@ -16,7 +16,9 @@
 #include "engine/layers/CCTransitionFade.h"
 #include "engine/nodes/CCScene.h"
 #include "engine/sprites/CCSprite.h"
+#include "engine/sprites/CCSpriteFrameCache.h"
 #include "engine/support/CCLog.h"
+#include "engine/textures/CCTextureCache.h"
 #include "net/resources/ResourceUpdate.h"
 
 namespace {
@@ -204,6 +206,7 @@ void GameScene::onResumeBattleTimer(float) {
 }
 
 void GameScene::returnToMenus() {
+    releaseUnusedArt();
     fadeTo(scene());
 }
 
@@ -238,4 +241,20 @@ void GameScene::leave() {
         Userinfo::sharedUserinfo()->setTipMarquee(nullptr);
     Userinfo::purgeUserinfo();
     Navigator::purge();
+    releaseUnusedArt();
+}
+
+void GameScene::releaseUnusedArt() {
+    CCSpriteFrameCache::sharedSpriteFrameCache()->removeUnusedSpriteFrames();
+    CCTextureCache::sharedTextureCache()->removeUnusedTextures();
+}
+
+void GameScene::onEnterTransitionDidFinish() {
+    CCLayer::onEnterTransitionDidFinish();
+    schedule(schedule_selector(GameScene::releaseLeftTextures));
+}
+
+void GameScene::releaseLeftTextures(float) {
+    unschedule(schedule_selector(GameScene::releaseLeftTextures));
+    CCTextureCache::sharedTextureCache()->removeUnusedTextures();
 }

@@ -121,6 +121,17 @@ void CCTextureCache::removeUnusedTextures() {
     }
 }
 
+CCTexture2D* CCTextureCache::textureForKey(const char* path) const {
+    if (!path)
+        return nullptr;
+    // The keys removeTextureForKey removes.
+    const std::string key = imageKey(path);
+    for (const std::string& candidate : {key, pvrKey(key.c_str()), pvrKey(path)})
+        if (CCTexture2D* texture = m_pTextures->objectForKey(candidate))
+            return texture;
+    return nullptr;
+}
+
 void CCTextureCache::removeTextureForKey(const char* path) {
     if (!path)
         return;

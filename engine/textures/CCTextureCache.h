@@ -43,6 +43,9 @@ public:
     // Removes the entry of a file name, as given to addImage or addPVRImage.
     void removeTextureForKey(const char* path);
 
+    // The cached texture of a file name as given to addImage or addPVRImage,
+    // or null; loads nothing.
+    CCTexture2D* textureForKey(const char* path) const;
     // Number of cached textures.
     unsigned int count() const { return m_pTextures->count(); }
 

@@ -16,6 +16,10 @@
 #include "engine/platform/CCGLView.h"
 #include "tests/support/GoldenImage.h"
 #include "engine/director/CCScheduler.h"
+#include "net/resources/ResourceUpdate.h"
+#include "engine/textures/CCTexture2D.h"
+#include "engine/textures/CCTextureCache.h"
+#include "engine/sprites/CCSprite.h"
 #include "engine/support/CCArray.h"
 #include "engine/support/CCUserSettings.h"
 #include "common/popups/HLProgressHUD.h"
@@ -100,6 +104,24 @@ TEST_F(LotteryAnimationGLTest, AWorldResetMidRevealLeavesNoHoldBehind) {
     advance(2.0); // whatever of the old world was still to go has gone
     EXPECT_EQ(dispatcher->getHoldCount(), 1);
     EXPECT_EQ(CCScheduler::sharedScheduler()->getTimeScale(), 1.0f);
+}
+
+// The animation replaces the menus at once; a tick after it is in, the
+// texture cache has let go of the pictures only the menus showed.
+TEST_F(LotteryAnimationGLTest, TheMenusTexturesGoOnceTheAnimationIsIn) {
+    const JSONNode cards = drawnCards(false);
+    showMenus(kNavigatorTabSummons);
+    const std::string path = getResourcePath("gameover_glassbroken.png");
+    CCSprite* picture = CCSprite::spriteWithFile(path.c_str());
+    ASSERT_NE(picture, nullptr);
+    runningScene()->addChild(picture);
+    CCTextureCache* textures = CCTextureCache::sharedTextureCache();
+    GameScene::leave();
+    EXPECT_EQ(textures->textureForKey(path.c_str()), picture->getTexture())
+        << "shown until the animation replaces the menus";
+    showAnimation(0, cards);
+    advance(kFrameSeconds * 2);
+    EXPECT_EQ(textures->textureForKey(path.c_str()), nullptr);
 }
 
 TEST_F(LotteryAnimationGLTest, SkipOneSecondInRunsTheThreeSecondsLeftTenTimesFaster) {

@@ -11,10 +11,14 @@
 #include "common/pages/NavigatorMenu.h"
 #include "common/pages/NavigatorView.h"
 #include "common/pages/NavigatorViewGroup.h"
+#include "common/widgets/SpriteFrameLookup.h"
 #include "common/widgets/ZTMarquee.h"
 #include "engine/director/CCDirector.h"
 #include "engine/nodes/CCScene.h"
 #include "engine/sprites/CCSprite.h"
+#include "engine/sprites/CCSpriteFrameCache.h"
+#include "engine/textures/CCTextureCache.h"
+#include "net/resources/ResourceUpdate.h"
 #include "engine/support/CCArray.h"
 #include "battle/Dragon.h"
 #include "app/wiring/GameLayerHooksInstall.h"
@@ -247,6 +251,52 @@ TEST_F(GameSceneTest, ReturningToTheMenusBuildsAFreshHeaderAndNavigator) {
     tap(CCPoint(before == kNavigatorTabShop ? 26 : 186, 30));
     advance(0.5);
     EXPECT_NE(Navigator::shared()->currentTabIndex(), before);
+}
+
+// Around a change between scenes the art of the screen left goes: when the
+// menus are left, the frames only the frame cache holds (a screen asking for
+// one by its sheet reads it again) and the textures nothing shows; once the
+// next scene is in, the textures the menus showed.
+TEST_F(GameSceneTest, TheArtOfTheScreenLeftGoesWithIt) {
+    show(GameScene::scene());
+    advance(0.5);
+    CCSpriteFrameCache* frames = CCSpriteFrameCache::sharedSpriteFrameCache();
+    CCTextureCache* textures = CCTextureCache::sharedTextureCache();
+    // A page's picture from one sheet, a frame of another that an animation
+    // holds, and a sheet a page that has gone used.
+    const struct {
+        const char* frame;
+        const char* sheet;
+        const char* picture;
+    } shown{"Icon_Gem.png", "taskCompleted.plist", "taskCompleted.png"},
+        held{"btn_150X70_green.png", "pfxbg.plist", "pfxbg.png"},
+        gone{"Default_Banner.png", "startPage.plist", "startPage.png"};
+    auto cached = [&](const char* picture) {
+        return textures->textureForKey(getResourcePath(picture).c_str()) != nullptr;
+    };
+    for (const auto& p : {shown, held, gone}) {
+        ASSERT_NE(getSpriteFrameWithPlist(p.frame, p.sheet), nullptr) << p.frame;
+        ASSERT_TRUE(cached(p.picture)) << p.picture;
+    }
+    runningMenus()->getViewContainer()->addChild(
+        CCSprite::spriteWithSpriteFrame(frames->spriteFrameByName(shown.frame)));
+    CCSpriteFrame* heldFrame = frames->spriteFrameByName(held.frame);
+    heldFrame->retain();
+    advance(kFrameSeconds); // the sheets' own references are let go at the frame's end
+
+    GameScene::leave();
+    EXPECT_EQ(frames->spriteFrameByName(shown.frame), nullptr);
+    EXPECT_EQ(frames->spriteFrameByName("T_ExpCharge1.png"), nullptr);
+    EXPECT_EQ(frames->spriteFrameByName(held.frame), heldFrame);
+    EXPECT_FALSE(cached(gone.picture));
+    EXPECT_TRUE(cached(shown.picture)) << "kept while the menus show it";
+    GameScene::returnToMenus();
+    advance(GameScene::kFadeSeconds + 0.2);
+    ASSERT_NE(runningMenus(), nullptr);
+    EXPECT_FALSE(cached(shown.picture));
+    EXPECT_TRUE(cached(held.picture));
+    EXPECT_NE(getSpriteFrameWithPlist(shown.frame, shown.sheet), nullptr) << "read again when asked";
+    heldFrame->release();
 }
 
 // The tip marquee lies over the tab bar's top edge: a tap on it switches no

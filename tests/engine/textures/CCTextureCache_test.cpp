@@ -37,10 +37,15 @@ TEST_F(CCTextureCacheGLTest, ANameAndItsHDFormShareOneEntryAtScaleTwo) {
     EXPECT_EQ(cache()->addImage("btn-hd.png"), plain);
     EXPECT_EQ(cache()->addImage(folders.bundle("btn.png").c_str()), plain);
     EXPECT_EQ(cache()->count(), 1u);
+    for (const char* name : {"btn.png", "btn-hd.png"})
+        EXPECT_EQ(cache()->textureForKey(name), plain) << name;
 
     // Removable by either name it was asked for with.
     cache()->removeTextureForKey("btn-hd.png");
     EXPECT_EQ(cache()->count(), 0u);
+    EXPECT_EQ(cache()->textureForKey("btn.png"), nullptr) << "asking loads nothing";
+    EXPECT_EQ(cache()->count(), 0u);
+    EXPECT_EQ(cache()->textureForKey(nullptr), nullptr);
 }
 
 TEST_F(CCTextureCacheGLTest, FailuresLeaveTheCacheUnchanged) {
@@ -105,6 +110,7 @@ TEST_F(CCTextureCacheGLTest, PVRTexturesAreRemovableByTheNameTheyWereAddedWith) 
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->getPixelsWide(), 4u);
     EXPECT_EQ(cache()->addImage("bg-hd.pvr"), texture);
+    EXPECT_EQ(cache()->textureForKey("bg.pvr"), texture);
     EXPECT_EQ(cache()->count(), 1u);
     cache()->removeTextureForKey("bg.pvr");
     EXPECT_EQ(cache()->count(), 0u);
