@@ -10,6 +10,7 @@
 #include "common/SoundManager.h"
 #include "common/pages/Navigator.h"
 #include "common/pages/NavigatorViewGroup.h"
+#include "common/scene/LeftTextureRelease.h"
 #include "common/widgets/ScreenUtilities.h"
 #include "common/widgets/SpriteFrameLookup.h"
 #include "engine/director/CCDirector.h"
@@ -250,12 +251,7 @@ void Dragon::scheduleBuild() {
 
 void Dragon::onEnterTransitionDidFinish() {
     CCLayer::onEnterTransitionDidFinish();
-    schedule(schedule_selector(Dragon::releaseLeftTextures));
-}
-
-void Dragon::releaseLeftTextures(float) {
-    unschedule(schedule_selector(Dragon::releaseLeftTextures));
-    CCTextureCache::sharedTextureCache()->removeUnusedTextures();
+    releaseUnusedTexturesOnNextTick();
 }
 
 void Dragon::buildOnce(float) {

@@ -111,7 +111,6 @@ public:
     // into the battle ends), the textures only the cache still holds are
     // released: the menus' pictures do not stay through the battle.
     void onEnterTransitionDidFinish() override;
-    void releaseLeftTextures(float dt);
     // The absent-element list gets "0".."4" again (the team's cards then take
     // theirs out).
     void resetAbsentElements();

@@ -10,6 +10,7 @@
 #include "game/tutorial/Novice.h"
 #include "cards/LocalizedFormat.h"
 #include "common/scene/GameScene.h"
+#include "common/scene/LeftTextureRelease.h"
 #include "common/Cardmanager.h"
 #include "common/cards/Cardsprite.h"
 #include "common/GameRandom.h"
@@ -765,12 +766,7 @@ void LotteryAnimationBase::returnToMenus(CCObject* sender) {
 
 void LotteryAnimationBase::onEnterTransitionDidFinish() {
     CCLayer::onEnterTransitionDidFinish();
-    schedule(schedule_selector(LotteryAnimationBase::releaseLeftTextures));
-}
-
-void LotteryAnimationBase::releaseLeftTextures(float) {
-    unschedule(schedule_selector(LotteryAnimationBase::releaseLeftTextures));
-    CCTextureCache::sharedTextureCache()->removeUnusedTextures();
+    releaseUnusedTexturesOnNextTick();
 }
 
 void LotteryAnimationBase::onExit() {

@@ -71,9 +71,6 @@ public:
     // Once the animation is in, the textures of the menus it replaced go.
     void onEnterTransitionDidFinish() override;
     void onExit() override;
-    // Runs once, on the tick after the animation is in: the menus' scene is
-    // released only when the director has let it go.
-    void releaseLeftTextures(float dt);
 
     void onStart(CCObject* sender);
     void onSkip(CCObject* sender);

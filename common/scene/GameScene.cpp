@@ -5,6 +5,7 @@
 #include "common/GameLayerHooks.h"
 #include "common/header/Userinfo.h"
 #include "common/scene/AutoNotice.h"
+#include "common/scene/LeftTextureRelease.h"
 #include "common/pages/Navigator.h"
 #include "common/pages/NavigatorDetailView.h"
 #include "common/pages/NavigatorMenu.h"
@@ -251,10 +252,5 @@ void GameScene::releaseUnusedArt() {
 
 void GameScene::onEnterTransitionDidFinish() {
     CCLayer::onEnterTransitionDidFinish();
-    schedule(schedule_selector(GameScene::releaseLeftTextures));
-}
-
-void GameScene::releaseLeftTextures(float) {
-    unschedule(schedule_selector(GameScene::releaseLeftTextures));
-    CCTextureCache::sharedTextureCache()->removeUnusedTextures();
+    releaseUnusedTexturesOnNextTick();
 }

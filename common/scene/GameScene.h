@@ -67,7 +67,7 @@ public:
     // nothing, while the sheets of the screen being left no longer outlive
     // its sprites. Runs before every scene change between the menus and
     // another scene; the textures the left screen still showed go once the
-    // next scene is in (releaseLeftTextures).
+    // next scene is in (LeftTextureRelease.h).
     static void releaseUnusedArt();
     // An autoreleased blocker of size zero at priority -9999.
     static SwallowTouchesLayer* createTouchBlocker();
@@ -87,9 +87,6 @@ public:
 
     // Runs once, on the first tick after the layer is on screen.
     void onStartCheck(float dt);
-    // Runs once, on the tick after the menus are in: the transition holds the
-    // screen that was left until then.
-    void releaseLeftTextures(float dt);
     void onResumeBattleTimer(float dt);
 
 private:
