@@ -11,7 +11,8 @@ namespace {
 class NextTickTextureRelease : public CCObject {
 public:
     void run(float) {
-        CCScheduler::sharedScheduler()->unscheduleSelector(schedule_selector(NextTickTextureRelease::run), this);
+        CCScheduler::sharedScheduler()->unscheduleSelector(schedule_selector(NextTickTextureRelease::run),
+                                                           this);
         CCTextureCache::sharedTextureCache()->removeUnusedTextures();
     }
 };
