@@ -5,15 +5,6 @@
 #include "engine/actions/CCActionColor.h"
 #include "engine/actions/CCActionComposite.h"
 
-CCSprite_Spark* CCSprite_Spark::createWithSpriteFrameName(const char* frameName) {
-    return makeAutoreleased<CCSprite_Spark>([&](CCSprite_Spark* s) {
-        if (!s->initWithSpriteFrameName(frameName))
-            return false;
-        s->setUpGlow();
-        return true;
-    });
-}
-
 CCSprite_Spark* CCSprite_Spark::createWithSpriteFrame(CCSpriteFrame* frame) {
     return makeAutoreleased<CCSprite_Spark>([&](CCSprite_Spark* s) {
         if (!frame || !s->initWithSpriteFrame(frame))

@@ -14,7 +14,6 @@ public:
     // The pulse runs as an action with this tag (pulseForever too).
     static constexpr int kPulseTag = 0x5A;
 
-    static CCSprite_Spark* createWithSpriteFrameName(const char* frameName);
     static CCSprite_Spark* createWithSpriteFrame(CCSpriteFrame* frame);
     static CCSprite_Spark* createWithTexture(CCTexture2D* texture);
 

@@ -121,13 +121,16 @@ void CCTextureCache::removeUnusedTextures() {
     }
 }
 
+std::array<std::string, 3> CCTextureCache::keysOf(const char* path) {
+    const std::string key = imageKey(path);
+    return {key, pvrKey(key.c_str()), pvrKey(path)};
+}
+
 CCTexture2D* CCTextureCache::textureForKey(const char* path) const {
     if (!path)
         return nullptr;
-    // The keys removeTextureForKey removes.
-    const std::string key = imageKey(path);
-    for (const std::string& candidate : {key, pvrKey(key.c_str()), pvrKey(path)})
-        if (CCTexture2D* texture = m_pTextures->objectForKey(candidate))
+    for (const std::string& key : keysOf(path))
+        if (CCTexture2D* texture = m_pTextures->objectForKey(key))
             return texture;
     return nullptr;
 }
@@ -135,9 +138,6 @@ CCTexture2D* CCTextureCache::textureForKey(const char* path) const {
 void CCTextureCache::removeTextureForKey(const char* path) {
     if (!path)
         return;
-    // The same keys addImage and addPVRImage would have used for this name.
-    const std::string key = imageKey(path);
-    m_pTextures->removeObjectForKey(key);
-    m_pTextures->removeObjectForKey(pvrKey(key.c_str()));
-    m_pTextures->removeObjectForKey(pvrKey(path));
+    for (const std::string& key : keysOf(path))
+        m_pTextures->removeObjectForKey(key);
 }

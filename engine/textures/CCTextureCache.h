@@ -15,6 +15,7 @@
 // cached texture autoreleased on first load (owned by the cache); a caller that
 // keeps it retains it. Removing an entry or purging the cache frees only the
 // textures nobody else retains. Main thread only, GL context current.
+#include <array>
 #include <string>
 
 #include "engine/support/CCMutableDictionary.h"
@@ -54,6 +55,8 @@ private:
     static std::string imageKey(const char* path);
     // The key addPVRImage files a PVR texture under.
     static std::string pvrKey(const char* path);
+    // Every key addImage or addPVRImage could have filed a name under.
+    static std::array<std::string, 3> keysOf(const char* path);
 
     CCMutableDictionary<std::string, CCTexture2D*>* m_pTextures;
 };
