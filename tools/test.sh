@@ -14,8 +14,11 @@ bash tools/check-format.sh
 cmake --preset "$preset"
 cmake --build --preset "$preset" -j "$(nproc)"
 # Leaks fail a test; tests/lsan.supp lists what system libraries keep for the
-# life of the process.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+# life of the process. The game the journeys start leaves the thread storage of
+# libraries loaded at run time untracked, as the test programs do
+# (tests/support/KeepGLDriverLoaded.cpp): the tracking's guesses for the GL
+# driver's LLVM now and then crash the leak checker at exit.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}"
 # llvmpipe draws on the calling thread: its helper threads can crash the leak
 # checker's stop-the-world at exit, and frames are the same either way.

@@ -15,14 +15,13 @@ __attribute__((constructor)) void keepGLDriverLoaded() {
 
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__) && !defined(QM_WINDOW_TEST)
+#if defined(__SANITIZE_ADDRESS__)
 // The address sanitizer finds the thread storage of a library loaded at run
 // time by guessing its start from the memory just before it. For LLVM (which
 // the GL driver loads) the guess now and then lands on garbage, and the leak
-// checker then crashes at exit after every test passed ("DTLS ... at 0xda0").
-// Untracked, those blocks are simply not scanned; nothing of ours lives there.
-// Window programs keep the tracking: SDL's X11 driver does not come up without
-// it.
+// checker then crashes at exit after every test passed ("DTLS ... at 0xda0",
+// "Tracer caught signal 11"), window programs included. Untracked, those
+// blocks are simply not scanned; nothing of ours lives there.
 extern "C" const char* __asan_default_options() {
     return "intercept_tls_get_addr=0";
 }
