@@ -128,7 +128,7 @@ void DSceneInfoManager::showBanner() {
 CCNode* DSceneInfoManager::createClearLetter(char letter) {
     const std::string name = std::string("Clear_") + letter + ".png";
     CCSpriteFrame* frame = getSpriteFrameWithPlist(name.c_str(), kBattleSheet);
-    CCSprite* sprite = frame ? CCSprite::spriteWithSpriteFrame(frame) : nullptr;
+    CCSprite* sprite = CCSprite::spriteWithSpriteFrame(frame);
     if (!sprite)
         return nullptr;
     if (CCSprite_Spark* spark = CCSprite_Spark::createWithSpriteFrame(frame)) {
@@ -260,8 +260,8 @@ void DSceneInfoManager::showGameOver() {
         layer->addChild(glass, 1);
         glass->runAction(CCFadeIn::actionWithDuration(0.3f));
     }
-    CCSpriteFrame* titleFrame = getSpriteFrameWithPlist("text_gameover.png", kBattleSheet);
-    if (CCSprite* title = titleFrame ? CCSprite::spriteWithSpriteFrame(titleFrame) : nullptr) {
+    if (CCSprite* title =
+            CCSprite::spriteWithSpriteFrame(getSpriteFrameWithPlist("text_gameover.png", kBattleSheet))) {
         title->setAnchorPoint(CCPoint(0.5f, 0));
         title->setPositionInPixels(CCPoint(320, 960));
         layer->addChild(title, 2);

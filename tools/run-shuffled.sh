@@ -15,9 +15,9 @@ run_one() {
   log="$logs/$(basename "$exe").log"
   local runner=()
   # Window programs run under a private X server. Their leaks are checked by
-  # ctest; here the leak checker stays off, because its stop-the-world at exit
-  # now and then crashes on the X and SDL threads still alive, which says
-  # nothing about the order of the tests.
+  # ctest; here the leak checker stays off, as a crash of its stop-the-world at
+  # exit (see ASAN_OPTIONS in tools/test.sh) would say nothing about the order
+  # of the tests.
   case "$exe" in
     *_window) runner=(env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" xvfb-run -a -s "-screen 0 1280x1024x24") ;;
   esac

@@ -7,7 +7,7 @@
 
 CCSprite_Spark* CCSprite_Spark::createWithSpriteFrame(CCSpriteFrame* frame) {
     return makeAutoreleased<CCSprite_Spark>([&](CCSprite_Spark* s) {
-        if (!frame || !s->initWithSpriteFrame(frame))
+        if (!s->initWithSpriteFrame(frame))
             return false;
         s->setUpGlow();
         return true;
