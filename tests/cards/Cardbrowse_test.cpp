@@ -42,6 +42,18 @@ TEST_F(CardbrowseGLTest, SmallWarehouseShowsEveryCardAndEmptyCellsUpToTheCapacit
     EXPECT_EQ(page->getGridItem()->getChildrenCount(), 20u) << "three cards and seventeen empty cells";
     EXPECT_STREQ(page->getCountLabel()->getString(), "3/20");
     EXPECT_NE(findLabel("幻兽仓库"), nullptr);
+    // The sort key's two lines meet at (title width - 115, title height / 2)
+    // of the title bar: the heading above, the key below.
+    NavigatorItem* title = page->getTitleItem();
+    ASSERT_NE(title, nullptr);
+    const CCSize bar = title->getContentSize();
+    const CCPoint spot = title->convertToWorldSpace(CCPoint(bar.width - 115.f / 2, bar.height / 2));
+    for (CCNode* line : {findLabel("排列顺序"), static_cast<CCNode*>(page->getSortKeyLabel())}) {
+        ASSERT_NE(line, nullptr);
+        const CCPoint at = line->getParent()->convertToWorldSpace(line->getPosition());
+        EXPECT_NEAR(at.x, spot.x, 0.5);
+        EXPECT_NEAR(at.y, spot.y, 0.5);
+    }
     advance(6); // the glows
     EXPECT_TRUE(expectFrame("cards/warehouse_3"));
 }

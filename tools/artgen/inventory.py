@@ -234,7 +234,7 @@ public_needexp_barbg.png             bar         256x24       -         -       
 public_newmain_bg.png                tabbar      640x170      star      HomePage                       Tab bar and navigator
 public_none_lskill.png               icon        40x28       -         -                              Card summary overlay
 public_none_skill.png                icon        40x28       -         -                              Card summary overlay
-public_order_button.png              button      140x60       -         -                              Card warehouse
+public_order_button.png              button      180x60       sort      -                              Card warehouse
 public_pop_icon.png                  badge       40x40       star      -                              Badges, markers and decorative sprites
 public_prompt_dialog_box.png         panel       500x260      -         pfxbg                          Gift box
 public_searchcriteria_button.png     button      140x60       -         HomePage pfxbg                 Page items and touchable sprites

@@ -617,7 +617,11 @@ def paint_button(cr, w, h, img, rng, state="normal"):
         return
     colours = colour_of(name, "green" if "mainpage" in name else "blue")
     x, y, bw, bh = button_body(cr, w, h, colours, state)
-    # The sort button carries its key's name: no symbol under the text.
+    if img.name == "public_order_button.png":
+        # The sort button: the page writes the key's name on its left part,
+        # the order's pictogram stands at its right end.
+        symbol(cr, "sort", x + bw - bh * 0.6, y + bh / 2, bh * 0.34, (1, 1, 1))
+        return
     sym = {"public_back_button.png": "back", "public_searchcriteria_button.png": "search"}.get(img.name)
     if "ok" in name.split("_")[-1]:
         sym = "check"
