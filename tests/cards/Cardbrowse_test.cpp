@@ -147,20 +147,35 @@ TEST_F(CardbrowseGLTest, NewCardsBlinkUntilTheirTimeIsOverAndTheBadgeIsCleared) 
     auto* page = dynamic_cast<Cardbrowse*>(tapRow("幻兽仓库"));
     ASSERT_NE(page, nullptr);
     advance(0.2);
-    auto badged = [&](long long index) {
+    auto badgeOf = [&](long long index) -> CCNode* {
         CCSprite* cell = page->getCell(text(index));
         if (!cell || !cell->getChildren())
-            return false;
+            return nullptr;
         for (CCObject* child : *cell->getChildren())
             if (static_cast<CCNode*>(child)->numberOfRunningActions() > 0 &&
                 dynamic_cast<Cardsprite*>(child) == nullptr)
-                return true;
-        return false;
+                return static_cast<CCNode*>(child);
+        return nullptr;
     };
-    EXPECT_TRUE(badged(fresh));
-    EXPECT_FALSE(badged(cards[2])) << "got two days ago";
+    CCNode* badge = badgeOf(fresh);
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badgeOf(cards[2]), nullptr) << "got two days ago";
+    // A tag in the picture's top corner: the card's face stays in view.
+    const CCRect mark = screenRect(badge);
+    const CCRect card = screenRect(pictureOf(page, fresh));
+    EXPECT_GE(mark.origin.x, card.origin.x);
+    EXPECT_LE(CCRect::CCRectGetMaxX(mark), CCRect::CCRectGetMaxX(card) + 0.5f);
+    EXPECT_LE(CCRect::CCRectGetMaxY(mark), CCRect::CCRectGetMaxY(card) + 0.5f);
+    EXPECT_GE(mark.origin.y, CCRect::CCRectGetMidY(card) + card.size.height / 4);
+    EXPECT_LE(mark.size.width * mark.size.height, card.size.width * card.size.height / 5);
     EXPECT_EQ(CCUserSettings::sharedUserSettings()->getIntegerForKey("kGetNewCardKey", -1), 0);
     EXPECT_EQ(Navigator::shared()->getMenu()->getNewCardBadge()->getNumber(), 0);
+    // The tag at its brightest: the blink's pause between fading in and out.
+    auto* tag = static_cast<CCSprite*>(badge);
+    for (int i = 0; i < 240 && tag->getOpacity() < 255; ++i)
+        advance(kFrameSeconds);
+    ASSERT_EQ(tag->getOpacity(), 255);
+    EXPECT_TRUE(expectFrame("cards/warehouse_new_card"));
 }
 
 TEST_F(CardbrowseGLTest, BrokenBagEntriesGiveOneCellEachAndZeros) {

@@ -223,7 +223,7 @@ public_friend_holy_bg.png            panel       560x140      people    pfxbg   
 public_friend_thunder_bg.png         panel       560x140      people    pfxbg                          Helper-player choice page
 public_friend_water_bg.png           panel       560x140      people    pfxbg                          Helper-player choice page
 public_friends_num_icon.png          badge       40x40       people    pfxbg                          Friend row
-public_getnewcards.png               plate       120x60       cards     -                              Card warehouse
+public_getnewcards.png               plate       64x24        -         -                              Card warehouse
 public_input_bg.png                  panel       540x64       -         HomePage pfxbg                 Home page
 public_invite_mail_icon.png          icon        96x96       envelope  -                              Invitations
 public_invite_sms_icon.png           icon        96x96       phone     -                              Invitations
