@@ -28,14 +28,14 @@ NavigatorView* asPage(CCObject* page) {
 void installCardScreenHooks() {
     NavigatorViewGroup::setRootViewFactory(kNavigatorTabSummons, &LotteryView::createRootView);
     NavigatorViewGroup::setRootViewFactory(kNavigatorTabCards, &CardMenu::createRootView);
-    Cardsprite::setDetailViewOpener([](CCString* cardIndex, CardAttributes* card, CCObject* page) {
+    Cardsprite::setDetailViewOpener([](CCString* cardIndex, CardAttributes* card, CCObject* page,
+                                       bool showExp) {
         NavigatorView* view = asPage(page);
         if (!view)
             return;
-        // A card known only by its values (a helper's, a reward's record) has
-        // no experience of the player's to show.
-        Carddetialinfo* detail = cardIndex ? Carddetialinfo::createWithCardIndex(cardIndex, view, false, true)
-                                           : Carddetialinfo::createWithCard(card, view, 0, false);
+        Carddetialinfo* detail = cardIndex
+                                     ? Carddetialinfo::createWithCardIndex(cardIndex, view, false, showExp)
+                                     : Carddetialinfo::createWithCard(card, view, 0, showExp);
         if (detail)
             detail->show();
     });

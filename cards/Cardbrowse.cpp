@@ -85,6 +85,21 @@ CCLabelTTF* makeLabel(const std::string& value, const char* font, float size, co
     return CCLabelTTF::labelWithString(value.c_str(), font, size / scale);
 }
 
+// An item's bottom-left corner where it rests in the page's fixed layer.
+CCPoint restingOrigin(NavigatorItem* item) {
+    const CCSize size = item->getContentSizeInPixels();
+    const CCPoint anchor = item->getAnchorPoint();
+    return CCPoint(item->getRestPosition().x - anchor.x * size.width,
+                   item->getPositionInPixels().y - anchor.y * size.height);
+}
+
+// A point of the title bar in the space of another fixed item, both at rest.
+CCPoint titlePointOn(NavigatorItem* item, NavigatorItem* titleBar, const CCPoint& inTitle) {
+    const CCPoint title = restingOrigin(titleBar);
+    const CCPoint own = restingOrigin(item);
+    return CCPoint(title.x + inTitle.x - own.x, title.y + inTitle.y - own.y);
+}
+
 bool s_purgeRegistered = false;
 
 void registerSortPurge() {
@@ -219,7 +234,9 @@ void Cardbrowse::buildContent() {
     else
         setTitle(getLocalizedString(title).c_str(), kDefaultTitleColour);
 
-    // The sort button over the title bar's right end, its two lines on it.
+    // The sort button over the title bar's right end. Its two lines stand at
+    // (title width - 115, title height / 2) of the title bar; they ride on the
+    // button, which draws over the opaque title bar and would cover them there.
     NavigatorItem* sort = NavigatorItem::create();
     if (sort->initFixedWithFile(this, getResourcePath("public_order_button.png").c_str())) {
         sort->setTag(kSortButtonTag);
@@ -229,8 +246,11 @@ void Cardbrowse::buildContent() {
         addItem(sort);
         if (getFixedLayer())
             getFixedLayer()->reorderChild(sort, 3);
-        const CCSize size = sort->getContentSizeInPixels();
-        const CCPoint at(size.width / 2, size.height / 2);
+        NavigatorItem* titleBar = getTitleItem();
+        const CCSize bar = titleBar ? titleBar->getContentSizeInPixels() : CCSize();
+        const CCPoint at = titleBar ? titlePointOn(sort, titleBar, CCPoint(bar.width - 115, bar.height / 2))
+                                    : CCPoint(sort->getContentSizeInPixels().width / 2,
+                                              sort->getContentSizeInPixels().height / 2);
         if (CCLabelTTF* heading =
                 makeLabel(getLocalizedString("排列顺序"), "Helvetica-Bold", 22, CCSize(), {})) {
             heading->setAnchorPoint(CCPoint(0.5f, 0));

@@ -447,5 +447,5 @@ void HomeItem::onTeamCardTapped(CCObject* sender) {
     if (!index || std::atoi(index->getCString()) < 0)
         return;
     // The card screens' detail view, by the card's index, over the owner page.
-    Cardsprite::openDetailView(index, nullptr, getOwnerView());
+    Cardsprite::openDetailView(index, nullptr, getOwnerView(), true);
 }

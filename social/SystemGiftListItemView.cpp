@@ -157,20 +157,12 @@ void SystemGiftListItemView::onReply(int, JSONNode& root) {
     const JSONNode data = root.find("retData");
     const JSONNode status = data.find("status");
     const long long code = status.isNumber() ? status.asInt() : 0;
-    if (code == kWarehouseFull) {
+    if (code != 0) {
+        // The one refusal the box knows: no room for the gift in the warehouse.
+        CCLOGDEBUG("gift/awardMyGifts refused with status %lld: the warehouse is full", code);
         NavigatorView* page = getOwnerView();
         if (NavigatorView* full = page ? seamWarehouseFullPage(page->getGroup()) : nullptr)
             full->push();
-        return;
-    }
-    if (code == kGiftGone) {
-        showAlert(getLocalizedString("该礼物已经领取过了。"));
-        leavePage();
-        return;
-    }
-    if (code != 0) {
-        CCLOGDEBUG("gift/awardMyGifts refused with status %lld", code);
-        showAlert(getLocalizedString("礼物领取失败，请稍后再试。"));
         return;
     }
     applyReward(data);

@@ -11,10 +11,11 @@
 // row then leaves the page (the last one leaves the placeholder in its place)
 // and "kkNotificaitonNameUserDataChanged" is posted.
 //
-// Refusals: status -2 (no room for the card) pushes the warehouse-full page
-// and keeps the row; -1 (the gift is gone: taken already) says so and removes
-// the row; any other status says the gift could not be collected and keeps
-// the row. A card reply without its card list leaves the card store as it is.
+// Refusals: any non-zero status means the warehouse has no room: the
+// warehouse-full page is pushed and the row stays. A gift gone meanwhile
+// (taken on another device) comes back collected as a kind that gives
+// nothing: its row leaves and no value changes. A card reply without its card
+// list leaves the card store as it is.
 //
 // Gift kinds from the server are only names: a kind the art has no picture for
 // shows the placeholder picture, a card id that is not a number the unknown
@@ -34,10 +35,6 @@ class CurlHttp;
 
 class SystemGiftListItemView : public NavigatorItem, public CurlHttpDelegate {
 public:
-    // gift/awardMyGifts statuses the row tells apart.
-    static constexpr int kGiftGone = -1;
-    static constexpr int kWarehouseFull = -2;
-
     ~SystemGiftListItemView() override;
     // An autoreleased row for the gift record on page; null when its
     // background cannot be loaded.

@@ -56,10 +56,10 @@ void Cardsprite::setOverviewHooks(OverviewMaker maker, OverviewPresenter present
     hooks().showOverview = std::move(presenter);
 }
 
-bool Cardsprite::openDetailView(CCString* cardIndex, CardAttributes* card, CCObject* page) {
+bool Cardsprite::openDetailView(CCString* cardIndex, CardAttributes* card, CCObject* page, bool showExp) {
     if (!hooks().detail)
         return false;
-    hooks().detail(cardIndex, card, page);
+    hooks().detail(cardIndex, card, page, showExp);
     return true;
 }
 
@@ -193,5 +193,5 @@ void Cardsprite::onLongPress() {
         CCLOGWARN("card picture: no card detail view in this build; the long press opens nothing");
         return;
     }
-    hooks().detail(byIndex, byCard, m_tapTarget);
+    hooks().detail(byIndex, byCard, m_tapTarget, true);
 }

@@ -8,7 +8,8 @@
 //
 // A long press opens the card of the sprite's card index when that text is a
 // card index (digits only, any length); otherwise, when isDetailFromCard is
-// set, the card of its attributes; otherwise nothing.
+// set, the card of its attributes; otherwise nothing. Either way the detail
+// shows the card's experience bar.
 //
 // The detail view and the overview belong to the card screens: they plug in
 // through the hooks below. While a hook is not set, a long press or an
@@ -79,8 +80,10 @@ public:
 
     // ---- hooks the card screens fill ----
     // Opens the detail view of the card by its index (cardIndex) or by its
-    // dictionary (card), on page; exactly one of the two is given.
-    using DetailViewOpener = std::function<void(CCString* cardIndex, CardAttributes* card, CCObject* page)>;
+    // dictionary (card), on page; exactly one of the two is given. showExp:
+    // with the experience bar.
+    using DetailViewOpener =
+        std::function<void(CCString* cardIndex, CardAttributes* card, CCObject* page, bool showExp)>;
     static void setDetailViewOpener(DetailViewOpener opener);
     // Builds an overview object (returned autoreleased, or null) and shows one.
     using OverviewMaker = std::function<CCObject*(CCObject* page, const JSONNode& card,
@@ -89,7 +92,7 @@ public:
     static void setOverviewHooks(OverviewMaker maker, OverviewPresenter presenter);
     // The hooks asked directly, by a page that shows a card without a
     // picture of its own; false (nothing opened) while no hook is set.
-    static bool openDetailView(CCString* cardIndex, CardAttributes* card, CCObject* page);
+    static bool openDetailView(CCString* cardIndex, CardAttributes* card, CCObject* page, bool showExp);
     static bool openOverview(CCObject* page, const JSONNode& card, CCCallFunc0* closeCallback,
                              const std::string& buttonText);
 

@@ -62,5 +62,5 @@ void HelperFriendsItemView::onCardTapped(CCObject* picture) {
     if (card && card->getCardAttributes())
         // Mode 0; a helper's card is no card of the player's, so no
         // experience bar.
-        Cardsprite::openDetailView(nullptr, card->getCardAttributes(), m_ownerPage);
+        Cardsprite::openDetailView(nullptr, card->getCardAttributes(), m_ownerPage, false);
 }

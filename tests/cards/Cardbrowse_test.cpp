@@ -42,6 +42,18 @@ TEST_F(CardbrowseGLTest, SmallWarehouseShowsEveryCardAndEmptyCellsUpToTheCapacit
     EXPECT_EQ(page->getGridItem()->getChildrenCount(), 20u) << "three cards and seventeen empty cells";
     EXPECT_STREQ(page->getCountLabel()->getString(), "3/20");
     EXPECT_NE(findLabel("幻兽仓库"), nullptr);
+    // The sort key's two lines meet at (title width - 115, title height / 2)
+    // of the title bar: the heading above, the key below.
+    NavigatorItem* title = page->getTitleItem();
+    ASSERT_NE(title, nullptr);
+    const CCSize bar = title->getContentSize();
+    const CCPoint spot = title->convertToWorldSpace(CCPoint(bar.width - 115.f / 2, bar.height / 2));
+    for (CCNode* line : {findLabel("排列顺序"), static_cast<CCNode*>(page->getSortKeyLabel())}) {
+        ASSERT_NE(line, nullptr);
+        const CCPoint at = line->getParent()->convertToWorldSpace(line->getPosition());
+        EXPECT_NEAR(at.x, spot.x, 0.5);
+        EXPECT_NEAR(at.y, spot.y, 0.5);
+    }
     advance(6); // the glows
     EXPECT_TRUE(expectFrame("cards/warehouse_3"));
 }
@@ -135,20 +147,35 @@ TEST_F(CardbrowseGLTest, NewCardsBlinkUntilTheirTimeIsOverAndTheBadgeIsCleared) 
     auto* page = dynamic_cast<Cardbrowse*>(tapRow("幻兽仓库"));
     ASSERT_NE(page, nullptr);
     advance(0.2);
-    auto badged = [&](long long index) {
+    auto badgeOf = [&](long long index) -> CCNode* {
         CCSprite* cell = page->getCell(text(index));
         if (!cell || !cell->getChildren())
-            return false;
+            return nullptr;
         for (CCObject* child : *cell->getChildren())
             if (static_cast<CCNode*>(child)->numberOfRunningActions() > 0 &&
                 dynamic_cast<Cardsprite*>(child) == nullptr)
-                return true;
-        return false;
+                return static_cast<CCNode*>(child);
+        return nullptr;
     };
-    EXPECT_TRUE(badged(fresh));
-    EXPECT_FALSE(badged(cards[2])) << "got two days ago";
+    CCNode* badge = badgeOf(fresh);
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badgeOf(cards[2]), nullptr) << "got two days ago";
+    // A tag in the picture's top corner: the card's face stays in view.
+    const CCRect mark = screenRect(badge);
+    const CCRect card = screenRect(pictureOf(page, fresh));
+    EXPECT_GE(mark.origin.x, card.origin.x);
+    EXPECT_LE(CCRect::CCRectGetMaxX(mark), CCRect::CCRectGetMaxX(card) + 0.5f);
+    EXPECT_LE(CCRect::CCRectGetMaxY(mark), CCRect::CCRectGetMaxY(card) + 0.5f);
+    EXPECT_GE(mark.origin.y, CCRect::CCRectGetMidY(card) + card.size.height / 4);
+    EXPECT_LE(mark.size.width * mark.size.height, card.size.width * card.size.height / 5);
     EXPECT_EQ(CCUserSettings::sharedUserSettings()->getIntegerForKey("kGetNewCardKey", -1), 0);
     EXPECT_EQ(Navigator::shared()->getMenu()->getNewCardBadge()->getNumber(), 0);
+    // The tag at its brightest: the blink's pause between fading in and out.
+    auto* tag = static_cast<CCSprite*>(badge);
+    for (int i = 0; i < 240 && tag->getOpacity() < 255; ++i)
+        advance(kFrameSeconds);
+    ASSERT_EQ(tag->getOpacity(), 255);
+    EXPECT_TRUE(expectFrame("cards/warehouse_new_card"));
 }
 
 TEST_F(CardbrowseGLTest, BrokenBagEntriesGiveOneCellEachAndZeros) {

@@ -66,6 +66,18 @@ protected:
     // Taps the view away from the card and the title bar.
     void tapBesideTheCard() { tap(CCPoint(20, 300)); }
     static CCProgressTimer* expBar(Carddetialinfo* detail) { return findNodeOfType<CCProgressTimer>(detail); }
+    // The picture on the page, held 0.7 s: the detail view it opened, or null.
+    Carddetialinfo* longPress(NavigatorView* page, Cardsprite* picture) {
+        picture->setPositionInPixels(CCPoint(320, 480));
+        page->addChild(picture, 100);
+        advance(0.1);
+        const CCPoint at = CCDirector::sharedDirector()->convertToUI(CCPoint(160, 240));
+        loop().injectTouchesBegan({{91, at.x, at.y}});
+        advance(0.7);
+        loop().injectTouchesEnded({{91, at.x, at.y}});
+        advance(0.5);
+        return findNodeOfType<Carddetialinfo>(runningScene());
+    }
 
     long long index = -1;
     Closes closes;
@@ -283,17 +295,27 @@ TEST_F(CarddetialinfoGLTest, ALongPressOnACardOfAHighIndexOpensIt) {
     ASSERT_NE(picture, nullptr);
     picture->setTapTarget(page);
     picture->setCardIndex(indexText());
-    picture->setPositionInPixels(CCPoint(320, 480));
-    page->addChild(picture, 100);
-    advance(0.1);
-    const CCPoint at = CCDirector::sharedDirector()->convertToUI(CCPoint(160, 240));
-    loop().injectTouchesBegan({{91, at.x, at.y}});
-    advance(0.7);
-    loop().injectTouchesEnded({{91, at.x, at.y}});
-    advance(0.5);
-    auto* detail = findNodeOfType<Carddetialinfo>(runningScene());
+    Carddetialinfo* detail = longPress(page, picture);
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->getCardIndex()->str(), "1234");
+}
+
+// A helper's leader, a friend's card, a reward: known only by its values, its
+// detail shows the experience it carries.
+TEST_F(CarddetialinfoGLTest, ALongPressOnACardKnownByItsValuesShowsItsExperience) {
+    NavigatorView* page = playerWithCard(8, 1);
+    std::optional<JSONNode> record = JSONNode::parse(
+        R"({"card_index":"777","card_id":8,"card_exp":150,"cardData":{"LEVEL":3,"maxLevel":10,)"
+        R"("NEXTEXP":300,"STARTEXP":100,"cardImage":8}})");
+    Cardsprite* picture = Cardmanager::createCardPictureFromJson(*record, page);
+    ASSERT_NE(picture, nullptr);
+    Carddetialinfo* detail = longPress(page, picture);
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->getCardIndex(), nullptr) << "not one of the player's cards";
+    ASSERT_NE(expBar(detail), nullptr);
+    EXPECT_FLOAT_EQ(expBar(detail)->getPercentage(), 25);
+    EXPECT_TRUE(shows(getLocalizedString("升级还需:")));
+    EXPECT_TRUE(shows("150"));
 }
 
 } // namespace

@@ -25,6 +25,13 @@ protected:
     ActReply award(long long id) {
         return act("gift/awardMyGifts", R"({"giftid":)" + std::to_string(id) + "}");
     }
+    // A gift no longer waiting: collected as a kind that gives nothing.
+    void expectNothingGiven(const ActReply& reply) {
+        EXPECT_EQ(reply.retCode, 0);
+        EXPECT_EQ(reply.retData.find("status").asInt(), 0);
+        EXPECT_EQ(reply.retData.find("other").find("gifttype").asString(), "none");
+        EXPECT_FALSE(reply.retData.has("bagsData"));
+    }
     JSONNode myNotes(int setRead = 1) {
         return act("notes/getMyNotes",
                    R"({"pagenum":0,"pagelength":50,"setReaded":)" + std::to_string(setRead) + "}")
@@ -63,7 +70,9 @@ TEST_F(GiftNoteActsTest, ADaysSystemGiftComesOnceAndIsCollectedOnce) {
     EXPECT_EQ(gift.find("createTime").asInt(), clock);
     ActReply taken = award(gift.find("id").asInt());
     EXPECT_EQ(taken.retData.find("status").asInt(), 0);
-    EXPECT_EQ(award(gift.find("id").asInt()).retData.find("status").asInt(), -1);
+    const long long coins = user().find("userInfo_Coins").asInt();
+    expectNothingGiven(award(gift.find("id").asInt()));
+    EXPECT_EQ(user().find("userInfo_Coins").asInt(), coins);
     EXPECT_EQ(gifts().size(), 0u);
     EXPECT_EQ(noticeCount("userGiftCount"), 0);
     clock += 86400;
@@ -105,7 +114,8 @@ TEST_F(GiftNoteActsTest, ACardGiftNeedsRoomInTheWarehouse) {
     const size_t owned = userCards().size();
     db->exec(("UPDATE players SET bag_max = " + std::to_string(owned)).c_str());
     const std::string before = snapshot(*db);
-    EXPECT_EQ(award(id).retData.find("status").asInt(), -2);
+    // Any non-zero status: the game keeps the gift and shows the full warehouse.
+    EXPECT_EQ(award(id).retData.find("status").asInt(), 1);
     EXPECT_EQ(snapshot(*db), before);
     db->exec(("UPDATE players SET bag_max = " + std::to_string(owned + 1)).c_str());
     ActReply reply = award(id);
@@ -119,16 +129,23 @@ TEST_F(GiftNoteActsTest, BadGiftRequestsChangeNothing) {
     createPlayer("p2");
     act("user/login", "null", "p2"); // brings p2 the day's gift
     const std::string before = snapshot(*db);
-    EXPECT_EQ(act("gift/awardMyGifts", R"({"giftid":"1"})").retData.find("status").asInt(), -1);
-    EXPECT_EQ(act("gift/awardMyGifts", "{}").retData.find("status").asInt(), -1);
-    EXPECT_EQ(award(987654).retData.find("status").asInt(), -1);
+    // A broken request is refused in the envelope: no status, which the game
+    // would take for a full warehouse.
+    EXPECT_EQ(act("gift/awardMyGifts", R"({"giftid":"1"})").retCode, -1);
+    EXPECT_EQ(act("gift/awardMyGifts", "{}").retCode, -1);
+    expectNothingGiven(award(987654));
     EXPECT_EQ(act("gift/getMyGifts", R"({"pagenum":0,"pagelength":10})").retCode, -1);
     // Another player's gift is not this one's to take.
     GameStatement theirs(*db,
                          "SELECT g.id FROM gifts g JOIN players p ON p.id = g.player_id WHERE p.uuid = 'p2'");
     ASSERT_TRUE(theirs.step());
-    EXPECT_EQ(award(theirs.integer(0)).retData.find("status").asInt(), -1);
+    expectNothingGiven(award(theirs.integer(0)));
     EXPECT_EQ(snapshot(*db), before);
+    // A card kind the content does not have gives nothing, and stays.
+    const long long unknown = giveGift("card", 99999);
+    const std::string withUnknown = snapshot(*db);
+    expectNothingGiven(award(unknown));
+    EXPECT_EQ(snapshot(*db), withUnknown);
 }
 
 TEST_F(GiftNoteActsTest, NotesOnTheOwnBoardAreReadWhenTheBoardIsOpened) {

@@ -1,7 +1,8 @@
 // The gift box against the game server: the rows of every kind, the empty
 // box, collecting each kind into the client's own records, a card into the
-// card store with its new-card mark, the full warehouse, the refusals, broken
-// replies, and a row or page that goes while its request runs.
+// card store with its new-card mark, the full warehouse (any refusal), a gift
+// taken elsewhere, broken replies, and a row or page that goes while its
+// request runs.
 #include <gtest/gtest.h>
 
 #include "cards/Cardfull.h"
@@ -185,9 +186,27 @@ TEST_F(SystemGiftViewGLTest, AFullWarehouseOpensItsPageAndKeepsTheGift) {
     EXPECT_EQ(Cardmanager::sharedCardmanager()->getCardCount(), cards);
     EXPECT_EQ(changed.count, 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM gifts WHERE taken = 0"), 1);
+
+    // Whatever non-zero status a server sends, of whatever gift: the same.
+    const long long coins = record("userInfo_Coins");
+    for (int status : {-2, -1, 7}) {
+        SCOPED_TRACE(status);
+        topPage()->goBack();
+        ASSERT_TRUE(settleMenus());
+        ASSERT_EQ(topPage(), box);
+        JSONNode refused = parse(R"({"retCode":0,"retData":{"status":)" + std::to_string(status) +
+                                 R"(,"other":{"gifttype":"coins","add_icons":5}}})");
+        giftRows(box)[0]->onReply(0, refused);
+        ASSERT_TRUE(settleMenus());
+        EXPECT_NE(dynamic_cast<Cardfull*>(topPage()), nullptr);
+        EXPECT_EQ(giftRows(box).size(), 1u);
+        EXPECT_EQ(record("userInfo_Coins"), coins);
+        EXPECT_TRUE(queuedAlertTexts().empty());
+    }
+    EXPECT_EQ(changed.count, 0);
 }
 
-TEST_F(SystemGiftViewGLTest, AGiftTakenAlreadySaysSoAndLeaves) {
+TEST_F(SystemGiftViewGLTest, AGiftTakenAlreadyLeavesTheBoxAndChangesNothing) {
     makeQuietPlayer();
     giveGift("coins", 100, "每日礼物", "", serverNow - kDay);
     SystemGiftView* box = openBox();
@@ -195,11 +214,11 @@ TEST_F(SystemGiftViewGLTest, AGiftTakenAlreadySaysSoAndLeaves) {
     sql("UPDATE gifts SET taken = 1"); // collected on another device meanwhile
     const long long coins = record("userInfo_Coins");
     collect(giftRows(box)[0]);
-    ASSERT_FALSE(queuedAlertTexts().empty());
-    EXPECT_EQ(queuedAlertTexts().front(), "该礼物已经领取过了。");
+    EXPECT_TRUE(queuedAlertTexts().empty());
     EXPECT_EQ(dynamic_cast<SystemGiftView*>(topPage()), box) << "no warehouse page for a gift gone";
     EXPECT_EQ(record("userInfo_Coins"), coins);
     EXPECT_EQ(giftRows(box).size(), 0u);
+    EXPECT_EQ(rowsOfType<NoDataItem>(box).size(), 1u);
 }
 
 TEST_F(SystemGiftViewGLTest, BrokenRepliesLoseNothing) {

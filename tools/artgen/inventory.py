@@ -223,7 +223,7 @@ public_friend_holy_bg.png            panel       560x140      people    pfxbg   
 public_friend_thunder_bg.png         panel       560x140      people    pfxbg                          Helper-player choice page
 public_friend_water_bg.png           panel       560x140      people    pfxbg                          Helper-player choice page
 public_friends_num_icon.png          badge       40x40       people    pfxbg                          Friend row
-public_getnewcards.png               plate       120x60       cards     -                              Card warehouse
+public_getnewcards.png               plate       64x24        -         -                              Card warehouse
 public_input_bg.png                  panel       540x64       -         HomePage pfxbg                 Home page
 public_invite_mail_icon.png          icon        96x96       envelope  -                              Invitations
 public_invite_sms_icon.png           icon        96x96       phone     -                              Invitations
@@ -234,7 +234,7 @@ public_needexp_barbg.png             bar         256x24       -         -       
 public_newmain_bg.png                tabbar      640x170      star      HomePage                       Tab bar and navigator
 public_none_lskill.png               icon        40x28       -         -                              Card summary overlay
 public_none_skill.png                icon        40x28       -         -                              Card summary overlay
-public_order_button.png              button      140x60       -         -                              Card warehouse
+public_order_button.png              button      180x60       sort      -                              Card warehouse
 public_pop_icon.png                  badge       40x40       star      -                              Badges, markers and decorative sprites
 public_prompt_dialog_box.png         panel       500x260      -         pfxbg                          Gift box
 public_searchcriteria_button.png     button      140x60       -         HomePage pfxbg                 Page items and touchable sprites

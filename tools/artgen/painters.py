@@ -617,7 +617,11 @@ def paint_button(cr, w, h, img, rng, state="normal"):
         return
     colours = colour_of(name, "green" if "mainpage" in name else "blue")
     x, y, bw, bh = button_body(cr, w, h, colours, state)
-    # The sort button carries its key's name: no symbol under the text.
+    if img.name == "public_order_button.png":
+        # The sort button: the page writes the key's name on its left part,
+        # the order's pictogram stands at its right end.
+        symbol(cr, "sort", x + bw - bh * 0.6, y + bh / 2, bh * 0.34, (1, 1, 1))
+        return
     sym = {"public_back_button.png": "back", "public_searchcriteria_button.png": "search"}.get(img.name)
     if "ok" in name.split("_")[-1]:
         sym = "check"
@@ -1175,6 +1179,11 @@ PLATE_CAPTIONS = {"text_taptostart.png": "点击开始",
                   "text_gameover.png": "GAME OVER"}
 
 
+# Small tags whose words fill the band alone, no pictogram beside them: the
+# warehouse's mark of a card got lately sits in a card's top corner.
+TAG_CAPTIONS = {"public_getnewcards.png": "NEW"}
+
+
 # The batch panel's two caption rows, left of where the screen writes the numbers.
 TWO_ROW_CAPTIONS = {"bacth_text.png": ("所得EXP:", "消耗金币:"), "bacth_sell_text.png": ("出售金币:", "选择数量:")}
 
@@ -1219,12 +1228,13 @@ def paint_plate(cr, w, h, img, rng):
     S.gloss(cr, x + 2, y + 2, bw - 4, bh - 4, bh * 0.2, 0.4)
     s = bh * 0.36
     sym = img.symbol or "star"
-    caption = PLATE_CAPTIONS.get(name)
+    tag = name in TAG_CAPTIONS
+    caption = TAG_CAPTIONS.get(name) or PLATE_CAPTIONS.get(name)
     if caption:
         # A plate no screen writes on carries its words itself, narrowed to
         # fit between the pictograms.
-        size = bh * 0.6
-        room = bw - bh * 2.4 if w > h * 2.2 else bw * 0.9
+        size = bh * (0.75 if tag else 0.6)
+        room = bw - bh * 2.4 if w > h * 2.2 and not tag else bw * 0.9
         cr.select_font_face("WenQuanYi Micro Hei", cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)
         cr.set_font_size(size)
         width = cr.text_extents(caption).x_advance
@@ -1232,6 +1242,8 @@ def paint_plate(cr, w, h, img, rng):
             size *= room / width
         draw_glyph(cr, caption, x + bw / 2, y + bh / 2, size, (1, 1, 1), S.hex_rgb("#fff2c0"),
                    S.mix(dark, (0, 0, 0), 0.4), font="WenQuanYi Micro Hei")
+    if tag:
+        return
     if w > h * 2.2:
         # Pictograms at both ends, the middle left free for the screen's text.
         for px in (x + bh * 0.55, x + bw - bh * 0.55):

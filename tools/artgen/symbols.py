@@ -459,6 +459,21 @@ def ribbon_tick(cr, cx, cy, s, c):
     check(cr, cx, cy, s * 0.6)
 
 
+def sort_arrows(cr, cx, cy, s, c):
+    """An order changing: an arrow up beside an arrow down."""
+    for dx, up in ((-0.42, True), (0.42, False)):
+        x, d = cx + dx * s, (-1 if up else 1)
+        cr.move_to(x, cy + d * s * 0.9)
+        cr.line_to(x + s * 0.4, cy + d * s * 0.35)
+        cr.line_to(x + s * 0.14, cy + d * s * 0.35)
+        cr.line_to(x + s * 0.14, cy - d * s * 0.85)
+        cr.line_to(x - s * 0.14, cy - d * s * 0.85)
+        cr.line_to(x - s * 0.14, cy + d * s * 0.35)
+        cr.line_to(x - s * 0.4, cy + d * s * 0.35)
+        cr.close_path()
+        _fill(cr, c, s)
+
+
 SYMBOLS = {
     "gear": gear, "door": door, "house": house, "back": arrow_left, "bag": bag, "person": person, "people": people,
     "bubble": bubble, "gift": gift, "question": question, "cards": cards, "fuse": fuse, "evolve": evolve,
@@ -466,5 +481,5 @@ SYMBOLS = {
     "check": check, "plus": plus, "envelope": envelope, "phone": phone, "bell": bell, "book": book,
     "trash": trash, "refresh": refresh, "flag": flag, "sword": sword, "shield": shield, "skull": skull,
     "crown": crown, "hand": hand, "play": play, "skip": skip, "pause": pause, "search": search,
-    "potion": potion, "scroll": scroll, "star": star, "done": ribbon_tick,
+    "potion": potion, "scroll": scroll, "star": star, "done": ribbon_tick, "sort": sort_arrows,
 }

@@ -6,9 +6,14 @@
 #include "tools/game-server/GameWorld.h"
 
 namespace {
-// gift/awardMyGifts refusals: no such gift waiting, and no room for its card.
-constexpr int kNoSuchGift = -1;
-constexpr int kWarehouseFull = -2;
+// gift/awardMyGifts answers a card gift without room in the warehouse with a
+// non-zero status, which the game takes as "the warehouse is full" whatever
+// its value (it keeps the gift and opens the warehouse-full page).
+constexpr int kWarehouseFull = 1;
+// A gift no longer waiting (taken on another device, never the player's) is
+// answered as collected with a kind that gives nothing: the game lets the row
+// go and changes no value.
+constexpr const char* kNothingToGive = "none";
 
 // The reward kinds and their amount's name in the reply's "other".
 const char* amountKey(const std::string& kind) {
@@ -70,18 +75,19 @@ ActReply GameWorld::awardMyGifts(Player& p, const JSONNode& params) {
     const long long id = intParam(params, "giftid", 0, 1LL << 53);
     GameStatement query(m_db, "SELECT kind, val FROM gifts WHERE id = ? AND player_id = ? AND taken = 0");
     query.bind(1, id).bind(2, p.id);
-    if (!query.step())
-        refuseWithStatus(kNoSuchGift);
-    const std::string kind = query.text(0);
-    const long long amount = query.integer(1);
+    const bool waiting = query.step();
+    const std::string kind = waiting ? query.text(0) : std::string();
+    const long long amount = waiting ? query.integer(1) : 0;
+    const bool card = kind == "card";
+    // A card kind the content no longer has cannot be given: the gift stays
+    // for a content that has it again, and the box lets its row go.
+    if (!waiting || (card && !m_content.card(static_cast<int>(amount))))
+        return nothingToGive(p);
     JSONNode other = JSONNode::object();
     other.push_back("gifttype", JSONNode(kind));
-    const bool card = kind == "card";
     if (card) {
         if (cardCount(p) >= p.bagMax)
             refuseWithStatus(kWarehouseFull);
-        if (!m_content.card(static_cast<int>(amount)))
-            refuseWithStatus(kNoSuchGift);
         addCard(p, static_cast<int>(amount), 1);
     } else if (const char* key = amountKey(kind)) {
         if (kind == "coins")
@@ -101,6 +107,17 @@ ActReply GameWorld::awardMyGifts(Player& p, const JSONNode& params) {
     data.push_back("other", other);
     if (card)
         data.push_back("bagsData", cardList(p));
+    data.push_back("userData", userData(p));
+    data.push_back("notice", notice(p));
+    return ActReply{0, data};
+}
+
+ActReply GameWorld::nothingToGive(Player& p) {
+    JSONNode other = JSONNode::object();
+    other.push_back("gifttype", JSONNode(kNothingToGive));
+    JSONNode data = JSONNode::object();
+    data.push_back("status", JSONNode(0));
+    data.push_back("other", other);
     data.push_back("userData", userData(p));
     data.push_back("notice", notice(p));
     return ActReply{0, data};

@@ -50,7 +50,7 @@ const std::map<std::string, GameWorld::ActRule>& GameWorld::rules() {
         {"friend/search", {&GameWorld::friendSearch, 1}},
         {"buy/item", {&GameWorld::buyItem, -4}},
         {"gift/getMyGifts", {&GameWorld::getMyGifts, 1}},
-        {"gift/awardMyGifts", {&GameWorld::awardMyGifts, -1}},
+        {"gift/awardMyGifts", {&GameWorld::awardMyGifts, 1}},
         {"notes/getMyNotes", {&GameWorld::getMyNotes, 1}},
         {"notes/getFrdNotes", {&GameWorld::getFrdNotes, 1}},
         {"notes/addNotes", {&GameWorld::addNotes, -1}},

@@ -270,7 +270,7 @@ TEST_F(CardspriteGLTest, TapCallsTheTargetAndPlaysItsSound) {
 TEST_F(CardspriteGLTest, AMoveCancelsTheLongPressButAShortReleaseStillTaps) {
     runningCard();
     std::vector<std::string> opened;
-    Cardsprite::setDetailViewOpener([&](CCString* index, CardAttributes*, CCObject*) {
+    Cardsprite::setDetailViewOpener([&](CCString* index, CardAttributes*, CCObject*, bool) {
         opened.push_back(index ? index->str() : "card");
     });
     Cardsprite* sprite =
@@ -299,11 +299,13 @@ TEST_F(CardspriteGLTest, LongPressReachesTheDetailHookAndItsReleaseIsNoTap) {
         std::string index;
         CardAttributes* card;
         CCObject* page;
+        bool showExp;
     };
     std::vector<Opened> opened;
-    Cardsprite::setDetailViewOpener([&](CCString* index, CardAttributes* card, CCObject* target) {
-        opened.push_back({index ? index->str() : "", card, target});
-    });
+    Cardsprite::setDetailViewOpener(
+        [&](CCString* index, CardAttributes* card, CCObject* target, bool showExp) {
+            opened.push_back({index ? index->str() : "", card, target, showExp});
+        });
     const struct {
         const char* index;
         bool fromCard;
@@ -330,6 +332,7 @@ TEST_F(CardspriteGLTest, LongPressReachesTheDetailHookAndItsReleaseIsNoTap) {
         }
         if (!by.empty()) {
             EXPECT_EQ(opened[0].page, &page);
+            EXPECT_TRUE(opened[0].showExp) << "by index or by its values: with the experience bar";
         }
     }
     EXPECT_TRUE(page.taps.empty());

@@ -124,7 +124,7 @@ TEST_F(HelperTeamPageGLTest, TheHelperRowOutlivesItsRecord) {
     auto* detail = findNodeOfType<Carddetialinfo>(runningScene());
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(cardAttribute(detail->getCard(), "card_id")->str(), "21");
-    EXPECT_FALSE(detail->isOwnedCard()) << "no experience bar for a helper's card";
+    EXPECT_FALSE(detail->isOwnedCard()) << "the row's tap shows no experience bar for a helper's card";
 }
 
 TEST_F(HelperTeamPageGLTest, ARowWithoutALeaderCardIsDarkAndEmpty) {
