@@ -264,7 +264,7 @@ void CCHtmlContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t*
     pango_layout_set_attributes(layout, attributes);
     pango_attr_list_unref(attributes);
     // On litehtml's baseline: the box's bottom less the font's descent.
-    const double baseline = pos.y + pos.height - font->descent;
+    const double baseline = static_cast<double>(pos.y) + pos.height - font->descent;
     setColor(cr, color);
     cairo_move_to(cr, pos.x, baseline - static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE);
     pango_cairo_show_layout(cr, layout);
@@ -413,7 +413,8 @@ void CCHtmlContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borde
                                    const litehtml::position& draw_pos, bool) {
     auto* cr = reinterpret_cast<cairo_t*>(hdc);
     beginDrawing(cr);
-    const double x = draw_pos.x, y = draw_pos.y, right = draw_pos.right(), bottom = draw_pos.bottom();
+    // In doubles: a page's boxes may reach past what an int sums to.
+    const double x = draw_pos.x, y = draw_pos.y, right = x + draw_pos.width, bottom = y + draw_pos.height;
     // Each band's line runs along the middle of the band.
     drawBorderSide(cr, borders.top, x, y + borders.top.width / 2.0, right, y + borders.top.width / 2.0);
     drawBorderSide(cr, borders.bottom, x, bottom - borders.bottom.width / 2.0, right,

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 
 #include "engine/platform/CCImageDecoder.h"
@@ -30,9 +31,20 @@ size_t tagCount(const std::string& html) {
     return count;
 }
 
-// Whether the page nests deeper than the layout can afford: its cost grows
-// with the depth, and by a factor with every table inside a table.
-bool nestsTooDeeply(const litehtml::element::ptr& root) {
+// Whether a cell's span is one the layout takes: it reads the attribute as a
+// number, and a span below 1 corrupts (or crashes) its table grid.
+bool spanOutOfRange(const litehtml::element::ptr& element, const char* name) {
+    const char* value = element->get_attr(name);
+    if (!value)
+        return false;
+    const long span = std::strtol(value, nullptr, 10);
+    return span < 1 || span > static_cast<long>(kCCHtmlMaxSpan);
+}
+
+// Why the page's structure is more than the layout can take, "" when it is
+// not: its cost grows with the depth and by a factor with every table inside
+// a table.
+std::string structureRefusal(const litehtml::element::ptr& root) {
     struct Level {
         litehtml::element::ptr element;
         size_t depth;
@@ -45,13 +57,18 @@ bool nestsTooDeeply(const litehtml::element::ptr& root) {
         const litehtml::style_display display = level.element->get_display();
         if (display == litehtml::display_table || display == litehtml::display_inline_table)
             ++level.tables;
-        if (level.depth > kCCHtmlMaxDepth || level.tables > kCCHtmlMaxTableNesting)
-            return true;
+        if (level.depth > kCCHtmlMaxDepth)
+            return "the page nests more than " + std::to_string(kCCHtmlMaxDepth) + " elements deep";
+        if (level.tables > kCCHtmlMaxTableNesting)
+            return "the page nests more than " + std::to_string(kCCHtmlMaxTableNesting) + " tables deep";
+        if (spanOutOfRange(level.element, "rowspan") || spanOutOfRange(level.element, "colspan"))
+            return "a table cell spans fewer than 1 or more than " + std::to_string(kCCHtmlMaxSpan) +
+                   " cells";
         const size_t children = level.element->get_children_count();
         for (size_t i = 0; i < children; ++i)
             pending.push_back({level.element->get_child(static_cast<int>(i)), level.depth + 1, level.tables});
     }
-    return false;
+    return "";
 }
 
 // Joins the boxes of one line (a link's words are boxes of their own).
@@ -61,7 +78,8 @@ void addBox(std::vector<CCHtmlLink>& links, size_t first, const litehtml::positi
         CCRect& rect = links[i].rect;
         if (rect.origin.y == box.y && rect.size.height == box.height) {
             const float left = std::min<float>(rect.origin.x, box.x);
-            const float right = std::max<float>(rect.origin.x + rect.size.width, box.x + box.width);
+            const float right =
+                std::max(rect.origin.x + rect.size.width, static_cast<float>(box.x) + box.width);
             rect.origin.x = left;
             rect.size.width = right - left;
             return;
@@ -126,9 +144,8 @@ bool render(const std::string& html, const CCHtmlPageOptions& options, CCHtmlPic
     litehtml::document::ptr document = litehtml::document::createFromUTF8(html.c_str(), &container, &context);
     if (!document)
         return fail(why, "the page cannot be parsed");
-    if (nestsTooDeeply(document->root()))
-        return fail(why, "the page nests more than " + std::to_string(kCCHtmlMaxDepth) + " elements or " +
-                             std::to_string(kCCHtmlMaxTableNesting) + " tables deep");
+    if (const std::string refusal = structureRefusal(document->root()); !refusal.empty())
+        return fail(why, refusal);
     document->render(options.width);
     const int pageHeight = std::max(document->height(), 0);
     const int height = std::min(pageHeight, kCCHtmlMaxPageHeight);

@@ -44,11 +44,14 @@ struct CCHtmlPageOptions {
 };
 
 // Pages beyond these bounds are not drawn: the layout's time grows with the
-// page's size and depth, and doubles with every table inside a table.
+// page's size and depth, and doubles with every table inside a table; a
+// table cell's rowspan or colspan must lie between 1 and kCCHtmlMaxSpan
+// (the layout's grid breaks on any other).
 constexpr size_t kCCHtmlMaxPageBytes = 64 * 1024;
 constexpr size_t kCCHtmlMaxTags = 1000;
 constexpr size_t kCCHtmlMaxDepth = 64;
 constexpr size_t kCCHtmlMaxTableNesting = 4;
+constexpr size_t kCCHtmlMaxSpan = 1000;
 // A page taller than this many points is cut there (logged).
 constexpr int kCCHtmlMaxPageHeight = 4096;
 

@@ -133,9 +133,17 @@ TEST_F(CCHtmlPageTest, PagesTooLargeTooDeepOrHidingTheirTextAreNotDrawn) {
         {nested("<table><tr><td>", "</td></tr></table>", kCCHtmlMaxTableNesting + 1), false},
         {nested("<div style='display:table'>", "</div>", kCCHtmlMaxTableNesting + 1), false},
         {nested("<div>", "</div>", kCCHtmlMaxDepth + 1), false},
+        // The layout's table grid takes spans from 1 up; a negative one crashed it.
+        {"<table><tr><td rowspan=2 colspan=3>格<td>子</table>", true},
+        {"<table><tr><td rowspan=-99999>格<td>子</table>", false},
+        {"<table><tr><td colspan=0>格<td>子</table>", false},
+        {"<div style='display:table-cell' rowspan=-3>格</div>", false},
+        {"<table><tr><td colspan=" + std::to_string(kCCHtmlMaxSpan + 1) + ">格</table>", false},
         {repeat("<br>", kCCHtmlMaxTags + 1), false},
         {"<p>" + repeat("字", kCCHtmlMaxPageBytes / 3) + "</p>", false},
         {std::string("<p>零\0字节</p>", 17), false},
+        // Boxes wider than an int sums to are still drawn.
+        {"<p>线</p><hr style='width:2147483647px'>", true},
         // Markup that swallows its own text: nothing would show.
         {"<title>公告：今晚维护", false},
         {"<div style='display:none'>隐藏</div>", false},
