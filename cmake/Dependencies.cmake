@@ -11,6 +11,8 @@ find_package(JPEG REQUIRED)
 pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo pangoft2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 find_path(UTHASH_INCLUDE_DIR uthash.h REQUIRED)
+# The web view's HTML layout (litehtml over gumbo).
+find_package(litehtml REQUIRED CONFIG)
 # OpenGL ES 1.1 and EGL through glvnd/Mesa; FindOpenGL knows no GLES1.
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(GLESV1 REQUIRED IMPORTED_TARGET glesv1_cm)

@@ -9,8 +9,8 @@
 // every touch, so nothing under it reacts.
 //
 // The notices come from the network and are never trusted: the web view
-// shows their text only, and a link opens through the platform's URL opener
-// only when the player taps it. A reply that is not a notice page (server
+// draws them without running or fetching anything, and a link opens through
+// the platform's URL opener only when the player taps it. A reply that is not a notice page (server
 // down, too slow, not JSON, "results" missing) shows "No Notification"; the
 // page numbers asked for and shown stay within the pages the server has.
 //

@@ -11,8 +11,8 @@
 #             fills at launch
 #   app       the shell, the desktop's implementations and the wiring (app/)
 # Named seams between screen folders, allowed one way: none.
-# Only engine/platform/ includes SDL, EGL, cairo and pango (app/platform/ may
-# use SDL for the desktop's side: window events, display, clipboard, URLs),
+# Only engine/platform/ includes SDL, EGL, cairo, pango and litehtml (app/platform/
+# may use SDL for the desktop's side: window events, display, clipboard, URLs),
 # only net/ includes curl. Tests, benchmarks, fuzz targets and tools may
 # include anything.
 #
@@ -63,7 +63,7 @@ from >= 0 && /^[ \t]*#[ \t]*include/ {
     }
   } else if (match(line, /<[^>]+>/)) {
     target = substr(line, RSTART + 1, RLENGTH - 2)
-    if (target ~ /^(SDL2\/|SDL\.h|SDL_|EGL\/|cairo|pango)/ && FILENAME !~ /^engine\/platform\// &&
+    if (target ~ /^(SDL2\/|SDL\.h|SDL_|EGL\/|cairo|pango|litehtml|gumbo)/ && FILENAME !~ /^engine\/platform\// &&
         !(target ~ /^(SDL2\/|SDL)/ && FILENAME ~ /^app\/platform\//)) {
       print FILENAME ": includes the platform header <" target "> outside engine/platform/"; failures++
     }

@@ -15,6 +15,8 @@ PACKAGES=(
   # images and text
   libpng-dev libjpeg-dev libcairo2-dev libpango1.0-dev libfreetype-dev libfontconfig-dev
   fonts-dejavu-core fonts-wqy-microhei
+  # the web view's HTML layout (litehtml, over the gumbo parser)
+  liblitehtml-dev libgumbo-dev
   # data, network and crypto
   zlib1g-dev libxml2-dev uthash-dev nettle-dev libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev
   # tests and benchmarks (nlohmann-json: the benchmark's reference JSON reader)

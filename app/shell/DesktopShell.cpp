@@ -7,7 +7,7 @@
 
 #include "app/platform/DesktopClipboard.h"
 #include "app/platform/GuideArrow.h"
-#include "app/shell/WebTextView.h"
+#include "app/shell/WebView.h"
 #include "services/PlatformServices.h"
 #include "engine/actions/CCActionComposite.h"
 #include "engine/actions/CCActionEase.h"
@@ -416,24 +416,25 @@ void DesktopShell::showWebInRect(const CCRect& rect) {
     const CCSize win = CCDirector::sharedDirector()->getWinSize();
     const CCRect inset(rect.origin.x + 5, win.height - (rect.origin.y + rect.size.height) + 10,
                        rect.size.width - 10, rect.size.height - 20);
-    WebTextView* web = WebTextView::create(inset, kPanelTouchPriority);
+    WebView* web = WebView::create(inset, kPanelTouchPriority);
     web->retain();
     m_pWebView = web;
     overlay()->addChild(web, 5);
-    if (!m_webRuns.empty())
-        web->setRuns(m_webRuns);
+    if (!m_webHtml.empty())
+        web->showPage(m_webHtml, m_webRuns);
 }
 
 void DesktopShell::loadHtml(const std::string& html) {
     // Like the platform's web view: the page loads later, on the main thread.
     std::vector<WebTextRun> runs = htmlToRuns(html, kWebTextLimit);
-    CCMainThreadQueue::sharedQueue()->post([runs] {
+    CCMainThreadQueue::sharedQueue()->post([html, runs] {
         if (!s_shell)
             return;
+        s_shell->m_webHtml = html;
         s_shell->m_webRuns = runs;
         s_shell->m_webText = runsToText(runs);
-        if (auto* web = dynamic_cast<WebTextView*>(s_shell->m_pWebView))
-            web->setRuns(runs);
+        if (auto* web = dynamic_cast<WebView*>(s_shell->m_pWebView))
+            web->showPage(html, runs);
     });
 }
 
@@ -444,6 +445,7 @@ void DesktopShell::removeWebWithClean(int clean) {
     if (clean) {
         m_pWebView->release();
         m_pWebView = nullptr;
+        m_webHtml.clear();
         m_webText.clear();
         m_webRuns.clear();
     }

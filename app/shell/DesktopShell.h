@@ -14,10 +14,11 @@
 //    picture into "shares/" in the documents folder, then tells the delegate
 //    (tags other than -1) and reports the share (log/share type 1);
 //  - movie: skipped with a log line; the end-of-movie steps run at once;
-//  - web view: the HTML shown as text (tags stripped, scripts and styles
-//    dropped, cut at a bound) in the rectangle inset by 5 x 10 points over the
-//    game, scrollable; its http and https links open through the URL opener
-//    when tapped (WebTextView); nothing is run or fetched;
+//  - web view: the HTML page drawn (WebView: headings, colours, lists,
+//    pictures from the game's files; a page that cannot be drawn shows as its
+//    text) in the rectangle inset by 5 x 10 points over the game, scrollable;
+//    its http and https links open through the URL opener when tapped;
+//    nothing is run or fetched;
 //    removeWebWithClean(false) keeps the view, so showing another one waits
 //    until it is dropped with true;
 //  - guide arrow: "arrow.png" over every scene, flipped by its area and
@@ -51,7 +52,7 @@ public:
     static constexpr int kTagDefaultShare = -1;
     static constexpr int kTagNodeSnapshot = 12315;
     static constexpr int kTagScreenshot = 1200;
-    // The longest text the web view shows (bytes of the stripped text).
+    // The longest text the web view shows as text (bytes of the stripped text).
     static constexpr size_t kWebTextLimit = 16 * 1024;
 
     static DesktopShell* shared();
@@ -135,6 +136,7 @@ private:
     CCLayer* m_pWebView = nullptr;  // retained until dropped
     CCSprite* m_pArrow = nullptr;   // retained while it exists
     CCNode* m_pArrowNode = nullptr; // not retained
+    std::string m_webHtml;          // the page loaded, shown again when a view opens
     std::string m_webText;
     std::vector<WebTextRun> m_webRuns;
     std::string m_lastMailLink;

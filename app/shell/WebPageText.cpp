@@ -56,17 +56,6 @@ std::string hrefOf(const std::string& tag) {
     return "";
 }
 
-bool isWebLink(const std::string& href) {
-    const std::string low = lower(href.substr(0, 8));
-    if (low.rfind("http://", 0) != 0 && low.rfind("https://", 0) != 0)
-        return false;
-    // Nothing that could break out of the URL when it is handed on.
-    for (unsigned char c : href)
-        if (c < 0x21 || c == '"' || c == '\'' || c == '<' || c == '>' || c == '\\' || c == '`' || c == 0x7F)
-            return false;
-    return true;
-}
-
 bool breaksLine(const std::string& name) {
     static const char* const kNames[] = {"br",  "p",   "/p",  "div", "/div", "li", "hr",  "tr",    "/tr",
                                          "h1",  "h2",  "h3",  "h4",  "h5",   "h6", "/h1", "/h2",   "/h3",
@@ -200,4 +189,15 @@ std::string runsToText(const std::vector<WebTextRun>& runs) {
     while (!text.empty() && text.back() == '\n')
         text.pop_back();
     return text;
+}
+
+bool isWebLink(const std::string& href) {
+    const std::string low = lower(href.substr(0, 8));
+    if (low.rfind("http://", 0) != 0 && low.rfind("https://", 0) != 0)
+        return false;
+    // Nothing that could break out of the URL when it is handed on.
+    for (unsigned char c : href)
+        if (c < 0x21 || c == '"' || c == '\'' || c == '<' || c == '>' || c == '\\' || c == '`' || c == 0x7F)
+            return false;
+    return true;
 }

@@ -22,3 +22,6 @@ struct WebTextRun {
 std::vector<WebTextRun> htmlToRuns(const std::string& html, size_t limit);
 // The runs' texts joined, without trailing line breaks.
 std::string runsToText(const std::vector<WebTextRun>& runs);
+// Whether an href is a link the view may open: http or https, and nothing in
+// it that could break out of the URL when it is handed on.
+bool isWebLink(const std::string& href);

@@ -43,7 +43,7 @@ bool CCImage::initWithImageData(const void* data, long size, EImageFormat format
     clear();
     if (!data || size <= 0)
         return false;
-    if (format == kFmtRawData) {
+    if (format == kFmtRawData || format == kFmtRawPremultiplied) {
         if (width <= 0 || height <= 0 || static_cast<unsigned>(width) > kCCImageMaxSide ||
             static_cast<unsigned>(height) > kCCImageMaxSide) {
             CCLOGERROR("raw image of %d x %d pixels refused", width, height);
@@ -61,6 +61,7 @@ bool CCImage::initWithImageData(const void* data, long size, EImageFormat format
         m_nHeight = static_cast<unsigned short>(height);
         m_nBitsPerComponent = bitsPerComponent;
         m_bHasAlpha = true;
+        m_bPremultiplied = format == kFmtRawPremultiplied;
         return true;
     }
     CCDecodedImage decoded;

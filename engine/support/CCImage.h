@@ -5,7 +5,7 @@
 // Not reference counted: made on the stack or with new, and deleted by its user;
 // it owns its pixel buffer. Decoded pictures and text are always 8-bit RGBA,
 // alpha premultiplied, byte order R, G, B, A, rows from the top; raw pixels are
-// kept as given (not premultiplied).
+// kept as given (premultiplied only when their format says so).
 #include <cstddef>
 
 class CCImage final {
@@ -14,7 +14,8 @@ public:
     enum EImageFormat {
         kFmtJpg = 0,
         kFmtPng = 1,
-        kFmtRawData = 2, // RGBA8888 pixels
+        kFmtRawData = 2,          // RGBA8888 pixels
+        kFmtRawPremultiplied = 3, // RGBA8888 pixels, alpha premultiplied (a picture drawn by cairo)
     };
 
     // Horizontal text alignment: the low four bits of the mask; textures pass
@@ -44,8 +45,8 @@ public:
     bool initWithImageFile(const char* path, EImageFormat format = kFmtPng);
 
     // PNG or JPG bytes (width, height and bitsPerComponent unused), or for
-    // kFmtRawData width x height RGBA pixels (size must cover them). The bytes
-    // are copied.
+    // kFmtRawData and kFmtRawPremultiplied width x height RGBA pixels (size
+    // must cover them). The bytes are copied.
     bool initWithImageData(const void* data, long size, EImageFormat format = kFmtPng, int width = 0,
                            int height = 0, int bitsPerComponent = 8);
 

@@ -27,6 +27,7 @@ battle/pause/DMainView.cpp|#include "screens/SettingsLayer.h"|1
 cards/Cardfull.cpp|#include "social/SomeDetailLayer.h"|1
 common/GameRandom.cpp|#include <SDL.h>|1
 battle/Dragon.cpp|#include <curl/curl.h>|1
+app/shell/WebView.cpp|#include <litehtml/litehtml.h>|1
 missions/pages/Tasklist.cpp|#include "game/tutorial/Novice.h"|0
 battle/Dragon.cpp|#include "battle/board/MatchScan.h"|0
 app/wiring/GameLayerHooksInstall.cpp|#include "screens/SettingsLayer.h"|0

@@ -116,9 +116,10 @@ TEST_F(DesktopShellGLTest, TheDefaultShareComposesInAPanelThatTakesItsOwnClicksA
     uninitSinaShare();
 }
 
-TEST_F(DesktopShellGLTest, TheWebViewShowsTheHtmlAsTextAndKeepsItUntilCleaned) {
+TEST_F(DesktopShellGLTest, TheWebViewDrawsThePageAndKeepsItUntilCleaned) {
     showWebView(20, 80, 280, 300);
-    loadHtmlPage("<h1>公告</h1><p>新的任务 &amp; 幻兽已经开放。</p><p>" + std::string(40, 'x') + "</p>");
+    loadHtmlPage("<h1>公告</h1><p>新的任务 &amp; <span style='color:#ffd700'>幻兽</span>已经开放。</p><p>" +
+                 std::string(40, 'x') + "</p>");
     advance(0.1);
     ASSERT_NE(DesktopShell::shared()->getWebView(), nullptr);
     EXPECT_EQ(DesktopShell::shared()->getWebText(),

@@ -1,12 +1,8 @@
-// The desktop web view's reading of an untrusted page: text and web links
-// only, and a link opened only by a tap on it.
+// The desktop web view's reading of an untrusted page as text: text and web
+// links only.
 #include "app/shell/WebPageText.h"
 
-#include "app/shell/DesktopShell.h"
-#include "app/shell/WebTextView.h"
-#include "engine/labels/CCLabelTTF.h"
-#include "services/PlatformServices.h"
-#include "tests/app/shell/ShellScreenTest.h"
+#include <gtest/gtest.h>
 
 // Readable failures.
 void PrintTo(const WebTextRun& run, std::ostream* os) {
@@ -43,39 +39,6 @@ TEST(WebPageTextTest, TextAndWebLinksOnlyNothingThatRuns) {
     const Runs cut = htmlToRuns("一<a href=\"https://f\">二三</a>", 7);
     EXPECT_EQ(cut, (Runs{{"一", ""}, {"二", "https://f"}}));
     EXPECT_EQ(runsToText(htmlToRuns("<p>一</p><p>二</p>", 100)), "一\n二");
-}
-
-class WebTextViewGLTest : public ShellScreenTest {
-protected:
-    void SetUp() override {
-        ShellScreenTest::SetUp();
-        DesktopShell::install();
-        show(CCScene::node());
-    }
-    void TearDown() override {
-        removeWebView(1);
-        ShellScreenTest::TearDown();
-    }
-    WebTextView* view() { return dynamic_cast<WebTextView*>(DesktopShell::shared()->getWebView()); }
-};
-
-TEST_F(WebTextViewGLTest, ATapOnALinkOpensItADragDoesNot) {
-    showWebView(20, 80, 280, 300);
-    loadHtmlPage("<p>第一行</p><p><a href=\"https://quilmora.example/n\">公告链接</a></p><p>末行</p>");
-    advance(0.1);
-    ASSERT_NE(view(), nullptr);
-    ASSERT_EQ(view()->getLinks().size(), 1u);
-    CCLabelTTF* link = view()->getLinks()[0].first;
-    EXPECT_EQ(std::string(link->getString()), "公告链接");
-    const CCRect box = screenRect(link);
-    const CCPoint on(box.origin.x + 30, box.origin.y + box.size.height / 2);
-
-    drag(on, CCPoint(on.x, on.y + 40));
-    EXPECT_FALSE(log().contains("https://quilmora.example/n")) << "a drag scrolls";
-    tap(CCPoint(on.x, box.origin.y + box.size.height + 12)); // the first line, above
-    EXPECT_FALSE(log().contains("https://quilmora.example/n")) << "plain text opens nothing";
-    tap(on);
-    EXPECT_TRUE(log().contains("openUrl: https://quilmora.example/n"));
 }
 
 } // namespace

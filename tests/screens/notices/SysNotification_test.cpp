@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/shell/DesktopShell.h"
-#include "app/shell/WebTextView.h"
+#include "app/shell/WebView.h"
 #include "common/pages/Navigator.h"
 #include "common/widgets/CCMenuItemBT.h"
 #include "engine/labels/CCLabelTTF.h"
@@ -71,13 +71,15 @@ TEST_F(NoticesScreenTest, PagesThroughTheServersNoticesAndCloses) {
     EXPECT_EQ(layer->getCurrentPage(), 1);
     EXPECT_TRUE(enabled(layer->getPrevButton()));
     EXPECT_FALSE(enabled(layer->getNextButton()));
-    auto* web = dynamic_cast<WebTextView*>(DesktopShell::shared()->getWebView());
+    auto* web = dynamic_cast<WebView*>(DesktopShell::shared()->getWebView());
     ASSERT_NE(web, nullptr);
+    EXPECT_TRUE(web->showsHtml());
     ASSERT_EQ(web->getLinks().size(), 1u);
-    EXPECT_EQ(web->getLinks()[0].second, "https://quilmora.example/notices");
+    EXPECT_EQ(web->getLinks()[0].href, "https://quilmora.example/notices");
     EXPECT_FALSE(log().contains("openUrl")) << "nothing opens by itself";
     EXPECT_TRUE(expectFrame("screens/notices_last_page"));
-    tap(web->getLinks()[0].first);
+    const CCRect link = web->linkRectOnScreen(0);
+    tap(CCPoint(link.origin.x + link.size.width / 2, link.origin.y + link.size.height / 2));
     EXPECT_TRUE(log().contains("openUrl: https://quilmora.example/notices"));
 
     tap(layer->getPrevButton());

@@ -1,0 +1,23 @@
+#pragma once
+// What the desktop's web view scrolls: a page drawn as HTML (its picture in
+// texture strips) or its text (labels). Each is a node whose top left corner
+// is the page's (children reach downwards from (0, 0)), autoreleased.
+#include <string>
+#include <vector>
+
+#include "app/shell/WebPageText.h"
+#include "engine/platform/html/CCHtmlPage.h"
+
+class CCNode;
+
+// The picture in sprites, one texture a strip of at most maxStripPixels rows
+// (0: the GL's largest texture side), so a page taller than a texture can be
+// still shows whole; scale is the picture's pixels a point.
+CCNode* webPictureContent(const CCHtmlPicture& picture, float scale, unsigned int maxStripPixels = 0);
+
+// Text blocks stacked `width` points wide, links in the link colour. Sets
+// *height to the points they take and *links to each link's block and URL
+// (page points, y downwards).
+struct WebLink;
+CCNode* webTextContent(const std::vector<WebTextRun>& runs, float width, float* height,
+                       std::vector<WebLink>* links);

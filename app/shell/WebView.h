@@ -1,0 +1,68 @@
+#pragma once
+// The desktop's web view: a page in a clipped rectangle over the game,
+// dragged up and down with a finger. The page is drawn as HTML (headings,
+// colours, lists, pictures from the game's own files) into a picture; a page
+// that cannot be drawn so shows as its text (WebPageText), with a warning
+// naming the page. A tap on a link (a touch that ends on it without
+// dragging) opens its URL through the platform services' URL opener, for
+// http and https links only. Nothing of the page runs and nothing is
+// fetched.
+//
+// It takes every touch that begins inside it (above every screen's handlers),
+// none outside. Main thread only.
+#include <string>
+#include <vector>
+
+#include "app/shell/WebPageText.h"
+#include "engine/layers/CCLayer.h"
+
+// A link the view opens: its rectangle in page points (origin at the page's
+// top left, y downwards) and its URL.
+struct WebLink {
+    CCRect rect;
+    std::string href;
+};
+
+class WebView : public CCLayer {
+public:
+    static constexpr float kTapSlop = 8; // points a tap may move and still be a tap
+    // Text and link colours of pages on the game's dark panels (the page's own
+    // styles win).
+    static const char* const kPageStyles;
+
+    // rect: scene points, origin bottom left. Autoreleased.
+    static WebView* create(const CCRect& rect, int touchPriority);
+
+    // Shows the page (html) from the top; runs are its text, shown when the
+    // HTML cannot be drawn.
+    void showPage(const std::string& html, const std::vector<WebTextRun>& runs);
+    // Whether the page shown is drawn as HTML (false: as text).
+    bool showsHtml() const { return m_html; }
+    float getScroll() const { return m_scroll; }
+    // The links that open, top to bottom.
+    const std::vector<WebLink>& getLinks() const { return m_links; }
+    // A link's rectangle on the screen as the page stands scrolled (world points).
+    CCRect linkRectOnScreen(size_t index) const;
+
+    void visit() override;
+    void registerWithTouchDispatcher() override;
+    void onEnter() override;
+    bool ccTouchBegan(CCTouch* touch, CCEvent* event) override;
+    void ccTouchMoved(CCTouch* touch, CCEvent* event) override;
+    void ccTouchEnded(CCTouch* touch, CCEvent* event) override;
+
+private:
+    WebView() = default;
+    void setContent(CCNode* content, float height, const std::vector<WebLink>& links);
+    void scrollTo(float scroll);
+    // A point of the view (node space) in page points.
+    CCPoint toPage(const CCPoint& local) const;
+
+    int m_touchPriority = 0;
+    CCNode* m_content = nullptr; // a child: the page's picture or its text
+    std::vector<WebLink> m_links;
+    bool m_html = false;
+    float m_overflow = 0, m_scroll = 0;
+    CCPoint m_start, m_last;
+    bool m_tap = false;
+};

@@ -1,0 +1,64 @@
+#pragma once
+// An HTML page drawn into a picture (litehtml lays it out; cairo and pango
+// draw it), for a web view that shows pages from outside. Nothing of the page
+// runs and nothing is fetched: scripts are never run, stylesheets and pictures
+// named by URL are left out, and a picture is drawn only when it is a local
+// file that the caller's resolver finds.
+//
+// Main thread only (it shares pango's font map with the labels).
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/support/CCGeometry.h"
+
+// A link of the page: where its text or picture was drawn, in page points
+// (origin top left, y downwards), one rectangle a line, and its href as the
+// page wrote it. Which links may be opened is the caller's decision.
+struct CCHtmlLink {
+    CCRect rect;
+    std::string href;
+};
+
+struct CCHtmlPicture {
+    // width x height x 4 bytes: 8-bit RGBA, alpha premultiplied, byte order
+    // R, G, B, A, rows from the top; transparent where the page draws nothing.
+    std::unique_ptr<unsigned char[]> pixels;
+    unsigned int width = 0;  // pixels
+    unsigned int height = 0; // pixels
+    std::vector<CCHtmlLink> links;
+};
+
+struct CCHtmlPageOptions {
+    int width = 0;            // points the page is laid out in (the "px" of its CSS)
+    int viewHeight = 0;       // points of the window the page shows in
+    float scale = 1;          // pixels a point
+    int defaultFontSize = 14; // points
+    // CSS below the page's own: what the page does not say (text colours on
+    // the caller's background, link colours) comes from here.
+    std::string defaultStyles;
+    // A picture's full path from its src, "" when there is none. Only
+    // relative, local names ever reach it (no scheme, no "..", not absolute).
+    std::function<std::string(const std::string& src)> imagePath;
+};
+
+// Pages beyond these bounds are not drawn: the layout's time grows with the
+// page's size and depth, and doubles with every table inside a table; a
+// table cell's rowspan or colspan must lie between 1 and kCCHtmlMaxSpan
+// (the layout's grid breaks on any other).
+constexpr size_t kCCHtmlMaxPageBytes = 64 * 1024;
+constexpr size_t kCCHtmlMaxTags = 1000;
+constexpr size_t kCCHtmlMaxDepth = 64;
+constexpr size_t kCCHtmlMaxTableNesting = 4;
+constexpr size_t kCCHtmlMaxSpan = 1000;
+// A page taller than this many points is cut there (logged).
+constexpr int kCCHtmlMaxPageHeight = 4096;
+
+// Lays the page out at options.width and draws it at options.scale, as tall
+// as it is (at most kCCHtmlMaxPageHeight). False, with the reason in *why,
+// when it cannot: a page over the bounds, a page the layout refuses, or one
+// that draws neither text nor a picture (markup that hides its own text, an
+// empty page); out is then left empty.
+bool ccRenderHtmlPage(const std::string& html, const CCHtmlPageOptions& options, CCHtmlPicture& out,
+                      std::string* why = nullptr);

@@ -1,0 +1,100 @@
+// The desktop's web view: a page drawn as HTML, its links opened only by a
+// tap on them, scrolled by a drag, shown as text when it cannot be drawn, and
+// a picture taller than a texture shown in strips.
+#include "app/shell/WebView.h"
+
+#include "app/shell/DesktopShell.h"
+#include "app/shell/WebPageContent.h"
+#include "engine/director/CCDirector.h"
+#include "engine/platform/CCGLView.h"
+#include "engine/sprites/CCSprite.h"
+#include "services/PlatformServices.h"
+#include "tests/app/shell/ShellScreenTest.h"
+
+namespace {
+
+class WebViewGLTest : public ShellScreenTest {
+protected:
+    void SetUp() override {
+        ShellScreenTest::SetUp();
+        DesktopShell::install();
+        show(CCScene::node());
+    }
+    void TearDown() override {
+        removeWebView(1);
+        ShellScreenTest::TearDown();
+    }
+    WebView* web() { return dynamic_cast<WebView*>(DesktopShell::shared()->getWebView()); }
+    static CCPoint centre(const CCRect& rect) {
+        return CCPoint(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2);
+    }
+    bool opened() { return log().contains("openUrl: https://quilmora.example/n"); }
+};
+
+TEST_F(WebViewGLTest, OnlyATapOnAWebLinkOpensItWhereverThePageIsScrolled) {
+    showWebView(20, 80, 280, 200);
+    std::string page = "<h2>公告</h2><p><a href='javascript:open()'>脚本</a></p>";
+    for (int i = 0; i < 12; ++i)
+        page += "<p>第" + std::to_string(i) + "行</p>";
+    page += "<p><a href='https://quilmora.example/n'>公告链接</a> 之后的字</p>";
+    loadHtmlPage(page);
+    advance(0.1);
+    ASSERT_NE(web(), nullptr);
+    EXPECT_TRUE(web()->showsHtml());
+    ASSERT_EQ(web()->getLinks().size(), 1u) << "only http and https links open";
+    const CCRect view = screenRect(web());
+    EXPECT_LT(CCRect::CCRectGetMaxY(web()->linkRectOnScreen(0)), view.origin.y) << "below the view at first";
+
+    const CCPoint middle = centre(view);
+    drag(middle, CCPoint(middle.x, middle.y + 400));
+    EXPECT_GT(web()->getScroll(), 0.f);
+    const CCRect link = web()->linkRectOnScreen(0);
+    ASSERT_TRUE(view.containsPoint(centre(link))) << "scrolled into the view";
+    EXPECT_FALSE(opened()) << "a drag opens nothing";
+
+    drag(centre(link), CCPoint(centre(link).x, centre(link).y + 20));
+    tap(CCPoint(CCRect::CCRectGetMaxX(link) + 30, CCRect::CCRectGetMidY(link))); // the text after it
+    tap(CCPoint(CCRect::CCRectGetMidX(link), CCRect::CCRectGetMaxY(link) + 20)); // the line above
+    EXPECT_FALSE(opened()) << "neither a drag from the link nor a tap beside it";
+    tap(centre(web()->linkRectOnScreen(0)));
+    EXPECT_TRUE(opened());
+}
+
+TEST_F(WebViewGLTest, APageThatCannotBeDrawnShowsAsTextWithAWarning) {
+    showWebView(20, 80, 280, 200);
+    loadHtmlPage("<title>公告：今晚维护");
+    advance(0.1);
+    ASSERT_NE(web(), nullptr);
+    EXPECT_FALSE(web()->showsHtml());
+    EXPECT_NE(findLabel("公告：今晚维护"), nullptr);
+    EXPECT_TRUE(log().contains(CCLogLevel::Warning, "公告：今晚维护")) << "the page is named";
+}
+
+TEST_F(WebViewGLTest, APictureTallerThanAStripShowsWholeInStrips) {
+    // 4 x 5 points at scale 2: rows of red, green and blue in strips of 4 pixels.
+    CCHtmlPicture picture;
+    picture.width = 8;
+    picture.height = 10;
+    picture.pixels.reset(new unsigned char[8 * 10 * 4]);
+    const uint32_t colours[] = {0xff0000ff, 0x00ff00ff, 0x0000ffff};
+    for (unsigned y = 0; y < 10; ++y)
+        for (unsigned x = 0; x < 8; ++x) {
+            const uint32_t colour = colours[y / 4];
+            unsigned char* pixel = picture.pixels.get() + (y * 8 + x) * 4;
+            for (int c = 0; c < 4; ++c)
+                pixel[c] = static_cast<unsigned char>(colour >> (24 - 8 * c));
+        }
+    CCNode* content = webPictureContent(picture, 2, 4);
+    ASSERT_EQ(content->getChildrenCount(), 3u);
+    content->setPosition(CCPoint(10, 100));
+    runningScene()->addChild(content);
+    advance(0.1);
+    CCFramePixels frame;
+    ASSERT_TRUE(CCDirector::sharedDirector()->readFrame(&frame));
+    // Framebuffer rows from the top: the content's top is 100 points up.
+    const int top = frame.height - 200;
+    for (int row = 0; row < 10; ++row)
+        EXPECT_EQ(frame.pixelAt(24, top + row), colours[row / 4]) << "row " << row;
+}
+
+} // namespace

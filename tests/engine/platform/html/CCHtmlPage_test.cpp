@@ -1,0 +1,167 @@
+// HTML pages drawn into pictures: text in its colours, local pictures only,
+// links found where they were drawn, list markers, and the pages that are not
+// drawn at all.
+#include "engine/platform/html/CCHtmlPage.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/engine/TestFiles.h"
+
+namespace {
+
+const bool kTestFonts = (testfiles::useTestFonts(), true);
+
+struct Rgb {
+    unsigned char r, g, b;
+};
+
+std::string solidPNG(unsigned width, unsigned height, Rgb color) {
+    std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = color.r;
+        rgba[i + 1] = color.g;
+        rgba[i + 2] = color.b;
+        rgba[i + 3] = 255;
+    }
+    return testfiles::encodePNG(width, height, PNG_COLOR_TYPE_RGBA, 8, rgba);
+}
+
+class CCHtmlPageTest : public ::testing::Test {
+protected:
+    CCHtmlPageTest() {
+        options.width = 200;
+        options.viewHeight = 300;
+        options.scale = 2;
+        options.imagePath = [this](const std::string& src) {
+            asked.push_back(src);
+            return folders.bundle(src);
+        };
+    }
+    // Pixels of the picture with `pick`, inside `rect` (page points) or outside it.
+    size_t count(const std::function<bool(const unsigned char*)>& pick, const CCRect* rect = nullptr,
+                 bool inside = true) const {
+        size_t n = 0;
+        for (unsigned y = 0; y < picture.height; ++y)
+            for (unsigned x = 0; x < picture.width; ++x) {
+                const CCPoint point(x / options.scale, y / options.scale);
+                if (rect && CCRect::CCRectContainsPoint(*rect, point) != inside)
+                    continue;
+                if (pick(picture.pixels.get() + (static_cast<size_t>(y) * picture.width + x) * 4))
+                    ++n;
+            }
+        return n;
+    }
+    static bool near(const unsigned char* pixel, Rgb color) {
+        const auto close = [](int a, int b) { return a > b - 40 && a < b + 40; };
+        return pixel[3] > 200 && close(pixel[0], color.r) && close(pixel[1], color.g) &&
+               close(pixel[2], color.b);
+    }
+    static bool exactly(const unsigned char* pixel, Rgb color) {
+        return pixel[0] == color.r && pixel[1] == color.g && pixel[2] == color.b && pixel[3] == 255;
+    }
+
+    testfiles::GameFolders folders;
+    CCHtmlPageOptions options;
+    CCHtmlPicture picture;
+    std::vector<std::string> asked; // what the page's pictures asked the resolver for
+};
+
+TEST_F(CCHtmlPageTest, TextPicturesLinksAndListsAreDrawnWhereTheLayoutPutThem) {
+    const Rgb red{255, 0, 0}, blue{0, 0, 255}, green{0, 200, 0}, magenta{255, 0, 255}, yellow{255, 255, 0},
+        cyan{0, 255, 255};
+    testfiles::writeFile(folders.bundle("pics/green.png"), solidPNG(40, 20, green));
+    // Where a remote, absolute or climbing src would land if it were joined to
+    // the folder: magenta must never show.
+    testfiles::writeFile(folders.bundle("http:/notice.example/pics/green.png"), solidPNG(40, 20, magenta));
+    testfiles::writeFile(folders.root + "/secret.png", solidPNG(40, 20, magenta));
+    const std::string page = "<body style='margin:0'>"
+                             "<p style='color:#ff0000'>红色的字</p><p style='color:#0000ff'>蓝色的字</p>"
+                             "<p><img src='pics/green.png'>"
+                             "<img src='http://notice.example/pics/green.png' width=20 height=10>"
+                             "<img src='../secret.png'><img src='" +
+                             folders.root +
+                             "/secret.png'><img src='data:image/png;base64,AAAA'></p>"
+                             "<p><a href='https://quilmora.example/n' style='color:#00ffff'>链接</a> 之后</p>"
+                             "<ul style='color:#ffff00'><li>项目</li></ul></body>";
+    ASSERT_TRUE(ccRenderHtmlPage(page, options, picture));
+    EXPECT_EQ(picture.width, 400u);
+    EXPECT_GT(picture.height, 0u);
+
+    EXPECT_GT(count([&](auto p) { return near(p, red); }), 20u);
+    EXPECT_GT(count([&](auto p) { return near(p, blue); }), 20u);
+    EXPECT_EQ(count([&](auto p) { return exactly(p, green); }), 40u * 20u)
+        << "the local picture, pixel for pixel";
+    EXPECT_EQ(count([&](auto p) { return near(p, magenta); }), 0u) << "nothing but the local name is read";
+    EXPECT_EQ(asked, std::vector<std::string>{"pics/green.png"}) << "remote names never reach the resolver";
+
+    ASSERT_EQ(picture.links.size(), 1u);
+    const CCHtmlLink& link = picture.links[0];
+    EXPECT_EQ(link.href, "https://quilmora.example/n");
+    EXPECT_GT(count([&](auto p) { return near(p, cyan); }, &link.rect), 20u)
+        << "the link's text is in its box";
+    EXPECT_EQ(count([&](auto p) { return near(p, cyan); }, &link.rect, false), 0u) << "and nowhere else";
+    EXPECT_EQ(count([&](auto p) { return near(p, blue); }, &link.rect), 0u) << "the box holds the link alone";
+
+    // The list's marker stands left of its text, in the list's colour.
+    const CCRect markerColumn(0, 0, 40, 10000);
+    EXPECT_GT(count([&](auto p) { return near(p, yellow); }, &markerColumn), 4u);
+    EXPECT_GT(count([&](auto p) { return near(p, yellow); }, &markerColumn, false), 20u);
+}
+
+TEST_F(CCHtmlPageTest, PagesTooLargeTooDeepOrHidingTheirTextAreNotDrawn) {
+    const auto repeat = [](const std::string& part, size_t times) {
+        std::string out;
+        for (size_t i = 0; i < times; ++i)
+            out += part;
+        return out;
+    };
+    const auto nested = [&](const std::string& open, const std::string& close, size_t depth) {
+        return repeat(open, depth) + "深" + repeat(close, depth);
+    };
+    const struct {
+        std::string html;
+        bool drawn;
+    } cases[] = {
+        {"<p>公告<b>未闭合<i>的标签", true},
+        {"</div></p>停服<<<>>>维护", true},
+        {nested("<table><tr><td>", "</td></tr></table>", kCCHtmlMaxTableNesting), true},
+        // Every table inside a table doubles the layout's time.
+        {nested("<table><tr><td>", "</td></tr></table>", kCCHtmlMaxTableNesting + 1), false},
+        {nested("<div style='display:table'>", "</div>", kCCHtmlMaxTableNesting + 1), false},
+        {nested("<div>", "</div>", kCCHtmlMaxDepth + 1), false},
+        // The layout's table grid takes spans from 1 up; a negative one crashed it.
+        {"<table><tr><td rowspan=2 colspan=3>格<td>子</table>", true},
+        {"<table><tr><td rowspan=-99999>格<td>子</table>", false},
+        {"<table><tr><td colspan=0>格<td>子</table>", false},
+        {"<div style='display:table-cell' rowspan=-3>格</div>", false},
+        {"<table><tr><td colspan=" + std::to_string(kCCHtmlMaxSpan + 1) + ">格</table>", false},
+        {repeat("<br>", kCCHtmlMaxTags + 1), false},
+        {"<p>" + repeat("字", kCCHtmlMaxPageBytes / 3) + "</p>", false},
+        {std::string("<p>零\0字节</p>", 17), false},
+        // Boxes wider than an int sums to are still drawn.
+        {"<p>线</p><hr style='width:2147483647px'>", true},
+        // Markup that swallows its own text: nothing would show.
+        {"<title>公告：今晚维护", false},
+        {"<div style='display:none'>隐藏</div>", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_EQ(ccRenderHtmlPage(c.html, options, picture, &why), c.drawn) << c.html.substr(0, 80);
+        EXPECT_EQ(picture.pixels != nullptr, c.drawn) << c.html.substr(0, 80);
+        EXPECT_EQ(why.empty(), c.drawn) << c.html.substr(0, 80) << ": " << why;
+    }
+}
+
+TEST_F(CCHtmlPageTest, ALongPageIsCutAtItsBound) {
+    const std::string page =
+        "<div style='height:" + std::to_string(kCCHtmlMaxPageHeight * 2) + "px'>长</div>";
+    ASSERT_TRUE(ccRenderHtmlPage(page, options, picture));
+    EXPECT_EQ(picture.height, static_cast<unsigned>(kCCHtmlMaxPageHeight * options.scale));
+}
+
+} // namespace
