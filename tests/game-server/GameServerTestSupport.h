@@ -40,8 +40,11 @@ inline std::string snapshot(GameDatabase& db) {
     while (tables.step()) {
         const std::string table = tables.text(0);
         out += "[" + table + "]\n";
-        // Table names come from the schema itself, never from outside.
-        GameStatement rows(db, ("SELECT * FROM \"" + table + "\" ORDER BY 1, 2").c_str());
+        // Table names come from the schema itself, never from outside. Rows
+        // in the order of their first two columns (a table may have one).
+        const std::string all = "SELECT * FROM \"" + table + "\"";
+        const int columns = GameStatement(db, (all + " LIMIT 0").c_str()).columnCount();
+        GameStatement rows(db, (all + (columns > 1 ? " ORDER BY 1, 2" : " ORDER BY 1")).c_str());
         while (rows.step()) {
             for (int c = 0; c < rows.columnCount(); ++c)
                 out += rows.text(c) + "|";
