@@ -64,6 +64,15 @@ protected:
         db = std::make_unique<GameDatabase>(folder.path + "/game.db");
         world = std::make_unique<GameWorld>(shippedContent(), *db, 16, [this] { return clock; });
     }
+    // A new world on a fresh database, made at `when`.
+    void openFresh(long long when) {
+        world.reset();
+        db.reset();
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(folder.path + "/game.db" + suffix);
+        clock = when;
+        open();
+    }
     JSONNode parse(const std::string& text) {
         std::optional<JSONNode> node = JSONNode::parse(text);
         EXPECT_TRUE(node.has_value()) << text;

@@ -381,12 +381,7 @@ TEST_F(GameWorldRulesTest, TheRoundOfHelpersCountsFromTheWorldsFirstDay) {
     ASSERT_EQ(sims.size(), 30u);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        world.reset();
-        db.reset();
-        for (const char* suffix : {"", "-wal", "-shm"})
-            std::filesystem::remove(folder.path + "/game.db" + suffix);
-        clock = start + c.made * kDay;
-        open();
+        openFresh(start + c.made * kDay);
         const bool cameBefore = c.reopened >= 0 && c.playerCame < c.reopened;
         if (c.reopened >= 0) {
             if (cameBefore) {

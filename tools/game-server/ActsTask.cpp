@@ -413,17 +413,13 @@ ActReply GameWorld::taskPortend(Player& p, const JSONNode& params) {
 ActReply GameWorld::taskHelpers(Player& p, const JSONNode& params) {
     if (!params.isNull() && !params.isObject())
         throw BadParam{"params is neither null nor an object"};
-    // Friends first, then strangers; the strangers offered change each day,
-    // counted from the world's first day, so a new world offers the same ones
-    // on its first day whenever it is made.
+    // Friends first, then strangers; the strangers offered change each day.
     std::vector<std::string> friends, strangers;
     for (const SimPlayer& sim : m_content.players)
         (isFriend(p, sim.uid) ? friends : strangers).push_back(sim.uid);
-    if (!strangers.empty()) {
-        const long long round = static_cast<long long>(strangers.size());
-        const long long turn = ((today() - m_firstDay) % round + round) % round;
-        std::rotate(strangers.begin(), strangers.begin() + static_cast<long>(turn), strangers.end());
-    }
+    if (!strangers.empty())
+        std::rotate(strangers.begin(), strangers.begin() + static_cast<long>(dayOfRound(strangers.size())),
+                    strangers.end());
     JSONNode list = JSONNode::array();
     const size_t limit = static_cast<size_t>(m_content.login.helperCount);
     for (const auto* group : {&friends, &strangers})

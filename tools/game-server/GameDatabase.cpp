@@ -178,8 +178,9 @@ CREATE TABLE sim_invitees (
 )sql";
 
 // Version 7: what belongs to the world rather than to a player: the local day
-// it was made on, from which the round of helpers is counted (one row; a world
-// made before it gets its day when the server first opens it).
+// it was made on, from which the round of helpers and the day's gifts are
+// counted (one row; a world made before it gets its day when the server first
+// opens it).
 const char* const kSchemaV7 = R"sql(
 CREATE TABLE world (
   first_day INTEGER NOT NULL

@@ -109,6 +109,11 @@ long long GameWorld::readFirstDay() {
     return day;
 }
 
+size_t GameWorld::dayOfRound(size_t length) const {
+    const long long days = static_cast<long long>(length);
+    return static_cast<size_t>(((today() - m_firstDay) % days + days) % days);
+}
+
 long long GameWorld::localMidnight() const {
     const time_t t = static_cast<time_t>(now());
     tm local{};
