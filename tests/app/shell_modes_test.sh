@@ -21,6 +21,7 @@ env -u DISPLAY "$game" --headless --seconds 0.5 --screenshot "$out/headless.png"
 [ -s "$out/headless.png" ] || fail "no headless screenshot"
 # The command line as a desktop user expects it.
 "$game" --help | grep -q -- "--script FILE" || fail "--help does not list --script"
+"$game" --help | grep -q "at SECONDS move \[BOUND\]" || fail "--help does not list the script's move"
 # The version the start screen shows ("Ver " + the bundle's version) is the one
 # --version prints.
 bundled=$(sed -n 's/.*"bundle_version": *"\([^"]*\)".*/\1/p' "$(dirname "$game")/resources/config/game.json")
