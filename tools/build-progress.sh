@@ -16,7 +16,8 @@ while IFS= read -r line; do
       echo "art: generating the pictures, card pictures and sounds (a few minutes the first time)"
     fi
     percent=$((m > 0 ? 100 * n / m : 100))
-    if ((n == m || percent >= last + 5 || SECONDS - shown >= 10)); then
+    # Step 0 is ninja's look at the build files before it starts over.
+    if ((n > 0 && (n == m || percent >= last + 5 || SECONDS - shown >= 10))); then
       echo "build: $n of $m"
       last=$percent
       shown=$SECONDS
