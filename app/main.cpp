@@ -45,7 +45,7 @@ void usage(FILE* out) {
                  "  --script FILE          play a script of taps, drags, typing, waits, battle moves and\n"
                  "                         screenshots, a line each:\n");
     for (const std::string& form : scriptLineForms())
-        std::fprintf(out, "                             at SECONDS %s\n", form.c_str());
+        std::fprintf(out, "                             %s\n", form.c_str());
     std::fprintf(
         out, "                         (points in the 320 x 480 design, origin top left; \" #\" starts\n"
              "                         a comment, \"\\#\" types a \"#\"; a failed wait, move or check ends\n"

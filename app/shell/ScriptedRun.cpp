@@ -199,18 +199,20 @@ bool parseQuit(const Args& args, const std::string&, ScriptStep* step, std::stri
 struct Command {
     const char* name;
     bool (*parse)(const Args& args, const std::string& rest, ScriptStep* step, std::string* why);
-    std::vector<const char*> forms; // what follows the name, one form each
+    std::vector<const char*> forms; // whole lines, as the help shows them
     bool takesText = false;         // its words are free text, "#" among them
 };
 const Command kCommands[] = {
-    {"tap", parseTap, {"X Y"}},
-    {"drag", parseDrag, {"X1 Y1 X2 Y2 DURATION"}},
-    {"type", parseType, {"TEXT"}, true},
-    {"screenshot", parseScreenshot, {"FILE.png"}},
-    {"quit", parseQuit, {""}},
-    {"wait", parseWait, {"shown NAME [BOUND]", "idle [BOUND]", "board [BOUND]"}},
-    {"no-errors", parseNoErrors, {""}},
-    {"move", parseMove, {"[BOUND]"}},
+    {"tap", parseTap, {"at SECONDS tap X Y"}},
+    {"drag", parseDrag, {"at SECONDS drag X1 Y1 X2 Y2 DURATION"}},
+    {"type", parseType, {"at SECONDS type TEXT"}, true},
+    {"screenshot", parseScreenshot, {"at SECONDS screenshot FILE.png"}},
+    {"quit", parseQuit, {"at SECONDS quit"}},
+    {"wait",
+     parseWait,
+     {"at SECONDS wait shown NAME [BOUND]", "at SECONDS wait idle [BOUND]", "at SECONDS wait board [BOUND]"}},
+    {"no-errors", parseNoErrors, {"at SECONDS no-errors"}},
+    {"move", parseMove, {"at SECONDS move [BOUND]"}},
 };
 
 // False with *why for a bad line; a line of nothing but a comment or spaces
@@ -250,8 +252,7 @@ bool parseLine(const std::string& line, ScriptStep* step, bool* skip, std::strin
 std::vector<std::string> scriptLineForms() {
     std::vector<std::string> forms;
     for (const Command& command : kCommands)
-        for (const char* form : command.forms)
-            forms.push_back(std::string(command.name) + (*form ? " " : "") + form);
+        forms.insert(forms.end(), command.forms.begin(), command.forms.end());
     return forms;
 }
 

@@ -54,7 +54,7 @@ struct ScriptStep {
     double bound = 60; // a wait's (or a move's wait's) longest, in seconds of game time
 };
 
-// What may follow "at SECONDS", one form a line ("tap X Y", "wait idle
+// The forms of a script line ("at SECONDS tap X Y", "at SECONDS wait idle
 // [BOUND]", ...): every command parseScript takes, as the help shows them.
 std::vector<std::string> scriptLineForms();
 

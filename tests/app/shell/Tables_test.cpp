@@ -121,14 +121,14 @@ TEST(ScriptTest, EveryFormTheHelpShowsParsesAndTogetherTheyReachEveryCommand) {
     const std::map<std::string, std::string> filled = {
         {"X", "10"},           {"Y", "20"},           {"X1", "10"},        {"Y1", "20"},
         {"X2", "30"},          {"Y2", "40"},          {"DURATION", "0.5"}, {"TEXT", "你好"},
-        {"FILE.png", "a.png"}, {"NAME", "HomeLayer"}, {"[BOUND]", "5"},
+        {"FILE.png", "a.png"}, {"NAME", "HomeLayer"}, {"[BOUND]", "5"},    {"SECONDS", "1"},
     };
     std::set<ScriptStep::Kind> reached;
     for (const std::string& form : scriptLineForms()) {
         std::istringstream words(form);
-        std::string line = "at 1";
+        std::string line;
         for (std::string word; words >> word;)
-            line += " " + (filled.count(word) ? filled.at(word) : word);
+            line += (line.empty() ? "" : " ") + (filled.count(word) ? filled.at(word) : word);
         std::vector<ScriptStep> steps;
         std::string error;
         ASSERT_TRUE(parseScript(line + "\n", &steps, &error)) << form << ": " << error;
