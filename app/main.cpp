@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/shell/AppController.h"
+#include "app/shell/ScriptedRun.h"
 #include "common/pages/NavigatorView.h"
 #include "common/widgets/panels/VScrollLayer.h"
 #include "net/http/ReplyWait.h"
@@ -30,38 +31,38 @@ struct CommandLine {
 };
 
 void usage(FILE* out) {
+    std::fprintf(out,
+                 "Usage: quilmora [OPTION]...\n"
+                 "Runs the game: in a window, or the same frames without a display.\n"
+                 "\n"
+                 "  --window               a window on the desktop (the default)\n"
+                 "  --headless             no window: the frames are drawn off screen\n"
+                 "  --size WxH             the window in pixels: the largest of the game's 2:3 shape\n"
+                 "                         inside WxH and the display (default 640x960); the game\n"
+                 "                         always draws 640x960 and the window shows it scaled\n"
+                 "  --seconds N            end after N seconds of game time (default: run until closed)\n"
+                 "  --screenshot FILE.png  write the last frame (640x960) before the end (needs --seconds)\n"
+                 "  --script FILE          play a script of taps, drags, typing, waits, battle moves and\n"
+                 "                         screenshots, a line each:\n");
+    for (const std::string& form : scriptLineForms())
+        std::fprintf(out, "                             %s\n", form.c_str());
     std::fprintf(
-        out,
-        "Usage: quilmora [OPTION]...\n"
-        "Runs the game: in a window, or the same frames without a display.\n"
-        "\n"
-        "  --window               a window on the desktop (the default)\n"
-        "  --headless             no window: the frames are drawn off screen\n"
-        "  --size WxH             the window in pixels: the largest of the game's 2:3 shape\n"
-        "                         inside WxH and the display (default 640x960); the game\n"
-        "                         always draws 640x960 and the window shows it scaled\n"
-        "  --seconds N            end after N seconds of game time (default: run until closed)\n"
-        "  --screenshot FILE.png  write the last frame (640x960) before the end (needs --seconds)\n"
-        "  --script FILE          play a script of taps, drags, typing and screenshots\n"
-        "                         (lines \"at SECONDS tap X Y\", \"at SECONDS drag X1 Y1 X2 Y2 DURATION\",\n"
-        "                         \"at SECONDS type TEXT\", \"at SECONDS screenshot FILE.png\",\n"
-        "                         \"at SECONDS quit\", \"at SECONDS wait shown NAME [BOUND]\",\n"
-        "                         \"at SECONDS wait idle [BOUND]\", \"at SECONDS no-errors\"; points in\n"
-        "                         the 320 x 480 design, origin top left; \" #\" starts a comment,\n"
-        "                         \"\\#\" types a \"#\"; a failed wait or check ends with status 3)\n"
-        "  --seed N               seed the game's one random source (boards, drops, draws\n"
-        "                         and looks) so a run plays the same every time\n"
-        "  --fast                 headless only: step the game clock without waiting, but for\n"
-        "                         a server's reply past half a second, and draw a frame only\n"
-        "                         for a picture taken (default: off)\n"
-        "  --draw-every-frame     with --fast: draw every frame all the same, as a window does\n"
-        "  --log-level LEVEL      error, warning, info or debug (default: info, or QM_LOG_LEVEL)\n"
-        "  --resources-dir DIR    the bundle's folder (default: resources beside the executable)\n"
-        "  --documents-dir DIR    the player's documents folder (default: the game's data folder)\n"
-        "  --caches-dir DIR       the caches folder, downloaded resources among them\n"
-        "                         (default: the game's cache folder)\n"
-        "  --version              print the version and exit\n"
-        "  --help                 print this help and exit\n");
+        out, "                         (points in the 320 x 480 design, origin top left; \" #\" starts\n"
+             "                         a comment, \"\\#\" types a \"#\"; a failed wait, move or check ends\n"
+             "                         with status 3)\n"
+             "  --seed N               seed the game's one random source (boards, drops, draws\n"
+             "                         and looks) so a run plays the same every time\n"
+             "  --fast                 headless only: step the game clock without waiting, but for\n"
+             "                         a server's reply past half a second, and draw a frame only\n"
+             "                         for a picture taken (default: off)\n"
+             "  --draw-every-frame     with --fast: draw every frame all the same, as a window does\n"
+             "  --log-level LEVEL      error, warning, info or debug (default: info, or QM_LOG_LEVEL)\n"
+             "  --resources-dir DIR    the bundle's folder (default: resources beside the executable)\n"
+             "  --documents-dir DIR    the player's documents folder (default: the game's data folder)\n"
+             "  --caches-dir DIR       the caches folder, downloaded resources among them\n"
+             "                         (default: the game's cache folder)\n"
+             "  --version              print the version and exit\n"
+             "  --help                 print this help and exit\n");
 }
 
 bool fail(const std::string& message) {

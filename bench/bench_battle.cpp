@@ -62,8 +62,11 @@ JSONNode parse(const std::string& text) {
 // one of each element.
 MissionInfo* sturdyMission() {
     std::string enemies;
-    for (int i = 0; i < 3; ++i)
-        enemies += (i ? "," : "") + cardRecord(21 + 20 * i, 1 + i, 1, 1000000000);
+    for (int i = 0; i < 3; ++i) {
+        if (i)
+            enemies += ",";
+        enemies += cardRecord(21 + 20 * i, 1 + i, 1, 1000000000);
+    }
     JSONNode round =
         parse("{\"card\":[" + enemies + "],\"egg\":[{},{},{}],\"exp\":[1,1,1],\"coin\":[1,1,1]}");
     auto* mission = new MissionInfo();

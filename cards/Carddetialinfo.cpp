@@ -189,8 +189,13 @@ std::string Carddetialinfo::typeLine(int cardType) {
     if (cardType < 10 || type < 1 || element > 5 || type > 7)
         return std::string();
     const TypeText& kind = kTypes[type - 1];
-    return "(" + getLocalizedString(kElementNames[element - 1]) + "●" + getLocalizedString(kind.name) + ")" +
-           getLocalizedString(kind.description);
+    std::string line = "(";
+    line += getLocalizedString(kElementNames[element - 1]);
+    line += "●";
+    line += getLocalizedString(kind.name);
+    line += ")";
+    line += getLocalizedString(kind.description);
+    return line;
 }
 
 float Carddetialinfo::expPercentage(double exp, double startExp, double nextExp) {

@@ -36,7 +36,8 @@ bool TodayAwardIcon::initWithDay(const DailyRewardDay& day) {
         setPicture(picture);
     }
     if (day.amount != 0) {
-        const std::string text = (day.amount > 0 ? "+" : "") + std::to_string(day.amount);
+        std::string text = day.amount > 0 ? "+" : "";
+        text += std::to_string(day.amount);
         m_pAmount = CCLabelTTF::labelWithString(text.c_str(), "Helvetica", 22 / scale);
         m_pAmount->setColor(ccc3(255, 255, 0));
         m_pAmount->setAnchorPoint(ccp(1, 0.5f));

@@ -3,9 +3,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# A first run installs, configures and builds everything (many minutes): each
+# step says what it does, the build how far it is.
 bash tools/setup-deps.sh
+echo "configure: the release build in build/release"
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target quilmora fixture-server
+echo "build: the game and the local game server"
+cmake --build --preset release -j "$(nproc)" --target quilmora fixture-server | bash tools/build-progress.sh
 
 # The local game server (game mode: the player's own world, kept in the game's
 # data folder) stands in for the game server and the notice server; the game is

@@ -1,5 +1,9 @@
 #include "app/shell/ScriptedMove.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+
 #include "battle/Dragon.h"
 #include "battle/board/DItemLogicManager.h"
 #include "battle/board/DragonFingerItem.h"
@@ -7,6 +11,16 @@
 #include "battle/board/LinePath.h"
 #include "battle/tutorial/DNoviceItemConfig.h"
 #include "battle/tutorial/DragonNovice.h"
+#include "common/popups/CCPopBox.h"
+#include "common/popups/DAlert.h"
+#include "common/popups/DAlert_Novice.h"
+#include "common/popups/HLModelView.h"
+#include "common/popups/HLModelViewDisplayManager.h"
+#include "engine/director/CCDirector.h"
+#include "engine/layers/CCTransitionScene.h"
+#include "engine/nodes/CCScene.h"
+#include "engine/support/CCArray.h"
+#include "engine/touch/CCTouchDispatcher.h"
 
 namespace scriptedmove {
 
@@ -32,15 +46,60 @@ CCPoint fingerOver(const CCPoint& position) {
     return DragonFingerItem::touchForPosition(position);
 }
 
+// The first visible box in the tree under node that claims every touch while
+// it is up (the battle's and the tutorial's boxes, the full-screen boxes, the
+// modal queue's views with the waiting indicator); null when none is.
+CCNode* boxIn(CCNode* node) {
+    if (!node || !node->getIsVisible())
+        return nullptr;
+    if (dynamic_cast<DAlert*>(node) || dynamic_cast<CCPopBox*>(node) || dynamic_cast<HLModelView*>(node))
+        return node;
+    if (CCArray* children = node->getChildren())
+        for (unsigned int i = 0; i < children->count(); ++i)
+            if (CCNode* box = boxIn(static_cast<CCNode*>(children->objectAtIndex(i))))
+                return box;
+    return nullptr;
+}
+
 } // namespace
 
-bool boardTakesMove() {
-    if (Dragon::noInstance() || !Dragon::sharedDragon()->isBuilt() || !DItemLogicManager::hasInstance())
-        return false;
+std::string className(CCNode* node) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(typeid(*node).name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && readable ? readable : typeid(*node).name();
+    std::free(readable);
+    return name;
+}
+
+std::string boardClosedBy() {
+    Dragon* battle = Dragon::noInstance() ? nullptr : Dragon::sharedDragon();
+    if (!battle || !battle->isBuilt() || battle->hasLeft() || !DItemLogicManager::hasInstance())
+        return "no battle runs";
+    CCScene* scene = CCDirector::sharedDirector()->getRunningScene();
+    if (dynamic_cast<CCTransitionScene*>(scene))
+        return "a scene transition runs";
+    if (!CCTouchDispatcher::sharedDispatcher()->isDispatchEvents())
+        return "touches are held (a waiting indicator or an animation)";
+    if (CCNode* box = boxIn(scene))
+        return std::string(dynamic_cast<DAlert_Novice*>(box) ? "a tutorial box" : "a box") + " (" +
+               className(box) + ") stands over the board";
+    if (HLModelViewDisplayManager::sharedManager()->getCurrentModelView())
+        return "a box is about to come up";
+    if (!battle->isPauseMenuClosed())
+        return "the pause menu is open";
+    DItemLogicManager* manager = DItemLogicManager::sharedManager();
+    if (manager->getDragDisplay())
+        return "a drag runs";
     DNoviceItemConfig* scripted = scriptedBoard();
     const board::Cell cell = scripted ? board::cellOfTag(scripted->getInitialItemTag()) : board::Cell{0, 0};
-    DragonItem* gem = DItemLogicManager::sharedManager()->gemAt(cell.x, cell.y);
-    return gem && gem->touchFlag() && gem->isEnabled();
+    DragonItem* gem = manager->gemAt(cell.x, cell.y);
+    if (!gem || !gem->touchFlag() || !gem->isEnabled())
+        return "it is not the player's turn";
+    return "";
+}
+
+int turnsTaken() {
+    return DItemLogicManager::hasInstance() ? DItemLogicManager::sharedManager()->getTurnsTaken() : -1;
 }
 
 std::vector<CCPoint> fingerWay() {

@@ -2,8 +2,6 @@
 
 #include "app/shell/ScriptedMove.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -151,12 +149,15 @@ bool parseScreenshot(const Args& args, const std::string&, ScriptStep* step, std
 bool parseWait(const Args& args, const std::string&, ScriptStep* step, std::string* why) {
     const bool shown = !args.empty() && args[0] == "shown";
     const bool idle = !args.empty() && args[0] == "idle";
+    const bool board = !args.empty() && args[0] == "board";
     const size_t boundAt = shown ? 2 : 1;
-    if ((!shown && !idle) || (shown && args.size() < 2) || args.size() > boundAt + 1) {
-        *why = "wait wants \"shown NAME [BOUND]\" or \"idle [BOUND]\"";
+    if ((!shown && !idle && !board) || (shown && args.size() < 2) || args.size() > boundAt + 1) {
+        *why = "wait wants \"shown NAME [BOUND]\", \"idle [BOUND]\" or \"board [BOUND]\"";
         return false;
     }
-    step->kind = shown ? ScriptStep::Kind::WaitShown : ScriptStep::Kind::WaitIdle;
+    step->kind = shown  ? ScriptStep::Kind::WaitShown
+                 : idle ? ScriptStep::Kind::WaitIdle
+                        : ScriptStep::Kind::WaitBoard;
     if (shown)
         step->text = args[1];
     if (args.size() > boundAt && (!number(args[boundAt], &step->bound) || step->bound <= 0)) {
@@ -194,15 +195,24 @@ bool parseQuit(const Args& args, const std::string&, ScriptStep* step, std::stri
 }
 
 // The commands a line may give after "at SECONDS": each reads its words (and
-// the raw rest of the line) into the step.
+// the raw rest of the line) into the step, and shows its forms in the help.
 struct Command {
     const char* name;
     bool (*parse)(const Args& args, const std::string& rest, ScriptStep* step, std::string* why);
-    bool takesText = false; // its words are free text, "#" among them
+    std::vector<const char*> forms; // whole lines, as the help shows them
+    bool takesText = false;         // its words are free text, "#" among them
 };
-constexpr Command kCommands[] = {
-    {"tap", parseTap},   {"drag", parseDrag}, {"type", parseType, true},    {"screenshot", parseScreenshot},
-    {"quit", parseQuit}, {"wait", parseWait}, {"no-errors", parseNoErrors}, {"move", parseMove},
+const Command kCommands[] = {
+    {"tap", parseTap, {"at SECONDS tap X Y"}},
+    {"drag", parseDrag, {"at SECONDS drag X1 Y1 X2 Y2 DURATION"}},
+    {"type", parseType, {"at SECONDS type TEXT"}, true},
+    {"screenshot", parseScreenshot, {"at SECONDS screenshot FILE.png"}},
+    {"quit", parseQuit, {"at SECONDS quit"}},
+    {"wait",
+     parseWait,
+     {"at SECONDS wait shown NAME [BOUND]", "at SECONDS wait idle [BOUND]", "at SECONDS wait board [BOUND]"}},
+    {"no-errors", parseNoErrors, {"at SECONDS no-errors"}},
+    {"move", parseMove, {"at SECONDS move [BOUND]"}},
 };
 
 // False with *why for a bad line; a line of nothing but a comment or spaces
@@ -239,6 +249,13 @@ bool parseLine(const std::string& line, ScriptStep* step, bool* skip, std::strin
 
 } // namespace
 
+std::vector<std::string> scriptLineForms() {
+    std::vector<std::string> forms;
+    for (const Command& command : kCommands)
+        forms.insert(forms.end(), command.forms.begin(), command.forms.end());
+    return forms;
+}
+
 bool parseScript(const std::string& text, std::vector<ScriptStep>* steps, std::string* error) {
     std::istringstream in(text);
     std::string line;
@@ -267,21 +284,12 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>* steps, std::s
 
 namespace {
 
-std::string className(CCNode* node) {
-    const char* mangled = typeid(*node).name();
-    int status = 0;
-    char* readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && readable ? readable : mangled;
-    std::free(readable);
-    return name;
-}
-
 // Whether a visible node of that class is in the tree under `node` (itself
 // visible).
 bool showsClass(CCNode* node, const std::string& name) {
     if (!node || !node->getIsVisible())
         return false;
-    if (className(node) == name)
+    if (scriptedmove::className(node) == name)
         return true;
     if (CCArray* children = node->getChildren())
         for (unsigned int i = 0; i < children->count(); ++i)
@@ -309,14 +317,20 @@ ScriptPlayer* ScriptPlayer::start(std::vector<ScriptStep> steps) {
 }
 
 bool ScriptPlayer::stillWaiting(float dt) {
-    // A screen counts once it has taken taps for a while: shown, and touches
-    // flowing since (a box that has just come is still popping in).
-    const bool shown = m_wait.kind != ScriptStep::Kind::WaitShown ||
-                       showsClass(CCDirector::sharedDirector()->getRunningScene(), m_wait.text);
-    m_idleFor = shown && CCTouchDispatcher::sharedDispatcher()->isDispatchEvents() ? m_idleFor + dt : 0;
-    bool reached = m_idleFor >= kIdleSeconds;
-    if (m_wait.kind == ScriptStep::Kind::Move)
-        reached = CCTouchDispatcher::sharedDispatcher()->isDispatchEvents() && scriptedmove::boardTakesMove();
+    const bool forBoard = m_wait.kind == ScriptStep::Kind::Move || m_wait.kind == ScriptStep::Kind::WaitBoard;
+    bool reached = false;
+    std::string boardClosedBy;
+    if (forBoard) {
+        boardClosedBy = scriptedmove::boardClosedBy();
+        reached = boardClosedBy.empty();
+    } else {
+        // A screen counts once it has taken taps for a while: shown, and
+        // touches flowing since (a box that has just come is still popping in).
+        const bool shown = m_wait.kind != ScriptStep::Kind::WaitShown ||
+                           showsClass(CCDirector::sharedDirector()->getRunningScene(), m_wait.text);
+        m_idleFor = shown && CCTouchDispatcher::sharedDispatcher()->isDispatchEvents() ? m_idleFor + dt : 0;
+        reached = m_idleFor >= kIdleSeconds;
+    }
     if (reached) {
         CCLOGDEBUG("script: line %d waited %.2f s", m_wait.line, m_waited);
         m_waiting = false;
@@ -327,12 +341,10 @@ bool ScriptPlayer::stillWaiting(float dt) {
     m_waited += dt;
     if (m_waited > m_wait.bound) {
         m_waiting = false;
-        failRun(m_wait,
-                m_wait.kind == ScriptStep::Kind::WaitShown
-                    ? m_wait.text + " was not shown within " + std::to_string(int(m_wait.bound)) + " s"
-                : m_wait.kind == ScriptStep::Kind::Move
-                    ? "the board took no move within " + std::to_string(int(m_wait.bound)) + " s"
-                    : "the game was not idle within " + std::to_string(int(m_wait.bound)) + " s");
+        const std::string within = " within " + std::to_string(int(m_wait.bound)) + " s";
+        failRun(m_wait, m_wait.kind == ScriptStep::Kind::WaitShown ? m_wait.text + " was not shown" + within
+                        : forBoard ? "the board took no drag" + within + ": " + boardClosedBy
+                                   : "the game was not idle" + within);
         return false;
     }
     return true;
@@ -390,6 +402,8 @@ void ScriptPlayer::startMove(const ScriptStep& step) {
         failRun(step, "the board has no move that makes a line");
         return;
     }
+    m_drag = step;
+    m_turnsBefore = scriptedmove::turnsTaken();
     CCTouchSlots& slots = CCGLViewBridge::sharedOpenGLView()->getTouchSlots();
     slots.touchesBegan({{kScriptFinger, m_way[0].x, m_way[0].y}});
     m_wayAt = 1;
@@ -406,6 +420,10 @@ void ScriptPlayer::stepDrag() {
     slots.touchesEnded({{kScriptFinger, m_way.back().x, m_way.back().y}});
     m_way.clear();
     m_dragging = false;
+    // The board ends the turn as the finger lifts (or sooner, when the move's
+    // time ran out): a move that ended none was not taken.
+    if (scriptedmove::turnsTaken() <= m_turnsBefore)
+        failRun(m_drag, "the move ended no turn: the board did not take it");
 }
 
 void ScriptPlayer::begin(const ScriptStep& step) {
@@ -433,6 +451,7 @@ void ScriptPlayer::begin(const ScriptStep& step) {
         break;
     case ScriptStep::Kind::WaitShown:
     case ScriptStep::Kind::WaitIdle:
+    case ScriptStep::Kind::WaitBoard:
     case ScriptStep::Kind::Move: // its wait first
         m_wait = step;
         m_waiting = true;

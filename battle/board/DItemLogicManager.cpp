@@ -181,11 +181,13 @@ void DItemLogicManager::endDrag() {
     if (DragonNovice::shared()->checkBoardTarget())
         return;
     if (findMatches()) {
+        ++m_turnsTaken;
         CCNotificationCenter::sharedNotificationCenter()->postNotification(kPlayerControl);
         return;
     }
     if (!moved)
         return;
+    ++m_turnsTaken;
     CCNotificationCenter::sharedNotificationCenter()->postNotification(kPlayerControl);
     resolveTurn();
 }

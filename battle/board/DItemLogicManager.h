@@ -62,6 +62,9 @@ public:
     // nothing without a running drag.
     void endDrag();
     DragonFingerItem* getDragDisplay() const { return m_display; }
+    // Drags that ended the player's turn (a line made, or a gem moved without
+    // one) since the manager was made.
+    int getTurnsTaken() const { return m_turnsTaken; }
 
     // Scans the board; true when groups were found (their removal has started
     // and the refill follows).
@@ -127,6 +130,7 @@ private:
     float m_moveTime = kDefaultMoveTime;
     int m_labelsAtLastRefill = 0;
     int m_groupCount = 0;
+    int m_turnsTaken = 0;
     int m_revivalRefillRounds = 0;
     bool m_freeMove = false;
     DragonFingerItem* m_display = nullptr; // retained while the drag runs

@@ -51,7 +51,9 @@ public:
         showValue(value);
     }
 
-    void setPrefix(const char* prefix) override { m_count.prefix = prefix ? prefix : ""; }
+    // A new string moved in: GCC 12 warns (-Wrestrict) about its own
+    // assignment of a literal into a short string here.
+    void setPrefix(const char* prefix) override { m_count.prefix = std::string(prefix ? prefix : ""); }
 
     void stopCount() override {
         if (this->getActionByTag(kDValueCountTag))

@@ -15,12 +15,19 @@ echo "$text"
 [ "$status" -ne 0 ] || fail "--window without a display exited 0"
 echo "$text" | grep -q -- "--headless" || fail "the message does not mention --headless"
 
-# Headless: frames for half a second, the last one written out.
+# Headless: frames for half a second, the last one written out. Without a
+# sound card the game says so in one line and the sound library's own
+# complaints ("ALSA lib ...") stay out of the output.
 rm -f "$out/headless.png"
-env -u DISPLAY "$game" --headless --seconds 0.5 --screenshot "$out/headless.png" || fail "--headless failed"
+env -u DISPLAY -u SDL_AUDIODRIVER "$game" --headless --seconds 0.5 --screenshot "$out/headless.png" \
+  2>"$out/headless-log.txt" || { cat "$out/headless-log.txt"; fail "--headless failed"; }
+cat "$out/headless-log.txt"
 [ -s "$out/headless.png" ] || fail "no headless screenshot"
+grep -q "^ALSA lib" "$out/headless-log.txt" && fail "the sound library wrote to the output"
+[ "$(grep -c "audio" "$out/headless-log.txt")" -le 1 ] || fail "more than one line about the sound"
 # The command line as a desktop user expects it.
 "$game" --help | grep -q -- "--script FILE" || fail "--help does not list --script"
+"$game" --help | grep -q "at SECONDS move \[BOUND\]" || fail "--help does not list the script's move"
 # The version the start screen shows ("Ver " + the bundle's version) is the one
 # --version prints.
 bundled=$(sed -n 's/.*"bundle_version": *"\([^"]*\)".*/\1/p' "$(dirname "$game")/resources/config/game.json")

@@ -40,8 +40,11 @@ inline std::string snapshot(GameDatabase& db) {
     while (tables.step()) {
         const std::string table = tables.text(0);
         out += "[" + table + "]\n";
-        // Table names come from the schema itself, never from outside.
-        GameStatement rows(db, ("SELECT * FROM \"" + table + "\" ORDER BY 1, 2").c_str());
+        // Table names come from the schema itself, never from outside. Rows
+        // in the order of their first two columns (a table may have one).
+        const std::string all = "SELECT * FROM \"" + table + "\"";
+        const int columns = GameStatement(db, (all + " LIMIT 0").c_str()).columnCount();
+        GameStatement rows(db, (all + (columns > 1 ? " ORDER BY 1, 2" : " ORDER BY 1")).c_str());
         while (rows.step()) {
             for (int c = 0; c < rows.columnCount(); ++c)
                 out += rows.text(c) + "|";
@@ -60,6 +63,15 @@ protected:
         db.reset();
         db = std::make_unique<GameDatabase>(folder.path + "/game.db");
         world = std::make_unique<GameWorld>(shippedContent(), *db, 16, [this] { return clock; });
+    }
+    // A new world on a fresh database, made at `when`.
+    void openFresh(long long when) {
+        world.reset();
+        db.reset();
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(folder.path + "/game.db" + suffix);
+        clock = when;
+        open();
     }
     JSONNode parse(const std::string& text) {
         std::optional<JSONNode> node = JSONNode::parse(text);

@@ -356,6 +356,53 @@ TEST_F(GameWorldRulesTest, FriendRequestsAnswerWithTheFriendStatuses) {
     EXPECT_GT(act("task/helpers").retData.find("lst").at(0).find("battleHelper_Time").asInt(), 0);
 }
 
+// The strangers a task offers turn one a day, counted from the day the world
+// was made: a new world offers the same helpers on its first day whenever it
+// is made. A world from before that day was kept counts from its first
+// player's day, else from the day it is first opened.
+TEST_F(GameWorldRulesTest, TheRoundOfHelpersCountsFromTheWorldsFirstDay) {
+    constexpr long long kDay = 86400;
+    const long long start = clock;
+    const std::vector<SimPlayer>& sims = shippedContent().players;
+    const struct {
+        const char* name;
+        // Days after the start: the world made, its player come, the world
+        // opened by this server (-1: made by it) and the helpers asked for.
+        long long made, playerCame, reopened, asked;
+        size_t helper; // the first helper offered, of the content's players
+    } cases[] = {
+        {"a new world on its first day", 0, 0, -1, 0, 0},
+        {"a new world made 11 days later, on its first day", 11, 11, -1, 11, 0},
+        {"a new world made 17 days later, three days on", 17, 17, -1, 20, 3},
+        {"a new world a round and two days on", 5, 5, -1, 5 + 30 + 2, 2},
+        {"an old world: from its first player's day", 0, 2, 4, 6, 4},
+        {"an old world without players: from its first opening", 3, 8, 5, 8, 3},
+    };
+    ASSERT_EQ(sims.size(), 30u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openFresh(start + c.made * kDay);
+        const bool cameBefore = c.reopened >= 0 && c.playerCame < c.reopened;
+        if (c.reopened >= 0) {
+            if (cameBefore) {
+                clock = start + c.playerCame * kDay;
+                createPlayer();
+            }
+            // As a server from before the world's day was kept left it.
+            db->exec("DROP TABLE world");
+            db->exec("PRAGMA user_version=6");
+            clock = start + c.reopened * kDay;
+            open();
+        }
+        if (!cameBefore) {
+            clock = start + c.playerCame * kDay;
+            createPlayer();
+        }
+        clock = start + c.asked * kDay;
+        EXPECT_EQ(act("task/helpers").retData.find("lst").at(0).find("UID").asString(), sims[c.helper].uid);
+    }
+}
+
 TEST_F(GameWorldRulesTest, RevivePaysGemsOrRefusesWithoutThem) {
     createPlayer();
     const long long gems = user().find("userInfo_Gems").asInt();

@@ -79,6 +79,25 @@ TEST_F(GiftNoteActsTest, ADaysSystemGiftComesOnceAndIsCollectedOnce) {
     EXPECT_EQ(gifts().size(), 1u); // the next day's
 }
 
+// The day's gifts take turns from the world's first day: a new world brings
+// the same ones on its first days whatever the calendar says.
+TEST_F(GiftNoteActsTest, TheDaysGiftsTakeTurnsFromTheWorldsFirstDay) {
+    const long long start = clock;
+    const std::vector<std::string> turns = {"coins", "pt", "exp", "gems", "coins"};
+    for (long long made = 0; made < 4; ++made) {
+        SCOPED_TRACE("a world made " + std::to_string(made) + " days on");
+        openFresh(start + made * 86400);
+        createPlayer();
+        for (const std::string& kind : turns) {
+            act("user/login");
+            GameStatement gift(*db, "SELECT kind FROM gifts ORDER BY id DESC");
+            ASSERT_TRUE(gift.step());
+            EXPECT_EQ(gift.text(0), kind);
+            clock += 86400;
+        }
+    }
+}
+
 TEST_F(GiftNoteActsTest, EachKindAddsItsAmount) {
     createPlayer();
     clearMail();

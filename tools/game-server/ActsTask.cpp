@@ -418,7 +418,7 @@ ActReply GameWorld::taskHelpers(Player& p, const JSONNode& params) {
     for (const SimPlayer& sim : m_content.players)
         (isFriend(p, sim.uid) ? friends : strangers).push_back(sim.uid);
     if (!strangers.empty())
-        std::rotate(strangers.begin(), strangers.begin() + static_cast<long>(today() % strangers.size()),
+        std::rotate(strangers.begin(), strangers.begin() + static_cast<long>(dayOfRound(strangers.size())),
                     strangers.end());
     JSONNode list = JSONNode::array();
     const size_t limit = static_cast<size_t>(m_content.login.helperCount);

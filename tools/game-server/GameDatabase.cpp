@@ -176,6 +176,16 @@ CREATE TABLE sim_invitees (
   PRIMARY KEY (player_id, uid)
 );
 )sql";
+
+// Version 7: what belongs to the world rather than to a player: the local day
+// it was made on, from which the round of helpers and the day's gifts are
+// counted (one row; a world made before it gets its day when the server first
+// opens it).
+const char* const kSchemaV7 = R"sql(
+CREATE TABLE world (
+  first_day INTEGER NOT NULL
+);
+)sql";
 } // namespace
 
 GameStatement::GameStatement(GameDatabase& db, const char* sql)
@@ -349,6 +359,8 @@ void GameDatabase::migrate() {
         exec(kSchemaV3);
     if (version < 6)
         exec(kSchemaV6);
+    if (version < 7)
+        exec(kSchemaV7);
     exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
     transaction.commit();
 }

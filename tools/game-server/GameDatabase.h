@@ -70,7 +70,7 @@ public:
     GameDatabase(const GameDatabase&) = delete;
     GameDatabase& operator=(const GameDatabase&) = delete;
 
-    static constexpr int kSchemaVersion = 6;
+    static constexpr int kSchemaVersion = 7;
 
     sqlite3* handle() { return m_db; }
     void exec(const char* sql);

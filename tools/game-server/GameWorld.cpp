@@ -67,6 +67,7 @@ bool GameWorld::knowsAct(const std::string& act) {
 
 GameWorld::GameWorld(const GameContent& content, GameDatabase& db, uint64_t seed, Clock clock)
     : m_content(content), m_db(db), m_seed(seed), m_clock(std::move(clock)) {
+    m_firstDay = readFirstDay();
     m_catalogue = JSONNode::array();
     m_specCombine = JSONNode::object();
     for (const auto& [id, kind] : m_content.cards) {
@@ -90,6 +91,27 @@ long long GameWorld::today() const {
     tm local{};
     localtime_r(&t, &local);
     return (static_cast<long long>(t) + local.tm_gmtoff) / 86400;
+}
+
+long long GameWorld::readFirstDay() {
+    {
+        GameStatement stored(m_db, "SELECT first_day FROM world");
+        if (stored.step())
+            return stored.integer(0);
+    }
+    long long day = today();
+    {
+        GameStatement earliest(m_db, "SELECT MIN(created) FROM players");
+        if (earliest.step() && !earliest.isNull(0))
+            day = localDayOf(earliest.integer(0));
+    }
+    GameStatement(m_db, "INSERT INTO world (first_day) VALUES (?)").bind(1, day).run();
+    return day;
+}
+
+size_t GameWorld::dayOfRound(size_t length) const {
+    const long long days = static_cast<long long>(length);
+    return static_cast<size_t>(((today() - m_firstDay) % days + days) % days);
 }
 
 long long GameWorld::localMidnight() const {

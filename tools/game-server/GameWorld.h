@@ -95,6 +95,14 @@ private:
     uint64_t draw(Player& p); // the player's random generator
     int drawBelow(Player& p, int bound);
     long long today() const; // local day number
+    // The local day the world was made on (kept in its database): a world
+    // made before it was kept takes the day its first player came, else the
+    // day it is first opened.
+    long long readFirstDay();
+    // Today's place (0 to length - 1) in rounds of `length` days counted from
+    // the world's first day: the round of helpers and the turn of the day's
+    // gifts, so a new world's first days are alike whenever it is made.
+    size_t dayOfRound(size_t length) const;
     int localHour() const;
     long long localMidnight() const; // today's local 00:00 in epoch seconds
 
@@ -205,6 +213,7 @@ private:
     GameDatabase& m_db;
     uint64_t m_seed;
     Clock m_clock;
+    long long m_firstDay = 0;
     std::mutex m_mutex;
     // Done states of the acting player's tasks, read once per act; dropped
     // whenever an act writes them.

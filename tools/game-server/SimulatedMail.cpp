@@ -54,7 +54,7 @@ void GameWorld::deliverMail(const Player& p) {
         add.bind(1, p.id).bind(2, kind).bind(3, amount).bind(4, words).bind(5, now()).bind(6, title).run();
     };
     if (firstTime("daily:" + std::to_string(day))) {
-        const DailyGift& daily = kDailyGifts[static_cast<size_t>(day) % std::size(kDailyGifts)];
+        const DailyGift& daily = kDailyGifts[dayOfRound(std::size(kDailyGifts))];
         gift(daily.kind, daily.amount, "每日礼物", "每天都有一份系统礼物送给你，记得常来收取哦！");
     }
     std::vector<std::string> friends;

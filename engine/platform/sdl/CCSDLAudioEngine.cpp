@@ -1,6 +1,9 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
+#include <dlfcn.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -26,6 +29,37 @@ bool validName(const char* fileName, const char* what) {
     CCLOGERROR("audio: %s without a file name", what);
     return false;
 }
+
+// alsa-lib's error handler (snd_lib_error_handler_t), named here so that the
+// engine neither builds nor links against alsa: SDL loads the library itself.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt,
+                                  ...);
+
+void alsaMessage(const char* file, int line, const char* function, int, const char* fmt, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt ? fmt : "", args);
+    va_end(args);
+    CCLOGDEBUG("audio: alsa: %s (%s:%d, %s)", text, file ? file : "?", line, function ? function : "?");
+}
+
+// alsa-lib writes its errors straight to stderr ("ALSA lib ...", eight lines
+// while SDL looks for a device on a machine without a sound card): they go to
+// the game's log at debug level instead, so the one warning of a silent game
+// is all a player sees. The library stays loaded, its handler with it.
+void routeAlsaMessagesToTheLog() {
+    static bool routed = false;
+    if (routed)
+        return;
+    routed = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa)
+        return; // no alsa, nothing of it to hear
+    using SetHandler = int (*)(AlsaErrorHandler);
+    if (auto setHandler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        setHandler(&alsaMessage);
+}
 } // namespace
 
 CCAudioEngine* CCAudioEngine::sharedEngine() {
@@ -41,6 +75,7 @@ bool CCAudioEngine::open() {
         return true;
     if (m_state == State::Silent)
         return false;
+    routeAlsaMessagesToTheLog();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         CCLOGWARN("audio: no sound device (%s); the game stays silent", SDL_GetError());
         m_state = State::Silent;

@@ -7,64 +7,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
-#include <memory>
-#include <mutex>
 #include <random>
+#include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
-#include "app/shell/ScriptedRun.h"
-#include "tests/game-server/GameServerTestSupport.h"
-#include "tests/support/GameProcess.h"
-#include "tools/game-server/GameHttpServer.h"
+#include "tests/support/JourneyRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The helpers a task offers rotate by the day, one simulated player a day,
-// and a journey's battles are played with the helper of this day of the
-// round: the world's clock runs from now, whole days back, so that its day
-// falls on it.
-constexpr long long kHelpersDay = 12;
-
-GameWorld::Clock clockOnTheHelpersDay() {
-    const time_t t = std::time(nullptr);
-    tm local{};
-    localtime_r(&t, &local);
-    const long long day = (static_cast<long long>(t) + local.tm_gmtoff) / 86400;
-    const long long round = static_cast<long long>(gametest::shippedContent().players.size());
-    const long long back = ((day - kHelpersDay) % round + round) % round * 86400;
-    return [back] { return static_cast<long long>(std::time(nullptr)) - back; };
-}
-
 class JourneyTest : public ::testing::Test {
 protected:
-    // A fresh world under its own name.
-    void startServer(uint64_t worldSeed, const std::string& name = "world") {
-        db = std::make_unique<GameDatabase>(folder.path + "/" + name + ".db");
-        world =
-            std::make_unique<GameWorld>(gametest::shippedContent(), *db, worldSeed, clockOnTheHelpersDay());
-        service = std::make_unique<GameService>(*world);
-        service->setActObserver([this](const std::string& act, const JSONNode&) {
-            std::lock_guard<std::mutex> lock(journalLock);
-            journal.push_back(act);
-        });
-        http = std::make_unique<GameHttpServer>(*service, gametest::shippedContent());
-        ASSERT_TRUE(http->start());
-    }
-    void TearDown() override {
-        if (http)
-            http->stop();
-        http.reset();
-        service.reset();
-        world.reset();
-        db.reset();
+    // A fresh world under its own name, on the world's clock as it is.
+    void startServer(const journey::WorldOptions& options, const std::string& name = "world") {
+        world.start(folder.path + "/" + name + ".db", options);
     }
     std::string runDir(const std::string& name) {
         const std::string dir = folder.path + "/" + name;
@@ -74,48 +36,69 @@ protected:
     // The script in `dir`, headless and --fast, against `host`.
     gameprocess::GameRun play(const std::string& dir, const std::string& scriptFile,
                               const std::string& host) {
-        return gameprocess::runGame(QM_GAME_EXECUTABLE, {"--headless", "--fast", "--script", scriptFile}, dir,
-                                    host);
-    }
-    std::vector<std::string> acts() {
-        std::lock_guard<std::mutex> lock(journalLock);
-        return journal;
+        return gameprocess::runGame(
+            QM_GAME_EXECUTABLE, {"--headless", "--fast", "--seed", "7", "--script", scriptFile}, dir, host);
     }
 
     // Nothing listens there: every request fails at once.
     const std::string deadHost = "127.0.0.1:9";
     gametest::TempFolder folder;
-    std::unique_ptr<GameDatabase> db;
-    std::unique_ptr<GameWorld> world;
-    std::unique_ptr<GameService> service;
-    std::unique_ptr<GameHttpServer> http;
-    std::mutex journalLock;
-    std::vector<std::string> journal;
+    journey::JourneyWorld world;
 };
 
+// The new player's journey up to its first free move (the first battle's
+// first wave, which that move finishes), with the number and time of that line.
+struct JourneyPart {
+    std::string text;
+    int lastLine = 0;
+    std::string lastTime;
+};
+JourneyPart newPlayerUpToItsFirstMove() {
+    std::istringstream journey(
+        gameprocess::readFile(std::string(QM_SOURCE_DIR) + "/tools/journeys/new-player.txt"));
+    JourneyPart part;
+    for (std::string line; std::getline(journey, line);) {
+        part.text += line + "\n";
+        ++part.lastLine;
+        std::istringstream words(line);
+        std::string at, time, command;
+        if (words >> at >> time >> command && at == "at" && command == "move") {
+            part.lastTime = time;
+            break;
+        }
+    }
+    return part;
+}
+
 // A line that cannot be carried out ends the run with status 3, the line's
-// number in the log and the screen it stopped on.
+// number in the log and the screen it stopped on. A move the battle does not
+// need finds the tutorial's next box over the board and is one of them.
 TEST_F(JourneyTest, ALineThatCannotBeCarriedOutFailsTheRunWithItsNumberAndTheScreen) {
+    const JourneyPart firstMove = newPlayerUpToItsFirstMove();
     struct Case {
         const char* name;
-        const char* script;
+        std::string script;
         bool serverUp;
         int line;
-        const char* why;
+        std::string why;
     };
     const Case cases[] = {
         {"no-such-screen", "at 1 tap 160 240\nat 2 wait shown NoSuchScreen 5\nat 30 quit\n", true, 2,
          "NoSuchScreen was not shown within 5 s"},
         {"error-logged", "at 1 tap 160 240\nat 2 tap 160 312\nat 8 no-errors\nat 30 quit\n", false, 3,
          "1 error line(s) logged since the last check"},
+        {"a-move-too-many", firstMove.text + "at " + firstMove.lastTime + " move 20\nat 200 quit\n", true,
+         firstMove.lastLine + 1,
+         "the board took no drag within 20 s: a tutorial box (DAlert_Novice) stands over the board"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.serverUp && !http)
-            startServer(16);
+        if (c.serverUp && !world.running()) {
+            ASSERT_NO_FATAL_FAILURE(startServer({7}));
+        }
         const std::string dir = runDir(c.name);
         gameprocess::writeFile(dir + "/run.txt", c.script);
-        const gameprocess::GameRun run = play(dir, "run.txt", c.serverUp ? http->host() : deadHost);
+        const gameprocess::GameRun run = play(dir, "run.txt", c.serverUp ? world.host() : deadHost);
         EXPECT_EQ(run.status, 3) << run.log;
         EXPECT_NE(run.log.find("script: line " + std::to_string(c.line) + ": " + c.why), std::string::npos)
             << run.log;
@@ -140,7 +123,9 @@ std::string savedSetting(const std::string& dir, const std::string& key) {
 // acts the server must see (in this order, among others) and must not see.
 struct Launch {
     const char* script;
-    bool killedInBattle = false; // SIGKILL once its last line ran, in a battle
+    // Its script ends in a battle without quit: the game is killed there,
+    // and the next launch resumes the battle.
+    bool killedInBattle = false;
     std::vector<std::string> actsInOrder;
     std::vector<std::string> actsNever;
     // What the world holds afterwards, as one number per query (coins, cards, ...).
@@ -216,8 +201,8 @@ const Journey kJourneys[] = {
        // The tutorial over (the last lesson's report); the card the
        // warehouse pointed at still in the team's fourth slot; one helper
        // chosen in the tutorial and the day's in the series; the tutorial's
-       // summon taken once. The day's gift differs by the day: what it
-       // brought is taken out. Coins: the tutorial's 5620, the water chick
+       // summon taken once. The day's gift (coins on a new world's first
+       // day, points on the next) is taken out. Coins: the tutorial's 5620, the water chick
        // sold (20), the three tasks' coins with their first clears (296,
        // 452, 740), less the combine (the leader's level 7 x 3 x 100) and
        // the evolution (2000). Gems: 10, the tutorial series' 5, less the
@@ -243,9 +228,10 @@ const Journey kJourneys[] = {
         // summon's four-star card in the third.
         {"SELECT card_id * 100 + level FROM cards WHERE team_idx = 0", 6 * 100 + 1},
         {"SELECT card_id FROM cards WHERE team_idx = 2", 117},
-        // The third task's level-up filled the stamina to its new top.
-        {"SELECT level FROM players", 7},
-        {"SELECT power - (19 + level) FROM players", 0},
+        // The second task's level-up filled the stamina to its new top; the
+        // third took four of it.
+        {"SELECT level FROM players", 6},
+        {"SELECT power - (19 + level) FROM players", -4},
         {"SELECT COUNT(*) FROM friend_requests WHERE outgoing = 1", 1},
         {"SELECT COUNT(*) FROM notes WHERE from_uid = (SELECT uid FROM players)", 1},
         {"SELECT COUNT(*) FROM players WHERE nick = '晨光行者'", 1}},
@@ -278,8 +264,9 @@ uint64_t serverSeedFromTheEnvironment() {
     return std::random_device{}();
 }
 
-// Each journey from a fresh world: its launches one after another on the same
-// world and documents, each ending well (or killed where the journey says),
+// Each journey from a fresh world on the world's clock as it is: its launches
+// one after another on the same world and documents, each ending well (or
+// killed once its script ran out),
 // logging no error, its screenshots showing something, and the server seeing
 // the acts its steps send. A battle killed midway comes back at the next
 // launch on the board it was left with, without a new start of its task.
@@ -291,38 +278,24 @@ TEST_P(JourneyPlayTest, PlaysToItsEnd) {
         std::printf("%s: the world's seed %llu (QM_JOURNEY_SERVER_SEED replays it)\n", journey.name,
                     static_cast<unsigned long long>(worldSeed));
     SCOPED_TRACE("the world's seed " + std::to_string(worldSeed));
-    startServer(worldSeed, journey.name);
-    if (journey.pastTutorial)
-        world->startNewPlayersPastTutorial(journey.pastTutorial);
+    ASSERT_NO_FATAL_FAILURE(startServer({worldSeed, journey.pastTutorial}, journey.name));
     const std::string dir = runDir(journey.name);
     std::string boardLeft;
     for (const Launch& launch : journey.launches) {
         SCOPED_TRACE(launch.script);
-        {
-            std::lock_guard<std::mutex> lock(journalLock);
-            journal.clear();
-        }
+        world.clearActs();
         const std::string script = std::string(QM_SOURCE_DIR) + "/tools/journeys/" + launch.script;
-        const gameprocess::StartedGame game = gameprocess::startGame(
-            QM_GAME_EXECUTABLE,
-            {"--headless", "--fast", "--script", script, "--seed", std::to_string(journey.seed)}, dir,
-            http->host());
-        gameprocess::GameRun run;
+        const gameprocess::GameRun run =
+            journey::play(QM_GAME_EXECUTABLE, {"--script", script, "--seed", std::to_string(journey.seed)},
+                          script, dir, world.host());
+        journey::expectPlayedWell(run, script, dir,
+                                  fs::path(QM_TEST_OUTPUT_DIR) / "journeys" / journey.name /
+                                      fs::path(launch.script).stem());
         if (launch.killedInBattle) {
-            ASSERT_TRUE(gameprocess::killGameOnceLogged(game, "script: the last line ran",
-                                                        std::chrono::seconds(600)));
-            run.status = 0;
-            run.log = gameprocess::readFile(dir + "/stderr.txt");
             EXPECT_EQ(savedSetting(dir, "kDragonState_US"), "3") << "a battle was running";
             boardLeft = savedSetting(dir, "kDragonItemLayout_US");
             EXPECT_EQ(boardLeft.size(), 30u) << "the board it was left with: " << boardLeft;
-        } else {
-            run = gameprocess::finishGame(game);
         }
-        EXPECT_EQ(run.status, 0) << run.log;
-        EXPECT_FALSE(run.log.rfind("error ", 0) == 0 || run.log.find("\nerror ") != std::string::npos)
-            << "an error was logged:\n"
-            << run.log;
         const bool resumes = run.log.find("battle: resumed") != std::string::npos;
         if (!boardLeft.empty() && !launch.killedInBattle) {
             EXPECT_NE(run.log.find("battle: resumed at round 1 of 3 on the board it was left with (" +
@@ -334,25 +307,7 @@ TEST_P(JourneyPlayTest, PlaysToItsEnd) {
             EXPECT_FALSE(resumes) << "nothing was left to resume:\n" << run.log;
         }
 
-        std::vector<ScriptStep> steps;
-        std::string error;
-        ASSERT_TRUE(parseScript(gameprocess::readFile(script), &steps, &error)) << error;
-        const fs::path kept = fs::path(QM_TEST_OUTPUT_DIR) / "journeys" / journey.name;
-        // A failed line's picture is kept with the screenshots, for the one
-        // who reads the failure.
-        for (const fs::directory_entry& entry : fs::directory_iterator(dir))
-            if (entry.path().filename().string().rfind("script-failure-line-", 0) == 0) {
-                fs::create_directories(kept / fs::path(launch.script).stem());
-                fs::copy_file(entry.path(), kept / fs::path(launch.script).stem() / entry.path().filename(),
-                              fs::copy_options::overwrite_existing);
-                fs::remove(entry.path());
-            }
-        for (const ScriptStep& step : steps)
-            if (step.kind == ScriptStep::Kind::Screenshot) {
-                EXPECT_TRUE(gameprocess::isARealPicture(fs::path(dir) / step.text,
-                                                        kept / fs::path(launch.script).stem() / step.text));
-            }
-        const std::vector<std::string> seen = acts();
+        const std::vector<std::string> seen = world.acts();
         auto from = seen.begin();
         for (const std::string& act : launch.actsInOrder) {
             from = std::find(from, seen.end(), act);
@@ -363,7 +318,7 @@ TEST_P(JourneyPlayTest, PlaysToItsEnd) {
         for (const auto& [key, expected] : launch.settingsAfter)
             EXPECT_EQ(savedSetting(dir, key), expected) << key;
         for (const auto& [query, expected] : launch.worldAfter) {
-            GameStatement statement(*db, query);
+            GameStatement statement(world.database(), query);
             ASSERT_TRUE(statement.step()) << query;
             EXPECT_EQ(statement.integer(0), expected) << query;
         }

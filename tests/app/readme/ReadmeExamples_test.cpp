@@ -1,7 +1,10 @@
 // The README's examples, run as a reader copies them: every code block marked
 // "quilmora-script" plays with the README's own "--script" command (headless,
-// --fast), and every "quilmora ..." line of an "sh" block that needs no display
-// (--help, --version, --headless with --seconds) runs; each in a temporary
+// --fast), every "quilmora ..." line of an "sh" block that needs no display
+// (--help, --version, --headless with --seconds) runs, and every command that
+// watches a journey ("QM_GAME_SERVER_ARGS=... bash tools/run.sh ... --script
+// FILE") plays headless and --fast on a fresh world made as its server options
+// say, with the world's clock days off the system's; each in a temporary
 // folder with its own documents and caches, against the local game server.
 // An example that stops working fails here.
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 
 #include "app/shell/ScriptedRun.h"
 #include "tests/support/GameProcess.h"
+#include "tests/support/JourneyRun.h"
 #include "tests/support/LocalWorld.h"
 
 namespace fs = std::filesystem;
@@ -30,6 +34,7 @@ struct Example {
 struct ReadmeExamples {
     std::vector<Example> scripts;  // ```quilmora-script blocks
     std::vector<Example> commands; // "quilmora ..." lines of ```sh blocks
+    std::vector<Example> watches;  // "... tools/run.sh ... --script FILE" lines of ```sh blocks
 };
 
 std::vector<std::string> words(const std::string& text) {
@@ -85,6 +90,8 @@ ReadmeExamples readReadme(const std::string& path) {
             const std::vector<std::string> args = words(command);
             if (!args.empty() && args.front() == "quilmora")
                 out.commands.push_back({number, command});
+            else if (has(args, "tools/run.sh") && has(args, "--script"))
+                out.watches.push_back({number, command});
         }
     }
     return out;
@@ -181,5 +188,81 @@ TEST_F(ReadmeExamplesTest, EveryCommandThatNeedsNoDisplayRuns) {
     }
     EXPECT_TRUE(ranAny) << "no runnable \"quilmora\" line in the README's ```sh blocks";
 }
+
+// A watch command as the run command would carry it out: the local game
+// server's options from QM_GAME_SERVER_ARGS, and the game's own arguments
+// (the window left out: the test plays headless).
+struct WatchCommand {
+    journey::WorldOptions world;
+    std::vector<std::string> gameArgs;
+    std::string script; // the --script file, in the repository
+};
+
+::testing::AssertionResult readWatch(const std::string& text, WatchCommand* out) {
+    const std::string key = "QM_GAME_SERVER_ARGS=\"";
+    const size_t from = text.find(key);
+    const size_t to = from == std::string::npos ? from : text.find('"', from + key.size());
+    const std::vector<std::string> server =
+        to == std::string::npos ? std::vector<std::string>()
+                                : words(text.substr(from + key.size(), to - from - key.size()));
+    for (size_t i = 0; i < server.size(); ++i) {
+        const std::string& option = server[i];
+        const std::string value = i + 1 < server.size() ? server[i + 1] : "";
+        if (option == "--reset")
+            continue; // every world here is fresh
+        if (option == "--seed")
+            out->world.seed = std::stoull(value);
+        else if (option == "--past-tutorial")
+            out->world.pastTutorial = std::stoi(value);
+        else if (option == "--clock-offset")
+            out->world.clockOffset += std::stoll(value);
+        else
+            return ::testing::AssertionFailure() << "the server option " << option << " is not known here";
+        ++i;
+    }
+    const std::vector<std::string> all = words(text);
+    auto run = std::find(all.begin(), all.end(), "tools/run.sh");
+    for (auto arg = run + 1; arg != all.end(); ++arg)
+        if (*arg != "--window")
+            out->gameArgs.push_back(*arg);
+    out->script = std::string(QM_SOURCE_DIR) + "/" + valueOf(out->gameArgs, "--script");
+    std::replace(out->gameArgs.begin(), out->gameArgs.end(), valueOf(out->gameArgs, "--script"), out->script);
+    return ::testing::AssertionSuccess();
+}
+
+// Days the world's clock runs off the system's (a journey's own day, 0, is
+// the journeys' test's).
+class ReadmeWatchTest : public ::testing::TestWithParam<int> {
+protected:
+    gametest::TempFolder folder;
+    journey::JourneyWorld world;
+};
+
+TEST_P(ReadmeWatchTest, EveryWatchCommandPlaysItsJourneyOnAnyDay) {
+    const int days = GetParam();
+    const ReadmeExamples readme = readReadme(std::string(QM_SOURCE_DIR) + "/README.md");
+    ASSERT_FALSE(readme.watches.empty())
+        << "no \"... tools/run.sh ... --script FILE\" line in an ```sh block";
+    for (const Example& watch : readme.watches) {
+        SCOPED_TRACE("README.md line " + std::to_string(watch.line) + ": " + watch.text);
+        WatchCommand command;
+        ASSERT_TRUE(readWatch(watch.text, &command));
+        command.world.clockOffset += days * 86400LL;
+        const std::string name =
+            "line-" + std::to_string(watch.line) + "-" + std::to_string(days) + "-days-on";
+        ASSERT_NO_FATAL_FAILURE(world.start(folder.path + "/" + name + ".db", command.world));
+        const std::string dir = folder.path + "/" + name;
+        fs::create_directories(dir);
+        const GameRun run =
+            journey::play(QM_GAME_EXECUTABLE, command.gameArgs, command.script, dir, world.host());
+        journey::expectPlayedWell(run, command.script, dir, fs::path(QM_TEST_OUTPUT_DIR) / "readme" / name);
+        world.stop();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WorldClock, ReadmeWatchTest, ::testing::Values(5, 17),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "_days_on";
+                         });
 
 } // namespace

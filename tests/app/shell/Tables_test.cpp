@@ -2,6 +2,10 @@
 // store versions, scripts.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <sstream>
+
 #include "app/platform/GuideArrow.h"
 #include "app/platform/ViewFit.h"
 #include "app/shell/DesktopShell.h"
@@ -91,10 +95,11 @@ TEST(ScriptTest, WaitsAndChecksKeepTheirScreenBoundAndLine) {
                             "\n"
                             "at 1 no-errors\n"
                             "at 1 move\n"
-                            "at 1 move 90  # a long turn\n",
+                            "at 1 move 90  # a long turn\n"
+                            "at 1 wait board 5\n",
                             &steps, &error))
         << error;
-    ASSERT_EQ(steps.size(), 5u);
+    ASSERT_EQ(steps.size(), 6u);
     EXPECT_EQ(steps[0].kind, ScriptStep::Kind::WaitShown);
     EXPECT_EQ(steps[0].text, "HomeLayer");
     EXPECT_EQ(steps[0].bound, 20);
@@ -105,6 +110,34 @@ TEST(ScriptTest, WaitsAndChecksKeepTheirScreenBoundAndLine) {
     EXPECT_EQ(steps[3].kind, ScriptStep::Kind::Move);
     EXPECT_EQ(steps[3].bound, 60);
     EXPECT_EQ(steps[4].bound, 90);
+    EXPECT_EQ(steps[5].kind, ScriptStep::Kind::WaitBoard);
+    EXPECT_EQ(steps[5].bound, 5);
+}
+
+// The help shows the forms of a script line from the parser's own table:
+// each, its words filled in, is a line the parser takes, and together they
+// reach every kind of step.
+TEST(ScriptTest, EveryFormTheHelpShowsParsesAndTogetherTheyReachEveryCommand) {
+    const std::map<std::string, std::string> filled = {
+        {"X", "10"},           {"Y", "20"},           {"X1", "10"},        {"Y1", "20"},
+        {"X2", "30"},          {"Y2", "40"},          {"DURATION", "0.5"}, {"TEXT", "你好"},
+        {"FILE.png", "a.png"}, {"NAME", "HomeLayer"}, {"[BOUND]", "5"},    {"SECONDS", "1"},
+    };
+    std::set<ScriptStep::Kind> reached;
+    for (const std::string& form : scriptLineForms()) {
+        std::istringstream words(form);
+        std::string line;
+        for (std::string word; words >> word;)
+            line += (line.empty() ? "" : " ") + (filled.count(word) ? filled.at(word) : word);
+        std::vector<ScriptStep> steps;
+        std::string error;
+        ASSERT_TRUE(parseScript(line + "\n", &steps, &error)) << form << ": " << error;
+        ASSERT_EQ(steps.size(), 1u) << form;
+        reached.insert(steps[0].kind);
+    }
+    using K = ScriptStep::Kind;
+    EXPECT_EQ(reached, (std::set<K>{K::Tap, K::Drag, K::Type, K::Screenshot, K::Quit, K::WaitShown,
+                                    K::WaitIdle, K::WaitBoard, K::NoErrors, K::Move}));
 }
 
 TEST(ScriptTest, TheFirstBadLineIsRefusedWithItsNumber) {
@@ -129,9 +162,15 @@ TEST(ScriptTest, TheFirstBadLineIsRefusedWithItsNumber) {
         {"at 1 type   # nothing typed\n", "line 1: type wants a text"},
         {"at 1 # tap 10 10\n", "line 1: expected \"at SECONDS COMMAND ...\""},
         {"at 1 tap 10 10  # fine\nat 2 fly 1 1  # no such thing\n", "line 2: unknown command \"fly\""},
-        {"at 1 wait\n", "line 1: wait wants \"shown NAME [BOUND]\" or \"idle [BOUND]\""},
-        {"at 1 wait shown\n", "line 1: wait wants \"shown NAME [BOUND]\" or \"idle [BOUND]\""},
-        {"at 1 wait idle 5 6\n", "line 1: wait wants \"shown NAME [BOUND]\" or \"idle [BOUND]\""},
+        {"at 1 wait\n", "line 1: wait wants \"shown NAME [BOUND]\", \"idle [BOUND]\" or \"board [BOUND]\""},
+        {"at 1 wait shown\n",
+         "line 1: wait wants \"shown NAME [BOUND]\", \"idle [BOUND]\" or \"board [BOUND]\""},
+        {"at 1 wait idle 5 6\n",
+         "line 1: wait wants \"shown NAME [BOUND]\", \"idle [BOUND]\" or \"board [BOUND]\""},
+        {"at 1 wait board 5 6\n",
+         "line 1: wait wants \"shown NAME [BOUND]\", \"idle [BOUND]\" or \"board [BOUND]\""},
+        {"at 1 wait boards\n",
+         "line 1: wait wants \"shown NAME [BOUND]\", \"idle [BOUND]\" or \"board [BOUND]\""},
         {"at 1 wait shown HomeLayer 0\n", "line 1: the wait's bound is not a positive number of seconds"},
         {"at 1 no-errors please\n", "line 1: no-errors takes nothing"},
         {"at 1 move 0\n", "line 1: move wants nothing or a BOUND of seconds"},

@@ -64,10 +64,12 @@ TEST_F(BoardDragGLTest, ATapLeavesTheTurnOpenAndASwapWithoutALinePassesIt) {
     EXPECT_FALSE(gem(3, 3)->isDimmed());
     EXPECT_TRUE(battle.named("resolve").empty());
     EXPECT_EQ(display(), nullptr);
+    EXPECT_EQ(manager()->getTurnsTaken(), 0) << "a tap ends no turn";
 
     battle.startTurnOnResolve = false;
     drag(0, 0, {{1, 0}});
     EXPECT_EQ(picture().back(), "102340");
+    EXPECT_EQ(manager()->getTurnsTaken(), 1);
     ASSERT_EQ(battle.named("resolve").size(), 1u);
     EXPECT_LT(battle.named("resolve")[0].at, 0.5);
     EXPECT_TRUE(battle.named("combo").empty());
