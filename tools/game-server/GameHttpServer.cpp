@@ -14,6 +14,7 @@
 
 #include "net/json/JSONFile.h"
 #include "tools/fixture-server/ServerProgram.h"
+#include "tools/game-server/ArrivalBoundServer.h"
 
 namespace fs = std::filesystem;
 
@@ -39,7 +40,7 @@ GameHttpServer::~GameHttpServer() {
 bool GameHttpServer::start(int port) {
     if (m_server)
         return false;
-    m_server = std::make_unique<httplib::Server>();
+    m_server = std::make_unique<ArrivalBoundServer>(m_arrivalLimit);
     m_server->set_payload_max_length(4 * 1024 * 1024);
     m_server->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     m_server->set_keep_alive_max_count(kRequestsPerConnection);
