@@ -6,8 +6,10 @@
 //   GET  /notice.php?page=N     one page of <content>/notice.json (N out of range: the nearest)
 //   GET  /cn/lookup?id=...      the store lookup: the published version
 //
-// A request must arrive whole within the arrival limit (ArrivalBoundServer.h),
-// so slow clients cannot hold every worker.
+// A request body past kMaxRequestBodyBytes (RequestCodec.h) is refused with
+// status 413 before it is read. A request must arrive whole within the
+// arrival limit (ArrivalBoundServer.h), so slow clients cannot hold every
+// worker.
 #include <chrono>
 #include <memory>
 #include <string>
