@@ -1,6 +1,7 @@
 #include "engine/platform/CCImageDecoder.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <string>
@@ -109,13 +110,26 @@ TEST(CCImageDecoderTest, CostlyJPGFilesAreRefused) {
     }
 }
 
+// The PNG with its header claiming width x height (its checksum made to match).
+std::string pngClaimingSize(std::string png, uint32_t width, uint32_t height) {
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = static_cast<char>(width >> (24 - 8 * i));
+        png[20 + i] = static_cast<char>(height >> (24 - 8 * i));
+    }
+    const uLong sum = crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17);
+    for (int i = 0; i < 4; ++i)
+        png[29 + i] = static_cast<char>(sum >> (24 - 8 * i));
+    return png;
+}
+
 // A picture file claiming more pixels than any picture of the game may have
 // is refused from its header, before decoding begins (a 300-byte progressive
 // file claiming 65329 x 759 took seconds and 400 MB to decode).
 TEST(CCImageDecoderTest, PictureFilesPastThePixelBoundAreRefusedFromTheirHeader) {
     const std::string progressive = testfiles::encodeJPEG(16, 16, 3, flat(16 * 16, {30, 160, 220}), true);
     // 8-bit RGB: the row reader reads such files row by row.
-    const std::string wide = testfiles::encodePNG(4096, 1100, PNG_COLOR_TYPE_RGB, 8, Pixels(4096 * 3 * 1100));
+    const std::string wide =
+        pngClaimingSize(testfiles::encodePNG(16, 16, PNG_COLOR_TYPE_RGB, 8, Pixels(16 * 3 * 16)), 4096, 1100);
     const struct {
         const char* name;
         std::string bytes;
@@ -123,7 +137,7 @@ TEST(CCImageDecoderTest, PictureFilesPastThePixelBoundAreRefusedFromTheirHeader)
     } cases[] = {
         {"progressive JPG claiming 65329 x 759", claimingSize(progressive, 65329, 759),
          "JPG decoding refused: 65329 x 759"},
-        {"PNG of 4096 x 1100", wide, "PNG decoding refused: 4096 x 1100"},
+        {"PNG claiming 4096 x 1100", wide, "PNG decoding refused: 4096 x 1100"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
