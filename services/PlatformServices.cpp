@@ -5,6 +5,7 @@
 #include "engine/support/CCImage.h"
 #include "engine/support/CCLog.h"
 #include "net/config/GameConfig.h"
+#include "net/json/Utf8Text.h"
 #include "net/session/GameLogs.h"
 
 namespace {
@@ -18,41 +19,6 @@ std::string kept(std::string& slot, std::string (*read)()) {
 
 std::string configValue(const char* key) {
     return GameConfig::shared().get(key);
-}
-
-// Decodes one UTF-8 sequence at i; false (i moves one byte) for a bad one.
-bool nextCodePoint(const std::string& text, size_t& i, char32_t& out) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-    if (length == 0 || i + length > text.size()) {
-        ++i;
-        return false;
-    }
-    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-        const unsigned char next = static_cast<unsigned char>(text[i + k]);
-        if ((next >> 6) != 2) {
-            ++i;
-            return false;
-        }
-        code = (code << 6) | (next & 0x3F);
-    }
-    static const char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        ++i;
-        return false;
-    }
-    i += length;
-    out = code;
-    return true;
-}
-
-bool isValidUtf8(const std::string& text) {
-    char32_t code;
-    for (size_t i = 0; i < text.size();)
-        if (!nextCodePoint(text, i, code))
-            return false;
-    return true;
 }
 
 // Measures by rendering: the rasteriser reports the box it drew.
@@ -88,7 +54,7 @@ int getUserInterfaceIdiom() {
 }
 
 CCSize getTextSize(const std::string& text, const CCSize& box, const char* fontName, int fontSize) {
-    if (!isValidUtf8(text) || text.empty())
+    if (!isWellFormedUtf8(text) || text.empty())
         return CCSize(0, 0);
     CCSize size = renderedSize(text, 0, fontName, fontSize);
     const int boxWidth = static_cast<int>(box.width);
@@ -103,7 +69,7 @@ int getDisplayWidth(const std::string& text) {
     int width = 0;
     for (size_t i = 0; i < text.size();) {
         char32_t code = 0;
-        if (!nextCodePoint(text, i, code)) {
+        if (!nextUtf8CodePoint(text, i, code)) {
             width += 2;
             continue;
         }

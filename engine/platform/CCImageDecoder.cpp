@@ -15,3 +15,13 @@ bool ccDecodeImage(const unsigned char* bytes, size_t size, CCDecodedImage& out)
     CCLOGERROR("image decoding: the data is neither PNG nor JPG");
     return false;
 }
+
+bool ccPictureFileSizeAllowed(const char* format, unsigned long long width, unsigned long long height) {
+    if (width == 0 || height == 0 || width > kCCImageMaxSide || height > kCCImageMaxSide ||
+        width * height > kCCPictureFileMaxPixels) {
+        CCLOGERROR("%s decoding refused: %llu x %llu pixels is more than a picture may have (%llu)", format,
+                   width, height, kCCPictureFileMaxPixels);
+        return false;
+    }
+    return true;
+}

@@ -19,6 +19,17 @@ struct CCDecodedImage {
 constexpr unsigned int kCCImageMaxSide = 65535;
 constexpr unsigned long long kCCImageMaxPixels = 8192ull * 8192ull;
 
+// Pixels of the largest picture a PNG or JPG file may hold. The game's largest
+// art is a sprite sheet of 1020 x 1836 (1.9 M pixels) at scale 2; twice that
+// leaves room. A file claiming more is refused from its header, before any
+// decoding: a few hundred bytes can claim a frame that takes seconds and
+// hundreds of megabytes to decode.
+constexpr unsigned long long kCCPictureFileMaxPixels = 2048ull * 2048ull;
+
+// Whether a picture file's header size may be decoded; a refusal is logged
+// with the format's name ("PNG", "JPG") and the size.
+bool ccPictureFileSizeAllowed(const char* format, unsigned long long width, unsigned long long height);
+
 // False (with a logged error) for anything that is not a whole, valid PNG or JPG,
 // and for progressive JPGs of more than 100 scans (encoders write about ten;
 // each scan costs a pass over the whole picture).

@@ -74,13 +74,8 @@ bool decode(jpeg_decompress_struct& info, ErrorManager& errors, jpeg_progress_mg
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_EXT_RGBA; // grey and YCbCr alike, fourth byte opaque
     jpeg_calc_output_dimensions(&info);
-    if (info.output_width == 0 || info.output_height == 0 || info.output_width > kCCImageMaxSide ||
-        info.output_height > kCCImageMaxSide ||
-        static_cast<unsigned long long>(info.output_width) * info.output_height > kCCImageMaxPixels) {
-        CCLOGERROR("JPG decoding refused: %u x %u pixels is too large", info.output_width,
-                   info.output_height);
+    if (!ccPictureFileSizeAllowed("JPG", info.output_width, info.output_height))
         return false;
-    }
     jpeg_start_decompress(&info);
     size_t rowBytes = static_cast<size_t>(info.output_width) * 4;
     *pixels = new unsigned char[rowBytes * info.output_height];

@@ -30,10 +30,7 @@ bool ccDecodePNG(const unsigned char* bytes, size_t size, CCDecodedImage& out) {
         CCLOGERROR("PNG decoding failed: %s", image.message);
         return false;
     }
-    if (image.width == 0 || image.height == 0 || image.width > kCCImageMaxSide ||
-        image.height > kCCImageMaxSide ||
-        static_cast<unsigned long long>(image.width) * image.height > kCCImageMaxPixels) {
-        CCLOGERROR("PNG decoding refused: %u x %u pixels is too large", image.width, image.height);
+    if (!ccPictureFileSizeAllowed("PNG", image.width, image.height)) {
         png_image_free(&image);
         return false;
     }
@@ -143,12 +140,8 @@ bool CCPNGRowReader::open(const unsigned char* bytes, size_t size) {
         m_height = m_whole.height;
         return true;
     }
-    if (w > kCCImageMaxSide || h > kCCImageMaxSide ||
-        static_cast<unsigned long long>(w) * h > kCCImageMaxPixels) {
-        CCLOGERROR("PNG decoding refused: %u x %u pixels is too large", static_cast<unsigned>(w),
-                   static_cast<unsigned>(h));
+    if (!ccPictureFileSizeAllowed("PNG", w, h))
         return false;
-    }
     if (png_get_color_type(s->png, s->info) == PNG_COLOR_TYPE_RGB)
         png_set_filler(s->png, 0xff, PNG_FILLER_AFTER);
     png_read_update_info(s->png, s->info);

@@ -9,7 +9,8 @@ std::string gameServerBaseUrl() {
     return "http://" + GameConfig::shared().get(GameConfig::kGameServerHost) + "/quilmoraServerVyn/";
 }
 
-UnitCom::UnitCom(const std::string& baseUrl) : CurlHttp(baseUrl, false, "POST", "", HeaderMap(), nullptr) {}
+UnitCom::UnitCom(const std::string& baseUrl)
+    : CurlHttp(baseUrl, false, "POST", "", HeaderMap{{"Content-Type", kRequestBodyContentType}}, nullptr) {}
 
 void UnitCom::setParams(const JSONNode& params) {
     m_params = params;
@@ -42,6 +43,9 @@ void UnitCom::prepare() {
         return;
     }
     postData = encodeBody(buildEnvelopeText());
+    if (postData.size() > kMaxRequestBodyBytes)
+        refuseToSend("its body of " + std::to_string(postData.size()) + " bytes is past the limit of " +
+                     std::to_string(kMaxRequestBodyBytes));
 }
 
 std::string UnitCom::decodeBody(const std::string& body) {

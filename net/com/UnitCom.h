@@ -24,9 +24,10 @@ public:
     void setParams(const JSONNode& params);
     const JSONNode& getParams() const { return m_params; }
 
-    // Builds and encodes the envelope into postData. Without a usable codec key
-    // or a game server host in the configuration the request is not sent and
-    // ends with -12 (logged by the key's name).
+    // Builds and encodes the envelope into postData, sent as "text/plain".
+    // Without a usable codec key or a game server host in the configuration,
+    // or with a body past kMaxRequestBodyBytes, the request is not sent and
+    // ends with -12 (logged with the reason).
     void prepare() override;
     // Runs on the request's worker. The inner text may inflate to at most twice
     // the reply limit; a bomb decodes to "" (-9).

@@ -65,7 +65,9 @@ size_t configuredLimit(const char* key, size_t fallback) {
 }
 
 int clientCodeOfCurl(int curlCode) {
-    if (curlCode == CURLE_COULDNT_RESOLVE_HOST)
+    // No way to the server (no such host, nobody listening, unreachable):
+    // what the player sees as the network being down ("网络断开").
+    if (curlCode == CURLE_COULDNT_RESOLVE_HOST || curlCode == CURLE_COULDNT_CONNECT)
         return -11;
     if (curlCode == CURLE_OPERATION_TIMEDOUT)
         return -10;

@@ -22,7 +22,8 @@
 //   -8  status 200 with an empty body             registry, then delegate
 //   -9  body that does not decode to a JSON object registry, then delegate
 //   -10 time-out                                  delegate only
-//   -11 host name not resolved                    delegate only
+//   -11 no connection: host name not resolved,    delegate only
+//       nobody listening, host unreachable
 //   -12 any other transport failure               delegate only
 //       (a body past its size limit is one, logged as such; so is a request
 //        that prepare() refused to send)

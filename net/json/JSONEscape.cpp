@@ -1,5 +1,8 @@
 #include "net/json/JSONEscape.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 
 const char kHexDigits[] = "0123456789ABCDEF";
@@ -88,7 +91,10 @@ void appendUnicode(std::string& out, const char*& cursor, const char* end) {
     // Escape only what the reader gives back byte for byte: a four-digit escape
     // starting 01..08 would be read as six digits, a six-digit one starting 09
     // or more as four, and overlong or 5/6-byte forms not at all.
-    const bool fourDigits = length <= 3 && cp <= 0xFFFF && !(cp >= 0x100 && cp <= 0x8FF);
+    // Surrogate halves are no characters: their bytes go out as they are, so an
+    // escaped pair of them can never be read back as one character.
+    const bool fourDigits =
+        length <= 3 && cp <= 0xFFFF && !(cp >= 0x100 && cp <= 0x8FF) && !(cp >= 0xD800 && cp <= 0xDFFF);
     const bool sixDigits = length == 4 && cp >= 0x10000 && cp <= 0x8FFFF;
     if ((fourDigits || sixDigits) && shortestLength(cp) == length) {
         out += "\\u";
@@ -142,6 +148,16 @@ std::string toUTF8My(const char*& cursor, const char* end) {
         }
         value = value * 256 + Hex(cursor);
         cursor += 2;
+    } else if (value >= 0xD800 && value <= 0xDBFF && end - cursor >= 6 && cursor[0] == '\\' &&
+               cursor[1] == 'u') {
+        // Standard JSON writes a character past U+FFFF as a pair of escapes.
+        const bool digits = std::all_of(cursor + 2, cursor + 6,
+                                        [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+        const unsigned int low = digits ? Hex(cursor + 2) * 256u + Hex(cursor + 4) : 0;
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+            value = 0x10000 + ((value - 0xD800) << 10) + (low - 0xDC00);
+            cursor += 6;
+        }
     }
     std::string out;
     appendMyUTF8(out, value);

@@ -7,10 +7,15 @@
 // (U+1F600 -> \u01F600). Other bytes (control characters, 0x7F) go out raw.
 //
 // Reading: \u takes 4 hex digits; when the first two are 01 to 08 it takes two
-// more (a 6-digit escape, U+10000 to U+8FFFF). So the writer leaves as plain
+// more (a 6-digit escape, U+10000 to U+8FFFF). A high surrogate escape
+// followed by a low one (\uD83D\uDE00, how standard JSON writes U+1F600) is
+// one character, read as its 4-byte UTF-8; a surrogate escape without its
+// partner reads as the 3 bytes of that half, which is no well-formed UTF-8
+// (Utf8Text.h), so a check of the text refuses it. The writer leaves as plain
 // UTF-8 every character whose escape would read back as something else:
 // U+0100 to U+08FF (their 4-digit escape starts with 01..08) and everything
-// above U+8FFFF. Bytes that are not valid UTF-8 are written as they are.
+// above U+8FFFF. Bytes that are not valid UTF-8 (surrogate halves among them)
+// are written as they are.
 //
 // Cursors are raw pointers into a byte string with its end given; nothing here
 // reads at or past `end`.
@@ -36,8 +41,9 @@ std::string myUTF8(int codePoint);
 std::string toUnicode(const char*& cursor, const char* end);
 
 // Reader side: `cursor` points at the "u" of an escape. Consumes the "u" and the
-// hex digits and returns the UTF-8 bytes of the escaped character. An escape cut
-// short by `end` consumes what is left and yields nothing.
+// hex digits (and a low surrogate's escape that completes a high one) and
+// returns the UTF-8 bytes of the escaped character. An escape cut short by
+// `end` consumes what is left and yields nothing.
 std::string toUTF8My(const char*& cursor, const char* end);
 
 // Appends `text` as the inside of a JSON string literal (no quotes) written with

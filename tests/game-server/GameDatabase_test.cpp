@@ -1,7 +1,12 @@
 // Statements of one text are prepared once and used again: each new one
-// starts from its first row with no parameter of the one before.
+// starts from its first row with no parameter of the one before. A damaged
+// file is refused at start, named, and left as it was.
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+
+#include <sqlite3.h>
 
 #include "tests/game-server/GameServerTestSupport.h"
 
@@ -68,6 +73,85 @@ TEST(GameDatabaseTest, ANewerSchemaIsRefusedAndTheFileLetGo) {
         db.exec(("PRAGMA user_version=" + std::to_string(GameDatabase::kSchemaVersion + 1)).c_str());
     }
     EXPECT_THROW(GameDatabase{path}, GameDbError);
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A world's file as the server leaves it, with some players in it.
+void makeWorldFile(const std::string& path) {
+    GameDatabase db(path);
+    GameWorld world(shippedContent(), db, 16, [] { return 1700000000LL; });
+    for (const char* uuid : {"a", "b", "c"})
+        world.answer(uuid, "user/login", JSONNode());
+}
+
+TEST(GameDatabaseTest, ADamagedFileIsRefusedWithItsNameAndWhatWasFoundAndLeftAsItWas) {
+    struct Case {
+        const char* what;
+        void (*damage)(const std::string& path);
+        const char* found; // in the refusal
+    };
+    const Case cases[] = {
+        {"page 2 overwritten",
+         [](const std::string& path) {
+             std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+             file.seekp(4096);
+             const std::string junk(4096, '\x5A');
+             file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+         },
+         "Page 2"},
+        {"a table dropped from the schema",
+         [](const std::string& path) {
+             sqlite3* raw = nullptr;
+             sqlite3_open(path.c_str(), &raw);
+             sqlite3_exec(raw, "PRAGMA writable_schema=ON; DELETE FROM sqlite_schema WHERE name = 'gifts'",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(raw);
+         },
+         "is never used"},
+        {"a table renamed in the file",
+         [](const std::string& path) {
+             std::string bytes = fileBytes(path);
+             for (size_t at = 0; (at = bytes.find("gifts", at)) != std::string::npos; at += 5)
+                 bytes.replace(at, 5, "giftz");
+             std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+         },
+         "table gifts is missing"},
+        {"not a database at all",
+         [](const std::string& path) {
+             std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(8192, 'x');
+         },
+         "not a database"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const std::string path = folder.path + "/game.db";
+        makeWorldFile(path);
+        c.damage(path);
+        const std::string before = fileBytes(path);
+        try {
+            GameDatabase db(path);
+            ADD_FAILURE() << c.what << ": opened";
+        } catch (const GameDbError& refusal) {
+            const std::string what = refusal.what();
+            EXPECT_NE(what.find(path), std::string::npos) << c.what << ": " << what;
+            EXPECT_NE(what.find(c.found), std::string::npos) << c.what << ": " << what;
+        }
+        EXPECT_EQ(fileBytes(path), before) << c.what;
+    }
+}
+
+TEST(GameDatabaseTest, ASoundFileOpensAgainUnchanged) {
+    TempFolder folder;
+    const std::string path = folder.path + "/game.db";
+    makeWorldFile(path);
+    GameDatabase db(path);
+    GameStatement players(db, "SELECT COUNT(*) FROM players");
+    ASSERT_TRUE(players.step());
+    EXPECT_EQ(players.integer(0), 3);
 }
 
 } // namespace

@@ -1,10 +1,14 @@
 // The game mode through the client's own request classes, over HTTP: a new
 // player logs in, lists the tasks, begins one, reports the win; the rewards
 // are stored and a restarted server still has them.
+#include <httplib.h>
+
+#include "net/codec/RequestCodec.h"
 #include "net/com/DeviceInfo.h"
 #include "net/com/RequestClasses.h"
 #include "net/session/TelCom.h"
 #include "tests/net/support/NetTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/LocalWorld.h"
 
 using namespace gametest;
@@ -77,6 +81,48 @@ TEST_F(GameServerClientTest, NewPlayerWinsATaskAndARestartedServerRemembersIt) {
     EXPECT_EQ(again.find("userCards").size(), cards);
     const JSONNode listed = send(new MissionCom, "task/all").find("retData").find("lst");
     EXPECT_EQ(listed.at(0).at(0).find("tsks").at(1).find("done").asInt(), 2);
+}
+
+// A text that DES and deflate cannot shrink much.
+std::string unevenText(size_t length) {
+    std::string text;
+    unsigned state = 7;
+    while (text.size() < length) {
+        state = state * 1103515245u + 12345u;
+        text += static_cast<char>('a' + (state >> 16) % 26);
+    }
+    return text;
+}
+
+// One limit on request bodies: what the game sends the server's HTTP layer
+// takes (form data was capped at 8 KiB), a longer one the game never sends,
+// and the server refuses one past it before reading it.
+TEST_F(GameServerClientTest, OneRequestBodyLimitHoldsInTheGameTheServerAndItsHttpLayer) {
+    ASSERT_EQ(send(new UserCom, "user/login").find("retCode").asInt(), 0);
+    int acts = 0;
+    service->setActObserver([&acts](const std::string&, const JSONNode&) { ++acts; });
+
+    const std::string padded = R"({"time":20,"pad":")" + unevenText(16 * 1024) + R"("})";
+    ASSERT_GT(encodeRequestBody(padded).size(), 16u * 1024u);
+    EXPECT_EQ(send(new LogCom, "log/playtime", padded.c_str()).find("retCode").asInt(), 0);
+    EXPECT_EQ(acts, 1);
+
+    LogCapture log;
+    // Encoding makes a body of such text about a third longer than the text.
+    const std::string past = R"({"time":20,"pad":")" + unevenText(kMaxRequestBodyBytes * 4 / 5) + R"("})";
+    EXPECT_EQ(send(new LogCom, "log/playtime", past.c_str()).find("retCode").asInt(), -12);
+    EXPECT_NE(log.text().find("past the limit"), std::string::npos) << log.text();
+    EXPECT_EQ(acts, 1) << "never sent";
+
+    httplib::Client raw("127.0.0.1", http->port());
+    for (const size_t size : {kMaxRequestBodyBytes, kMaxRequestBodyBytes + 1}) {
+        // A body that decodes to nothing at once: the server answers it -1.
+        const httplib::Result answer =
+            raw.Post("/quilmoraServerVyn/", "!" + std::string(size - 1, 'A'), "text/plain");
+        ASSERT_TRUE(answer) << size;
+        EXPECT_EQ(answer->status, size > kMaxRequestBodyBytes ? 413 : 200) << size;
+    }
+    service->setActObserver(nullptr);
 }
 
 TEST_F(GameServerClientTest, ResourceIndexAndStoreLookupAnswer) {

@@ -1,6 +1,7 @@
 // Untrusted request bodies: every one gets a refusal reply and the server
 // keeps serving.
 #include "net/codec/RequestCodec.h"
+#include "net/session/RetCodeText.h"
 #include "tests/game-server/GameServerTestSupport.h"
 
 using namespace gametest;
@@ -55,6 +56,19 @@ TEST_F(GameServiceTest, EnvelopeFaultsGetTheProtocolsReplyCodes) {
     EXPECT_EQ(JSONNode::parse(urlUnescape(decodeResponseBody(garbage, kKey)))->find("retCode").asInt(), -1);
     // Still serving.
     EXPECT_EQ(roundTrip(envelope("user/login")).find("retCode").asInt(), 0);
+}
+
+// An act the database fails is rolled back and answered with the code the
+// game shows as the server's fault, not as a broken request.
+TEST_F(GameServiceTest, AnActTheDatabaseFailsIsTheServersFault) {
+    ASSERT_EQ(roundTrip(envelope("user/login")).find("retCode").asInt(), 0);
+    db->exec("DROP TABLE playtime_log");
+    const std::string before = snapshot(*db);
+    const int code = roundTrip(envelope("log/playtime", R"({"time":20})")).find("retCode").asInt();
+    EXPECT_EQ(code, -7);
+    EXPECT_STREQ(getRetCodeText(code), "服务器维护中...");
+    EXPECT_EQ(snapshot(*db), before);
+    EXPECT_EQ(roundTrip(envelope("user/login")).find("retCode").asInt(), 0) << "still serving";
 }
 
 TEST_F(GameServiceTest, PercentSignsInTextsSurviveTheClientsUnescaping) {

@@ -154,6 +154,7 @@ bool FixtureServer::start(int port) {
     m_server = std::make_unique<httplib::Server>();
     // Enough workers that held replies never queue the requests behind them.
     m_server->new_task_queue = [] { return new httplib::ThreadPool(16); };
+    m_server->set_payload_max_length(kMaxRequestBodyBytes);
     m_server->Post("/quilmoraServerVyn/",
                    [this](const httplib::Request& req, httplib::Response& res) { handleEnvelope(req, res); });
     m_server->Get("/dlcVyn/res/meta.json",

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <ctime>
 
+#include "net/json/Utf8Text.h"
+
 void refuseWithStatus(int status, JSONNode retData) {
     if (!retData.isObject())
         retData = JSONNode::object();
@@ -43,6 +45,13 @@ std::string textParam(const JSONNode& params, const char* key, size_t maxBytes) 
     std::string text = value.asString();
     if (text.size() > maxBytes)
         throw BadParam{std::string(key) + " is too long"};
+    return text;
+}
+
+std::string playerText(const JSONNode& params, const char* key, size_t maxBytes) {
+    std::string text = textParam(params, key, maxBytes);
+    if (!isWellFormedUtf8(text))
+        throw BadParam{std::string(key) + " is not well-formed UTF-8"};
     return text;
 }
 

@@ -25,6 +25,10 @@ struct Refusal {
 long long intParam(const JSONNode& params, const char* key, long long lo, long long hi);
 // A text of at most maxBytes bytes.
 std::string textParam(const JSONNode& params, const char* key, size_t maxBytes);
+// A text a player typed (a nickname, a note, a referrer ID): as textParam, and
+// well-formed UTF-8, since it is stored and shown to players (raw bytes,
+// overlong forms and surrogate halves are refused as bad parameters).
+std::string playerText(const JSONNode& params, const char* key, size_t maxBytes);
 // params is an object (or, for acts without parameters, null or an object).
 void needObject(const JSONNode& params);
 

@@ -53,7 +53,7 @@ ActReply GameWorld::deletePlayer(Player& p, const JSONNode& params) {
 }
 
 ActReply GameWorld::setGiftUid(Player& p, const JSONNode& params) {
-    const std::string uid = textParam(params, "giftUid", 32);
+    const std::string uid = playerText(params, "giftUid", 32);
     if (!allDigits(uid))
         refuseWithStatus(kUnknownReferrer);
     if (uid == p.uid)

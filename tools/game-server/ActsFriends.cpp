@@ -8,6 +8,7 @@
 #include <ctime>
 #include <vector>
 
+#include "net/json/Utf8Text.h"
 #include "tools/game-server/ActSupport.h"
 #include "tools/game-server/GameDatabase.h"
 #include "tools/game-server/GameWorld.h"
@@ -15,6 +16,8 @@
 namespace {
 // friend/delete's "失败": there was nothing to take away.
 constexpr int kNothingToDelete = -3;
+// friend/search's refusal of a text that is no well-formed UTF-8.
+constexpr int kBadSearchText = -1;
 // A request is answered at a login at least this long after it was sent.
 constexpr long long kAnswerDelay = 60;
 // Out of 100: how many requests the simulated players take, and how likely
@@ -150,6 +153,13 @@ ActReply GameWorld::friendSearch(Player& p, const JSONNode& params) {
     const std::string text = byUid ? textParam(params, "UID", 32) : textParam(params, "nick", 64);
     const long long most = std::min(intParam(params, "num", 1, 1000), kMostFound);
     JSONNode list = JSONNode::array();
+    // Refused with its status and an empty list, which the game shows as no
+    // player found (a bad parameter's -1 would show as a broken request).
+    if (!isWellFormedUtf8(text)) {
+        JSONNode data = JSONNode::object();
+        data.push_back("lst", list);
+        refuseWithStatus(kBadSearchText, data);
+    }
     for (const SimPlayer& sim : m_content.players) {
         if (static_cast<long long>(list.size()) >= most)
             break;

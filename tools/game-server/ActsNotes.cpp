@@ -105,7 +105,7 @@ ActReply GameWorld::getFrdNotes(Player& p, const JSONNode& params) {
 ActReply GameWorld::addNotes(Player& p, const JSONNode& params) {
     needObject(params);
     const JSONNode note = params.find("data");
-    const std::string body = textParam(note, "body", kMaxNoteBytes);
+    const std::string body = playerText(note, "body", kMaxNoteBytes);
     if (blank(body))
         refuseWithStatus(kEmptyNote);
     if (countCodePoints(body) > kMaxNoteCodePoints)

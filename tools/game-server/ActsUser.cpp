@@ -106,7 +106,7 @@ ActReply GameWorld::login(Player& p, const JSONNode& params) {
 
 ActReply GameWorld::setNick(Player& p, const JSONNode& params) {
     needObject(params);
-    const std::string nick = params.has("nick") ? textParam(params, "nick", 64) : "";
+    const std::string nick = params.has("nick") ? playerText(params, "nick", 64) : "";
     const size_t length = codePoints(nick);
     if (length < 1 || length > 12)
         refuseWithStatus(-5);

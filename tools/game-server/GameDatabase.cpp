@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
 #include <utility>
 
 namespace {
@@ -188,6 +191,50 @@ CREATE TABLE world (
 )sql";
 } // namespace
 
+// The schema steps in order: the version each one brings a file to.
+struct SchemaStep {
+    int version;
+    const char* sql;
+};
+const SchemaStep kSchemaSteps[] = {
+    {1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaV3}, {6, kSchemaV6}, {7, kSchemaV7}};
+
+// How many lines of what the check found a refusal quotes (the check is
+// asked for one more).
+constexpr int kQuotedCheckLines = 5;
+
+using TableColumns = std::map<std::string, std::set<std::string>>;
+
+// Every table of the connection with its columns (SQLite's own left out).
+TableColumns tablesOf(sqlite3* db) {
+    TableColumns tables;
+    sqlite3_stmt* names = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT m.name, c.name FROM sqlite_schema AS m, pragma_table_info(m.name) AS c "
+                       "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%'",
+                       -1, &names, nullptr);
+    while (names && sqlite3_step(names) == SQLITE_ROW)
+        tables[reinterpret_cast<const char*>(sqlite3_column_text(names, 0))].insert(
+            reinterpret_cast<const char*>(sqlite3_column_text(names, 1)));
+    sqlite3_finalize(names);
+    return tables;
+}
+
+// The tables a sound file of schema `version` holds: the steps up to it, run
+// on an empty database in memory.
+TableColumns expectedTables(int version) {
+    sqlite3* memory = nullptr;
+    TableColumns tables;
+    if (sqlite3_open(":memory:", &memory) == SQLITE_OK) {
+        for (const SchemaStep& step : kSchemaSteps)
+            if (step.version <= version)
+                sqlite3_exec(memory, step.sql, nullptr, nullptr, nullptr);
+        tables = tablesOf(memory);
+    }
+    sqlite3_close(memory);
+    return tables;
+}
+
 GameStatement::GameStatement(GameDatabase& db, const char* sql)
     : m_db(db), m_sql(sql), m_stmt(db.takeStatement(sql)) {}
 
@@ -257,17 +304,69 @@ GameDatabase::GameDatabase(const std::string& path) {
         throw GameDbError("cannot open " + path + ": " + message);
     }
     sqlite3_busy_timeout(m_db, 5000);
+    // Until the file has passed its check, closing must not write to it (a
+    // checkpoint would carry the journal into a damaged file).
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     try {
+        const std::string damage = findDamage();
+        if (!damage.empty())
+            throw GameDbError("the database " + path + " is damaged and was left as it is: " + damage);
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         exec("PRAGMA journal_mode=WAL");
         // In WAL mode NORMAL keeps every commit atomic and survives a killed
         // process; only a power cut may lose the last commits (never half of one).
         exec("PRAGMA synchronous=NORMAL");
         exec("PRAGMA foreign_keys=ON");
         migrate();
+    } catch (const GameDbError& failure) {
+        close();
+        const std::string what = failure.what();
+        throw GameDbError(what.find(path) == std::string::npos ? path + ": " + what : what);
     } catch (...) {
         close();
         throw;
     }
+}
+
+std::string GameDatabase::findDamage() {
+    std::string found;
+    const auto note = [&found](const std::string& line) { found += (found.empty() ? "" : "; ") + line; };
+    try {
+        // One line more than is quoted tells that there is more.
+        GameStatement check(*this, "PRAGMA quick_check(6)");
+        for (int lines = 0; check.step() && check.text(0) != "ok"; ++lines) {
+            if (lines == kQuotedCheckLines) {
+                note("...");
+                break;
+            }
+            // The check writes a page's findings under a heading line.
+            std::string line = check.text(0);
+            std::replace(line.begin(), line.end(), '\n', ' ');
+            note(line);
+        }
+        if (!found.empty())
+            return found;
+        // A table or column the file's version should have and has not: every
+        // act that touches it would fail.
+        const int version = schemaVersion();
+        if (version > kSchemaVersion)
+            return {}; // refused by the migration, with its own message
+        const TableColumns has = tablesOf(m_db);
+        for (const auto& [table, columns] : expectedTables(version)) {
+            const auto kept = has.find(table);
+            if (kept == has.end()) {
+                note("table " + table + " is missing");
+                continue;
+            }
+            for (const std::string& column : columns)
+                if (!kept->second.count(column))
+                    note("column " + table + "." + column + " is missing");
+        }
+    } catch (const GameDbError& failure) {
+        // A file too broken to check at all ("file is not a database").
+        note(failure.what());
+    }
+    return found;
 }
 
 GameDatabase::~GameDatabase() {
@@ -351,16 +450,9 @@ void GameDatabase::migrate() {
     if (version == kSchemaVersion)
         return;
     GameTransaction transaction(*this);
-    if (version < 1)
-        exec(kSchemaV1);
-    if (version < 2)
-        exec(kSchemaV2);
-    if (version < 3)
-        exec(kSchemaV3);
-    if (version < 6)
-        exec(kSchemaV6);
-    if (version < 7)
-        exec(kSchemaV7);
+    for (const SchemaStep& step : kSchemaSteps)
+        if (version < step.version)
+            exec(step.sql);
     exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
     transaction.commit();
 }

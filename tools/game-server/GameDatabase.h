@@ -63,8 +63,11 @@ private:
 
 class GameDatabase {
 public:
-    // Opens (creating when missing) the database file and brings its schema to
-    // the current version. Throws GameDbError when the file cannot be used.
+    // Opens (creating when missing) the database file, checks it and brings
+    // its schema to the current version. Throws GameDbError, naming the file,
+    // when the file cannot be used: a damaged file (SQLite's quick check, or a
+    // table or column its version should hold is missing) is refused with the
+    // first lines of what was found and left exactly as it was.
     explicit GameDatabase(const std::string& path);
     ~GameDatabase();
     GameDatabase(const GameDatabase&) = delete;
@@ -86,6 +89,8 @@ private:
     sqlite3_stmt* takeStatement(const char* sql);
     // A statement taken and done with, reset; kept unless the cache is full.
     void keepStatement(std::string sql, sqlite3_stmt* statement);
+    // What is wrong with the file, "" when it is sound.
+    std::string findDamage();
     void migrate();
     void close();
     sqlite3* m_db = nullptr;

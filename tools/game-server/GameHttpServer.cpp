@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,8 +13,10 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include "net/codec/RequestCodec.h"
 #include "net/json/JSONFile.h"
 #include "tools/fixture-server/ServerProgram.h"
+#include "tools/game-server/ArrivalBoundServer.h"
 
 namespace fs = std::filesystem;
 
@@ -39,8 +42,15 @@ GameHttpServer::~GameHttpServer() {
 bool GameHttpServer::start(int port) {
     if (m_server)
         return false;
-    m_server = std::make_unique<httplib::Server>();
-    m_server->set_payload_max_length(4 * 1024 * 1024);
+    m_server = std::make_unique<ArrivalBoundServer>(m_arrivalLimit);
+    m_server->set_payload_max_length(kMaxRequestBodyBytes);
+    m_server->set_error_handler([](const httplib::Request& req, httplib::Response& out) {
+        if (out.status != 413)
+            return;
+        std::fprintf(stderr, "game-server: a request body of %s bytes is past the limit of %zu; refused\n",
+                     req.get_header_value("Content-Length").c_str(), kMaxRequestBodyBytes);
+        out.set_content("request body too large", "text/plain");
+    });
     m_server->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     m_server->set_keep_alive_max_count(kRequestsPerConnection);
     // A reply's header and body leave as soon as they are written: with

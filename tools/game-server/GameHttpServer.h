@@ -5,6 +5,12 @@
 //   GET  /dlcVyn/res/<name>     one resource file
 //   GET  /notice.php?page=N     one page of <content>/notice.json (N out of range: the nearest)
 //   GET  /cn/lookup?id=...      the store lookup: the published version
+//
+// A request body past kMaxRequestBodyBytes (RequestCodec.h) is refused with
+// status 413 before it is read. A request must arrive whole within the
+// arrival limit (ArrivalBoundServer.h), so slow clients cannot hold every
+// worker.
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
@@ -25,6 +31,11 @@ public:
     GameHttpServer(const GameHttpServer&) = delete;
     GameHttpServer& operator=(const GameHttpServer&) = delete;
 
+    static constexpr std::chrono::milliseconds kRequestArrivalLimit{5000};
+
+    // The time a request has to arrive whole (kRequestArrivalLimit unless
+    // changed); for the next start().
+    void setRequestArrivalLimit(std::chrono::milliseconds limit) { m_arrivalLimit = limit; }
     // Port 0: a free one. False when the port cannot be bound.
     bool start(int port = 0);
     void stop();
@@ -35,6 +46,7 @@ private:
     GameService& m_service;
     const GameContent& m_content;
     std::string m_resourceDir;
+    std::chrono::milliseconds m_arrivalLimit = kRequestArrivalLimit;
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     int m_port = -1;

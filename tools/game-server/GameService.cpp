@@ -7,6 +7,9 @@
 #include "net/config/GameConfig.h"
 
 namespace {
+// The reply code of an act the server could not carry out (its database
+// failed): the game shows it as the server's fault ("服务器维护中...").
+constexpr int kServerFault = -7;
 // A reply text buffer above this size is let go after its reply.
 constexpr size_t kKeptReplyText = 2u * 1024u * 1024u;
 
@@ -89,9 +92,10 @@ JSONNode GameService::handleEnvelopeText(std::string_view text) {
         ActReply answer = m_world.answer(uuid.asString(), act, envelope->find("params"));
         return reply(answer.retCode, act, answer.retData);
     } catch (const std::exception& failure) {
-        // The act was rolled back; the player may try again.
+        // The act was rolled back; the player may try again. The request was
+        // sound, so the game must not show it as a broken one (-1).
         std::fprintf(stderr, "game-server: %s failed: %s\n", act.c_str(), failure.what());
-        return reply(-1, act, JSONNode());
+        return reply(kServerFault, act, JSONNode());
     }
 }
 

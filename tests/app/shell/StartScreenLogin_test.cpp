@@ -8,12 +8,15 @@
 #include "engine/director/CCDirector.h"
 #include "engine/menus/CCMenuItem.h"
 #include "engine/support/CCUserSettings.h"
+#include "net/config/GameConfig.h"
+#include "net/http/CurlHttp.h"
 #include "net/session/RetCodeText.h"
 #include "net/session/TelCom.h"
 #include "screens/CreatePlayerInfoScene.h"
 #include "screens/RaceSelecterLayer.h"
 #include "screens/TodayAwardLayer.h"
 #include "tests/app/shell/ShellScreenTest.h"
+#include "tests/net/support/NetTestSupport.h"
 
 namespace {
 
@@ -207,6 +210,8 @@ TEST_F(StartScreenLoginGLTest, FailuresShowTheAlertAndGiveTheButtonsBack) {
         FixtureMisbehaviour how;
         std::optional<JSONNode> reply;
         int code;
+        int amount = 0;          // of the misbehaviour
+        bool serverDown = false; // nobody listens at the server's address
     };
     const Case cases[] = {
         {"server code", FixtureMisbehaviour::None, parse(R"({"retCode":3})"), 3},
@@ -217,15 +222,22 @@ TEST_F(StartScreenLoginGLTest, FailuresShowTheAlertAndGiveTheButtonsBack) {
         {"empty body", FixtureMisbehaviour::EmptyBody, std::nullopt, -8},
         {"undecodable", FixtureMisbehaviour::UndecodableBody, std::nullopt, -9},
         {"dropped", FixtureMisbehaviour::DropConnection, std::nullopt, -12},
+        // The server down or silent says so ("网络断开", "连接超时").
+        {"server down", FixtureMisbehaviour::None, std::nullopt, -11, 0, true},
+        {"no answer in time", FixtureMisbehaviour::Delay, std::nullopt, -10, 3000},
     };
     UpdateSourceLayer* layer = showStartScreen();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server().behaveAll();
+        GameConfig::shared().setOverride(GameConfig::kGameServerHost,
+                                         c.serverDown ? "127.0.0.1:" + std::to_string(nettest::refusedPort())
+                                                      : server().host());
+        CurlHttp::setTimeouts(30000, c.how == FixtureMisbehaviour::Delay ? 300 : 30000);
         if (c.reply)
             server().setReply("user/login", *c.reply);
         else
-            server().misbehave("user/login", c.how);
+            server().misbehave("user/login", c.how, c.amount);
         logIn();
         EXPECT_EQ(modalTexts(), (std::vector<std::string>{getRetCodeText(c.code), "服务器请求错误", "OK"}));
         EXPECT_TRUE(buttonsEnabled(layer));
@@ -234,6 +246,8 @@ TEST_F(StartScreenLoginGLTest, FailuresShowTheAlertAndGiveTheButtonsBack) {
         EXPECT_FALSE(entered());
         closeModal();
     }
+    GameConfig::shared().setOverride(GameConfig::kGameServerHost, server().host());
+    CurlHttp::setTimeouts(30000, 30000);
     EXPECT_EQ(layer->retainCount(), 1u) << "every login gave its hold back";
 }
 

@@ -1,6 +1,7 @@
 #include "engine/platform/CCImageDecoder.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <string>
@@ -54,16 +55,24 @@ std::string withRepeatedFirstScan(const std::string& progressive, int scans) {
     return out + "\xff\xd9";
 }
 
+// The file with its frame header (baseline or progressive) claiming width x
+// height.
+std::string claimingSize(std::string jpg, unsigned width, unsigned height) {
+    size_t frame = jpg.find("\xff\xc0");
+    if (frame == std::string::npos)
+        frame = jpg.find("\xff\xc2");
+    EXPECT_NE(frame, std::string::npos);
+    jpg[frame + 5] = static_cast<char>(height >> 8);
+    jpg[frame + 6] = static_cast<char>(height & 0xff);
+    jpg[frame + 7] = static_cast<char>(width >> 8);
+    jpg[frame + 8] = static_cast<char>(width & 0xff);
+    return jpg;
+}
+
 // A frame header claiming width x height, the rest of the file cut off right
 // after the first scan's header.
 std::string largeFrameCutAfterScanHeader(const std::string& baseline, unsigned width, unsigned height) {
-    std::string out = baseline;
-    size_t frame = out.find("\xff\xc0");
-    EXPECT_NE(frame, std::string::npos);
-    out[frame + 5] = static_cast<char>(height >> 8);
-    out[frame + 6] = static_cast<char>(height & 0xff);
-    out[frame + 7] = static_cast<char>(width >> 8);
-    out[frame + 8] = static_cast<char>(width & 0xff);
+    std::string out = claimingSize(baseline, width, height);
     FirstScan scan = firstScan(out);
     size_t headerLength = (static_cast<unsigned char>(out[scan.begin + 2]) << 8) |
                           static_cast<unsigned char>(out[scan.begin + 3]);
@@ -88,7 +97,7 @@ TEST(CCImageDecoderTest, CostlyJPGFilesAreRefused) {
     std::string baseline = testfiles::encodeJPEG(16, 16, 3, flat(16 * 16, {30, 160, 220}));
     const std::pair<const char*, std::string> cases[] = {
         {"1000 scans", withRepeatedFirstScan(progressive, 1000)},
-        {"8192 x 8192 frame cut after its scan header", largeFrameCutAfterScanHeader(baseline, 8192, 8192)},
+        {"2048 x 2048 frame cut after its scan header", largeFrameCutAfterScanHeader(baseline, 2048, 2048)},
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
@@ -99,6 +108,52 @@ TEST(CCImageDecoderTest, CostlyJPGFilesAreRefused) {
         EXPECT_GT(log.count(CCLogLevel::Error), 0u) << log.text();
         EXPECT_EQ(image.pixels, nullptr);
     }
+}
+
+// The PNG with its header claiming width x height (its checksum made to match).
+std::string pngClaimingSize(std::string png, uint32_t width, uint32_t height) {
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = static_cast<char>(width >> (24 - 8 * i));
+        png[20 + i] = static_cast<char>(height >> (24 - 8 * i));
+    }
+    const uLong sum = crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17);
+    for (int i = 0; i < 4; ++i)
+        png[29 + i] = static_cast<char>(sum >> (24 - 8 * i));
+    return png;
+}
+
+// A picture file claiming more pixels than any picture of the game may have
+// is refused from its header, before decoding begins (a 300-byte progressive
+// file claiming 65329 x 759 took seconds and 400 MB to decode).
+TEST(CCImageDecoderTest, PictureFilesPastThePixelBoundAreRefusedFromTheirHeader) {
+    const std::string progressive = testfiles::encodeJPEG(16, 16, 3, flat(16 * 16, {30, 160, 220}), true);
+    // 8-bit RGB: the row reader reads such files row by row.
+    const std::string wide =
+        pngClaimingSize(testfiles::encodePNG(16, 16, PNG_COLOR_TYPE_RGB, 8, Pixels(16 * 3 * 16)), 4096, 1100);
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* logged;
+    } cases[] = {
+        {"progressive JPG claiming 65329 x 759", claimingSize(progressive, 65329, 759),
+         "JPG decoding refused: 65329 x 759"},
+        {"PNG claiming 4096 x 1100", wide, "PNG decoding refused: 4096 x 1100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCDecodedImage image;
+        LogCapture log;
+        EXPECT_FALSE(
+            ccDecodeImage(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), image));
+        EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
+        EXPECT_EQ(image.pixels, nullptr);
+    }
+    CCPNGRowReader reader;
+    EXPECT_FALSE(reader.open(reinterpret_cast<const unsigned char*>(wide.data()), wide.size()));
+    // The largest picture allowed still decodes.
+    const std::string largest = testfiles::encodePNG(2048, 2048, PNG_COLOR_TYPE_GRAY, 1, Pixels(256 * 2048));
+    CCDecodedImage image;
+    EXPECT_TRUE(ccDecodeImage(reinterpret_cast<const unsigned char*>(largest.data()), largest.size(), image));
 }
 
 // w x h pixels of `channels` bytes whose every byte differs from its

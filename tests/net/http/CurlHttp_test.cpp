@@ -76,7 +76,7 @@ TEST_F(CurlHttpTest, FailuresBecomeClientCodesAndReachTheRightReceivers) {
          },
          -10, false},
         {"unresolved host", [](FixtureServer&) { useHost("x.invalid"); }, -11, false},
-        {"refused port", [](FixtureServer&) { useHost("127.0.0.1:" + std::to_string(refusedPort())); }, -12,
+        {"refused port", [](FixtureServer&) { useHost("127.0.0.1:" + std::to_string(refusedPort())); }, -11,
          false},
         {"dropped connection",
          [](FixtureServer& server) { server.misbehave("log/share", FixtureMisbehaviour::DropConnection); },

@@ -59,6 +59,9 @@ TEST(JSONEscapeTest, WriterEscapes) {
         {"overlong zero", "\xC0\x80", "\xC0\x80"},
         {"five-byte form", "\xF8\x88\x80\x80\x80", "\xF8\x88\x80\x80\x80"},
         {"0xFE and 0xFF", "\xFE\xFF", "\xFE\xFF"},
+        // A surrogate half in bytes is no character: escaped, a pair of them
+        // would read back as one.
+        {"surrogate halves as bytes", "\xED\xA0\xBD\xED\xB8\x80", "\xED\xA0\xBD\xED\xB8\x80"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(escaped(c.text), c.expected) << c.what;
@@ -83,6 +86,14 @@ TEST(JSONEscapeTest, ReaderEscapes) {
          "ab"},
         {"standard escapes", "\\\"\\\\\\/\\b\\f\\n\\r\\t", "\"\\/\b\f\n\r\t"},
         {"raw bytes kept", "\x01\x7F\xC4\x80", "\x01\x7F\xC4\x80"},
+        {"surrogate pair", "\\ud83d\\ude00", "\xF0\x9F\x98\x80"},
+        {"last pair", "\\uDBFF\\uDFFF", "\xF4\x8F\xBF\xBF"},
+        // A half without its partner stays a half, which no UTF-8 check takes.
+        {"lone low", "\\udc00", "\xED\xB0\x80"},
+        {"lone high, then text", "\\ud83dx", "\xED\xA0\xBDx"},
+        {"high, then another escape", "\\ud83d\\u0041",
+         "\xED\xA0\xBD"
+         "A"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(unescaped(c.literal), c.expected) << c.what;
@@ -129,7 +140,7 @@ TEST(JSONEscapeTest, CutEscapesStopAtTheEnd) {
         EXPECT_EQ(toUTF8My(cursor, block.end()), "") << text;
         EXPECT_EQ(cursor, block.end()) << text;
     }
-    for (const char* text : {"\"\\u", "\"\\u4E", "\"\\u01F6", "\"\\u01F60", "\"\\"}) {
+    for (const char* text : {"\"\\u", "\"\\u4E", "\"\\u01F6", "\"\\u01F60", "\"\\", "\"\\ud83d\\ude0"}) {
         const ExactBlock block(text);
         EXPECT_FALSE(JSONNode::parse(std::string_view(block.begin(), block.size)).has_value()) << text;
     }
