@@ -4,6 +4,7 @@
 
 #include "engine/support/CCImage.h"
 #include "engine/support/CCLog.h"
+#include "net/codec/UrlUnescape.h"
 #include "net/config/GameConfig.h"
 #include "net/session/GameLogs.h"
 
@@ -64,6 +65,23 @@ CCSize renderedSize(const std::string& text, int width, const char* fontName, in
 }
 
 std::string s_pasteboard;
+
+// Where a page or a mail cannot be opened, the player is told so, with what
+// lets them go on without it: the page's address, the mail's recipient.
+void tellCannotOpen(const std::string& url, const std::string& scheme) {
+    std::string message;
+    if (scheme == "mailto") {
+        const size_t start = scheme.size() + 1;
+        const std::string to = urlUnescape(url.substr(start, url.find('?') - start));
+        message = to.empty() ? getLocalizedString("这里无法打开邮件窗口。")
+                             : getLocalizedString("这里无法打开邮件窗口，请将邮件发送至：") + "\n" + to;
+    } else if (scheme == "http" || scheme == "https") {
+        message = getLocalizedString("这里无法打开网页，请在浏览器中访问：") + "\n" + url;
+    } else {
+        message = getLocalizedString("这里无法打开这个链接。");
+    }
+    getPlatformShell()->showAlert(getLocalizedString("无法打开"), message, getLocalizedString("OK"));
+}
 
 } // namespace
 
@@ -175,10 +193,15 @@ void openUrl(const std::string& url) {
     const std::string scheme = url.substr(0, url.find(':'));
     if (scheme != "http" && scheme != "https" && scheme != "mailto") {
         CCLOGERROR("openUrl: not opening a URL of scheme \"%s\"", scheme.c_str());
+        tellCannotOpen(url, scheme);
         return;
     }
-    if (!getPlatformShell()->openUrlOnDesktop(url))
-        CCLOGWARN("openUrl: %s (no window to open it from)", url.c_str());
+    getPlatformShell()->openUrlOnDesktop(url, [url, scheme](bool opened) {
+        if (opened)
+            return;
+        CCLOGWARN("openUrl: %s cannot be opened here", url.c_str());
+        tellCannotOpen(url, scheme);
+    });
 }
 
 bool canSendSms() {

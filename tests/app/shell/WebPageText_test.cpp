@@ -76,6 +76,9 @@ TEST_F(WebTextViewGLTest, ATapOnALinkOpensItADragDoesNot) {
     EXPECT_FALSE(log().contains("https://quilmora.example/n")) << "plain text opens nothing";
     tap(on);
     EXPECT_TRUE(log().contains("openUrl: https://quilmora.example/n"));
+    EXPECT_EQ(alerts().back(), "无法打开: 这里无法打开网页，请在浏览器中访问：\nhttps://quilmora.example/n")
+        << "headless, nothing opens: the player is told";
+    dismissAlert();
 }
 
 } // namespace

@@ -79,6 +79,7 @@ TEST_F(NoticesScreenTest, PagesThroughTheServersNoticesAndCloses) {
     EXPECT_TRUE(expectFrame("screens/notices_last_page"));
     tap(web->getLinks()[0].first);
     EXPECT_TRUE(log().contains("openUrl: https://quilmora.example/notices"));
+    dismissAlert(); // headless, the page cannot open
 
     tap(layer->getPrevButton());
     ASSERT_TRUE(settle());
