@@ -411,6 +411,10 @@ def paint_panel(cr, w, h, img, rng):
         # on the body inside the rim.
         base, light, dark = S.ELEMENTS[element]
         fill = (S.mix(base, light, 0.2), S.mix(base, dark, 0.45))
+        if element == "light":
+            # The rows write white and yellow over their fill: a pale gold
+            # would swallow both, a deep one carries them.
+            fill = (S.mix(base, dark, 0.8), S.mix(dark, (0, 0, 0), 0.35))
         x, y, iw, ih = S.panel(cr, 0, 0, w, h, fill=fill, border=S.GOLD)
         # A faint element glow behind the row's content.
         cr.save()
