@@ -895,7 +895,9 @@ def paint_bar(cr, w, h, img, rng):
     elif "exp" in name or "xp" in name:
         base, light, dark = S.hex_rgb("#ffcf3a"), S.hex_rgb("#fff4b0"), S.hex_rgb("#c07a00")
     elif "hp" in name or "blood" in name:
-        base, light, dark = S.hex_rgb("#4fe06a"), S.hex_rgb("#caffb8"), S.hex_rgb("#1b8a33")
+        # The team's HP stands over this bar in bright green digits: a deep
+        # green fill sets them off.
+        base, light, dark = S.hex_rgb("#1c8a3c"), S.hex_rgb("#5cc878"), S.hex_rgb("#0a4a1e")
     else:
         base, light, dark = S.hex_rgb("#4fb4ff"), S.hex_rgb("#c8ecff"), S.hex_rgb("#1560b0")
     S.rounded_rect(cr, 0, 0, w, h, r)
