@@ -66,6 +66,18 @@ CCSize renderedSize(const std::string& text, int width, const char* fontName, in
 
 std::string s_pasteboard;
 
+// An address as an alert shows it: a link a notice names may be of any
+// length, the alert takes kShownAddressBytes of it (on a character boundary).
+constexpr size_t kShownAddressBytes = 200;
+std::string shownAddress(const std::string& address) {
+    if (address.size() <= kShownAddressBytes)
+        return address;
+    size_t end = kShownAddressBytes;
+    while (end > 0 && (static_cast<unsigned char>(address[end]) & 0xC0) == 0x80)
+        --end;
+    return address.substr(0, end) + "…";
+}
+
 // Where a page or a mail cannot be opened, the player is told so, with what
 // lets them go on without it: the page's address, the mail's recipient.
 void tellCannotOpen(const std::string& url, const std::string& scheme) {
@@ -74,9 +86,10 @@ void tellCannotOpen(const std::string& url, const std::string& scheme) {
         const size_t start = scheme.size() + 1;
         const std::string to = urlUnescape(url.substr(start, url.find('?') - start));
         message = to.empty() ? getLocalizedString("这里无法打开邮件窗口。")
-                             : getLocalizedString("这里无法打开邮件窗口，请将邮件发送至：") + "\n" + to;
+                             : getLocalizedString("这里无法打开邮件窗口，请将邮件发送至：") + "\n" +
+                                   shownAddress(to);
     } else if (scheme == "http" || scheme == "https") {
-        message = getLocalizedString("这里无法打开网页，请在浏览器中访问：") + "\n" + url;
+        message = getLocalizedString("这里无法打开网页，请在浏览器中访问：") + "\n" + shownAddress(url);
     } else {
         message = getLocalizedString("这里无法打开这个链接。");
     }

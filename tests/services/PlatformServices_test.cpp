@@ -102,11 +102,13 @@ TEST(PlatformServicesTest, TextSizeWrapsInsideTheBox) {
 // the desktop's opener, whatever else a reply names. Whatever cannot be
 // opened, the player is told so, with what lets them go on without it.
 TEST(PlatformServicesTest, OpenUrlTellsThePlayerWhatCannotBeOpened) {
+    // A link a notice names may be of any length: the alert shows its head.
+    const std::string longUrl = "https://example.invalid/" + std::string(300, 'x');
     struct Case {
-        const char* url;
+        std::string url;
         CCLogLevel level;
         const char* logged;
-        const char* message;
+        std::string message;
     } cases[] = {
         {"https://example.invalid/notice", CCLogLevel::Warning,
          "https://example.invalid/notice cannot be opened",
@@ -117,17 +119,18 @@ TEST(PlatformServicesTest, OpenUrlTellsThePlayerWhatCannotBeOpened) {
         {"file:///etc/passwd", CCLogLevel::Error, "scheme \"file\"", "这里无法打开这个链接。"},
         {"not a url", CCLogLevel::Error, "scheme \"not a url\"", "这里无法打开这个链接。"},
         {"javascript:alert(1)", CCLogLevel::Error, "scheme \"javascript\"", "这里无法打开这个链接。"},
+        {longUrl, CCLogLevel::Warning, "cannot be opened",
+         "这里无法打开网页，请在浏览器中访问：\n" + longUrl.substr(0, 200) + "…"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.url);
+        SCOPED_TRACE(c.url.substr(0, 40));
         RecordingPlatformShell shell; // no desktop: nothing opens
         setPlatformShell(&shell);
         LogCapture log;
         openUrl(c.url);
         setPlatformShell(nullptr);
         EXPECT_TRUE(log.contains(c.level, c.logged)) << log.text();
-        EXPECT_EQ(shell.requests,
-                  std::vector<std::string>{"showAlert 无法打开 | " + std::string(c.message) + " | OK"});
+        EXPECT_EQ(shell.requests, std::vector<std::string>{"showAlert 无法打开 | " + c.message + " | OK"});
     }
 }
 
