@@ -102,7 +102,7 @@ bool BuyOtherItem::initStaminaOffer(NavigatorView* page, const JSONNode& offer) 
         return false;
     m_kind = BuyOtherScene::kStaminaRefill;
     const CCSize& bg = m_background->getContentSizeInPixels();
-    const long long price = offer.find("gems").asInt();
+    const long long price = BuyOtherScene::price(offer);
     addLabel(text("恢复体力"), 30, CCPoint(0.5f, 1), CCPoint(bg.width / 2, bg.height - 60), kGold);
     addLabel(text("使用") + std::to_string(price) +
                  text("个Gems可以使体力瞬间全部恢复！确定要马上恢复体力吗？"),
@@ -119,9 +119,10 @@ bool BuyOtherItem::initStorageOffer(NavigatorView* page, const JSONNode& offer) 
         return false;
     m_kind = BuyOtherScene::kStorageExpansion;
     const CCSize& bg = m_background->getContentSizeInPixels();
-    const long long price = offer.find("gems").asInt();
+    const long long price = BuyOtherScene::price(offer);
+    const long long growth = BuyOtherScene::growth(offer);
     const long long current = TelCom::shared()->getUserInfo().find("userBag_cardMaxSize").asInt();
-    const long long after = offer.find("val").asInt() + current;
+    const long long after = growth + current;
     const float left = static_cast<float>(static_cast<int>(bg.width * 0.3f));
     const float right = static_cast<float>(static_cast<int>(bg.width * 0.7f));
     CCNode* ok = addButton("btn_210X84_green.png", "OK", menu_selector(BuyOtherItem::onConfirm),
@@ -136,9 +137,9 @@ bool BuyOtherItem::initStorageOffer(NavigatorView* page, const JSONNode& offer) 
     CCNode* currentCaption = addLabel(text("当前容量上限:"), 24, CCPoint(0.4f, 0), CCPoint(left, y), kWhite);
     addLabel(std::to_string(current) + text("个"), 24, CCPoint(0.6f, 0), CCPoint(right, y), kGreen);
     y += currentCaption ? currentCaption->getContentSizeInPixels().height : 30;
-    CCNode* message =
-        addLabel(text("使用") + std::to_string(price) + text("个Gems可以可以使仓库容量上限：") + "+5\n", 24,
-                 CCPoint(0.5f, 0), CCPoint(bg.width / 2, y), kWhite, bg.width - 260);
+    CCNode* message = addLabel(text("使用") + std::to_string(price) + text("个Gems可以可以使仓库容量上限：") +
+                                   "+" + std::to_string(growth) + "\n",
+                               24, CCPoint(0.5f, 0), CCPoint(bg.width / 2, y), kWhite, bg.width - 260);
     y += (message ? message->getContentSizeInPixels().height : 100) + 30;
     addLabel(text("扩大仓库容量"), 30, CCPoint(0.5f, 0), CCPoint(bg.width / 2, y), kGold);
     return true;

@@ -1,5 +1,7 @@
 #include "screens/BuyOtherScene.h"
 
+#include <string>
+
 #include "common/header/Userinfo.h"
 #include "engine/support/CCLog.h"
 #include "net/records/PlayerRecord.h"
@@ -24,6 +26,14 @@ JSONNode BuyOtherScene::configuredOffer(int kind) {
     return list.at(entry);
 }
 
+long long BuyOtherScene::price(const JSONNode& offer) {
+    return offer.find("gems").asInt();
+}
+
+long long BuyOtherScene::growth(const JSONNode& offer) {
+    return offer.find("val").asInt();
+}
+
 BuyOtherScene* BuyOtherScene::create(NavigatorViewGroup* group, int kind, const JSONNode& offer) {
     if (!hasOffer(kind, offer)) {
         CCLOGERROR("gem offer %d: the login configuration holds no such offer", kind);
@@ -42,13 +52,18 @@ BuyOtherScene* BuyOtherScene::create(NavigatorViewGroup* group, int kind, const 
     BuyOtherItem* item = BuyOtherItem::create();
     bool built = false;
     if (kind == kStaminaRefill) {
-        showHeaderTip(getLocalizedString("花费1个Gems可以瞬间将体力全部恢复。").c_str(), 0);
+        const std::string tip = getLocalizedString("花费") + std::to_string(price(offer)) +
+                                getLocalizedString("个Gems可以瞬间将体力全部恢复。");
+        showHeaderTip(tip.c_str(), 0);
         page->setTitle(getLocalizedString("恢复体力").c_str(), kDefaultTitleColour);
         const long long power = user.find("userInfo_Power").asInt();
         const long long powerMax = user.find("userInfo_powerMax").asInt();
         built = power >= powerMax ? item->initStaminaFull(page) : item->initStaminaOffer(page, offer);
     } else {
-        showHeaderTip(getLocalizedString("每使用1个Gems仓库容量上限就往上扩大5个。").c_str(), 0);
+        const std::string tip = getLocalizedString("每使用") + std::to_string(price(offer)) +
+                                getLocalizedString("个Gems仓库容量上限就往上扩大") +
+                                std::to_string(growth(offer)) + getLocalizedString("个。");
+        showHeaderTip(tip.c_str(), 0);
         page->setTitle(getLocalizedString("扩大仓库容量").c_str(), kDefaultTitleColour);
         const long long size = user.find("userBag_cardMaxSize").asInt();
         built =

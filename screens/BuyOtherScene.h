@@ -2,7 +2,8 @@
 // BuyOtherScene: the gem-offer page, opened with an offer kind (10 the stamina
 // refill, 11 the storage expansion) and that offer's "buy_item" entry of the
 // login configuration. It shows one popup row (BuyOtherItem): the offer with
-// its price, or why it cannot be bought now.
+// its price, or why it cannot be bought now. The header's tip names the
+// entry's price (and growth) too.
 //
 // An entry that is not an object (a configuration without that offer), or a
 // storage entry without a whole "val", is no offer: create refuses it and
@@ -26,6 +27,11 @@ public:
     // The "buy_item" entry of the kind in the session's configuration (null
     // when there is none).
     static JSONNode configuredOffer(int kind);
+    // What the entry costs ("gems", 0 when missing) and by how many places
+    // the storage grows ("val"): the server's price and rule, which every
+    // text of the offer names.
+    static long long price(const JSONNode& offer);
+    static long long growth(const JSONNode& offer);
 
     // The content is added by create, after the page is made.
     void buildContent() override {}

@@ -98,7 +98,7 @@ bool CreatePlayerInfoScene::init() {
             }
 
             const CCRect box(panelPixels.width / 2 - 10, panelPixels.height / 2 + 15, 530, 48);
-            if (HLTextField* field = HLTextField::create(box, -1)) {
+            if (HLTextField* field = HLTextField::create(box, kMaxNicknameChars)) {
                 field->getTextField()->setPlaceHolder(getLocalizedString("昵称由1-12个字符组成…").c_str());
                 field->getTextField()->setKeyboardType(0);
                 field->setReturnKeyType(kReturnKeyDone);

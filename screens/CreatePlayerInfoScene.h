@@ -7,7 +7,9 @@
 // States: typing -> waiting (OK disabled, the waiting indicator up) -> the
 // element choice (status 0), or typing again (a refusal, a failed transfer, a
 // reply without a status: nothing stored). The keyboard's Done key sends as OK
-// does; a second send while one runs is ignored.
+// does; a second send while one runs is ignored. The field takes at most
+// kMaxNicknameChars characters, however they arrive; what else a name must
+// be is the server's answer.
 //
 // Ownership: the layer holds one reference of its own while its request runs,
 // so the reply never reaches a freed screen. Main thread only.
@@ -61,6 +63,10 @@ private:
     CCMenuItem* m_pOkButton = nullptr; // retained
     bool m_bWaiting = false;           // a request runs; the layer holds itself
 };
+
+// The longest nickname the nickname fields take, in characters: the length
+// their own texts promise and the server accepts.
+constexpr int kMaxNicknameChars = 12;
 
 // The longest nickname sent, in bytes: longer text is cut at a character
 // boundary before it goes (the server refuses anything past twelve

@@ -8,8 +8,9 @@
 // the new name in the header at once, and the box's OK goes back to the
 // profile. A failed transfer shows the network alert and keeps the form.
 //
-// Bad input: the field takes at most 12 characters and the request carries
-// at most kMaxNicknameBytes; the name is never a localization key or format.
+// Bad input: the field takes at most kMaxNicknameChars characters and the
+// request carries at most kMaxNicknameBytes; the name is never a localization
+// key or format.
 //
 // Ownership: the page holds one reference of its own while its request runs,
 // so the reply never reaches a freed page. Main thread only.
@@ -23,8 +24,6 @@ class HLTextField;
 
 class EditNickName : public NavigatorView, public CurlHttpDelegate {
 public:
-    static constexpr int kMaxNicknameChars = 12;
-
     // A new autoreleased page on the group; null when init fails.
     static EditNickName* create(NavigatorViewGroup* group);
     ~EditNickName() override;

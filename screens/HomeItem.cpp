@@ -296,6 +296,10 @@ void HomeItem::buildNoticeBar(CCSprite* bar) {
     const CCSize size = bar->getContentSizeInPixels();
     ZTMarquee* marquee = ZTMarquee::create(getResourcePath("mainpage_note_input_box.png").c_str());
     if (marquee) {
+        // The bar's box is white: its texts are navy, not the header tips'
+        // pale gold, which the box would swallow.
+        if (CCLabelTTF* label = marquee->getLabel())
+            label->setColor(ccc3(39, 48, 110));
         marquee->setAnchorPoint(CCPoint(0.5f, 0.45f));
         marquee->setPositionInPixels(CCPoint(size.width / 2, size.height / 2));
         bar->addChild(marquee);

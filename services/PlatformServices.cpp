@@ -4,6 +4,7 @@
 
 #include "engine/support/CCImage.h"
 #include "engine/support/CCLog.h"
+#include "net/codec/UrlUnescape.h"
 #include "net/config/GameConfig.h"
 #include "net/json/Utf8Text.h"
 #include "net/session/GameLogs.h"
@@ -30,6 +31,36 @@ CCSize renderedSize(const std::string& text, int width, const char* fontName, in
 }
 
 std::string s_pasteboard;
+
+// An address as an alert shows it: a link a notice names may be of any
+// length, the alert takes kShownAddressBytes of it (on a character boundary).
+constexpr size_t kShownAddressBytes = 200;
+std::string shownAddress(const std::string& address) {
+    if (address.size() <= kShownAddressBytes)
+        return address;
+    size_t end = kShownAddressBytes;
+    while (end > 0 && (static_cast<unsigned char>(address[end]) & 0xC0) == 0x80)
+        --end;
+    return address.substr(0, end) + "…";
+}
+
+// Where a page or a mail cannot be opened, the player is told so, with what
+// lets them go on without it: the page's address, the mail's recipient.
+void tellCannotOpen(const std::string& url, const std::string& scheme) {
+    std::string message;
+    if (scheme == "mailto") {
+        const size_t start = scheme.size() + 1;
+        const std::string to = urlUnescape(url.substr(start, url.find('?') - start));
+        message = to.empty() ? getLocalizedString("这里无法打开邮件窗口。")
+                             : getLocalizedString("这里无法打开邮件窗口，请将邮件发送至：") + "\n" +
+                                   shownAddress(to);
+    } else if (scheme == "http" || scheme == "https") {
+        message = getLocalizedString("这里无法打开网页，请在浏览器中访问：") + "\n" + shownAddress(url);
+    } else {
+        message = getLocalizedString("这里无法打开这个链接。");
+    }
+    getPlatformShell()->showAlert(getLocalizedString("无法打开"), message, getLocalizedString("OK"));
+}
 
 } // namespace
 
@@ -141,10 +172,15 @@ void openUrl(const std::string& url) {
     const std::string scheme = url.substr(0, url.find(':'));
     if (scheme != "http" && scheme != "https" && scheme != "mailto") {
         CCLOGERROR("openUrl: not opening a URL of scheme \"%s\"", scheme.c_str());
+        tellCannotOpen(url, scheme);
         return;
     }
-    if (!getPlatformShell()->openUrlOnDesktop(url))
-        CCLOGWARN("openUrl: %s (no window to open it from)", url.c_str());
+    getPlatformShell()->openUrlOnDesktop(url, [url, scheme](bool opened) {
+        if (opened)
+            return;
+        CCLOGWARN("openUrl: %s cannot be opened here", url.c_str());
+        tellCannotOpen(url, scheme);
+    });
 }
 
 bool canSendSms() {

@@ -55,12 +55,15 @@ void hideGuideArrow();
 void copyTextToPasteboard(const std::string& text);
 // The pasteboard's text (what the last copy put there).
 std::string getPasteboardText();
-// Opens an http, https or mailto URL with the desktop's URL opener when the game
-// has a window; without one, or for any other kind of URL, it is only logged.
+// Opens an http, https or mailto URL with the desktop's URL opener. Where it
+// cannot be opened (no window, no opener, the opener failed, any other kind of
+// URL) the player is told so in an alert, with the page's address or the
+// mail's recipient.
 void openUrl(const std::string& url);
 // No message composer on this platform: false.
 bool canSendSms();
-// The store platform's user centre.
+// The store platform's user centre (on the desktop: an alert saying it has
+// nothing to show here).
 void enterPlatformCenter();
 // Back to the start screen, forgetting the saved player ID.
 void restartGame();

@@ -5,6 +5,7 @@
 // desktop's clipboard and URL opener. The shell
 // installs its own implementation; until it does, RecordingPlatformShell keeps
 // the requests (for tests and headless runs) and logs them.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,14 +41,16 @@ public:
     virtual void showAlert(const std::string& title, const std::string& message,
                            const std::string& button) = 0;
 
-    // The desktop's clipboard and URL opener, reachable only while the game
-    // has a window. A shell without a desktop answers false: the facade then
-    // keeps the pasteboard itself and only logs a URL. A desktop that refuses
-    // logs why and still answers true.
+    // The desktop's clipboard, reachable only while the game has a window. A
+    // shell without a desktop answers false: the facade then keeps the
+    // pasteboard itself. A desktop that refuses logs why and still answers
+    // true.
     virtual bool copyToClipboard(const std::string&) { return false; }
     // True with the clipboard's text when it holds one.
     virtual bool readClipboard(std::string&) { return false; }
-    virtual bool openUrlOnDesktop(const std::string&) { return false; }
+    // Opens the URL with the desktop's opener; `done` hears once, on the main
+    // thread, whether it opened (a shell without a desktop: false at once).
+    virtual void openUrlOnDesktop(const std::string&, std::function<void(bool opened)> done) { done(false); }
 };
 
 // Keeps every request as one line ("showSina 分享 7", "showArrowWithPoint 10 20 0").

@@ -10,6 +10,8 @@
 #include "engine/support/CCUserSettings.h"
 #include "net/codec/NumberText.h"
 #include "net/config/GameConfig.h"
+#include "net/resources/LocalizedStrings.h"
+#include "services/PlatformShell.h"
 #include "engine/support/CCWorldReset.h"
 
 namespace {
@@ -83,6 +85,9 @@ void VynAccountService::logout() {
 
 void VynAccountService::enterUserCenter() {
     CCLOGINFO("store platform: the user centre has nothing to show here");
+    getPlatformShell()->showAlert(getLocalizedString("Vyn社区"),
+                                  getLocalizedString("Vyn社区在这里没有可以显示的内容。"),
+                                  getLocalizedString("OK"));
 }
 
 void VynAccountService::postLoginResult(bool result, int error) {

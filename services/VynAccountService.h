@@ -57,7 +57,8 @@ public:
     const std::string& loginUserId() const { return m_userId; }
     int appId() const { return m_appId; }
 
-    // The service's own user-centre page (nothing to show locally: logged).
+    // The service's own user-centre page: nothing to show locally, which the
+    // player is told in an alert.
     void enterUserCenter();
 
 private:

@@ -65,8 +65,9 @@ int leaderElement(const JSONNode& record) {
 }
 
 CCLabelTTF* addRowLabel(CCNode* row, const std::string& shown, const char* font, const CCPoint& anchor,
-                        const CCPoint& position) {
-    CCLabelTTF* label = CCLabelTTF::labelWithString(shown.c_str(), font, 24 / CC_CONTENT_SCALE_FACTOR());
+                        const CCPoint& position, int style = 0) {
+    CCLabelTTF* label =
+        CCLabelTTF::labelWithString(shown.c_str(), font, 24 / CC_CONTENT_SCALE_FACTOR(), style);
     if (!label)
         return nullptr;
     label->setAnchorPoint(anchor);
@@ -161,7 +162,9 @@ void FriendListItemView::addTexts() {
     const JSONNode& record = m_record->record;
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, text("游戏LV: %d").c_str(), getUserLevel(record));
-    if (CCLabelTTF* level = addRowLabel(this, buffer, "Helvetica", CCPoint(0.5f, 0.5f), CCPoint(483, 94)))
+    // Yellow over rows of every element colour, the yellow one too: over a
+    // dark shadow (label style 2).
+    if (CCLabelTTF* level = addRowLabel(this, buffer, "Helvetica", CCPoint(0.5f, 0.5f), CCPoint(483, 94), 2))
         level->setColor(ccc3(255, 255, 0));
     addRowLabel(this, getUserNick(record), "Helvetica-Bold", CCPoint(0, 0.5f), CCPoint(130, 98));
     addRowLabel(this, text("最后登录:") + " " + getLastLoginText(record), "Helvetica-Bold", CCPoint(0, 0.5f),

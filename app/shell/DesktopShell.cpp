@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/platform/DesktopClipboard.h"
+#include "app/platform/DesktopUrlOpener.h"
 #include "app/platform/GuideArrow.h"
 #include "app/shell/WebView.h"
 #include "services/PlatformServices.h"
@@ -166,8 +167,14 @@ bool DesktopShell::readClipboard(std::string& text) {
     return desktopReadClipboard(text);
 }
 
-bool DesktopShell::openUrlOnDesktop(const std::string& url) {
-    return desktopOpenUrl(url);
+DesktopUrlOpener* DesktopShell::urlOpener() {
+    if (!m_pUrlOpener)
+        m_pUrlOpener = new DesktopUrlOpener();
+    return m_pUrlOpener;
+}
+
+void DesktopShell::openUrlOnDesktop(const std::string& url, std::function<void(bool opened)> done) {
+    urlOpener()->open(url, std::move(done));
 }
 
 // ---- the one shell ----
@@ -194,6 +201,8 @@ void DesktopShell::purge() {
 }
 
 DesktopShell::~DesktopShell() {
+    if (m_pUrlOpener)
+        m_pUrlOpener->release();
     closeCompose();
     if (m_pWebView)
         m_pWebView->release();

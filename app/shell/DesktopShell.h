@@ -2,9 +2,10 @@
 // The root view services on the desktop, installed as the platform shell:
 //  - screenshots: screenImg (the picture on screen) and snapshotScreen (one
 //    node drawn alone), upright, saved as PNG in the caches folder;
-//  - mail (invitation, feedback): the desktop's mailto opener, the text
-//    percent-encoded and never passed through a shell; available with a
-//    window; it never learns whether a mail was sent, so it logs no share;
+//  - URLs and mail (invitation, feedback): the desktop's opener
+//    (DesktopUrlOpener), the mail's text percent-encoded into a mailto link;
+//    available with a window; where it cannot open, the facade tells the
+//    player so; it never learns whether a mail was sent, so it logs no share;
 //  - SMS: none on a desktop (canSendSms false): only logged;
 //  - microblog: a local stand-in client. Its login succeeds unless a test
 //    fails it; the default share (tag -1) opens a compose panel over the game
@@ -38,6 +39,7 @@
 class CCLayer;
 class CCNode;
 class CCSprite;
+class DesktopUrlOpener;
 
 // Told when a movie has ended (here: at once).
 class PlayMediaDelegate {
@@ -77,7 +79,7 @@ public:
     void showAlert(const std::string& title, const std::string& message, const std::string& button) override;
     bool copyToClipboard(const std::string& text) override;
     bool readClipboard(std::string& text) override;
-    bool openUrlOnDesktop(const std::string& url) override;
+    void openUrlOnDesktop(const std::string& url, std::function<void(bool opened)> done) override;
 
     // The share of a node's snapshot (tag 12315).
     void showSina(const std::string& text, CCNode* node, SharedDelegate* delegate);
@@ -96,6 +98,9 @@ public:
     CCLayer* getComposePanel() const { return m_pCompose; }
     CCLayer* getWebView() const { return m_pWebView; }
     CCSprite* getArrow() const { return m_pArrow; }
+    // The desktop's URL opener, made on first use (tests give it another
+    // program).
+    DesktopUrlOpener* urlOpener();
     // The text of the web view; the mailto link of the last mail.
     const std::string& getWebText() const { return m_webText; }
     const std::string& getLastMailLink() const { return m_lastMailLink; }
@@ -131,12 +136,13 @@ private:
     SharedDelegate* m_pDelegate = nullptr; // not owned
     int m_nTag = kTagDefaultShare;
     std::string m_text;
-    CCNode* m_pNode = nullptr;      // not retained: the caller's node
-    CCLayer* m_pCompose = nullptr;  // retained while shown
-    CCLayer* m_pWebView = nullptr;  // retained until dropped
-    CCSprite* m_pArrow = nullptr;   // retained while it exists
-    CCNode* m_pArrowNode = nullptr; // not retained
-    std::string m_webHtml;          // the page loaded, shown again when a view opens
+    CCNode* m_pNode = nullptr;                // not retained: the caller's node
+    CCLayer* m_pCompose = nullptr;            // retained while shown
+    CCLayer* m_pWebView = nullptr;            // retained until dropped
+    CCSprite* m_pArrow = nullptr;             // retained while it exists
+    DesktopUrlOpener* m_pUrlOpener = nullptr; // owned
+    CCNode* m_pArrowNode = nullptr;           // not retained
+    std::string m_webHtml;                    // the page loaded, shown again when a view opens
     std::string m_webText;
     std::vector<WebTextRun> m_webRuns;
     std::string m_lastMailLink;

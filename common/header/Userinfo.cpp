@@ -48,6 +48,10 @@ constexpr float kFullPercent = 99.5f;
 const ccColor3B kYellow{255, 255, 0};
 const ccColor3B kCyan{1, 254, 255};
 const ccColor3B kWhite{255, 255, 255};
+// The stamina countdown: white over a black shadow (label style 2), its left
+// edge past the stamina icon's right one (175 + 30).
+constexpr int kTimeTextStyle = 2;
+constexpr float kTimeLabelX = 214;
 
 // Digits drawn over the dark frame: added light rather than covering it.
 void useAddedLight(CCLabelTTF* label) {
@@ -234,11 +238,16 @@ void Userinfo::build(const JSONNode& record) {
         m_expBar->setPercentage(expPercent(record));
         layer->addChild(m_expBar, 0);
     }
-    m_timeLabel = createLabel(clock.countdownText().c_str(), "Courier-Bold", kFontSize, CCPoint(0, 0.5f),
-                              CCPoint(210, h - 24), kWhite);
-    useAddedLight(m_timeLabel);
-    if (m_timeLabel)
+    // The countdown stands over the light stamina bar: added light would wash
+    // it out there, so it covers the bar, white over a dark shadow, and starts
+    // clear of the stamina icon.
+    m_timeLabel = CCLabelTTF::labelWithString(clock.countdownText().c_str(), "Courier-Bold",
+                                              fontSize / CC_CONTENT_SCALE_FACTOR(), kTimeTextStyle);
+    if (m_timeLabel) {
+        m_timeLabel->setAnchorPoint(CCPoint(0, 0.5f));
+        m_timeLabel->setPositionInPixels(kTimeLabelX, h - 24);
         layer->addChild(m_timeLabel, 1);
+    }
     if (CCSpriteFrame* frame = getSpriteFrameWithPlist("newhead_energyBar.png", kHomeSheet)) {
         m_powerBar = CCProgressTimer::progressWithSpriteFrame(frame);
         m_powerBar->setType(kCCProgressTimerTypeHorizontalBarLR);
@@ -285,7 +294,7 @@ void Userinfo::update(float) {
         [[fallthrough]];
     case PowerClock::Tick::Counted:
         runPowerBar(kTickBarSeconds, clock.percent());
-        m_timeLabel->setString(PowerClock::countdownText(shownCountdown).c_str());
+        m_timeLabel->setString(PowerClock::countdownText(shownCountdown).c_str(), kTimeTextStyle);
         return;
     }
 }
@@ -395,7 +404,7 @@ void Userinfo::showCountdown() {
         return;
     const PowerClock& clock = PowerClock::shared();
     if (clock.counting()) {
-        m_timeLabel->setString(clock.countdownText().c_str());
+        m_timeLabel->setString(clock.countdownText().c_str(), kTimeTextStyle);
         m_timeLabel->setIsVisible(true);
     } else {
         m_timeLabel->setIsVisible(false);

@@ -47,23 +47,26 @@ TEST_F(CreatePlayerInfoSceneGLTest, RefusalsShowTheirTextAndGiveOkBackThenANameT
         const char* name;
         std::string nick;
         int status;
+        std::string shown;
     };
     const std::string taken = gametest::shippedContent().players.at(0).nick;
     std::string tooLong;
     for (int i = 0; i < 30; ++i)
         tooLong += "字";
+    // The server's -5 answers a name too long as well as one too short.
+    const std::string wrongLength = "昵称长度不对,请输入1-12个除特殊字符外的其他字符！";
     const Case cases[] = {
-        {"taken", taken, -2},
-        {"empty", "", -5},
-        {"illegal", "<b>x</b>", -1},
-        {"too long, bounded before sending", tooLong, -5},
+        {"taken", taken, -2, getNickRetCodeText(-2)},
+        {"empty", "", -5, wrongLength},
+        {"illegal", "<b>x</b>", -1, getNickRetCodeText(-1)},
+        {"too long, bounded before sending", tooLong, -5, wrongLength},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string& nick = c.nick;
         setNickname(nick);
         send();
-        EXPECT_EQ(modalTexts(), (std::vector<std::string>{getNickRetCodeText(c.status), "注册失败", "OK"}));
+        EXPECT_EQ(modalTexts(), (std::vector<std::string>{c.shown, "注册失败", "OK"}));
         if (c.status == -2) {
             EXPECT_TRUE(expectFrame("screens/create_player_refused"));
         }
@@ -82,16 +85,17 @@ TEST_F(CreatePlayerInfoSceneGLTest, RefusalsShowTheirTextAndGiveOkBackThenANameT
         EXPECT_EQ(bounded.size() % 3, 0u) << "cut between characters";
     }
 
-    // Typed, and sent with the keyboard's Done key.
+    // Typed past the twelve characters the field promises, and sent with the
+    // keyboard's Done key: the field kept the first twelve.
     setNickname("");
     tap(layer->getNicknameField());
-    type("小明");
+    type("小明和他的十二个好朋友们一起玩");
     type("\n");
     ASSERT_TRUE(waitForReplies());
     advance(0.5);
-    EXPECT_EQ(storedNick(), "小明") << "the record is stored before the next screen";
+    EXPECT_EQ(storedNick(), "小明和他的十二个好朋友们") << "the record is stored before the next screen";
     EXPECT_NE(findNodeOfType<RaceSelecterLayer>(runningScene()), nullptr);
-    EXPECT_EQ(playerValue("nick = '小明'"), 1);
+    EXPECT_EQ(playerValue("nick = '小明和他的十二个好朋友们'"), 1);
 }
 
 TEST_F(CreatePlayerInfoSceneGLTest, RepliesThatCannotBeUsedStoreNothingAndLeaveTheScreenUsable) {

@@ -7,6 +7,7 @@
 
 #include "common/header/Userinfo.h"
 #include "common/popups/HLProgressHUD.h"
+#include "common/widgets/ZTMarquee.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "net/config/GameConfig.h"
 #include "screens/BuyOtherItem.h"
@@ -99,14 +100,14 @@ TEST_F(ShopPagesGLTest, OffersShowThePriceOrWhyNot) {
          60,
          {"OK", "Cancel", "恢复体力", "使用1个Gems可以使体力瞬间全部恢复！确定要马上恢复体力吗？"}},
         {"screens/offer_stamina_no_gems", 10, 0, 3, 60, {}},
-        {"screens/offer_stamina_full", 10, 10, 20, 60, {"OK", "当前体力已经是满的状态，不需花费Gmes恢复！"}},
+        {"screens/offer_stamina_full", 10, 10, 20, 60, {"OK", "当前体力已经是满的状态，不需花费Gems恢复！"}},
         {"screens/offer_storage",
          11,
          10,
          20,
          60,
          {"OK", "Cancel", "扩大以后: ", "65个", "当前容量上限:", "60个",
-          "使用5个Gems可以可以使仓库容量上限：+5\n", "扩大仓库容量"}},
+          "使用5个Gems可以使仓库容量上限：+5\n", "扩大仓库容量"}},
         {"screens/offer_storage_no_gems", 11, 0, 20, 60, {}},
         {"screens/offer_storage_max", 11, 10, 20, 200, {"OK", "扩大仓库容量", "仓库容量已经达到最大"}},
     };
@@ -137,6 +138,41 @@ TEST_F(ShopPagesGLTest, OffersShowThePriceOrWhyNot) {
         EXPECT_EQ(playerValue("gems"), c.gems);
         page->goBack();
         EXPECT_TRUE(settleMenus());
+    }
+}
+
+// The tip and the box name what the configuration's entry costs and gives,
+// whatever it is: the server charges that price.
+TEST_F(ShopPagesGLTest, TheTipAndTheOfferNameTheEntrysPriceAndGrowth) {
+    struct Case {
+        const char* what;
+        int kind;
+        const char* entry;
+        std::string tip, message, after;
+    };
+    const Case cases[] = {
+        {"the shipped storage offer", 11, R"({"id":1,"gems":5,"val":5})",
+         "每使用5个Gems仓库容量上限就往上扩大5个。", "使用5个Gems可以使仓库容量上限：+5\n", "65个"},
+        {"another storage offer", 11, R"({"id":1,"gems":3,"val":10})",
+         "每使用3个Gems仓库容量上限就往上扩大10个。", "使用3个Gems可以使仓库容量上限：+10\n", "70个"},
+        {"a stamina refill of two", 10, R"({"id":0,"gems":2})", "花费2个Gems可以瞬间将体力全部恢复。",
+         "使用2个Gems可以使体力瞬间全部恢复！确定要马上恢复体力吗？", ""},
+    };
+    openTab(kNavigatorTabShop, 10, 3, 60);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BuyOtherScene* page = BuyOtherScene::create(group(), c.kind, *JSONNode::parse(c.entry));
+        ASSERT_NE(page, nullptr);
+        page->retain();
+        ASSERT_EQ(Userinfo::sharedUserinfo()->getTipMarquee()->getTexts(), std::vector<std::string>{c.tip});
+        BuyOtherItem* popup = popupOf(page);
+        ASSERT_NE(popup, nullptr);
+        const std::vector<std::string> texts = textsOf(popup);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), c.message), texts.end()) << texts.size();
+        if (!c.after.empty()) {
+            EXPECT_NE(std::find(texts.begin(), texts.end(), c.after), texts.end());
+        }
+        page->release();
     }
 }
 
@@ -172,7 +208,7 @@ TEST_F(ShopPagesGLTest, ExpandingShowsTheServersNewMaximumInPlaceOfTheOffer) {
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getKind(), BuyOtherItem::kStorageExpanded);
     EXPECT_EQ(textsOf(popup), (std::vector<std::string>{"OK", "扩大仓库成功", "当前容量上限:", "65个"}));
-    replayTip("每使用1个Gems仓库容量上限就往上扩大5个。");
+    replayTip("每使用5个Gems仓库容量上限就往上扩大5个。");
     EXPECT_TRUE(expectFrame("screens/offer_storage_expanded"));
     tap(findLabel("OK"));
     EXPECT_TRUE(settleMenus());

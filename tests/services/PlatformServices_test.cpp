@@ -99,25 +99,38 @@ TEST(PlatformServicesTest, TextSizeWrapsInsideTheBox) {
 }
 
 // A URL comes from the server's notices: only web and mail links may reach
-// the desktop's opener, whatever else a reply names.
-TEST(PlatformServicesTest, OpenUrlRefusesSchemesOtherThanWebAndMail) {
+// the desktop's opener, whatever else a reply names. Whatever cannot be
+// opened, the player is told so, with what lets them go on without it.
+TEST(PlatformServicesTest, OpenUrlTellsThePlayerWhatCannotBeOpened) {
+    // A link a notice names may be of any length: the alert shows its head.
+    const std::string longUrl = "https://example.invalid/" + std::string(300, 'x');
     struct Case {
-        const char* url;
+        std::string url;
         CCLogLevel level;
         const char* logged;
+        std::string message;
     } cases[] = {
-        {"https://example.invalid/notice", CCLogLevel::Warning, "no window to open it from"},
-        {"mailto:someone@example.invalid", CCLogLevel::Warning, "no window to open it from"},
-        {"file:///etc/passwd", CCLogLevel::Error, "scheme \"file\""},
-        {"not a url", CCLogLevel::Error, "scheme \"not a url\""},
-        {"javascript:alert(1)", CCLogLevel::Error, "scheme \"javascript\""},
+        {"https://example.invalid/notice", CCLogLevel::Warning,
+         "https://example.invalid/notice cannot be opened",
+         "这里无法打开网页，请在浏览器中访问：\nhttps://example.invalid/notice"},
+        {"mailto:someone%40example.invalid?subject=Hi", CCLogLevel::Warning, "cannot be opened",
+         "这里无法打开邮件窗口，请将邮件发送至：\nsomeone@example.invalid"},
+        {"mailto:?subject=Hi&body=x", CCLogLevel::Warning, "cannot be opened", "这里无法打开邮件窗口。"},
+        {"file:///etc/passwd", CCLogLevel::Error, "scheme \"file\"", "这里无法打开这个链接。"},
+        {"not a url", CCLogLevel::Error, "scheme \"not a url\"", "这里无法打开这个链接。"},
+        {"javascript:alert(1)", CCLogLevel::Error, "scheme \"javascript\"", "这里无法打开这个链接。"},
+        {longUrl, CCLogLevel::Warning, "cannot be opened",
+         "这里无法打开网页，请在浏览器中访问：\n" + longUrl.substr(0, 200) + "…"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.url);
+        SCOPED_TRACE(c.url.substr(0, 40));
+        RecordingPlatformShell shell; // no desktop: nothing opens
+        setPlatformShell(&shell);
         LogCapture log;
         openUrl(c.url);
+        setPlatformShell(nullptr);
         EXPECT_TRUE(log.contains(c.level, c.logged)) << log.text();
-        EXPECT_EQ(log.records().size(), 1u) << log.text();
+        EXPECT_EQ(shell.requests, std::vector<std::string>{"showAlert 无法打开 | " + c.message + " | OK"});
     }
 }
 

@@ -23,7 +23,7 @@ Boss_Text.png                        plate       176x64       skull     DragonPi
 DLockOn_0.png                        effect      140x140      -         DragonItems                    Enemy markers and labels
 DLockOn_1.png                        effect      30x30       -         DragonItems                    Enemy markers and labels
 DPlayerHPProgress.png                bar         600x26       -         DragonPics                     Team HP bar
-Default_Banner.png                   panel       600x200      -         startPage                      Start screen and login
+Default_Banner.png                   panel       600x200      gift      startPage                      Start screen and login
 DragonItem_0.png                     gem         100x100      -         HomePage DragonItems           Player header bar
 DragonItem_1.png                     gem         100x100      -         HomePage DragonItems           Player header bar
 DragonItem_2.png                     gem         100x100      -         HomePage DragonItems           Player header bar
@@ -126,7 +126,7 @@ composite_streamer.jpg               background  640x240      -         -       
 composite_success.png                plate       400x64       -         CardUpgrade                    Combine animation
 composite_textbg.png                 panel       640x240      -         -                              Summon animation
 composite_thunder.png                effect      200x600      -         -                              Summon animation
-delete_icon.png                      icon        60x60       trash     pfxbg                          System notices
+delete_icon.png                      icon        60x60       cross     pfxbg                          System notices
 download_bar.png                     bar         500x30       -         startPage                      Start screen and login
 download_bar_bg.png                  bar         510x40       -         startPage                      Start screen and login
 dragon_attackDot.png                 particle    20x20       -         DragonItems                    Enemy markers and labels

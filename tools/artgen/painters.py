@@ -370,6 +370,25 @@ def paint_panel(cr, w, h, img, rng):
         S.sparkles(cr, w, h, rng, int(w * h / 6000) + 3, S.GOLD[1], 0.18, min(w, h) / 200.0)
         cr.restore()
         return
+    if name == "default_banner.png":
+        # The start screen's banner to the invitation details: nothing is
+        # written over it, so it says itself what a tap opens, in navy on the
+        # parchment, beside a gift.
+        x, y, iw, ih = S.panel(cr, 0, 0, w, h, fill=(S.PANEL, S.PANEL_DEEP))
+        cx = x + ih * 0.55
+        cr.arc(cx, h / 2, ih * 0.38, 0, 2 * math.pi)
+        cr.set_source(S.radial(cx - ih * 0.1, h / 2 - ih * 0.1, ih * 0.5, [(0, S.NAVY_LIGHT), (1, S.NAVY)]))
+        cr.fill_preserve()
+        cr.set_source_rgb(*S.GOLD[1])
+        cr.set_line_width(ih * 0.04)
+        cr.stroke()
+        symbol(cr, "gift", cx, h / 2, ih * 0.24, S.hex_rgb("#ff6f8a"))
+        text_x = (cx + ih * 0.45 + x + iw) / 2
+        draw_glyph(cr, "推荐好友", text_x, y + ih * 0.34, ih * 0.3, S.NAVY_LIGHT, S.NAVY, S.PANEL,
+                   font="WenQuanYi Micro Hei")
+        draw_glyph(cr, "好友填你的ID，一起得超稀有幻兽", text_x, y + ih * 0.72, ih * 0.13, S.NAVY, S.NAVY,
+                   S.PANEL, font="WenQuanYi Micro Hei")
+        return
     if name == "reward_img.png":
         # The round's reward: a ribbon with three gift medallions.
         cr.rectangle(0, h * 0.32, w, h * 0.36)
@@ -392,6 +411,10 @@ def paint_panel(cr, w, h, img, rng):
         # on the body inside the rim.
         base, light, dark = S.ELEMENTS[element]
         fill = (S.mix(base, light, 0.2), S.mix(base, dark, 0.45))
+        if element == "light":
+            # The rows write white and yellow over their fill: a pale gold
+            # would swallow both, a deep one carries them.
+            fill = (S.mix(base, dark, 0.8), S.mix(dark, (0, 0, 0), 0.35))
         x, y, iw, ih = S.panel(cr, 0, 0, w, h, fill=fill, border=S.GOLD)
         # A faint element glow behind the row's content.
         cr.save()
@@ -699,11 +722,25 @@ def paint_icon(cr, w, h, img, rng):
         symbol(cr, "bolt", cx, cy, min(w / 1.3, h / 2.2), S.hex_rgb("#ffd93b"))
         return
     if name == "delete_icon.png":
-        # A note row puts this button's point (0.7, 0.6) 8 units under its top
-        # right corner: the can stands below and left of that point, inside
-        # the row's rim; the rest of the picture is empty.
+        # One picture closes the notices and the invitation details and deletes
+        # a note: a cross, which reads as both. A note row puts this button's
+        # point (0.7, 0.6) 8 units under its top right corner: the cross stands
+        # below and left of that point, inside the row's rim; the rest of the
+        # picture is empty.
         u = w / 60.0
-        symbol(cr, "trash", 21 * u, 33 * u, 16 * u, S.hex_rgb("#ff6f6f"))
+        cr.arc(21 * u, 33 * u, 15 * u, 0, 2 * math.pi)
+        cr.set_source(S.radial(18 * u, 29 * u, 17 * u, [(0, S.hex_rgb("#ff7a6e")), (1, S.hex_rgb("#b8231c"))]))
+        cr.fill_preserve()
+        cr.set_source_rgb(1, 1, 1)
+        cr.set_line_width(2.5 * u)
+        cr.stroke()
+        arm = 6.5 * u
+        for dx in (-arm, arm):
+            cr.move_to(21 * u - dx, 33 * u - arm)
+            cr.line_to(21 * u + dx, 33 * u + arm)
+        cr.set_line_cap(cairo.LINE_CAP_ROUND)
+        cr.set_line_width(4 * u)
+        cr.stroke()
         return
     colour = colours[0] if colours else {
         "gift": S.hex_rgb("#ff6f8a"), "box": S.hex_rgb("#c9813a"), "coin": S.hex_rgb("#ffcb3a"),
@@ -862,7 +899,9 @@ def paint_bar(cr, w, h, img, rng):
     elif "exp" in name or "xp" in name:
         base, light, dark = S.hex_rgb("#ffcf3a"), S.hex_rgb("#fff4b0"), S.hex_rgb("#c07a00")
     elif "hp" in name or "blood" in name:
-        base, light, dark = S.hex_rgb("#4fe06a"), S.hex_rgb("#caffb8"), S.hex_rgb("#1b8a33")
+        # The team's HP stands over this bar in bright green digits: a deep
+        # green fill sets them off.
+        base, light, dark = S.hex_rgb("#1c8a3c"), S.hex_rgb("#5cc878"), S.hex_rgb("#0a4a1e")
     else:
         base, light, dark = S.hex_rgb("#4fb4ff"), S.hex_rgb("#c8ecff"), S.hex_rgb("#1560b0")
     S.rounded_rect(cr, 0, 0, w, h, r)

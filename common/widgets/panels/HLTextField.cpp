@@ -12,6 +12,32 @@
 #include "engine/touch/CCTouchDispatcher.h"
 #include "net/resources/ResourceUpdate.h"
 
+namespace {
+
+bool continuesCharacter(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// Characters of UTF-8 text: the bytes that start one.
+int characterCount(const std::string& text) {
+    int count = 0;
+    for (char byte : text)
+        count += continuesCharacter(byte) ? 0 : 1;
+    return count;
+}
+
+// The first `characters` characters of text, never cut inside one.
+std::string leadingCharacters(const std::string& text, int characters) {
+    size_t end = 0;
+    for (int taken = 0; end < text.size(); ++end) {
+        if (!continuesCharacter(text[end]) && taken++ == characters)
+            break;
+    }
+    return text.substr(0, end);
+}
+
+} // namespace
+
 HLTextField::HLTextField() {
     m_cursor = CCLayerColor::layerWithColorWidthHeight(ccColor4B{100, 100, 100, 255}, 2, 0);
     m_cursor->setAnchorPoint(CCPoint(0, 0.5f));
@@ -164,12 +190,25 @@ void HLTextField::onTextChanged(CCTextFieldTTF* label) {
     updateCursor();
 }
 
-bool HLTextField::onTextFieldInsertText(CCTextFieldTTF*, const char* text, int length) {
-    if (length != 1 || text[0] != '\n')
+bool HLTextField::onTextFieldInsertText(CCTextFieldTTF* sender, const char* text, int length) {
+    if (length == 1 && text[0] == '\n') {
+        setEditing(false);
+        if (returnTarget && returnSelector)
+            (returnTarget->*returnSelector)(this);
+        return true;
+    }
+    if (m_maxLength < 0 || !sender || length <= 0)
         return false;
-    setEditing(false);
-    if (returnTarget && returnSelector)
-        (returnTarget->*returnSelector)(this);
+    // Typed, committed by an input method or pasted, the text stops at the
+    // field's length: of a longer insertion only the head that fits goes in.
+    const std::string inserted(text, static_cast<size_t>(length));
+    const int room = m_maxLength - characterCount(sender->getString());
+    if (characterCount(inserted) <= room)
+        return false;
+    if (room > 0) {
+        const std::string head = leadingCharacters(inserted, room);
+        sender->insertText(head.data(), static_cast<int>(head.size()));
+    }
     return true;
 }
 

@@ -7,7 +7,10 @@
 // Editing runs from a touch inside the box to a return, a touch outside or
 // leaving the screen; the keyboard is attached exactly while editing, except
 // that leaving the screen closes the keyboard and keeps the flag. Return never
-// inserts a newline. Positions are design units unless said otherwise.
+// inserts a newline. A field made with a maximum length of 0 or more takes at
+// most that many characters (UTF-8 code points), whichever way the text
+// arrives: of a longer insertion only the head that fits goes in. Positions
+// are design units unless said otherwise.
 //
 // Ownership: the field retains its text field and background; the return
 // target is not retained. Clipping nests (ScissorClip). Main thread only.
@@ -27,7 +30,8 @@ public:
     ~HLTextField() override;
 
     // A field of rect's size at rect's origin (design units), "Helvetica" 24,
-    // showing placeholder (null: "input"). Autoreleased.
+    // showing placeholder (null: "input"), taking at most maxLength characters
+    // (negative: no limit). Autoreleased.
     static HLTextField* create(const CCRect& rect, int maxLength, const char* placeholder = nullptr);
     // A field as large as the picture file; null (logged) when it cannot be loaded.
     static HLTextField* createWithBackground(const char* file, int maxLength,

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "services/PlatformServices.h"
+#include "app/platform/DesktopUrlOpener.h"
 #include "app/shell/DesktopShell.h"
 #include "app/shell/iVersion.h"
 #include "common/popups/HLModelViewDisplayManager.h"
@@ -149,6 +150,42 @@ TEST_F(DesktopShellGLTest, MailAndSmsNeverReportAShare) {
     showFeedbackMail();
     EXPECT_EQ(DesktopShell::shared()->getLastMailLink().rfind("mailto:feedback%40", 0), 0u);
     EXPECT_TRUE(server().records().empty());
+    // Headless, nothing opens: the player is told, with where to write.
+    EXPECT_EQ(alerts(), (std::vector<std::string>{
+                            "无法打开: 这里无法打开邮件窗口。",
+                            "无法打开: 这里无法打开邮件窗口，请将邮件发送至：\nfeedback@quilmora.example"}));
+}
+
+// The desktop's opener runs without a shell and is watched, never waited
+// for: what it cannot open, at once or when it ends, the player is told.
+TEST_F(DesktopShellGLTest, APageTheOpenerCannotOpenIsAnAlertWithItsAddress) {
+    const std::string url = "https://guide.quilmora.example/";
+    const std::string told = "无法打开: 这里无法打开网页，请在浏览器中访问：\n" + url;
+    struct Case {
+        const char* name;
+        const char* program;
+        std::vector<std::string> atOnce, afterwards;
+    } cases[] = {
+        {"no opener on this desktop", "qm-no-such-opener", {told}, {told}},
+        {"an opener that fails", "false", {}, {told}},
+        {"an opener that opens", "true", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = alerts().size();
+        auto newAlerts = [&] {
+            const std::vector<std::string> all = alerts();
+            return std::vector<std::string>(all.begin() + static_cast<long>(before), all.end());
+        };
+        DesktopUrlOpener* opener = DesktopShell::shared()->urlOpener();
+        opener->useProgram(c.program);
+        openUrl(url);
+        EXPECT_EQ(newAlerts(), c.atOnce);
+        EXPECT_TRUE(waitUntil([opener] { return opener->runningCount() == 0; })) << "watched to its end";
+        EXPECT_EQ(newAlerts(), c.afterwards);
+        while (openAlert())
+            dismissAlert();
+    }
 }
 
 TEST_F(DesktopShellGLTest, TheGuideArrowBouncesOnceWhereverItIsShown) {
@@ -211,6 +248,8 @@ TEST_F(DesktopShellGLTest, TheVersionCheckAlertsForANewerStoreVersion) {
     iVersion::setTerminate([&] { ended = true; });
     closeModal();
     EXPECT_TRUE(ended) << "the store page opens and the game ends";
+    EXPECT_NE(openAlert(), nullptr) << "headless, the store page cannot open: the player is told";
+    dismissAlert();
     iVersion::setTerminate(nullptr);
     GameConfig::shared().clearOverride("store_lookup_host");
 }

@@ -48,6 +48,8 @@ TEST_F(StartScreenNothingToFetchGLTest, TheBannerShowsForASavedPlayerAndOpensThe
     UpdateSourceLayer* layer = showStartScreen();
     ASSERT_TRUE(layer && layer->getBannerItem());
     EXPECT_TRUE(layer->getBannerItem()->getIsVisible());
+    advance(0.5);
+    EXPECT_TRUE(expectFrame("app/start_banner")) << "the banner says what it opens";
 
     tap(layer->getBannerItem());
     advance(0.5);

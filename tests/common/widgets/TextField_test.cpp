@@ -1,4 +1,6 @@
 // The text field on injected touches and keys, and the multi-line text view.
+#include <functional>
+
 #include "common/widgets/panels/HLTextField.h"
 
 #include "common/widgets/Indicator.h"
@@ -26,9 +28,11 @@ class TextFieldGLTest : public WidgetGLTest {
 protected:
     CCTextInputReceiver* keys() { return view->getTextInput(); }
     // A 200 x 40 field centred near (100, 300) GL: view y about 160 to 200.
-    HLTextField* runningField() {
-        EXPECT_TRUE(startView()); // labels need the GL context
-        HLTextField* field = HLTextField::create(CCRect(100, 300, 200, 40), 12);
+    HLTextField* runningField(int maxLength = -1) {
+        if (!view) {
+            EXPECT_TRUE(startView()); // labels need the GL context
+        }
+        HLTextField* field = HLTextField::create(CCRect(100, 300, 200, 40), maxLength);
         show(field);
         return field;
     }
@@ -71,6 +75,64 @@ TEST_F(TextFieldGLTest, TypingMovesTheCursorAndLongTextKeepsItsEndInView) {
     EXPECT_STREQ(text->getString(), "abc你");
     EXPECT_FLOAT_EQ(text->getAnchorPoint().x, 0) << "back at the left";
     EXPECT_FLOAT_EQ(text->getPositionInPixels().x, 10);
+}
+
+TEST_F(TextFieldGLTest, ALimitedFieldTakesItsLengthInCharactersHoweverTheTextArrives) {
+    const std::string fifteen = "一二三四五六七八九十甲乙丙丁戊";
+    const std::string twelve = "一二三四五六七八九十甲乙";
+    struct Case {
+        const char* name;
+        int maxLength;
+        std::function<void(CCTextInputReceiver*)> input;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"fifteen letters typed one by one", 12,
+         [](CCTextInputReceiver* keys) {
+             for (char letter : std::string("abcdefghijklmno"))
+                 keys->keyText(std::string(1, letter));
+         },
+         "abcdefghijkl"},
+        {"fifteen characters pasted at once", 12,
+         [&](CCTextInputReceiver* keys) { keys->insertText(fifteen); }, twelve},
+        {"a composition committed by the input method", 12,
+         [&](CCTextInputReceiver* keys) {
+             keys->keyComposition("yi er san");
+             keys->keyText(fifteen);
+         },
+         twelve},
+        {"a composition committed by the keyboard", 12,
+         [&](CCTextInputReceiver* keys) {
+             keys->setMarkedText(fifteen);
+             keys->unmarkText();
+         },
+         twelve},
+        {"a paste into a field holding ten", 12,
+         [](CCTextInputReceiver* keys) {
+             keys->keyText("0123456789");
+             keys->insertText("幻兽幻兽");
+         },
+         "0123456789幻兽"},
+        {"more once full, and again after a deletion", 12,
+         [&](CCTextInputReceiver* keys) {
+             keys->insertText(twelve);
+             keys->keyText("x");
+             keys->keyBackspace();
+             keys->keyText("yz");
+         },
+         "一二三四五六七八九十甲y"},
+        {"no limit", -1, [&](CCTextInputReceiver* keys) { keys->insertText(fifteen); }, fifteen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HLTextField* field = runningField(c.maxLength);
+        tap(100, 180);
+        ASSERT_TRUE(field->isEditing());
+        c.input(keys());
+        EXPECT_EQ(std::string(field->getTextField()->getString()), c.expected);
+        EXPECT_TRUE(field->isEditing()) << "a refused insertion leaves the keyboard open";
+        field->setEditing(false);
+    }
 }
 
 TEST_F(TextFieldGLTest, EnterCallsTheReturnCallBackOnceAndInsertsNothing) {

@@ -7,6 +7,7 @@
 #include "missions/pages/FriendsHelpItemView.h"
 #include "missions/pages/FriendsHelpSelectView.h"
 #include "missions/pages/FriendsHelpTeamView.h"
+#include "missions/pages/HelperCard.h"
 #include "missions/pages/HelperFriendsItemView.h"
 #include "missions/pages/Taskgroup.h"
 #include "missions/pages/Tasklist.h"
@@ -107,8 +108,9 @@ TEST_F(MissionPagesGoldenGLTest, ShortTeamWithAStranger) {
 }
 
 TEST_F(MissionPagesGoldenGLTest, HelperRows) {
-    // A friend, a stranger, and a record without a leader card, on the
-    // game's background; the session's clock set by its first reply.
+    // A friend, a stranger, a helper whose leader is of light (the yellow
+    // row, under its yellow level) and a record without a leader card, on
+    // the game's background; the session's clock set by its first reply.
     logInClient();
     CCScene* scene = CCScene::node();
     CCSprite* background = CCSprite::spriteWithFile("public_main_bg_big.jpg");
@@ -117,7 +119,12 @@ TEST_F(MissionPagesGoldenGLTest, HelperRows) {
     scene->addChild(background);
     JSONNode list = act("task/helpers").retData.find("lst");
     ASSERT_GE(list.size(), 2u);
-    JSONNode records[] = {list.at(0), list.at(1),
+    JSONNode light;
+    for (unsigned int i = 0; i < list.size() && !light.exists(); ++i)
+        if (getHelperCardAttrNo(list.at(i)) == 4)
+            light = list.at(i);
+    ASSERT_TRUE(light.exists()) << "no helper of light today";
+    JSONNode records[] = {list.at(0), list.at(1), light,
                           *JSONNode::parse(R"({"UID":"9","userInfo_Nick":"无名","userInfo_Lv":3})")};
     float y = 640;
     for (const JSONNode& record : records) {

@@ -142,10 +142,13 @@ TEST_F(MenuPageGLTest, EachRowOpensItsPageOrService) {
 
     tapRow(menu, SceneMenu_4::kTagFeedback);
     EXPECT_EQ(shellRequests().back(), "showMailForFeedBack");
+    // Where the desktop opens nothing, the player is told so.
     tapRow(menu, SceneMenu_4::kTagGuide);
-    EXPECT_TRUE(log().contains("https://guide.quilmora.example/"));
+    EXPECT_EQ(
+        shellRequests().back(),
+        "showAlert 无法打开 | 这里无法打开网页，请在浏览器中访问：\nhttps://guide.quilmora.example/ | OK");
     tapRow(menu, SceneMenu_4::kTagCommunity);
-    EXPECT_TRUE(log().contains("user centre"));
+    EXPECT_EQ(shellRequests().back(), "showAlert Vyn社区 | Vyn社区在这里没有可以显示的内容。 | OK");
     tapRow(menu, SceneMenu_4::kTagNotices);
     EXPECT_EQ(topPage(), menu);
 

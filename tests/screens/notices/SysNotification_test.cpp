@@ -81,6 +81,7 @@ TEST_F(NoticesScreenTest, PagesThroughTheServersNoticesAndCloses) {
     const CCRect link = web->linkRectOnScreen(0);
     tap(CCPoint(link.origin.x + link.size.width / 2, link.origin.y + link.size.height / 2));
     EXPECT_TRUE(log().contains("openUrl: https://quilmora.example/notices"));
+    dismissAlert(); // headless, the page cannot open
 
     tap(layer->getPrevButton());
     ASSERT_TRUE(settle());
