@@ -197,6 +197,9 @@ void Dragon::offerReviveAgain() {
 }
 
 void Dragon::saveProgress() {
+    // The mission and the board go to disk together: a resume never meets a
+    // board of another turn.
+    CCUserSettings::FlushGroup together;
     MissionManager::sharedManager()->saveMissionProgress();
     saveBoardLayout();
 }

@@ -7,9 +7,11 @@
 // Needs the generated art (the battle's sheets and pictures).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "battle/Dragon.h"
 #include "battle/board/BoardGrid.h"
@@ -27,6 +29,7 @@
 #include "engine/platform/headless/CCHeadlessGLView.h"
 #include "engine/support/CCArray.h"
 #include "engine/support/CCAutoreleasePool.h"
+#include "engine/support/CCDurableFile.h"
 #include "engine/support/CCNotificationCenter.h"
 #include "engine/support/CCWorldReset.h"
 #include "engine/touch/CCTouch.h"
@@ -167,6 +170,13 @@ void BM_BattleTurn(benchmark::State& state) {
     const std::string layout = board::writeLayoutText(types);
     CCTouch touch;
     steps = 0;
+    // Every turn saves the battle: the disk's syncs and renames belong on the
+    // settings writer's thread, never on this one.
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::atomic<int> mainThreadFileSteps{0};
+    CCDurableFile::setStepObserver([&](CCDurableFile::Step, const std::string&) {
+        mainThreadFileSteps += std::this_thread::get_id() == mainThread;
+    });
     for (auto _ : state) {
         state.PauseTiming();
         CCNode* gems = manager->getBattle()->gemLayer();
@@ -187,7 +197,9 @@ void BM_BattleTurn(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["steps/turn"] = benchmark::Counter(static_cast<double>(steps) / state.iterations());
+    state.counters["main-thread file steps"] = mainThreadFileSteps.load();
     ccResetWorld();
+    CCDurableFile::setStepObserver(nullptr);
     std::filesystem::remove_all(documents);
 }
 BENCHMARK(BM_BattleTurn)->Unit(benchmark::kMicrosecond);

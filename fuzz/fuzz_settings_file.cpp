@@ -31,6 +31,7 @@ const std::string& folder() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string base = folder();
+    CCUserSettings::waitForWrites();
     std::filesystem::remove(base + "UserDefault.xml.bad");
     std::filesystem::remove(base + "UserDefault.xml.bak");
     FILE* file = std::fopen((base + "UserDefault.xml").c_str(), "wb");
@@ -45,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store->getBoolForKey("sound");
     store->setStringForKey("fuzzProbe", "a&b<c>\r\"d");
     CCUserSettings::purgeSharedUserSettings();
+    // Read back from the file, not from the save still on its way.
+    CCUserSettings::waitForWrites();
 
     // The saved file reads whole: nothing is moved aside again.
     std::filesystem::remove(base + "UserDefault.xml.bad");

@@ -28,8 +28,8 @@ ctest --preset "$preset" -j "$(nproc)"
 # Each executable once whole, shuffled: tests must not lean on running alone.
 bash tools/run-shuffled.sh "build/$preset"
 
-# The code shared between threads (the transfer gate, the request list) also
-# runs under ThreadSanitizer.
+# The code shared between threads (the transfer gate, the request list, the
+# settings writer) also runs under ThreadSanitizer.
 if [ "$preset" = asan ]; then
   cmake --preset tsan
   cmake --build --preset tsan -j "$(nproc)"

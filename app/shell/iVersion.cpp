@@ -7,13 +7,19 @@
 #include "common/popups/CPAlert.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCMainThreadQueue.h"
+#include "engine/support/CCUserSettings.h"
 #include "net/config/GameConfig.h"
 #include "net/http/CurlHttp.h"
 
 namespace {
 
+void exitGame() {
+    CCUserSettings::waitForWrites();
+    std::exit(0);
+}
+
 std::function<void()>& terminateHook() {
-    static std::function<void()> hook = [] { std::exit(0); };
+    static std::function<void()> hook = exitGame;
     return hook;
 }
 
@@ -132,5 +138,5 @@ void iVersion::onDownload(CCObject*) {
 }
 
 void iVersion::setTerminate(std::function<void()> terminate) {
-    terminateHook() = terminate ? std::move(terminate) : [] { std::exit(0); };
+    terminateHook() = terminate ? std::move(terminate) : exitGame;
 }

@@ -5,6 +5,7 @@
 #include "engine/platform/CCRunLoop.h"
 #include "engine/support/CCAutoreleasePool.h"
 #include "engine/support/CCLog.h"
+#include "engine/support/CCUserSettings.h"
 
 namespace {
 CCApplication* s_application = nullptr;
@@ -42,6 +43,8 @@ int CCApplication::run() {
     // What was autoreleased (the view among it, in whichever pool) goes now,
     // so the window closes before run() returns.
     CCPoolManager::sharedPoolManager()->drainAll();
+    // The settings the scenes saved on their way out reach the disk first.
+    CCUserSettings::waitForWrites();
     return 0;
 }
 

@@ -11,18 +11,24 @@
 // Keys are used verbatim as element names: they must be valid XML names (all of
 // the game's keys are ASCII identifiers).
 //
-// Setters change only the document in memory; flush() writes the whole file
-// (a temporary file beside it, synced, then renamed over it, so a crash or a
-// full disk never leaves a half-written file). Writers follow one pattern: set,
-// flush, purgeSharedUserSettings.
+// Setters change only the document in memory; flush() hands a snapshot of the
+// whole document to the settings writer thread (CCSettingsWriter), which
+// writes it durably to the file and then to "UserDefault.xml.bak": no frame
+// waits for the disk. Reads always see the latest values, also after a purge
+// while the snapshot is still on its way. A kill at any moment leaves the
+// last snapshot written or the one before it on disk, whole. Writers follow
+// one pattern: set, flush, purgeSharedUserSettings.
 //
-// Every save also writes the same bytes to "UserDefault.xml.bak". A settings
-// file that cannot be read whole is moved aside to "UserDefault.xml.bad" (and
-// logged) and the store starts from the backup when that reads whole, else from
-// what the damaged file still holds, else afresh; saving keeps working either
-// way. Refused outright (never parsed further, moved aside the same way): a
-// file with a document type or entity declarations (nothing is ever expanded),
-// a root element other than "userDefaultRoot", a file over kMaxFileBytes.
+// A settings file that is missing or cannot be read whole is restored before
+// anything is written: from the backup when that reads whole, else from what
+// the damaged file still holds; the restored file is put in place (synced,
+// renamed) and only then is the damaged one kept aside as
+// "UserDefault.xml.bad" (or the first free "UserDefault.xml.bad.N"), logged.
+// When both read whole the file wins: it is written first. Without either the
+// store starts empty. Refused outright (never parsed further, kept aside the
+// same way): a file with a document type or entity declarations (nothing is
+// ever expanded), a root element other than "userDefaultRoot", a file over
+// kMaxFileBytes.
 //
 // Sizes: a value may take at most kMaxValueBytes in the file and all values
 // together at most kMaxStoreBytes (written sizes: "<", ">", "&" and carriage
@@ -39,8 +45,8 @@ public:
     static constexpr size_t kMaxStoreBytes = 8 * 1024 * 1024;
     static constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
 
-    // The store, created on first use (reading the file, creating an empty one
-    // when there is none). Never null.
+    // The store, created on first use (reading the file, restoring it when it
+    // is missing or damaged). Never null.
     static CCUserSettings* sharedUserSettings();
     // Flushes, frees the document and forgets the store; the next
     // sharedUserSettings() reads the file again.
@@ -65,10 +71,27 @@ public:
     void setIntegerForKey(const char* key, int value);
     void setStringForKey(const char* key, const std::string& value);
 
-    // Writes the document to the file when it has changes the file lacks; a
-    // failed save is logged, the old file stays as it was and the changes wait
-    // for the next flush.
+    // Hands the document to the writer thread when it has changes the file
+    // lacks. A failed save is logged, the old file stays as it was and the
+    // next flush writes the changes again.
     void flush();
+
+    // Flushes inside a group make one snapshot, handed over when the last
+    // group open ends: a kill never leaves on disk half of what belongs
+    // together (a battle turn's mission and board). A purge inside a group
+    // still hands over its snapshot at once.
+    class FlushGroup {
+    public:
+        FlushGroup();
+        ~FlushGroup();
+        FlushGroup(const FlushGroup&) = delete;
+        FlushGroup& operator=(const FlushGroup&) = delete;
+    };
+
+    // Blocks until every flushed snapshot is on disk (or has failed). The
+    // world reset and the game's exit wait so; tests wait before they read
+    // the files or fork.
+    static void waitForWrites();
 
 private:
     CCUserSettings() = default;

@@ -106,6 +106,8 @@ void MissionManager::saveMissionProgress() {
 void MissionManager::saveCurrentMission(MissionInfo* mission) {
     if (!mission)
         return;
+    // The fighters and the rounds they fight in are one state on disk.
+    CCUserSettings::FlushGroup together;
     CCUserSettings* store = settings();
     store->setStringForKey(kMissionJson, mission->record.write());
     store->setIntegerForKey(kRoundIndex, mission->roundIndex);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/platform/CCFileRoots.h"
+#include "engine/support/CCUserSettings.h"
 #include "tests/engine/PNGFileBytes.h"
 
 namespace testfiles {
@@ -33,6 +34,8 @@ public:
         CCFileRoots::setCachesDir(root + "/caches");
     }
     ~GameFolders() {
+        // The settings writer may still be writing into the documents folder.
+        CCUserSettings::waitForWrites();
         CCFileRoots::reset();
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);

@@ -69,6 +69,7 @@ TEST_F(StoreLoginTest, FirstLoginOfAMachineMakesAnAccountIdThatIsKept) {
     InAppVynPurchaseHelper* helper = startWithVersionCheck(0);
     const std::string first = helper->getPfVynid();
     EXPECT_EQ(first.size(), 9u);
+    CCUserSettings::waitForWrites();
     EXPECT_NE(testfiles::readFile(folders.documents("UserDefault.xml")).find(first), std::string::npos);
 
     VynAccountService::shared()->logout();

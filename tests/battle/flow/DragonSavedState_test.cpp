@@ -3,7 +3,14 @@
 // HP, round; a round already won is skipped).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
 #include "game/battle/SavedBattle.h"
+#include "battle/board/DBoardBattle.h"
 #include "battle/board/DragonItem.h"
 #include "common/widgets/DValueLabel_Atlas.h"
 #include "battle/topmenu/DCardBox.h"
@@ -14,6 +21,7 @@
 #include "engine/support/CCUserSettings.h"
 #include "game/missions/PlayerMaster.h"
 #include "tests/battle/flow/FlowFixture.h"
+#include "tests/support/KilledChild.h"
 
 namespace {
 
@@ -100,6 +108,84 @@ TEST_F(DragonSavedStateGLTest, ClosingThePauseMenuFollowsTheElementSwitch) {
     EXPECT_EQ(dragon->getElementChart()->getIsVisible(), !on);
     advance(0.2);
     EXPECT_EQ(dragon->getPauseContainer()->getChildByTag(Dragon::kTagPauseShade), nullptr);
+}
+
+// A turn of its own: the team's HP and the board tell which.
+constexpr const char* kLayoutOfTurn[] = {"", kLayout, "543215050505050050505050505050"};
+
+class DragonTurnSaveGLTest : public DragonSavedStateGLTest {
+protected:
+    // The battle at its player's turn.
+    void enterAtTurn() {
+        enter(makeMission());
+        ASSERT_LT(stepUntil([&] { return turns.count > 0; }), 30);
+        CCUserSettings::waitForWrites();
+    }
+    // The team's attack ends with the team at 1000 + turn HP on the turn's
+    // board, as far as the next player's turn.
+    void playTurn(int turn) {
+        dragon->getTeam()->setHP(1000 + turn);
+        DItemLogicManager* board = DItemLogicManager::sharedManager();
+        board->getBattle()->gemLayer()->removeAllChildrenWithCleanup(true);
+        board->fillBoard(kLayoutOfTurn[turn]);
+        const int before = turns.count;
+        dragon->afterAttack(DCombatInfo::create(0, false, 0));
+        stepUntil([&] { return turns.count > before; });
+    }
+    // The turn a restarted game resumes: its saved HP and board must be of
+    // one turn (-1 when they are not, or nothing resumes).
+    static int resumedTurn() {
+        CCUserSettings::purgeSharedUserSettings();
+        if (SavedBattle::getSavedState() != SavedBattle::kStateFighting)
+            return -1;
+        MissionInfo* mission = MissionManager::loadCurrentMission();
+        const int turn = mission ? mission->getPlayerMaster()->HP - 1000 : -1;
+        const bool whole = (turn == 1 || turn == 2) && SavedBattle::getSavedLayout() == kLayoutOfTurn[turn];
+        return whole ? turn : -1;
+    }
+
+    PostCounter turns{"PlayerControll"};
+};
+
+// A turn's save syncs and renames nothing on the main thread. The game
+// killed at every step of a turn's save, and at random steps of turns saved
+// faster than the disk takes them, resumes a whole turn: the last saved or
+// the one before, never one turn's HP on another's board.
+TEST_F(DragonTurnSaveGLTest, ATurnsSaveLeavesTheMainThreadAndAKillAtAnyStepResumesAWholeTurn) {
+    enterAtTurn();
+    std::vector<std::thread::id> threads; // of this process's file steps
+    std::mutex lock;
+    CCDurableFile::setStepObserver([&](CCDurableFile::Step, const std::string&) {
+        std::lock_guard<std::mutex> guard(lock);
+        threads.push_back(std::this_thread::get_id());
+    });
+    std::vector<int> resumed;
+    bool killed = true;
+    for (int step = 0; killed; ++step) {
+        playTurn(1);
+        killed = killedchild::killedAtFileStep(step, [&] { playTurn(2); });
+        resumed.push_back(resumedTurn());
+    }
+    CCDurableFile::setStepObserver(nullptr);
+    EXPECT_FALSE(threads.empty()) << "the turns were saved";
+    EXPECT_EQ(std::count(threads.begin(), threads.end(), std::this_thread::get_id()), 0);
+    EXPECT_EQ(resumed.front(), 1);
+    EXPECT_EQ(resumed.back(), 2);
+    EXPECT_TRUE(std::is_sorted(resumed.begin(), resumed.end())) << ::testing::PrintToString(resumed);
+
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("random steps drawn with seed " + std::to_string(seed));
+    std::mt19937 draw(seed);
+    for (int kill = 0; kill < 2; ++kill) {
+        // Saves that wait are written as one: at least two of ten steps.
+        const int step = std::uniform_int_distribution<int>(0, 19)(draw);
+        SCOPED_TRACE("killed before file step " + std::to_string(step));
+        EXPECT_TRUE(killedchild::killedAtFileStep(step, [&] {
+            for (int turn = 0; turn < 8; ++turn)
+                playTurn(1 + turn % 2);
+        }));
+        EXPECT_NE(resumedTurn(), -1);
+    }
 }
 
 } // namespace

@@ -23,8 +23,13 @@ protected:
     void TearDown() override { CCUserSettings::purgeSharedUserSettings(); }
 
     CCUserSettings* store() { return CCUserSettings::sharedUserSettings(); }
-    std::string file() { return testfiles::readFile(folders.documents("UserDefault.xml")); }
+    // The files as the writer thread leaves them.
+    std::string file() {
+        CCUserSettings::waitForWrites();
+        return testfiles::readFile(folders.documents("UserDefault.xml"));
+    }
     void writeSettingsFile(const std::string& text) {
+        CCUserSettings::waitForWrites();
         testfiles::writeFile(folders.documents("UserDefault.xml"), text);
     }
 
@@ -115,6 +120,7 @@ TEST_F(CCUserSettingsTest, TextsRoundTripByteForByteThroughRewritesAndOtherReade
         EXPECT_EQ(store()->getStringForKey("state", "missing"), value);
 
         // Any XML reader sees the same text.
+        CCUserSettings::waitForWrites();
         xmlDocPtr document = xmlReadFile(folders.documents("UserDefault.xml").c_str(), nullptr, 0);
         ASSERT_NE(document, nullptr);
         xmlNodePtr root = xmlDocGetRootElement(document);
@@ -172,9 +178,9 @@ TEST_F(CCUserSettingsTest, DamagedFilesAreKeptAsideAndSavingGoesOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CCUserSettings::purgeSharedUserSettings();
+        writeSettingsFile(c.text);
         std::filesystem::remove(folders.documents("UserDefault.xml.bad"));
         std::filesystem::remove(folders.documents("UserDefault.xml.bak"));
-        writeSettingsFile(c.text);
 
         LogCapture log;
         CCUserSettings* settings = store();
@@ -227,6 +233,7 @@ TEST_F(CCUserSettingsTest, HostileAndDamagedFilesNeverLoseTheLastSavedValues) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeSettingsFile(c.text);
+        std::filesystem::remove(folders.documents("UserDefault.xml.bad"));
         CCUserSettings* settings = store();
         EXPECT_EQ(settings->getIntegerForKey("level"), 30);
         EXPECT_EQ(settings->getStringForKey("nick"), "Ann");
@@ -268,12 +275,14 @@ TEST_F(CCUserSettingsTest, ValuesPastTheSizeLimitsAreRefusedSoEverySavedValueRea
     EXPECT_FALSE(std::filesystem::exists(folders.documents("UserDefault.xml.bad")));
 }
 
-TEST_F(CCUserSettingsTest, AFileDeletedWhileInMemoryIsRecreatedAndRefilledOnFlush) {
+// Never an empty file in its place meanwhile: a kill would leave it to be read
+// as the player's settings.
+TEST_F(CCUserSettingsTest, AFileDeletedWhileInMemoryIsWrittenWholeAtTheNextFlush) {
     store()->setStringForKey("nick", "Ann");
     store()->flush();
     std::filesystem::remove(folders.documents("UserDefault.xml"));
     CCUserSettings* settings = store();
-    EXPECT_EQ(file(), kEmptyFile);
+    EXPECT_FALSE(std::filesystem::exists(folders.documents("UserDefault.xml")));
     settings->flush();
     EXPECT_NE(file().find("<nick>Ann</nick>"), std::string::npos);
 }
@@ -296,6 +305,7 @@ protected:
         setrlimit(RLIMIT_FSIZE, &limit);
         CCUserSettings::sharedUserSettings()->setStringForKey("state", std::string(5000, 'x'));
         CCUserSettings::sharedUserSettings()->flush();
+        CCUserSettings::waitForWrites();
     }
     void expectOldFileIntact() {
         EXPECT_EQ(file(), before);

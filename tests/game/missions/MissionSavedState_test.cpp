@@ -104,6 +104,7 @@ TEST_F(MissionSavedStateTest, SavedMissionReadsBackEqualWithoutItsRule) {
     EXPECT_EQ(loaded->getEarnedExp(), 3); // saved.getEarnedExp() is 4 with its rule
 
     // The file holds Chinese names as escapes: pure ASCII.
+    CCUserSettings::waitForWrites();
     const std::string file = testfiles::readFile(folders.documents("UserDefault.xml"));
     EXPECT_NE(file.find("\\u708E\\u4E4B\\u796D\\u575B"), std::string::npos);
     for (unsigned char byte : file)

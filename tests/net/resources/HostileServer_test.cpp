@@ -45,6 +45,7 @@ protected:
         FixtureServerTest::SetUp();
         CCUserSettings::sharedUserSettings()->setStringForKey("nick", "Ann");
         CCUserSettings::purgeSharedUserSettings();
+        CCUserSettings::waitForWrites();
         settingsBefore = testfiles::readFile(folders.documents("UserDefault.xml"));
         // Short limits keep the slow cases short; what they cut is the same.
         CurlHttp::setTimeouts(2000, 2000);
@@ -148,6 +149,7 @@ TEST_F(HostileServerTest, EveryHostileReplyEndsInItsCodeAndLosesNothing) {
         }
         }
         EXPECT_EQ(testfiles::readFile(earlier), "the earlier copy");
+        CCUserSettings::waitForWrites();
         EXPECT_EQ(testfiles::readFile(folders.documents("UserDefault.xml")), settingsBefore);
         expectNothingWrittenOutside();
     }

@@ -106,6 +106,7 @@ TEST_F(TelComTest, PlayerRecordSavesItsUidOnlyWhenItHasOne) {
     TelCom* registry = TelCom::shared();
     registry->setUserInfo(parse(R"({"UID":"10001","userInfo_Nick":"a"})"));
     // Written out: the file itself holds it.
+    CCUserSettings::waitForWrites();
     EXPECT_NE(testfiles::readFile(folders.documents("UserDefault.xml")).find("<uid>10001</uid>"),
               std::string::npos);
     registry->setUserInfo(parse(R"({"userInfo_Nick":"b"})"));

@@ -1,0 +1,203 @@
+#include "engine/support/CCSettingsFile.h"
+
+#include <libxml/chvalid.h>
+#include <libxml/parser.h>
+#include <sys/stat.h>
+
+#include "engine/support/CCUserSettings.h"
+
+namespace {
+
+const char* const kRootName = "userDefaultRoot";
+
+// Parser errors go to our log as one line, not to stderr line by line.
+constexpr int kReadOptions = XML_PARSE_RECOVER | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NONET;
+
+// A DTD is where entities are declared; a settings file never has one. The
+// parse stops at its start, before any declaration is read or expanded.
+thread_local bool t_declaresTypes = false;
+
+void refuseDocumentType(void* userData, const xmlChar*, const xmlChar*, const xmlChar*) {
+    t_declaresTypes = true;
+    xmlStopParser(static_cast<xmlParserCtxtPtr>(userData));
+}
+
+void refuseEntityDeclaration(void* userData, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
+    t_declaresTypes = true;
+    xmlStopParser(static_cast<xmlParserCtxtPtr>(userData));
+}
+
+// Parses with `parse` (a file or bytes) and judges what came out.
+template <class Parse> CCSettingsFile::Read judge(Parse parse) {
+    CCSettingsFile::Read result;
+    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    if (!context)
+        return result;
+    t_declaresTypes = false;
+    context->sax->internalSubset = refuseDocumentType;
+    context->sax->externalSubset = refuseDocumentType;
+    context->sax->entityDecl = refuseEntityDeclaration;
+    xmlDocPtr document = parse(context);
+    const bool wellFormed = context->wellFormed != 0;
+    xmlFreeParserCtxt(context);
+
+    xmlNodePtr root = document ? xmlDocGetRootElement(document) : nullptr;
+    if (t_declaresTypes) {
+        result.verdict = CCSettingsFile::Verdict::Refused;
+        result.why = "declares a document type or entities";
+    } else if (!root) {
+        result.verdict = CCSettingsFile::Verdict::Unreadable;
+    } else if (xmlStrcmp(root->name, BAD_CAST kRootName) != 0) {
+        result.verdict = CCSettingsFile::Verdict::Refused;
+        result.why = "is no settings file (wrong root element)";
+    } else {
+        // Another version would be written back as it was read, and read
+        // differently again: such a file is only read as far as it goes.
+        const bool version10 = document->version && xmlStrcmp(document->version, BAD_CAST "1.0") == 0;
+        result.verdict =
+            wellFormed && version10 ? CCSettingsFile::Verdict::Good : CCSettingsFile::Verdict::Damaged;
+        result.why = "is damaged";
+        result.document = document;
+        return result;
+    }
+    xmlFreeDoc(document);
+    return result;
+}
+
+CCSettingsFile::Read tooLarge() {
+    CCSettingsFile::Read result;
+    result.verdict = CCSettingsFile::Verdict::Refused;
+    result.why = "is larger than a settings file can be";
+    return result;
+}
+
+// The next character of strict UTF-8 (no stray continuation bytes, no overlong
+// forms, no surrogates): libxml2's own reader lets some of those through.
+// -1 when the bytes are no character; `length` is set to its byte count.
+int nextCharacter(const unsigned char* at, size_t left, size_t& length) {
+    const unsigned char lead = at[0];
+    int code;
+    if (lead < 0x80) {
+        length = 1;
+        return lead;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+    } else {
+        return -1;
+    }
+    if (length > left)
+        return -1;
+    for (size_t i = 1; i < length; ++i) {
+        if ((at[i] & 0xC0) != 0x80)
+            return -1;
+        code = (code << 6) | (at[i] & 0x3F);
+    }
+    const int smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return -1;
+    return code;
+}
+
+} // namespace
+
+CCSettingsFile::Read CCSettingsFile::readFile(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return Read();
+    if (info.st_size > static_cast<off_t>(CCUserSettings::kMaxFileBytes))
+        return tooLarge();
+    return judge([&](xmlParserCtxtPtr context) {
+        return xmlCtxtReadFile(context, path.c_str(), "utf-8", kReadOptions);
+    });
+}
+
+CCSettingsFile::Read CCSettingsFile::readBytes(const std::string& bytes) {
+    if (bytes.size() > CCUserSettings::kMaxFileBytes)
+        return tooLarge();
+    return judge([&](xmlParserCtxtPtr context) {
+        return xmlCtxtReadMemory(context, bytes.data(), static_cast<int>(bytes.size()), nullptr, "utf-8",
+                                 kReadOptions);
+    });
+}
+
+xmlDocPtr CCSettingsFile::newDocument() {
+    xmlDocPtr document = xmlNewDoc(BAD_CAST "1.0");
+    xmlDocSetRootElement(document, xmlNewNode(nullptr, BAD_CAST kRootName));
+    return document;
+}
+
+xmlDocPtr CCSettingsFile::rebuiltDocument(xmlDocPtr damaged) {
+    xmlDocPtr document = newDocument();
+    document->encoding = xmlStrdup(BAD_CAST "utf-8");
+    xmlNodePtr root = xmlDocGetRootElement(document);
+    xmlNodePtr from = xmlDocGetRootElement(damaged);
+    for (xmlNodePtr node = from ? from->children : nullptr; node; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE || !isStorableKey(reinterpret_cast<const char*>(node->name)))
+            continue;
+        xmlChar* content = xmlNodeGetContent(node);
+        const std::string text = content ? reinterpret_cast<const char*>(content) : "";
+        xmlFree(content);
+        if (!isStorableText(text))
+            continue;
+        xmlNodePtr copy = xmlNewNode(nullptr, node->name);
+        xmlAddChild(root, copy);
+        xmlAddChild(copy, xmlNewTextLen(BAD_CAST text.data(), static_cast<int>(text.size())));
+    }
+    return document;
+}
+
+std::string CCSettingsFile::bytesOf(xmlDocPtr document) {
+    xmlChar* text = nullptr;
+    int size = 0;
+    xmlDocDumpMemory(document, &text, &size);
+    std::string bytes = text && size > 0 ? std::string(reinterpret_cast<const char*>(text), size) : "";
+    xmlFree(text);
+    return bytes;
+}
+
+bool CCSettingsFile::isStorableText(const std::string& text) {
+    const unsigned char* at = reinterpret_cast<const unsigned char*>(text.data());
+    size_t left = text.size();
+    while (left > 0) {
+        size_t length = 0;
+        const int code = nextCharacter(at, left, length);
+        if (code < 0 || !xmlIsCharQ(code))
+            return false;
+        at += length;
+        left -= length;
+    }
+    return true;
+}
+
+// The name check alone lets stray bytes through, which the writer then
+// mangles along with the values.
+bool CCSettingsFile::isStorableKey(const char* key) {
+    return isStorableText(key) && xmlValidateName(BAD_CAST key, 0) == 0;
+}
+
+size_t CCSettingsFile::writtenSize(const char* text, size_t length) {
+    size_t size = 0;
+    for (size_t i = 0; i < length; ++i) {
+        switch (text[i]) {
+        case '<':
+        case '>':
+            size += 4;
+            break;
+        case '&':
+        case '\r':
+            size += 5;
+            break;
+        default:
+            size += 1;
+        }
+    }
+    return size;
+}

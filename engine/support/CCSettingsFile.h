@@ -1,0 +1,48 @@
+#pragma once
+// How the settings store reads a settings file, or a snapshot of one still on
+// its way to the disk, and what it lets into one: the store's file format and
+// checks, apart from where the file comes from.
+//
+// A file is read by libxml2 in recover mode, never expanding anything: a
+// document type or an entity declaration stops the parse before it is read.
+#include <libxml/tree.h>
+
+#include <cstddef>
+#include <string>
+
+class CCSettingsFile {
+public:
+    enum class Verdict {
+        Good,      // well-formed, version 1.0, the right root, no DTD
+        Damaged,   // not well-formed, but the right root and what came before the fault
+        Refused,   // never read: a DTD or entity declaration, too large, the wrong root
+        Unreadable // missing, or nothing could be read
+    };
+
+    struct Read {
+        Verdict verdict = Verdict::Unreadable;
+        xmlDocPtr document = nullptr; // for Good and Damaged; the caller frees it
+        const char* why = "cannot be read";
+    };
+
+    static Read readFile(const std::string& path);
+    static Read readBytes(const std::string& bytes);
+
+    // A document holding only the empty root.
+    static xmlDocPtr newDocument();
+    // The keys a damaged document still holds, in a clean document of our own:
+    // a damaged one may carry a declaration or structure that would not read
+    // back.
+    static xmlDocPtr rebuiltDocument(xmlDocPtr damaged);
+    // The document as the file's bytes; "" when it cannot be written out.
+    static std::string bytesOf(xmlDocPtr document);
+
+    // Valid UTF-8 of the characters XML 1.0 holds: anything else would be
+    // dropped by the writer and make the value vanish from the file.
+    static bool isStorableText(const std::string& text);
+    // A valid element name of valid UTF-8.
+    static bool isStorableKey(const char* key);
+    // The bytes a text takes in the file: the writer escapes "<", ">", "&" and
+    // carriage returns.
+    static size_t writtenSize(const char* text, size_t length);
+};
