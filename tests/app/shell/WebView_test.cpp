@@ -58,6 +58,9 @@ TEST_F(WebViewGLTest, OnlyATapOnAWebLinkOpensItWhereverThePageIsScrolled) {
     EXPECT_FALSE(opened()) << "neither a drag from the link nor a tap beside it";
     tap(centre(web()->linkRectOnScreen(0)));
     EXPECT_TRUE(opened());
+    ASSERT_FALSE(alerts().empty()) << "headless, nothing opens: the player is told";
+    EXPECT_NE(alerts().back().find("https://quilmora.example/n"), std::string::npos);
+    dismissAlert();
 }
 
 TEST_F(WebViewGLTest, APageThatCannotBeDrawnShowsAsTextWithAWarning) {
