@@ -20,10 +20,8 @@
 #include "net/codec/UrlUnescape.h"
 
 // The largest encoded request body: the game never sends a longer one and the
-// game server's HTTP layer refuses one (status 413) before reading it. Bodies
-// travel as "text/plain", not as form data, whose own cap is smaller.
+// game server's HTTP layer refuses one (status 413) before reading it.
 constexpr size_t kMaxRequestBodyBytes = 4u * 1024u * 1024u;
-constexpr const char* kRequestBodyContentType = "text/plain";
 
 std::string encodeRequestBody(std::string_view json);
 std::string decodeResponseBody(std::string_view body);

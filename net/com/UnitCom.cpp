@@ -9,8 +9,7 @@ std::string gameServerBaseUrl() {
     return "http://" + GameConfig::shared().get(GameConfig::kGameServerHost) + "/quilmoraServerVyn/";
 }
 
-UnitCom::UnitCom(const std::string& baseUrl)
-    : CurlHttp(baseUrl, false, "POST", "", HeaderMap{{"Content-Type", kRequestBodyContentType}}, nullptr) {}
+UnitCom::UnitCom(const std::string& baseUrl) : CurlHttp(baseUrl, false, "POST", "", HeaderMap(), nullptr) {}
 
 void UnitCom::setParams(const JSONNode& params) {
     m_params = params;

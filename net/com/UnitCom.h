@@ -24,7 +24,7 @@ public:
     void setParams(const JSONNode& params);
     const JSONNode& getParams() const { return m_params; }
 
-    // Builds and encodes the envelope into postData, sent as "text/plain".
+    // Builds and encodes the envelope into postData.
     // Without a usable codec key or a game server host in the configuration,
     // or with a body past kMaxRequestBodyBytes, the request is not sent and
     // ends with -12 (logged with the reason).

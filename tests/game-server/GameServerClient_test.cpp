@@ -94,9 +94,10 @@ std::string unevenText(size_t length) {
     return text;
 }
 
-// One limit on request bodies: what the game sends the server's HTTP layer
-// takes (form data was capped at 8 KiB), a longer one the game never sends,
-// and the server refuses one past it before reading it.
+// One limit on request bodies: what the game sends (as form data, curl's
+// default, which the library alone caps at 8 KiB) the server's HTTP layer
+// takes, a longer one the game never sends, and the server refuses one past it
+// before reading it.
 TEST_F(GameServerClientTest, OneRequestBodyLimitHoldsInTheGameTheServerAndItsHttpLayer) {
     ASSERT_EQ(send(new UserCom, "user/login").find("retCode").asInt(), 0);
     int acts = 0;
@@ -115,13 +116,14 @@ TEST_F(GameServerClientTest, OneRequestBodyLimitHoldsInTheGameTheServerAndItsHtt
     EXPECT_EQ(acts, 1) << "never sent";
 
     httplib::Client raw("127.0.0.1", http->port());
-    for (const size_t size : {kMaxRequestBodyBytes, kMaxRequestBodyBytes + 1}) {
-        // A body that decodes to nothing at once: the server answers it -1.
-        const httplib::Result answer =
-            raw.Post("/quilmoraServerVyn/", "!" + std::string(size - 1, 'A'), "text/plain");
-        ASSERT_TRUE(answer) << size;
-        EXPECT_EQ(answer->status, size > kMaxRequestBodyBytes ? 413 : 200) << size;
-    }
+    for (const char* type : {"application/x-www-form-urlencoded", "text/plain"})
+        for (const size_t size : {kMaxRequestBodyBytes, kMaxRequestBodyBytes + 1}) {
+            // A body that decodes to nothing at once: the server answers it -1.
+            const httplib::Result answer =
+                raw.Post("/quilmoraServerVyn/", "!" + std::string(size - 1, 'A'), type);
+            ASSERT_TRUE(answer) << type << " " << size;
+            EXPECT_EQ(answer->status, size > kMaxRequestBodyBytes ? 413 : 200) << type << " " << size;
+        }
     service->setActObserver(nullptr);
 }
 

@@ -155,8 +155,9 @@ bool FixtureServer::start(int port) {
     // Enough workers that held replies never queue the requests behind them.
     m_server->new_task_queue = [] { return new httplib::ThreadPool(16); };
     m_server->set_payload_max_length(kMaxRequestBodyBytes);
-    m_server->Post("/quilmoraServerVyn/",
-                   [this](const httplib::Request& req, httplib::Response& res) { handleEnvelope(req, res); });
+    serverprogram::postWholeBodies(
+        *m_server, "/quilmoraServerVyn/",
+        [this](const httplib::Request& req, httplib::Response& res) { handleEnvelope(req, res); });
     m_server->Get("/dlcVyn/res/meta.json",
                   [this](const httplib::Request& req, httplib::Response& res) { handleMeta(req, res); });
     m_server->Get(R"(/dlcVyn/res/(.+))",

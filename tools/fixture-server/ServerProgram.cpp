@@ -83,6 +83,21 @@ void StopSignals::waitForStop() {
     sigwait(&m_signals, &received);
 }
 
+void postWholeBodies(httplib::Server& server, const std::string& pattern,
+                     std::function<void(const httplib::Request&, httplib::Response&)> handler) {
+    server.Post(pattern, [handler = std::move(handler)](const httplib::Request& req, httplib::Response& res,
+                                                        const httplib::ContentReader& read) {
+        httplib::Request whole = req;
+        // A body past the payload limit fails here, answered 413 by the library.
+        if (!read([&whole](const char* data, size_t size) {
+                whole.body.append(data, size);
+                return true;
+            }))
+            return;
+        handler(whole, res);
+    });
+}
+
 int serveOnLoopback(httplib::Server& server, int port, std::thread& thread,
                     const std::function<void()>& afterBind) {
     const int bound = port == 0 ? server.bind_to_any_port("127.0.0.1")

@@ -1,7 +1,8 @@
 #pragma once
 // What the local server programs (fixture mode and game mode) and their
 // request handlers share: the files they serve by plain name with an MD5
-// digest, their "--name value" options, and the stop signal they serve until.
+// digest, their "--name value" options, the whole bodies of their POST
+// requests, and the stop signal they serve until.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -13,7 +14,9 @@
 
 namespace httplib {
 class Server;
-}
+struct Request;
+struct Response;
+} // namespace httplib
 
 namespace serverprogram {
 
@@ -35,6 +38,13 @@ bool readOptions(int argc, char** argv, const std::vector<std::string>& flags,
 
 // A port number 0..65535 written in full; false for anything else.
 bool parsePort(const std::string& text, int* port);
+
+// Serves POST requests to `pattern` with their whole body in the request the
+// handler gets, whatever content type they carry: the library takes a body
+// sent as form data (curl's default, which the game's requests keep) only up
+// to 8 KiB, below the server's own payload limit, which this path keeps.
+void postWholeBodies(httplib::Server& server, const std::string& pattern,
+                     std::function<void(const httplib::Request&, httplib::Response&)> handler);
 
 // Binds `server` to 127.0.0.1 (port 0: any free port), serves on `thread` and
 // waits until it runs (5 s at most). The port, or -1 when it could not bind

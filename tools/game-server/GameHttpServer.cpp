@@ -64,11 +64,12 @@ bool GameHttpServer::start(int port) {
         listener = fd;
     });
     const fs::path res = m_resourceDir.empty() ? fs::path(m_content.dir) / "res" : fs::path(m_resourceDir);
-    m_server->Post("/quilmoraServerVyn/", [this](const httplib::Request& req, httplib::Response& out) {
-        // Moved in, not copied as set_content would.
-        out.body = m_service.handleBody(req.body);
-        out.set_header("Content-Type", "text/plain");
-    });
+    serverprogram::postWholeBodies(*m_server, "/quilmoraServerVyn/",
+                                   [this](const httplib::Request& req, httplib::Response& out) {
+                                       // Moved in, not copied as set_content would.
+                                       out.body = m_service.handleBody(req.body);
+                                       out.set_header("Content-Type", "text/plain");
+                                   });
     m_server->Get("/dlcVyn/res/meta.json", [res](const httplib::Request&, httplib::Response& out) {
         JSONNode index = JSONNode::object();
         std::vector<std::string> names;
