@@ -14,7 +14,8 @@
 // Touches: the page registers at priority -10 without swallowing, and takes a
 // touch only while it is visible, the top page of its group, its group is the
 // navigator's current one, it is not sliding out, and the touch lies in the
-// content band (design x 0..640, y 170..827). A touch that moves more than 10
+// content band: design x 0..page width, y bottom margin..page height (0..640
+// by 170..827 for a page of the default size). A touch that moves more than 10
 // points is a drag and never a tap.
 //
 // Time: the inertia of a fling is measured on the processor clock, which tests
