@@ -443,17 +443,21 @@ void NavigatorView::afterFling() {
         scrollBackTo(m_scrollMaximum);
 }
 
-void NavigatorView::dispatchTap(CCTouch* touch) {
+NavigatorItem* NavigatorView::itemForTap(CCTouch* touch) {
     CCArray* children = m_panel->getChildren();
     if (!children)
-        return;
+        return nullptr;
     for (CCObject* child : *children) {
         auto* item = dynamic_cast<NavigatorItem*>(child);
-        if (item && item->isTouchForMe(touch)) {
-            item->onClick();
-            return;
-        }
+        if (item && item->isTouchForMe(touch))
+            return item;
     }
+    return nullptr;
+}
+
+void NavigatorView::dispatchTap(CCTouch* touch) {
+    if (NavigatorItem* item = itemForTap(touch))
+        item->onClick();
 }
 
 void NavigatorView::onEnter() {

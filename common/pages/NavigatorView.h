@@ -157,6 +157,9 @@ public:
     bool isDragging() const { return m_dragging; }
     // Whether the touch would be taken by the page (see the header comment).
     bool isTouchInContent(CCTouch* touch);
+    // The row a tap ending there would click: the first row of the panel that
+    // takes the touch; null when none.
+    NavigatorItem* itemForTap(CCTouch* touch);
 
     // The processor clock of every page's inertia; null restores the process's
     // own. Not owned.
