@@ -30,6 +30,7 @@
 #include "engine/support/CCWorldReset.h"
 #include "engine/touch/CCTouch.h"
 #include "engine/touch/CCTouchDispatcher.h"
+#include "engine/touch/CCTouchTargets.h"
 #include "net/config/GameConfig.h"
 #include "net/resources/ResourceUpdate.h"
 #include "net/session/GameLogs.h"
@@ -74,7 +75,7 @@ bool inside(CCNode* node, CCTouch* touch) {
 
 // The compose panel: a dimmed screen with the share text and two buttons. It
 // claims every touch while it is up, so the game below gets none.
-class ComposePanel : public CCLayerColor {
+class ComposePanel : public CCLayerColor, public CCTouchTargets {
 public:
     static ComposePanel* create(const std::string& text) {
         auto* panel = new ComposePanel();
@@ -119,10 +120,18 @@ public:
     }
     bool ccTouchBegan(CCTouch*, CCEvent*) override { return true; }
     void ccTouchEnded(CCTouch* touch, CCEvent*) override {
-        if (inside(m_pSend, touch))
+        CCNode* button = touchTargetFor(touch);
+        if (button && button == m_pSend)
             DesktopShell::shared()->onComposeSend(this);
-        else if (inside(m_pCancel, touch))
+        else if (button)
             DesktopShell::shared()->onComposeCancel(this);
+    }
+    std::vector<CCNode*> touchTargets() override { return {m_pSend, m_pCancel}; }
+    CCNode* touchTargetFor(CCTouch* touch) override {
+        for (CCNode* button : touchTargets())
+            if (inside(button, touch))
+                return button;
+        return nullptr;
     }
 
 private:

@@ -17,6 +17,9 @@
 
 namespace {
 
+// The action that opens the detail when the finger stays down.
+constexpr int kLongPressTag = 0x10C9;
+
 struct Hooks {
     Cardsprite::DetailViewOpener detail;
     Cardsprite::OverviewMaker makeOverview;
@@ -152,10 +155,16 @@ bool Cardsprite::ccTouchBegan(CCTouch* touch, CCEvent*) {
     if (m_touchStart.x < 0 || m_touchStart.y < 0 || m_touchStart.x > size.width ||
         m_touchStart.y > size.height)
         return false;
-    runAction(CCSequence::actionOneTwo(
+    CCAction* longPress = CCSequence::actionOneTwo(
         CCDelayTime::actionWithDuration(kLongPressSeconds),
-        CCCallFunc::actionWithTarget(this, callfunc_selector(Cardsprite::onLongPress))));
+        CCCallFunc::actionWithTarget(this, callfunc_selector(Cardsprite::onLongPress)));
+    longPress->setTag(kLongPressTag);
+    runAction(longPress);
     return true;
+}
+
+void Cardsprite::ccTouchCancelled(CCTouch*, CCEvent*) {
+    stopActionByTag(kLongPressTag);
 }
 
 void Cardsprite::ccTouchMoved(CCTouch*, CCEvent*) {

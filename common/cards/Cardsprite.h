@@ -58,6 +58,8 @@ public:
     bool ccTouchBegan(CCTouch* touch, CCEvent* event) override;
     void ccTouchMoved(CCTouch* touch, CCEvent* event) override;
     void ccTouchEnded(CCTouch* touch, CCEvent* event) override;
+    // A touch taken away (the waiting indicator came up) is no long press.
+    void ccTouchCancelled(CCTouch* touch, CCEvent* event) override;
     void ccTouchesBegan(CCSet*, CCEvent*) override {}
     void ccTouchesMoved(CCSet*, CCEvent*) override {}
     void ccTouchesEnded(CCSet*, CCEvent*) override {}

@@ -177,7 +177,7 @@ bool NavigatorItem::buildTitleBar(NavigatorView* page, CCSpriteFrame* background
         if (back) {
             back->setAnchorPoint(CCPoint(0.f, 0.5f));
             back->setPositionInPixels(35, 55);
-            addChild(back);
+            addChild(back, 0, kTitleBackButtonTag);
             backWidth = back->getContentSizeInPixels().width;
         }
         setCallback(CCCallFunc::actionWithTarget(this, callfunc_selector(NavigatorItem::goBackToOwner)));

@@ -36,6 +36,8 @@ inline constexpr int kNavigatorItemSlideTag = 1;
 // Tags of a title bar's text label and of its image.
 inline constexpr int kTitleLabelTag = 10;
 inline constexpr int kTitleImageTag = 9;
+// The tag of a title bar's back button picture.
+inline constexpr int kTitleBackButtonTag = 11;
 
 class NavigatorItem : public CCSprite_BaseTouch {
 public:

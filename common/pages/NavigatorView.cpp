@@ -30,8 +30,6 @@ namespace {
 
 // The room the rows have: page height minus the bottom margin.
 constexpr int kViewport = 657;
-// The content band: design x 0..640, y 170..827, in phone points.
-constexpr float kBandLeft = 0.f, kBandRight = 320.f, kBandBottom = 85.f, kBandTop = 413.5f;
 // A drag starts this far (points) from where the finger went down.
 constexpr float kDragSlop = 10.f;
 // A move between two reports longer than this (see ccTouchMoved) is fast.
@@ -341,8 +339,12 @@ bool NavigatorView::isTouchInContent(CCTouch* touch) {
     // Asked without making a navigator: pages may outlive it while the menus fade out.
     if (!Navigator::exists() || Navigator::shared()->currentGroup() != m_group)
         return false;
+    // The page's own band: a taller page with a lower margin (the battle's
+    // pause page, whose rows run down to the screen's foot) takes touches on
+    // every row it draws. In phone points, as the touch is read.
     CCPoint p = touchPoint(touch->locationInView());
-    return p.x >= kBandLeft && p.x <= kBandRight && p.y >= kBandBottom && p.y <= kBandTop;
+    return p.x >= 0 && p.x <= m_pageSize.width / 2 && p.y >= m_bottomMargin / 2.f &&
+           p.y <= m_pageSize.height / 2;
 }
 
 bool NavigatorView::ccTouchBegan(CCTouch* touch, CCEvent*) {
@@ -441,17 +443,21 @@ void NavigatorView::afterFling() {
         scrollBackTo(m_scrollMaximum);
 }
 
-void NavigatorView::dispatchTap(CCTouch* touch) {
+NavigatorItem* NavigatorView::itemForTap(CCTouch* touch) {
     CCArray* children = m_panel->getChildren();
     if (!children)
-        return;
+        return nullptr;
     for (CCObject* child : *children) {
         auto* item = dynamic_cast<NavigatorItem*>(child);
-        if (item && item->isTouchForMe(touch)) {
-            item->onClick();
-            return;
-        }
+        if (item && item->isTouchForMe(touch))
+            return item;
     }
+    return nullptr;
+}
+
+void NavigatorView::dispatchTap(CCTouch* touch) {
+    if (NavigatorItem* item = itemForTap(touch))
+        item->onClick();
 }
 
 void NavigatorView::onEnter() {

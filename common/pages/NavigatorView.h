@@ -14,7 +14,8 @@
 // Touches: the page registers at priority -10 without swallowing, and takes a
 // touch only while it is visible, the top page of its group, its group is the
 // navigator's current one, it is not sliding out, and the touch lies in the
-// content band (design x 0..640, y 170..827). A touch that moves more than 10
+// content band: design x 0..page width, y bottom margin..page height (0..640
+// by 170..827 for a page of the default size). A touch that moves more than 10
 // points is a drag and never a tap.
 //
 // Time: the inertia of a fling is measured on the processor clock, which tests
@@ -156,6 +157,9 @@ public:
     bool isDragging() const { return m_dragging; }
     // Whether the touch would be taken by the page (see the header comment).
     bool isTouchInContent(CCTouch* touch);
+    // The row a tap ending there would click: the first row of the panel that
+    // takes the touch; null when none.
+    NavigatorItem* itemForTap(CCTouch* touch);
 
     // The processor clock of every page's inertia; null restores the process's
     // own. Not owned.

@@ -220,12 +220,27 @@ CCRect DAlert::hitRect(CCButton* button) {
                   size.width + 2 * margin, size.height + 2 * margin);
 }
 
-void DAlert::hitButtons(CCTouch* touch) {
+std::vector<CCNode*> DAlert::touchTargets() {
+    std::vector<CCNode*> shown;
+    for (CCButton* button : {m_pOkButton, m_pCancelButton})
+        if (button && button->getIsVisible())
+            shown.push_back(button);
+    return shown;
+}
+
+CCNode* DAlert::touchTargetFor(CCTouch* touch) {
     CCPoint point = convertTouchToNodeSpace(touch);
-    if (m_pOkButton && m_pOkButton->getIsVisible() && hitRect(m_pOkButton).containsPoint(point))
+    for (CCNode* button : touchTargets())
+        if (hitRect(static_cast<CCButton*>(button)).containsPoint(point))
+            return button;
+    return nullptr;
+}
+
+void DAlert::hitButtons(CCTouch* touch) {
+    CCNode* button = touchTargetFor(touch);
+    if (button && button == m_pOkButton)
         onOk();
-    else if (m_pCancelButton && m_pCancelButton->getIsVisible() &&
-             hitRect(m_pCancelButton).containsPoint(point))
+    else if (button)
         onCancel();
 }
 

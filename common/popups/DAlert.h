@@ -15,11 +15,12 @@
 // ends. The call-backs are retained (released when replaced and by the
 // destructor); their targets are not. Main thread only.
 #include "common/pages/CCSprite_BaseTouch.h"
+#include "engine/touch/CCTouchTargets.h"
 
 class CCButton;
 class CCCallFunc;
 
-class DAlert : public CCSprite_BaseTouch {
+class DAlert : public CCSprite_BaseTouch, public CCTouchTargets {
 public:
     enum Placement { kMiddle = 0, kLow = 1, kHigh = 2 };
     // Above every other direct box and page.
@@ -61,6 +62,12 @@ public:
     void setPlacement(int placement) { m_nPlacement = placement; }
     CCButton* getOkButton() const { return m_pOkButton; }
     CCButton* getCancelButton() const { return m_pCancelButton; }
+    // CCTouchTargets: the shown buttons, and the one a tap ending there
+    // counts for (see the header comment).
+    std::vector<CCNode*> touchTargets() override;
+    CCNode* touchTargetFor(CCTouch* touch) override;
+    // A button's rectangle grown by the margin on every side (box space).
+    static CCRect hitRect(CCButton* button);
 
 protected:
     DAlert() = default;
@@ -69,8 +76,6 @@ protected:
     void addTexts(const char* title, const char* message);
     void runPopAction(bool in);
     void hitButtons(CCTouch* touch);
-    // A button's rectangle grown by the margin on every side (box space).
-    static CCRect hitRect(CCButton* button);
 
     int m_nPlacement = kMiddle;
     CCNode* m_pButtonNode = nullptr;     // a child

@@ -73,8 +73,10 @@ CCMenuItem* HLModelView::itemForTouch(CCTouch* touch) {
         auto* item = static_cast<CCMenuItem*>(object);
         if (!item->getIsVisible() || !item->getIsEnabled())
             continue;
+        // The item's own rectangle, as a menu reads it: a button's is its image as drawn.
         CCPoint local = item->convertToNodeSpace(location);
-        CCRect bounds(0, 0, item->getContentSize().width, item->getContentSize().height);
+        CCRect bounds = item->rect();
+        bounds.origin = CCPointZero;
         if (CCRect::CCRectContainsPoint(bounds, local))
             return item;
     }

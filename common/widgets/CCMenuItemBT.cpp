@@ -14,6 +14,14 @@ void CCMenuItemBT::setLabel(CCLabelTTF* label) {
     m_label = label;
 }
 
+CCRect CCMenuItemBT::rect() {
+    CCRect box = CCMenuItemSprite::rect();
+    if (CCNode* normal = getNormalImage())
+        box.size = CCSize(normal->getContentSize().width * normal->getScaleX(),
+                          normal->getContentSize().height * normal->getScaleY());
+    return box;
+}
+
 ccColor3B CCMenuItemBT::colorFromValue(int value) {
     const unsigned int rgb = static_cast<unsigned int>(value) & 0xFFFFFF;
     return ccColor3B{static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),

@@ -25,6 +25,11 @@ public:
     static CCMenuItemBT* createWithIcon(CCNode* normal, CCNode* icon, CCObject* target,
                                         SEL_MenuHandler selector);
 
+    // Where its menu takes its touches: the normal image as drawn from the
+    // item's corner, which a scale other than 1 makes smaller or larger than
+    // the item's own box.
+    CCRect rect() override;
+
     // Null for an icon button.
     virtual CCLabelTTF* getLabel() { return m_label; }
     virtual void setLabel(CCLabelTTF* label);

@@ -137,6 +137,13 @@ CCTouchHandler* CCTouchDispatcher::findHandler(CCTouchDelegate* delegate) {
     return nullptr;
 }
 
+std::vector<CCTouchDelegate*> CCTouchDispatcher::targetedDelegates() const {
+    std::vector<CCTouchDelegate*> delegates;
+    for (CCTouchHandler* handler : *m_pTargetedHandlers)
+        delegates.push_back(handler->getDelegate());
+    return delegates;
+}
+
 // ---- dispatch ----
 
 void CCTouchDispatcher::touches(CCSet* touches, CCEvent* event, unsigned int phase) {

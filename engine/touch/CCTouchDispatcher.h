@@ -61,6 +61,9 @@ public:
     static void purgeSharedDispatcher();
     // The delegate's registration, targeted first, then standard; null when none.
     CCTouchHandler* findHandler(CCTouchDelegate* delegate);
+    // The single-touch delegates in the order they are served (tests and
+    // diagnostics ask who answers a touch and who stands before whom).
+    std::vector<CCTouchDelegate*> targetedDelegates() const;
 
     // Runs one phase (CCTOUCHBEGAN ... CCTOUCHCANCELLED) of the set.
     void touches(CCSet* touches, CCEvent* event, unsigned int phase);

@@ -101,3 +101,26 @@ void TaskCompletedSubViewState::setButtons(CCArray* buttons) {
     CC_SAFE_RELEASE(m_buttons);
     m_buttons = buttons;
 }
+
+std::vector<CCNode*> TaskCompletedSubViewState::shownButtons() {
+    std::vector<CCNode*> shown;
+    if (!m_buttons)
+        return shown;
+    for (CCObject* object : *m_buttons) {
+        auto* item = dynamic_cast<CCMenuItem*>(object);
+        if (item && item->getIsVisible() && item->getIsEnabled())
+            shown.push_back(item);
+    }
+    return shown;
+}
+
+CCMenuItem* TaskCompletedSubViewState::buttonFor(CCTouch* touch) {
+    for (CCNode* node : shownButtons()) {
+        auto* item = static_cast<CCMenuItem*>(node);
+        CCRect box = item->rect();
+        box.origin = CCPointZero;
+        if (box.containsPoint(item->convertTouchToNodeSpace(touch)))
+            return item;
+    }
+    return nullptr;
+}

@@ -13,12 +13,15 @@
 // Ownership: the result and the layer are retained, the delegate and the owner
 // page are not. Main thread only; timers are scheduler timers on this object,
 // so a subclass that schedules must unschedule in its destructor.
+#include <vector>
+
 #include "engine/support/CCObject.h"
 
 class CCArray;
 class CCLayerColor;
 class CCMenuItem;
 class CCNode;
+class CCTouch;
 class MissionResultInfo;
 class NavigatorView;
 class TaskCompletedSubViewStateDelegate;
@@ -58,6 +61,11 @@ public:
     virtual void addButton(CCMenuItem* item);
     virtual CCArray* getButtons() { return m_buttons; }
     virtual void setButtons(CCArray* buttons);
+    // The buttons a tap activates now (shown, enabled), and the one under a
+    // tap: its rectangle as a menu reads it (a button's is its image as
+    // drawn); null when none.
+    std::vector<CCNode*> shownButtons();
+    CCMenuItem* buttonFor(CCTouch* touch);
 
     // The button under the last tap, written by the result view's hit test.
     CCMenuItem* getTouchedButton() { return m_touchedButton; }

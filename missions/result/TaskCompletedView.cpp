@@ -481,22 +481,18 @@ void TaskCompletedView::ccTouchEnded(CCTouch* touch, CCEvent*) {
     hitStateButton(touch);
 }
 
+std::vector<CCNode*> TaskCompletedView::touchTargets() {
+    return m_stateView && !m_cardDetailOpen ? m_stateView->shownButtons() : std::vector<CCNode*>();
+}
+
+CCNode* TaskCompletedView::touchTargetFor(CCTouch* touch) {
+    return m_stateView && !m_cardDetailOpen ? m_stateView->buttonFor(touch) : nullptr;
+}
+
 void TaskCompletedView::hitStateButton(CCTouch* touch) {
     TaskCompletedSubViewState* state = m_stateView;
     state->retain();
-    CCMenuItem* hit = nullptr;
-    if (CCArray* buttons = state->getButtons())
-        for (CCObject* object : *buttons) {
-            auto* item = dynamic_cast<CCMenuItem*>(object);
-            if (!item || !item->getIsVisible() || !item->getIsEnabled())
-                continue;
-            const CCPoint point = item->convertTouchToNodeSpace(touch);
-            const CCSize size = item->getContentSize();
-            if (point.x >= 0 && point.y >= 0 && point.x <= size.width && point.y <= size.height) {
-                hit = item;
-                break;
-            }
-        }
+    CCMenuItem* hit = state->buttonFor(touch);
     state->setTouchedButton(hit);
     if (hit) {
         hit->retain();

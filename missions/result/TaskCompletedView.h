@@ -28,6 +28,7 @@
 
 #include "common/cards/CarddetialinfoDelegate.h"
 #include "common/pages/NavigatorDetailView.h"
+#include "engine/touch/CCTouchTargets.h"
 #include "game/missions/MissionManager.h"
 #include "missions/result/TaskCompletedSubViewStateDelegate.h"
 
@@ -42,7 +43,8 @@ class TaskCompletedSubViewState;
 class TaskCompletedView : public NavigatorDetailView,
                           public MissionManagerDelegate,
                           public TaskCompletedSubViewStateDelegate,
-                          public CarddetialinfoDelegate {
+                          public CarddetialinfoDelegate,
+                          public CCTouchTargets {
 public:
     enum State {
         kStateCountUps = 0,
@@ -75,6 +77,9 @@ public:
     // detail lies over it (its own buttons take the touches then).
     bool ccTouchBegan(CCTouch* touch, CCEvent* event) override;
     void ccTouchEnded(CCTouch* touch, CCEvent* event) override;
+    // CCTouchTargets: the state view's shown buttons, and the one under a tap.
+    std::vector<CCNode*> touchTargets() override;
+    CCNode* touchTargetFor(CCTouch* touch) override;
     // MissionManagerDelegate: the task/portend reply.
     void onTaskEnded(MissionResultInfo* result) override;
     void onTaskEndFailed(int code) override;

@@ -102,14 +102,25 @@ inline ::testing::AssertionResult compare(const CCFramePixels& frame, const std:
                 " from the top)");
 }
 
+// A check of the screen on stage, run after every frame that matched: the
+// programs of the game's screens link one (tests/support/TouchSurvey.h: every
+// button answers where it is drawn), so each screen a golden frame shows is
+// checked with the set-up its test already has. Null: none.
+using ScreenCheck = ::testing::AssertionResult (*)(const std::string& screen);
+inline ScreenCheck& screenCheck() {
+    static ScreenCheck check = nullptr;
+    return check;
+}
+
 inline ::testing::AssertionResult matches(const CCFramePixels& frame, const std::string& name,
                                           int threshold = 4) {
     if (const char* update = std::getenv("QM_UPDATE_GOLDEN"); update && *update == '1') {
         if (!writePNG(referencePath(name), frame.width, frame.height, frame.rgba))
             return ::testing::AssertionFailure() << "cannot write " << referencePath(name);
-        return ::testing::AssertionSuccess();
+    } else if (::testing::AssertionResult same = compare(frame, name, threshold, 4); !same) {
+        return same;
     }
-    return compare(frame, name, threshold, 4);
+    return screenCheck() ? screenCheck()(name) : ::testing::AssertionSuccess();
 }
 
 // A window's picture (read from the display) against the headless reference

@@ -16,6 +16,8 @@
 #include "common/SettingsSettings.h"
 #include "common/popups/CPAlert.h"
 #include "common/popups/HLModelView.h"
+#include "common/pages/NavigatorView.h"
+#include "common/pages/NavigatorViewGroup.h"
 #include "common/scene/GameScene.h"
 #include "engine/director/CCDirector.h"
 #include "engine/menus/CCMenuItem.h"
@@ -171,7 +173,7 @@ TEST_P(GameWindowFramesTest, APopUpOverTheMenusShowsItsFrameAndItsButtonAnswersT
     EXPECT_EQ(CPAlert::openAlertCount(), 0u);
 }
 
-TEST_P(GameWindowFramesTest, TheBattleShowsItsFrameAndItsStopButtonAnswersTheMouse) {
+TEST_P(GameWindowFramesTest, TheBattleShowsItsFrameAndItsPauseButtonsAnswerTheMouse) {
     // No element chart over the enemies.
     CCUserSettings::sharedUserSettings()->setBoolForKey("kkUDSettingsAttributeRelationship", false);
     SettingsSettings::resetLoadedSettings();
@@ -181,9 +183,18 @@ TEST_P(GameWindowFramesTest, TheBattleShowsItsFrameAndItsStopButtonAnswersTheMou
     ASSERT_TRUE(dragon->isBuilt());
     EXPECT_TRUE(expectShown("window/battle_first_turn"));
     ASSERT_TRUE(dragon->isPauseMenuClosed());
-    click(dragon->getTopMenu()->getStopItem());
-    drawFor(0.5);
-    EXPECT_FALSE(dragon->isPauseMenuClosed()) << "the stop button opened the pause menu";
+    // The pause menu's close row, clicked across its picture (points from the
+    // top left, as a player sees them): each click closes the menu.
+    const CCPoint closeRow[] = {{160, 402}, {250, 402}, {160, 425}, {30, 402}};
+    for (const CCPoint& fromTop : closeRow) {
+        SCOPED_TRACE(testing::Message() << "close row at " << fromTop.x << ", " << fromTop.y);
+        click(dragon->getTopMenu()->getStopItem());
+        drawFor(0.3); // the rows slide in
+        ASSERT_FALSE(dragon->isPauseMenuClosed()) << "the stop button opened the pause menu";
+        click(CCDirector::sharedDirector()->convertToGL(fromTop));
+        drawFor(0.3); // the page slides out
+        ASSERT_TRUE(dragon->isPauseMenuClosed());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(HeadlessAndWindow, GameWindowFramesTest, ::testing::Values(false, true),

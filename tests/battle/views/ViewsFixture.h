@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/DragonViewHost.h"
+#include "common/pages/Navigator.h"
 #include "common/pages/NavigatorViewGroup.h"
 #include "tests/battle/combat/CombatFixture.h"
 
@@ -61,13 +62,15 @@ protected:
     }
     // A battle of one quiet wave with the default team, its root drawn once.
     BattleHarnessDragon* quietBattle() { return battleAgainst({{cardRecord(21, 2, 50, 300, 0)}}); }
-    // The pause group on a container in the root (z 17, as the battle keeps it).
+    // The pause group on a container in the root (z 17), the navigator's
+    // current group, as the battle keeps it.
     NavigatorViewGroup* pauseGroup() {
         CCNode* container = CCNode::node();
         battle->getRootNode()->addChild(container, 17, 17);
         host.group = NavigatorViewGroup::create(container);
         host.group->retain();
         host.group->setType(6);
+        Navigator::shared()->setCurrentGroup(host.group);
         return host.group;
     }
     // A mission of one wave whose enemies are all beaten, each having dropped

@@ -129,6 +129,31 @@ TEST_F(ButtonsGLTest, MenuButtonsCentreTheirLabelOrIcon) {
               nullptr);
 }
 
+TEST_F(ButtonsGLTest, AMenuButtonAnswersOverItsImageAsDrawnWhateverItsScale) {
+    ASSERT_TRUE(startView());
+    // A 90 x 35 image from the item's corner at (80, 100) points (view y 380 at its foot).
+    const struct {
+        float scale;
+        float x; // a tap at this x, 10 points above the foot
+        bool taps;
+    } cases[] = {{1, 169, true},      {1, 171, false}, {0.95f, 164.5f, true},
+                 {0.95f, 167, false}, {2, 259, true},  {2, 261, false}};
+    for (const auto& c : cases) {
+        CCMenuItemBT* item =
+            CCMenuItemBT::createWithFile(getResourcePath("btn_180X70_green.png").c_str(), "OK", &owner,
+                                         menu_selector(Owner::pressed), 30, -1, c.scale);
+        ASSERT_NE(item, nullptr);
+        item->setAnchorPoint(CCPoint(0, 0));
+        item->setPosition(CCPoint(80, 100));
+        CCMenu* menu = CCMenu::menuWithItem(item);
+        menu->setPosition(CCPointZero);
+        show(menu);
+        owner.presses.clear();
+        tap(c.x, 370);
+        EXPECT_EQ(owner.presses.size(), c.taps ? 1u : 0u) << "scale " << c.scale << " at x " << c.x;
+    }
+}
+
 TEST_F(ButtonsGLTest, FrameMirrorsItsRightHalfFromTheRightEdge) {
     ASSERT_TRUE(startView());
     Borders* frame = Borders::create(400, 300);

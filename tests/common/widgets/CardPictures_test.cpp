@@ -267,22 +267,33 @@ TEST_F(CardspriteGLTest, TapCallsTheTargetAndPlaysItsSound) {
     EXPECT_EQ(page.taps[0], sprite);
 }
 
-TEST_F(CardspriteGLTest, AMoveCancelsTheLongPressButAShortReleaseStillTaps) {
-    runningCard();
+TEST_F(CardspriteGLTest, AMoveOrACancelledTouchIsNoLongPressAndOnlyAShortReleaseTaps) {
+    Cardsprite* sprite = runningCard();
     std::vector<std::string> opened;
     Cardsprite::setDetailViewOpener([&](CCString* index, CardAttributes*, CCObject*, bool) {
         opened.push_back(index ? index->str() : "card");
     });
-    Cardsprite* sprite =
-        static_cast<Cardsprite*>(director->getRunningScene()->getChildren()->objectAtIndex(0));
     sprite->setCardIndex(CCString::stringWithString("12"));
-    touchDown(120, 250);
-    advance(0.3);
-    touchMove(121, 250);
-    advance(0.5);
-    EXPECT_TRUE(opened.empty()) << "moved: no long press";
-    touchUp(121, 250);
-    EXPECT_EQ(page.taps.size(), 1u);
+    const struct {
+        const char* name;
+        bool cancelled; // else moved a point, then lifted
+        size_t taps;
+    } cases[] = {{"moved", false, 1}, {"taken away", true, 0}};
+    for (const auto& c : cases) {
+        opened.clear();
+        page.taps.clear();
+        touchDown(120, 250);
+        advance(0.3);
+        if (c.cancelled)
+            touchCancel(120, 250);
+        else
+            touchMove(121, 250);
+        advance(0.5);
+        EXPECT_TRUE(opened.empty()) << c.name << ": no long press";
+        if (!c.cancelled)
+            touchUp(121, 250);
+        EXPECT_EQ(page.taps.size(), c.taps) << c.name;
+    }
 }
 
 TEST_F(CardspriteGLTest, LongPressReachesTheDetailHookAndItsReleaseIsNoTap) {

@@ -67,6 +67,7 @@ protected:
     void touchDown(float x, float y, int finger = 1) { slots().touchesBegan({{finger, x, y}}); }
     void touchMove(float x, float y, int finger = 1) { slots().touchesMoved({{finger, x, y}}); }
     void touchUp(float x, float y, int finger = 1) { slots().touchesEnded({{finger, x, y}}); }
+    void touchCancel(float x, float y, int finger = 1) { slots().touchesCancelled({{finger, x, y}}); }
     void tap(float x, float y) {
         touchDown(x, y);
         touchUp(x, y);

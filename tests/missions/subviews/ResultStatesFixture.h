@@ -5,10 +5,10 @@
 // one state view on that content layer, against the game server in-process.
 //
 // ResultFrame stands in for the result view's touch handling: it takes every
-// touch at the view's priority and, on release, activates a state button under
-// the finger, else hands the tap to the state's onTouch. Taps are injected
-// through the application loop, so the waiting indicator holds them as it
-// holds the player's.
+// touch at the view's priority and, on release, activates the state's button
+// under the finger, else hands the tap to the state's onTouch. Taps are
+// injected through the application loop, so the waiting indicator holds them
+// as it holds the player's.
 #include <GLES/gl.h>
 
 #include <algorithm>
@@ -24,6 +24,7 @@
 #include "engine/support/CCArray.h"
 #include "engine/touch/CCTouch.h"
 #include "engine/touch/CCTouchDispatcher.h"
+#include "engine/touch/CCTouchTargets.h"
 #include "game/missions/MissionInfo.h"
 #include "game/missions/MissionResultInfo.h"
 #include "game/missions/RoundInfo.h"
@@ -50,7 +51,7 @@ struct StateRecorder : TaskCompletedSubViewStateDelegate {
     std::function<void()> release;
 };
 
-class ResultFrame : public CCLayer {
+class ResultFrame : public CCLayer, public CCTouchTargets {
 public:
     static constexpr int kTouchPriority = -2134;
 
@@ -72,23 +73,19 @@ public:
     void ccTouchEnded(CCTouch* touch, CCEvent*) override {
         if (!state)
             return;
-        state->setTouchedButton(nullptr);
-        if (CCArray* buttons = state->getButtons())
-            for (CCObject* object : *buttons) {
-                auto* button = static_cast<CCMenuItem*>(object);
-                if (!button->getIsVisible() || !button->getIsEnabled())
-                    continue;
-                const CCPoint local = button->convertTouchToNodeSpace(touch);
-                const CCSize size = button->getContentSize();
-                if (local.x >= 0 && local.y >= 0 && local.x <= size.width && local.y <= size.height) {
-                    state->setTouchedButton(button);
-                    button->selected();
-                    button->activate();
-                    return;
-                }
-            }
-        state->onTouch();
+        CCMenuItem* button = state->buttonFor(touch);
+        state->setTouchedButton(button);
+        if (!button) {
+            state->onTouch();
+            return;
+        }
+        button->selected();
+        button->activate();
     }
+    std::vector<CCNode*> touchTargets() override {
+        return state ? state->shownButtons() : std::vector<CCNode*>();
+    }
+    CCNode* touchTargetFor(CCTouch* touch) override { return state ? state->buttonFor(touch) : nullptr; }
 
     TaskCompletedSubViewState* state = nullptr; // not retained: the test holds it
 };
