@@ -5,7 +5,7 @@
 #include "common/GameLayerHooks.h"
 #include "common/header/Userinfo.h"
 #include "common/scene/AutoNotice.h"
-#include "common/scene/LeftTextureRelease.h"
+#include "common/scene/LeftArtRelease.h"
 #include "common/pages/Navigator.h"
 #include "common/pages/NavigatorDetailView.h"
 #include "common/pages/NavigatorMenu.h"
@@ -17,9 +17,7 @@
 #include "engine/layers/CCTransitionFade.h"
 #include "engine/nodes/CCScene.h"
 #include "engine/sprites/CCSprite.h"
-#include "engine/sprites/CCSpriteFrameCache.h"
 #include "engine/support/CCLog.h"
-#include "engine/textures/CCTextureCache.h"
 #include "net/resources/ResourceUpdate.h"
 
 namespace {
@@ -212,6 +210,8 @@ void GameScene::returnToMenus() {
 }
 
 bool GameScene::enterBattle(MissionInfo* mission) {
+    // What the menus no longer show goes before the battle's art comes.
+    releaseUnusedArt();
     CCScene* battle = gameBattleScene(mission);
     if (!battle)
         return false;
@@ -245,12 +245,7 @@ void GameScene::leave() {
     releaseUnusedArt();
 }
 
-void GameScene::releaseUnusedArt() {
-    CCSpriteFrameCache::sharedSpriteFrameCache()->removeUnusedSpriteFrames();
-    CCTextureCache::sharedTextureCache()->removeUnusedTextures();
-}
-
 void GameScene::onEnterTransitionDidFinish() {
     CCLayer::onEnterTransitionDidFinish();
-    releaseUnusedTexturesOnNextTick();
+    releaseUnusedArtOnNextTick();
 }
