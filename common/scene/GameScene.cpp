@@ -206,7 +206,26 @@ void GameScene::onResumeBattleTimer(float) {
 
 void GameScene::returnToMenus() {
     releaseUnusedArt();
-    fadeTo(scene());
+    CCDirector* director = CCDirector::sharedDirector();
+    CCScene* menus = CCScene::node();
+    CCTransitionFade* fade =
+        director->getRunningScene()
+            ? CCTransitionFade::transitionWithDuration(kFadeSeconds, menus, ccColor3B{0, 0, 0})
+            : nullptr;
+    if (!fade) {
+        fadeTo(scene());
+        return;
+    }
+    // The menus are made once the scene left has gone, hidden at the fade's
+    // midpoint: the two never stand in memory together.
+    fade->letOutgoingLeaveWhenHidden([menus] {
+        releaseUnusedArt();
+        if (GameScene* layer = create())
+            menus->addChild(layer);
+        else
+            CCLOGERROR("GameScene: the menus cannot be made");
+    });
+    director->replaceScene(fade);
 }
 
 bool GameScene::enterBattle(MissionInfo* mission) {

@@ -51,7 +51,8 @@ public:
     // battle was in progress, no tutorial runs and the mission can be resumed;
     // else the menus.
     static CCScene* startScene();
-    // Replaces the running scene with new menus through a 1 s fade.
+    // Replaces the running scene with new menus through a 1 s fade; the menus
+    // are made at its midpoint, once the scene left has gone.
     static void returnToMenus();
     // leave(), then the battle of the mission through a 1 s fade. False (and
     // nothing left or changed, logged) when no battle scene can be made.

@@ -319,6 +319,26 @@ TEST_F(GameSceneTest, ABattleIsMadeAfterTheArtNothingShowsHasGone) {
     EXPECT_FALSE(cachedWhenMade);
 }
 
+// Back to the menus, they are made at the fade's midpoint once the scene left
+// has gone: a picture only it showed is no longer cached when they come.
+TEST_F(GameSceneTest, TheMenusAreMadeOnceTheSceneLeftHasGone) {
+    CCScene* battle = CCScene::node();
+    const std::string picture = getResourcePath("gameover_glassbroken.png");
+    battle->addChild(CCSprite::spriteWithFile(picture.c_str()));
+    show(battle);
+    CCTextureCache* textures = CCTextureCache::sharedTextureCache();
+    ASSERT_NE(textures->textureForKey(picture.c_str()), nullptr);
+    GameScene::returnToMenus();
+    advance(GameScene::kFadeSeconds / 2 - 0.1);
+    EXPECT_FALSE(Userinfo::hasSharedUserinfo()) << "not while the scene left still shows";
+    EXPECT_NE(textures->textureForKey(picture.c_str()), nullptr);
+    advance(0.2);
+    EXPECT_TRUE(Userinfo::hasSharedUserinfo());
+    EXPECT_EQ(textures->textureForKey(picture.c_str()), nullptr);
+    advance(GameScene::kFadeSeconds / 2 + 0.1);
+    EXPECT_NE(runningMenus(), nullptr);
+}
+
 // The tip marquee lies over the tab bar's top edge: a tap on it switches no
 // tab and leaves the page on screen; the buttons below it still switch.
 TEST_F(GameSceneTest, ATapOnTheTipMarqueeSwitchesNoTab) {
