@@ -10,7 +10,7 @@
 #include "common/SoundManager.h"
 #include "common/pages/Navigator.h"
 #include "common/pages/NavigatorViewGroup.h"
-#include "common/scene/LeftTextureRelease.h"
+#include "common/scene/LeftArtRelease.h"
 #include "common/widgets/ScreenUtilities.h"
 #include "common/widgets/SpriteFrameLookup.h"
 #include "engine/director/CCDirector.h"
@@ -251,7 +251,13 @@ void Dragon::scheduleBuild() {
 
 void Dragon::onEnterTransitionDidFinish() {
     CCLayer::onEnterTransitionDidFinish();
-    releaseUnusedTexturesOnNextTick();
+    schedule(schedule_selector(Dragon::afterEntrance));
+}
+
+void Dragon::afterEntrance(float) {
+    unschedule(schedule_selector(Dragon::afterEntrance));
+    releaseUnusedArt();
+    CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("AttackEffect_0.plist");
 }
 
 void Dragon::buildOnce(float) {
@@ -261,7 +267,6 @@ void Dragon::buildOnce(float) {
     m_built = true;
     SoundManager::instance()->stopMusic();
     buildLayout();
-    CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("AttackEffect_0.plist");
     fillBoard();
     buildElementChart();
     refreshTopMenu();

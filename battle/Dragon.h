@@ -104,13 +104,17 @@ public:
     // Schedules buildOnce for the layer's first update.
     void scheduleBuild();
     // The one-time build (unschedules itself): music stopped, layout, team,
-    // board, element chart, top bar, then start().
+    // board, element chart, top bar, then start(). The attack effects' sheet
+    // comes after the entrance (afterEntrance).
     void buildOnce(float dt);
     bool isBuilt() const { return m_built; }
     // Once the scene that led here is gone (the tick after the transition
-    // into the battle ends), the textures only the cache still holds are
-    // released: the menus' pictures do not stay through the battle.
+    // into the battle ends, afterEntrance), the art only the caches still
+    // hold is released, so the menus' pictures do not stay through the
+    // battle, and only then the attack effects' sheet is loaded: the menus
+    // and the whole battle never stand in memory together.
     void onEnterTransitionDidFinish() override;
+    void afterEntrance(float dt);
     // The absent-element list gets "0".."4" again (the team's cards then take
     // theirs out).
     void resetAbsentElements();

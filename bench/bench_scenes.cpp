@@ -9,7 +9,12 @@
 // resident after its frames. The local game server runs in a process of its
 // own, as it does for a player, so neither figure counts it.
 //
+// After the screens, the soak: the returning player's battle entered and left
+// twenty times in one process, a row per battle with what stays resident
+// after it (see runSoakBattle).
+//
 //   build/release/bench/bench_scenes [--benchmark_filter=missions/]
+//   build/release/bench/bench_scenes --benchmark_filter=soak/
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -30,6 +35,8 @@
 
 #include "app/wiring/GameLayerHooksInstall.h"
 #include "game/tutorial/Novice.h"
+#include "battle/Dragon.h"
+#include "bench/scenes/BattleEntry.h"
 #include "bench/scenes/SceneBench.h"
 #include "common/Cardmanager.h"
 #include "common/pages/Navigator.h"
@@ -46,9 +53,11 @@
 #include "engine/support/CCLog.h"
 #include "engine/support/CCMainThreadQueue.h"
 #include "engine/support/CCWorldReset.h"
+#include "game/missions/MissionInfo.h"
 #include "game/missions/MissionManager.h"
 #include "net/com/DeviceInfo.h"
 #include "net/config/GameConfig.h"
+#include "net/records/PlayerRecord.h"
 #include "net/session/TelCom.h"
 #include "tools/game-server/GameContent.h"
 #include "tools/game-server/GameDatabase.h"
@@ -373,6 +382,81 @@ void runRow(benchmark::State& state, SceneBenchBuild build) {
     s.leave();
 }
 
+// ---- the soak ----
+// The returning player's battle entered and left twenty times in one
+// process, a row per battle ("soak/battle/N"), nothing reset between them: what
+// a long play leaves behind stays. rss_mb is what stays resident once the
+// menus are back, peak_mb the high-water mark while that battle ran, and
+// growth_mb rss_mb less the second battle's (the first fills the GL driver's
+// caches of shaders and the like).
+constexpr int kSoakBattles = 20;
+
+struct Soak {
+    bool entered = false;
+    int stamina = 0; // the world's, counted down by the battles begun
+    double secondRss = 0;
+};
+
+Soak& soak() {
+    static Soak s;
+    return s;
+}
+
+// One battle: the stamina refilled for gems when its task's cost is not left
+// (as the task list offers), the task begun from its list, a turn of five
+// combos played to the enemies' answer, the battle left through the pause
+// menu's exit and the fade back to the menus.
+bool soakBattle(Stage& s, Soak& k) {
+    // (The task is read before the menus are made: they ask for the task list again.)
+    MissionInfo* task = firstBattleTask();
+    const int cost = task ? task->staminaCost() : 0;
+    if (k.stamina < cost) {
+        const JSONNode refill = s.act("buy/item", R"({"id":"0"})");
+        k.stamina = getUserPower(refill.find("userData"));
+    }
+    if (!task || !enterFirstBattle(s))
+        return false;
+    k.stamina -= cost;
+    playFiveComboTurn();
+    s.advance(8.0);
+    if (Dragon::noInstance())
+        return false;
+    Dragon::sharedDragon()->leaveAfterExit();
+    s.advance(GameScene::kFadeSeconds + 1.0);
+    s.awaitServer();
+    return Dragon::noInstance();
+}
+
+void runSoakBattle(benchmark::State& state, int battle) {
+    Stage& s = stage();
+    Soak& k = soak();
+    std::string error;
+    if (!k.entered && !s.enter(&error)) {
+        state.SkipWithError(error.c_str());
+        s.leave();
+        return;
+    }
+    if (!k.entered)
+        k.stamina = getUserPower(TelCom::shared()->getUserInfo());
+    k.entered = true;
+    resetPeakMemory();
+    bool left = false;
+    for (auto _ : state)
+        left = soakBattle(s, k);
+    if (!left)
+        state.SkipWithError("the battle did not come, or was not left");
+    const double rss = statusMegabytes("VmRSS");
+    if (battle == 2)
+        k.secondRss = rss;
+    state.counters["rss_mb"] = rss;
+    state.counters["peak_mb"] = statusMegabytes("VmHWM");
+    state.counters["growth_mb"] = battle > 2 && k.secondRss > 0 ? rss - k.secondRss : 0;
+    if (battle == kSoakBattles) {
+        s.leave();
+        k.entered = false;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -395,8 +479,15 @@ int main(int argc, char** argv) {
             ->Iterations(kFrames)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+    for (int battle = 1; battle <= kSoakBattles; ++battle)
+        benchmark::RegisterBenchmark(("soak/battle/" + std::to_string(battle)).c_str(), runSoakBattle, battle)
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond)
+            ->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (soak().entered)
+        stage().leave();
     stage().close();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "common/SoundManager.h"
 #include "common/cards/CardPictures.h"
 #include "common/cards/Cardsprite.h"
+#include "common/scene/LeftArtRelease.h"
 #include "common/widgets/ScreenUtilities.h"
 #include "common/widgets/SpriteFrameLookup.h"
 #include "common/widgets/TrimSprite.h"
@@ -227,6 +228,8 @@ void CardEvolutionAnimation::onExit() {
     CCTouchDispatcher::sharedDispatcher()->removeDelegate(this);
     SoundManager::instance()->resumeMusic();
     CCLayerColor::onExit();
+    // The animation's sheet and pictures go with it.
+    releaseUnusedArtOnNextTick();
 }
 
 void CardEvolutionAnimation::onMaterialAbsorbed(CCObject* picture) {

@@ -16,6 +16,7 @@
 #include "common/cards/Cardsprite.h"
 #include "common/pages/Navigator.h"
 #include "common/popups/DAlert.h"
+#include "common/scene/LeftArtRelease.h"
 #include "common/widgets/ParticleFirework.h"
 #include "common/widgets/ScreenUtilities.h"
 #include "common/widgets/SpriteFrameLookup.h"
@@ -660,6 +661,8 @@ void CardUpgradeAnimation::onExit() {
     CCLayerColor::onExit();
     CCSpriteFrameCache::sharedSpriteFrameCache()->removeSpriteFramesFromFile(
         getResourcePath(kAnimationSheet).c_str());
+    // The animation's sheet and pictures go with it.
+    releaseUnusedArtOnNextTick();
     if (isNoviceActive()) {
         DAlert::show("",
                      getLocalizedString(

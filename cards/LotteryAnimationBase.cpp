@@ -10,7 +10,7 @@
 #include "game/tutorial/Novice.h"
 #include "cards/LocalizedFormat.h"
 #include "common/scene/GameScene.h"
-#include "common/scene/LeftTextureRelease.h"
+#include "common/scene/LeftArtRelease.h"
 #include "common/Cardmanager.h"
 #include "common/cards/Cardsprite.h"
 #include "common/GameRandom.h"
@@ -759,14 +759,15 @@ void LotteryAnimationBase::returnToMenus(CCObject* sender) {
     CCUserSettings* settings = CCUserSettings::sharedUserSettings();
     settings->setBoolForKey("JumpToLottery", true);
     settings->flush();
-    CCTextureCache::purgeSharedTextureCache();
-    GameScene::returnToMenus();
+    // The animation's frames go before the menus are made, so its sheet goes
+    // with its last sprite (the menus let go of whatever nothing shows).
     CCSpriteFrameCache::sharedSpriteFrameCache()->removeSpriteFramesFromFile(kAnimationSheet);
+    GameScene::returnToMenus();
 }
 
 void LotteryAnimationBase::onEnterTransitionDidFinish() {
     CCLayer::onEnterTransitionDidFinish();
-    releaseUnusedTexturesOnNextTick();
+    releaseUnusedArtOnNextTick();
 }
 
 void LotteryAnimationBase::onExit() {

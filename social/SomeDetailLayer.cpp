@@ -4,6 +4,7 @@
 
 #include "services/PlatformServices.h"
 #include "common/SoundManager.h"
+#include "common/scene/LeftArtRelease.h"
 #include "common/widgets/Borders.h"
 #include "common/widgets/CCMenuItemBT.h"
 #include "common/widgets/Indicator.h"
@@ -14,7 +15,6 @@
 #include "engine/sprites/CCSprite.h"
 #include "engine/support/CCPointExtension.h"
 #include "engine/support/CCUserSettings.h"
-#include "engine/textures/CCTextureCache.h"
 #include "net/resources/ResourceUpdate.h"
 #include "social/DetailButtonsBar.h"
 
@@ -48,9 +48,8 @@ SomeDetailLayer::~SomeDetailLayer() {
     setBackground(nullptr);
     removeAllChildrenWithCleanup(true);
     setIndicator(nullptr);
-    // What the page loaded is not kept: the cache is made again on next use.
-    CCTextureCache::sharedTextureCache();
-    CCTextureCache::purgeSharedTextureCache();
+    // What the page showed is not kept.
+    releaseUnusedArt();
 }
 
 bool SomeDetailLayer::init() {

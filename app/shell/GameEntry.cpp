@@ -5,11 +5,10 @@
 #include "game/tutorial/Novice.h"
 #include "common/Cardmanager.h"
 #include "common/scene/GameScene.h"
+#include "common/scene/LeftArtRelease.h"
 #include "engine/director/CCDirector.h"
 #include "engine/layers/CCTransitionFade.h"
-#include "engine/sprites/CCSpriteFrameCache.h"
 #include "engine/support/CCPointExtension.h"
-#include "engine/textures/CCTextureCache.h"
 #include "net/resources/ResourceUpdate.h"
 #include "net/session/GameLogs.h"
 #include "net/session/TelCom.h"
@@ -18,13 +17,15 @@
 namespace {
 
 void enterGame() {
+    // What the start screens no longer show goes before the game's art comes;
+    // what they still show goes once the first scene is in.
+    releaseUnusedArt();
     preloadHomeResources();
     CCScene* first = GameScene::startScene();
     // The start-up screens pushed on the way in (player creation, the daily
     // reward) go with the start screen: nothing of them stays beneath the game.
     CCDirector::sharedDirector()->replaceSceneStack(
         CCTransitionFade::transitionWithDuration(0.8f, first, ccc3(0, 0, 0)));
-    CCTextureCache::purgeSharedTextureCache();
 }
 
 void restartAtStart() {

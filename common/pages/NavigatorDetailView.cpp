@@ -3,13 +3,13 @@
 #include <GLES/gl.h>
 
 #include "common/pages/NavigatorView.h"
+#include "common/scene/LeftArtRelease.h"
 #include "engine/actions/CCActionColor.h"
 #include "engine/actions/CCActionComposite.h"
 #include "engine/actions/CCActionInstant.h"
 #include "engine/layers/CCLayerColor.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/support/CCLog.h"
-#include "engine/textures/CCTextureCache.h"
 #include "net/resources/ResourceUpdate.h"
 
 namespace {
@@ -152,6 +152,8 @@ void NavigatorDetailView::onEnter() {
 
 void NavigatorDetailView::onExit() {
     viewWillExit();
-    CCTextureCache::sharedTextureCache()->removeTextureForKey(getResourcePath(kBackgroundFile).c_str());
+    // Its large background, and whatever else it showed, goes once nothing
+    // shows it: another detail view beneath may still show the background.
+    releaseUnusedArtOnNextTick();
     CCNode::onExit();
 }

@@ -4,6 +4,7 @@
 
 #include "common/pages/Navigator.h"
 #include "common/pages/NavigatorView.h"
+#include "common/scene/LeftArtRelease.h"
 #include "engine/actions/CCActionInstant.h"
 #include "engine/nodes/CCNode.h"
 #include "engine/support/CCArray.h"
@@ -158,6 +159,8 @@ void NavigatorViewGroup::removePage(NavigatorView* page) {
     m_stack->removeObject(page);
     Navigator::pageLeftStack(page);
     page->release();
+    // The art only the page showed goes once it is gone.
+    releaseUnusedArtOnNextTick();
 }
 
 void NavigatorViewGroup::ensureRootView() {

@@ -5,7 +5,7 @@
 #include "common/GameLayerHooks.h"
 #include "common/header/Userinfo.h"
 #include "common/scene/AutoNotice.h"
-#include "common/scene/LeftTextureRelease.h"
+#include "common/scene/LeftArtRelease.h"
 #include "common/pages/Navigator.h"
 #include "common/pages/NavigatorDetailView.h"
 #include "common/pages/NavigatorMenu.h"
@@ -17,9 +17,7 @@
 #include "engine/layers/CCTransitionFade.h"
 #include "engine/nodes/CCScene.h"
 #include "engine/sprites/CCSprite.h"
-#include "engine/sprites/CCSpriteFrameCache.h"
 #include "engine/support/CCLog.h"
-#include "engine/textures/CCTextureCache.h"
 #include "net/resources/ResourceUpdate.h"
 
 namespace {
@@ -208,10 +206,31 @@ void GameScene::onResumeBattleTimer(float) {
 
 void GameScene::returnToMenus() {
     releaseUnusedArt();
-    fadeTo(scene());
+    CCDirector* director = CCDirector::sharedDirector();
+    CCScene* menus = CCScene::node();
+    CCTransitionFade* fade =
+        director->getRunningScene()
+            ? CCTransitionFade::transitionWithDuration(kFadeSeconds, menus, ccColor3B{0, 0, 0})
+            : nullptr;
+    if (!fade) {
+        fadeTo(scene());
+        return;
+    }
+    // The menus are made once the scene left has gone, hidden at the fade's
+    // midpoint: the two never stand in memory together.
+    fade->letOutgoingLeaveWhenHidden([menus] {
+        releaseUnusedArt();
+        if (GameScene* layer = create())
+            menus->addChild(layer);
+        else
+            CCLOGERROR("GameScene: the menus cannot be made");
+    });
+    director->replaceScene(fade);
 }
 
 bool GameScene::enterBattle(MissionInfo* mission) {
+    // What the menus no longer show goes before the battle's art comes.
+    releaseUnusedArt();
     CCScene* battle = gameBattleScene(mission);
     if (!battle)
         return false;
@@ -245,12 +264,7 @@ void GameScene::leave() {
     releaseUnusedArt();
 }
 
-void GameScene::releaseUnusedArt() {
-    CCSpriteFrameCache::sharedSpriteFrameCache()->removeUnusedSpriteFrames();
-    CCTextureCache::sharedTextureCache()->removeUnusedTextures();
-}
-
 void GameScene::onEnterTransitionDidFinish() {
     CCLayer::onEnterTransitionDidFinish();
-    releaseUnusedTexturesOnNextTick();
+    releaseUnusedArtOnNextTick();
 }

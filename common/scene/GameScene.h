@@ -11,7 +11,7 @@
 // and the clean-up before the menus are left (leave), which ends the header
 // and the navigator; the next GameScene makes both again. Around every such
 // change the art of the screen left is let go: what nothing shows before the
-// change, what its sprites showed once the next scene is in.
+// next scene is made, what its sprites showed once the next scene is in.
 //
 // The battle scene, the mission to resume and the task result view belong to
 // the game layer above: they come through GameLayerHooks.
@@ -51,7 +51,8 @@ public:
     // battle was in progress, no tutorial runs and the mission can be resumed;
     // else the menus.
     static CCScene* startScene();
-    // Replaces the running scene with new menus through a 1 s fade.
+    // Replaces the running scene with new menus through a 1 s fade; the menus
+    // are made at its midpoint, once the scene left has gone.
     static void returnToMenus();
     // leave(), then the battle of the mission through a 1 s fade. False (and
     // nothing left or changed, logged) when no battle scene can be made.
@@ -59,16 +60,8 @@ public:
     // Before every scene change away from the menus: a blocker that swallows
     // every touch on the running scene, the header's marquee cleared, the
     // header and the navigator purged, and the art nothing shows let go
-    // (releaseUnusedArt).
+    // (releaseUnusedArt, LeftArtRelease.h).
     static void leave();
-    // Drops every frame that only the frame cache holds, then every texture
-    // that only the texture cache holds. Screens look frames up by sheet and
-    // read a dropped one again when they ask, so the next screen loses
-    // nothing, while the sheets of the screen being left no longer outlive
-    // its sprites. Runs before every scene change between the menus and
-    // another scene; the textures the left screen still showed go once the
-    // next scene is in (LeftTextureRelease.h).
-    static void releaseUnusedArt();
     // An autoreleased blocker of size zero at priority -9999.
     static SwallowTouchesLayer* createTouchBlocker();
 
@@ -82,7 +75,7 @@ public:
     NavigatorMenu* getTabBar() const { return m_tabBar; }
     ZTMarquee* getMarquee() const { return m_marquee; }
 
-    // Once the menus are in, the textures of the screen that was left go.
+    // Once the menus are in, the art of the screen that was left goes.
     void onEnterTransitionDidFinish() override;
 
     // Runs once, on the first tick after the layer is on screen.

@@ -373,8 +373,27 @@ void CCDirector::drawScene() {
         setNextScene();
     m_uTotalFrames++;
     // A screenshot asked for takes this frame's picture: drawn now, as every frame would be.
-    if (!m_bDrawsOnDemand || (m_pobOpenGLView && m_pobOpenGLView->isCapturePending()))
+    if (!m_bDrawsOnDemand) {
         drawFrameNow();
+    } else if (m_pobOpenGLView && m_pobOpenGLView->isCapturePending()) {
+        drawFrameNow();
+        releaseDrawnFrame();
+    }
+}
+
+void CCDirector::releaseDrawnFrame() {
+    // The GL driver (llvmpipe) keeps every texture a frame drew until the next
+    // frame begins, and those the last draw sampled until a draw samples
+    // others; drawn on demand, the next frame may be many scenes later. A
+    // frame of one untextured triangle without area, begun now, lets them go.
+    static const GLfloat kNowhere[6] = {};
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, kNowhere);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glFinish();
 }
 
 void CCDirector::drawFrameNow() {
@@ -404,9 +423,12 @@ void CCDirector::drawFrameNow() {
 bool CCDirector::readFrame(CCFramePixels* out) {
     if (!m_pobOpenGLView)
         return false;
-    if (m_bDrawsOnDemand)
-        drawFrameNow();
-    return m_pobOpenGLView->readPixels(out);
+    if (!m_bDrawsOnDemand)
+        return m_pobOpenGLView->readPixels(out);
+    drawFrameNow();
+    const bool read = m_pobOpenGLView->readPixels(out);
+    releaseDrawnFrame();
+    return read;
 }
 
 void CCDirector::pause() {

@@ -180,6 +180,9 @@ protected:
     bool readClock(cc_timeval* out);
     void applyProjectionKind(ccDirectorProjection projection);
     virtual void restartAnimationState() {}
+    // After a frame drawn on demand was presented or read: an empty frame
+    // begun, so the GL driver frees the textures the drawn one held.
+    void releaseDrawnFrame();
 
     bool m_bPurgeDirectorInNextLoop = false;
     CCGLView* m_pobOpenGLView = nullptr;

@@ -51,30 +51,31 @@ void CCTransitionScene::onEnter() {
 
 void CCTransitionScene::onExit() {
     CCScene::onExit();
-    m_pOutScene->onExit();
+    if (m_pOutScene)
+        m_pOutScene->onExit();
     m_pInScene->onEnterTransitionDidFinish();
 }
 
 void CCTransitionScene::cleanup() {
     CCScene::cleanup();
-    if (m_bIsSendCleanupToScene)
+    if (m_bIsSendCleanupToScene && m_pOutScene)
         m_pOutScene->cleanup();
 }
 
 void CCTransitionScene::draw() {
     CCScene::draw();
-    if (m_bIsInSceneOnTop) {
-        m_pOutScene->visit();
-        m_pInScene->visit();
-    } else {
-        m_pInScene->visit();
-        m_pOutScene->visit();
-    }
+    CCScene* under = m_bIsInSceneOnTop ? m_pOutScene : m_pInScene;
+    CCScene* over = m_bIsInSceneOnTop ? m_pInScene : m_pOutScene;
+    if (under)
+        under->visit();
+    if (over)
+        over->visit();
 }
 
 void CCTransitionScene::finish() {
     resetScene(m_pInScene, true);
-    resetScene(m_pOutScene, false);
+    if (m_pOutScene)
+        resetScene(m_pOutScene, false);
     schedule(schedule_selector(CCTransitionScene::setNewScene), 0.f);
 }
 
@@ -85,10 +86,34 @@ void CCTransitionScene::setNewScene(float dt) {
     m_bIsSendCleanupToScene = director->isSendCleanupToScene();
     director->replaceScene(m_pInScene);
     m_touchHold.release();
-    m_pOutScene->setIsVisible(true);
+    if (m_pOutScene)
+        m_pOutScene->setIsVisible(true);
 }
 
 void CCTransitionScene::hideOutShowIn() {
     m_pInScene->setIsVisible(true);
-    m_pOutScene->setIsVisible(false);
+    if (m_pOutScene)
+        m_pOutScene->setIsVisible(false);
+    // Not within the action that hid it: its nodes and their actions go.
+    if (m_bOutgoingLeavesWhenHidden)
+        schedule(schedule_selector(CCTransitionScene::leaveOutgoing), 0.f);
+}
+
+void CCTransitionScene::letOutgoingLeaveWhenHidden(std::function<void()> whenGone) {
+    m_bOutgoingLeavesWhenHidden = true;
+    m_whenOutgoingGone = std::move(whenGone);
+}
+
+void CCTransitionScene::leaveOutgoing(float) {
+    unschedule(schedule_selector(CCTransitionScene::leaveOutgoing));
+    m_bOutgoingLeavesWhenHidden = false;
+    if (CCScene* out = m_pOutScene) {
+        m_pOutScene = nullptr;
+        out->onExit();
+        if (CCDirector::sharedDirector()->isSendCleanupToScene())
+            out->cleanup();
+        out->release();
+    }
+    if (std::function<void()> whenGone = std::move(m_whenOutgoingGone))
+        whenGone();
 }

@@ -10,11 +10,15 @@
 // transition by the incoming scene; the frame after that exits and cleans up
 // the transition, which exits the outgoing scene (and cleans it up when the
 // transition came by a replace) and finishes the incoming scene's entrance.
+// A transition told to let the outgoing scene leave once it is hidden exits
+// it then instead (letOutgoingLeaveWhenHidden).
 //
 // Touches: from the moment a transition is made until it hands over, no touch
 // reaches any layer. A transition that never runs (a second scene change in
 // the same frame replaced it) gives the touches back when it is destroyed;
 // touch input is on again once no transition holds it.
+#include <functional>
+
 #include "engine/nodes/CCScene.h"
 #include "engine/touch/CCTouchHold.h"
 
@@ -45,6 +49,12 @@ public:
     void finish();
     // Incoming scene shown, outgoing scene hidden (the fade's midpoint).
     void hideOutShowIn();
+    // The outgoing scene leaves once it is hidden (hideOutShowIn) instead of
+    // when the transition ends: it exits, is cleaned up when the transition
+    // replaces it, and is let go, so what only it held can go before the
+    // incoming scene is filled; whenGone runs right after that (within the
+    // same tick, outside the action that hid the scene).
+    void letOutgoingLeaveWhenHidden(std::function<void()> whenGone);
 
     CCScene* getInScene() const { return m_pInScene; }
     CCScene* getOutScene() const { return m_pOutScene; }
@@ -53,6 +63,8 @@ public:
 protected:
     // Replaces this transition by the incoming scene; touches come back.
     void setNewScene(float dt);
+    // The outgoing scene exits and goes (letOutgoingLeaveWhenHidden).
+    void leaveOutgoing(float dt);
 
     CCScene* m_pInScene = nullptr;
     CCScene* m_pOutScene = nullptr;
@@ -64,6 +76,8 @@ private:
     // Keeps touch input off from the start until the incoming scene runs (or
     // this transition goes).
     CCTouchHold m_touchHold;
+    bool m_bOutgoingLeavesWhenHidden = false;
+    std::function<void()> m_whenOutgoingGone;
 };
 
 // A transition whose motion can be eased.

@@ -9,6 +9,7 @@
 //
 // One engine for the process (sharedEngine, never destroyed; end() closes the
 // device). Main thread only.
+#include <cstddef>
 
 class CCAudioEngine {
 public:
@@ -28,6 +29,9 @@ public:
     bool isBackgroundMusicPlaying() const;
     bool isBackgroundMusicPaused() const;
     int getPlayingEffectCount() const;
+    // What the effects decoded so far take in memory: each is decoded once and
+    // kept until end().
+    size_t decodedEffectBytes() const;
 
     // Stops everything, frees what was loaded and closes the device; the next
     // call opens it again.

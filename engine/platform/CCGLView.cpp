@@ -45,19 +45,21 @@ bool CCGLView::readPixels(CCFramePixels* out) {
     if (w <= 0 || h <= 0)
         return false;
 
-    std::vector<uint8_t> bottomUp(static_cast<size_t>(w) * h * 4);
+    // Read straight into the picture and turn it upside down in place: a
+    // second frame-sized copy would stand beside it for nothing.
+    out->rgba.resize(static_cast<size_t>(w) * h * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out->rgba.data());
     if (glGetError() != GL_NO_ERROR)
         return false;
 
     // GL counts rows from the bottom; pictures are stored from the top.
     out->width = w;
     out->height = h;
-    out->rgba.resize(bottomUp.size());
-    size_t row = static_cast<size_t>(w) * 4;
-    for (int y = 0; y < h; ++y)
-        std::copy_n(&bottomUp[static_cast<size_t>(h - 1 - y) * row], row,
-                    &out->rgba[static_cast<size_t>(y) * row]);
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h / 2; ++y)
+        std::swap_ranges(&out->rgba[static_cast<size_t>(y) * row],
+                         &out->rgba[static_cast<size_t>(y + 1) * row],
+                         &out->rgba[static_cast<size_t>(h - 1 - y) * row]);
     return true;
 }

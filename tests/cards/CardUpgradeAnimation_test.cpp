@@ -9,6 +9,8 @@
 #include <cstdlib>
 
 #include "cards/CardUpgradeAnimation.h"
+#include "engine/textures/CCTextureCache.h"
+#include "net/resources/ResourceUpdate.h"
 #include "common/GameRandom.h"
 #include "common/widgets/ParticleFirework.h"
 #include "engine/misc/CCProgressTimer.h"
@@ -122,6 +124,10 @@ TEST_F(CardUpgradeAnimationGLTest, TwoLevelUpsThenTheResultPageThatATapCloses) {
     EXPECT_EQ(finish.closes, 1);
     EXPECT_EQ(onStage(), nullptr);
     EXPECT_EQ(sounds().back().rfind("music", 0), 0u) << "the music is back";
+    advance(kFrameSeconds);
+    EXPECT_EQ(CCTextureCache::sharedTextureCache()->textureForKey(getResourcePath("CardUpgrade.png").c_str()),
+              nullptr)
+        << "the animation's sheet goes with it";
 }
 
 // A tap in the EXP stage skips to the thunder at once: the fireworks stop

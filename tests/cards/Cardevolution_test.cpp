@@ -12,6 +12,8 @@
 #include <algorithm>
 
 #include "cards/CardEvolutionAnimation.h"
+#include "engine/textures/CCTextureCache.h"
+#include "net/resources/ResourceUpdate.h"
 #include "cards/Cardevolution.h"
 #include "common/cards/Cardsprite.h"
 #include "engine/director/CCDirector.h"
@@ -158,6 +160,11 @@ TEST_F(CardevolutionGLTest, SuccessStoresTheCardsAndCoinsAnimatesTellsAndPops) {
     advance(0.4);
     EXPECT_EQ(animation(), nullptr);
     EXPECT_EQ(sounds().back().rfind("music", 0), 0u) << "the music is back";
+    advance(kFrameSeconds);
+    EXPECT_EQ(CCTextureCache::sharedTextureCache()->textureForKey(
+                  getResourcePath("synthesis_light_magic.png").c_str()),
+              nullptr)
+        << "the animation's pictures go with it";
     page->release();
 }
 

@@ -124,6 +124,28 @@ TEST_F(LotteryAnimationGLTest, TheMenusTexturesGoOnceTheAnimationIsIn) {
     EXPECT_EQ(textures->textureForKey(path.c_str()), nullptr);
 }
 
+// Back to the menus, a picture the animation still shows through the fade
+// stays the cache's: the menus show that same texture, not a second copy.
+TEST_F(LotteryAnimationGLTest, BackToTheMenusNothingTheAnimationShowsIsLoadedTwice) {
+    LotteryAnimationBase* layer = showAnimation(0, drawnCards(false));
+    tapStart();
+    advance(4.1);
+    untilReady(layer);
+    const std::string path = getResourcePath("public_main_bg_big.jpg");
+    CCTexture2D* shown = CCTextureCache::sharedTextureCache()->textureForKey(path.c_str());
+    ASSERT_NE(shown, nullptr) << "the card's frame shows a piece of it";
+    shown->retain();
+    tapScreen();
+    expectMenusOnTheSummonsTab();
+    auto* menus = dynamic_cast<GameScene*>(runningScene()->getChildren()->objectAtIndex(0));
+    ASSERT_NE(menus, nullptr);
+    auto* background =
+        dynamic_cast<CCSprite*>(menus->getRootNode()->getChildByTag(GameScene::kBackgroundTag));
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->getTexture(), shown);
+    shown->release();
+}
+
 TEST_F(LotteryAnimationGLTest, SkipOneSecondInRunsTheThreeSecondsLeftTenTimesFaster) {
     LotteryAnimationBase* skipped = showAnimation(2, drawnCards(false));
     tapStart();

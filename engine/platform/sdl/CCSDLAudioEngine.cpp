@@ -18,6 +18,13 @@ namespace {
 std::map<std::string, Mix_Chunk*> s_effects;
 // Enough channels that a burst of effects does not cut itself off.
 constexpr int kEffectChannels = 16;
+// The mixer keeps every decoded effect in its own output format, so it runs
+// at the game's sounds' own: 22.05 kHz mono (tools/artgen/sounds.py). A 44.1 kHz
+// stereo mixer would keep each effect four times as large for nothing. The
+// buffer of 1024 frames waits as long as 2048 did at 44.1 kHz.
+constexpr int kMixerRate = 22050;
+constexpr int kMixerChannels = 1;
+constexpr int kMixerFrames = 1024;
 
 std::string resolve(const char* fileName) {
     return CCFileSystem::fullPathFromRelativePath(fileName);
@@ -82,7 +89,7 @@ bool CCAudioEngine::open() {
         return false;
     }
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+    if (Mix_OpenAudio(kMixerRate, MIX_DEFAULT_FORMAT, kMixerChannels, kMixerFrames) != 0) {
         CCLOGWARN("audio: no sound device (%s); the game stays silent", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -160,6 +167,13 @@ unsigned int CCAudioEngine::playEffect(const char* fileName, bool loop) {
 void CCAudioEngine::stopAllEffects() {
     if (m_state == State::Open)
         Mix_HaltChannel(-1);
+}
+
+size_t CCAudioEngine::decodedEffectBytes() const {
+    size_t bytes = 0;
+    for (const auto& entry : s_effects)
+        bytes += entry.second->alen;
+    return bytes;
 }
 
 bool CCAudioEngine::isBackgroundMusicPlaying() const {

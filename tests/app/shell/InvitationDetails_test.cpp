@@ -1,6 +1,7 @@
 // The invitation details: what they list, the copy button and the close.
 #include "services/PlatformServices.h"
 #include "engine/menus/CCMenu.h"
+#include "engine/sprites/CCSprite.h"
 #include "engine/support/CCUserSettings.h"
 #include "engine/textures/CCTextureCache.h"
 #include "social/DetailButtonsBar.h"
@@ -9,8 +10,10 @@
 
 class InvitationDetailsGLTest : public ShellScreenTest {
 protected:
-    SomeDetailLayer* pushDetails() {
-        show(CCScene::node());
+    // Over a new empty scene, or over the one running.
+    SomeDetailLayer* pushDetails(bool overANewScene = true) {
+        if (overANewScene)
+            show(CCScene::node());
         CCScene* scene = CCScene::node();
         SomeDetailLayer* details = SomeDetailLayer::create();
         EXPECT_NE(details, nullptr);
@@ -53,8 +56,15 @@ TEST_F(InvitationDetailsGLTest, TheIdPanelThenFiveTiersEachWithABarThenTheNote) 
     EXPECT_EQ(shellRequests().back(), "showMail");
 }
 
-TEST_F(InvitationDetailsGLTest, CopyTakesTheSavedIdAndCloseEmptiesTheTextureCache) {
-    SomeDetailLayer* details = pushDetails();
+// Closing lets go of what only the page showed; a picture the screen beneath
+// shows too stays the cache's, so nothing loads it a second time.
+TEST_F(InvitationDetailsGLTest, CopyTakesTheSavedIdAndCloseLetsGoOfWhatOnlyThePageShowed) {
+    show(CCScene::node());
+    const std::string shared = getResourcePath("public_main_bg_big.jpg");
+    CCSprite* beneath = CCSprite::spriteWithFile(shared.c_str());
+    ASSERT_NE(beneath, nullptr);
+    runningScene()->addChild(beneath);
+    SomeDetailLayer* details = pushDetails(false);
     ASSERT_NE(details, nullptr);
     CCUserSettings::sharedUserSettings()->setStringForKey("uid", "20002"); // read again at the tap
     tap(findLabel("复制"));
@@ -62,8 +72,9 @@ TEST_F(InvitationDetailsGLTest, CopyTakesTheSavedIdAndCloseEmptiesTheTextureCach
     ASSERT_FALSE(shellRequests().empty());
     EXPECT_EQ(shellRequests().back().rfind("showAlert 复制成功", 0), 0u);
 
-    EXPECT_GT(CCTextureCache::sharedTextureCache()->count(), 0u);
+    EXPECT_GT(CCTextureCache::sharedTextureCache()->count(), 1u);
     details->onClose(nullptr);
     advance(0.2);
-    EXPECT_EQ(CCTextureCache::sharedTextureCache()->count(), 0u) << "what the page loaded is let go";
+    EXPECT_EQ(CCTextureCache::sharedTextureCache()->count(), 1u) << "what only the page showed is let go";
+    EXPECT_EQ(CCTextureCache::sharedTextureCache()->textureForKey(shared.c_str()), beneath->getTexture());
 }

@@ -3,6 +3,8 @@
 #include "app/shell/UpdateSourceLayer.h"
 #include "common/Cardmanager.h"
 #include "common/scene/GameScene.h"
+#include "engine/sprites/CCSprite.h"
+#include "engine/textures/CCTextureCache.h"
 #include "common/popups/HLProgressHUD.h"
 #include "common/widgets/CCButton.h"
 #include "engine/director/CCDirector.h"
@@ -76,8 +78,16 @@ TEST_F(StartScreenLoginGLTest, TheTapDisablesBothButtonsUnderTheIndicatorThenEnt
     EXPECT_TRUE(entered()) << "the task list leads into the game";
     EXPECT_NE(startScreen(), layer);
     EXPECT_FALSE(HLProgressHUD::shared()->isUp());
-    EXPECT_NE(sceneLayer<GameScene>(), nullptr) << "the root menu scene";
+    GameScene* menus = sceneLayer<GameScene>();
+    ASSERT_NE(menus, nullptr) << "the root menu scene";
     EXPECT_TRUE(expectFrame("app/menu_reached"));
+    // What the menus show stays the texture cache's: nothing loads it twice.
+    auto* background =
+        dynamic_cast<CCSprite*>(menus->getRootNode()->getChildByTag(GameScene::kBackgroundTag));
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(CCTextureCache::sharedTextureCache()->textureForKey(
+                  getResourcePath("public_main_bg_big.jpg").c_str()),
+              background->getTexture());
 }
 
 TEST_F(StartScreenLoginGLTest, TheSavedErrorLogGoesAlongOnlyWhenItIsJsonAndIsResetAfterSuccess) {

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "game/battle/SavedBattle.h"
+#include "engine/sprites/CCSpriteFrameCache.h"
 #include "engine/support/CCUserSettings.h"
+#include "engine/textures/CCTextureCache.h"
+#include "net/resources/ResourceUpdate.h"
 #include "net/records/PlayerRecord.h"
 #include "tests/battle/road/BattleRoadFixture.h"
 
@@ -28,6 +31,17 @@ protected:
 TEST_F(BattleRoadGLTest, AMissionWonByDragsEndsWithTheTipStateOneAndTheMenus) {
     Dragon* dragon = enterBattle();
     ASSERT_NE(dragon, nullptr);
+    // The attack effects' sheet comes once the menus have gone with their art,
+    // never while both still stand during the fade.
+    const std::string menusBackground = getResourcePath("public_main_bg_big.jpg");
+    auto attackSheetIn = [] {
+        return CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("AttackEffect_0_0.png") !=
+               nullptr;
+    };
+    EXPECT_FALSE(attackSheetIn());
+    EXPECT_NE(CCTextureCache::sharedTextureCache()->textureForKey(menusBackground.c_str()), nullptr);
+    ASSERT_TRUE(runUntil(attackSheetIn, 3));
+    EXPECT_EQ(CCTextureCache::sharedTextureCache()->textureForKey(menusBackground.c_str()), nullptr);
     MissionInfo* mission = dragon->getMission();
     const int codenum = mission->getCodenum();
     for (CCObject* round : *mission->getRounds())

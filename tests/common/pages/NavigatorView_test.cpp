@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "common/pages/NavigatorOverlayView.h"
+#include "common/widgets/SpriteFrameLookup.h"
 #include "common/widgets/Indicator.h"
 #include "engine/actions/CCAction.h"
 #include "engine/labels/CCLabelTTF.h"
+#include "engine/sprites/CCSprite.h"
+#include "engine/textures/CCTextureCache.h"
 #include "tests/common/pages/PagesFixture.h"
 #include "tests/common/pages/TestPage.h"
+#include "tests/engine/sprites/SpriteSheetFiles.h"
 
 namespace {
 
@@ -367,3 +371,38 @@ TEST_F(NavigatorViewGLTest, AboveTheRootTheTitleGoesBackAndASecondTitleOnlyChang
 }
 
 } // namespace
+
+// A page popped takes the sheet only it showed along: the frames the frame
+// cache kept of it no longer hold its texture once the page is gone, and a
+// sheet the page beneath shows stays.
+TEST_F(NavigatorViewGLTest, APagePoppedTakesTheSheetOnlyItShowedAlong) {
+    auto writeSheet = [&](const std::string& name) {
+        sheetfiles::Picture(256, 256, {40, 80, 120, 255}).writePNG(folders.bundle(name + ".png"));
+        testfiles::writeFile(
+            folders.bundle(name + ".plist"),
+            sheetfiles::sheet(
+                {{name + "_a.png", sheetfiles::dict({{"frame", sheetfiles::str("{{0,0},{200,200}}")},
+                                                     {"offset", sheetfiles::str("{0,0}")},
+                                                     {"sourceSize", sheetfiles::str("{200,200}")}})}},
+                1));
+    };
+    writeSheet("beneath");
+    writeSheet("popped");
+    TestPage* root = showPage({{100}});
+    TestPage* deeper = showPage({{100}});
+    for (auto [page, name] : {std::pair{root, "beneath"}, std::pair{deeper, "popped"}}) {
+        CCSpriteFrame* frame = getSpriteFrameWithPlist((std::string(name) + "_a.png").c_str(),
+                                                       (std::string(name) + ".plist").c_str());
+        ASSERT_NE(frame, nullptr) << name;
+        page->addChild(CCSprite::spriteWithSpriteFrame(frame));
+    }
+    CCTextureCache* textures = CCTextureCache::sharedTextureCache();
+    const std::string popped = folders.bundle("popped.png"), beneath = folders.bundle("beneath.png");
+    ASSERT_NE(textures->textureForKey(popped.c_str()), nullptr);
+
+    group->popViewAnimated(deeper);
+    run(0.5);
+    EXPECT_EQ(group->topView(), root);
+    EXPECT_EQ(textures->textureForKey(popped.c_str()), nullptr);
+    EXPECT_NE(textures->textureForKey(beneath.c_str()), nullptr);
+}

@@ -137,8 +137,37 @@ TEST_F(OverlayGLTest, DetailContentShowsFromTheFlashsMidpointAndTheViewGoesWithI
     run(0.3);
     EXPECT_EQ(detail->getParent(), nullptr);
     EXPECT_FALSE(detail->getContentNode()->getIsVisible());
+    EXPECT_EQ(CCTextureCache::sharedTextureCache()->count(), texturesBefore + 1) << "held while the view is";
+    detail->release(); // the view goes
+    detail = NavigatorDetailView::create(page, false);
+    detail->show();
+    run(0.3);
+    detail->hide();
+    run(0.3);
     EXPECT_EQ(CCTextureCache::sharedTextureCache()->count(), texturesBefore);
-    detail->release();
+}
+
+// A detail view closed over another keeps the background the one beneath
+// still shows: the next detail view shows that same texture, not a second copy.
+TEST_F(OverlayGLTest, ADetailViewClosedOverAnotherLeavesItsBackgroundShared) {
+    std::vector<unsigned char> grey(64 * 96 * 3, 90);
+    testfiles::writeFile(folders.bundle(NavigatorDetailView::kBackgroundFile),
+                         testfiles::encodeJPEG(64, 96, 3, grey));
+    TestPage* page = showPage();
+    NavigatorDetailView* beneath = NavigatorDetailView::create(page, false);
+    ASSERT_NE(beneath, nullptr);
+    beneath->show();
+    run(0.3);
+    NavigatorDetailView* over = NavigatorDetailView::create(page, false);
+    ASSERT_NE(over, nullptr);
+    over->show();
+    run(0.3);
+    over->hide();
+    run(0.3);
+
+    NavigatorDetailView* next = NavigatorDetailView::create(page, false);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->getBackground()->getTexture(), beneath->getBackground()->getTexture());
 }
 
 TEST_F(OverlayGLTest, TheDetailTitlesBackButtonClosesTheDetailView) {

@@ -256,14 +256,14 @@ TEST_F(GameSceneTest, ReturningToTheMenusBuildsAFreshHeaderAndNavigator) {
 // Around a change between scenes the art of the screen left goes: when the
 // menus are left, the frames only the frame cache holds (a screen asking for
 // one by its sheet reads it again) and the textures nothing shows; once the
-// next scene is in, the textures the menus showed.
+// next scene is in, the frames and textures the menus still showed.
 TEST_F(GameSceneTest, TheArtOfTheScreenLeftGoesWithIt) {
     show(GameScene::scene());
     advance(0.5);
     CCSpriteFrameCache* frames = CCSpriteFrameCache::sharedSpriteFrameCache();
     CCTextureCache* textures = CCTextureCache::sharedTextureCache();
     // A page's picture from one sheet, a frame of another that an animation
-    // holds, and a sheet a page that has gone used.
+    // holds until the menus are gone, and a sheet a page that has gone used.
     const struct {
         const char* frame;
         const char* sheet;
@@ -291,12 +291,52 @@ TEST_F(GameSceneTest, TheArtOfTheScreenLeftGoesWithIt) {
     EXPECT_FALSE(cached(gone.picture));
     EXPECT_TRUE(cached(shown.picture)) << "kept while the menus show it";
     GameScene::returnToMenus();
-    advance(GameScene::kFadeSeconds + 0.2);
+    advance(GameScene::kFadeSeconds / 2);
+    EXPECT_TRUE(cached(held.picture));
+    heldFrame->release(); // its animation went with the menus
+    advance(GameScene::kFadeSeconds / 2 + 0.2);
     ASSERT_NE(runningMenus(), nullptr);
     EXPECT_FALSE(cached(shown.picture));
-    EXPECT_TRUE(cached(held.picture));
+    EXPECT_EQ(frames->spriteFrameByName(held.frame), nullptr);
+    EXPECT_FALSE(cached(held.picture)) << "its frames held the sheet only for the cache";
     EXPECT_NE(getSpriteFrameWithPlist(shown.frame, shown.sheet), nullptr) << "read again when asked";
-    heldFrame->release();
+}
+
+// The battle is made once what the menus no longer show has gone: the two
+// never stand in memory together with a sheet nothing shows.
+TEST_F(GameSceneTest, ABattleIsMadeAfterTheArtNothingShowsHasGone) {
+    show(GameScene::scene());
+    advance(0.5);
+    ASSERT_NE(getSpriteFrameWithPlist("Default_Banner.png", "startPage.plist"), nullptr);
+    advance(kFrameSeconds);
+    const std::string sheetPicture = getResourcePath("startPage.png");
+    bool cachedWhenMade = true;
+    gameLayerHooks().battleScene = [&](MissionInfo*) -> CCScene* {
+        cachedWhenMade = CCTextureCache::sharedTextureCache()->textureForKey(sheetPicture.c_str()) != nullptr;
+        return CCScene::node();
+    };
+    ASSERT_TRUE(GameScene::enterBattle(mission));
+    EXPECT_FALSE(cachedWhenMade);
+}
+
+// Back to the menus, they are made at the fade's midpoint once the scene left
+// has gone: a picture only it showed is no longer cached when they come.
+TEST_F(GameSceneTest, TheMenusAreMadeOnceTheSceneLeftHasGone) {
+    CCScene* battle = CCScene::node();
+    const std::string picture = getResourcePath("gameover_glassbroken.png");
+    battle->addChild(CCSprite::spriteWithFile(picture.c_str()));
+    show(battle);
+    CCTextureCache* textures = CCTextureCache::sharedTextureCache();
+    ASSERT_NE(textures->textureForKey(picture.c_str()), nullptr);
+    GameScene::returnToMenus();
+    advance(GameScene::kFadeSeconds / 2 - 0.1);
+    EXPECT_FALSE(Userinfo::hasSharedUserinfo()) << "not while the scene left still shows";
+    EXPECT_NE(textures->textureForKey(picture.c_str()), nullptr);
+    advance(0.2);
+    EXPECT_TRUE(Userinfo::hasSharedUserinfo());
+    EXPECT_EQ(textures->textureForKey(picture.c_str()), nullptr);
+    advance(GameScene::kFadeSeconds / 2 + 0.1);
+    EXPECT_NE(runningMenus(), nullptr);
 }
 
 // The tip marquee lies over the tab bar's top edge: a tap on it switches no

@@ -79,6 +79,13 @@ TEST_F(AudioTest, ANumberedEffectPlaysOnceAndStopAllEndsLoopedOnes) {
     EXPECT_EQ(engine->getPlayingEffectCount(), 2);
     player->stopAllEffects();
     EXPECT_EQ(engine->getPlayingEffectCount(), 0);
+
+    // Decoded once and kept at the rate and channels of the game's sounds
+    // (22.05 kHz mono, 16 bits): the 0.2 s effect and its encoder's padding
+    // stay under 0.4 s of them, where a 44.1 kHz stereo mixer keeps four times
+    // as much.
+    EXPECT_GT(engine->decodedEffectBytes(), 0u);
+    EXPECT_LT(engine->decodedEffectBytes(), static_cast<size_t>(0.4 * 22050 * 2));
 }
 
 TEST_F(AudioTest, MissingFilesAreLoggedAndSkipped) {

@@ -2,8 +2,11 @@
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 #include <initializer_list>
 #include <string>
 
@@ -20,8 +23,9 @@ constexpr uint32_t kClear = 0x203040FF;
 constexpr uint32_t kRed = 0xFF0000FF;
 constexpr uint32_t kGreen = 0x00FF00FF;
 
-// A filled rectangle over the node's content size; moves right by `speed`
-// points per second while it has a per-frame update.
+// A filled rectangle over the node's content size, or one textured with the
+// test's own GL texture; moves right by `speed` points per second while it has
+// a per-frame update.
 class ColorQuad : public CCNode {
 public:
     static ColorQuad* make(uint8_t r, uint8_t g, uint8_t b, const CCSize& size) {
@@ -34,9 +38,15 @@ public:
     void draw() override {
         const CCSize& s = getContentSizeInPixels();
         const GLfloat vertices[] = {0, 0, s.width, 0, 0, s.height, s.width, s.height};
-        glDisable(GL_TEXTURE_2D);
+        const GLfloat coordinates[] = {0, 0, 1, 0, 0, 1, 1, 1};
+        if (texture) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glTexCoordPointer(2, GL_FLOAT, 0, coordinates);
+        } else {
+            glDisable(GL_TEXTURE_2D);
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        }
         glDisableClientState(GL_COLOR_ARRAY);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         glColor4ub(m_r, m_g, m_b, 255);
         glVertexPointer(2, GL_FLOAT, 0, vertices);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
@@ -47,10 +57,25 @@ public:
     }
     void update(float dt) override { setPosition(getPosition().x + speed * dt, getPosition().y); }
     float speed = 0.f;
+    GLuint texture = 0;
 
 private:
     uint8_t m_r = 0, m_g = 0, m_b = 0;
 };
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// Bytes the process's heap holds now, the GL driver's texture storage among them.
+size_t heapBytesInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
 
 // The shared fixture sets the manual clock and 1/30 s frames, and ends the
 // director afterwards; these tests pick their own projection.
@@ -219,4 +244,43 @@ TEST_F(DirectorGLTest, OnDemandFramesDrawOnlyWhenReadAndShowTheSceneAsItStands) 
     EXPECT_EQ(f.pixelAt(30, f.height - 1 - 8), kRed);
     EXPECT_EQ(f.pixelAt(50, f.height - 1 - 19), kClear);
     EXPECT_EQ(f.pixelAt(29, f.height - 1 - 8), kGreen);
+}
+
+// A picture drawn on demand leaves nothing of its textures with the GL
+// driver once they are deleted: llvmpipe keeps what a frame drew until the
+// next frame begins, and on demand that may be many scenes later.
+TEST_F(DirectorGLTest, AFrameDrawnOnDemandKeepsNoDeletedTextureAlive) {
+    CCHeadlessGLView* view = openView(64, 48);
+    ASSERT_NE(view, nullptr);
+    director->setProjection(kCCDirectorProjection2D);
+    director->setDrawsOnDemand(true);
+    CCScene* scene = CCScene::node();
+    director->runWithScene(scene);
+    // A texture of side x side shown in a picture taken (read, then captured
+    // as a screenshot does), then deleted.
+    auto showAndDelete = [&](int side) {
+        std::vector<uint8_t> pixels(static_cast<size_t>(side) * side * 4, 0x80);
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        ColorQuad* quad = ColorQuad::make(255, 255, 255, CCSize(64, 48));
+        quad->texture = texture;
+        scene->addChild(quad);
+        frame(1.0 / 30);
+        CCFramePixels f;
+        ASSERT_TRUE(director->readFrame(&f));
+        view->captureNextFrame(
+            (std::filesystem::path(QM_TEST_OUTPUT_DIR) / "on-demand-texture.png").string());
+        frame(1.0 / 30);
+        scene->removeChild(quad, true);
+        glDeleteTextures(1, &texture);
+        frame(1.0 / 30);
+    };
+    showAndDelete(16); // the driver's lasting state for textured frames
+    const size_t before = heapBytesInUse();
+    constexpr int kSide = 1024; // 4 MB of texture
+    showAndDelete(kSide);
+    EXPECT_LT(heapBytesInUse(), before + kSide * kSide) << "the driver still holds the deleted texture";
 }

@@ -143,6 +143,27 @@ TEST_F(TransitionGLTest, AFadeCoversTheOldSceneThenUncoversTheNewOne) {
     EXPECT_EQ(frameAfter(1.0 / 30), 0x00FF00FFu);
 }
 
+// Told to, a fade lets the old scene go once it is hidden at the midpoint,
+// before the new one is filled; what shows is the same as without.
+TEST_F(TransitionGLTest, AnOldSceneLetGoAtTheMidpointLeavesBeforeTheNewOneIsFilled) {
+    CCTransitionFade* fade = CCTransitionFade::transitionWithDuration(1.0f, incoming, ccc3(0, 0, 255));
+    ASSERT_NE(fade, nullptr);
+    fade->letOutgoingLeaveWhenHidden([] { g_events.push_back("filled"); });
+    director->replaceScene(fade);
+    frameAfter(1.0 / 30);
+    frameAfter(1.0 / 30);
+    EXPECT_NE(frameAfter(0.25) & 0xFF000000u, 0u) << "the old scene under the cover";
+    EXPECT_EQ(g_events, std::vector<std::string>{"B.enter"});
+
+    EXPECT_EQ(frameAfter(0.25), 0x0000FFFFu);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"B.enter", "A.exit", "A.cleanup", "A.freed", "filled"}));
+    EXPECT_EQ(frameAfter(0.5), 0x00FF00FFu);
+    runUntilHandedOver();
+    frameAfter(1.0 / 30);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"B.enter", "A.exit", "A.cleanup", "A.freed", "filled",
+                                                  "B.enterDone"}));
+}
+
 TEST_F(TransitionGLTest, WhatOpensDuringATransitionStaysOnTheSceneItHandsOverTo) {
     EXPECT_EQ(outgoing->getSceneAfterTransition(), outgoing);
     CCTransitionFade* fade = CCTransitionFade::transitionWithDuration(0.2f, incoming, ccc3(0, 0, 255));
