@@ -3,7 +3,7 @@
 #include "game/ScreenSeams.h"
 #include "cards/Cardbrowse.h"
 #include "cards/CardsHeaderTip.h"
-#include "cards/LocalizedFormat.h"
+#include "net/resources/LocalizedFormat.h"
 #include "common/Cardmanager.h"
 #include "common/pages/Navigator.h"
 #include "common/pages/NavigatorItem.h"

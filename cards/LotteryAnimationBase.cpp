@@ -8,7 +8,7 @@
 
 #include "services/PlatformServices.h"
 #include "game/tutorial/Novice.h"
-#include "cards/LocalizedFormat.h"
+#include "net/resources/LocalizedFormat.h"
 #include "common/scene/GameScene.h"
 #include "common/scene/LeftArtRelease.h"
 #include "common/Cardmanager.h"

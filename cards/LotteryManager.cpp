@@ -1,6 +1,6 @@
 #include "cards/LotteryManager.h"
 
-#include "cards/LocalizedFormat.h"
+#include "net/resources/LocalizedFormat.h"
 #include "engine/support/CCWorldReset.h"
 #include "net/resources/LocalizedStrings.h"
 

@@ -21,6 +21,14 @@ NavigatorView* seamBuyOfferPage(NavigatorViewGroup* group, int kind) {
     return screenSeams().buyOfferPage(group, kind);
 }
 
+int seamBuyOfferPrice(int kind) {
+    if (!screenSeams().buyOfferPrice) {
+        CCLOGERROR("screen seams: no purchase offers installed");
+        return 0;
+    }
+    return screenSeams().buyOfferPrice(kind);
+}
+
 namespace {
 
 NavigatorView* openPage(const std::function<NavigatorView*(NavigatorViewGroup*)>& seam, const char* name,

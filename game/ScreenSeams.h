@@ -30,6 +30,9 @@ struct ScreenSeams {
     // configuration over the group's stack, not pushed yet; null when the
     // configuration holds no such offer.
     std::function<NavigatorView*(NavigatorViewGroup* group, int kind)> buyOfferPage;
+    // screens/: the gems that offer costs, as its page names them; 0 when the
+    // configuration names none.
+    std::function<int(int kind)> buyOfferPrice;
     // screens/: the settings page, not pushed yet.
     std::function<NavigatorView*(NavigatorViewGroup* group)> settingsPage;
     // cards/: the warehouse-full page, not pushed yet.
@@ -71,6 +74,7 @@ ScreenSeams& screenSeams();
 
 // The answers, logged and empty while a seam is not filled.
 NavigatorView* seamBuyOfferPage(NavigatorViewGroup* group, int kind);
+int seamBuyOfferPrice(int kind);
 NavigatorView* seamSettingsPage(NavigatorViewGroup* group);
 NavigatorView* seamWarehouseFullPage(NavigatorViewGroup* group);
 NavigatorView* seamGiftBoxPage(NavigatorViewGroup* group);

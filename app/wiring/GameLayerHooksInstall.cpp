@@ -11,6 +11,7 @@
 #include "cards/Cardguide.h"
 #include "cards/LotteryManager.h"
 #include "common/GameLayerHooks.h"
+#include "common/SaturateToInt.h"
 #include "game/ScreenSeams.h"
 #include "game/battle/SavedBattle.h"
 #include "game/missions/MissionManager.h"
@@ -49,6 +50,9 @@ void installScreenSeams() {
     ScreenSeams& seams = screenSeams();
     seams.buyOfferPage = [](NavigatorViewGroup* group, int kind) -> NavigatorView* {
         return BuyOtherScene::create(group, kind, BuyOtherScene::configuredOffer(kind));
+    };
+    seams.buyOfferPrice = [](int kind) {
+        return saturateToInt(BuyOtherScene::price(BuyOtherScene::configuredOffer(kind)));
     };
     seams.settingsPage = [](NavigatorViewGroup* group) -> NavigatorView* {
         return SettingsLayer::create(group);

@@ -26,6 +26,7 @@
 #include "game/missions/PlayerMaster.h"
 #include "missions/pages/Taskgroup.h"
 #include "net/records/PlayerRecord.h"
+#include "net/resources/LocalizedFormat.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
 #include "net/session/RetCodeText.h"
@@ -128,8 +129,12 @@ void Tasklist::onTaskTapped(CCObject* row) {
         }
         return;
     }
-    if (CCPopBox* box = CCPopBox::create("", getLocalizedString("体力不足,是否花费1Gems恢复体力").c_str(),
-                                         getResourcePath("bt_OK.png").c_str(),
+    // The offer names what the refill costs: the price its page shows and the
+    // server charges.
+    const std::string offer =
+        formatString(localizedFormat("体力不足,是否花费1Gems恢复体力", "d").c_str(),
+                     seamBuyOfferPrice(kOfferStaminaRefill));
+    if (CCPopBox* box = CCPopBox::create("", offer.c_str(), getResourcePath("bt_OK.png").c_str(),
                                          getResourcePath("bt_Cancel.png").c_str(), CCPopBox::kPlain)) {
         box->setOkCallback(
             CCCallFunc::actionWithTarget(this, callfunc_selector(Tasklist::openStaminaRefill)));

@@ -5,7 +5,7 @@
 
 #include <ctime>
 
-#include "cards/LocalizedFormat.h"
+#include "net/resources/LocalizedFormat.h"
 #include "cards/LotteryManager.h"
 #include "engine/support/CCWorldReset.h"
 #include "net/resources/LocalizedStrings.h"

@@ -73,17 +73,30 @@ TEST_F(TaskListPageGLTest, StaminaDecidesBetweenRefusalHelperChoiceAndRefillOffe
     box->onOk(nullptr);
     pass(0.5);
 
-    // Short by one: the refill offer, whose Cancel only closes it.
+    // Short by one: the refill offer, naming the price of the configuration's
+    // stamina entry, as the shop does; its Cancel only closes it.
     setClientStamina(9, 21);
-    tap(costsTen);
-    pass(0.5);
-    box = openBox();
-    ASSERT_NE(box, nullptr);
-    EXPECT_NE(findLabel("体力不足,是否花费1Gems恢复体力"), nullptr);
-    box->onCancel(nullptr);
-    pass(0.5);
-    EXPECT_EQ(topPage(), page);
-    EXPECT_EQ(openBox(), nullptr);
+    const JSONNode shipped = TelCom::shared()->getBuyItem();
+    for (const auto& [gems, text] : {std::pair{3, "体力不足,是否花费3Gems恢复体力"},
+                                     std::pair{1, "体力不足,是否花费1Gems恢复体力"}}) {
+        SCOPED_TRACE(gems);
+        JSONNode offers = JSONNode::array();
+        JSONNode refill = JSONNode::object();
+        refill.push_back("id", JSONNode(0));
+        refill.push_back("gems", JSONNode(gems));
+        offers.push_back(refill);
+        offers.push_back(shipped.at(1));
+        TelCom::shared()->setBuyItem(offers);
+        tap(costsTen);
+        pass(0.5);
+        box = openBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_NE(findLabel(text), nullptr);
+        box->onCancel(nullptr);
+        pass(0.5);
+        EXPECT_EQ(topPage(), page);
+        EXPECT_EQ(openBox(), nullptr);
+    }
 
     // Its OK: the shop's stamina refill offer, the configuration's first entry.
     tap(costsTen);

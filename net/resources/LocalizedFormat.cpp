@@ -1,4 +1,4 @@
-#include "cards/LocalizedFormat.h"
+#include "net/resources/LocalizedFormat.h"
 
 #include <cstdarg>
 #include <cstdio>
