@@ -454,11 +454,14 @@ void Carddetialinfo::buildStats() {
     }
     if (atTop)
         return;
-    addTo(m_infoBox, plainLabel(getLocalizedString("升级还需:"), "Helvetica-Bold", CCPoint(0, 1),
-                                CCPoint(327, 293), kBlue));
+    // The line stands between the maximum level and the bar, over the box's
+    // light stars and the bar's rim: over a shadow, so that it reads there.
+    // Left-aligned from its place, the value needs no box of its own.
+    addTo(m_infoBox, createShadowedLabel(getLocalizedString("升级还需:").c_str(), "Helvetica-Bold", 22,
+                                         CCPoint(0, 1), CCPoint(327, 293), kBlue));
     const long long remaining = static_cast<long long>(nextExp - exp);
-    addTo(m_infoBox, boxLabel(std::to_string(remaining), 100, 25, CCTextAlignmentLeft, "Courier-Bold",
-                              CCPoint(0, 1), CCPoint(515, 294), kBlue));
+    addTo(m_infoBox, createShadowedLabel(std::to_string(remaining).c_str(), "Courier-Bold", 22, CCPoint(0, 1),
+                                         CCPoint(515, 294), kBlue));
 }
 
 void Carddetialinfo::buildSkill(int skill, int skillLevel, int turns) {

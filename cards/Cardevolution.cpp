@@ -233,8 +233,9 @@ CCSprite* Cardevolution::buildMaterialsPanel() {
               boldLabel(getLocalizedString("进化所需素材幻兽:"), CCPoint(0, 0), CCPoint(15, 125), kYellow));
     addIfMade(panel, boldLabel(getLocalizedString("消耗:"), CCPoint(1, 0), CCPoint(435, 125), kYellow));
     const long long cost = getEvolveCost();
-    CCLabelTTF* costLabel = createLabel(std::to_string(cost).c_str(), "Courier-Bold", 22, CCPoint(1, 0.5f),
-                                        CCPoint(515, 140), kYellow);
+    // Over a shadow: the red it blinks to would sink into the navy panel.
+    CCLabelTTF* costLabel = createShadowedLabel(std::to_string(cost).c_str(), "Courier-Bold", 22,
+                                                CCPoint(1, 0.5f), CCPoint(515, 140), kYellow);
     if (costLabel) {
         panel->addChild(costLabel);
         m_costLabel = costLabel;
@@ -275,9 +276,12 @@ CCSprite* Cardevolution::buildMaterialsPanel() {
                         const CCSize plateSize = plate->getContentSizeInPixels();
                         const std::string text = getLocalizedString("拥有") +
                                                  (count < 1 ? std::string(" 0") : std::to_string(count));
-                        addIfMade(plate, boldLabel(text, CCPoint(0.5f, 0.5f),
-                                                   CCPoint(plateSize.width / 2, plateSize.height / 2),
-                                                   count < 1 ? kRed : kWhite));
+                        // The plate is clear: the count stands on the card's
+                        // own colours, over a shadow.
+                        addIfMade(plate, createShadowedLabel(text.c_str(), "Helvetica-Bold", 22,
+                                                             CCPoint(0.5f, 0.5f),
+                                                             CCPoint(plateSize.width / 2, plateSize.height / 2),
+                                                             count < 1 ? kRed : kWhite));
                     }
                 }
                 // The next slot of the same kind sees one card fewer.

@@ -6,6 +6,7 @@
 #include "common/pages/NavigatorView.h"
 #include "common/popups/CPAlert.h"
 #include "common/widgets/CCMenuItemBT.h"
+#include "common/widgets/ScreenUtilities.h"
 #include "engine/director/CCDirector.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/menus/CCMenu.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr unsigned int kWhite = 0xFFFFFF;
 constexpr unsigned int kGold = 0xFFBA00;  // (255, 186, 0)
 constexpr unsigned int kGreen = 0x9AFF00; // (154, 255, 0)
-constexpr unsigned int kRed = 0xFF0000;
 // The server's refusal for a price above the player's gems.
 constexpr int kTooFewGemsStatus = -1;
 
@@ -151,9 +151,12 @@ bool BuyOtherItem::initStorageMax(NavigatorView* page) {
     m_kind = kStorageAtMaximum;
     const CCSize& bg = m_background->getContentSizeInPixels();
     addLabel(text("扩大仓库容量"), 30, CCPoint(0.5f, 1), CCPoint(bg.width / 2, bg.height * 0.9f), kGold);
+    // Red on the navy box reads only over a shadow.
     const CCSize& row = getContentSizeInPixels();
-    addLabel(text("仓库容量已经达到最大"), 30, CCPoint(0.5f, 0.5f), CCPoint(row.width * 0.5f, row.height / 2),
-             kRed, 0, this);
+    if (CCLabelTTF* message =
+            createShadowedLabel(text("仓库容量已经达到最大").c_str(), "Helvetica-Bold", 30, CCPoint(0.5f, 0.5f),
+                                CCPoint(row.width * 0.5f, row.height / 2), ccc3(255, 0, 0)))
+        addChild(message);
     addButton("btn_210X84_green.png", "OK", menu_selector(BuyOtherItem::onCancel), CCPoint(0.5f, 0),
               CCPoint(bg.width / 2, 50));
     return true;

@@ -12,7 +12,9 @@
 #include "engine/actions/CCAnimate.h"
 #include "engine/director/CCDirector.h"
 #include "engine/labels/CCLabelTTF.h"
+#include "engine/platform/CCTextStyles.h"
 #include "engine/sprites/CCAnimation.h"
+#include "engine/support/CCImage.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCString.h"
 
@@ -74,16 +76,34 @@ void runCallAfterDelay(CCNode* node, float delay, SEL_CallFunc selector) {
                                              CCCallFunc::actionWithTarget(node, selector)));
 }
 
-CCLabelTTF* createLabel(const char* text, const char* fontName, int fontSize, const CCPoint& anchor,
-                        const CCPoint& positionInPixels, const ccColor3B& color) {
+namespace {
+
+CCLabelTTF* styledLabel(const char* text, const char* fontName, int fontSize, const CCPoint& anchor,
+                        const CCPoint& positionInPixels, const ccColor3B& color, int style) {
     CCLabelTTF* label = CCLabelTTF::labelWithString(text ? text : "", fontName,
-                                                    float(fontSize) / CC_CONTENT_SCALE_FACTOR(), 0);
+                                                    float(fontSize) / CC_CONTENT_SCALE_FACTOR(), style);
     if (!label)
         return nullptr;
     label->setPositionInPixels(positionInPixels);
     label->setAnchorPoint(anchor);
     label->setColor(color);
     return label;
+}
+
+} // namespace
+
+CCLabelTTF* createLabel(const char* text, const char* fontName, int fontSize, const CCPoint& anchor,
+                        const CCPoint& positionInPixels, const ccColor3B& color) {
+    return styledLabel(text, fontName, fontSize, anchor, positionInPixels, color, CCImage::kStyleWhite);
+}
+
+CCLabelTTF* createShadowedLabel(const char* text, const char* fontName, int fontSize, const CCPoint& anchor,
+                                const CCPoint& positionInPixels, const ccColor3B& color) {
+    // The shadow widens the picture by its blur on every side.
+    const float margin = kShadowBlur;
+    const CCPoint position(positionInPixels.x + margin * (2 * anchor.x - 1),
+                           positionInPixels.y + margin * (2 * anchor.y - 1));
+    return styledLabel(text, fontName, fontSize, anchor, position, color, CCImage::kStyleShadow);
 }
 
 CCAnimate* createFrameAnimation(const char* plistName, const char* prefix, int firstNumber, int count,

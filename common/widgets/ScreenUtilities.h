@@ -39,6 +39,12 @@ void runCallAfterDelay(CCNode* node, float delay, SEL_CallFunc selector);
 // colour given. Null when the label cannot be made.
 CCLabelTTF* createLabel(const char* text, const char* fontName, int fontSize, const CCPoint& anchor,
                         const CCPoint& positionInPixels, const ccColor3B& color);
+// The same text over a black shadow (label style 2): a coloured text that has
+// to read over art of a like colour, or over a busy picture. The glyphs stand
+// where createLabel's would: the shadow's margin round the text is taken back
+// from the position against the anchor.
+CCLabelTTF* createShadowedLabel(const char* text, const char* fontName, int fontSize, const CCPoint& anchor,
+                                const CCPoint& positionInPixels, const ccColor3B& color);
 
 // An animate action over the frames "<prefix><n>.png", n from firstNumber to
 // firstNumber + count - 1, taken from the sheet plistName (loaded on demand).

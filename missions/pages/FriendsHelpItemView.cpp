@@ -81,7 +81,10 @@ bool FriendsHelpItemView::build(const JSONNode& record, NavigatorView* page) {
         const std::string wait = getBattleHelperTimeText(record);
         if (CCLabelTTF* label = CCLabelTTF::labelWithString(
                 wait.c_str(), "Helvetica-Bold", 24 / CCDirector::sharedDirector()->getContentScaleFactor())) {
-            label->setPositionInPixels(478, 30);
+            // Centred between the points mark (up to 390) and the row's rim
+            // (from 546): the longest time, the last minute's, fills the
+            // space between them.
+            label->setPositionInPixels(468, 30);
             addChild(label);
         }
     }

@@ -222,6 +222,8 @@ TEST_F(LotteryAnimationGLTest, Frames) {
     advance(2.0);
     untilReady(layer);
     EXPECT_TRUE(expectFrame("cards/summon_reveal"));
+    advance(1.0); // the NEW letters up over the card
+    EXPECT_TRUE(expectFrame("cards/summon_new_letters"));
     for (int card = 0; card < 11; ++card) {
         untilReady(layer);
         tapScreen();

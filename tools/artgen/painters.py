@@ -483,10 +483,23 @@ def paint_panel(cr, w, h, img, rng):
     if name == "attackselect_bg.png":
         # The helper team panel: its screen writes the leader skills 26 units in
         # from either side and lines six cards up from edge to edge, so the rim
-        # is thin and the corners small.
+        # is thin and the corners small. The task's name stands on the line
+        # just above it, down to 14 units under the picture's top: the panel
+        # begins below that.
         u = w / img.width
-        thin_rimmed_navy_panel(cr, w, h, rng, r=24 * u, border_width=8 * u, pad=4 * u,
+        top = 22 * u
+        cr.save()
+        cr.translate(0, top)
+        thin_rimmed_navy_panel(cr, w, h - top, rng, r=24 * u, border_width=8 * u, pad=4 * u,
                                inner_at=1.3, body_r=16 * u)
+        cr.restore()
+        return
+    if name == "gold_summon_bg.png":
+        # A summon row centres its name 100 units from the left edge, up to 45
+        # units in: a thin rim keeps the whole name on the dark body.
+        u = w / img.width
+        thin_rimmed_navy_panel(cr, w, h, rng, r=30 * u, border_width=8 * u, pad=4 * u,
+                               inner_at=1.4, body_r=22 * u)
         return
     if name in ("evolvesynthetize_cardinfo_bg.png", "evolve_material_card_bg.png"):
         # The evolution page stacks three of these and its start button under
@@ -506,7 +519,7 @@ def paint_panel(cr, w, h, img, rng):
                                inner_at=1.4, body_r=12 * u)
         return
     dark_panel = any(k in name for k in ("alert", "dialog", "notifi", "info_bg", "battle", "round", "attackselect",
-                                         "gold_summon", "composite_textbg", "mainpage_card_showbg", "invite_way"))
+                                         "composite_textbg", "mainpage_card_showbg", "invite_way"))
     if "systembox" in name:
         # The root screen's tip bar: its tips scroll by in gold, which only a
         # deep bar keeps readable. The marquee clips its text to the picture's
@@ -1130,7 +1143,9 @@ def glyph_text(name):
     return None
 
 
-def draw_glyph(cr, text, cx, cy, height, fill_top, fill_bottom, outline, font="DejaVu Sans"):
+def draw_glyph(cr, text, cx, cy, height, fill_top, fill_bottom, outline, font="DejaVu Sans", halo=None):
+    """A bold letter with a gradient fill and an outline; halo, when given, is
+    the colour of a wider ring round the outline."""
     cr.select_font_face(font, cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)
     cr.set_font_size(height)
     ext = cr.text_extents(text)
@@ -1139,6 +1154,10 @@ def draw_glyph(cr, text, cx, cy, height, fill_top, fill_bottom, outline, font="D
     cr.move_to(x, y)
     cr.text_path(text)
     cr.set_line_join(cairo.LINE_JOIN_ROUND)
+    if halo:
+        cr.set_source_rgb(*halo)
+        cr.set_line_width(height * 0.34)
+        cr.stroke_preserve()
     cr.set_source_rgb(*outline)
     cr.set_line_width(height * 0.16)
     cr.stroke_preserve()
@@ -1177,7 +1196,11 @@ def paint_glyph(cr, w, h, img, rng):
     elif name.startswith("clear_"):
         draw_glyph(cr, text, w / 2, h / 2, h * 0.8, S.hex_rgb("#fffbd0"), S.hex_rgb("#ffb000"), S.hex_rgb("#7a2e00"))
     elif name.startswith("lottery_text"):
-        draw_glyph(cr, text, w / 2, h / 2, h * 0.78, (1, 1, 1), S.hex_rgb("#ff7ad9"), S.hex_rgb("#4a0f6e"))
+        # NEW stands over the drawn card, whatever its element: purple, gold
+        # and pale ones too. Yellow inside a near-black outline, ringed in
+        # white, reads on every one of them.
+        draw_glyph(cr, text, w / 2, h / 2, h * 0.64, (1, 1, 0.85), S.hex_rgb("#ffc21a"), S.hex_rgb("#1c0a24"),
+                   halo=(1, 1, 1))
     else:
         draw_glyph(cr, text, w / 2, h / 2, h * 0.72, (1, 1, 1), S.hex_rgb("#8fd3ff"), S.NAVY)
 
