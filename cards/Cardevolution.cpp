@@ -278,10 +278,10 @@ CCSprite* Cardevolution::buildMaterialsPanel() {
                                                  (count < 1 ? std::string(" 0") : std::to_string(count));
                         // The plate is clear: the count stands on the card's
                         // own colours, over a shadow.
-                        addIfMade(plate, createShadowedLabel(text.c_str(), "Helvetica-Bold", 22,
-                                                             CCPoint(0.5f, 0.5f),
-                                                             CCPoint(plateSize.width / 2, plateSize.height / 2),
-                                                             count < 1 ? kRed : kWhite));
+                        addIfMade(plate,
+                                  createShadowedLabel(text.c_str(), "Helvetica-Bold", 22, CCPoint(0.5f, 0.5f),
+                                                      CCPoint(plateSize.width / 2, plateSize.height / 2),
+                                                      count < 1 ? kRed : kWhite));
                     }
                 }
                 // The next slot of the same kind sees one card fewer.

@@ -153,9 +153,9 @@ bool BuyOtherItem::initStorageMax(NavigatorView* page) {
     addLabel(text("扩大仓库容量"), 30, CCPoint(0.5f, 1), CCPoint(bg.width / 2, bg.height * 0.9f), kGold);
     // Red on the navy box reads only over a shadow.
     const CCSize& row = getContentSizeInPixels();
-    if (CCLabelTTF* message =
-            createShadowedLabel(text("仓库容量已经达到最大").c_str(), "Helvetica-Bold", 30, CCPoint(0.5f, 0.5f),
-                                CCPoint(row.width * 0.5f, row.height / 2), ccc3(255, 0, 0)))
+    if (CCLabelTTF* message = createShadowedLabel(text("仓库容量已经达到最大").c_str(), "Helvetica-Bold", 30,
+                                                  CCPoint(0.5f, 0.5f),
+                                                  CCPoint(row.width * 0.5f, row.height / 2), ccc3(255, 0, 0)))
         addChild(message);
     addButton("btn_210X84_green.png", "OK", menu_selector(BuyOtherItem::onCancel), CCPoint(0.5f, 0),
               CCPoint(bg.width / 2, 50));

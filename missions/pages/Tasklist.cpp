@@ -131,9 +131,8 @@ void Tasklist::onTaskTapped(CCObject* row) {
     }
     // The offer names what the refill costs: the price its page shows and the
     // server charges.
-    const std::string offer =
-        formatString(localizedFormat("体力不足,是否花费1Gems恢复体力", "d").c_str(),
-                     seamBuyOfferPrice(kOfferStaminaRefill));
+    const std::string offer = formatString(localizedFormat("体力不足,是否花费1Gems恢复体力", "d").c_str(),
+                                           seamBuyOfferPrice(kOfferStaminaRefill));
     if (CCPopBox* box = CCPopBox::create("", offer.c_str(), getResourcePath("bt_OK.png").c_str(),
                                          getResourcePath("bt_Cancel.png").c_str(), CCPopBox::kPlain)) {
         box->setOkCallback(

@@ -77,8 +77,8 @@ TEST_F(TaskListPageGLTest, StaminaDecidesBetweenRefusalHelperChoiceAndRefillOffe
     // stamina entry, as the shop does; its Cancel only closes it.
     setClientStamina(9, 21);
     const JSONNode shipped = TelCom::shared()->getBuyItem();
-    for (const auto& [gems, text] : {std::pair{3, "体力不足,是否花费3Gems恢复体力"},
-                                     std::pair{1, "体力不足,是否花费1Gems恢复体力"}}) {
+    for (const auto& [gems, text] :
+         {std::pair{3, "体力不足,是否花费3Gems恢复体力"}, std::pair{1, "体力不足,是否花费1Gems恢复体力"}}) {
         SCOPED_TRACE(gems);
         JSONNode offers = JSONNode::array();
         JSONNode refill = JSONNode::object();
