@@ -177,8 +177,10 @@ TEST_F(DragonTurnSaveGLTest, ATurnsSaveLeavesTheMainThreadAndAKillAtAnyStepResum
     SCOPED_TRACE("random steps drawn with seed " + std::to_string(seed));
     std::mt19937 draw(seed);
     for (int kill = 0; kill < 2; ++kill) {
-        // Saves that wait are written as one: at least two of ten steps.
-        const int step = std::uniform_int_distribution<int>(0, 19)(draw);
+        // A save is ten file steps (the file, then its backup). Saves that wait
+        // are written as one, so on a busy machine all eight turns may be a
+        // single save: only its steps are sure to come.
+        const int step = std::uniform_int_distribution<int>(0, 9)(draw);
         SCOPED_TRACE("killed before file step " + std::to_string(step));
         EXPECT_TRUE(killedchild::killedAtFileStep(step, [&] {
             for (int turn = 0; turn < 8; ++turn)

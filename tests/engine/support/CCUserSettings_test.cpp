@@ -280,6 +280,7 @@ TEST_F(CCUserSettingsTest, ValuesPastTheSizeLimitsAreRefusedSoEverySavedValueRea
 TEST_F(CCUserSettingsTest, AFileDeletedWhileInMemoryIsWrittenWholeAtTheNextFlush) {
     store()->setStringForKey("nick", "Ann");
     store()->flush();
+    CCUserSettings::waitForWrites();
     std::filesystem::remove(folders.documents("UserDefault.xml"));
     CCUserSettings* settings = store();
     EXPECT_FALSE(std::filesystem::exists(folders.documents("UserDefault.xml")));

@@ -136,8 +136,12 @@ TEST_F(NoviceTest, LocalStepsReplaceOnlyTheCountersTheyHold) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.savedMain << "," << c.savedSingle);
+        // Each case starts from no settings at all: the last case's save
+        // written, then both files gone (a lone backup would be restored).
         CCUserSettings::purgeSharedUserSettings();
+        CCUserSettings::waitForWrites();
         std::filesystem::remove(folders.documents("UserDefault.xml"));
+        std::filesystem::remove(folders.documents("UserDefault.xml.bak"));
         CCUserSettings* settings = CCUserSettings::sharedUserSettings();
         if (c.savedMain != kAbsent)
             settings->setIntegerForKey(kNoviceSaveLocalMainStep, c.savedMain);
