@@ -13,6 +13,7 @@
 #include "engine/support/CCLog.h"
 #include "engine/support/CCPointExtension.h"
 #include "net/com/RequestClasses.h"
+#include "engine/support/Utf8Text.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
 #include "net/session/RetCodeText.h"
@@ -27,16 +28,6 @@ constexpr int kReturnKeyDone = 9;
 // A reply without a status, and the status whose text says "unknown error".
 constexpr int kNoStatus = 1;
 constexpr int kUnknownError = -4;
-
-// text cut to at most max bytes, never inside a UTF-8 sequence.
-std::string boundedText(const std::string& text, size_t max) {
-    if (text.size() <= max)
-        return text;
-    size_t end = max;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return text.substr(0, end);
-}
 
 } // namespace
 
@@ -203,7 +194,7 @@ void sendSetNick(const std::string& nickname, const std::string& referrerId, Cur
     request->act = "user/setNick";
     JSONNode params = JSONNode::object();
     if (!nickname.empty())
-        params.push_back("nick", JSONNode(boundedText(nickname, kMaxNicknameBytes)));
+        params.push_back("nick", JSONNode(std::string(utf8Prefix(nickname, kMaxNicknameBytes))));
     if (!referrerId.empty())
         params.push_back("giftUid", JSONNode(referrerId));
     request->setParams(params);

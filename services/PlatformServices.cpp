@@ -6,7 +6,7 @@
 #include "engine/support/CCLog.h"
 #include "net/codec/UrlUnescape.h"
 #include "net/config/GameConfig.h"
-#include "net/json/Utf8Text.h"
+#include "engine/support/Utf8Text.h"
 #include "net/session/GameLogs.h"
 
 namespace {
@@ -38,10 +38,7 @@ constexpr size_t kShownAddressBytes = 200;
 std::string shownAddress(const std::string& address) {
     if (address.size() <= kShownAddressBytes)
         return address;
-    size_t end = kShownAddressBytes;
-    while (end > 0 && (static_cast<unsigned char>(address[end]) & 0xC0) == 0x80)
-        --end;
-    return address.substr(0, end) + "…";
+    return std::string(utf8Prefix(address, kShownAddressBytes)) + "…";
 }
 
 // Where a page or a mail cannot be opened, the player is told so, with what

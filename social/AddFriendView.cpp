@@ -10,6 +10,7 @@
 #include "engine/director/CCDirector.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/support/CCArray.h"
+#include "engine/support/Utf8Text.h"
 #include "game/social/FriendRequests.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
@@ -34,13 +35,6 @@ constexpr ModeLook kModes[] = {
 
 std::string text(const char* key) {
     return getLocalizedString(key);
-}
-
-size_t characters(const std::string& text) {
-    size_t n = 0;
-    for (unsigned char c : text)
-        n += (c & 0xC0) != 0x80;
-    return n;
 }
 
 bool hasMembers(const JSONNode& list) {
@@ -172,7 +166,7 @@ void AddFriendView::onSearchSubmit(const std::string& typed) {
     if (m_mode == AddFriendMode::Recommended)
         return;
     // Nothing longer than an ID or a nickname can be found: not worth asking.
-    if (typed.empty() || characters(typed) > kMaxSearchText) {
+    if (typed.empty() || utf8CharacterCount(typed) > kMaxSearchText) {
         CPAlert::create(text("没有符合搜索条件的玩家！").c_str(), text("搜索失败！").c_str(),
                         CPAlert::kOneButton)
             ->show();

@@ -1,6 +1,7 @@
 #include "app/shell/WebView.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "app/shell/WebPageContent.h"
 #include "common/widgets/ScissorClip.h"
@@ -10,6 +11,7 @@
 #include "engine/support/CCPointExtension.h"
 #include "engine/touch/CCTouch.h"
 #include "engine/touch/CCTouchDispatcher.h"
+#include "engine/support/Utf8Text.h"
 #include "net/resources/ResourceUpdate.h"
 #include "services/PlatformServices.h"
 
@@ -20,12 +22,8 @@ std::string pageName(const std::vector<WebTextRun>& runs) {
     std::string text = runsToText(runs);
     text = text.substr(0, text.find('\n'));
     constexpr size_t kLongest = 40;
-    if (text.size() > kLongest) {
-        size_t cut = kLongest;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-            --cut;
-        text = text.substr(0, cut) + "...";
-    }
+    if (text.size() > kLongest)
+        text = std::string(utf8Prefix(text, kLongest)) + "...";
     return text;
 }
 
@@ -58,9 +56,8 @@ void WebView::showPage(const std::string& html, const std::vector<WebTextRun>& r
     std::string why;
     if (ccRenderHtmlPage(html, options, picture, &why)) {
         std::vector<WebLink> links;
-        for (const CCHtmlLink& link : picture.links)
-            if (isWebLink(link.href))
-                links.push_back({link.rect, link.href});
+        std::copy_if(picture.links.begin(), picture.links.end(), std::back_inserter(links),
+                     [](const WebLink& link) { return isWebLink(link.href); });
         setContent(webPictureContent(picture, scale), static_cast<float>(picture.height) / scale, links);
         m_html = true;
         return;

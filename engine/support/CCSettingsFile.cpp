@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "engine/support/CCUserSettings.h"
+#include "engine/support/Utf8Text.h"
 
 namespace {
 
@@ -71,41 +72,6 @@ CCSettingsFile::Read tooLarge() {
     return result;
 }
 
-// The next character of strict UTF-8 (no stray continuation bytes, no overlong
-// forms, no surrogates): libxml2's own reader lets some of those through.
-// -1 when the bytes are no character; `length` is set to its byte count.
-int nextCharacter(const unsigned char* at, size_t left, size_t& length) {
-    const unsigned char lead = at[0];
-    int code;
-    if (lead < 0x80) {
-        length = 1;
-        return lead;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-    } else {
-        return -1;
-    }
-    if (length > left)
-        return -1;
-    for (size_t i = 1; i < length; ++i) {
-        if ((at[i] & 0xC0) != 0x80)
-            return -1;
-        code = (code << 6) | (at[i] & 0x3F);
-    }
-    const int smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return -1;
-    return code;
-}
-
 } // namespace
 
 CCSettingsFile::Read CCSettingsFile::readFile(const std::string& path) {
@@ -164,15 +130,12 @@ std::string CCSettingsFile::bytesOf(xmlDocPtr document) {
 }
 
 bool CCSettingsFile::isStorableText(const std::string& text) {
-    const unsigned char* at = reinterpret_cast<const unsigned char*>(text.data());
-    size_t left = text.size();
-    while (left > 0) {
-        size_t length = 0;
-        const int code = nextCharacter(at, left, length);
-        if (code < 0 || !xmlIsCharQ(code))
+    // Strict UTF-8 (libxml2's own reader lets overlong forms and surrogates
+    // through), each character one XML allows.
+    char32_t code;
+    for (size_t i = 0; i < text.size();) {
+        if (!nextUtf8CodePoint(text, i, code) || !xmlIsCharQ(code))
             return false;
-        at += length;
-        left -= length;
     }
     return true;
 }

@@ -1,20 +1,13 @@
 #include "engine/textinput/CCTextFieldTTF.h"
 
 #include "engine/platform/CCGLViewBridge.h"
+#include "engine/support/Utf8Text.h"
 #include "engine/textinput/CCIMERouter.h"
 
 namespace {
 // UTF-8 continuation bytes (10xxxxxx) carry no character of their own.
 bool isContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
-}
-
-int countCharacters(const char* text, size_t length) {
-    int count = 0;
-    for (size_t i = 0; i < length; ++i)
-        if (!isContinuation(static_cast<unsigned char>(text[i])))
-            ++count;
-    return count;
 }
 
 // A UTF-8 character has at most three continuation bytes after its lead.
@@ -56,7 +49,7 @@ CCTextFieldTTF::~CCTextFieldTTF() {
 void CCTextFieldTTF::setString(const char* text, int style) {
     m_sInputText = text ? text : "";
     CCLabelTTF::setString(m_sInputText.empty() ? m_sPlaceHolder.c_str() : m_sInputText.c_str(), style);
-    m_nCharCount = countCharacters(m_sInputText.data(), m_sInputText.size());
+    m_nCharCount = static_cast<int>(utf8CharacterCount(m_sInputText));
 }
 
 void CCTextFieldTTF::setPlaceHolder(const char* text) {

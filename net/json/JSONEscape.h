@@ -11,7 +11,7 @@
 // followed by a low one (\uD83D\uDE00, how standard JSON writes U+1F600) is
 // one character, read as its 4-byte UTF-8; a surrogate escape without its
 // partner reads as the 3 bytes of that half, which is no well-formed UTF-8
-// (Utf8Text.h), so a check of the text refuses it. The writer leaves as plain
+// (engine/support/Utf8Text.h), so a check of the text refuses it. The writer leaves as plain
 // UTF-8 every character whose escape would read back as something else:
 // U+0100 to U+08FF (their 4-digit escape starts with 01..08) and everything
 // above U+8FFFF. Bytes that are not valid UTF-8 (surrogate halves among them)

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "net/json/Utf8Text.h"
+#include "engine/support/Utf8Text.h"
 
 void refuseWithStatus(int status, JSONNode retData) {
     if (!retData.isObject())

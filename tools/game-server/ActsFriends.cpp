@@ -8,7 +8,7 @@
 #include <ctime>
 #include <vector>
 
-#include "net/json/Utf8Text.h"
+#include "engine/support/Utf8Text.h"
 #include "tools/game-server/ActSupport.h"
 #include "tools/game-server/GameDatabase.h"
 #include "tools/game-server/GameWorld.h"

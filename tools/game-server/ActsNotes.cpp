@@ -1,6 +1,7 @@
 // The message boards: the player's own board, and the simulated players'
 // boards as this player's world keeps them. Notes go only to friends' boards
 // (or the own one), are bounded in length and kept as plain text.
+#include "engine/support/Utf8Text.h"
 #include "tools/game-server/ActSupport.h"
 #include "tools/game-server/GameWorld.h"
 
@@ -13,13 +14,6 @@ constexpr int kNoteTooLong = -3;
 // and a keyboard may insert a few characters more at once.
 constexpr size_t kMaxNoteCodePoints = 80;
 constexpr size_t kMaxNoteBytes = 4 * kMaxNoteCodePoints;
-
-size_t countCodePoints(const std::string& text) {
-    size_t n = 0;
-    for (unsigned char c : text)
-        n += (c & 0xC0) != 0x80;
-    return n;
-}
 
 bool blank(const std::string& text) {
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
@@ -108,7 +102,7 @@ ActReply GameWorld::addNotes(Player& p, const JSONNode& params) {
     const std::string body = playerText(note, "body", kMaxNoteBytes);
     if (blank(body))
         refuseWithStatus(kEmptyNote);
-    if (countCodePoints(body) > kMaxNoteCodePoints)
+    if (utf8CharacterCount(body) > kMaxNoteCodePoints)
         refuseWithStatus(kNoteTooLong);
     std::string board;
     if (params.has("touid")) {

@@ -2,6 +2,7 @@
 // rewards and the logs.
 #include <algorithm>
 
+#include "engine/support/Utf8Text.h"
 #include "tools/game-server/ActSupport.h"
 #include "tools/game-server/GameWorld.h"
 
@@ -12,12 +13,6 @@ bool isSpecial(unsigned char c) {
            std::string_view("<>&\"'\\/%;|`").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-size_t codePoints(const std::string& text) {
-    size_t n = 0;
-    for (unsigned char c : text)
-        n += (c & 0xC0) != 0x80;
-    return n;
-}
 } // namespace
 
 JSONNode GameWorld::shareGiftConfig(const Player& p) {
@@ -107,7 +102,7 @@ ActReply GameWorld::login(Player& p, const JSONNode& params) {
 ActReply GameWorld::setNick(Player& p, const JSONNode& params) {
     needObject(params);
     const std::string nick = params.has("nick") ? playerText(params, "nick", 64) : "";
-    const size_t length = codePoints(nick);
+    const size_t length = utf8CharacterCount(nick);
     if (length < 1 || length > 12)
         refuseWithStatus(-5);
     if (std::any_of(nick.begin(), nick.end(),

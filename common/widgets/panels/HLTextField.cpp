@@ -8,6 +8,7 @@
 #include "engine/sprites/CCSprite.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCSet.h"
+#include "engine/support/Utf8Text.h"
 #include "engine/touch/CCTouch.h"
 #include "engine/touch/CCTouchDispatcher.h"
 #include "net/resources/ResourceUpdate.h"
@@ -16,14 +17,6 @@ namespace {
 
 bool continuesCharacter(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
-// Characters of UTF-8 text: the bytes that start one.
-int characterCount(const std::string& text) {
-    int count = 0;
-    for (char byte : text)
-        count += continuesCharacter(byte) ? 0 : 1;
-    return count;
 }
 
 // The first `characters` characters of text, never cut inside one.
@@ -202,8 +195,8 @@ bool HLTextField::onTextFieldInsertText(CCTextFieldTTF* sender, const char* text
     // Typed, committed by an input method or pasted, the text stops at the
     // field's length: of a longer insertion only the head that fits goes in.
     const std::string inserted(text, static_cast<size_t>(length));
-    const int room = m_maxLength - characterCount(sender->getString());
-    if (characterCount(inserted) <= room)
+    const int room = m_maxLength - sender->getCharCount();
+    if (static_cast<int>(utf8CharacterCount(inserted)) <= room)
         return false;
     if (room > 0) {
         const std::string head = leadingCharacters(inserted, room);

@@ -1,4 +1,4 @@
-#include "net/json/Utf8Text.h"
+#include "engine/support/Utf8Text.h"
 
 bool nextUtf8CodePoint(std::string_view text, size_t& i, char32_t& out) {
     const unsigned char lead = static_cast<unsigned char>(text[i]);
@@ -44,4 +44,20 @@ bool isWellFormedUtf8(std::string_view text) {
             return false;
     }
     return true;
+}
+
+size_t utf8CharacterCount(std::string_view text) {
+    size_t count = 0;
+    for (char byte : text)
+        count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    return count;
+}
+
+std::string_view utf8Prefix(std::string_view text, size_t maxBytes) {
+    if (text.size() <= maxBytes)
+        return text;
+    size_t end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
 }
