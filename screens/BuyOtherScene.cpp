@@ -5,6 +5,7 @@
 #include "common/header/Userinfo.h"
 #include "engine/support/CCLog.h"
 #include "net/records/PlayerRecord.h"
+#include "net/resources/LocalizedFormat.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/session/TelCom.h"
 #include "screens/BuyOtherItem.h"
@@ -52,17 +53,18 @@ BuyOtherScene* BuyOtherScene::create(NavigatorViewGroup* group, int kind, const 
     BuyOtherItem* item = BuyOtherItem::create();
     bool built = false;
     if (kind == kStaminaRefill) {
-        const std::string tip = getLocalizedString("花费") + std::to_string(price(offer)) +
-                                getLocalizedString("个Gems可以瞬间将体力全部恢复。");
+        // The tips name what the configured offer costs and gives.
+        const std::string tip =
+            formatString(localizedFormat("花费1个Gems可以瞬间将体力全部恢复。", "lld").c_str(), price(offer));
         showHeaderTip(tip.c_str(), 0);
         page->setTitle(getLocalizedString("恢复体力").c_str(), kDefaultTitleColour);
         const long long power = user.find("userInfo_Power").asInt();
         const long long powerMax = user.find("userInfo_powerMax").asInt();
         built = power >= powerMax ? item->initStaminaFull(page) : item->initStaminaOffer(page, offer);
     } else {
-        const std::string tip = getLocalizedString("每使用") + std::to_string(price(offer)) +
-                                getLocalizedString("个Gems仓库容量上限就往上扩大") +
-                                std::to_string(growth(offer)) + getLocalizedString("个。");
+        const std::string tip =
+            formatString(localizedFormat("每使用1个Gems仓库容量上限就往上扩大5个。", "lldlld").c_str(),
+                         price(offer), growth(offer));
         showHeaderTip(tip.c_str(), 0);
         page->setTitle(getLocalizedString("扩大仓库容量").c_str(), kDefaultTitleColour);
         const long long size = user.find("userBag_cardMaxSize").asInt();

@@ -16,6 +16,7 @@
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/menus/CCMenu.h"
 #include "engine/sprites/CCSprite.h"
+#include "engine/support/CCImage.h"
 #include "engine/support/CCLog.h"
 #include "game/ScreenSeams.h"
 #include "game/social/FriendRequests.h"
@@ -163,8 +164,9 @@ void FriendListItemView::addTexts() {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, text("游戏LV: %d").c_str(), getUserLevel(record));
     // Yellow over rows of every element colour, the yellow one too: over a
-    // dark shadow (label style 2).
-    if (CCLabelTTF* level = addRowLabel(this, buffer, "Helvetica", CCPoint(0.5f, 0.5f), CCPoint(483, 94), 2))
+    // dark shadow.
+    if (CCLabelTTF* level = addRowLabel(this, buffer, "Helvetica", CCPoint(0.5f, 0.5f), CCPoint(483, 94),
+                                        CCImage::kStyleShadow))
         level->setColor(ccc3(255, 255, 0));
     addRowLabel(this, getUserNick(record), "Helvetica-Bold", CCPoint(0, 0.5f), CCPoint(130, 98));
     addRowLabel(this, text("最后登录:") + " " + getLastLoginText(record), "Helvetica-Bold", CCPoint(0, 0.5f),

@@ -10,6 +10,10 @@
 
 class CCNode;
 
+// A link the view opens: its rectangle in page points (origin at the page's
+// top left, y downwards) and its URL, as the HTML page finds them.
+using WebLink = CCHtmlLink;
+
 // The picture in sprites, one texture a strip of at most maxStripPixels rows
 // (0: the GL's largest texture side), so a page taller than a texture can be
 // still shows whole; scale is the picture's pixels a point.
@@ -18,6 +22,5 @@ CCNode* webPictureContent(const CCHtmlPicture& picture, float scale, unsigned in
 // Text blocks stacked `width` points wide, links in the link colour. Sets
 // *height to the points they take and *links to each link's block and URL
 // (page points, y downwards).
-struct WebLink;
 CCNode* webTextContent(const std::vector<WebTextRun>& runs, float width, float* height,
                        std::vector<WebLink>* links);

@@ -13,15 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/WebPageContent.h"
 #include "app/shell/WebPageText.h"
 #include "engine/layers/CCLayer.h"
-
-// A link the view opens: its rectangle in page points (origin at the page's
-// top left, y downwards) and its URL.
-struct WebLink {
-    CCRect rect;
-    std::string href;
-};
 
 class WebView : public CCLayer {
 public:

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "services/PlatformServices.h"
 #include "common/GameLayerHooks.h"
 #include "common/header/PowerClock.h"
 #include "common/popups/CCPopBox.h"
@@ -23,10 +22,12 @@
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/misc/CCProgressTimer.h"
 #include "engine/sprites/CCSprite.h"
+#include "engine/support/CCImage.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCWorldReset.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
+#include "services/PlatformServices.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ const ccColor3B kCyan{1, 254, 255};
 const ccColor3B kWhite{255, 255, 255};
 // The stamina countdown: white over a black shadow (label style 2), its left
 // edge past the stamina icon's right one (175 + 30).
-constexpr int kTimeTextStyle = 2;
+constexpr int kTimeTextStyle = CCImage::kStyleShadow;
 constexpr float kTimeLabelX = 214;
 
 // Digits drawn over the dark frame: added light rather than covering it.

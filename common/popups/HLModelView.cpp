@@ -68,16 +68,10 @@ void HLModelView::registerWithTouchDispatcher() {
 }
 
 CCMenuItem* HLModelView::itemForTouch(CCTouch* touch) {
-    CCPoint location = CCDirector::sharedDirector()->convertToGL(touch->locationInView());
     for (CCObject* object : *m_pItems) {
         auto* item = static_cast<CCMenuItem*>(object);
-        if (!item->getIsVisible() || !item->getIsEnabled())
-            continue;
-        // The item's own rectangle, as a menu reads it: a button's is its image as drawn.
-        CCPoint local = item->convertToNodeSpace(location);
-        CCRect bounds = item->rect();
-        bounds.origin = CCPointZero;
-        if (CCRect::CCRectContainsPoint(bounds, local))
+        // As a menu reads it: a button's rectangle is its image as drawn.
+        if (item->getIsVisible() && item->getIsEnabled() && item->containsTouch(touch))
             return item;
     }
     return nullptr;

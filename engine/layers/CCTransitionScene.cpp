@@ -73,6 +73,10 @@ void CCTransitionScene::draw() {
 }
 
 void CCTransitionScene::finish() {
+    // A transition that never hid the outgoing scene on its way (no midpoint)
+    // lets it leave now, so whenGone always runs.
+    if (m_bOutgoingLeavesWhenHidden)
+        leaveOutgoing(0);
     resetScene(m_pInScene, true);
     if (m_pOutScene)
         resetScene(m_pOutScene, false);

@@ -53,7 +53,8 @@ public:
     // when the transition ends: it exits, is cleaned up when the transition
     // replaces it, and is let go, so what only it held can go before the
     // incoming scene is filled; whenGone runs right after that (within the
-    // same tick, outside the action that hid the scene).
+    // same tick, outside the action that hid the scene). A transition with no
+    // midpoint lets it leave when it finishes.
     void letOutgoingLeaveWhenHidden(std::function<void()> whenGone);
 
     CCScene* getInScene() const { return m_pInScene; }

@@ -100,18 +100,12 @@ void CCMenu::registerWithTouchDispatcher() {
 }
 
 CCMenuItem* CCMenu::itemForTouch(CCTouch* touch) {
-    CCPoint location = CCDirector::sharedDirector()->convertToGL(touch->locationInView());
     CCArray* children = getChildren();
     if (!children)
         return nullptr;
     for (CCObject* object : *children) {
         auto* item = dynamic_cast<CCMenuItem*>(object);
-        if (!item || !item->getIsVisible() || !item->getIsEnabled())
-            continue;
-        CCPoint local = item->convertToNodeSpace(location);
-        CCRect r = item->rect();
-        r.origin = CCPointZero;
-        if (r.containsPoint(local))
+        if (item && item->getIsVisible() && item->getIsEnabled() && item->containsTouch(touch))
             return item;
     }
     return nullptr;

@@ -21,6 +21,12 @@ CCRect CCMenuItem::rect() {
                   size.height);
 }
 
+bool CCMenuItem::containsTouch(CCTouch* touch) {
+    CCRect bounds = rect();
+    bounds.origin = CCPointZero;
+    return bounds.containsPoint(convertTouchToNodeSpace(touch));
+}
+
 void CCMenuItem::activate() {
     if (!m_bIsEnabled)
         return;

@@ -19,6 +19,10 @@ public:
     virtual void setIsEnabled(bool enabled) { m_bIsEnabled = enabled; }
     // Points, in the parent's space.
     virtual CCRect rect();
+    // Whether the touch lands on the item: inside rect() (a button's is its
+    // image as drawn), read in the item's own space. What holds the items
+    // asks it; whether the item is shown and enabled is theirs to check.
+    bool containsTouch(CCTouch* touch);
     // Calls the listener when enabled; the item stays alive through the call
     // even when the listener removes it (or its whole screen).
     virtual void activate();

@@ -85,13 +85,10 @@ void addHelperRowLabels(CCNode* row, const JSONNode& record) {
     const std::string level =
         cStringWithFormat(getLocalizedString("游戏LV: %d").c_str(), getUserLevel(record));
     // Yellow over rows of every element colour, the yellow one too: over a
-    // dark shadow (label style 2).
-    if (CCLabelTTF* label = CCLabelTTF::labelWithString(level.c_str(), kRowFont, 24 / contentScale(), 2)) {
-        label->setAnchorPoint(CCPoint(0.5f, 0.5f));
-        label->setPositionInPixels(CCPoint(478, 94));
-        label->setColor(ccc3(255, 255, 0));
+    // dark shadow.
+    if (CCLabelTTF* label = createShadowedLabel(level.c_str(), kRowFont, 24, CCPoint(0.5f, 0.5f),
+                                                CCPoint(478, 94), ccc3(255, 255, 0)))
         row->addChild(label);
-    }
     addBoxLabel(row, getUserNick(record), CCPoint(0, 0.5f), CCPoint(130, 98), white);
     addBoxLabel(row, cStringWithFormat(getLocalizedString("攻击: %d").c_str(), getHelperCardAtk(record)),
                 CCPoint(0, 0.5f), CCPoint(130, 64), white);

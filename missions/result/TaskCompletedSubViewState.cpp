@@ -117,9 +117,7 @@ std::vector<CCNode*> TaskCompletedSubViewState::shownButtons() {
 CCMenuItem* TaskCompletedSubViewState::buttonFor(CCTouch* touch) {
     for (CCNode* node : shownButtons()) {
         auto* item = static_cast<CCMenuItem*>(node);
-        CCRect box = item->rect();
-        box.origin = CCPointZero;
-        if (box.containsPoint(item->convertTouchToNodeSpace(touch)))
+        if (item->containsTouch(touch))
             return item;
     }
     return nullptr;

@@ -1,15 +1,10 @@
 #include "tests/support/TouchSurvey.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
-#include <typeinfo>
 
 #include "common/cards/Cardsprite.h"
 #include "common/header/Userinfo.h"
@@ -45,6 +40,7 @@
 #include "engine/touch/CCTouchDispatcher.h"
 #include "engine/touch/CCTouchHandler.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/WorldCheck.h"
 
 namespace touchsurvey {
 namespace {
@@ -56,17 +52,8 @@ constexpr float kOutside = 3.f;
 // The finger the survey touches with: far from the fingers tests use.
 constexpr intptr_t kFinger = 0x5EED;
 
-std::string className(const void* object, const std::type_info& type) {
-    if (!object)
-        return "nothing";
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                std::free);
-    return status == 0 && name ? name.get() : type.name();
-}
-
 std::string describe(CCObject* object) {
-    return object ? className(object, typeid(*object)) : "nothing";
+    return object ? worldcheck::className(object) : "nothing";
 }
 
 // The first label text under node, to tell items apart in messages.
@@ -87,32 +74,15 @@ std::string itemName(CCNode* node) {
     return describe(node) + (text.empty() ? "" : " \"" + text + "\"");
 }
 
-float left(const CCRect& r) {
-    return r.origin.x;
-}
-float right(const CCRect& r) {
-    return r.origin.x + r.size.width;
-}
-float bottom(const CCRect& r) {
-    return r.origin.y;
-}
-float top(const CCRect& r) {
-    return r.origin.y + r.size.height;
-}
-float midX(const CCRect& r) {
-    return r.origin.x + r.size.width / 2;
-}
-float midY(const CCRect& r) {
-    return r.origin.y + r.size.height / 2;
-}
-
 bool isEmpty(const CCRect& r) {
     return r.size.width <= 0 || r.size.height <= 0;
 }
 
 CCRect intersection(const CCRect& a, const CCRect& b) {
-    const float x0 = std::max(left(a), left(b)), x1 = std::min(right(a), right(b));
-    const float y0 = std::max(bottom(a), bottom(b)), y1 = std::min(top(a), top(b));
+    const float x0 = std::max(CCRect::CCRectGetMinX(a), CCRect::CCRectGetMinX(b)),
+                x1 = std::min(CCRect::CCRectGetMaxX(a), CCRect::CCRectGetMaxX(b));
+    const float y0 = std::max(CCRect::CCRectGetMinY(a), CCRect::CCRectGetMinY(b)),
+                y1 = std::min(CCRect::CCRectGetMaxY(a), CCRect::CCRectGetMaxY(b));
     return x1 > x0 && y1 > y0 ? CCRect(x0, y0, x1 - x0, y1 - y0) : CCRect();
 }
 
@@ -121,22 +91,20 @@ CCRect unionOf(const CCRect& a, const CCRect& b) {
         return b;
     if (isEmpty(b))
         return a;
-    const float x0 = std::min(left(a), left(b)), x1 = std::max(right(a), right(b));
-    const float y0 = std::min(bottom(a), bottom(b)), y1 = std::max(top(a), top(b));
+    const float x0 = std::min(CCRect::CCRectGetMinX(a), CCRect::CCRectGetMinX(b)),
+                x1 = std::max(CCRect::CCRectGetMaxX(a), CCRect::CCRectGetMaxX(b));
+    const float y0 = std::min(CCRect::CCRectGetMinY(a), CCRect::CCRectGetMinY(b)),
+                y1 = std::max(CCRect::CCRectGetMaxY(a), CCRect::CCRectGetMaxY(b));
     return CCRect(x0, y0, x1 - x0, y1 - y0);
-}
-
-bool contains(const CCRect& r, const CCPoint& p) {
-    return p.x >= left(r) && p.x <= right(r) && p.y >= bottom(r) && p.y <= top(r);
 }
 
 // A node's box (content size from its origin) in scene points.
 CCRect worldBox(CCNode* node, const CCRect& local) {
     const CCPoint corners[] = {
-        node->convertToWorldSpace(CCPoint(left(local), bottom(local))),
-        node->convertToWorldSpace(CCPoint(right(local), bottom(local))),
-        node->convertToWorldSpace(CCPoint(left(local), top(local))),
-        node->convertToWorldSpace(CCPoint(right(local), top(local))),
+        node->convertToWorldSpace(CCPoint(CCRect::CCRectGetMinX(local), CCRect::CCRectGetMinY(local))),
+        node->convertToWorldSpace(CCPoint(CCRect::CCRectGetMaxX(local), CCRect::CCRectGetMinY(local))),
+        node->convertToWorldSpace(CCPoint(CCRect::CCRectGetMinX(local), CCRect::CCRectGetMaxY(local))),
+        node->convertToWorldSpace(CCPoint(CCRect::CCRectGetMaxX(local), CCRect::CCRectGetMaxY(local))),
     };
     float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
     for (const CCPoint& c : corners) {
@@ -183,8 +151,9 @@ bool dimsTheScreen(CCNode* node) {
     if (!layer || layer->getOpacity() == 0)
         return false;
     const CCRect box = worldBox(node);
-    return left(box) <= 1 && bottom(box) <= 1 && right(box) >= right(kScreen) - 1 &&
-           top(box) >= top(kScreen) - 1;
+    return CCRect::CCRectGetMinX(box) <= 1 && CCRect::CCRectGetMinY(box) <= 1 &&
+           CCRect::CCRectGetMaxX(box) >= CCRect::CCRectGetMaxX(kScreen) - 1 &&
+           CCRect::CCRectGetMaxY(box) >= CCRect::CCRectGetMaxY(kScreen) - 1;
 }
 
 bool isSliding(NavigatorItem* item) {
@@ -397,21 +366,22 @@ bool tapPoint(const Item& item, const std::vector<Item>& items, const std::vecto
     auto covered = [&](const CCPoint& p) {
         for (const Item& other : items)
             if (other.drawOrder > item.drawOrder && !(other.key == item.key && other.part == item.part) &&
-                contains(other.picture, p))
+                other.picture.containsPoint(p))
                 return true;
         for (const Walker::Cover& cover : covers)
-            if (cover.drawOrder > item.drawOrder && contains(cover.box, p))
+            if (cover.drawOrder > item.drawOrder && cover.box.containsPoint(p))
                 return true;
         return false;
     };
     const CCRect& r = item.picture;
-    const CCPoint middle(midX(r), midY(r));
+    const CCPoint middle(CCRect::CCRectGetMidX(r), CCRect::CCRectGetMidY(r));
     float best = -1;
     constexpr int kSteps = 8;
     for (int i = 0; i <= kSteps; ++i)
         for (int j = 0; j <= kSteps; ++j) {
-            const CCPoint p(left(r) + r.size.width * (0.5f + (i - kSteps / 2) / float(kSteps + 2)),
-                            bottom(r) + r.size.height * (0.5f + (j - kSteps / 2) / float(kSteps + 2)));
+            const CCPoint p(
+                CCRect::CCRectGetMinX(r) + r.size.width * (0.5f + (i - kSteps / 2) / float(kSteps + 2)),
+                CCRect::CCRectGetMinY(r) + r.size.height * (0.5f + (j - kSteps / 2) / float(kSteps + 2)));
             if (covered(p))
                 continue;
             const float d = std::hypot(p.x - middle.x, p.y - middle.y);
@@ -426,7 +396,8 @@ bool tapPoint(const Item& item, const std::vector<Item>& items, const std::vecto
 std::string pointText(const CCPoint& p) {
     std::ostringstream text;
     // As the game's --script and the harness's points from the top read them.
-    text << "(" << std::lround(p.x) << ", " << std::lround(top(kScreen) - p.y) << " from the top)";
+    text << "(" << std::lround(p.x) << ", " << std::lround(CCRect::CCRectGetMaxY(kScreen) - p.y)
+         << " from the top)";
     return text.str();
 }
 
@@ -454,7 +425,7 @@ Answer resolve(CCTouchDelegate* claimer, CCTouch* touch, const CCPoint& point) {
         said.key = bar;
         said.part = NavigatorMenu::tabAtX(point.x);
     } else if (auto* messageBox = dynamic_cast<CCMessageBoxLayer*>(claimer)) {
-        if (contains(messageBox->getOKRect(), point)) {
+        if (messageBox->getOKRect().containsPoint(point)) {
             said.key = messageBox;
             said.part = 0;
         }
@@ -557,12 +528,12 @@ Answer answerAt(const CCPoint& point, const std::vector<Item>& items) {
                    << " answered";
         // Just outside what it may answer: its picture, or more where a rule says so.
         const CCRect reach = unionOf(item.picture, item.answers);
-        const CCPoint outside[] = {{left(reach) - kOutside, at.y},
-                                   {right(reach) + kOutside, at.y},
-                                   {at.x, bottom(reach) - kOutside},
-                                   {at.x, top(reach) + kOutside}};
+        const CCPoint outside[] = {{CCRect::CCRectGetMinX(reach) - kOutside, at.y},
+                                   {CCRect::CCRectGetMaxX(reach) + kOutside, at.y},
+                                   {at.x, CCRect::CCRectGetMinY(reach) - kOutside},
+                                   {at.x, CCRect::CCRectGetMaxY(reach) + kOutside}};
         for (const CCPoint& p : outside) {
-            if (!contains(kScreen, p))
+            if (!kScreen.containsPoint(p))
                 continue;
             record << "; outside " << pointText(p);
             const Answer beside = answerAt(p, items);

@@ -78,18 +78,17 @@ ActReply GameWorld::awardMyGifts(Player& p, const JSONNode& params) {
     const bool waiting = query.step();
     const std::string kind = waiting ? query.text(0) : std::string();
     const long long amount = waiting ? query.integer(1) : 0;
-    const bool card = kind == "card";
     // A card kind the content no longer has cannot be given: the gift stays
     // for a content that has it again, and the box lets its row go.
-    if (!waiting || (card && !m_content.card(static_cast<int>(amount))))
-        return nothingToGive(p);
+    const bool card = waiting && kind == "card" && m_content.card(static_cast<int>(amount));
+    const bool given = card || (waiting && kind != "card");
     JSONNode other = JSONNode::object();
-    other.push_back("gifttype", JSONNode(kind));
+    other.push_back("gifttype", JSONNode(given ? kind : std::string(kNothingToGive)));
     if (card) {
         if (cardCount(p) >= p.bagMax)
             refuseWithStatus(kWarehouseFull);
         addCard(p, static_cast<int>(amount), 1);
-    } else if (const char* key = amountKey(kind)) {
+    } else if (const char* key = given ? amountKey(kind) : nullptr) {
         if (kind == "coins")
             p.coins += amount;
         else if (kind == "gems")
@@ -100,24 +99,15 @@ ActReply GameWorld::awardMyGifts(Player& p, const JSONNode& params) {
             p.pt += amount;
         other.push_back(key, JSONNode(amount));
     }
-    GameStatement take(m_db, "UPDATE gifts SET taken = 1 WHERE id = ?");
-    take.bind(1, id).run();
+    if (given) {
+        GameStatement take(m_db, "UPDATE gifts SET taken = 1 WHERE id = ?");
+        take.bind(1, id).run();
+    }
     JSONNode data = JSONNode::object();
     data.push_back("status", JSONNode(0));
     data.push_back("other", other);
     if (card)
         data.push_back("bagsData", cardList(p));
-    data.push_back("userData", userData(p));
-    data.push_back("notice", notice(p));
-    return ActReply{0, data};
-}
-
-ActReply GameWorld::nothingToGive(Player& p) {
-    JSONNode other = JSONNode::object();
-    other.push_back("gifttype", JSONNode(kNothingToGive));
-    JSONNode data = JSONNode::object();
-    data.push_back("status", JSONNode(0));
-    data.push_back("other", other);
     data.push_back("userData", userData(p));
     data.push_back("notice", notice(p));
     return ActReply{0, data};

@@ -196,8 +196,6 @@ private:
     // SimulatedMail.cpp).
     ActReply getMyGifts(Player& p, const JSONNode& params);
     ActReply awardMyGifts(Player& p, const JSONNode& params);
-    // The award reply of a gift that gives nothing (status 0, kind "none").
-    ActReply nothingToGive(Player& p);
     ActReply getMyNotes(Player& p, const JSONNode& params);
     ActReply getFrdNotes(Player& p, const JSONNode& params);
     ActReply addNotes(Player& p, const JSONNode& params);
