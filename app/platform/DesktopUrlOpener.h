@@ -6,8 +6,10 @@
 // whether it exited well.
 //
 // Running openers are watched by a scheduler timer until they end, never
-// waited for; those still running when the opener object goes finish on their
-// own and their answers go nowhere. Main thread only.
+// waited for; the timer keeps the opener object alive until the last of them
+// has answered, whoever let it go meanwhile. Purging the scheduler stops the
+// watch: openers still running then finish on their own, unanswered and not
+// reaped. Main thread only.
 #include <functional>
 #include <string>
 #include <vector>
