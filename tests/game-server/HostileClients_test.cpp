@@ -182,8 +182,12 @@ class HostileClientsTest : public WorldTest {};
 TEST_F(HostileClientsTest, ABodyPastTheLimitIsRefusedHoweverItIsFramedAndReadNoFurther) {
     GameService service(*world);
     GameHttpServer game(service, shippedContent());
+    // Time enough for a whole body on a busy machine: a request cut off at
+    // the arrival limit may be answered 400.
+    game.setRequestArrivalLimit(std::chrono::seconds(60));
     ASSERT_TRUE(game.start());
     FixtureServer fixture;
+    fixture.setRequestArrivalLimit(std::chrono::seconds(60));
     ASSERT_TRUE(fixture.start());
     const size_t offered = 16 * kMaxRequestBodyBytes;
     const struct {

@@ -202,7 +202,9 @@ public:
     }
 
     ssize_t write(const char* ptr, size_t size) override {
-        if (!is_writable())
+        // A request that came too late is not answered (the library would
+        // answer its failed read 400).
+        if (m_late || !is_writable())
             return -1;
         ssize_t sent;
         do {

@@ -157,6 +157,7 @@ bool FixtureServer::start(int port) {
     // Enough workers that held replies never queue the requests behind them.
     limits.workers = 16;
     limits.bodyBytes = kMaxRequestBodyBytes;
+    limits.arrival = m_arrivalLimit;
     auto made = std::make_unique<BoundedServer>(limits);
     BoundedServer& bounded = *made;
     m_server = std::move(made);
