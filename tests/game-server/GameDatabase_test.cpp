@@ -1,6 +1,12 @@
 // Statements of one text are prepared once and used again: each new one
 // starts from its first row with no parameter of the one before. A damaged
-// file is refused at start, named, and left as it was.
+// file, one that cannot be written and one another process holds are refused
+// at start, named, and left as they were with nothing new beside them.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -141,6 +147,87 @@ TEST(GameDatabaseTest, ADamagedFileIsRefusedWithItsNameAndWhatWasFoundAndLeftAsI
             EXPECT_NE(what.find(c.found), std::string::npos) << c.what << ": " << what;
         }
         EXPECT_EQ(fileBytes(path), before) << c.what;
+        for (const char* beside : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(std::filesystem::exists(path + beside)) << c.what << ": " << beside;
+    }
+}
+
+// The refusal of opening the file, "" when it opens. `permissions`: the
+// refusal turns on them, so it is made as an ordinary user when the tests run
+// as root (whom no permission stops).
+std::string refusalOf(const std::string& path, bool permissions) {
+    if (!permissions || ::geteuid() != 0) {
+        try {
+            GameDatabase db(path);
+        } catch (const GameDbError& refusal) {
+            return refusal.what();
+        }
+        return "";
+    }
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        std::string what = "the user could not be changed";
+        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+            try {
+                GameDatabase db(path);
+                what = "";
+            } catch (const GameDbError& refusal) {
+                what = refusal.what();
+            }
+        }
+        const ssize_t written = ::write(pipeEnds[1], what.data(), what.size());
+        ::_exit(written == static_cast<ssize_t>(what.size()) ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    std::string what;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        what.append(buffer, static_cast<size_t>(got));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return what;
+}
+
+TEST(GameDatabaseTest, AFileThatCannotBeWrittenOrIsHeldIsRefusedWithItsPathAndLeftAsItWas) {
+    struct Case {
+        const char* what;
+        mode_t folderMode, fileMode;
+        bool held; // another connection holds an exclusive transaction on it
+        const char* found;
+    };
+    const Case cases[] = {
+        {"a read-only file", 0777, 0444, false, "read-only"},
+        {"a read-only folder", 0555, 0666, false, "cannot be written"},
+        {"a file held by another process", 0700, 0600, true, "locked by another process"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const std::string path = folder.path + "/game.db";
+        makeWorldFile(path);
+        const std::string before = fileBytes(path);
+        sqlite3* holder = nullptr;
+        if (c.held) {
+            ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        ::chmod(path.c_str(), c.fileMode);
+        ::chmod(folder.path.c_str(), c.folderMode);
+        const std::string refusal = refusalOf(path, !c.held);
+        ::chmod(folder.path.c_str(), 0700);
+        if (holder) {
+            sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(holder);
+        }
+        EXPECT_NE(refusal.find(path), std::string::npos) << c.what << ": " << refusal;
+        EXPECT_NE(refusal.find(c.found), std::string::npos) << c.what << ": " << refusal;
+        EXPECT_EQ(fileBytes(path), before) << c.what;
+        for (const char* beside : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(std::filesystem::exists(path + beside)) << c.what << ": " << beside;
     }
 }
 

@@ -21,6 +21,7 @@
 #include "net/codec/RequestCodec.h"
 #include "net/config/GameConfig.h"
 #include "net/json/JSONFile.h"
+#include "tools/fixture-server/BoundedServer.h"
 #include "tools/fixture-server/ServerProgram.h"
 
 namespace fs = std::filesystem;
@@ -151,12 +152,17 @@ bool FixtureServer::start(int port) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopped = false;
     }
-    m_server = std::make_unique<httplib::Server>();
+    BoundedServer::Limits limits;
+    limits.name = "fixture-server";
     // Enough workers that held replies never queue the requests behind them.
-    m_server->new_task_queue = [] { return new httplib::ThreadPool(16); };
-    m_server->set_payload_max_length(kMaxRequestBodyBytes);
+    limits.workers = 16;
+    limits.bodyBytes = kMaxRequestBodyBytes;
+    limits.arrival = m_arrivalLimit;
+    auto made = std::make_unique<BoundedServer>(limits);
+    BoundedServer& bounded = *made;
+    m_server = std::move(made);
     serverprogram::postWholeBodies(
-        *m_server, "/quilmoraServerVyn/",
+        bounded, "/quilmoraServerVyn/",
         [this](const httplib::Request& req, httplib::Response& res) { handleEnvelope(req, res); });
     m_server->Get("/dlcVyn/res/meta.json",
                   [this](const httplib::Request& req, httplib::Response& res) { handleMeta(req, res); });

@@ -13,6 +13,7 @@
 // It listens on 127.0.0.1 (a free port unless one is given). A test can make it
 // misbehave per act (or per path for the plain GET routes, e.g. "/notice.php"),
 // as a broken or a hostile server would.
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -88,6 +89,9 @@ public:
     void setServerTime(long long seconds);
     // The codec key (default: the game's configured one).
     void setCodecKey(const std::string& key);
+    // The time a request has to arrive whole from its first byte (5 s unless
+    // changed); for the next start().
+    void setRequestArrivalLimit(std::chrono::milliseconds limit) { m_arrivalLimit = limit; }
 
     // The in-process request handling of the envelope route: decodes a request
     // body, records it and answers it (no misbehaviour). Any bytes.
@@ -134,6 +138,7 @@ private:
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     int m_port = -1;
+    std::chrono::milliseconds m_arrivalLimit{5000};
 
     std::mutex m_mutex;
     std::condition_variable m_stopping;

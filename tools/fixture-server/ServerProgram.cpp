@@ -12,6 +12,8 @@
 #include <nettle/md5.h>
 #include <pthread.h>
 
+#include "tools/fixture-server/BoundedServer.h"
+
 namespace serverprogram {
 
 std::optional<std::string> readFile(const std::filesystem::path& path) {
@@ -83,19 +85,27 @@ void StopSignals::waitForStop() {
     sigwait(&m_signals, &received);
 }
 
-void postWholeBodies(httplib::Server& server, const std::string& pattern,
+void postWholeBodies(BoundedServer& server, const std::string& pattern,
                      std::function<void(const httplib::Request&, httplib::Response&)> handler) {
-    server.Post(pattern, [handler = std::move(handler)](const httplib::Request& req, httplib::Response& res,
-                                                        const httplib::ContentReader& read) {
-        httplib::Request whole = req;
-        // A body past the payload limit fails here, answered 413 by the library.
-        if (!read([&whole](const char* data, size_t size) {
-                whole.body.append(data, size);
-                return true;
-            }))
-            return;
-        handler(whole, res);
-    });
+    const size_t limit = server.bodyLimit();
+    server.Post(pattern,
+                [handler = std::move(handler), limit](const httplib::Request& req, httplib::Response& res,
+                                                      const httplib::ContentReader& read) {
+                    httplib::Request whole = req;
+                    // A chunked body, or one running to the connection's end, has no
+                    // length to refuse up front: its reading stops at the limit.
+                    bool past = false;
+                    const bool arrived = read([&whole, &past, limit](const char* data, size_t size) {
+                        past = size > limit - whole.body.size();
+                        if (!past)
+                            whole.body.append(data, size);
+                        return !past;
+                    });
+                    if (past)
+                        BoundedServer::refuseBody(res);
+                    if (arrived)
+                        handler(whole, res);
+                });
 }
 
 int serveOnLoopback(httplib::Server& server, int port, std::thread& thread,

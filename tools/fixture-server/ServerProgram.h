@@ -17,6 +17,7 @@ class Server;
 struct Request;
 struct Response;
 } // namespace httplib
+class BoundedServer;
 
 namespace serverprogram {
 
@@ -42,8 +43,9 @@ bool parsePort(const std::string& text, int* port);
 // Serves POST requests to `pattern` with their whole body in the request the
 // handler gets, whatever content type they carry: the library takes a body
 // sent as form data (curl's default, which the game's requests keep) only up
-// to 8 KiB, below the server's own payload limit, which this path keeps.
-void postWholeBodies(httplib::Server& server, const std::string& pattern,
+// to 8 KiB, below the server's own body limit. A body past that limit, however
+// it is framed, is read no further than the limit and answered 413.
+void postWholeBodies(BoundedServer& server, const std::string& pattern,
                      std::function<void(const httplib::Request&, httplib::Response&)> handler);
 
 // Binds `server` to 127.0.0.1 (port 0: any free port), serves on `thread` and

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <utility>
@@ -296,6 +297,14 @@ bool GameStatement::isNull(int column) const {
 }
 
 GameDatabase::GameDatabase(const std::string& path) {
+    // Reading a file in WAL mode makes its journal and index beside it; a
+    // refused file is left as it was found, without them.
+    std::vector<std::string> madeHere;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::error_code error;
+        if (!std::filesystem::exists(path + suffix, error) && !error)
+            madeHere.push_back(path + suffix);
+    }
     if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
@@ -303,14 +312,12 @@ GameDatabase::GameDatabase(const std::string& path) {
         m_db = nullptr;
         throw GameDbError("cannot open " + path + ": " + message);
     }
-    sqlite3_busy_timeout(m_db, 5000);
     // Until the file has passed its check, closing must not write to it (a
     // checkpoint would carry the journal into a damaged file).
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     try {
-        const std::string damage = findDamage();
-        if (!damage.empty())
-            throw GameDbError("the database " + path + " is damaged and was left as it is: " + damage);
+        checkUsable(path);
+        sqlite3_busy_timeout(m_db, kBusyWaitMs);
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         exec("PRAGMA journal_mode=WAL");
         // In WAL mode NORMAL keeps every commit atomic and survives a killed
@@ -320,12 +327,48 @@ GameDatabase::GameDatabase(const std::string& path) {
         migrate();
     } catch (const GameDbError& failure) {
         close();
+        for (const std::string& made : madeHere) {
+            std::error_code ignored;
+            std::filesystem::remove(made, ignored);
+        }
         const std::string what = failure.what();
         throw GameDbError(what.find(path) == std::string::npos ? path + ": " + what : what);
     } catch (...) {
         close();
         throw;
     }
+}
+
+void GameDatabase::checkUsable(const std::string& path) {
+    const std::string left = " and was left as it is";
+    if (sqlite3_db_readonly(m_db, "main") == 1)
+        throw GameDbError("the database " + path + " cannot be written (the file is read-only)" + left);
+    // Holding the write lock while checking: nothing changes the file meanwhile,
+    // and a file another process holds is found here rather than at the first act.
+    sqlite3_busy_timeout(m_db, kStartBusyWaitMs);
+    const int begun = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) & 0xff;
+    const std::string beginError = sqlite3_errmsg(m_db);
+    if (begun == SQLITE_BUSY || begun == SQLITE_LOCKED)
+        throw GameDbError("the database " + path + " is locked by another process (" + beginError + ")" +
+                          left);
+    // A file that is not a database at all fails here already; the check
+    // below says what it is.
+    if (begun != SQLITE_OK && begun != SQLITE_NOTADB && begun != SQLITE_CORRUPT)
+        throw GameDbError("the database " + path + " cannot be written (" + beginError + ")" + left);
+    const std::string damage = findDamage();
+    std::string writeError;
+    if (begun == SQLITE_OK) {
+        // The header written again as it is: the journal (or a folder that
+        // cannot hold one) is met now. The rollback leaves the file as it was.
+        const std::string same = "PRAGMA user_version=" + std::to_string(schemaVersion());
+        if (damage.empty() && sqlite3_exec(m_db, same.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            writeError = sqlite3_errmsg(m_db);
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    if (!damage.empty())
+        throw GameDbError("the database " + path + " is damaged" + left + ": " + damage);
+    if (!writeError.empty())
+        throw GameDbError("the database " + path + " cannot be written (" + writeError + ")" + left);
 }
 
 std::string GameDatabase::findDamage() {

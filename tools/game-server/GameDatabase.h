@@ -64,10 +64,12 @@ private:
 class GameDatabase {
 public:
     // Opens (creating when missing) the database file, checks it and brings
-    // its schema to the current version. Throws GameDbError, naming the file,
-    // when the file cannot be used: a damaged file (SQLite's quick check, or a
-    // table or column its version should hold is missing) is refused with the
-    // first lines of what was found and left exactly as it was.
+    // its schema to the current version. Throws GameDbError, naming the file
+    // and what was found, when the file cannot be used: a damaged file
+    // (SQLite's quick check, or a table or column its version should hold is
+    // missing), one that cannot be written (a read-only file or folder) and one
+    // another process holds locked. A refused file is left exactly as it was,
+    // with nothing new beside it; WAL mode is switched on only after the check.
     explicit GameDatabase(const std::string& path);
     ~GameDatabase();
     GameDatabase(const GameDatabase&) = delete;
@@ -89,8 +91,14 @@ private:
     sqlite3_stmt* takeStatement(const char* sql);
     // A statement taken and done with, reset; kept unless the cache is full.
     void keepStatement(std::string sql, sqlite3_stmt* statement);
+    // Throws unless the file is sound, writable and free.
+    void checkUsable(const std::string& path);
     // What is wrong with the file, "" when it is sound.
     std::string findDamage();
+    // How long a statement waits for another connection's lock; at start,
+    // a lock held longer than a real act takes is another process's.
+    static constexpr int kBusyWaitMs = 5000;
+    static constexpr int kStartBusyWaitMs = 1000;
     void migrate();
     void close();
     sqlite3* m_db = nullptr;

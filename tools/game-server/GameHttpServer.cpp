@@ -15,14 +15,14 @@
 
 #include "net/codec/RequestCodec.h"
 #include "net/json/JSONFile.h"
+#include "tools/fixture-server/BoundedServer.h"
 #include "tools/fixture-server/ServerProgram.h"
-#include "tools/game-server/ArrivalBoundServer.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-// Every kept-open connection holds a worker while it lives, so the pool is
-// sized for a burst of clients, not for the cores.
+// A worker is held from a request's whole head to its reply, so the pool is
+// sized for a burst of requests, not for the cores.
 constexpr size_t kWorkers = 64;
 // A connection serves this many requests before it is closed.
 constexpr size_t kRequestsPerConnection = 100000;
@@ -42,20 +42,16 @@ GameHttpServer::~GameHttpServer() {
 bool GameHttpServer::start(int port) {
     if (m_server)
         return false;
-    m_server = std::make_unique<ArrivalBoundServer>(m_arrivalLimit);
-    m_server->set_payload_max_length(kMaxRequestBodyBytes);
-    m_server->set_error_handler([](const httplib::Request& req, httplib::Response& out) {
-        if (out.status != 413)
-            return;
-        std::fprintf(stderr, "game-server: a request body of %s bytes is past the limit of %zu; refused\n",
-                     req.get_header_value("Content-Length").c_str(), kMaxRequestBodyBytes);
-        out.set_content("request body too large", "text/plain");
-    });
-    m_server->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    BoundedServer::Limits limits;
+    limits.name = "game-server";
+    limits.workers = kWorkers;
+    limits.bodyBytes = kMaxRequestBodyBytes;
+    limits.arrival = m_arrivalLimit;
+    limits.idle = m_idleLimit;
+    auto made = std::make_unique<BoundedServer>(limits);
+    BoundedServer& bounded = *made;
+    m_server = std::move(made);
     m_server->set_keep_alive_max_count(kRequestsPerConnection);
-    // A reply's header and body leave as soon as they are written: with
-    // Nagle's wait the body sat behind the client's delayed ACK.
-    m_server->set_tcp_nodelay(true);
     int listener = -1;
     m_server->set_socket_options([&listener](int fd) {
         int yes = 1;
@@ -64,7 +60,7 @@ bool GameHttpServer::start(int port) {
         listener = fd;
     });
     const fs::path res = m_resourceDir.empty() ? fs::path(m_content.dir) / "res" : fs::path(m_resourceDir);
-    serverprogram::postWholeBodies(*m_server, "/quilmoraServerVyn/",
+    serverprogram::postWholeBodies(bounded, "/quilmoraServerVyn/",
                                    [this](const httplib::Request& req, httplib::Response& out) {
                                        // Moved in, not copied as set_content would.
                                        out.body = m_service.handleBody(req.body);

@@ -6,10 +6,11 @@
 //   GET  /notice.php?page=N     one page of <content>/notice.json (N out of range: the nearest)
 //   GET  /cn/lookup?id=...      the store lookup: the published version
 //
-// A request body past kMaxRequestBodyBytes (RequestCodec.h) is refused with
-// status 413 before it is read. A request must arrive whole within the
-// arrival limit (ArrivalBoundServer.h), so slow clients cannot hold every
-// worker.
+// Connections and requests are bounded as BoundedServer.h tells: a request
+// body past kMaxRequestBodyBytes (RequestCodec.h), however it is framed, is
+// answered 413 and read no further; a request must arrive whole within the
+// arrival limit from its first byte; a connection waiting for its next request
+// holds no worker and waits at most the idle limit.
 #include <chrono>
 #include <memory>
 #include <string>
@@ -32,10 +33,14 @@ public:
     GameHttpServer& operator=(const GameHttpServer&) = delete;
 
     static constexpr std::chrono::milliseconds kRequestArrivalLimit{5000};
+    static constexpr std::chrono::milliseconds kIdleLimit{5000};
 
     // The time a request has to arrive whole (kRequestArrivalLimit unless
     // changed); for the next start().
     void setRequestArrivalLimit(std::chrono::milliseconds limit) { m_arrivalLimit = limit; }
+    // The time a kept-open connection may wait for its next request
+    // (kIdleLimit unless changed); for the next start().
+    void setIdleLimit(std::chrono::milliseconds limit) { m_idleLimit = limit; }
     // Port 0: a free one. False when the port cannot be bound.
     bool start(int port = 0);
     void stop();
@@ -47,6 +52,7 @@ private:
     const GameContent& m_content;
     std::string m_resourceDir;
     std::chrono::milliseconds m_arrivalLimit = kRequestArrivalLimit;
+    std::chrono::milliseconds m_idleLimit = kIdleLimit;
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     int m_port = -1;

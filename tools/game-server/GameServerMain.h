@@ -9,8 +9,8 @@
 // reward); --past-tutorial makes every player created from then on start past
 // the tutorial with that element's cards (1 fire, 2 water, 3 thunder). Prints "game-server listening on
 // HOST", serves until SIGINT or SIGTERM. Broken content stops it at start with a message naming the file and
-// entry (exit code 1); so does a damaged database, named with the first lines of what its check found and
-// left untouched.
+// entry (exit code 1); so does a database it cannot use (damaged, read-only, locked by another process),
+// named with what its check found and left untouched.
 #include <string>
 
 // True when the arguments ask for game mode.

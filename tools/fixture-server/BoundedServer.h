@@ -1,0 +1,83 @@
+#pragma once
+// The HTTP server both local server programs run on: the library's routes and
+// request parsing, with its connections and requests bounded so that hostile
+// or broken clients can neither hold its workers nor fill its memory.
+//
+// - A connection waiting for a request holds no worker. It waits in one poll
+//   loop (the waiting room) until its request's head has arrived whole, with a
+//   body of at most kPrefetchBodyBytes framed by Content-Length; only then does
+//   a worker take it. A kept-open connection waits at most the idle limit for
+//   its next request, and at most kMaxWaiting connections wait at once (past
+//   that the one waiting longest is closed).
+// - A request must arrive whole within the arrival limit, counted from its
+//   first byte; past it the connection is closed unanswered.
+// - A request body, however it is framed (Content-Length, chunked, or running
+//   to the connection's end), is read up to the body limit and no further: one
+//   past it is answered 413 and the connection is closed. A head past
+//   kMaxHeadBytes is answered 431.
+// Writing a reply is bounded by the write timeout alone.
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <httplib.h>
+
+class BoundedServer : public httplib::Server {
+public:
+    struct Limits {
+        const char* name = "server"; // the program's name in its log lines
+        size_t workers = 16;
+        size_t bodyBytes = 4u << 20;
+        std::chrono::milliseconds arrival{5000};
+        std::chrono::milliseconds idle{5000};
+    };
+    static constexpr size_t kMaxHeadBytes = 32u << 10;
+    static constexpr size_t kPrefetchBodyBytes = 64u << 10;
+    static constexpr size_t kMaxWaiting = 512;
+
+    explicit BoundedServer(const Limits& limits);
+    ~BoundedServer() override;
+    BoundedServer(const BoundedServer&) = delete;
+    BoundedServer& operator=(const BoundedServer&) = delete;
+
+    size_t bodyLimit() const { return m_limits.bodyBytes; }
+    // For a handler whose request body ran past the limit: the reply becomes
+    // 413 and the connection closes after it, the rest of the body unread.
+    static void refuseBody(httplib::Response& res);
+
+private:
+    struct Connection;
+    using Held = std::unique_ptr<Connection>;
+
+    // Runs on the accepting thread: the new connection goes to the waiting room.
+    bool process_and_close_socket(socket_t sock) override;
+    bool stopped() const { return svr_sock_ == INVALID_SOCKET; }
+
+    void park(Held connection);
+    void dispatch(Held connection);
+    void waitingRoom();
+    void work();
+    // Serves the connection's next request; false when it is to be closed.
+    bool serve(Connection& connection);
+    // Reads what has arrived; false when the connection is to be closed.
+    bool receive(Connection& connection);
+    // Whether the request in the buffer is whole enough for a worker.
+    enum class Arrival { Partial, Whole, HeadTooLong };
+    Arrival arrival(Connection& connection);
+    void closeIn(std::vector<Held>& waiting, size_t index, const char* why);
+
+    Limits m_limits;
+    int m_wake = -1; // eventfd that wakes the waiting room
+    std::mutex m_mutex;
+    std::condition_variable m_readyChanged;
+    bool m_ending = false;
+    std::vector<Held> m_arriving; // for the waiting room
+    std::deque<Held> m_ready;     // for the workers
+    std::thread m_waiter;
+    std::vector<std::thread> m_workers;
+};
