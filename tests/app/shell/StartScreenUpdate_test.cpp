@@ -6,6 +6,7 @@
 
 #include "app/shell/UpdateSourceLayer.h"
 #include "engine/misc/CCProgressTimer.h"
+#include "engine/platform/CCFileRoots.h"
 #include "engine/support/CCUserSettings.h"
 #include "engine/textures/CCTextureCache.h"
 #include "net/resources/ResourceUpdate.h"
@@ -226,6 +227,29 @@ TEST_F(StartScreenDamagedLaunchPictureGLTest, TheStartScreenComesWithTheBundlesP
         EXPECT_EQ(getResourcePath(kLaunchPicture), getBundleDir() + kLaunchPicture);
         waitQuiet();
     }
+}
+
+// Not even the bundle's launch picture: the start screen still comes, its bar
+// and button placed over a bare background of the view's size.
+TEST_F(StartScreenDamagedLaunchPictureGLTest, WithoutAnyLaunchPictureTheStartScreenStillComes) {
+    namespace fs = std::filesystem;
+    const fs::path bundle = getBundleDir();
+    const fs::path stripped = fs::path(cachesDir()) / "bundle-without-launch-picture";
+    fs::create_directories(stripped);
+    for (const fs::directory_entry& entry : fs::directory_iterator(bundle))
+        if (entry.path().filename() != kLaunchPicture)
+            fs::create_symlink(entry.path(), stripped / entry.path().filename());
+    CCFileRoots::setBundleDir(stripped.string());
+    std::ofstream(getDownloadPath(kLaunchPicture), std::ios::binary) << "not a picture";
+
+    UpdateSourceLayer* layer = showStartScreen();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(layer->getStartItem(), nullptr);
+    const CCSize view = CCDirector::sharedDirector()->getWinSize();
+    const CCSize background = layer->getBackground()->getContentSize();
+    EXPECT_FLOAT_EQ(background.width * layer->getScale(), view.width);
+    EXPECT_FLOAT_EQ(background.height * layer->getScale(), view.height);
+    EXPECT_TRUE(log().contains(CCLogLevel::Error, "the screen shows without it")) << log().text();
 }
 
 // Published broken: the start sheet's picture has more pixels than a picture
