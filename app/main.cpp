@@ -36,7 +36,8 @@ void usage(FILE* out) {
                  "Runs the game: in a window, or the same frames without a display.\n"
                  "\n"
                  "  --window               a window on the desktop (the default)\n"
-                 "  --headless             no window: the frames are drawn off screen\n"
+                 "  --headless             no window: the frames are drawn off screen; SIGTERM or\n"
+                 "                         SIGINT (Ctrl+C) ends the game as closing its window does\n"
                  "  --size WxH             the window in pixels: the largest of the game's 2:3 shape\n"
                  "                         inside WxH and the display (default 640x960); the game\n"
                  "                         always draws 640x960 and the window shows it scaled\n"
@@ -187,8 +188,12 @@ int main(int argc, char** argv) {
         NavigatorView::setProcessorClock(&fastClock);
         Ui::VScrollLayer::setFlingClock(&fastClock);
     }
-    if (line.headless)
+    if (line.headless) {
         headlessLoop.install();
+        // Without a window, nothing else turns a SIGTERM or SIGINT into the
+        // normal exit that writes the last settings.
+        headlessLoop.stopOnSignals();
+    }
     AppController controller;
     return controller.run(line.launch);
 }

@@ -25,11 +25,11 @@
 #include "engine/layers/CCLayerColor.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/support/CCArray.h"
-#include "engine/support/CCFileSystem.h"
 #include "engine/support/CCLog.h"
 #include "game/missions/MissionInfo.h"
 #include "net/json/JSONNode.h"
 #include "net/resources/LocalizedStrings.h"
+#include "net/resources/ResourceData.h"
 #include "net/resources/ResourceUpdate.h"
 #include "net/session/TelCom.h"
 
@@ -45,17 +45,11 @@ constexpr float kTipAfterClear = 2.5f;
 constexpr float kFireworkPeriod = 0.3f;
 constexpr float kOfferAfterGameOver = 1.0f;
 
-// The tips file as parsed JSON; a null node when it is missing or broken.
+// The tips file as parsed JSON; a null node when no copy can be read.
 JSONNode readTips() {
-    const std::string path = getResourcePath(getLocalizedString(DSceneInfoManager::kTipFile));
-    unsigned long size = 0;
-    unsigned char* data = CCFileSystem::getFileData(path.c_str(), "rb", &size);
-    if (!data)
-        return JSONNode();
-    std::string text(reinterpret_cast<char*>(data), size);
-    delete[] data;
-    std::optional<JSONNode> parsed = JSONNode::parse(text);
-    return parsed ? *parsed : JSONNode();
+    std::optional<JSONNode> tips =
+        readResourceJSON(getLocalizedString(DSceneInfoManager::kTipFile), ResourceDocument::ObjectOrArray);
+    return tips ? *tips : JSONNode();
 }
 
 } // namespace

@@ -6,10 +6,9 @@
 #include "common/pages/NavigatorItem.h"
 #include "common/widgets/SpriteFrameLookup.h"
 #include "engine/sprites/CCSprite.h"
-#include "engine/support/CCFileSystem.h"
 #include "engine/support/CCLog.h"
 #include "net/resources/LocalizedStrings.h"
-#include "net/resources/ResourceUpdate.h"
+#include "net/resources/ResourceData.h"
 #include "screens/CCCallFuncItem.h"
 #include "screens/HelpContents.h"
 
@@ -27,21 +26,13 @@ HelpTitleList* HelpTitleList::create(NavigatorViewGroup* group, const JSONNode& 
 }
 
 JSONNode HelpTitleList::readHelpFile() {
-    const std::string path = getResourcePath(getLocalizedString("help.json"));
-    unsigned long size = 0;
-    unsigned char* data = CCFileSystem::getFileData(path.c_str(), "rb", &size);
-    if (!data) {
-        CCLOGERROR("help: %s is missing; the help has no pages", path.c_str());
+    std::optional<JSONNode> help =
+        readResourceJSON(getLocalizedString("help.json"), ResourceDocument::Object);
+    if (!help) {
+        CCLOGERROR("help: no help file can be read; the help has no pages");
         return JSONNode::object();
     }
-    const std::string text(reinterpret_cast<char*>(data), size);
-    delete[] data;
-    std::optional<JSONNode> parsed = JSONNode::parse(text);
-    if (!parsed || !parsed->isObject()) {
-        CCLOGERROR("help: %s is no JSON object; the help has no pages", path.c_str());
-        return JSONNode::object();
-    }
-    return *parsed;
+    return *help;
 }
 
 bool HelpTitleList::isSection(const JSONNode& value) {

@@ -21,8 +21,9 @@ public:
     // The list of section's members titled name ("" for the root: "帮助").
     static HelpTitleList* create(NavigatorViewGroup* group, const JSONNode& section,
                                  const std::string& name = std::string());
-    // The help tree of the localized "help.json" (a downloaded copy first); an
-    // empty object when it is missing, broken or no object.
+    // The help tree of the localized "help.json" (a downloaded copy first, the
+    // bundle's when that is broken or no object); an empty object when no copy
+    // can be had.
     static JSONNode readHelpFile();
 
     void buildContent() override;

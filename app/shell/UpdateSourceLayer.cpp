@@ -91,10 +91,18 @@ bool UpdateSourceLayer::init(int clearUid) {
     }
     m_bStarted = false;
 
+    // A damaged downloaded picture gives way to the bundle's in the texture
+    // cache; with neither, the screen still comes over a bare background of
+    // the view's size, so the player can start (and the update can repair).
     CCSprite* background = CCSprite::spriteWithFile(getResourcePath("Default@2x.png").c_str());
     if (!background) {
-        CCLOGERROR("start screen: the launch picture \"Default@2x.png\" cannot be loaded");
-        return false;
+        CCLOGERROR("start screen: the launch picture \"Default@2x.png\" cannot be loaded; the screen "
+                   "shows without it");
+        background = new CCSprite();
+        background->init();
+        background->autorelease();
+        const CCSize view = CCDirector::sharedDirector()->getWinSize();
+        background->setContentSize(CCSize(view.width / layerScale(), view.height / layerScale()));
     }
     background->setAnchorPoint(CCPointZero);
     background->setPosition(CCPointZero);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/support/CCDownloadedResources.h"
 #include "engine/support/CCFileSystem.h"
 #include "engine/support/CCLog.h"
 #include "engine/textures/CCTextureCache.h"
@@ -52,13 +53,25 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist) {
     if (!plist)
         return;
     const std::string path = CCFileSystem::fullPathFromRelativePath(plist);
+    // A downloaded sheet that cannot be used whole gives way to the bundle's
+    // sheet, list and picture together: a list of the new art never frames
+    // the old picture.
+    if (CCDownloadedResources::isUnusable(path) || !addSheet(path))
+        if (CCDownloadedResources::contains(path))
+            addSpriteFramesWithFile(CCDownloadedResources::bundlePathOf(plist).c_str());
+}
+
+bool CCSpriteFrameCache::addSheet(const std::string& path) {
+    const bool downloaded = CCDownloadedResources::contains(path);
     CCPropertyDictionary* sheet = CCFileSystem::dictionaryWithContentsOfFile(path.c_str());
     if (!framesOf(sheet)) {
         // An unreadable list was logged by the reader; no texture is loaded for it.
-        if (sheet->count())
+        if (downloaded)
+            CCDownloadedResources::setAside(path, "is no sprite sheet");
+        else if (sheet->count())
             CCLOGERROR("sprite sheet %s has no \"frames\" dictionary, no frames added", path.c_str());
         sheet->release();
-        return;
+        return false;
     }
 
     std::string texturePath;
@@ -70,14 +83,24 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist) {
         texturePath = defaultTexturePath(path);
 
     CCTexture2D* texture = nullptr;
-    if (texturePath.empty())
+    if (texturePath.empty()) {
         CCLOGERROR("sprite sheet %s: no texture name to derive, no frames added", path.c_str());
-    else if (!(texture = CCTextureCache::sharedTextureCache()->addImage(texturePath.c_str())))
-        CCLOGERROR("sprite sheet %s: texture %s cannot be loaded, no frames added", path.c_str(),
-                   texturePath.c_str());
+    } else if (downloaded && CCDownloadedResources::isUnusable(texturePath)) {
+        // The picture is not (or no longer) downloaded: the bundle's sheet.
+        CCLOGDEBUG("sprite sheet %s: its picture is not downloaded", path.c_str());
+    } else {
+        texture = CCTextureCache::sharedTextureCache()->addImage(texturePath.c_str());
+        // A damaged downloaded picture was set aside for the bundle's.
+        if (texture && CCDownloadedResources::isUnusable(texturePath))
+            texture = nullptr;
+        else if (!texture)
+            CCLOGERROR("sprite sheet %s: texture %s cannot be loaded, no frames added", path.c_str(),
+                       texturePath.c_str());
+    }
     if (texture)
         addSpriteFramesWithDictionary(sheet, texture);
     sheet->release();
+    return texture != nullptr;
 }
 
 void CCSpriteFrameCache::addSpriteFramesWithDictionary(CCPropertyDictionary* dictionary,

@@ -28,7 +28,10 @@ public:
 
     // Reads the property list (the "-hd" one at content scale 2) and its texture:
     // metadata's "textureFileName" beside the list, else the list's name with
-    // ".png". An unreadable list or texture adds nothing (logged).
+    // ".png". An unreadable list or texture adds nothing (logged). A downloaded
+    // sheet (engine/support/CCDownloadedResources.h) whose list is damaged or
+    // whose picture is damaged or missing is read from the bundle instead, the
+    // damaged file set aside.
     void addSpriteFramesWithFile(const char* plist);
     // Adds the frames of an already read list, all in texture.
     void addSpriteFramesWithDictionary(CCPropertyDictionary* dictionary, CCTexture2D* texture);
@@ -50,6 +53,8 @@ public:
 
 private:
     CCSpriteFrameCache();
+    // Adds the sheet at a full path; false when its list or texture fails.
+    bool addSheet(const std::string& path);
     ~CCSpriteFrameCache() override;
 
     CCMutableDictionary<std::string, CCSpriteFrame*>* m_pSpriteFrames;

@@ -5,6 +5,7 @@
 
 #include "engine/platform/CCImageDecoder.h"
 #include "engine/platform/CCTextRasterizer.h"
+#include "engine/support/CCDownloadedResources.h"
 #include "engine/support/CCFileData.h"
 #include "engine/support/CCFileSystem.h"
 #include "engine/support/CCLog.h"
@@ -26,16 +27,22 @@ bool CCImage::initWithImageFile(const char* path, EImageFormat format) {
     if (!path)
         return false;
     std::string fullPath = CCFileSystem::fullPathFromRelativePath(path);
+    if (CCDownloadedResources::isUnusable(fullPath))
+        return initWithImageFile(CCDownloadedResources::bundlePathOf(path).c_str(), format);
     CCFileData file(fullPath.c_str());
-    if (file.getSize() <= 0) {
-        CCLOGERROR("image %s cannot be read", fullPath.c_str());
-        return false;
+    const char* failure = nullptr;
+    if (file.getSize() <= 0)
+        failure = "cannot be read";
+    else if (!initWithImageData(file.getBuffer(), file.getSize(), format, 0, 0, 8))
+        failure = "is not a usable PNG or JPG";
+    if (!failure)
+        return true;
+    if (CCDownloadedResources::contains(fullPath)) {
+        CCDownloadedResources::setAside(fullPath, failure);
+        return initWithImageFile(CCDownloadedResources::bundlePathOf(path).c_str(), format);
     }
-    if (!initWithImageData(file.getBuffer(), file.getSize(), format, 0, 0, 8)) {
-        CCLOGERROR("image %s is not a usable PNG or JPG", fullPath.c_str());
-        return false;
-    }
-    return true;
+    CCLOGERROR("image %s %s", fullPath.c_str(), failure);
+    return false;
 }
 
 bool CCImage::initWithImageData(const void* data, long size, EImageFormat format, int width, int height,

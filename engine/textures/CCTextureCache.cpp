@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "engine/support/CCDownloadedResources.h"
 #include "engine/support/CCFileData.h"
 #include "engine/support/CCFileSystem.h"
 #include "engine/support/CCImage.h"
@@ -70,20 +71,32 @@ CCTexture2D* CCTextureCache::addImage(const char* path) {
     const std::string key = imageKey(path);
     if (CCTexture2D* texture = m_pTextures->objectForKey(key))
         return texture;
+    if (CCDownloadedResources::isUnusable(key))
+        return addImage(CCDownloadedResources::bundlePathOf(path).c_str());
 
     const std::string lower = lowerCase(path);
     if (lower.find(".pvr") != std::string::npos)
         return addPVRImage(key.c_str());
 
     CCFileData file(key.c_str());
+    const char* failure = nullptr;
+    CCTexture2D* texture = nullptr;
     if (file.getSize() <= 0) {
-        CCLOGERROR("texture file %s cannot be read", key.c_str());
-        return nullptr;
+        failure = "cannot be read";
+    } else {
+        texture = new CCTexture2D();
+        if (!initFromFileBytes(texture, file.getBuffer(), static_cast<size_t>(file.getSize()))) {
+            failure = "cannot be decoded";
+            texture->release();
+            texture = nullptr;
+        }
     }
-    CCTexture2D* texture = new CCTexture2D();
-    if (!initFromFileBytes(texture, file.getBuffer(), static_cast<size_t>(file.getSize()))) {
-        CCLOGERROR("texture file %s cannot be decoded", key.c_str());
-        texture->release();
+    if (failure) {
+        if (CCDownloadedResources::contains(key)) {
+            CCDownloadedResources::setAside(key, failure);
+            return addImage(CCDownloadedResources::bundlePathOf(path).c_str());
+        }
+        CCLOGERROR("texture file %s %s", key.c_str(), failure);
         return nullptr;
     }
     m_pTextures->setObject(texture, key);
@@ -99,9 +112,15 @@ CCTexture2D* CCTextureCache::addPVRImage(const char* path) {
         return texture;
 
     const std::string fullPath = CCFileSystem::fullPathFromRelativePath(key.c_str());
+    if (CCDownloadedResources::isUnusable(fullPath))
+        return addPVRImage(CCDownloadedResources::bundlePathOf(path).c_str());
     CCTexture2D* texture = new CCTexture2D();
     if (!texture->initWithPVRFile(fullPath.c_str())) {
         texture->release();
+        if (CCDownloadedResources::contains(fullPath)) {
+            CCDownloadedResources::setAside(fullPath, "cannot be read as a PVR texture");
+            return addPVRImage(CCDownloadedResources::bundlePathOf(path).c_str());
+        }
         return nullptr;
     }
     m_pTextures->setObject(texture, key);

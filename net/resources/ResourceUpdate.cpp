@@ -17,6 +17,7 @@
 
 #include "engine/platform/CCExecutablePath.h"
 #include "engine/platform/CCFileRoots.h"
+#include "engine/support/CCDownloadedResources.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCWorldReset.h"
 #include "net/config/GameConfig.h"
@@ -271,8 +272,8 @@ std::string getResourcePath(const std::string& name) {
     if (isSafeResourceName(name)) {
         // Only looks: every picture a screen builds passes here, and a lookup
         // need not create the download folder.
-        const std::string downloaded = CCFileRoots::cachesDir() + "Resource/" + name;
-        if (fileExists(downloaded))
+        const std::string downloaded = CCDownloadedResources::folder() + name;
+        if (fileExists(downloaded) && !CCDownloadedResources::isDamaged(downloaded))
             return downloaded;
     }
     return getBundleDir() + name;
@@ -283,7 +284,7 @@ std::string getDownloadPath(const std::string& name) {
 }
 
 std::string getResourceCacheDir() {
-    return makeFolder(CCFileRoots::cachesDir() + "Resource/");
+    return makeFolder(CCDownloadedResources::folder());
 }
 
 std::string getBundleDir() {

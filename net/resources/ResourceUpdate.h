@@ -99,7 +99,9 @@ std::string getResourceServerUrl();
 bool isSafeResourceName(const std::string& name);
 
 // The full path of a resource: the download folder's copy when that file
-// exists, else the bundle's path (not checked).
+// exists, else the bundle's path (not checked). A downloaded copy that fails
+// to load is set aside by its loader (engine/support/CCDownloadedResources.h),
+// so the lookup and the next update find it missing.
 std::string getResourcePath(const std::string& name);
 // The download folder + name, whether or not the file exists.
 std::string getDownloadPath(const std::string& name);

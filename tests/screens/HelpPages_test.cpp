@@ -1,5 +1,5 @@
 // The help pages from "help.json": the bundle's tree (lists, sections, a text
-// page), its order and depth, and files the pages cannot use.
+// page), its order and depth, damaged downloads, and trees the pages cannot use.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -93,8 +93,23 @@ TEST_F(HelpPagesGLTest, RowsFollowTheFileAndSectionsNestToAnyDepth) {
     EXPECT_EQ(rowTexts(page), std::vector<std::string>{"deep"});
 }
 
-// Files the help cannot use: the page says it has nothing and its back button
-// still works; members that are neither text nor section are left out.
+// A downloaded file that is no help tree gives way to the bundle's, and is
+// set aside so that the next update fetches it again.
+TEST_F(HelpPagesGLTest, ADamagedDownloadShowsTheBundlesHelp) {
+    for (const char* file : {"{\"a\": \"b\"", R"(["a","b"])"}) {
+        SCOPED_TRACE(file);
+        downloadHelp(file);
+        log().clear();
+        const JSONNode help = HelpTitleList::readHelpFile();
+        ASSERT_FALSE(help.members().empty());
+        EXPECT_EQ(help.members().front().name, "新手入门") << "the bundle's first section";
+        EXPECT_EQ(log().count(CCLogLevel::Error, "downloaded resource help.json"), 1u) << log().text();
+        EXPECT_EQ(getResourcePath("help.json"), getBundleDir() + "help.json");
+    }
+}
+
+// Help trees the pages cannot show: the page says it has nothing and its back
+// button still works; members that are neither text nor section are left out.
 TEST_F(HelpPagesGLTest, UnusableFilesLeaveAnEmptyUsablePage) {
     struct Case {
         const char* what;
@@ -102,8 +117,6 @@ TEST_F(HelpPagesGLTest, UnusableFilesLeaveAnEmptyUsablePage) {
         std::vector<std::string> rows;
     };
     const Case cases[] = {
-        {"not JSON", "{\"a\": \"b\"", {"暂无帮助内容"}},
-        {"an array root", R"(["a","b"])", {"暂无帮助内容"}},
         {"empty object", "{}", {"暂无帮助内容"}},
         {"only numbers, booleans and null", R"({"n":1,"t":true,"x":null})", {"暂无帮助内容"}},
         {"mixed", R"({"n":1,"text":"ok","x":null})", {"text"}},

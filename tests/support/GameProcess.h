@@ -80,9 +80,19 @@ inline StartedGame startGame(const std::string& executable, const std::vector<st
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // The stop signals as a terminal leaves them, whatever this process ignores.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     StartedGame game;
     game.dir = dir;
-    const int spawned = posix_spawn(&game.pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawn(&game.pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         game.pid = 0;
@@ -108,6 +118,24 @@ inline GameRun finishGame(const StartedGame& game) {
     return run;
 }
 
+// How waiting for a line of the game's log ended.
+enum class LogWait { Logged, Ended, TimedOut };
+
+// Waits until the game's log holds `line`, it ended by itself (then reaped,
+// its wait status in *status) or `bound` passed.
+inline LogWait awaitLogLine(const StartedGame& game, const std::string& line, std::chrono::seconds bound,
+                            int* status) {
+    const auto until = std::chrono::steady_clock::now() + bound;
+    while (std::chrono::steady_clock::now() < until) {
+        if (readFile(game.dir + "/stderr.txt").find(line) != std::string::npos)
+            return LogWait::Logged;
+        if (waitpid(game.pid, status, WNOHANG) == game.pid)
+            return LogWait::Ended;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return LogWait::TimedOut;
+}
+
 // Ends the game at once (SIGKILL, as a phone ends an app), once its log
 // holds `line` or it has ended by itself; false (and the game still killed)
 // when it ended first or the line did not come within `bound`.
@@ -115,25 +143,58 @@ inline ::testing::AssertionResult killGameOnceLogged(const StartedGame& game, co
                                                      std::chrono::seconds bound) {
     if (game.pid == 0)
         return ::testing::AssertionFailure() << game.failure;
-    const auto until = std::chrono::steady_clock::now() + bound;
     int status = 0;
-    bool logged = false, ended = false;
-    while (!logged && !ended && std::chrono::steady_clock::now() < until) {
-        logged = readFile(game.dir + "/stderr.txt").find(line) != std::string::npos;
-        ended = !logged && waitpid(game.pid, &status, WNOHANG) == game.pid;
-        if (!logged && !ended)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (ended)
+    const LogWait waited = awaitLogLine(game, line, bound, &status);
+    if (waited == LogWait::Ended)
         return ::testing::AssertionFailure() << "the game ended before \"" << line << "\":\n"
                                              << readFile(game.dir + "/stderr.txt");
     kill(game.pid, SIGKILL);
     while (waitpid(game.pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!logged)
+    if (waited == LogWait::TimedOut)
         return ::testing::AssertionFailure()
                << "\"" << line << "\" was not logged within " << bound.count() << " s:\n"
                << readFile(game.dir + "/stderr.txt");
+    return ::testing::AssertionSuccess();
+}
+
+// Sends `signal` to the game once its log holds `line`, then waits up to
+// `bound` for it to end by itself: what it printed and logged, and its exit
+// status (-1 when it did not exit normally). A game still running after the
+// bound is killed (SIGKILL) and the run fails, as does one that ended before
+// the line or never logged it.
+inline ::testing::AssertionResult signalGameOnceLogged(const StartedGame& game, const std::string& line,
+                                                       int signal, std::chrono::seconds bound, GameRun* run) {
+    if (game.pid == 0)
+        return ::testing::AssertionFailure() << game.failure;
+    int status = 0;
+    const LogWait waited = awaitLogLine(game, line, std::chrono::seconds(120), &status);
+    if (waited == LogWait::Logged) {
+        kill(game.pid, signal);
+        const auto until = std::chrono::steady_clock::now() + bound;
+        pid_t ended = 0;
+        while ((ended = waitpid(game.pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (ended != game.pid) {
+            kill(game.pid, SIGKILL);
+            while (waitpid(game.pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return ::testing::AssertionFailure()
+                   << "the game did not end within " << bound.count() << " s of the signal:\n"
+                   << readFile(game.dir + "/stderr.txt");
+        }
+    } else if (waited == LogWait::TimedOut) {
+        kill(game.pid, SIGKILL);
+        while (waitpid(game.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    run->status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run->output = readFile(game.dir + "/stdout.txt");
+    run->log = readFile(game.dir + "/stderr.txt");
+    if (waited != LogWait::Logged)
+        return ::testing::AssertionFailure() << "\"" << line << "\" was not logged before the game "
+                                             << (waited == LogWait::Ended ? "ended" : "was killed") << ":\n"
+                                             << run->log;
     return ::testing::AssertionSuccess();
 }
 

@@ -6,6 +6,7 @@
 //   EXPECT_TRUE(log.contains("missing.png"));
 //   EXPECT_TRUE(log.contains(CCLogLevel::Error, "missing.png"));
 //   EXPECT_EQ(log.count(CCLogLevel::Error), 1u);
+//   EXPECT_EQ(log.count(CCLogLevel::Error, "missing.png"), 1u);
 //
 // While it lives every level down to debug is recorded; the destructor puts the
 // previous sink and level back. Lines may come from worker threads.
@@ -49,6 +50,13 @@ public:
         size_t n = 0;
         for (const CCLogRecord& record : records())
             n += record.level == level;
+        return n;
+    }
+    // The lines at `level` whose message contains `part`.
+    size_t count(CCLogLevel level, const std::string& part) const {
+        size_t n = 0;
+        for (const CCLogRecord& record : records())
+            n += record.level == level && record.message.find(part) != std::string::npos;
         return n;
     }
     void clear() {

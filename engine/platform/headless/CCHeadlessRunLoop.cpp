@@ -6,6 +6,8 @@
 #include "engine/director/CCDirector.h"
 #include "engine/platform/CCGLView.h"
 #include "engine/platform/CCGLViewBridge.h"
+#include "engine/platform/headless/CCStopSignals.h"
+#include "engine/support/CCLog.h"
 
 void CCHeadlessRunLoop::install() {
     CCRunLoop* loop = CCRunLoop::mainRunLoop();
@@ -16,6 +18,10 @@ void CCHeadlessRunLoop::install() {
 }
 
 void CCHeadlessRunLoop::uninstall() {
+    if (m_bStopOnSignals) {
+        m_bStopOnSignals = false;
+        CCStopSignals::uninstall();
+    }
     if (!m_bInstalled)
         return;
     m_bInstalled = false;
@@ -91,6 +97,11 @@ void CCHeadlessRunLoop::quitAfter(double seconds) {
     m_bQuitSet = true;
 }
 
+void CCHeadlessRunLoop::stopOnSignals() {
+    CCStopSignals::install();
+    m_bStopOnSignals = true;
+}
+
 void CCHeadlessRunLoop::dispatchEvents() {
     // Work injected while this runs waits for the next turn.
     std::deque<std::function<void()>> now;
@@ -102,6 +113,10 @@ void CCHeadlessRunLoop::dispatchEvents() {
     CCRunLoop* loop = CCRunLoop::mainRunLoop();
     if (m_bQuitSet && loop->elapsedMicroseconds() >= m_nQuitAt) {
         m_bQuitSet = false;
+        loop->stop();
+    }
+    if (m_bStopOnSignals && CCStopSignals::requested()) {
+        CCLOGINFO("a stop signal came: the game ends");
         loop->stop();
     }
 }
@@ -118,6 +133,9 @@ void CCHeadlessRunLoop::waitEvents(double seconds) {
         if (m_beforeClockMoves)
             m_beforeClockMoves(seconds);
         m_pClock->advance(seconds);
-    } else
+    } else if (m_bStopOnSignals) {
+        CCStopSignals::sleep(seconds);
+    } else {
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    }
 }

@@ -36,7 +36,8 @@ public:
     // Becomes the main run loop's source; its clock becomes the run loop's and
     // the director's.
     void install();
-    // Gives both back the wall clock and the run loop no source.
+    // Gives both back the wall clock and the run loop no source (and the stop
+    // signals their handlers, after stopOnSignals).
     void uninstall();
 
     // ---- injected input (delivered at the next turn) ----
@@ -54,6 +55,10 @@ public:
     void inject(std::function<void()> work);
     // Stops the run loop after `seconds` on its clock from now.
     void quitAfter(double seconds);
+    // Stops the run loop at its next turn after a SIGTERM or SIGINT
+    // (CCStopSignals, installed here and given back by uninstall), as a
+    // window's close stops a window's: the game ends through its normal exit.
+    void stopOnSignals();
     // On a manual clock: called each time before the clock moves on (with the
     // seconds it is about to move), to wait (on the wall clock) for work that
     // takes no game time, such as a reply on its way from a local server.
@@ -74,5 +79,6 @@ private:
     std::function<void(double)> m_beforeClockMoves;
     CCRunLoopSource* m_pWindowEvents = nullptr;
     bool m_bQuitSet = false;
+    bool m_bStopOnSignals = false;
     int64_t m_nQuitAt = 0; // µs on the run loop's grid
 };

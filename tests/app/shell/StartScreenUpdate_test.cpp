@@ -6,12 +6,14 @@
 
 #include "app/shell/UpdateSourceLayer.h"
 #include "engine/misc/CCProgressTimer.h"
+#include "engine/platform/CCFileRoots.h"
 #include "engine/support/CCUserSettings.h"
 #include "engine/textures/CCTextureCache.h"
 #include "net/resources/ResourceUpdate.h"
 #include "net/session/RetCodeText.h"
 #include "social/SomeDetailLayer.h"
 #include "tests/app/shell/ShellScreenTest.h"
+#include "tests/engine/PNGFileBytes.h"
 
 namespace {
 
@@ -25,6 +27,19 @@ bool barShown(UpdateSourceLayer* layer) {
     CCNode* bar = layer->getChildByTag(UpdateSourceLayer::kTagProgressBar);
     return bar && bar->getIsVisible();
 }
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A whole PNG of more pixels than a picture may have: refused from its header.
+std::string oversizedPicture() {
+    return testfiles::encodePNG(4096, 1100, PNG_COLOR_TYPE_GRAY, 1,
+                                std::vector<unsigned char>(512 * 1100, 0));
+}
+
+constexpr const char* kLaunchPicture = "Default@2x.png";
 
 } // namespace
 
@@ -178,4 +193,84 @@ TEST_F(StartScreenThreeFilesGLTest, LeavingDuringTheUpdateLetsTheScreenGo) {
     EXPECT_EQ(layer->retainCount(), 1u) << "only the test's own reference is left";
     layer->release();
     waitQuiet(); // the last download ends quietly
+}
+
+// A downloaded launch picture that cannot be loaded gives way to the bundle's:
+// the start screen comes as ever, the damaged copy set aside and named once.
+class StartScreenDamagedLaunchPictureGLTest : public ShellScreenTest {};
+
+TEST_F(StartScreenDamagedLaunchPictureGLTest, TheStartScreenComesWithTheBundlesPicture) {
+    const std::string bundled = fileBytes(getBundleDir() + kLaunchPicture);
+    ASSERT_GT(bundled.size(), 1000u);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"cut short", bundled.substr(0, bundled.size() / 3)},
+        {"more pixels than a picture may have", oversizedPicture()},
+        {"empty", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(getDownloadPath(kLaunchPicture), std::ios::binary) << c.bytes;
+        log().clear();
+        show(UpdateSourceLayer::scene(0));
+        UpdateSourceLayer* layer = startScreen();
+        ASSERT_NE(layer, nullptr) << "the start screen comes";
+        ASSERT_TRUE(waitUntil([layer] { return layer->getStartItem() != nullptr; }));
+        advance(0.5);
+        EXPECT_TRUE(expectFrame("app/start_tap_to_start")) << "the bundle's picture";
+        EXPECT_EQ(log().count(CCLogLevel::Error, std::string("downloaded resource ") + kLaunchPicture), 1u)
+            << log().text();
+        EXPECT_FALSE(std::filesystem::exists(getDownloadPath(kLaunchPicture)));
+        EXPECT_EQ(getResourcePath(kLaunchPicture), getBundleDir() + kLaunchPicture);
+        waitQuiet();
+    }
+}
+
+// Not even the bundle's launch picture: the start screen still comes, its bar
+// and button placed over a bare background of the view's size.
+TEST_F(StartScreenDamagedLaunchPictureGLTest, WithoutAnyLaunchPictureTheStartScreenStillComes) {
+    namespace fs = std::filesystem;
+    const fs::path bundle = getBundleDir();
+    const fs::path stripped = fs::path(cachesDir()) / "bundle-without-launch-picture";
+    fs::create_directories(stripped);
+    for (const fs::directory_entry& entry : fs::directory_iterator(bundle))
+        if (entry.path().filename() != kLaunchPicture)
+            fs::create_symlink(entry.path(), stripped / entry.path().filename());
+    CCFileRoots::setBundleDir(stripped.string());
+    std::ofstream(getDownloadPath(kLaunchPicture), std::ios::binary) << "not a picture";
+
+    UpdateSourceLayer* layer = showStartScreen();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(layer->getStartItem(), nullptr);
+    const CCSize view = CCDirector::sharedDirector()->getWinSize();
+    const CCSize background = layer->getBackground()->getContentSize();
+    EXPECT_FLOAT_EQ(background.width * layer->getScale(), view.width);
+    EXPECT_FLOAT_EQ(background.height * layer->getScale(), view.height);
+    EXPECT_TRUE(log().contains(CCLogLevel::Error, "the screen shows without it")) << log().text();
+}
+
+// Published broken: the start sheet's picture has more pixels than a picture
+// may have, and the index lists it as it is. Set aside at the launch, the
+// picture is missing to the update that follows, which fetches it again; the
+// screen meanwhile frames its bar from the bundle's sheet.
+class StartScreenPublishedBrokenSheetGLTest : public ShellScreenTest {};
+
+TEST_F(StartScreenPublishedBrokenSheetGLTest, TheUpdateFetchesTheSetAsideCopyAgain) {
+    const std::map<std::string, std::string> sheet = {
+        {"startPage.plist", fileBytes(getBundleDir() + "startPage.plist")},
+        {"startPage.png", oversizedPicture()}};
+    for (const auto& [name, bytes] : sheet) {
+        std::ofstream(contentDir() + "/res/" + name, std::ios::binary) << bytes;
+        std::ofstream(getDownloadPath(name), std::ios::binary) << bytes;
+    }
+    UpdateSourceLayer* layer = showStartScreen();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_NE(layer->getChildByTag(UpdateSourceLayer::kTagProgressBar), nullptr) << "the bundle's sheet";
+    EXPECT_EQ(log().count(CCLogLevel::Error, "downloaded resource startPage.png"), 1u) << log().text();
+    EXPECT_EQ(getResourceUpdateTotal(), 1) << "only the picture set aside is fetched again";
+    EXPECT_EQ(getResourceUpdateDone(), 1);
+    EXPECT_EQ(fileBytes(getDownloadPath("startPage.png")), oversizedPicture());
 }

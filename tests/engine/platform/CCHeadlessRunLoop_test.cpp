@@ -1,13 +1,18 @@
 // Touches injected into the headless application loop reach the GL view
-// bridge's slots at the loop's next turn, as a window's would.
+// bridge's slots at the loop's next turn, as a window's would; a stop signal
+// ends the loop as a window's close does.
 #include "engine/platform/headless/CCHeadlessRunLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/CCGLViewBridge.h"
+#include "engine/platform/headless/CCStopSignals.h"
 #include "tests/support/TouchPhaseRecorder.h"
 
 namespace {
@@ -37,6 +42,43 @@ TEST(HeadlessRunLoopTest, InjectedTouchesArriveInOrderAtTheNextTurn) {
         << "the manual clock went straight there";
     loop.uninstall();
     bridge->setTouchDelegate(before);
+}
+
+void countSignal(int) {}
+
+TEST(HeadlessRunLoopTest, AStopSignalEndsTheRunAtItsNextTurnAndTheHandlersGoBack) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        struct sigaction own {};
+        own.sa_handler = &countSignal;
+        sigemptyset(&own.sa_mask);
+        struct sigaction before {};
+        sigaction(signal, &own, &before);
+
+        CCHeadlessRunLoop loop; // the wall clock, as a player's headless run
+        loop.install();
+        loop.stopOnSignals();
+        // Far later than the signal: the run must end by the signal.
+        loop.quitAfter(60);
+        std::thread sender([signal] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            kill(getpid(), signal);
+        });
+        const auto started = std::chrono::steady_clock::now();
+        CCRunLoop::mainRunLoop()->run();
+        sender.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(50))
+            << "ended by the signal";
+        EXPECT_TRUE(CCStopSignals::requested());
+
+        loop.uninstall();
+        EXPECT_FALSE(CCStopSignals::isInstalled());
+        struct sigaction after {};
+        sigaction(signal, nullptr, &after);
+        EXPECT_EQ(after.sa_handler, &countSignal) << "the process's own handler is back";
+        CCStopSignals::clear();
+        sigaction(signal, &before, nullptr);
+    }
 }
 
 } // namespace

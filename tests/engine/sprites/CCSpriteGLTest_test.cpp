@@ -7,18 +7,22 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/sprites/CCSprite.h"
 #include "engine/sprites/CCSpriteFrame.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
+#include "engine/support/CCDownloadedResources.h"
 #include "engine/textures/CCTexture2D.h"
 #include "engine/textures/CCTextureCache.h"
 #include "tests/engine/TestFiles.h"
 #include "tests/engine/sprites/SpriteSheetFiles.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/HeadlessDirectorTest.h"
+#include "tests/support/LogCapture.h"
 
 using namespace sheetfiles;
 
@@ -226,6 +230,67 @@ TEST_F(CCSpriteGLTest, ALoneSpriteDrawsTheSamePixelsAsThroughTheMatrix) {
     }
     for (CCTexture2D* t : textures)
         t->release();
+}
+
+// A downloaded sheet is used whole or not at all: with its list or its
+// picture damaged, or its picture not downloaded, the bundle's list and
+// picture are used together; only a damaged file is set aside (named once).
+TEST_F(CCSpriteGLTest, ADownloadedSheetIsUsedWholeOrTheBundlesInstead) {
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(start(64, 64));
+    testfiles::writeFile(folders.bundle("frames.plist"), framesSheetPlist());
+    framesSheet().writePNG(folders.bundle("frames.png"));
+    const std::string picture = testfiles::readFile(folders.bundle("frames.png"));
+    // The download frames its gem 20 x 20, the bundle's 20 x 28.
+    const std::string list = sheet({{"gem.png", dict({{"frame", str("{{40,40},{20,20}}")},
+                                                      {"offset", str("{0,0}")},
+                                                      {"rotated", boolean(false)},
+                                                      {"sourceSize", str("{20,20}")}})}},
+                                   2);
+    struct Case {
+        const char* what;
+        std::string list;
+        std::optional<std::string> picture; // none: not downloaded
+        bool downloadUsed;
+        const char* setAside; // the damaged file, or null
+    };
+    const Case cases[] = {
+        {"both whole", list, picture, true, nullptr},
+        {"the list no XML", "<plist><dict><key>fra", picture, false, "frames.plist"},
+        {"the list without frames", plist(dict({{"metadata", dict({{"format", integer(2)}})}})), picture,
+         false, "frames.plist"},
+        {"the picture cut short", list, picture.substr(0, picture.size() / 2), false, "frames.png"},
+        {"the picture not downloaded", list, std::nullopt, false, nullptr},
+    };
+    const std::string downloads = CCDownloadedResources::folder();
+    CCTextureCache* textures = CCTextureCache::sharedTextureCache();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCSpriteFrameCache::purgeSharedSpriteFrameCache();
+        textures->removeAllTextures();
+        fs::remove_all(downloads);
+        testfiles::writeFile(downloads + "frames.plist", c.list);
+        if (c.picture)
+            testfiles::writeFile(downloads + "frames.png", *c.picture);
+        LogCapture log;
+        CCSpriteFrameCache* cache = CCSpriteFrameCache::sharedSpriteFrameCache();
+        cache->addSpriteFramesWithFile((downloads + "frames.plist").c_str());
+        CCSpriteFrame* gem = cache->spriteFrameByName("gem.png");
+        ASSERT_NE(gem, nullptr);
+        EXPECT_EQ(gem->getRectInPixels().size.height, c.downloadUsed ? 20.f : 28.f);
+        EXPECT_EQ(gem->getTexture() == textures->textureForKey(folders.bundle("frames.png").c_str()),
+                  !c.downloadUsed);
+        EXPECT_EQ(cache->spriteFrameByName("arrow.png") != nullptr, !c.downloadUsed);
+        for (const char* name : {"frames.plist", "frames.png"}) {
+            const bool damaged = c.setAside && std::string(name) == c.setAside;
+            EXPECT_EQ(log.count(CCLogLevel::Error, std::string("downloaded resource ") + name),
+                      damaged ? 1u : 0u)
+                << name << "\n"
+                << log.text();
+            const bool written = std::string(name) == "frames.plist" || c.picture;
+            EXPECT_EQ(fs::exists(downloads + name), written && !damaged) << name;
+        }
+    }
 }
 
 } // namespace

@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/support/CCAutoreleasePool.h"
+#include "engine/support/CCDownloadedResources.h"
 #include "tests/engine/TestFiles.h"
 #include "tests/engine/textures/TextureFixtures.h"
 #include "tests/support/HeadlessDirectorTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -123,6 +126,58 @@ TEST_F(CCTextureCacheGLTest, PVRTexturesAreRemovableByTheNameTheyWereAddedWith) 
     cache()->removeTextureForKey("bg.pvr");
     EXPECT_EQ(cache()->count(), 0u);
     cache()->removeTextureForKey(nullptr);
+}
+
+// A downloaded picture that cannot be loaded (cut short, too many pixels for
+// a picture, empty, a PVR cut short) gives way to the bundle's, is set aside
+// with one error line, and is not tried again.
+TEST_F(CCTextureCacheGLTest, ADamagedDownloadedPictureGivesWayToTheBundles) {
+    ASSERT_TRUE(start(8, 8));
+    using namespace texturefixtures;
+    namespace fs = std::filesystem;
+    texturefixtures::writeSolidPNG(folders.bundle("bg.png"), 4, 4, 0xFF0000FF);
+    writeFileBytes(folders.bundle("bg.pvr"), pvrFile(4, 4, kPVRRGBA8888, Bytes(4 * 4 * 4, 0xFF)));
+    texturefixtures::writeSolidPNG(folders.root + "/picture.png", 8, 8, 0x00FF00FF);
+    const std::string picture = testfiles::readFile(folders.root + "/picture.png");
+    const Bytes pvr = pvrFile(8, 8, kPVRRGBA8888, Bytes(8 * 8 * 4, 0x80));
+    struct Case {
+        const char* what;
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"a PNG cut short", "bg.png", picture.substr(0, picture.size() / 2)},
+        {"a PNG of more pixels than a picture may have", "bg.png",
+         testfiles::encodePNG(4096, 1100, PNG_COLOR_TYPE_GRAY, 1, std::vector<unsigned char>(512 * 1100, 0))},
+        {"an empty file", "bg.png", ""},
+        {"a PVR cut short", "bg.pvr", std::string(pvr.begin(), pvr.begin() + 60)},
+    };
+    const std::string downloads = CCDownloadedResources::folder();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cache()->removeAllTextures();
+        testfiles::writeFile(downloads + c.name, c.bytes);
+        LogCapture log;
+        CCTexture2D* texture = cache()->addImage((downloads + c.name).c_str());
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->getContentSizeInPixels().width, 4.f) << "the bundle's picture";
+        EXPECT_EQ(texture, cache()->textureForKey(folders.bundle(c.name).c_str()));
+        EXPECT_EQ(log.count(CCLogLevel::Error, std::string("downloaded resource ") + c.name), 1u)
+            << log.text();
+        EXPECT_FALSE(fs::exists(downloads + c.name));
+        EXPECT_TRUE(fs::exists(CCDownloadedResources::setAsideFolder() + c.name));
+        // A caller still holding the downloaded path gets the bundle's quietly.
+        log.clear();
+        EXPECT_EQ(cache()->addImage((downloads + c.name).c_str()), texture);
+        EXPECT_EQ(log.count(CCLogLevel::Error), 0u) << log.text();
+    }
+
+    // A whole download wins.
+    cache()->removeAllTextures();
+    testfiles::writeFile(downloads + "bg.png", picture);
+    CCTexture2D* downloaded = cache()->addImage((downloads + "bg.png").c_str());
+    ASSERT_NE(downloaded, nullptr);
+    EXPECT_EQ(downloaded->getContentSizeInPixels().width, 8.f);
 }
 
 } // namespace

@@ -1,0 +1,91 @@
+// Data files among the resources: a usable downloaded copy wins, a damaged
+// one gives way to the bundle's, is set aside with one error line and is
+// fetched again by the next update.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/support/CCDownloadedResources.h"
+#include "net/resources/ResourceData.h"
+#include "net/resources/ResourceUpdate.h"
+#include "tests/engine/TestFiles.h"
+#include "tests/support/LogCapture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ResourceDataTest : public ::testing::Test {
+protected:
+    void SetUp() override { testfiles::writeFile(folders.bundle("tips.json"), R"({"from":"bundle"})"); }
+    void download(const std::string& bytes) { testfiles::writeFile(getDownloadPath("tips.json"), bytes); }
+    static std::string from(const std::optional<JSONNode>& document) {
+        return document ? document->find("from").asString() : "(nothing)";
+    }
+
+    testfiles::GameFolders folders;
+};
+
+TEST_F(ResourceDataTest, AUsableDownloadWinsOverTheBundle) {
+    download(R"({"from":"download"})");
+    LogCapture log;
+    EXPECT_EQ(from(readResourceJSON("tips.json", ResourceDocument::Object)), "download");
+    EXPECT_EQ(log.count(CCLogLevel::Error), 0u);
+    EXPECT_TRUE(fs::exists(getDownloadPath("tips.json")));
+}
+
+TEST_F(ResourceDataTest, ADamagedDownloadGivesWayToTheBundleAndIsFetchedAgain) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        ResourceDocument kind;
+    };
+    const Case cases[] = {
+        {"cut short", R"({"from":"downl)", ResourceDocument::ObjectOrArray},
+        {"empty", "", ResourceDocument::ObjectOrArray},
+        {"no JSON at all", "\x89PNG\r\n", ResourceDocument::ObjectOrArray},
+        {"a text where a document belongs", R"("download")", ResourceDocument::ObjectOrArray},
+        {"an array where an object belongs", R"([{"from":"download"}])", ResourceDocument::Object},
+        {"larger than a data file may be",
+         R"({"from":"download","pad":")" + std::string(kMaxResourceDataBytes, 'x') + "\"}",
+         ResourceDocument::ObjectOrArray},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        download(c.bytes);
+        const std::string digest = getFileMD5(getDownloadPath("tips.json"));
+        LogCapture log;
+        EXPECT_EQ(from(readResourceJSON("tips.json", c.kind)), "bundle");
+        EXPECT_EQ(log.count(CCLogLevel::Error), 1u) << log.text();
+        EXPECT_TRUE(log.contains(CCLogLevel::Error, "tips.json")) << log.text();
+        EXPECT_FALSE(fs::exists(getDownloadPath("tips.json")));
+        EXPECT_EQ(getResourcePath("tips.json"), folders.bundle("tips.json"));
+        EXPECT_EQ(testfiles::readFile(CCDownloadedResources::setAsideFolder() + "tips.json"), c.bytes)
+            << "kept to be looked at";
+
+        // Read again: the bundle's, without another word.
+        EXPECT_EQ(from(readResourceJSON("tips.json", c.kind)), "bundle");
+        EXPECT_EQ(log.count(CCLogLevel::Error), 1u);
+        // The update finds it missing even when the index lists the damaged
+        // copy's own digest (a file published broken).
+        const std::optional<std::vector<ResourceIndexEntry>> stale =
+            readResourceIndex(R"({"tips.json":")" + (digest.empty() ? std::string(32, '0') : digest) + "\"}",
+                              getResourceCacheDir());
+        ASSERT_TRUE(stale.has_value());
+        ASSERT_EQ(stale->size(), 1u);
+        EXPECT_EQ(stale->front().name, "tips.json");
+    }
+}
+
+TEST_F(ResourceDataTest, WithNoUsableCopyNothingComesBack) {
+    testfiles::writeFile(folders.bundle("tips.json"), "not json");
+    download("{broken");
+    LogCapture log;
+    EXPECT_FALSE(readResourceJSON("tips.json", ResourceDocument::ObjectOrArray).has_value());
+    EXPECT_TRUE(log.contains(CCLogLevel::Error, folders.bundle("tips.json"))) << log.text();
+    EXPECT_FALSE(readResourceJSON("missing.json", ResourceDocument::ObjectOrArray).has_value());
+    EXPECT_TRUE(log.contains(CCLogLevel::Error, "missing.json"));
+}
+
+} // namespace
