@@ -4,6 +4,7 @@
 
 #include "services/InAppVynPurchaseHelper.h"
 #include "services/PlatformServices.h"
+#include "services/SettingsSaveAlert.h"
 #include "app/platform/ThirdPartyClients.h"
 #include "app/platform/ViewFit.h"
 #include "app/shell/DesktopShell.h"
@@ -82,6 +83,7 @@ int AppController::run(const LaunchOptions& options) {
         if (options.seeded)
             GameRandom::shared()->seed(options.seed);
         DesktopShell::install();
+        installSettingsSaveAlert();
         installGameLayerHooks();
         installTutorialScreens();
         coverWithLoginBlocker();

@@ -14,7 +14,7 @@
 namespace {
 
 void exitGame() {
-    CCUserSettings::waitForWrites();
+    CCUserSettings::writeBeforeExit();
     std::exit(0);
 }
 

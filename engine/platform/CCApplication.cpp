@@ -43,8 +43,9 @@ int CCApplication::run() {
     // What was autoreleased (the view among it, in whichever pool) goes now,
     // so the window closes before run() returns.
     CCPoolManager::sharedPoolManager()->drainAll();
-    // The settings the scenes saved on their way out reach the disk first.
-    CCUserSettings::waitForWrites();
+    // The settings the scenes saved on their way out reach the disk first,
+    // and a save that failed is tried once more.
+    CCUserSettings::writeBeforeExit();
     return 0;
 }
 

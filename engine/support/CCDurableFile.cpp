@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -22,19 +23,39 @@ CCDurableFile::StepObserver& observerSlot() {
     return observer;
 }
 
-void observe(CCDurableFile::Step step, const std::string& path) {
+CCDurableFile::StepFault& faultSlot() {
+    static CCDurableFile::StepFault fault;
+    return fault;
+}
+
+// Tells the observer of the step about to be taken and asks the fault seam;
+// false, with errno set, when the step is to fail.
+bool mayTake(CCDurableFile::Step step, const std::string& path) {
     CCDurableFile::StepObserver observer;
+    CCDurableFile::StepFault fault;
     {
         std::lock_guard<std::mutex> guard(observerLock());
         observer = observerSlot();
+        fault = faultSlot();
     }
     if (observer)
         observer(step, path);
+    const int error = fault ? fault(step, path) : 0;
+    if (error == 0)
+        return true;
+    errno = error;
+    return false;
 }
 
 bool fail(CCDurableFile::Step step, std::string* failure) {
     if (failure)
         *failure = std::string(CCDurableFile::stepName(step)) + " failed: " + std::strerror(errno);
+    return false;
+}
+
+bool failReading(const std::string& path, std::string* failure) {
+    if (failure)
+        *failure = "reading " + path + " failed: " + std::strerror(errno);
     return false;
 }
 
@@ -52,12 +73,29 @@ bool writeAll(int fd, const char* bytes, size_t size) {
     return true;
 }
 
+// Up to size bytes; fewer only at the end of the file. -1 on an error.
+ssize_t readSome(int fd, char* bytes, size_t size) {
+    size_t total = 0;
+    while (total < size) {
+        const ssize_t got = ::read(fd, bytes + total, size - total);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        total += static_cast<size_t>(got);
+    }
+    return static_cast<ssize_t>(total);
+}
+
 // A rename or a new link reaches the disk only with its folder. A folder that
 // cannot be synced (some file systems refuse) changes nothing about the file.
 void syncFolder(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    observe(CCDurableFile::Step::SyncFolder, folder);
+    if (!mayTake(CCDurableFile::Step::SyncFolder, folder))
+        return;
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
@@ -68,13 +106,87 @@ void syncFolder(const std::string& path) {
 // Moves without ever replacing a file at `to`, in one step where the file
 // system can; else as a link and an unlink (a kill between leaves two names).
 bool moveIfFree(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    if (mayTake(CCDurableFile::Step::Rename, to) &&
+        ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
-    if (::link(from.c_str(), to.c_str()) != 0)
+    if (!mayTake(CCDurableFile::Step::Link, to) || ::link(from.c_str(), to.c_str()) != 0)
         return false;
-    ::unlink(from.c_str());
+    if (mayTake(CCDurableFile::Step::Unlink, from))
+        ::unlink(from.c_str());
+    return true;
+}
+
+class FileCloser {
+public:
+    explicit FileCloser(int fd) : m_fd(fd) {}
+    ~FileCloser() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileCloser(const FileCloser&) = delete;
+    FileCloser& operator=(const FileCloser&) = delete;
+
+private:
+    int m_fd;
+};
+
+constexpr size_t kChunk = 64 * 1024;
+
+// How many names a file kept aside may try: name, name.1, ... name.999.
+constexpr int kNames = 1000;
+
+std::string freeNameCandidate(const std::string& name, int i) {
+    return i == 0 ? name : name + "." + std::to_string(i);
+}
+
+// Whether the file at `path` holds the `size` bytes `fd` holds.
+bool holdsTheSameBytes(int fd, off_t size, const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 || info.st_size != size)
+        return false;
+    const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (other < 0)
+        return false;
+    FileCloser closer(other);
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return false;
+    std::vector<char> mine(kChunk), theirs(kChunk);
+    for (;;) {
+        const ssize_t a = readSome(fd, mine.data(), kChunk);
+        const ssize_t b = readSome(other, theirs.data(), kChunk);
+        if (a < 0 || a != b || std::memcmp(mine.data(), theirs.data(), static_cast<size_t>(a)) != 0)
+            return false;
+        if (a == 0)
+            return true;
+    }
+}
+
+// The bytes of `in` into a new file at `temporary`, synced.
+bool copyInto(int in, const std::string& from, const std::string& temporary, std::string* failure) {
+    if (::lseek(in, 0, SEEK_SET) != 0)
+        return failReading(from, failure);
+    if (!mayTake(CCDurableFile::Step::Create, temporary))
+        return fail(CCDurableFile::Step::Create, failure);
+    const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0)
+        return fail(CCDurableFile::Step::Create, failure);
+    FileCloser closer(out);
+    if (!mayTake(CCDurableFile::Step::Write, temporary))
+        return fail(CCDurableFile::Step::Write, failure);
+    std::vector<char> chunk(kChunk);
+    for (;;) {
+        const ssize_t got = readSome(in, chunk.data(), kChunk);
+        if (got < 0)
+            return failReading(from, failure);
+        if (got == 0)
+            break;
+        if (!writeAll(out, chunk.data(), static_cast<size_t>(got)))
+            return fail(CCDurableFile::Step::Write, failure);
+    }
+    if (!mayTake(CCDurableFile::Step::SyncFile, temporary) || ::fsync(out) != 0)
+        return fail(CCDurableFile::Step::SyncFile, failure);
     return true;
 }
 
@@ -82,23 +194,22 @@ bool moveIfFree(const std::string& from, const std::string& to) {
 
 bool CCDurableFile::replace(const std::string& path, const std::string& bytes, std::string* failure) {
     const std::string temporary = path + ".tmp";
-    observe(Step::Create, temporary);
+    if (!mayTake(Step::Create, temporary))
+        return fail(Step::Create, failure);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return fail(Step::Create, failure);
     bool written = false;
-    observe(Step::Write, temporary);
-    if (!writeAll(fd, bytes.data(), bytes.size())) {
+    if (!mayTake(Step::Write, temporary) || !writeAll(fd, bytes.data(), bytes.size())) {
         fail(Step::Write, failure);
     } else {
-        observe(Step::SyncFile, temporary);
-        written = ::fsync(fd) == 0 || fail(Step::SyncFile, failure);
+        written = (mayTake(Step::SyncFile, temporary) && ::fsync(fd) == 0) || fail(Step::SyncFile, failure);
     }
     if (::close(fd) != 0 && written)
         written = fail(Step::Write, failure);
     if (written) {
-        observe(Step::Rename, path);
-        written = std::rename(temporary.c_str(), path.c_str()) == 0 || fail(Step::Rename, failure);
+        written = (mayTake(Step::Rename, path) && std::rename(temporary.c_str(), path.c_str()) == 0) ||
+                  fail(Step::Rename, failure);
     }
     if (!written) {
         const int error = errno;
@@ -110,22 +221,52 @@ bool CCDurableFile::replace(const std::string& path, const std::string& bytes, s
     return true;
 }
 
-bool CCDurableFile::link(const std::string& path, const std::string& linkPath, std::string* failure) {
-    struct stat info;
-    if (::lstat(linkPath.c_str(), &info) == 0) {
-        observe(Step::Unlink, linkPath);
-        if (::unlink(linkPath.c_str()) != 0)
-            return fail(Step::Unlink, failure);
+std::string CCDurableFile::copyToFreeName(const std::string& from, const std::string& name,
+                                          std::string* failure) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        failReading(from, failure);
+        return "";
     }
-    observe(Step::Link, linkPath);
-    return ::link(path.c_str(), linkPath.c_str()) == 0 || fail(Step::Link, failure);
+    FileCloser closer(in);
+    struct stat info;
+    if (::fstat(in, &info) != 0) {
+        failReading(from, failure);
+        return "";
+    }
+    const std::string temporary = name + ".copying";
+    auto candidate = [&](int i) { return freeNameCandidate(name, i); };
+    // The first free name, unless one before it already holds these bytes.
+    int first = 0;
+    for (struct stat taken; first < kNames && ::lstat(candidate(first).c_str(), &taken) == 0; ++first) {
+        if (holdsTheSameBytes(in, info.st_size, candidate(first))) {
+            ::unlink(temporary.c_str()); // what a copy killed on its way left
+            return candidate(first);
+        }
+    }
+    bool copied = copyInto(in, from, temporary, failure);
+    for (int i = first; copied && i < kNames; ++i) {
+        if (moveIfFree(temporary, candidate(i))) {
+            syncFolder(candidate(i));
+            return candidate(i);
+        }
+        if (errno != EEXIST)
+            copied = fail(Step::Rename, failure);
+    }
+    if (copied) {
+        errno = EEXIST;
+        fail(Step::Rename, failure);
+    }
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    errno = error;
+    return "";
 }
 
 std::string CCDurableFile::moveToFreeName(const std::string& from, const std::string& name,
                                           std::string* failure) {
-    for (int i = 0; i < 1000; ++i) {
-        const std::string candidate = i == 0 ? name : name + "." + std::to_string(i);
-        observe(Step::Rename, candidate);
+    for (int i = 0; i < kNames; ++i) {
+        const std::string candidate = freeNameCandidate(name, i);
         if (moveIfFree(from, candidate)) {
             syncFolder(candidate);
             return candidate;
@@ -139,9 +280,18 @@ std::string CCDurableFile::moveToFreeName(const std::string& from, const std::st
     return "";
 }
 
+bool CCDurableFile::isNoSpace(int error) {
+    return error == ENOSPC || error == EDQUOT;
+}
+
 void CCDurableFile::setStepObserver(StepObserver observer) {
     std::lock_guard<std::mutex> guard(observerLock());
     observerSlot() = std::move(observer);
+}
+
+void CCDurableFile::setStepFault(StepFault fault) {
+    std::lock_guard<std::mutex> guard(observerLock());
+    faultSlot() = std::move(fault);
 }
 
 const char* CCDurableFile::stepName(Step step) {

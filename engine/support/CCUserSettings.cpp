@@ -5,10 +5,15 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <vector>
 
 #include "engine/support/CCDurableFile.h"
 #include "engine/support/CCFileSystem.h"
 #include "engine/support/CCLog.h"
+#include "engine/support/CCMainThreadQueue.h"
 #include "engine/support/CCSettingsFile.h"
 #include "engine/support/CCSettingsWriter.h"
 #include "engine/support/CCString.h"
@@ -26,6 +31,9 @@ xmlDocPtr g_document = nullptr;
 // The document holds changes the file does not have yet.
 bool g_unsaved = false;
 CCUserSettings* g_instance = nullptr;
+CCUserSettings::SaveFailureHandler g_failureHandler;
+// The run of failed saves last told, by file.
+std::map<std::string, int> g_toldRun;
 int g_openGroups = 0;
 // A flush was asked inside the open groups.
 bool g_flushDue = false;
@@ -37,19 +45,20 @@ void resolveFilePath() {
     g_filePath = CCFileSystem::getWritablePath() + kFileName;
 }
 
-std::string backupPath() {
-    return g_filePath + ".bak";
+// The file the store reads, without fixing it for the store's next use (a
+// test may still move the documents folder before that).
+std::string currentFilePath() {
+    return g_filePathResolved ? g_filePath : CCFileSystem::getWritablePath() + kFileName;
 }
 
-// Where a damaged file is kept for a look (and by hand recovery): this name,
-// or the first free one after it.
-std::string asidePath() {
-    return g_filePath + ".bad";
+std::string backupPath(const std::string& file = g_filePath) {
+    return file + ".bak";
 }
 
-// A damaged file's second name while the restored one is put in place.
-std::string asideWhileRestoring() {
-    return g_filePath + ".bad.tmp";
+// Where a damaged file or backup is kept for a look (and by hand recovery):
+// this name, or the first free one after it.
+std::string asidePath(const std::string& damaged) {
+    return damaged + ".bad";
 }
 
 bool exists(const std::string& path) {
@@ -58,56 +67,122 @@ bool exists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 || errno != ENOENT;
 }
 
-void keepAside(const std::string& from, const char* why, const char* startingFrom) {
+// A damaged copy that could not be kept aside yet: nothing is written in its
+// place until it is.
+struct Unkept {
+    std::string path;
+    std::string why;
+};
+std::vector<Unkept> g_unkept;
+
+// Keeps the damaged file at `path` aside before anything is written in its
+// place: a copy where there is room, else the file itself moved (the file is
+// then missing until it is restored, which the backup also does). Logs what
+// was done; false when it is still where it was and must not be replaced.
+bool keepAside(const std::string& path, const char* why, const char* then, bool logFailure) {
     std::string failure;
-    const std::string kept = CCDurableFile::moveToFreeName(from, asidePath(), &failure);
-    if (!kept.empty())
-        CCLOGERROR("settings file %s %s; kept as %s, starting from %s", g_filePath.c_str(), why, kept.c_str(),
-                   startingFrom);
-    else
-        CCLOGERROR("settings file %s %s and could not be kept aside (%s); starting from %s",
-                   g_filePath.c_str(), why, failure.c_str(), startingFrom);
+    // A file too large to be read is moved at once: nothing of it is salvaged
+    // and a copy could take as long as it likes.
+    struct stat info;
+    const bool tooLarge =
+        ::stat(path.c_str(), &info) == 0 && info.st_size > static_cast<off_t>(CCUserSettings::kMaxFileBytes);
+    std::string kept = tooLarge ? "" : CCDurableFile::copyToFreeName(path, asidePath(path), &failure);
+    const char* how = "kept as";
+    if (kept.empty()) {
+        const std::string copyFailure = failure;
+        kept = CCDurableFile::moveToFreeName(path, asidePath(path), &failure);
+        how = "moved to";
+        if (kept.empty()) {
+            if (logFailure)
+                CCLOGERROR(
+                    "settings file %s %s and cannot be kept aside (copy: %s; move: %s); nothing is written "
+                    "in its place",
+                    path.c_str(), why, copyFailure.c_str(), failure.c_str());
+            return false;
+        }
+    }
+    CCLOGERROR("settings file %s %s; %s %s, %s", path.c_str(), why, how, kept.c_str(), then);
+    return true;
 }
 
-// A recovery killed after its restored file was in place left the damaged
-// one under its temporary name: it is kept now. One killed before still has
-// it in place too, and links it again.
-void keepWhatARecoveryLeft() {
-    struct stat left, current;
-    if (::stat(asideWhileRestoring().c_str(), &left) != 0)
-        return;
-    if (::stat(g_filePath.c_str(), &current) == 0 && left.st_dev == current.st_dev &&
-        left.st_ino == current.st_ino)
-        return;
-    keepAside(asideWhileRestoring(), "was being restored", "the file as it stands");
+// Keeps aside, or puts on the list of what waits to be, each damaged copy. A
+// copy tried again is logged when it is kept, not at every failure.
+bool keepEachAside(std::vector<Unkept> damaged, const char* then, bool again = false) {
+    bool all = true;
+    for (Unkept& file : damaged) {
+        if (keepAside(file.path, file.why.c_str(), then, !again))
+            continue;
+        all = false;
+        std::erase_if(g_unkept, [&](const Unkept& u) { return u.path == file.path; });
+        g_unkept.push_back(std::move(file));
+    }
+    return all;
 }
 
-// Puts the restored document in place of a missing or damaged file. The
-// damaged file keeps a second name until the restored one is on disk, and
-// only then takes its place aside: a kill at any step leaves the damaged file
-// and the backup as they were, or the restored file.
-void restore(bool mainExists, bool fromBackup, const char* why) {
-    const char* startingFrom = fromBackup ? "the backup" : g_document ? "what could be read" : "afresh";
-    std::string failure;
-    const bool linked = mainExists && CCDurableFile::link(g_filePath, asideWhileRestoring(), &failure);
-    if (mainExists && !linked)
-        CCLOGERROR("settings file %s %s and cannot be kept (%s)", g_filePath.c_str(), why, failure.c_str());
-    const std::string bytes = CCSettingsFile::bytesOf(g_document);
-    if (bytes.empty() || !CCDurableFile::replace(g_filePath, bytes, &failure)) {
-        CCLOGERROR("settings file %s %s and could not be restored (%s); its values wait for the next save",
-                   g_filePath.c_str(), why, failure.c_str());
-        if (linked)
-            ::unlink(asideWhileRestoring().c_str()); // the damaged file is still in its place
+// Tries again to keep aside the damaged copies of `file` and its backup that
+// wait to be; true when none waits any more.
+bool keptWhatWaits(const std::string& file) {
+    std::erase_if(g_unkept, [&](const Unkept& u) { return u.path != file && u.path != backupPath(file); });
+    std::vector<Unkept> waiting;
+    waiting.swap(g_unkept);
+    return keepEachAside(std::move(waiting), "now written again", /*again=*/true);
+}
+
+// The bytes of a file, when it holds at most `limit`.
+bool readAll(const std::string& path, size_t limit, std::string* bytes) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 || info.st_size < 0 || static_cast<size_t>(info.st_size) > limit)
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return in.good() || in.eof();
+}
+
+// The next save overwrites the backup: a damaged one is kept aside first. A
+// backup that holds the file's bytes, or reads whole (a save killed before
+// its backup), is left as it is.
+void lookAtTheBackup() {
+    if (!exists(backupPath()))
+        return;
+    std::string file, backup;
+    if (readAll(g_filePath, CCUserSettings::kMaxFileBytes, &file) &&
+        readAll(backupPath(), file.size(), &backup) && backup == file)
+        return;
+    CCSettingsFile::Read read = CCSettingsFile::readFile(backupPath());
+    xmlFreeDoc(read.document);
+    // Kept or not, the next flush writes the file's values over it (or holds
+    // them until it can be kept).
+    if (read.verdict != Verdict::Good) {
+        keepEachAside({{backupPath(), read.why}}, "to be written again from the file");
         g_unsaved = true;
+    }
+}
+
+// Puts the restored document in place of a missing or damaged file (and of
+// the backup, unless it is what was restored), after the damaged copies were
+// kept aside.
+void restore(bool fromBackup) {
+    std::string failure;
+    const std::string bytes = CCSettingsFile::bytesOf(g_document);
+    if (bytes.empty()) {
+        g_unsaved = true;
+        return;
+    }
+    if (!CCDurableFile::replace(g_filePath, bytes, &failure)) {
+        // The writer tries again, and tells when it cannot either.
+        CCLOGERROR("settings file %s could not be restored (%s); its values wait for the next save",
+                   g_filePath.c_str(), failure.c_str());
+        CCSettingsWriter::shared()->submit(g_filePath, backupPath(), bytes);
         return;
     }
     // The backup already holds these bytes; anything else is their only copy.
     if (!fromBackup && !CCDurableFile::replace(backupPath(), bytes, &failure))
         CCLOGERROR("settings backup %s not written (%s)", backupPath().c_str(), failure.c_str());
-    if (linked)
-        keepAside(asideWhileRestoring(), why, startingFrom);
-    else if (fromBackup)
-        CCLOGWARN("settings file %s %s; restored from %s", g_filePath.c_str(), why, backupPath().c_str());
+}
+
+bool hasKeys(xmlDocPtr document) {
+    xmlNodePtr root = document ? xmlDocGetRootElement(document) : nullptr;
+    return root && xmlFirstElementChild(root);
 }
 
 void loadDocument() {
@@ -119,16 +194,16 @@ void loadDocument() {
         g_document = snapshot.document ? snapshot.document : CCSettingsFile::newDocument();
         return;
     }
-    keepWhatARecoveryLeft();
     CCSettingsFile::Read main = CCSettingsFile::readFile(g_filePath);
     if (main.verdict == Verdict::Good) {
         g_document = main.document;
+        lookAtTheBackup();
         return;
     }
     // The file is missing or damaged. The backup holds what the last save
     // wrote (when both read whole the file is the newer, kept above).
     const bool mainExists = exists(g_filePath);
-    const char* why = mainExists ? main.why : "is missing";
+    const bool backupExists = exists(backupPath());
     CCSettingsFile::Read backup = CCSettingsFile::readFile(backupPath());
     const bool fromBackup = backup.verdict == Verdict::Good;
     if (fromBackup) {
@@ -142,7 +217,7 @@ void loadDocument() {
         xmlFreeDoc(main.document);
         xmlFreeDoc(backup.document);
     }
-    if (!g_document && !mainExists) {
+    if (!g_document && !mainExists && !backupExists) {
         // A first start: nothing to restore or keep. The empty file is written
         // and read as any other.
         xmlDocPtr fresh = CCSettingsFile::newDocument();
@@ -154,7 +229,23 @@ void loadDocument() {
     }
     if (!g_document)
         g_document = CCSettingsFile::newDocument();
-    restore(mainExists, fromBackup, why);
+    const char* then = fromBackup            ? "restored from the backup"
+                       : hasKeys(g_document) ? "starting from what could be read"
+                                             : "starting afresh";
+    if (!mainExists && fromBackup)
+        CCLOGWARN("settings file %s is missing; restored from %s", g_filePath.c_str(), backupPath().c_str());
+    else if (!mainExists)
+        CCLOGERROR("settings file %s is missing; %s", g_filePath.c_str(), then);
+    std::vector<Unkept> damaged;
+    if (mainExists)
+        damaged.push_back({g_filePath, main.why});
+    if (backupExists && !fromBackup)
+        damaged.push_back({backupPath(), backup.why});
+    if (!keepEachAside(std::move(damaged), then)) {
+        g_unsaved = true; // held back until the damaged copies are kept
+        return;
+    }
+    restore(fromBackup);
 }
 
 xmlNodePtr findKeyElement(const char* key) {
@@ -247,12 +338,49 @@ void setTextForKey(const char* key, const std::string& text) {
     g_unsaved = true;
 }
 
+// Tells the player's handler once of each run of failed saves of this
+// folder's file, and of a damaged copy that holds every save back.
+void tellFailures() {
+    const std::string file = currentFilePath();
+    const CCSettingsWriter::Failure failure = CCSettingsWriter::shared()->failure(file);
+    if (!failure.failing || !g_failureHandler)
+        return;
+    int& told = g_toldRun[file];
+    if (told == failure.run)
+        return;
+    told = failure.run;
+    g_failureHandler(failure.noSpace, failure.why);
+}
+
+void listenForFailures() {
+    static bool listening = false;
+    if (listening)
+        return;
+    listening = true;
+    // The writer's thread hears first; the player is told on the main thread.
+    CCSettingsWriter::shared()->setFailureListener(
+        [] { CCMainThreadQueue::sharedQueue()->post([] { tellFailures(); }); });
+}
+
 // Hands the document over to the writer when it has changes the file lacks,
-// else writes a failed snapshot again.
+// else writes a failed snapshot again. Nothing is written while a damaged
+// copy waits to be kept aside: the snapshot is held.
 void handOver() {
     if (!g_document)
         return;
     resolveFilePath();
+    if (!g_unkept.empty() && !keptWhatWaits(g_filePath)) {
+        if (g_unsaved) {
+            std::string bytes = CCSettingsFile::bytesOf(g_document);
+            if (!bytes.empty()) {
+                CCSettingsWriter::shared()->hold(g_filePath, backupPath(), std::move(bytes),
+                                                 "a damaged settings file cannot be kept aside");
+                g_unsaved = false;
+            }
+        }
+        tellFailures();
+        return;
+    }
     // Writers set, flush and purge: the purge's flush has nothing new to write.
     if (!g_unsaved) {
         CCSettingsWriter::shared()->retry(g_filePath);
@@ -267,12 +395,17 @@ void handOver() {
     g_unsaved = false;
 }
 
+void forgetFailureHandler() {
+    g_failureHandler = nullptr;
+}
+
 } // namespace
 
 CCUserSettings* CCUserSettings::sharedUserSettings() {
     resolveFilePath();
     if (!g_instance) {
         ccRegisterWorldPurge("CCUserSettings", kCCPurgeEngine + 85, &CCUserSettings::purgeSharedUserSettings);
+        listenForFailures();
         g_instance = new CCUserSettings();
         loadDocument();
     } else if (!g_unsaved && !exists(g_filePath) && !CCSettingsWriter::shared()->hasUnwritten(g_filePath)) {
@@ -347,4 +480,29 @@ CCUserSettings::FlushGroup::~FlushGroup() {
 
 void CCUserSettings::waitForWrites() {
     CCSettingsWriter::shared()->waitForWrites();
+    tellFailures();
+}
+
+void CCUserSettings::writeBeforeExit() {
+    if (g_instance) {
+        handOver();
+    } else {
+        // Held back while a damaged copy waits to be kept aside.
+        const std::string file = currentFilePath();
+        if (g_unkept.empty() || keptWhatWaits(file))
+            CCSettingsWriter::shared()->retry(file);
+    }
+    CCSettingsWriter::shared()->waitForWrites();
+}
+
+void CCUserSettings::setSaveFailureHandler(SaveFailureHandler handler) {
+    ccRegisterWorldPurge("CCUserSettings failure handler", kCCPurgeEngine + 84, &forgetFailureHandler);
+    listenForFailures();
+    g_failureHandler = std::move(handler);
+    tellFailures(); // a run that started before the player could be told
+}
+
+std::string CCUserSettings::saveFailure() {
+    const CCSettingsWriter::Failure failure = CCSettingsWriter::shared()->failure(currentFilePath());
+    return failure.failing ? failure.why : "";
 }

@@ -21,14 +21,20 @@
 //
 // A settings file that is missing or cannot be read whole is restored before
 // anything is written: from the backup when that reads whole, else from what
-// the damaged file still holds; the restored file is put in place (synced,
-// renamed) and only then is the damaged one kept aside as
-// "UserDefault.xml.bad" (or the first free "UserDefault.xml.bad.N"), logged.
-// When both read whole the file wins: it is written first. Without either the
-// store starts empty. Refused outright (never parsed further, kept aside the
-// same way): a file with a document type or entity declarations (nothing is
-// ever expanded), a root element other than "userDefaultRoot", a file over
-// kMaxFileBytes.
+// the damaged file (or else the damaged backup) still holds. Before a damaged
+// file or backup is written over, its bytes are kept aside, copied durably
+// to "UserDefault.xml.bad" / "UserDefault.xml.bak.bad" (or the first free
+// ".N" after it; moved there when it cannot be copied), each named in an
+// error line. One that cannot be kept aside is never written over: the saves
+// are held in memory until it can be. When both read whole the file wins:
+// it is written first. Without either the store starts empty. Refused
+// outright (never parsed further, kept aside the same way): a file with a
+// document type or entity declarations (nothing is ever expanded), a root
+// element other than "userDefaultRoot", a file over kMaxFileBytes.
+//
+// A save that cannot reach the disk (full, read only) keeps its values for
+// reads and is written again at the next flush and at the game's exit; the
+// failure handler tells the player once for the whole run of failures.
 //
 // Sizes: a value may take at most kMaxValueBytes in the file and all values
 // together at most kMaxStoreBytes (written sizes: "<", ">", "&" and carriage
@@ -37,6 +43,7 @@
 //
 // Main thread only.
 #include <cstddef>
+#include <functional>
 #include <string>
 
 class CCUserSettings {
@@ -92,6 +99,21 @@ public:
     // world reset and the game's exit wait so; tests wait before they read
     // the files or fork.
     static void waitForWrites();
+
+    // The game's exit: hands over what the file lacks, tries every failed
+    // snapshot once more and waits for them.
+    static void writeBeforeExit();
+
+    // Called on the main thread when the player's progress stops reaching
+    // the disk: once for each run of failed saves (until a save reaches the
+    // file again), also for a run that started before it was installed.
+    // `noSpace`: the disk is full; `why`: the system's reason. The world
+    // reset forgets it.
+    using SaveFailureHandler = std::function<void(bool noSpace, const std::string& why)>;
+    static void setSaveFailureHandler(SaveFailureHandler handler);
+    // Why the newest settings handed over are not in the file; "" when they
+    // are, or are still on their way (waitForWrites() first to know).
+    static std::string saveFailure();
 
 private:
     CCUserSettings() = default;

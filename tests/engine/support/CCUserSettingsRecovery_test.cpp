@@ -1,15 +1,18 @@
 // The settings file is never lost: a missing or damaged file comes back from
-// its backup before anything is written, the damaged one is kept aside
-// without replacing one kept before, and a game killed at any step of that,
-// or of a save, finds the player's account and battle at its next start.
+// its backup before anything is written, a damaged file or backup is kept
+// aside before anything takes its place, without replacing one kept before
+// and without hard links, and a game killed at any step of that, or of a
+// save, finds the player's account and battle at its next start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/support/CCDurableFile.h"
 #include "engine/support/CCUserSettings.h"
 #include "tests/engine/TestFiles.h"
 #include "tests/support/KilledChild.h"
@@ -51,14 +54,21 @@ protected:
         return whole ? turn : -1;
     }
 
-    // The kept-aside files after the earlier one, by content.
-    std::vector<std::string> keptAside() {
+    // The contents of the files kept aside as `name` or `name.N`, sorted.
+    std::vector<std::string> keptAside(const std::string& name) {
         std::vector<std::string> kept;
-        for (const fs::directory_entry& entry : fs::directory_iterator(folders.documents()))
-            if (entry.path().filename().string().rfind("UserDefault.xml.bad", 0) == 0 &&
-                entry.path().filename() != "UserDefault.xml.bad")
+        for (const fs::directory_entry& entry : fs::directory_iterator(folders.documents())) {
+            const std::string file = entry.path().filename().string();
+            if (file == name || file.rfind(name + ".", 0) == 0)
                 kept.push_back(testfiles::readFile(entry.path().string()));
+        }
+        std::sort(kept.begin(), kept.end());
         return kept;
+    }
+    void removeKeptAside() {
+        for (const fs::directory_entry& entry : fs::directory_iterator(folders.documents()))
+            if (entry.path().filename().string().find(".bad") != std::string::npos)
+                fs::remove(entry.path());
     }
 
     testfiles::GameFolders folders;
@@ -69,20 +79,26 @@ TEST_F(CCUserSettingsRecoveryTest, AMissingOrDamagedFileComesBackFromTheBackupEv
         const char* name;
         std::optional<std::string> file; // none: missing
         std::string backup;
-        int turn; // what the next start finds
+        int turn;           // what the next start finds; -1: no whole battle
+        bool damagedBackup; // to be kept aside too
     };
     const std::string older = settingsAt(1), newer = settingsAt(2);
+    std::string badAccount = older;
+    badAccount[badAccount.find("10001") + 2] = '\xb0'; // one byte of the account id damaged
     const Case cases[] = {
-        {"a missing file", std::nullopt, older, 1},
-        {"a truncated file", newer.substr(0, newer.size() / 2), older, 1},
-        {"an empty file", "", older, 1},
+        {"a missing file", std::nullopt, older, 1, false},
+        {"a truncated file", newer.substr(0, newer.size() / 2), older, 1, false},
+        {"an empty file", "", older, 1, false},
         {"a file declaring entities",
          "<?xml version=\"1.0\"?>\n<!DOCTYPE userDefaultRoot [<!ENTITY x \"x\">]>\n<userDefaultRoot/>\n",
-         older, 1},
+         older, 1, false},
         // A save killed between the file and its backup: the file is newer.
-        {"a whole file newer than the backup", newer, older, 2},
+        {"a whole file newer than the backup", newer, older, 2, false},
         {"a missing file and a backup cut short", std::nullopt,
-         older.substr(0, older.rfind("</userDefaultRoot>")), 1},
+         older.substr(0, older.rfind("</userDefaultRoot>")), 1, true},
+        {"a missing file and a byte of the backup's account id damaged", std::nullopt, badAccount, -1, true},
+        {"a truncated file and a truncated backup", newer.substr(0, newer.rfind("<kDragonItemLayout_US>")),
+         older.substr(0, older.size() / 2), -1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,23 +112,148 @@ TEST_F(CCUserSettingsRecoveryTest, AMissingOrDamagedFileComesBackFromTheBackupEv
             if (c.file)
                 testfiles::writeFile(path(), *c.file);
 
-            LogCapture log;
             killed = killedchild::killedAtFileStep(step, [] { CCUserSettings::sharedUserSettings(); });
             EXPECT_EQ(storedTurn(), c.turn);
-            // The file itself reads whole again, and nothing kept is lost.
-            EXPECT_EQ(testfiles::readFile(path()), settingsAt(c.turn));
-            EXPECT_EQ(testfiles::readFile(path("UserDefault.xml.bad")), kEarlierKept);
-            const std::vector<std::string> kept = keptAside();
-            if (damaged) {
-                ASSERT_EQ(kept.size(), 1u);
-                EXPECT_EQ(kept[0], *c.file);
-            } else {
-                EXPECT_TRUE(kept.empty());
+            // The file itself reads whole again, and nothing kept is lost:
+            // every damaged copy is in the documents folder, once.
+            if (c.turn >= 0) {
+                EXPECT_EQ(testfiles::readFile(path()), settingsAt(c.turn));
             }
-            for (const fs::directory_entry& entry : fs::directory_iterator(folders.documents()))
-                if (entry.path().filename().string().rfind("UserDefault.xml.bad", 0) == 0)
-                    fs::remove(entry.path());
+            EXPECT_EQ(testfiles::readFile(path("UserDefault.xml.bad")), kEarlierKept);
+            std::vector<std::string> kept{kEarlierKept};
+            if (damaged)
+                kept.push_back(*c.file);
+            std::sort(kept.begin(), kept.end());
+            EXPECT_EQ(keptAside("UserDefault.xml.bad"), kept);
+            EXPECT_EQ(keptAside("UserDefault.xml.bak.bad"),
+                      c.damagedBackup ? std::vector<std::string>{c.backup} : std::vector<std::string>{});
+            removeKeptAside();
         }
+    }
+}
+
+// Each damaged copy is named in an error with where it was kept, and what
+// could be read of it is what the game goes on with.
+TEST_F(CCUserSettingsRecoveryTest, EveryDamagedCopyIsKeptAsideNamedAndSalvagedBeforeItIsWrittenOver) {
+    const std::string good = settingsAt(2);
+    const std::string cut = good.substr(0, good.find("<kDefaultCurMissionRoundIndex>"));
+    std::string badByte = good;
+    badByte[badByte.find("10001") + 2] = '\xb0';
+    struct Case {
+        const char* name;
+        std::optional<std::string> file, backup; // none: missing
+        std::vector<std::string> keptNames;      // the error names each
+        std::string uid;                         // what the store reads
+    };
+    const Case cases[] = {
+        {"a missing file and a damaged byte in the backup's account id",
+         std::nullopt,
+         badByte,
+         {"UserDefault.xml.bak.bad"},
+         ""},
+        {"a damaged file and a damaged backup",
+         cut,
+         badByte,
+         {"UserDefault.xml.bad", "UserDefault.xml.bak.bad"},
+         "10001"},
+        {"a whole file and a damaged backup", good, cut, {"UserDefault.xml.bak.bad"}, "10001"},
+        {"a whole file and an older whole backup", good, settingsAt(1), {}, "10001"},
+        {"a damaged file and no backup", cut, std::nullopt, {"UserDefault.xml.bad"}, "10001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCUserSettings::purgeSharedUserSettings();
+        CCUserSettings::waitForWrites();
+        for (const auto& [name, bytes] :
+             {std::pair{"UserDefault.xml", c.file}, {"UserDefault.xml.bak", c.backup}}) {
+            fs::remove(path(name));
+            if (bytes)
+                testfiles::writeFile(path(name), *bytes);
+        }
+        LogCapture log;
+        EXPECT_EQ(CCUserSettings::sharedUserSettings()->getStringForKey("uid"), c.uid);
+        for (const std::string& kept : c.keptNames) {
+            EXPECT_TRUE(log.contains(CCLogLevel::Error, path(kept))) << log.text();
+            const std::string damaged = kept == "UserDefault.xml.bad" ? *c.file : *c.backup;
+            EXPECT_EQ(keptAside(kept), std::vector<std::string>{damaged});
+        }
+        if (c.keptNames.empty()) {
+            EXPECT_EQ(log.count(CCLogLevel::Error), 0u) << log.text();
+        }
+
+        // Saving goes on, over both files; what was kept stays.
+        CCUserSettings::sharedUserSettings()->setStringForKey("nick", "Ann");
+        CCUserSettings::purgeSharedUserSettings();
+        CCUserSettings::waitForWrites();
+        EXPECT_NE(testfiles::readFile(path()).find("<nick>Ann</nick>"), std::string::npos);
+        EXPECT_EQ(testfiles::readFile(path("UserDefault.xml.bak")), testfiles::readFile(path()));
+        for (const std::string& kept : c.keptNames)
+            EXPECT_EQ(keptAside(kept).size(), 1u) << kept;
+        removeKeptAside();
+    }
+}
+
+// However the file system falls short, the damaged file is never written
+// over before its bytes are kept: without no-replace renames a link does it,
+// without links the rename, without room for a copy the file itself is moved,
+// and without any of them the saves wait in memory until it can be kept.
+TEST_F(CCUserSettingsRecoveryTest, ADamagedFileIsKeptAsideOnAnyFileSystemOrNothingIsWrittenOverIt) {
+    using Step = CCDurableFile::Step;
+    const std::string damaged = settingsAt(2).substr(0, 150);
+    struct Case {
+        const char* name;
+        CCDurableFile::StepFault fault;
+        bool kept; // else held
+    };
+    auto keptName = [](const std::string& path) { return path.find(".bad") != std::string::npos; };
+    const Case cases[] = {
+        {"no renames that refuse to replace",
+         [=](Step step, const std::string& path) {
+             return step == Step::Rename && keptName(path) ? EINVAL : 0;
+         },
+         true},
+        {"no hard links", [](Step step, const std::string&) { return step == Step::Link ? EPERM : 0; }, true},
+        {"no room for a copy",
+         [](Step step, const std::string& path) {
+             return step == Step::Write && path.find(".copying") != std::string::npos ? ENOSPC : 0;
+         },
+         true},
+        {"neither renames that refuse to replace nor links",
+         [=](Step step, const std::string& path) {
+             return (step == Step::Rename && keptName(path)) ? EINVAL : step == Step::Link ? EPERM : 0;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCUserSettings::purgeSharedUserSettings();
+        CCUserSettings::waitForWrites();
+        removeKeptAside();
+        fs::remove(path("UserDefault.xml.bak"));
+        testfiles::writeFile(path(), damaged);
+        CCDurableFile::setStepFault(c.fault);
+        LogCapture log;
+        CCUserSettings::sharedUserSettings()->setStringForKey("nick", "Ann");
+        CCUserSettings::purgeSharedUserSettings();
+        CCUserSettings::waitForWrites();
+        EXPECT_EQ(CCUserSettings::sharedUserSettings()->getStringForKey("nick"), "Ann");
+        EXPECT_EQ(CCUserSettings::sharedUserSettings()->getStringForKey("uid"), "10001");
+        if (c.kept) {
+            EXPECT_EQ(keptAside("UserDefault.xml.bad"), std::vector<std::string>{damaged});
+            EXPECT_NE(testfiles::readFile(path()).find("<nick>Ann</nick>"), std::string::npos);
+        } else {
+            EXPECT_TRUE(log.contains(CCLogLevel::Error, "cannot be kept aside")) << log.text();
+            EXPECT_EQ(testfiles::readFile(path()), damaged);
+            EXPECT_NE(CCUserSettings::saveFailure(), "");
+            // The file system mended: the next save keeps it, then writes.
+            CCDurableFile::setStepFault(nullptr);
+            CCUserSettings::sharedUserSettings()->flush();
+            CCUserSettings::waitForWrites();
+            EXPECT_EQ(keptAside("UserDefault.xml.bad"), std::vector<std::string>{damaged});
+            EXPECT_NE(testfiles::readFile(path()).find("<nick>Ann</nick>"), std::string::npos);
+            EXPECT_EQ(CCUserSettings::saveFailure(), "");
+        }
+        CCDurableFile::setStepFault(nullptr);
     }
 }
 
