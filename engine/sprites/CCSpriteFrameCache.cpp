@@ -56,9 +56,9 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist) {
     // A downloaded sheet that cannot be used whole gives way to the bundle's
     // sheet, list and picture together: a list of the new art never frames
     // the old picture.
-    if (CCDownloadedResources::isUnusable(path) || !addSheet(path))
-        if (CCDownloadedResources::contains(path))
-            addSpriteFramesWithFile(CCDownloadedResources::bundlePathOf(plist).c_str());
+    const bool added = !CCDownloadedResources::isUnusable(path) && addSheet(path);
+    if (!added && CCDownloadedResources::contains(path))
+        addSpriteFramesWithFile(CCDownloadedResources::bundlePathOf(plist).c_str());
 }
 
 bool CCSpriteFrameCache::addSheet(const std::string& path) {
