@@ -1,10 +1,13 @@
 // Fuzzes the HTML page drawing the web view does for pages from outside (the
 // notices). A page is drawn or refused, never crashes; a drawn one is as wide
 // as asked, within the height bound, and premultiplied (no colour above alpha).
-// fontconfig keeps its font patterns for the life of the process: run it with
-// the tests' leak suppressions.
+// A page that takes more than 2 s or 1 GB is a finding too: every bound is
+// meant to be checked before the layout does the work it bounds. fontconfig
+// keeps its font patterns for the life of the process: run it with the tests'
+// leak suppressions.
 //   LSAN_OPTIONS=suppressions=tests/lsan.supp build/fuzz/fuzz/fuzz_html_page
-//       -dict=fuzz/html.dict -max_total_time=300 <new folder> fuzz/corpus/html_page
+//       -dict=fuzz/html.dict -timeout=2 -rss_limit_mb=1024 -max_total_time=300
+//       <new folder> fuzz/corpus/html_page
 #include <cstdint>
 #include <cstdlib>
 #include <string>
