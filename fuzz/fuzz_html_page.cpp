@@ -1,22 +1,64 @@
 // Fuzzes the HTML page drawing the web view does for pages from outside (the
 // notices). A page is drawn or refused, never crashes; a drawn one is as wide
 // as asked, within the height bound, and premultiplied (no colour above alpha).
-// fontconfig keeps its font patterns for the life of the process: run it with
-// the tests' leak suppressions.
+// Pages may name one picture, x.png, written into a folder of its own under
+// /tmp (removed at exit). A page that takes more than 2 s or 1 GB is a finding
+// too: every bound is meant to be checked before the layout does the work it
+// bounds. fontconfig keeps its font patterns for the life of the process: run
+// it with the tests' leak suppressions.
 //   LSAN_OPTIONS=suppressions=tests/lsan.supp build/fuzz/fuzz/fuzz_html_page
-//       -dict=fuzz/html.dict -max_total_time=300 <new folder> fuzz/corpus/html_page
+//       -dict=fuzz/html.dict -timeout=2 -rss_limit_mb=1024 -max_total_time=300
+//       <new folder> fuzz/corpus/html_page
+#include <stdlib.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "engine/platform/CCFramePNG.h"
 #include "engine/platform/html/CCHtmlPage.h"
+#include "engine/support/CCLog.h"
+
+namespace {
+
+// The one picture a page may name: x.png (64 x 64) in a folder of its own, so
+// the pictures' paths, decoding and budget are fuzzed too.
+struct PictureFolder {
+    std::string path;
+    ~PictureFolder() {
+        std::error_code error;
+        if (!path.empty())
+            std::filesystem::remove_all(path, error);
+    }
+};
+
+const std::string& pictureFolder() {
+    static const PictureFolder folder{[] {
+        char name[] = "/tmp/fuzz_html_page.XXXXXX";
+        const std::string path = mkdtemp(name) ? name : "";
+        CCFramePixels frame;
+        frame.width = frame.height = 64;
+        frame.rgba.assign(static_cast<size_t>(64) * 64 * 4, 200);
+        if (!path.empty())
+            ccSaveFramePNG(frame, path + "/x.png");
+        ccSetLogLevel(CCLogLevel::Error); // missing pictures are warned about
+        return path;
+    }()};
+    return folder.path;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CCHtmlPageOptions options;
     options.width = 268;
     options.viewHeight = 250;
     options.scale = 2;
-    options.imagePath = [](const std::string&) { return std::string(); };
+    const std::string& folder = pictureFolder();
+    options.imagePath = [&folder](const std::string& src) {
+        return folder.empty() ? std::string() : folder + "/" + src;
+    };
     CCHtmlPicture picture;
     if (!ccRenderHtmlPage(std::string(reinterpret_cast<const char*>(data), size), options, picture)) {
         if (picture.pixels || picture.width || picture.height)

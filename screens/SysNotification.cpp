@@ -24,6 +24,7 @@
 namespace {
 
 constexpr float kButtonBottom = 30;
+constexpr int kPageMenuZOrder = 1;
 constexpr float kPanelGap = 10;
 
 template <class T> void keep(T*& member, T* node) {
@@ -137,7 +138,9 @@ bool SysNotification::init() {
     CCMenu* pages = CCMenu::menuWithItem(m_prev);
     pages->addChild(m_next);
     pages->setPosition(CCPointZero);
-    background->addChild(pages);
+    // In front of the frame: the buttons' outer ends reach over its side rails,
+    // which pass behind them instead of cutting into them.
+    background->addChild(pages, kPageMenuZOrder);
     setPageMenu(pages);
 
     CCSprite* panel = fileSprite("system_notifi_bg.png");

@@ -1,5 +1,6 @@
 #include "app/shell/DesktopShell.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -17,11 +18,13 @@
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/layers/CCLayerColor.h"
 #include "engine/misc/CCRenderTexture.h"
+#include "engine/nodes/CCScene.h"
 #include "engine/platform/CCFileRoots.h"
 #include "engine/platform/CCFramePNG.h"
 #include "engine/platform/CCGLView.h"
 #include "engine/platform/CCMessageBox.h"
 #include "engine/sprites/CCSprite.h"
+#include "engine/support/CCArray.h"
 #include "engine/support/CCImage.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCMainThreadQueue.h"
@@ -437,7 +440,19 @@ void DesktopShell::showWebInRect(const CCRect& rect) {
     WebView* web = WebView::create(inset, kPanelTouchPriority);
     web->retain();
     m_pWebView = web;
-    overlay()->addChild(web, 5);
+    // On the scene, over everything on it now (the screen that opened it):
+    // boxes opened after it come on the scene after it, so they are drawn over it.
+    CCScene* scene = CCDirector::sharedDirector()->getRunningScene();
+    if (scene) {
+        scene = scene->getSceneAfterTransition();
+        int top = 0;
+        if (CCArray* children = scene->getChildren())
+            for (unsigned int i = 0; i < children->count(); ++i)
+                top = std::max(top, static_cast<CCNode*>(children->objectAtIndex(i))->getZOrder());
+        scene->addChild(web, top);
+    } else {
+        overlay()->addChild(web, 5);
+    }
     if (!m_webHtml.empty())
         web->showPage(m_webHtml, m_webRuns);
 }

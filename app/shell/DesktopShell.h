@@ -19,7 +19,8 @@
 //    pictures from the game's files; a page that cannot be drawn shows as its
 //    text) in the rectangle inset by 5 x 10 points over the game, scrollable;
 //    its http and https links open through the URL opener when tapped;
-//    nothing is run or fetched;
+//    nothing is run or fetched; it goes on the running scene, over the
+//    screen that opened it and under any box opened after it;
 //    removeWebWithClean(false) keeps the view, so showing another one waits
 //    until it is dropped with true;
 //  - guide arrow: "arrow.png" over every scene, flipped by its area and

@@ -6,6 +6,8 @@
 #include "app/shell/WebPageContent.h"
 #include "common/widgets/ScissorClip.h"
 #include "engine/director/CCDirector.h"
+#include "engine/platform/CCMessageBoxLayer.h"
+#include "engine/support/CCArray.h"
 #include "engine/platform/html/CCHtmlPage.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCPointExtension.h"
@@ -109,8 +111,23 @@ void WebView::onEnter() {
     setIsTouchEnabled(true);
 }
 
+bool WebView::isCovered() const {
+    if (CCMessageBoxLayer::getShownCount() > 0)
+        return true;
+    for (const CCNode* node = this; node->getParent(); node = node->getParent()) {
+        CCArray* siblings = node->getParent()->getChildren();
+        const unsigned int at = siblings->indexOfObject(node);
+        if (at == CCArray::kNotFound)
+            continue;
+        for (unsigned int i = at + 1; i < siblings->count(); ++i)
+            if (static_cast<CCNode*>(siblings->objectAtIndex(i))->getIsVisible())
+                return true;
+    }
+    return false;
+}
+
 bool WebView::ccTouchBegan(CCTouch* touch, CCEvent*) {
-    if (!getIsVisible())
+    if (!getIsVisible() || isCovered())
         return false;
     const CCPoint local = convertTouchToNodeSpace(touch);
     const CCSize size = getContentSize();

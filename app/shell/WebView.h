@@ -9,7 +9,9 @@
 // fetched.
 //
 // It takes every touch that begins inside it (above every screen's handlers),
-// none outside. Main thread only.
+// none outside, unless something is drawn over it: a box, alert or pop-up
+// opened while it shows comes after it in the scene, is drawn above it and
+// takes the touches (the view lets them through to it). Main thread only.
 #include <string>
 #include <vector>
 
@@ -37,6 +39,9 @@ public:
     const std::vector<WebLink>& getLinks() const { return m_links; }
     // A link's rectangle on the screen as the page stands scrolled (world points).
     CCRect linkRectOnScreen(size_t index) const;
+    // Whether a visible node is drawn after the view (over it), in its
+    // parent or further up, or a message box is up.
+    bool isCovered() const;
 
     void visit() override;
     void registerWithTouchDispatcher() override;

@@ -19,6 +19,7 @@ constexpr float kButtonWidth = 96.f;
 constexpr float kButtonHeight = 34.f;
 // A tap ends within this many points of where it began.
 constexpr float kTapDistance = 20.f;
+constexpr int kBoxZOrder = 1000;
 
 std::vector<CCMessageBoxLayer*> s_shown; // held by the container node
 
@@ -46,7 +47,8 @@ CCMessageBoxLayer* CCMessageBoxLayer::show(const char* message, const char* titl
     }
     box->autorelease();
     CCNode* parent = container();
-    parent->addChild(box, static_cast<int>(s_shown.size())); // enters: takes the touches
+    // Over everything else the node holds (panels, pages, the guide arrow).
+    parent->addChild(box, kBoxZOrder + static_cast<int>(s_shown.size())); // enters: takes the touches
     s_shown.push_back(box);
     return box;
 }

@@ -327,29 +327,53 @@ void CCHtmlContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::l
 }
 
 void CCHtmlContainer::load_image(const litehtml::tchar_t* src, const litehtml::tchar_t*, bool) {
-    if (!src || m_images.count(src))
+    if (!src || m_sources.count(src))
         return;
-    m_images[src] = loadLocalImage(src);
+    const std::string file = fileOf(src);
+    m_sources[src] = file;
+    if (!file.empty() && !m_images.count(file))
+        m_images[file] = decodeWithinBudget(file);
 }
 
-CCHtmlContainer::Surface CCHtmlContainer::loadLocalImage(const std::string& src) const {
+std::string CCHtmlContainer::fileOf(const std::string& src) {
     if (!isLocalName(src) || !m_options.imagePath)
-        return nullptr; // remote or absolute: never fetched, never read
+        return ""; // remote or absolute: never fetched, never read
     const std::string path = m_options.imagePath(src);
+    if (path.empty())
+        return "";
     std::error_code error;
-    if (path.empty() || !std::filesystem::is_regular_file(path, error)) {
-        CCLOGWARN("web page: picture %s not found", src.c_str());
-        return nullptr;
+    // The file itself, whichever way the page spells its path.
+    const std::filesystem::path file = std::filesystem::canonical(path, error);
+    if (error || !std::filesystem::is_regular_file(file, error)) {
+        const std::string named = std::filesystem::path(path).lexically_normal().string();
+        if (m_missing.insert(named).second)
+            CCLOGWARN("web page: picture %s not found", src.c_str());
+        return "";
     }
-    CCImage image;
-    if (!image.initWithImageFile(path.c_str()))
-        return nullptr;
-    return Surface(surfaceOf(image));
+    return file.string();
+}
+
+CCHtmlContainer::Surface CCHtmlContainer::decodeWithinBudget(const std::string& file) {
+    if (m_decodedPixels < kCCHtmlMaxPicturePixels) {
+        CCImage image;
+        if (!image.initWithImageFile(file.c_str()))
+            return nullptr;
+        m_decodedPixels += static_cast<unsigned long long>(image.getWidth()) * image.getHeight();
+        if (m_decodedPixels <= kCCHtmlMaxPicturePixels)
+            return Surface(surfaceOf(image));
+    }
+    if (!m_overBudget)
+        CCLOGWARN("web page: pictures past %llu pixels are not drawn", kCCHtmlMaxPicturePixels);
+    m_overBudget = true;
+    return nullptr;
 }
 
 cairo_surface_t* CCHtmlContainer::imageOf(const std::string& src) const {
-    auto it = m_images.find(src);
-    return it == m_images.end() ? nullptr : it->second.get();
+    const auto source = m_sources.find(src);
+    if (source == m_sources.end() || source->second.empty())
+        return nullptr;
+    const auto image = m_images.find(source->second);
+    return image == m_images.end() ? nullptr : image->second.get();
 }
 
 void CCHtmlContainer::get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t*,

@@ -4,7 +4,9 @@
 // fonts), boxes, borders, list markers and pictures through cairo. It fetches
 // nothing: stylesheets named by the page stay empty, and a picture is loaded
 // only from a local file that the options' resolver names (the engine's image
-// loading), so a remote src draws nothing.
+// loading), so a remote src draws nothing. A file is decoded once, under
+// whatever spellings of its path the page names it; once the page's pictures
+// hold kCCHtmlMaxPicturePixels, further files are not decoded nor drawn.
 //
 // The drawing context litehtml hands back (its "hdc") is a cairo_t* whose
 // user space is page points. Main thread only; lives as long as the
@@ -15,6 +17,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,14 +86,21 @@ private:
     void beginDrawing(cairo_t* cr) const;
     const Font* fontOf(litehtml::uint_ptr handle) const;
     PangoLayout* layoutFor(const Font& font, const char* text) const;
-    // The picture of a src, or null (never loaded, remote, or unreadable).
+    // The picture of a src, or null (never loaded, remote, unreadable, or
+    // past the page's budget).
     cairo_surface_t* imageOf(const std::string& src) const;
-    Surface loadLocalImage(const std::string& src) const;
+    // The file a src names, "" for none (remote, absolute, not found).
+    std::string fileOf(const std::string& src);
+    Surface decodeWithinBudget(const std::string& file);
 
     CCHtmlPageOptions m_options;
     PangoContext* m_context = nullptr;
-    std::vector<std::unique_ptr<Font>> m_fonts; // handle = index + 1; null once deleted
-    std::map<std::string, Surface> m_images;    // by src; null: not drawable
+    std::vector<std::unique_ptr<Font>> m_fonts;   // handle = index + 1; null once deleted
+    std::map<std::string, std::string> m_sources; // src -> its file ("": none)
+    std::map<std::string, Surface> m_images;      // by file; null: not drawable
+    std::set<std::string> m_missing;              // files warned about
+    unsigned long long m_decodedPixels = 0;
+    bool m_overBudget = false;
     std::vector<litehtml::position> m_clips;
     int m_drawnTexts = 0;
     int m_drawnImages = 0;

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <exception>
 
 #include "engine/platform/CCImageDecoder.h"
 #include "engine/platform/html/CCHtmlContainer.h"
+#include "engine/platform/html/CCHtmlMarkupCheck.h"
 #include "engine/platform/html/CCHtmlMasterStyles.h"
 #include "engine/support/CCLog.h"
 
@@ -31,42 +31,25 @@ size_t tagCount(const std::string& html) {
     return count;
 }
 
-// Whether a cell's span is one the layout takes: it reads the attribute as a
-// number, and a span below 1 corrupts (or crashes) its table grid.
-bool spanOutOfRange(const litehtml::element::ptr& element, const char* name) {
-    const char* value = element->get_attr(name);
-    if (!value)
-        return false;
-    const long span = std::strtol(value, nullptr, 10);
-    return span < 1 || span > static_cast<long>(kCCHtmlMaxSpan);
-}
-
-// Why the page's structure is more than the layout can take, "" when it is
-// not: its cost grows with the depth and by a factor with every table inside
-// a table.
-std::string structureRefusal(const litehtml::element::ptr& root) {
+// How many tables deep the page nests, by the display its styles give: only
+// known once they are applied, before anything is laid out.
+std::string tableNestingRefusal(const litehtml::element::ptr& root) {
     struct Level {
         litehtml::element::ptr element;
-        size_t depth;
         size_t tables;
     };
-    std::vector<Level> pending{{root, 0, 0}};
+    std::vector<Level> pending{{root, 0}};
     while (!pending.empty()) {
         Level level = pending.back();
         pending.pop_back();
         const litehtml::style_display display = level.element->get_display();
         if (display == litehtml::display_table || display == litehtml::display_inline_table)
             ++level.tables;
-        if (level.depth > kCCHtmlMaxDepth)
-            return "the page nests more than " + std::to_string(kCCHtmlMaxDepth) + " elements deep";
         if (level.tables > kCCHtmlMaxTableNesting)
             return "the page nests more than " + std::to_string(kCCHtmlMaxTableNesting) + " tables deep";
-        if (spanOutOfRange(level.element, "rowspan") || spanOutOfRange(level.element, "colspan"))
-            return "a table cell spans fewer than 1 or more than " + std::to_string(kCCHtmlMaxSpan) +
-                   " cells";
         const size_t children = level.element->get_children_count();
         for (size_t i = 0; i < children; ++i)
-            pending.push_back({level.element->get_child(static_cast<int>(i)), level.depth + 1, level.tables});
+            pending.push_back({level.element->get_child(static_cast<int>(i)), level.tables});
     }
     return "";
 }
@@ -137,14 +120,15 @@ void toRGBA(unsigned char* pixels, size_t count) {
     }
 }
 
-bool render(const std::string& html, const CCHtmlPageOptions& options, CCHtmlPicture& out, std::string* why) {
+bool render(const std::string& html, const std::string& ownStyles, const CCHtmlPageOptions& options,
+            CCHtmlPicture& out, std::string* why) {
     CCHtmlContainer container(options);
     litehtml::context context;
-    context.load_master_stylesheet((std::string(kCCHtmlMasterStyles) + options.defaultStyles).c_str());
+    context.load_master_stylesheet(ownStyles.c_str());
     litehtml::document::ptr document = litehtml::document::createFromUTF8(html.c_str(), &container, &context);
     if (!document)
         return fail(why, "the page cannot be parsed");
-    if (const std::string refusal = structureRefusal(document->root()); !refusal.empty())
+    if (const std::string refusal = tableNestingRefusal(document->root()); !refusal.empty())
         return fail(why, refusal);
     document->render(options.width);
     const int pageHeight = std::max(document->height(), 0);
@@ -192,9 +176,12 @@ bool ccRenderHtmlPage(const std::string& html, const CCHtmlPageOptions& options,
         return fail(why, "the page holds a zero byte");
     if (tagCount(html) > kCCHtmlMaxTags)
         return fail(why, "the page has more than " + std::to_string(kCCHtmlMaxTags) + " tags");
+    const std::string ownStyles = std::string(kCCHtmlMasterStyles) + options.defaultStyles;
+    if (const std::string refusal = ccHtmlMarkupRefusal(html, ownStyles); !refusal.empty())
+        return fail(why, refusal);
     try {
         CCHtmlPicture picture;
-        if (!render(html, options, picture, why))
+        if (!render(html, ownStyles, options, picture, why))
             return false;
         out = std::move(picture);
         return true;

@@ -43,22 +43,46 @@ struct CCHtmlPageOptions {
     std::function<std::string(const std::string& src)> imagePath;
 };
 
-// Pages beyond these bounds are not drawn: the layout's time grows with the
-// page's size and depth, and doubles with every table inside a table; a
-// table cell's rowspan or colspan must lie between 1 and kCCHtmlMaxSpan
-// (the layout's grid breaks on any other).
+// Pages beyond these bounds are not drawn. Every bound is checked on the
+// markup (read once before the layout sees it), because the layout does the
+// work a bound limits as soon as it reads the page: it builds a table's grid,
+// column by column, and matches every style rule against every element.
+// - Size and structure: the layout's time grows with the page's size and
+//   depth, and doubles with every table inside a table.
+// - A table cell's rowspan or colspan must lie between 1 and kCCHtmlMaxSpan
+//   (the layout's grid breaks on any other); and as the grid is as wide as its
+//   widest row for every row, the columns a row's spans add, times the page's
+//   elements, may not pass kCCHtmlMaxSpanCells.
+// - Styles: a selector of at most kCCHtmlMaxSelectorBytes and
+//   kCCHtmlMaxCombinators steps, at most kCCHtmlMaxStyleRules rules in the
+//   page's style blocks, style attributes of at most
+//   kCCHtmlMaxStyleAttributeBytes; and as the layout tries every ancestor (or
+//   earlier sibling) for each descendant (or sibling) step of a selector, the
+//   tries it could make for all selectors on all elements may not pass
+//   kCCHtmlMaxMatchTries.
 constexpr size_t kCCHtmlMaxPageBytes = 64 * 1024;
 constexpr size_t kCCHtmlMaxTags = 1000;
 constexpr size_t kCCHtmlMaxDepth = 64;
 constexpr size_t kCCHtmlMaxTableNesting = 4;
 constexpr size_t kCCHtmlMaxSpan = 1000;
+constexpr size_t kCCHtmlMaxSpanCells = 100000;
+constexpr size_t kCCHtmlMaxSelectorBytes = 256;
+constexpr size_t kCCHtmlMaxCombinators = 8;
+constexpr size_t kCCHtmlMaxStyleRules = 256;
+constexpr size_t kCCHtmlMaxStyleAttributeBytes = 1024;
+constexpr double kCCHtmlMaxMatchTries = 2e6;
 // A page taller than this many points is cut there (logged).
 constexpr int kCCHtmlMaxPageHeight = 4096;
+// Pictures are decoded once for each file they resolve to, whatever the src
+// says; once a page's decoded pictures hold this many pixels, its further
+// pictures are not drawn (logged once).
+constexpr unsigned long long kCCHtmlMaxPicturePixels = 2048ull * 1024ull;
 
 // Lays the page out at options.width and draws it at options.scale, as tall
 // as it is (at most kCCHtmlMaxPageHeight). False, with the reason in *why,
 // when it cannot: a page over the bounds, a page the layout refuses, or one
 // that draws neither text nor a picture (markup that hides its own text, an
-// empty page); out is then left empty.
+// empty page); out is then left empty. A refusal is not logged: the caller
+// says once what it shows instead.
 bool ccRenderHtmlPage(const std::string& html, const CCHtmlPageOptions& options, CCHtmlPicture& out,
                       std::string* why = nullptr);

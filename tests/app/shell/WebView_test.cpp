@@ -1,10 +1,13 @@
 // The desktop's web view: a page drawn as HTML, its links opened only by a
 // tap on them, scrolled by a drag, shown as text when it cannot be drawn, and
-// a picture taller than a texture shown in strips.
+// a picture taller than a texture shown in strips; and a box opened while it
+// shows drawn above it, taking the touches.
 #include "app/shell/WebView.h"
 
 #include "app/shell/DesktopShell.h"
 #include "app/shell/WebPageContent.h"
+#include "common/popups/CPAlert.h"
+#include "common/popups/HLModelView.h"
 #include "engine/director/CCDirector.h"
 #include "engine/platform/CCGLView.h"
 #include "engine/sprites/CCSprite.h"
@@ -29,6 +32,20 @@ protected:
         return CCPoint(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2);
     }
     bool opened() { return log().contains("openUrl: https://quilmora.example/n"); }
+    static CCFramePixels frame() {
+        CCFramePixels pixels;
+        EXPECT_TRUE(CCDirector::sharedDirector()->readFrame(&pixels));
+        return pixels;
+    }
+    // A pixel of the frame at a point of the scene (origin bottom left).
+    static uint32_t pixelAt(const CCFramePixels& frame, const CCPoint& point) {
+        const float scale = CC_CONTENT_SCALE_FACTOR();
+        return frame.pixelAt(static_cast<int>(point.x * scale),
+                             frame.height - 1 - static_cast<int>(point.y * scale));
+    }
+    static int brightness(uint32_t rgba) {
+        return static_cast<int>((rgba >> 24) + ((rgba >> 16) & 0xff) + ((rgba >> 8) & 0xff));
+    }
 };
 
 TEST_F(WebViewGLTest, OnlyATapOnAWebLinkOpensItWhereverThePageIsScrolled) {
@@ -63,6 +80,51 @@ TEST_F(WebViewGLTest, OnlyATapOnAWebLinkOpensItWhereverThePageIsScrolled) {
     dismissAlert();
 }
 
+TEST_F(WebViewGLTest, ABoxOpenedOverThePageIsDrawnAboveItAndTakesItsTaps) {
+    showWebView(20, 80, 280, 200);
+    loadHtmlPage("<p style='font-size:40px'><a href='https://quilmora.example/n'>公告链接</a></p>");
+    advance(0.1);
+    ASSERT_NE(web(), nullptr);
+    ASSERT_EQ(web()->getLinks().size(), 1u);
+    const CCRect link = web()->linkRectOnScreen(0);
+    // A point of the link's text, in the link's colour while nothing covers it.
+    const CCFramePixels open = frame();
+    CCPoint letter;
+    int lit = 0;
+    for (float y = link.origin.y; y < CCRect::CCRectGetMaxY(link); y += 0.5f)
+        for (float x = link.origin.x; x < CCRect::CCRectGetMaxX(link); x += 0.5f)
+            if (brightness(pixelAt(open, CCPoint(x, y))) > lit) {
+                lit = brightness(pixelAt(open, CCPoint(x, y)));
+                letter = CCPoint(x, y);
+            }
+    ASSERT_GT(lit, 400) << "the link's text shows";
+
+    // The game's queued box: it dims the page and takes the tap on the link.
+    showAlert("公告暂时无法打开", "提示");
+    advance(0.5);
+    auto* box = findNodeOfType<HLModelView>(runningScene());
+    ASSERT_NE(box, nullptr);
+    EXPECT_LT(brightness(pixelAt(frame(), letter)), lit * 2 / 3) << "the box's dim lies over the page";
+    tap(letter);
+    EXPECT_FALSE(opened()) << "the page under the box takes no tap";
+    ASSERT_NE(findNodeOfType<HLModelView>(runningScene()), nullptr) << "the box took it, beside its button";
+    tap(static_cast<CCNode*>(box->getItems()->objectAtIndex(0)));
+    advance(0.1);
+    EXPECT_EQ(findNodeOfType<HLModelView>(runningScene()), nullptr) << "its button closed it";
+    EXPECT_EQ(brightness(pixelAt(frame(), letter)), lit);
+
+    // The engine's message box that says the link cannot open here is over it too.
+    tap(letter);
+    EXPECT_TRUE(opened());
+    ASSERT_NE(openAlert(), nullptr);
+    EXPECT_LT(brightness(pixelAt(frame(), letter)), lit * 2 / 3);
+    log().clear();
+    tap(letter);
+    EXPECT_FALSE(opened()) << "the page under the message box takes no tap";
+    dismissAlert();
+    EXPECT_EQ(openAlert(), nullptr);
+}
+
 TEST_F(WebViewGLTest, APageThatCannotBeDrawnShowsAsTextWithAWarning) {
     showWebView(20, 80, 280, 200);
     loadHtmlPage("<title>公告：今晚维护");
@@ -71,6 +133,31 @@ TEST_F(WebViewGLTest, APageThatCannotBeDrawnShowsAsTextWithAWarning) {
     EXPECT_FALSE(web()->showsHtml());
     EXPECT_NE(findLabel("公告：今晚维护"), nullptr);
     EXPECT_TRUE(log().contains(CCLogLevel::Warning, "公告：今晚维护")) << "the page is named";
+}
+
+TEST_F(WebViewGLTest, AHostilePageShowsAsTextWithOneWarning) {
+    const auto repeat = [](const std::string& part, size_t times) {
+        std::string out;
+        for (size_t i = 0; i < times; ++i)
+            out += part;
+        return out;
+    };
+    const std::string pages[] = {
+        "<style>p" + repeat(" div", 11) + "{color:red}</style>" + repeat("<div>", 40) + "今晚维护" +
+            repeat("</div>", 40),
+        "<table><tr><td colspan=20000000>今晚维护</td></tr></table>",
+        "<table><tr><td colspan=2147483647>今晚维护</td></tr></table>",
+    };
+    showWebView(20, 80, 280, 200);
+    for (const std::string& page : pages) {
+        log().clear();
+        loadHtmlPage(page);
+        advance(0.1);
+        ASSERT_NE(web(), nullptr);
+        EXPECT_FALSE(web()->showsHtml()) << page;
+        EXPECT_NE(findLabel("今晚维护"), nullptr) << page;
+        EXPECT_EQ(log().count(CCLogLevel::Warning), 1u) << log().text();
+    }
 }
 
 TEST_F(WebViewGLTest, APictureTallerThanAStripShowsWholeInStrips) {

@@ -79,9 +79,15 @@ TEST_F(NoticesScreenTest, PagesThroughTheServersNoticesAndCloses) {
     EXPECT_FALSE(log().contains("openUrl")) << "nothing opens by itself";
     EXPECT_TRUE(expectFrame("screens/notices_last_page"));
     const CCRect link = web->linkRectOnScreen(0);
-    tap(CCPoint(link.origin.x + link.size.width / 2, link.origin.y + link.size.height / 2));
+    const CCPoint onLink(link.origin.x + link.size.width / 2, link.origin.y + link.size.height / 2);
+    tap(onLink);
     EXPECT_TRUE(log().contains("openUrl: https://quilmora.example/notices"));
-    dismissAlert(); // headless, the page cannot open
+    // Headless, the page cannot open: the box that says so is over the page.
+    EXPECT_TRUE(expectFrame("screens/notices_link_cannot_open"));
+    log().clear();
+    tap(onLink);
+    EXPECT_FALSE(log().contains("openUrl")) << "the box takes the tap, not the page under it";
+    dismissAlert();
 
     tap(layer->getPrevButton());
     ASSERT_TRUE(settle());

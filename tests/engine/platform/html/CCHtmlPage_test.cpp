@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/engine/TestFiles.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -155,6 +156,94 @@ TEST_F(CCHtmlPageTest, PagesTooLargeTooDeepOrHidingTheirTextAreNotDrawn) {
         EXPECT_EQ(picture.pixels != nullptr, c.drawn) << c.html.substr(0, 80);
         EXPECT_EQ(why.empty(), c.drawn) << c.html.substr(0, 80) << ": " << why;
     }
+}
+
+// Pages whose cost the layout would pay before any check of ours ran: its
+// selector matching, its table grid, one picture under many spellings. Each
+// is refused from its markup, or drawn within the bounds.
+std::string repeated(const std::string& part, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i)
+        out += part;
+    return out;
+}
+
+std::string nestedDivs(size_t depth) {
+    return repeated("<div>", depth) + "字" + repeated("</div>", depth);
+}
+
+TEST_F(CCHtmlPageTest, HostileStylesAndSpansAreRefusedFromTheMarkup) {
+    const struct {
+        std::string html;
+        const char* refusal; // nullptr: drawn
+    } cases[] = {
+        // Descendant steps whose first matches nothing: every way up is tried.
+        {"<style>p" + repeated(" div", 11) + "{color:red}</style>" + nestedDivs(40), "combinators"},
+        {"<style>p" + repeated(" div", 8) + "{color:red}</style>" + nestedDivs(40), "tries"},
+        {"<style>p" + repeated(" > div", 11) + "{color:red}</style>" + nestedDivs(40), "combinators"},
+        {"<style>x" + repeated(" ~ p", 7) + " {color:red}</style>" + repeated("<p>字</p>", 300), "tries"},
+        {"<style>b, x div div div div {color:red}</style>" + nestedDivs(60), "tries"},
+        {"<style>@media screen { p" + repeated(" div", 8) + " {color:red} }</style>" + nestedDivs(40),
+         "tries"},
+        {"<style>." + std::string(kCCHtmlMaxSelectorBytes, 'c') + "{color:red}</style><p>字</p>", "longer"},
+        {"<style>" + repeated("p{color:red}", kCCHtmlMaxStyleRules + 1) + "</style><p>字</p>", "rules"},
+        {"<p style='color:red;" + repeated(" ", kCCHtmlMaxStyleAttributeBytes) + "'>字</p>",
+         "style attribute"},
+        // The same rules where they cost little: a comment, a short chain, tags
+        // the page has few of.
+        {"<style>/* p" + repeated(" div", 11) + " */ div p {color:red}</style>" + nestedDivs(40), nullptr},
+        {"<style>ul li a, .notice p span {color:red}</style>" + nestedDivs(40), nullptr},
+        {"<style>table tr td b i {color:red}</style>" + nestedDivs(60), nullptr},
+        // Spans past the bound, as the layout reads the number.
+        {"<table><tr><td colspan=20000000>x</td></tr></table>", "spans"},
+        {"<table><tr><td colspan=2147483647>x</td></tr></table>", "spans"},
+        {"<table><tr><td rowspan=99999999999999999999999>x</td></tr></table>", "spans"},
+        {"<table><tr><td colspan=' -2'>x</td></tr></table>", "spans"},
+        {"<table><tr><td colspan=abc>x</td></tr></table>", "spans"},
+        {"<p colspan=4294967297>字</p>", "spans"},
+        // A grid as wide as its widest row for every row.
+        {"<table><tr><td colspan=1000>x</td></tr>" + repeated("<tr><td>x</td></tr>", 120) + "</table>",
+         "grid"},
+        {"<table><tr><td colspan=' +1000'>x</td></tr><tr><td>x</td></tr></table>", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        const bool drawn = ccRenderHtmlPage(c.html, options, picture, &why);
+        EXPECT_EQ(drawn, c.refusal == nullptr) << c.html.substr(0, 90) << ": " << why;
+        if (c.refusal) {
+            EXPECT_NE(why.find(c.refusal), std::string::npos) << c.html.substr(0, 90) << ": " << why;
+        }
+    }
+}
+
+TEST_F(CCHtmlPageTest, APictureIsDecodedOnceWhateverItsSpellingAndAPageHasAPixelBudget) {
+    const Rgb green{0, 200, 0}, blue{0, 0, 255}, red{255, 0, 0};
+    // Two pictures of half the budget each fill it; a third file is past it.
+    const unsigned side = 1024;
+    static_assert(2ull * 1024 * 1024 == kCCHtmlMaxPicturePixels);
+    testfiles::writeFile(folders.bundle("pics/green.png"), solidPNG(side, side, green));
+    testfiles::writeFile(folders.bundle("pics/blue.png"), solidPNG(side, side, blue));
+    testfiles::writeFile(folders.bundle("pics/red.png"), solidPNG(4, 4, red));
+    const auto img = [](const std::string& src) { return "<img src='" + src + "' width=10 height=10>"; };
+
+    LogCapture log;
+    std::string page = "<p>图</p>";
+    for (const char* src : {"pics/green.png", "./pics/green.png", "pics//green.png", "././pics/./green.png",
+                            "pics/../pics/green.png", "pics/green.png"})
+        page += img(src);
+    ASSERT_TRUE(ccRenderHtmlPage(page + img("pics/blue.png"), options, picture));
+    // 10 x 10 points at scale 2 each; the edges of a scaled picture blend.
+    EXPECT_GE(count([&](auto p) { return near(p, green); }), 5u * 18 * 18)
+        << "every spelling but the climbing one draws, from one decoded file";
+    EXPECT_GE(count([&](auto p) { return near(p, blue); }), 18u * 18) << "and the budget holds another";
+    EXPECT_EQ(log.count(CCLogLevel::Warning), 0u) << log.text();
+
+    ASSERT_TRUE(ccRenderHtmlPage(page + img("pics/blue.png") + img("pics/red.png") + img("./pics/red.png") +
+                                     img("pics/missing.png") + img("./pics/missing.png"),
+                                 options, picture));
+    EXPECT_EQ(count([&](auto p) { return near(p, red); }), 0u) << "past the budget";
+    EXPECT_GE(count([&](auto p) { return near(p, blue); }), 18u * 18);
+    EXPECT_EQ(log.count(CCLogLevel::Warning), 2u) << log.text(); // the budget once, the missing file once
 }
 
 TEST_F(CCHtmlPageTest, ALongPageIsCutAtItsBound) {

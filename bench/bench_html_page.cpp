@@ -1,0 +1,151 @@
+// The web view's HTML page drawing: a normal notice page beside the worst page
+// of each hostile class the notices may bring (the selector matching, the
+// table grid, one picture under many spellings). Each row draws its page
+// once an iteration; peak_mb is how far the process's peak resident size rose
+// above what it held before the row, normal_page included, so a hostile row's
+// cost is its figures less the normal page's.
+//   build/release/bench/bench_html_page --benchmark_filter=<row>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/platform/CCFramePNG.h"
+#include "engine/platform/html/CCHtmlPage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double statusMegabytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    const std::string prefix = std::string(field) + ":";
+    for (std::string line; std::getline(status, line);)
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return std::strtod(line.c_str() + prefix.size(), nullptr) / 1024.0;
+    return 0;
+}
+
+// The folder the pages' pictures come from: one 1024 x 1024 picture, x.png;
+// removed at exit.
+struct PictureFolder {
+    fs::path path;
+    ~PictureFolder() {
+        std::error_code error;
+        fs::remove_all(path, error);
+    }
+};
+
+const fs::path& pictureFolder() {
+    static const PictureFolder folder{[] {
+        fs::path path = fs::temp_directory_path() / ("bench_html_page." + std::to_string(getpid()));
+        fs::create_directories(path);
+        CCFramePixels frame;
+        frame.width = 1024;
+        frame.height = 1024;
+        frame.rgba.resize(static_cast<size_t>(frame.width) * frame.height * 4);
+        for (size_t i = 0; i < frame.rgba.size(); ++i)
+            frame.rgba[i] = static_cast<unsigned char>(i * 7 / 3);
+        ccSaveFramePNG(frame, (path / "x.png").string());
+        return path;
+    }()};
+    return folder.path;
+}
+
+std::string repeat(const std::string& part, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i)
+        out += part;
+    return out;
+}
+
+// Two notices of the local server's first page, a small table, a picture and
+// a link.
+std::string normalPage() {
+    return "<html><body style='background-color:transparent;width:100%;margin:auto 0px;'>"
+           "<h3>欢迎来到幻兽大陆</h3><p>本地服务器已开启，<span style=\"color:#ffd700\">你的进度保存在本机"
+           "</span>。<br>祝召唤师旅途愉快！</p><hr style='border-color: #929292; margin-top: 0; width:100%;'>"
+           "<h3 style=\"color:#7fd4ff\">素材狩猎周</h3><ul><li>限时关卡经验值<span style=\"color:#ff8c5a\">"
+           "2倍</span></li><li>每周一零点刷新</li></ul><table><tr><th>时间</th><th>奖励</th></tr>"
+           "<tr><td>周一</td><td>金币</td></tr></table><p><img src='x.png' width=64 height=64></p>"
+           "<p><a href=\"https://quilmora.example/notices\">查看全部公告</a></p></body></html>";
+}
+
+// 40 nested blocks and one rule of `selectors` descendant steps whose first
+// step matches nothing: the matcher tries every way up the tree.
+std::string selectorPage(size_t selectors) {
+    return "<style>p" + repeat(" div", selectors - 1) + "{color:red}</style>" + repeat("<div>", 40) + "字" +
+           repeat("</div>", 40);
+}
+
+// The costliest matching a page may still ask for: a rule of five steps over
+// `depth` nested blocks (46: just under the bound on tries).
+std::string boundedSelectorPage(size_t depth) {
+    return "<style>p div div div div{color:red}</style>" + repeat("<div>", depth) + "字" +
+           repeat("</div>", depth);
+}
+
+std::string spanPage(long long span) {
+    return "<table><tr><td colspan=" + std::to_string(span) + ">x</td></tr></table>";
+}
+
+// One picture under `count` spellings: ./x.png, .//x.png, ././x.png, ...
+std::string picturePage(size_t count) {
+    std::string page = "<p>图</p>";
+    for (size_t i = 0; i < count; ++i) {
+        std::string src;
+        for (size_t bit = i + 1; bit > 1; bit /= 2)
+            src += bit % 2 ? ".//" : "./";
+        page += "<img src='" + src + "x.png' width=8 height=8>";
+    }
+    return page;
+}
+
+void drawPage(benchmark::State& state, const std::string& html) {
+    CCHtmlPageOptions options;
+    options.width = 268;
+    options.viewHeight = 250;
+    options.scale = 2;
+    const fs::path folder = pictureFolder();
+    options.imagePath = [folder](const std::string& src) { return (folder / src).string(); };
+    malloc_trim(0);
+    const double before = statusMegabytes("VmRSS");
+    std::ofstream("/proc/self/clear_refs") << "5";
+    bool drawn = false;
+    for (auto _ : state) {
+        CCHtmlPicture picture;
+        drawn = ccRenderHtmlPage(html, options, picture);
+        benchmark::DoNotOptimize(picture.pixels.get());
+    }
+    state.counters["peak_mb"] = statusMegabytes("VmHWM") - before;
+    state.counters["drawn"] = drawn ? 1 : 0;
+}
+
+void normal_page(benchmark::State& state) {
+    drawPage(state, normalPage());
+}
+void selectors(benchmark::State& state) {
+    drawPage(state, selectorPage(static_cast<size_t>(state.range(0))));
+}
+void selectors_within_bound(benchmark::State& state) {
+    drawPage(state, boundedSelectorPage(static_cast<size_t>(state.range(0))));
+}
+void colspan(benchmark::State& state) {
+    drawPage(state, spanPage(state.range(0)));
+}
+void picture_spellings(benchmark::State& state) {
+    drawPage(state, picturePage(static_cast<size_t>(state.range(0))));
+}
+
+BENCHMARK(normal_page)->Unit(benchmark::kMillisecond);
+BENCHMARK(selectors)->Arg(10)->Arg(12)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(selectors_within_bound)->Arg(46)->Unit(benchmark::kMillisecond);
+BENCHMARK(colspan)->Arg(20000000)->Arg(2147483647)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(picture_spellings)->Arg(300)->Arg(990)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
