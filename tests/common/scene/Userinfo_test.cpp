@@ -347,7 +347,7 @@ TEST_F(UserinfoShareTest, AGiftWaitingIsClaimedAndShownWithItsReward) {
     EXPECT_NE(findLabel("分享成功"), nullptr);
     // The reward as the reply's configuration now says.
     const auto* message = dynamic_cast<const CCLabelTTF*>(
-        findLabel("恭喜您获得1000金币\n每天的第一次和好友分享您的战队，\n将获得1000金币！"));
+        findLabel("恭喜您获得1000金币\n每天的第一次\n和好友分享您的战队，\n将获得1000金币！"));
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->getAlignment(), CCTextAlignmentCenter) << "centred under the centred title";
     EXPECT_TRUE(expectFrame("header/share_reward"));
