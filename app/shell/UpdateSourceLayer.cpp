@@ -33,6 +33,9 @@
 namespace {
 
 constexpr const char* kSheet = "startPage.plist";
+// The version label's distance from the left and top edges, in design units.
+constexpr float kVersionInsetX = 16.f;
+constexpr float kVersionInsetY = 12.f;
 // A reply without "retCode" counts as this client code.
 constexpr int kMissingRetCode = -7;
 
@@ -137,10 +140,12 @@ bool UpdateSourceLayer::init(int clearUid) {
     setAnchorPoint(CCPointZero);
     setPosition(CCPointZero);
 
+    // In the top left corner, clear of the screen's edges.
     std::string version = "Ver " + getBundleVersion();
     CCLabelTTF* versionLabel = CCLabelTTF::labelWithString(version.c_str(), "Helvetica-Bold", fontSize, 0);
     versionLabel->setAnchorPoint(ccp(0, 1));
-    versionLabel->setPosition(ccp(0, size.height));
+    versionLabel->setPosition(ccp(kVersionInsetX / CC_CONTENT_SCALE_FACTOR(),
+                                  size.height - kVersionInsetY / CC_CONTENT_SCALE_FACTOR()));
     background->addChild(versionLabel);
 
     setScale(layerScale());

@@ -18,9 +18,10 @@ std::string fillText(std::string text, const std::string& value) {
     return text;
 }
 
+// Centred under the centred title: a share's result is a short announcement.
 void showBox(const std::string& message) {
     if (CCPopBox* box = CCPopBox::create(getLocalizedString("分享成功").c_str(), message.c_str(), kBoxButton,
-                                         nullptr, CCPopBox::kPlain))
+                                         nullptr, CCPopBox::kPlain, CCTextAlignmentCenter))
         box->show();
 }
 

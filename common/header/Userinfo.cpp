@@ -458,7 +458,7 @@ void Userinfo::onShareResult(int, bool success) {
         } else if (CCPopBox* box = CCPopBox::create(
                        getLocalizedString("分享成功").c_str(),
                        getLocalizedString("每天和好友分享一次自己的战队，\n将有机会获得丰富奖励哦！").c_str(),
-                       kPopBoxButton, nullptr, CCPopBox::kPlain)) {
+                       kPopBoxButton, nullptr, CCPopBox::kPlain, CCTextAlignmentCenter)) {
             box->show();
         }
     }
@@ -473,11 +473,12 @@ void Userinfo::onShareRewardDone() {
         return;
     refresh(0);
     const std::string reward = rewards->getRewardText(kTeamShareOccasion);
+    // The reward on a line of its own, then the daily rule, centred under the title.
     const std::string message =
-        fillText(getLocalizedString("恭喜您获得%s"), reward) +
+        fillText(getLocalizedString("恭喜您获得%s"), reward) + "\n" +
         fillText(getLocalizedString("每天的第一次和好友分享您的战队，\n将获得%s！"), reward);
     if (CCPopBox* box = CCPopBox::create(getLocalizedString("分享成功").c_str(), message.c_str(),
-                                         kPopBoxButton, nullptr, CCPopBox::kPlain))
+                                         kPopBoxButton, nullptr, CCPopBox::kPlain, CCTextAlignmentCenter))
         box->show();
 }
 

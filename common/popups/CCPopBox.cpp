@@ -35,7 +35,7 @@ CCPopBox::~CCPopBox() {
 }
 
 CCPopBox* CCPopBox::create(const char* title, const char* message, const char*, const char* secondButtonText,
-                           int kind) {
+                           int kind, CCTextAlignment messageAlignment) {
     CCPopBox* box = new CCPopBox();
     const float scale = CC_CONTENT_SCALE_FACTOR();
     if (!box->initWithColor(ccc4(0, 0, 0, 150), 640.f / scale, 960.f / scale)) {
@@ -43,7 +43,7 @@ CCPopBox* CCPopBox::create(const char* title, const char* message, const char*, 
         return nullptr;
     }
     box->setScale(isPad() ? scale : scale * 0.5f);
-    box->initPanel(title, message, secondButtonText, kind);
+    box->initPanel(title, message, secondButtonText, kind, messageAlignment);
     box->autorelease();
     return box;
 }
@@ -60,7 +60,8 @@ void CCPopBox::setPanel(CCSprite* panel) {
     m_pPanel = panel;
 }
 
-bool CCPopBox::initPanel(const char* title, const char* message, const char* secondButtonText, int kind) {
+bool CCPopBox::initPanel(const char* title, const char* message, const char* secondButtonText, int kind,
+                         CCTextAlignment messageAlignment) {
     const float scale = CC_CONTENT_SCALE_FACTOR();
     CCSprite* panel = CCSprite::spriteWithFile(getResourcePath("bg_Main.png").c_str());
     if (!panel) {
@@ -90,8 +91,8 @@ bool CCPopBox::initPanel(const char* title, const char* message, const char* sec
     if (hasText(message)) {
         // Wrapped in the panel's text area; what does not fit is cut off.
         if (CCLabelTTF* label =
-                CCLabelTTF::labelWithString(message, CCSize(330.f / scale, 250.f / scale),
-                                            CCTextAlignmentLeft, "Helvetica-Bold", 24.f / scale)) {
+                CCLabelTTF::labelWithString(message, CCSize(330.f / scale, 250.f / scale), messageAlignment,
+                                            "Helvetica-Bold", 24.f / scale)) {
             label->setColor(ccc3(255, 255, 255));
             label->setAnchorPoint(CCPoint(0.5f, 0.5f));
             label->setPositionInPixels(CCPoint(titlePosition.x, titlePosition.y - titleHeight - 175.f));

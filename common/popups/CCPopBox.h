@@ -9,6 +9,7 @@
 // Ownership: the running scene holds the box from show until its closing
 // animation ends; the box retains its panel and OK call-back, not its
 // delegate (which must outlive the box or be cleared). Main thread only.
+#include "engine/labels/CCLabelTTF.h"
 #include "engine/layers/CCLayerColor.h"
 
 class CCCallFunc;
@@ -34,9 +35,11 @@ public:
     // secondButtonText: empty or null gives one "OK" button, anything else an
     // OK (or, for kind 1, "分享" on blue) and a "Cancel" button; its text is
     // not shown. image is not used. Title and message: null or empty leaves
-    // that label out. Autoreleased; null when the layer cannot initialise.
+    // that label out; the message is left-aligned in its box unless asked
+    // otherwise. Autoreleased; null when the layer cannot initialise.
     static CCPopBox* create(const char* title, const char* message, const char* image,
-                            const char* secondButtonText, int kind);
+                            const char* secondButtonText, int kind,
+                            CCTextAlignment messageAlignment = CCTextAlignmentLeft);
     // Puts the box on the running scene and pops the panel in.
     void show();
 
@@ -62,7 +65,8 @@ public:
 
 private:
     CCPopBox() = default;
-    bool initPanel(const char* title, const char* message, const char* secondButtonText, int kind);
+    bool initPanel(const char* title, const char* message, const char* secondButtonText, int kind,
+                   CCTextAlignment messageAlignment);
     void onClosed();
 
     CCCallFunc* m_pOkCallback = nullptr;

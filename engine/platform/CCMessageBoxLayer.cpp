@@ -1,6 +1,8 @@
 #include "engine/platform/CCMessageBoxLayer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/director/CCDirector.h"
@@ -15,6 +17,10 @@
 namespace {
 constexpr float kPanelWidth = 260.f;
 constexpr float kMargin = 14.f;
+// The least room left between a widened panel and the window's sides.
+constexpr float kWindowEdge = 8.f;
+constexpr const char* kMessageFont = "Helvetica";
+constexpr float kMessageSize = 16.f;
 constexpr float kButtonWidth = 96.f;
 constexpr float kButtonHeight = 34.f;
 // A tap ends within this many points of where it began.
@@ -22,6 +28,30 @@ constexpr float kTapDistance = 20.f;
 constexpr int kBoxZOrder = 1000;
 
 std::vector<CCMessageBoxLayer*> s_shown; // held by the container node
+
+// The width of the message's widest run of Latin letters, digits and signs
+// without a blank: an address or a link, which the wrapping would otherwise
+// cut in the middle (Chinese text breaks anywhere, so it never counts).
+float widestUnbrokenRun(const char* message) {
+    float widest = 0.f;
+    std::string run;
+    auto measure = [&] {
+        if (run.empty())
+            return;
+        if (CCLabelTTF* label = CCLabelTTF::labelWithString(run.c_str(), kMessageFont, kMessageSize))
+            widest = std::max(widest, label->getContentSize().width);
+        run.clear();
+    };
+    for (const char* at = message; *at; ++at) {
+        const auto c = static_cast<unsigned char>(*at);
+        if (c > ' ' && c < 0x80)
+            run += static_cast<char>(c);
+        else
+            measure();
+    }
+    measure();
+    return widest;
+}
 
 // The node over every scene that holds the boxes: the director's notification
 // node, made (and entered, since nothing else enters it) when there is none.
@@ -69,27 +99,33 @@ bool CCMessageBoxLayer::initWithMessage(const char* message, const char* title) 
     CCSize win = CCDirector::sharedDirector()->getWinSize();
     addChild(CCLayerColor::layerWithColor(ccc4(0, 0, 0, 140)));
 
-    float textWidth = kPanelWidth - 2 * kMargin;
+    // Wide enough for an address or a link to stay on one line, as far as
+    // the window allows.
+    const bool hasMessage = message && *message;
+    const float unbroken = hasMessage ? widestUnbrokenRun(message) : 0.f;
+    const float panelWidth =
+        std::max(kPanelWidth, std::min(std::ceil(unbroken) + 2 + 2 * kMargin, win.width - 2 * kWindowEdge));
+    float textWidth = panelWidth - 2 * kMargin;
     CCLabelTTF* titleLabel =
         title && *title ? CCLabelTTF::labelWithString(title, "Helvetica-Bold", 20, CCImage::kStyleGold)
                         : nullptr;
-    CCLabelTTF* messageLabel = message && *message
-                                   ? CCLabelTTF::labelWithString(message, CCSize(textWidth, 0),
-                                                                 CCTextAlignmentCenter, "Helvetica", 16)
-                                   : nullptr;
+    CCLabelTTF* messageLabel =
+        hasMessage ? CCLabelTTF::labelWithString(message, CCSize(textWidth, 0), CCTextAlignmentCenter,
+                                                 kMessageFont, kMessageSize)
+                   : nullptr;
     float titleHeight = titleLabel ? titleLabel->getContentSize().height + kMargin : 0.f;
     float messageHeight = messageLabel ? messageLabel->getContentSize().height + kMargin : 0.f;
     float panelHeight = kMargin + titleHeight + messageHeight + kButtonHeight + kMargin;
-    CCPoint origin(std::max(0.f, (win.width - kPanelWidth) / 2),
+    CCPoint origin(std::max(0.f, (win.width - panelWidth) / 2),
                    std::max(0.f, (win.height - panelHeight) / 2));
 
     CCLayerColor* panel =
-        CCLayerColor::layerWithColorWidthHeight(ccc4(40, 40, 52, 245), kPanelWidth, panelHeight);
+        CCLayerColor::layerWithColorWidthHeight(ccc4(40, 40, 52, 245), panelWidth, panelHeight);
     panel->setPosition(origin);
     addChild(panel);
 
     float top = origin.y + panelHeight - kMargin;
-    float centreX = origin.x + kPanelWidth / 2;
+    float centreX = origin.x + panelWidth / 2;
     if (titleLabel) {
         titleLabel->setPosition(CCPoint(centreX, top - titleLabel->getContentSize().height / 2));
         addChild(titleLabel);

@@ -96,6 +96,14 @@ std::vector<unsigned char> drawCoverage(PangoLayout* layout, const char* text, i
     pango_layout_set_text(layout, text, -1);
     pango_layout_set_width(layout, width * PANGO_SCALE);
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+#if PANGO_VERSION_CHECK(1, 44, 0)
+    // A word too long for its line is cut without a hyphen: the words cut
+    // so are addresses and links, where a hyphen would read as theirs.
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+#endif
     pango_layout_set_alignment(layout, alignmentOf(alignMask));
 
     int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, static_cast<int>(bitmapWidth));

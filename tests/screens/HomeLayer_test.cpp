@@ -303,7 +303,7 @@ TEST_F(HomeLayerGLTest, ALoginAfterADayAwayShowsTheHelperRecordAndTheNoticesOnce
     ASSERT_TRUE(waitForReplies());
     ASSERT_TRUE(settleMenus());
     EXPECT_EQ(layer->getPageCount(), 2);
-    EXPECT_NE(DesktopShell::shared()->getWebText().find("欢迎来到幻兽大陆"), std::string::npos)
+    EXPECT_NE(DesktopShell::shared()->getWebText().find("欢迎来到Talvenor"), std::string::npos)
         << DesktopShell::shared()->getWebText();
     EXPECT_TRUE(expectFrame("screens/home_notices_by_themselves"));
     tap(layer->getNextButton());

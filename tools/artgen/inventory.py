@@ -225,9 +225,9 @@ public_friend_water_bg.png           panel       560x140      people    pfxbg   
 public_friends_num_icon.png          badge       40x40       people    pfxbg                          Friend row
 public_getnewcards.png               plate       64x24        -         -                              Card warehouse
 public_input_bg.png                  panel       540x64       -         HomePage pfxbg                 Home page
-public_invite_mail_icon.png          icon        96x96       envelope  -                              Invitations
-public_invite_sms_icon.png           icon        96x96       phone     -                              Invitations
-public_invite_way_bg.png             panel       560x160      gift      -                              Invitations
+public_invite_mail_icon.png          icon        96x106      envelope  -                              Invitations
+public_invite_sms_icon.png           icon        96x106      phone     -                              Invitations
+public_invite_way_bg.png             panel       560x150      gift      -                              Invitations
 public_main_bg_big.jpg               background  640x960      -         -                              Root menu scene
 public_needexp_bar.png               bar         256x24       -         -                              Card combine screen
 public_needexp_barbg.png             bar         256x24       -         -                              Card combine screen

@@ -235,7 +235,10 @@ def _hills(cr, w, h, rng, bottom, tint, start=0.6):
 def _horizontal(x0, x1, stops):
     g = cairo.LinearGradient(x0, 0, x1, 0)
     for offset, colour in stops:
-        g.add_color_stop_rgb(offset, *colour)
+        if len(colour) == 4:
+            g.add_color_stop_rgba(offset, *colour)
+        else:
+            g.add_color_stop_rgb(offset, *colour)
     return g
 
 
@@ -390,20 +393,27 @@ def paint_panel(cr, w, h, img, rng):
                    S.PANEL, font="WenQuanYi Micro Hei")
         return
     if name == "reward_img.png":
-        # The round's reward: a ribbon with three gift medallions.
-        cr.rectangle(0, h * 0.32, w, h * 0.36)
-        cr.set_source(S.vertical_gradient(h * 0.32, h * 0.68, [(0, S.GOLD[1]), (0.5, S.GOLD[0]), (1, S.GOLD[2])]))
+        # The round's reward, shown and not touched: the three prizes lie on
+        # a flat, faded sash in a soft glow, with no rims or discs that would
+        # read as buttons beside the day grid's.
+        band_top, band_h = h * 0.3, h * 0.4
+        cr.rectangle(0, band_top, w, band_h)
+        cr.set_source(_horizontal(0, w, [(0, (*S.NAVY, 0)), (0.15, (*S.NAVY, 0.55)), (0.85, (*S.NAVY, 0.55)),
+                                         (1, (*S.NAVY, 0))]))
         cr.fill()
-        for i, (sym, colour) in enumerate((("coin", S.hex_rgb("#ffcb3a")), ("gift", (1, 1, 1)), ("gem", S.hex_rgb("#49c7ff")))):
+        for edge in (band_top, band_top + band_h - 2):
+            cr.rectangle(0, edge, w, 2)
+            cr.set_source(_horizontal(0, w, [(0, (*S.GOLD[1], 0)), (0.2, (*S.GOLD[1], 0.8)), (0.8, (*S.GOLD[1], 0.8)),
+                                             (1, (*S.GOLD[1], 0))]))
+            cr.fill()
+        for i, (sym, colour) in enumerate((("coin", S.hex_rgb("#ffcb3a")), ("gift", S.hex_rgb("#ff6f8a")),
+                                           ("gem", S.hex_rgb("#49c7ff")))):
             cx = w * (0.2 + 0.3 * i)
-            r = h * (0.46 if i == 1 else 0.36)
-            cr.arc(cx, h / 2, r, 0, 2 * math.pi)
-            cr.set_source(S.radial(cx - r * 0.3, h / 2 - r * 0.3, r * 1.4, [(0, S.NAVY_LIGHT), (1, S.NAVY)]))
-            cr.fill_preserve()
-            cr.set_source_rgb(*S.GOLD[1])
-            cr.set_line_width(max(2, r * 0.1))
-            cr.stroke()
-            symbol(cr, sym, cx, h / 2, r * 0.6, colour)
+            r = h * (0.42 if i == 1 else 0.32)
+            cr.set_source(S.radial(cx, h / 2, r * 1.2, [(0, (1, 0.95, 0.7, 0.45)), (1, (1, 0.95, 0.7, 0))]))
+            cr.paint()
+            symbol(cr, sym, cx, h / 2, r * 0.62, colour)
+        S.sparkles(cr, w, h, rng, 14, S.GOLD[1], 0.5, h / 120.0)
         return
     if element:
         # The element rows, and the gift row (its name reads as fire): that one
@@ -415,7 +425,15 @@ def paint_panel(cr, w, h, img, rng):
             # The rows write white and yellow over their fill: a pale gold
             # would swallow both, a deep one carries them.
             fill = (S.mix(base, dark, 0.8), S.mix(dark, (0, 0, 0), 0.35))
-        x, y, iw, ih = S.panel(cr, 0, 0, w, h, fill=fill, border=S.GOLD)
+        if name.startswith("public_friend_"):
+            # The friend and note rows: a friend row's button ends at the
+            # picture's right edge and a note's text 10 units short of it, so
+            # the row reaches the edge with a thin rim and no shadow margin.
+            u = w / img.width
+            x, y, iw, ih = S.panel(cr, 0, 0, w, h, r=h * 0.14, fill=fill, border=S.GOLD, border_width=4 * u,
+                                   pad=0.5 * u, inner_at=1.5)
+        else:
+            x, y, iw, ih = S.panel(cr, 0, 0, w, h, fill=fill, border=S.GOLD)
         # A faint element glow behind the row's content.
         cr.save()
         S.rounded_rect(cr, x, y, iw, ih, min(iw, ih) * 0.15)
@@ -448,10 +466,11 @@ def paint_panel(cr, w, h, img, rng):
     if name == "personal_info_bg.png":
         # The profile: the ID, nickname and level in bright colours on a navy
         # top, the lower grid's brown values on a parchment band (its lowest
-        # 145 units); the rim is thin, as the texts come 20 units from the edges.
+        # 145 units); the rim is thin, as the texts come 20 units from the edges
+        # and the Copy and Edit buttons end 10 units short of the right one.
         u = w / img.width
-        x, y, iw, ih = S.panel(cr, 0, 0, w, h, r=min(w, h) * 0.07, fill=(S.NAVY_LIGHT, S.NAVY), border=S.GOLD,
-                               border_width=8 * u, pad=4 * u, inner=False)
+        x, y, iw, ih = S.panel(cr, 0, 0, w, h, r=min(w, h) * 0.06, fill=(S.NAVY_LIGHT, S.NAVY), border=S.GOLD,
+                               border_width=4 * u, pad=1 * u, inner=False)
         cr.save()
         S.rounded_rect(cr, x, y, iw, ih, min(iw, ih) * 0.05)
         cr.clip()
@@ -526,6 +545,49 @@ def paint_panel(cr, w, h, img, rng):
         # box, so the bar fills the box: no shadow margin, nearly square ends.
         S.panel(cr, 0, 0, w, h, r=h * 0.12, fill=(S.NAVY_LIGHT, S.NAVY), border=S.RARITY_METAL["silver"],
                 border_width=max(2, h * 0.06), inner=False, shadow=False)
+        return
+    if name == "public_invite_way_bg.png":
+        # The invitation bar. Its buttons stand 10 units above its bottom edge
+        # but draw their discs from 32 up (their pictures leave the foot
+        # empty), and the profile puts the bar's lowest 20 units under the tip
+        # marquee: the bar's body begins 22 units up, the space below is
+        # empty. Its heading is written 112 units up at the left; the mail
+        # button sits in a well at the left, the SMS button (only where the
+        # device sends texts) beside it; the right end says what an
+        # invitation brings.
+        u = w / img.width
+        foot = 22 * u
+        body_h = h - foot
+        x, y, iw, ih = S.panel(cr, 0, 0, w, body_h, r=18 * u, fill=(S.NAVY_LIGHT, S.NAVY), border=S.GOLD,
+                               border_width=4 * u, pad=1 * u, inner_at=1.5)
+        sparkle_navy_body(cr, w, body_h, rng, x, y, iw, ih, 12 * u)
+        cr.rectangle(x + 10 * u, h - 108 * u, iw - 20 * u, 2 * u)
+        cr.set_source_rgba(*S.GOLD[1], 0.7)
+        cr.fill()
+        cx, cy = 144 * u, h - 70 * u
+        cr.arc(cx, cy, 42 * u, 0, 2 * math.pi)
+        cr.set_source(S.radial(cx, cy, 42 * u, [(0, S.mix(S.NAVY, (0, 0, 0), 0.45)), (1, S.NAVY)]))
+        cr.fill_preserve()
+        cr.set_source_rgba(*S.GOLD[1], 0.8)
+        cr.set_line_width(2 * u)
+        cr.stroke()
+        tx = 360 * u
+        symbol(cr, "gift", 505 * u, h - 70 * u, 24 * u, S.hex_rgb("#ff6f8a"))
+        draw_glyph(cr, "好友填你的ID注册", tx - 10 * u, h - 86 * u, 22 * u, (1, 1, 1), S.PANEL, S.NAVY,
+                   font="WenQuanYi Micro Hei")
+        draw_glyph(cr, "一起得超稀有幻兽", tx, h - 52 * u, 22 * u, S.GOLD[1], S.GOLD[0], S.NAVY,
+                   font="WenQuanYi Micro Hei")
+        return
+    if name == "public_input_bg.png":
+        # The bar that holds a white text box (the home page's notices, the
+        # note and search fields) and, on the home page, the gift icon: a deep
+        # tray, so the box inside stands out as the one white field.
+        u = w / img.width
+        x, y, iw, ih = S.panel(cr, 0, 0, w, h, r=h * 0.3, fill=(S.NAVY_LIGHT, S.NAVY),
+                               border=S.RARITY_METAL["silver"], border_width=3 * u, pad=1 * u, inner=False)
+        cr.rectangle(x + h * 0.2, y + ih * 0.08, iw - h * 0.4, ih * 0.2)
+        cr.set_source_rgba(1, 1, 1, 0.08)
+        cr.fill()
         return
     inputs = "input" in name
     if inputs:
@@ -691,6 +753,53 @@ def paint_icon(cr, w, h, img, rng):
     cx, cy = w / 2, h / 2
     element = element_of(name)
     colours = S.ELEMENTS[element] if element else None
+    if name == "tap_icon.png":
+        # Today's day on the login reward: a glowing green frame with a 领取
+        # (collect) tab, plainly a button, over a see-through middle, as the
+        # fifth days show their reward under it. The reward's amount is
+        # written at its lower right: the pointing hand keeps to the left.
+        u = w / img.width
+        base, light, dark = S.BUTTON_COLOURS["green"]
+        S.rounded_rect(cr, 3 * u, 3 * u, w - 6 * u, h - 6 * u, 14 * u)
+        cr.set_source_rgba(*light, 0.3)
+        cr.fill_preserve()
+        cr.set_source(S.vertical_gradient(0, h, [(0, light), (0.5, base), (1, dark)]))
+        cr.set_line_width(6 * u)
+        cr.stroke()
+        S.rounded_rect(cr, 7 * u, 7 * u, w - 14 * u, h - 14 * u, 10 * u)
+        cr.set_source_rgba(1, 1, 1, 0.7)
+        cr.set_line_width(1.5 * u)
+        cr.stroke()
+        tab_w, tab_h = 52 * u, 24 * u
+        S.rounded_rect(cr, (w - tab_w) / 2, 0, tab_w, tab_h, tab_h / 2)
+        cr.set_source(S.vertical_gradient(0, tab_h, [(0, light), (0.6, base), (1, dark)]))
+        cr.fill_preserve()
+        cr.set_source_rgb(*S.mix(dark, (0, 0, 0), 0.3))
+        cr.set_line_width(1.5 * u)
+        cr.stroke()
+        draw_glyph(cr, "领取", w / 2, tab_h / 2, 16 * u, (1, 1, 1), (1, 1, 1), S.mix(dark, (0, 0, 0), 0.4),
+                   font="WenQuanYi Micro Hei")
+        symbol(cr, "hand", 24 * u, h - 26 * u, 17 * u, S.hex_rgb("#ffe0c8"))
+        return
+    if name in ("public_invite_mail_icon.png", "public_invite_sms_icon.png"):
+        # The invitation bar's buttons: the bar stands them 10 units above its
+        # bottom edge, which the profile's tip marquee covers, so the disc
+        # fills the upper part of the picture and the foot stays empty.
+        u = w / img.width
+        cx, cy, r = w / 2, h - 60 * u, 38 * u
+        cr.arc(cx, cy + 2 * u, r + 1 * u, 0, 2 * math.pi)
+        cr.set_source_rgba(0, 0, 0, 0.3)
+        cr.fill()
+        cr.arc(cx, cy, r, 0, 2 * math.pi)
+        cr.set_source(S.vertical_gradient(cy - r, cy + r, [(0, S.GOLD[1]), (0.5, S.GOLD[0]), (1, S.GOLD[2])]))
+        cr.fill()
+        ring = S.BUTTON_COLOURS["gold"]
+        cr.arc(cx, cy, r * 0.84, 0, 2 * math.pi)
+        cr.set_source(S.radial(cx - r * 0.25, cy - r * 0.3, r * 1.2, [(0, ring[1]), (0.7, ring[0]), (1, ring[2])]))
+        cr.fill()
+        S.gloss(cr, cx - r * 0.6, cy - r * 0.78, r * 1.2, r * 0.9, r * 0.45, 0.35)
+        symbol(cr, img.symbol or "envelope", cx, cy, r * 0.52, (1, 1, 1))
+        return
     if name.startswith("button_") or name.startswith("lv1_") or "invite_" in name or "reward_img" in name or name == "_img.png":
         # Menu icons: a round medallion carrying the pictogram.
         ring = S.BUTTON_COLOURS["gold"] if "invite" in name or "reward" in name else S.BUTTON_COLOURS["blue"]

@@ -110,7 +110,7 @@ bool GameHttpServer::start(int port) {
         JSONNode entry = JSONNode::object();
         entry.push_back("version", JSONNode(m_content.login.storeVersion));
         entry.push_back("price", JSONNode("0"));
-        entry.push_back("description", JSONNode("幻兽大陆"));
+        entry.push_back("description", JSONNode("Talvenor"));
         entry.push_back("releaseNotes", JSONNode(""));
         entry.push_back("trackViewUrl", JSONNode(""));
         JSONNode results = JSONNode::array();

@@ -8,7 +8,9 @@
 #include "app/shell/iVersion.h"
 #include "common/popups/HLModelViewDisplayManager.h"
 #include "engine/director/CCDirector.h"
+#include "engine/labels/CCLabelTTF.h"
 #include "engine/layers/CCLayer.h"
+#include "engine/platform/CCMessageBoxLayer.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/support/CCUserSettings.h"
 #include "net/config/GameConfig.h"
@@ -154,6 +156,21 @@ TEST_F(DesktopShellGLTest, MailAndSmsNeverReportAShare) {
     EXPECT_EQ(alerts(), (std::vector<std::string>{
                             "无法打开: 这里无法打开邮件窗口。",
                             "无法打开: 这里无法打开邮件窗口，请将邮件发送至：\nfeedback@quilmora.example"}));
+}
+
+// An address is never cut: the box is wide enough for it on a line of its own.
+TEST_F(DesktopShellGLTest, TheFeedbackAddressStaysWholeInItsBox) {
+    showFeedbackMail();
+    ASSERT_TRUE(settle());
+    CCMessageBoxLayer* box = openAlert();
+    ASSERT_NE(box, nullptr);
+    const auto* message = dynamic_cast<const CCLabelTTF*>(findLabel(box->getMessage()));
+    ASSERT_NE(message, nullptr);
+    const CCLabelTTF* address = CCLabelTTF::labelWithString("feedback@quilmora.example", "Helvetica", 16);
+    ASSERT_NE(address, nullptr);
+    EXPECT_GE(message->getDimensions().width, address->getContentSize().width);
+    EXPECT_TRUE(expectFrame("app/feedback_unopened"));
+    dismissAlert();
 }
 
 // The desktop's opener runs without a shell and is watched, never waited

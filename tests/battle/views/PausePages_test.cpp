@@ -3,6 +3,10 @@
 // slide, and the rewards page's chests in rows of five with the earnings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "app/wiring/GameLayerHooksInstall.h"
 #include "battle/pause/DMainView.h"
 #include "battle/pause/DView_ExitMission.h"
@@ -211,6 +215,14 @@ TEST_F(PausePagesGoldenGLTest, MainPage) {
 TEST_F(PausePagesGoldenGLTest, ExitConfirmation) {
     DMainView* page = openMenu(beatenMission({}, 0, 0));
     tap(page, DMainView::kTagExit);
+    auto* exit = dynamic_cast<DView_ExitMission*>(host.group->topView());
+    ASSERT_TRUE(exit && exit->getAlert());
+    const std::vector<std::string> texts = labelTexts(exit->getAlert());
+    auto warning = std::find_if(texts.begin(), texts.end(), [](const std::string& t) {
+        return t.find("确定要继续吗") != std::string::npos;
+    });
+    ASSERT_NE(warning, texts.end());
+    EXPECT_EQ(warning->find("\n "), std::string::npos) << "no line of the warning starts with a space";
     drawFrame();
     EXPECT_TRUE(golden::matches(frame(), "battle/views/pause_exit"));
 }

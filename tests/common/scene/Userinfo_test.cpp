@@ -346,7 +346,10 @@ TEST_F(UserinfoShareTest, AGiftWaitingIsClaimedAndShownWithItsReward) {
     EXPECT_EQ(text(header->getCoinsLabel()), "13,500");
     EXPECT_NE(findLabel("分享成功"), nullptr);
     // The reward as the reply's configuration now says.
-    EXPECT_NE(findLabel("恭喜您获得1000金币每天的第一次和好友分享您的战队，\n将获得1000金币！"), nullptr);
+    const auto* message = dynamic_cast<const CCLabelTTF*>(
+        findLabel("恭喜您获得1000金币\n每天的第一次\n和好友分享您的战队，\n将获得1000金币！"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->getAlignment(), CCTextAlignmentCenter) << "centred under the centred title";
     EXPECT_TRUE(expectFrame("header/share_reward"));
 }
 

@@ -38,6 +38,18 @@ struct Text {
                 }
         return {first, last};
     }
+    // The longest row of solid ink (alpha above half) anywhere in the bitmap.
+    unsigned longestInkRun() const {
+        unsigned longest = 0;
+        for (unsigned y = 0; y < bitmap.height; ++y) {
+            unsigned run = 0;
+            for (unsigned x = 0; x < bitmap.width; ++x) {
+                run = at(x, y)[3] > 128 ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        }
+        return longest;
+    }
     bool samePixels(const Text& other) const {
         return bitmap.width == other.bitmap.width && bitmap.height == other.bitmap.height &&
                std::equal(bitmap.pixels.get(), bitmap.pixels.get() + bitmap.width * bitmap.height * 4,
@@ -154,6 +166,18 @@ TEST(CCTextRasterizerTest, AlignmentPlacesTheLinesInTheBox) {
     EXPECT_NEAR(centreFirst + centreLast, 300, 4);
     EXPECT_EQ(rightLast - rightFirst, leftLast - leftFirst);
     EXPECT_TRUE(other.samePixels(left));
+}
+
+// A word longer than its box (an address, a link) is cut where the box ends
+// and carries on below, with no hyphen that would read as part of it: a
+// word of "l"s, plain stems, shows no bar wider than a stem on any line.
+TEST(CCTextRasterizerTest, AWordCutAtTheBoxEdgeGetsNoHyphen) {
+    Text stem("l", 0, "Helvetica", 0, 0, 0x31);
+    const std::string word(40, 'l');
+    Text cut(word.c_str(), 0, "Helvetica", 120, 0, 0x31);
+    ASSERT_TRUE(stem.ok && cut.ok);
+    ASSERT_GE(cut.bitmap.height, 2 * stem.bitmap.height) << "the word was cut";
+    EXPECT_LE(cut.longestInkRun(), stem.longestInkRun() + 1);
 }
 
 // Chinese comes from the CJK fallback font: drawn glyphs, not boxes for missing ones.

@@ -61,7 +61,7 @@ TEST_F(NoticesScreenTest, PagesThroughTheServersNoticesAndCloses) {
     EXPECT_EQ(layer->getCurrentPage(), 0);
     EXPECT_FALSE(enabled(layer->getPrevButton()));
     EXPECT_TRUE(enabled(layer->getNextButton()));
-    EXPECT_NE(webText().find("欢迎来到幻兽大陆"), std::string::npos) << webText();
+    EXPECT_NE(webText().find("欢迎来到Talvenor"), std::string::npos) << webText();
     EXPECT_EQ(webText().find("<p>"), std::string::npos) << "tags stripped";
     EXPECT_TRUE(expectFrame("screens/notices_first_page"));
 
