@@ -197,7 +197,7 @@ material_card_bg.png                 panel       570x265      -         -       
 message_icon1.png                    icon        48x48       bubble    HomePage                       Home page
 need_card_num.png                    plate       120x40       cards     -                              Evolution page
 newhead_bg.png                       panel       640x132      star      HomePage                       Player header bar
-newhead_energyBar.png                bar         200x18       bolt      HomePage                       Player header bar
+newhead_energyBar.png                bar         200x10       bolt      HomePage                       Player header bar
 newhead_energyIcon.png               icon        30x40       bolt      HomePage                       Player header bar
 newhead_expBar.png                   bar         200x18       star      HomePage                       Player header bar
 none_card.png                        cardframe   100x100      -         -                              Evolution page
