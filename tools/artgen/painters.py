@@ -482,16 +482,16 @@ def paint_panel(cr, w, h, img, rng):
         return
     if name == "attackselect_bg.png":
         # The helper team panel: its screen writes the leader skills 26 units in
-        # from either side and lines six cards up from edge to edge, so the rim
-        # is thin and the corners small. The task's name stands on the line
-        # just above it, down to 14 units under the picture's top: the panel
-        # begins below that.
+        # from either side and lines six cards up from edge to edge, 12 units
+        # short of either side, so the rim is thinner than that and the corners
+        # small. The task's name stands on the line just above it, down to 14
+        # units under the picture's top: the panel begins below that.
         u = w / img.width
         top = 22 * u
         cr.save()
         cr.translate(0, top)
-        thin_rimmed_navy_panel(cr, w, h - top, rng, r=24 * u, border_width=8 * u, pad=4 * u,
-                               inner_at=1.3, body_r=16 * u)
+        thin_rimmed_navy_panel(cr, w, h - top, rng, r=20 * u, border_width=5 * u, pad=2 * u,
+                               inner_at=1.3, body_r=14 * u)
         cr.restore()
         return
     if name == "gold_summon_bg.png":
