@@ -251,9 +251,9 @@ def sparkle_navy_body(cr, w, h, rng, x, y, iw, ih, r):
     cr.restore()
 
 
-def thin_rimmed_navy_panel(cr, w, h, rng, r, border_width, pad, inner_at, body_r):
+def thin_rimmed_navy_panel(cr, w, h, rng, r, border_width, pad, inner_at, body_r, fill=None):
     """A navy panel with a thin gold rim, for screens that write close to its edges."""
-    x, y, iw, ih = S.panel(cr, 0, 0, w, h, r=r, fill=(S.NAVY_LIGHT, S.NAVY), border=S.GOLD,
+    x, y, iw, ih = S.panel(cr, 0, 0, w, h, r=r, fill=fill or (S.NAVY_LIGHT, S.NAVY), border=S.GOLD,
                            border_width=border_width, pad=pad, inner_at=inner_at)
     sparkle_navy_body(cr, w, h, rng, x, y, iw, ih, body_r)
 
@@ -496,10 +496,11 @@ def paint_panel(cr, w, h, img, rng):
         return
     if name == "gold_summon_bg.png":
         # A summon row centres its name 100 units from the left edge, up to 45
-        # units in: a thin rim keeps the whole name on the dark body.
+        # units in: a thin rim keeps the whole name on the dark body. Its
+        # description is written in a sky blue, which only a deep body sets off.
         u = w / img.width
         thin_rimmed_navy_panel(cr, w, h, rng, r=30 * u, border_width=8 * u, pad=4 * u,
-                               inner_at=1.4, body_r=22 * u)
+                               inner_at=1.4, body_r=22 * u, fill=(S.hex_rgb("#202858"), S.hex_rgb("#12173a")))
         return
     if name in ("evolvesynthetize_cardinfo_bg.png", "evolve_material_card_bg.png"):
         # The evolution page stacks three of these and its start button under
