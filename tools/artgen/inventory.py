@@ -106,6 +106,7 @@ button_tasknormal.png                icon        96x96       sword     HomePage 
 button_tasktime.png                  icon        96x96       clock     HomePage                       Task series page
 button_userinfo.png                  icon        96x96       person    HomePage                       Menu page
 carddetail_box.png                   panel       640x380      -         -                              Card detail view
+cardoverview_bg.png                  panel       380x540      -         -                              Card summary overlay
 carddetail_fullBG.jpg                background  640x960      -         -                              Overlay and detail views
 cardview_flashstarlight.png          particle    128x128      -         -                              Summon animation
 cardview_status_levelmark.png        plate       44x24       -         -                              Card pictures and sprite-frame lookup

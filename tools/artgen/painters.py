@@ -494,6 +494,14 @@ def paint_panel(cr, w, h, img, rng):
                                inner_at=1.3, body_r=14 * u)
         cr.restore()
         return
+    if name == "cardoverview_bg.png":
+        # The card summary's column stands on it over a dimmed page: the
+        # owner's and the card's names, the picture with its stat lines and
+        # the three buttons, 20 units inside either side at the widest.
+        u = w / img.width
+        thin_rimmed_navy_panel(cr, w, h, rng, r=28 * u, border_width=6 * u, pad=4 * u,
+                               inner_at=1.4, body_r=20 * u)
+        return
     if name == "gold_summon_bg.png":
         # A summon row centres its name 100 units from the left edge, up to 45
         # units in: a thin rim keeps the whole name on the dark body. Its
