@@ -45,7 +45,7 @@ _img.png                             icon        120x120      gift      -       
 arrow.png                            arrow       60x60       -         -                              Process entry and application controller
 att_num_3.png                        digits      450x30       -         -                              Enemy markers and labels
 attackselect_bg.png                  panel       600x400      -         -                              Helper team page
-bacth_select_info_bg.png             panel       600x120      cards     -                              Warehouse selection modes
+bacth_select_info_bg.png             panel       640x80       cards     -                              Warehouse selection modes
 bacth_sell_text.png                  plate       240x60       -         -                              Warehouse selection modes
 bacth_text.png                       plate       240x60       -         -                              Warehouse selection modes
 battle_dangerous_status.png          effect      320x198      -         DragonPics                     Team HP bar

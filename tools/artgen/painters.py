@@ -661,12 +661,10 @@ def paint_button(cr, w, h, img, rng, state="normal"):
         symbol(cr, "play", w / 2 + r * 0.08, h / 2, r * 0.45, (1, 1, 1))
         return
     colours = colour_of(name, "green" if "mainpage" in name else "blue")
-    x, y, bw, bh = button_body(cr, w, h, colours, state)
     if img.name == "public_order_button.png":
-        # The sort button: the page writes the key's name on its left part,
-        # the order's pictogram stands at its right end.
-        symbol(cr, "sort", x + bw - bh * 0.6, y + bh / 2, bh * 0.34, (1, 1, 1))
+        paint_sort_button(cr, w, h, colours)
         return
+    x, y, bw, bh = button_body(cr, w, h, colours, state)
     sym = {"public_back_button.png": "back", "public_searchcriteria_button.png": "search"}.get(img.name)
     if "ok" in name.split("_")[-1]:
         sym = "check"
@@ -674,6 +672,29 @@ def paint_button(cr, w, h, img, rng, state="normal"):
         sym = "cross"
     if sym:
         symbol(cr, sym, x + bw / 2, y + bh / 2, bh * 0.3, (1, 1, 1))
+
+
+def paint_sort_button(cr, w, h, colours):
+    """The warehouse's sort button, over the title bar, where the bar itself
+    writes the sort order's two lines across the button's middle: a frame
+    round them with a clear body, the order's pictogram in a round badge at
+    the right end, clear of the lines' ends."""
+    base, light, dark = colours
+    pad = max(1.5, h * 0.05)
+    r = (h - 2 * pad) / 2
+    line = max(2.0, h * 0.06)
+    S.rounded_rect(cr, pad, pad, w - 2 * pad, h - 2 * pad, r)
+    cr.set_source_rgba(0.02, 0.04, 0.12, 0.35)
+    cr.set_line_width(line * 2.2)
+    cr.stroke_preserve()
+    cr.set_source(S.vertical_gradient(0, h, [(0, light), (0.5, base), (1, dark)]))
+    cr.set_line_width(line)
+    cr.stroke()
+    cx, cy, cr_ = w - h * 0.42, h / 2, h * 0.27
+    cr.arc(cx, cy, cr_, 0, 2 * math.pi)
+    cr.set_source(S.radial(cx - cr_ * 0.3, cy - cr_ * 0.3, cr_ * 1.4, [(0, light), (0.6, base), (1, dark)]))
+    cr.fill()
+    symbol(cr, "sort", cx, cy, cr_ * 0.62, (1, 1, 1))
 
 
 def paint_switch(cr, w, h, img, rng):
