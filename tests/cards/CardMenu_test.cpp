@@ -1,7 +1,7 @@
 // The cards tab's root page: its five rows and what each opens, the
 // warehouse row's new-card badge, the tutorial's gates of main steps 2 (team)
-// and 4 (combine) with the step's alert page on every second appearance, and
-// the COST redirect to the team editor.
+// and 4 (combine) with the step's alert page on every second appearance, the
+// guided warehouse's sort lines, and the COST redirect to the team editor.
 #include <gtest/gtest.h>
 
 #include "app/wiring/TutorialScreensInstall.h"
