@@ -203,6 +203,12 @@ void CardOverview::addButton(const char* image, const char* title, float y, SEL_
 void CardOverview::buildContent() {
     hideGuideArrow();
     const float scale = CC_CONTENT_SCALE_FACTOR();
+    // A panel under the whole column: the dimmed page's rows would show
+    // through between its texts.
+    if (CCSprite* panel = resourceSprite("cardoverview_bg.png")) {
+        panel->setAnchorPoint(CCPoint(0.5f, 1));
+        addContentNode(panel, -112);
+    }
     if (m_title) {
         if (CCLabelTTF* caption =
                 CCLabelTTF::labelWithString(m_title->getCString(), "Helvetica-Bold", 32 / scale)) {

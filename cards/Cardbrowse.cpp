@@ -17,6 +17,7 @@
 #include "common/pages/Navigator.h"
 #include "common/pages/NavigatorDetailView.h"
 #include "common/pages/NavigatorItem.h"
+#include "common/pages/NavigatorViewInnerPanel.h"
 #include "common/pages/NavigatorMenu.h"
 #include "common/pages/NavigatorViewGroup.h"
 #include "common/popups/CPAlert.h"
@@ -55,6 +56,10 @@ constexpr float kFrame = 1.f / 60.f;
 constexpr int kLoaderTag = 0x4c4f4144; // "LOAD"
 constexpr int kGlowTag = 0x474c4f57;   // "GLOW"
 constexpr int kNewBadgeTag = 0x4e455721;
+// The sort lines over every other child of the title bar.
+constexpr int kSortLabelZ = 10;
+// The selection panel's buttons, from its foot: clear of the tip bar under it.
+constexpr float kPanelButtonY = 4;
 
 struct SortEntry {
     const char* key;
@@ -83,21 +88,6 @@ CCLabelTTF* makeLabel(const std::string& value, const char* font, float size, co
         return CCLabelTTF::labelWithString(value.c_str(), CCSize(box.width / scale, box.height / scale),
                                            alignment, font, size / scale);
     return CCLabelTTF::labelWithString(value.c_str(), font, size / scale);
-}
-
-// An item's bottom-left corner where it rests in the page's fixed layer.
-CCPoint restingOrigin(NavigatorItem* item) {
-    const CCSize size = item->getContentSizeInPixels();
-    const CCPoint anchor = item->getAnchorPoint();
-    return CCPoint(item->getRestPosition().x - anchor.x * size.width,
-                   item->getPositionInPixels().y - anchor.y * size.height);
-}
-
-// A point of the title bar in the space of another fixed item, both at rest.
-CCPoint titlePointOn(NavigatorItem* item, NavigatorItem* titleBar, const CCPoint& inTitle) {
-    const CCPoint title = restingOrigin(titleBar);
-    const CCPoint own = restingOrigin(item);
-    return CCPoint(title.x + inTitle.x - own.x, title.y + inTitle.y - own.y);
 }
 
 bool s_purgeRegistered = false;
@@ -234,9 +224,10 @@ void Cardbrowse::buildContent() {
     else
         setTitle(getLocalizedString(title).c_str(), kDefaultTitleColour);
 
-    // The sort button over the title bar's right end. Its two lines stand at
-    // (title width - 115, title height / 2) of the title bar; they ride on the
-    // button, which draws over the opaque title bar and would cover them there.
+    // The sort button over the title bar's right end; its two lines are the
+    // title bar's own, at (title width - 115, title height / 2), so that they
+    // stay while a tutorial step hides the button. The button draws over the
+    // bar but frames them: its picture leaves them uncovered.
     NavigatorItem* sort = NavigatorItem::create();
     if (sort->initFixedWithFile(this, getResourcePath("public_order_button.png").c_str())) {
         sort->setTag(kSortButtonTag);
@@ -246,16 +237,15 @@ void Cardbrowse::buildContent() {
         addItem(sort);
         if (getFixedLayer())
             getFixedLayer()->reorderChild(sort, 3);
-        NavigatorItem* titleBar = getTitleItem();
-        const CCSize bar = titleBar ? titleBar->getContentSizeInPixels() : CCSize();
-        const CCPoint at = titleBar ? titlePointOn(sort, titleBar, CCPoint(bar.width - 115, bar.height / 2))
-                                    : CCPoint(sort->getContentSizeInPixels().width / 2,
-                                              sort->getContentSizeInPixels().height / 2);
+    }
+    if (NavigatorItem* titleBar = getTitleItem()) {
+        const CCSize bar = titleBar->getContentSizeInPixels();
+        const CCPoint at(bar.width - 115, bar.height / 2);
         if (CCLabelTTF* heading =
                 makeLabel(getLocalizedString("排列顺序"), "Helvetica-Bold", 22, CCSize(), {})) {
             heading->setAnchorPoint(CCPoint(0.5f, 0));
             heading->setPositionInPixels(at);
-            sort->addChild(heading);
+            titleBar->addChild(heading, kSortLabelZ);
         }
         m_sortKeyLabel =
             makeLabel(getLocalizedString(kSortKeys[s_sortKey].text), "Helvetica-Bold", 22, CCSize(), {});
@@ -263,7 +253,7 @@ void Cardbrowse::buildContent() {
             m_sortKeyLabel->setColor(ccc3(0, 255, 0));
             m_sortKeyLabel->setAnchorPoint(CCPoint(0.5f, 1));
             m_sortKeyLabel->setPositionInPixels(at);
-            sort->addChild(m_sortKeyLabel);
+            titleBar->addChild(m_sortKeyLabel, kSortLabelZ);
         }
     }
 
@@ -273,6 +263,10 @@ void Cardbrowse::buildContent() {
         footer->setAnchorPoint(CCPoint(1, 0));
         footer->setPositionInPixels(CCPoint(640, panel ? 105 : 25));
         addToFooter(footer, 1, 0);
+        // The grid ends at the count's top: no cell runs under it (nor under
+        // the panel below it).
+        getPanel()->setFloor(getFooterItem()->getPositionInPixels().y + footer->getPositionInPixels().y +
+                             footer->getContentSizeInPixels().height);
         m_countLabel = makeLabel("", "Courier-Bold", 24, CCSize(130, 30), CCTextAlignmentCenter);
         if (m_countLabel) {
             m_countLabel->setColor(ccc3(255, 255, 0));
@@ -369,12 +363,12 @@ void Cardbrowse::buildBatchPanel() {
     menu->setPosition(CCPoint(0, 0));
     if (m_clearButton) {
         m_clearButton->setAnchorPoint(CCPoint(0, 0));
-        m_clearButton->setPositionInPixels(CCPoint(30, -2));
+        m_clearButton->setPositionInPixels(CCPoint(30, kPanelButtonY));
         menu->addChild(m_clearButton);
     }
     if (m_okButton) {
         m_okButton->setAnchorPoint(CCPoint(1, 0));
-        m_okButton->setPositionInPixels(CCPoint(615, -2));
+        m_okButton->setPositionInPixels(CCPoint(615, kPanelButtonY));
         menu->addChild(m_okButton);
     }
     background->addChild(menu, 1);

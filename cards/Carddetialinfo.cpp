@@ -374,9 +374,10 @@ void Carddetialinfo::buildInfoBox() {
         ccColor3B colour;
         CCPoint at;
     } captions[] = {
+        // "COST:", in its larger size, stands on the baseline of "LV:".
         {"HP:", 22, kLime, CCPoint(165, 317)},       {"攻击:", 22, kYellow, CCPoint(165, 278)},
         {"回复:", 22, kBlue, CCPoint(165, 242)},     {"LV:", 22, kYellow, CCPoint(327, 319)},
-        {"最大LV:", 22, kYellow, CCPoint(327, 288)}, {"COST:", 24, kBlue, CCPoint(461, 311)},
+        {"最大LV:", 22, kYellow, CCPoint(327, 288)}, {"COST:", 24, kBlue, CCPoint(461, 319)},
     };
     for (const auto& caption : captions)
         addTo(m_infoBox, createLabel(getLocalizedString(caption.caption).c_str(), "Helvetica-Bold",
@@ -433,14 +434,16 @@ void Carddetialinfo::buildStats() {
                                 CCPoint(455, 347), kYellow));
     addTo(m_infoBox,
           plainLabel(text(m_card, "maxLevel"), "Courier-Bold", topRight, CCPoint(455, 317), kYellow));
-    addTo(m_infoBox, plainLabel(text(m_card, "spend"), "Courier-Bold", topRight, CCPoint(580, 339), kBlue));
+    // The cost on the level's line, as its caption is.
+    addTo(m_infoBox, plainLabel(text(m_card, "spend"), "Courier-Bold", topRight, CCPoint(580, 347), kBlue));
     if (!m_showExp)
         return;
     CCSprite* barBackground = resourceSprite("public_needexp_barbg.png");
     if (!barBackground)
         return;
     barBackground->setAnchorPoint(CCPoint(0, 1));
-    barBackground->setPositionInPixels(CCPoint(322, 267));
+    // A little below the line "升级还需:" ends, clear of its rim.
+    barBackground->setPositionInPixels(CCPoint(322, 261));
     m_infoBox->addChild(barBackground);
     const double exp = decimal(m_card, "card_exp");
     const double nextExp = decimal(m_card, "NEXTEXP");
@@ -455,7 +458,7 @@ void Carddetialinfo::buildStats() {
     if (atTop)
         return;
     // The line stands between the maximum level and the bar, over the box's
-    // light stars and the bar's rim: over a shadow, so that it reads there.
+    // light stars: over a shadow, so that it reads there.
     // Left-aligned from its place, the value needs no box of its own.
     addTo(m_infoBox, createShadowedLabel(getLocalizedString("升级还需:").c_str(), "Helvetica-Bold", 22,
                                          CCPoint(0, 1), CCPoint(327, 293), kBlue));

@@ -8,6 +8,7 @@
 #include "common/Cardmanager.h"
 #include "common/cards/Cardsprite.h"
 #include "common/pages/NavigatorItem.h"
+#include "common/pages/NavigatorViewInnerPanel.h"
 #include "engine/actions/CCActionComposite.h"
 #include "engine/actions/CCActionInstant.h"
 #include "engine/director/CCDirector.h"
@@ -86,6 +87,9 @@ void Cardguide::buildContent() {
     footer->setAnchorPoint(CCPoint(1, 0));
     footer->setPositionInPixels(CCPoint(640, 25));
     addToFooter(footer, 0, 0);
+    // The grid ends at the count's top: no cell runs under it.
+    getPanel()->setFloor(getFooterItem()->getPositionInPixels().y + footer->getPositionInPixels().y +
+                         footer->getContentSizeInPixels().height);
     Cardmanager* cards = Cardmanager::sharedCardmanager();
     const std::string count =
         std::to_string(cards->getCardCount()) + "/" + std::to_string(cards->getCardMaxSize());

@@ -22,7 +22,6 @@
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/misc/CCProgressTimer.h"
 #include "engine/sprites/CCSprite.h"
-#include "engine/support/CCImage.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCWorldReset.h"
 #include "net/records/PlayerRecord.h"
@@ -49,10 +48,9 @@ constexpr float kFullPercent = 99.5f;
 const ccColor3B kYellow{255, 255, 0};
 const ccColor3B kCyan{1, 254, 255};
 const ccColor3B kWhite{255, 255, 255};
-// The stamina countdown: white over a black shadow (label style 2), its left
-// edge past the stamina icon's right one (175 + 30).
-constexpr int kTimeTextStyle = CCImage::kStyleShadow;
-constexpr float kTimeLabelX = 214;
+// The stamina bar runs under the countdown rather than behind it: both on
+// the top row, the digits would be written over the bar.
+constexpr float kPowerBarBelowTop = 42;
 
 // Digits drawn over the dark frame: added light rather than covering it.
 void useAddedLight(CCLabelTTF* label) {
@@ -239,21 +237,16 @@ void Userinfo::build(const JSONNode& record) {
         m_expBar->setPercentage(expPercent(record));
         layer->addChild(m_expBar, 0);
     }
-    // The countdown stands over the light stamina bar: added light would wash
-    // it out there, so it covers the bar, white over a dark shadow, and starts
-    // clear of the stamina icon.
-    m_timeLabel = CCLabelTTF::labelWithString(clock.countdownText().c_str(), "Courier-Bold",
-                                              fontSize / CC_CONTENT_SCALE_FACTOR(), kTimeTextStyle);
-    if (m_timeLabel) {
-        m_timeLabel->setAnchorPoint(CCPoint(0, 0.5f));
-        m_timeLabel->setPositionInPixels(kTimeLabelX, h - 24);
+    m_timeLabel = createLabel(clock.countdownText().c_str(), "Courier-Bold", kFontSize, CCPoint(0, 0.5f),
+                              CCPoint(210, h - 24), kWhite);
+    useAddedLight(m_timeLabel);
+    if (m_timeLabel)
         layer->addChild(m_timeLabel, 1);
-    }
     if (CCSpriteFrame* frame = getSpriteFrameWithPlist("newhead_energyBar.png", kHomeSheet)) {
         m_powerBar = CCProgressTimer::progressWithSpriteFrame(frame);
         m_powerBar->setType(kCCProgressTimerTypeHorizontalBarLR);
         m_powerBar->setAnchorPoint(CCPoint(0, 0.5f));
-        m_powerBar->setPositionInPixels(175, h - 24);
+        m_powerBar->setPositionInPixels(175, h - kPowerBarBelowTop);
         m_powerBar->setPercentage(clock.percent());
         layer->addChild(m_powerBar, 0);
     }
@@ -295,7 +288,7 @@ void Userinfo::update(float) {
         [[fallthrough]];
     case PowerClock::Tick::Counted:
         runPowerBar(kTickBarSeconds, clock.percent());
-        m_timeLabel->setString(PowerClock::countdownText(shownCountdown).c_str(), kTimeTextStyle);
+        m_timeLabel->setString(PowerClock::countdownText(shownCountdown).c_str());
         return;
     }
 }
@@ -405,7 +398,7 @@ void Userinfo::showCountdown() {
         return;
     const PowerClock& clock = PowerClock::shared();
     if (clock.counting()) {
-        m_timeLabel->setString(clock.countdownText().c_str(), kTimeTextStyle);
+        m_timeLabel->setString(clock.countdownText().c_str());
         m_timeLabel->setIsVisible(true);
     } else {
         m_timeLabel->setIsVisible(false);

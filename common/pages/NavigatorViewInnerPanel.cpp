@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/widgets/ScissorClip.h"
 #include "engine/director/CCDirector.h"
 
 namespace {
@@ -9,6 +10,21 @@ float nearestWhole(float v) {
     return std::floor(v + 0.5f);
 }
 } // namespace
+
+void NavigatorViewInnerPanel::visit() {
+    CCNode* page = getParent();
+    if (m_floor <= 0 || !page || !getIsVisible()) {
+        CCLayerColor::visit();
+        return;
+    }
+    // Cut along the floor across the page; above it the rows draw as ever.
+    const float scale = CC_CONTENT_SCALE_FACTOR();
+    const CCPoint floor = page->convertToWorldSpace(CCPoint(0, m_floor / scale));
+    const CCPoint right = page->convertToWorldSpace(CCPoint(page->getContentSize().width, 0));
+    constexpr float kAboveEverything = 1.0e6f;
+    ScissorClip clip(floor.x * scale, floor.y * scale, right.x * scale, kAboveEverything);
+    CCLayerColor::visit();
+}
 
 NavigatorViewInnerPanel* NavigatorViewInnerPanel::create() {
     auto* panel = new NavigatorViewInnerPanel();

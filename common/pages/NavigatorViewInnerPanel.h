@@ -33,8 +33,16 @@ public:
     // The ratio of the current position (see the delegate).
     float scrollRatio() const;
 
+    // The rows are drawn only above this height of the page (pixels from the
+    // page's foot), so that a footer standing over their band hides none of
+    // them; 0, the default, draws them down to the foot.
+    void setFloor(float pixels) { m_floor = pixels; }
+    float getFloor() const { return m_floor; }
+    void visit() override;
+
 private:
     void reportScroll();
 
     NavigatorViewInnerPanelDelegate* m_delegate = nullptr;
+    float m_floor = 0;
 };

@@ -22,6 +22,9 @@ namespace {
 
 constexpr const char* kHeaderTip = "选择其他玩家协助自己，任务完成后你和对方都有机会获得友情PT。";
 constexpr const char* kLeadSkill = "LEADSKILL:";
+// The six slots, 97 apart and 90 wide, centred on the 600-wide panel: the row
+// from 70 ran from 25 to 600 and the helper's card over the panel's right rim.
+constexpr float kFirstSlotX = 58;
 
 float contentScale() {
     return CCDirector::sharedDirector()->getContentScaleFactor();
@@ -155,7 +158,7 @@ void FriendsHelpTeamView::addTeamBlock() {
             picture->setOverviewOnTap(this, fighter->getCardInfo(), nullptr, "");
         }
         picture->setScale(0.9f);
-        picture->setPositionInPixels(70 + 97 * slot, 184);
+        picture->setPositionInPixels(kFirstSlotX + 97 * slot, 184);
         block->addChild(picture, 0, kSlotTag + slot);
     }
 

@@ -1,7 +1,7 @@
 // The cards tab's root page: its five rows and what each opens, the
 // warehouse row's new-card badge, the tutorial's gates of main steps 2 (team)
-// and 4 (combine) with the step's alert page on every second appearance, and
-// the COST redirect to the team editor.
+// and 4 (combine) with the step's alert page on every second appearance, the
+// guided warehouse's sort lines, and the COST redirect to the team editor.
 #include <gtest/gtest.h>
 
 #include "app/wiring/TutorialScreensInstall.h"
@@ -9,6 +9,7 @@
 #include "cards/Cardqueueview.h"
 #include "common/pages/NavigatorItem.h"
 #include "common/pages/NavigatorMenu.h"
+#include "common/popups/DAlert.h"
 #include "common/widgets/QMSprite.h"
 #include "engine/support/CCLog.h"
 #include "game/tutorial/Novice.h"
@@ -142,6 +143,28 @@ TEST_F(CardMenuTutorialGLTest, TeamStepAllowsTheTeamRowOnly) {
 
 TEST_F(CardMenuTutorialGLTest, CombineStepAllowsTheCombineRowOnly) {
     checkStep(4, 2, "合成幻兽");
+}
+
+// A guided step hides the warehouse's sort button; the title bar still shows
+// the sort order's two lines, which are its own.
+TEST_F(CardMenuTutorialGLTest, GuidedWarehouseKeepsTheSortLinesOnItsTitleBar) {
+    checkStep(4, 2, "合成幻兽");
+    auto* page = dynamic_cast<Cardbrowse*>(topPage());
+    ASSERT_NE(page, nullptr);
+    // The step's two hints about the combine, one after the other.
+    for (int i = 0; i < 4; ++i)
+        if (DAlert* hint = findNodeOfType<DAlert>(runningScene())) {
+            hint->onOk();
+            advance(1.0);
+        }
+    EXPECT_EQ(findNodeOfType<DAlert>(runningScene()), nullptr);
+    CCNode* sort = findNode(Cardbrowse::kSortButtonTag);
+    ASSERT_NE(sort, nullptr);
+    EXPECT_FALSE(sort->getIsVisible());
+    const std::vector<std::string> title = labelTexts(page->getTitleItem());
+    for (const char* line : {"排列顺序", "属性"})
+        EXPECT_NE(std::find(title.begin(), title.end(), line), title.end()) << line;
+    EXPECT_TRUE(expectFrame("cards/warehouse_guided"));
 }
 
 } // namespace

@@ -138,6 +138,17 @@ bool clips(CCNode* node) {
            dynamic_cast<TrimSprite*>(node);
 }
 
+// A page's rows with a floor draw only above it: the clip loses what lies below.
+CCRect belowFloorCut(CCNode* node, const CCRect& clip) {
+    auto* panel = dynamic_cast<NavigatorViewInnerPanel*>(node);
+    if (!panel || panel->getFloor() <= 0 || !panel->getParent())
+        return clip;
+    const float floor =
+        panel->getParent()->convertToWorldSpace(CCPoint(0, panel->getFloor() / CC_CONTENT_SCALE_FACTOR())).y;
+    const float top = std::max(floor, CCRect::CCRectGetMaxY(clip));
+    return intersection(clip, CCRect(CCRect::CCRectGetMinX(clip), floor, clip.size.width, top - floor));
+}
+
 // Boxes that take every touch while they are up: what was drawn before them
 // is out of reach.
 bool isModal(CCNode* node) {
@@ -212,6 +223,7 @@ public:
         if (!node || !node->getIsVisible())
             return;
         CCRect inner = clips(node) ? intersection(clip, worldBox(node)) : clip;
+        inner = belowFloorCut(node, inner);
         CCArray* children = node->getChildren();
         unsigned i = 0;
         for (; children && i < children->count(); ++i) {

@@ -45,7 +45,7 @@ _img.png                             icon        120x120      gift      -       
 arrow.png                            arrow       60x60       -         -                              Process entry and application controller
 att_num_3.png                        digits      450x30       -         -                              Enemy markers and labels
 attackselect_bg.png                  panel       600x400      -         -                              Helper team page
-bacth_select_info_bg.png             panel       600x120      cards     -                              Warehouse selection modes
+bacth_select_info_bg.png             panel       640x80       cards     -                              Warehouse selection modes
 bacth_sell_text.png                  plate       240x60       -         -                              Warehouse selection modes
 bacth_text.png                       plate       240x60       -         -                              Warehouse selection modes
 battle_dangerous_status.png          effect      320x198      -         DragonPics                     Team HP bar
@@ -106,6 +106,7 @@ button_tasknormal.png                icon        96x96       sword     HomePage 
 button_tasktime.png                  icon        96x96       clock     HomePage                       Task series page
 button_userinfo.png                  icon        96x96       person    HomePage                       Menu page
 carddetail_box.png                   panel       640x380      -         -                              Card detail view
+cardoverview_bg.png                  panel       380x540      -         -                              Card summary overlay
 carddetail_fullBG.jpg                background  640x960      -         -                              Overlay and detail views
 cardview_flashstarlight.png          particle    128x128      -         -                              Summon animation
 cardview_status_levelmark.png        plate       44x24       -         -                              Card pictures and sprite-frame lookup
@@ -197,7 +198,7 @@ material_card_bg.png                 panel       570x265      -         -       
 message_icon1.png                    icon        48x48       bubble    HomePage                       Home page
 need_card_num.png                    plate       120x40       cards     -                              Evolution page
 newhead_bg.png                       panel       640x132      star      HomePage                       Player header bar
-newhead_energyBar.png                bar         200x18       bolt      HomePage                       Player header bar
+newhead_energyBar.png                bar         200x10       bolt      HomePage                       Player header bar
 newhead_energyIcon.png               icon        30x40       bolt      HomePage                       Player header bar
 newhead_expBar.png                   bar         200x18       star      HomePage                       Player header bar
 none_card.png                        cardframe   100x100      -         -                              Evolution page

@@ -254,9 +254,9 @@ def sparkle_navy_body(cr, w, h, rng, x, y, iw, ih, r):
     cr.restore()
 
 
-def thin_rimmed_navy_panel(cr, w, h, rng, r, border_width, pad, inner_at, body_r):
+def thin_rimmed_navy_panel(cr, w, h, rng, r, border_width, pad, inner_at, body_r, fill=None):
     """A navy panel with a thin gold rim, for screens that write close to its edges."""
-    x, y, iw, ih = S.panel(cr, 0, 0, w, h, r=r, fill=(S.NAVY_LIGHT, S.NAVY), border=S.GOLD,
+    x, y, iw, ih = S.panel(cr, 0, 0, w, h, r=r, fill=fill or (S.NAVY_LIGHT, S.NAVY), border=S.GOLD,
                            border_width=border_width, pad=pad, inner_at=inner_at)
     sparkle_navy_body(cr, w, h, rng, x, y, iw, ih, body_r)
 
@@ -501,24 +501,33 @@ def paint_panel(cr, w, h, img, rng):
         return
     if name == "attackselect_bg.png":
         # The helper team panel: its screen writes the leader skills 26 units in
-        # from either side and lines six cards up from edge to edge, so the rim
-        # is thin and the corners small. The task's name stands on the line
-        # just above it, down to 14 units under the picture's top: the panel
-        # begins below that.
+        # from either side and lines six cards up from edge to edge, 12 units
+        # short of either side, so the rim is thinner than that and the corners
+        # small. The task's name stands on the line just above it, down to 14
+        # units under the picture's top: the panel begins below that.
         u = w / img.width
         top = 22 * u
         cr.save()
         cr.translate(0, top)
-        thin_rimmed_navy_panel(cr, w, h - top, rng, r=24 * u, border_width=8 * u, pad=4 * u,
-                               inner_at=1.3, body_r=16 * u)
+        thin_rimmed_navy_panel(cr, w, h - top, rng, r=20 * u, border_width=5 * u, pad=2 * u,
+                               inner_at=1.3, body_r=14 * u)
         cr.restore()
+        return
+    if name == "cardoverview_bg.png":
+        # The card summary's column stands on it over a dimmed page: the
+        # owner's and the card's names, the picture with its stat lines and
+        # the three buttons, 20 units inside either side at the widest.
+        u = w / img.width
+        thin_rimmed_navy_panel(cr, w, h, rng, r=28 * u, border_width=6 * u, pad=4 * u,
+                               inner_at=1.4, body_r=20 * u)
         return
     if name == "gold_summon_bg.png":
         # A summon row centres its name 100 units from the left edge, up to 45
-        # units in: a thin rim keeps the whole name on the dark body.
+        # units in: a thin rim keeps the whole name on the dark body. Its
+        # description is written in a sky blue, which only a deep body sets off.
         u = w / img.width
         thin_rimmed_navy_panel(cr, w, h, rng, r=30 * u, border_width=8 * u, pad=4 * u,
-                               inner_at=1.4, body_r=22 * u)
+                               inner_at=1.4, body_r=22 * u, fill=(S.hex_rgb("#202858"), S.hex_rgb("#12173a")))
         return
     if name in ("evolvesynthetize_cardinfo_bg.png", "evolve_material_card_bg.png"):
         # The evolution page stacks three of these and its start button under
@@ -714,12 +723,10 @@ def paint_button(cr, w, h, img, rng, state="normal"):
         symbol(cr, "play", w / 2 + r * 0.08, h / 2, r * 0.45, (1, 1, 1))
         return
     colours = colour_of(name, "green" if "mainpage" in name else "blue")
-    x, y, bw, bh = button_body(cr, w, h, colours, state)
     if img.name == "public_order_button.png":
-        # The sort button: the page writes the key's name on its left part,
-        # the order's pictogram stands at its right end.
-        symbol(cr, "sort", x + bw - bh * 0.6, y + bh / 2, bh * 0.34, (1, 1, 1))
+        paint_sort_button(cr, w, h, colours)
         return
+    x, y, bw, bh = button_body(cr, w, h, colours, state)
     sym = {"public_back_button.png": "back", "public_searchcriteria_button.png": "search"}.get(img.name)
     if "ok" in name.split("_")[-1]:
         sym = "check"
@@ -727,6 +734,29 @@ def paint_button(cr, w, h, img, rng, state="normal"):
         sym = "cross"
     if sym:
         symbol(cr, sym, x + bw / 2, y + bh / 2, bh * 0.3, (1, 1, 1))
+
+
+def paint_sort_button(cr, w, h, colours):
+    """The warehouse's sort button, over the title bar, where the bar itself
+    writes the sort order's two lines across the button's middle: a frame
+    round them with a clear body, the order's pictogram in a round badge at
+    the right end, clear of the lines' ends."""
+    base, light, dark = colours
+    pad = max(1.5, h * 0.05)
+    r = (h - 2 * pad) / 2
+    line = max(2.0, h * 0.06)
+    S.rounded_rect(cr, pad, pad, w - 2 * pad, h - 2 * pad, r)
+    cr.set_source_rgba(0.02, 0.04, 0.12, 0.35)
+    cr.set_line_width(line * 2.2)
+    cr.stroke_preserve()
+    cr.set_source(S.vertical_gradient(0, h, [(0, light), (0.5, base), (1, dark)]))
+    cr.set_line_width(line)
+    cr.stroke()
+    cx, cy, cr_ = w - h * 0.42, h / 2, h * 0.27
+    cr.arc(cx, cy, cr_, 0, 2 * math.pi)
+    cr.set_source(S.radial(cx - cr_ * 0.3, cy - cr_ * 0.3, cr_ * 1.4, [(0, light), (0.6, base), (1, dark)]))
+    cr.fill()
+    symbol(cr, "sort", cx, cy, cr_ * 0.62, (1, 1, 1))
 
 
 def paint_switch(cr, w, h, img, rng):
