@@ -12,6 +12,7 @@
 #include "common/pages/NavigatorView.h"
 #include "common/widgets/panels/VScrollLayer.h"
 #include "net/http/ReplyWait.h"
+#include "engine/platform/CCAudioEngine.h"
 #include "engine/platform/CCClock.h"
 #include "engine/platform/CCFileRoots.h"
 #include "engine/platform/headless/CCHeadlessRunLoop.h"
@@ -187,6 +188,8 @@ int main(int argc, char** argv) {
         // far however fast the machine steps the frames.
         NavigatorView::setProcessorClock(&fastClock);
         Ui::VScrollLayer::setFlingClock(&fastClock);
+        // So are the effects: one the game has left behind gives its channel up.
+        CCAudioEngine::sharedEngine()->setEffectClock(&fastClock);
     }
     if (line.headless) {
         headlessLoop.install();

@@ -60,8 +60,11 @@ void Dragon::start() {
     // A resumed battle whose round was already won moves on.
     if (roundIsOver() && getMission())
         getMission()->nextRound();
-    // Written before the wave starts, so the clear's state 1 of a battle
-    // resumed after its last enemy fell is not written over.
+    // The state goes to disk in one snapshot with the mission and the board
+    // the wave start saves: a restart never finds a battle claimed without
+    // them. Written before the wave starts, so the clear's state 1 of a
+    // battle resumed after its last enemy fell is not written over.
+    CCUserSettings::FlushGroup together;
     SavedBattle::setSavedState(SavedBattle::kStateFighting);
     startWave();
 }
@@ -127,6 +130,9 @@ void Dragon::startPlayerTurn() {
     DItemLogicManager::sharedManager()->resetTurn();
     post("FightState", CCNode::node());
     DragonNovice::shared()->onPlayerTurn();
+    // The enemies' strikes land after the attack's save: the turn as the
+    // player gets it is what a restart resumes.
+    saveProgress();
 }
 
 void Dragon::afterAttack(DCombatInfo* info) {
@@ -200,8 +206,14 @@ void Dragon::saveProgress() {
     // The mission and the board go to disk together: a resume never meets a
     // board of another turn.
     CCUserSettings::FlushGroup together;
-    MissionManager::sharedManager()->saveMissionProgress();
+    const bool resumable = MissionManager::sharedManager()->saveMissionProgress();
     saveBoardLayout();
+    // A running battle whose mission the store could not take claims none:
+    // the restart would look for it and find nothing.
+    if (!resumable && SavedBattle::getSavedState() == SavedBattle::kStateFighting) {
+        CCLOGERROR("battle: its progress cannot be saved; a restart will not come back into it");
+        SavedBattle::setSavedState(SavedBattle::kStateNone);
+    }
 }
 
 void Dragon::leave() {

@@ -4,6 +4,7 @@
 
 #include "engine/support/CCImage.h"
 #include "engine/support/CCLog.h"
+#include "engine/support/CCLogText.h"
 #include "net/codec/UrlUnescape.h"
 #include "net/config/GameConfig.h"
 #include "engine/support/Utf8Text.h"
@@ -168,14 +169,14 @@ std::string getPasteboardText() {
 void openUrl(const std::string& url) {
     const std::string scheme = url.substr(0, url.find(':'));
     if (scheme != "http" && scheme != "https" && scheme != "mailto") {
-        CCLOGERROR("openUrl: not opening a URL of scheme \"%s\"", scheme.c_str());
+        CCLOGERROR("openUrl: not opening a URL of scheme \"%s\"", ccLogText(scheme).c_str());
         tellCannotOpen(url, scheme);
         return;
     }
     getPlatformShell()->openUrlOnDesktop(url, [url, scheme](bool opened) {
         if (opened)
             return;
-        CCLOGWARN("openUrl: %s cannot be opened here", url.c_str());
+        CCLOGWARN("openUrl: %s cannot be opened here", ccLogText(url).c_str());
         tellCannotOpen(url, scheme);
     });
 }

@@ -7,6 +7,7 @@
 #include "app/platform/DesktopClipboard.h"
 #include "engine/director/CCScheduler.h"
 #include "engine/support/CCLog.h"
+#include "engine/support/CCLogText.h"
 
 extern char** environ;
 
@@ -26,7 +27,8 @@ void DesktopUrlOpener::useProgram(const std::string& program) {
 
 void DesktopUrlOpener::open(const std::string& url, Done done) {
     if (m_windowOnly && !desktopHasWindow()) {
-        CCLOGWARN("openUrl: no window to open %s from", url.c_str());
+        // The caller tells what could not be opened; this says why.
+        CCLOGDEBUG("openUrl: no window to open %s from", ccLogText(url).c_str());
         done(false);
         return;
     }

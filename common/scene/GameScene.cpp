@@ -159,10 +159,12 @@ void GameScene::buildNavigator() {
 }
 
 CCScene* GameScene::startScene() {
-    if (battleWaitsToResume() && gameResumeSavedMission()) {
-        if (CCScene* battle = gameBattleScene(gameResumeSavedMission())) {
-            setAutoNoticeAllowed(false);
-            return battle;
+    if (battleWaitsToResume()) {
+        if (MissionInfo* mission = gameResumeSavedMission()) {
+            if (CCScene* battle = gameBattleScene(mission)) {
+                setAutoNoticeAllowed(false);
+                return battle;
+            }
         }
         CCLOGERROR("GameScene: the saved battle cannot be resumed; the menus come instead");
     }

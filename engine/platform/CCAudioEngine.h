@@ -11,6 +11,8 @@
 // device). Main thread only.
 #include <cstddef>
 
+class CCClock;
+
 class CCAudioEngine {
 public:
     static CCAudioEngine* sharedEngine();
@@ -22,6 +24,13 @@ public:
     // The id of the effect's playing (counted from 1), or 0 when it could not play.
     unsigned int playEffect(const char* fileName, bool loop);
     void stopAllEffects();
+
+    // The clock the game runs on when it is not the wall clock (a fast run
+    // steps it far ahead of the sound): an effect that is over by this clock
+    // gives its channel up to the next one, so effects the game has long left
+    // behind never crowd out a new one. Null (the default, and after end()):
+    // the sound's own time decides. Not owned.
+    void setEffectClock(CCClock* clock);
 
     // Whether sound can be heard at all (the device opened).
     bool isAvailable();
@@ -40,9 +49,11 @@ public:
 private:
     CCAudioEngine() = default;
     bool open();
+    void freeChannelsOverAt(double now);
 
     enum class State { Closed, Open, Silent };
     State m_state = State::Closed;
     void* m_pMusic = nullptr; // Mix_Music
     unsigned int m_uLastEffectId = 0;
+    CCClock* m_pEffectClock = nullptr;
 };

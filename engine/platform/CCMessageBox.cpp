@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/support/CCLog.h"
+#include "engine/support/CCLogText.h"
 #include "engine/support/CCMainThreadQueue.h"
 
 namespace {
@@ -19,7 +20,9 @@ void ccSetMessageBoxPresenter(CCMessageBoxPresenter presenter) {
 void ccMessageBox(const char* message, const char* title) {
     std::string text = message ? message : "";
     std::string heading = title ? title : "";
-    CCLOGWARN("message box [%s]: %s", heading.c_str(), text.c_str());
+    // A message box is the game talking to the player, not a fault: one
+    // line, its text cut when long.
+    CCLOGINFO("message box [%s]: %s", ccLogText(heading).c_str(), ccLogText(text).c_str());
     // Drawn by the main thread at its next frame over whatever view the
     // director has (window or headless), or only logged when it has none. The
     // caller does not wait for it, so a worker never blocks on a main thread

@@ -1,8 +1,8 @@
 #pragma once
-// A message for the player: always written to the log (warning); when the
-// director has a view (a window or the headless view) it also shows there,
-// drawn by the engine over every scene with an "OK" button (CCMessageBoxLayer). It does not wait for the
-// player to dismiss it.
+// A message for the player: always written to the log (info, a long text
+// cut); when the director has a view (a window or the headless view) it also
+// shows there, drawn by the engine over every scene with an "OK" button
+// (CCMessageBoxLayer). It does not wait for the player to dismiss it.
 //
 // Any thread: the box is handed to the main thread, which shows it at its
 // next frame; the caller never waits for the main thread, so a worker calling

@@ -129,8 +129,10 @@ public:
 
     // Saved mission in progress (settings store).
     // Saves the current mission, if any; the battle calls it after every step.
-    void saveMissionProgress();
-    static void saveCurrentMission(MissionInfo* mission);
+    // True when the store now holds all that resumes it (its rounds too);
+    // false without a current mission, or when a text was refused (logged).
+    bool saveMissionProgress();
+    static bool saveCurrentMission(MissionInfo* mission);
     // The saved mission (autoreleased), or null. A saved text that does not
     // parse (an empty rounds text beside a saved mission too) clears every
     // mission key.

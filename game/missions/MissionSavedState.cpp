@@ -33,6 +33,13 @@ std::string text(const char* key) {
     return settings()->getStringForKey(key, "");
 }
 
+// Stores the text; false when the store refused it (too large) and the key
+// still holds an older one.
+bool keep(CCUserSettings* store, const char* key, const std::string& value) {
+    store->setStringForKey(key, value);
+    return store->getStringForKey(key, "") == value;
+}
+
 // A saved record that parses to a filled object or list; null otherwise.
 JSONNode filledRecord(const char* key) {
     JSONNode record;
@@ -98,22 +105,21 @@ bool readSavedMission(MissionInfo*& out) {
 
 } // namespace
 
-void MissionManager::saveMissionProgress() {
-    if (m_currentMission)
-        saveCurrentMission(m_currentMission);
+bool MissionManager::saveMissionProgress() {
+    return m_currentMission && saveCurrentMission(m_currentMission);
 }
 
-void MissionManager::saveCurrentMission(MissionInfo* mission) {
+bool MissionManager::saveCurrentMission(MissionInfo* mission) {
     if (!mission)
-        return;
+        return false;
     // The fighters and the rounds they fight in are one state on disk.
     CCUserSettings::FlushGroup together;
     CCUserSettings* store = settings();
-    store->setStringForKey(kMissionJson, mission->record.write());
+    bool kept = keep(store, kMissionJson, mission->record.write());
     store->setIntegerForKey(kRoundIndex, mission->roundIndex);
-    store->setStringForKey(kPlayerSoldiers, mission->playerSoldiersToJson().write());
+    kept = keep(store, kPlayerSoldiers, mission->playerSoldiersToJson().write()) && kept;
     PlayerMaster* master = mission->getPlayerMaster();
-    store->setStringForKey(kPlayerMaster, master ? master->toSavedJson().write() : std::string());
+    kept = keep(store, kPlayerMaster, master ? master->toSavedJson().write() : std::string()) && kept;
     store->flush();
 
     std::string roundsText;
@@ -123,8 +129,10 @@ void MissionManager::saveCurrentMission(MissionInfo* mission) {
             list.push_back(static_cast<RoundInfo*>(round)->toSavedJson());
         roundsText = list.write();
     }
-    store->setStringForKey(kRounds, roundsText);
+    kept = keep(store, kRounds, roundsText) && kept;
     store->flush();
+    // The store logged what it refused; without rounds nothing resumes.
+    return kept && !roundsText.empty();
 }
 
 MissionInfo* MissionManager::loadCurrentMission() {

@@ -64,16 +64,15 @@ size_t configuredLimit(const char* key, size_t fallback) {
     return value > 0 ? static_cast<size_t>(value) : fallback;
 }
 
-int clientCodeOfCurl(int curlCode) {
-    // No way to the server (no such host, nobody listening, unreachable):
-    // what the player sees as the network being down ("网络断开").
-    if (curlCode == CURLE_COULDNT_RESOLVE_HOST || curlCode == CURLE_COULDNT_CONNECT)
+} // namespace
+
+int CurlHttp::clientCodeOfTransportFailure(int curlCode) {
+    if (curlCode == CURLE_COULDNT_RESOLVE_HOST)
         return -11;
     if (curlCode == CURLE_OPERATION_TIMEDOUT)
         return -10;
     return -12;
 }
-} // namespace
 
 ZXTimesLocker CurlHttp::globalLocker(4);
 
@@ -545,7 +544,7 @@ void CurlHttp::discardDownloadFile() {
 void CurlHttp::buildReply() {
     if (curlCode != CURLE_OK) {
         m_replyKind = ReplyKind::DelegateCode;
-        m_replyCode = clientCodeOfCurl(curlCode);
+        m_replyCode = clientCodeOfTransportFailure(curlCode);
         return;
     }
     const int status = finalStatus(responseHeader);

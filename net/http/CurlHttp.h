@@ -22,8 +22,7 @@
 //   -8  status 200 with an empty body             registry, then delegate
 //   -9  body that does not decode to a JSON object registry, then delegate
 //   -10 time-out                                  delegate only
-//   -11 no connection: host name not resolved,    delegate only
-//       nobody listening, host unreachable
+//   -11 host name not resolved                    delegate only
 //   -12 any other transport failure               delegate only
 //       (a body past its size limit is one, logged as such; so is a request
 //        that prepare() refused to send)
@@ -128,6 +127,10 @@ public:
     // arrived (interim 1xx lines included): the code of the last "HTTP/x[.y] NNN"
     // line, 0 when there is none.
     static int finalStatus(const std::string& headerText);
+    // The client code of a failed transfer's libcurl result (CURLcode, not 0):
+    // -10 time-out, -11 host name not resolved, -12 anything else (a refused
+    // connection included).
+    static int clientCodeOfTransportFailure(int curlCode);
 
     // Request data. Set by the sender before the request starts.
     std::string url;

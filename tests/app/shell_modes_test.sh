@@ -8,12 +8,14 @@ mkdir -p "$out"
 fail() { echo "FAIL: $*"; exit 1; }
 
 # Asked for a window where there is no display: a message that points to the
-# headless mode and a failing exit status.
-text=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game" --window 2>&1)
+# headless mode and a failing exit status, and nothing else (no library's
+# own complaint while the display is looked for).
+text=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR "$game" --window 2>&1)
 status=$?
 echo "$text"
 [ "$status" -ne 0 ] || fail "--window without a display exited 0"
 echo "$text" | grep -q -- "--headless" || fail "the message does not mention --headless"
+echo "$text" | grep -q "XDG_RUNTIME_DIR" && fail "a library's own message came before the game's"
 
 # Headless: frames for half a second, the last one written out. Without a
 # sound card the game says so in one line and the sound library's own

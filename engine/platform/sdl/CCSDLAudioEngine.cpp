@@ -4,10 +4,13 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/platform/CCAudioEngine.h"
+#include "engine/platform/CCClock.h"
 #include "engine/support/CCFileSystem.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCWorldReset.h"
@@ -16,8 +19,13 @@ namespace {
 // Effects are short and few (the game's numbered sounds): each file is decoded
 // once and kept until the engine ends.
 std::map<std::string, Mix_Chunk*> s_effects;
-// Enough channels that a burst of effects does not cut itself off.
-constexpr int kEffectChannels = 16;
+// Enough channels that the game's busiest moments (a battle's combo, its hits
+// and the enemies' strikes, each a short effect) never cut one off.
+constexpr int kEffectChannels = 32;
+// With an effect clock: when each channel's effect is over on that clock
+// (never for a looped one or one started without the clock).
+constexpr double kNever = std::numeric_limits<double>::infinity();
+std::vector<double> s_channelEnds;
 // The mixer keeps every decoded effect in its own output format, so it runs
 // at the game's sounds' own: 22.05 kHz mono (tools/artgen/sounds.py). A 44.1 kHz
 // stereo mixer would keep each effect four times as large for nothing. The
@@ -25,6 +33,25 @@ constexpr int kEffectChannels = 16;
 constexpr int kMixerRate = 22050;
 constexpr int kMixerChannels = 1;
 constexpr int kMixerFrames = 1024;
+
+bool secondsOn(CCClock* clock, double* out) {
+    cc_timeval now;
+    if (!clock || !clock->now(&now))
+        return false;
+    *out = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_usec) * 1e-6;
+    return true;
+}
+
+// How long the effect sounds, from its decoded bytes at the mixer's format.
+double playingSeconds(const Mix_Chunk* chunk) {
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (!Mix_QuerySpec(&rate, &format, &channels) || rate <= 0 || channels <= 0)
+        return 0;
+    const double frameBytes = static_cast<double>(SDL_AUDIO_BITSIZE(format) / 8 * channels);
+    return frameBytes > 0 ? static_cast<double>(chunk->alen) / (rate * frameBytes) : 0;
+}
 
 std::string resolve(const char* fileName) {
     return CCFileSystem::fullPathFromRelativePath(fileName);
@@ -97,6 +124,7 @@ bool CCAudioEngine::open() {
         return false;
     }
     Mix_AllocateChannels(kEffectChannels);
+    s_channelEnds.assign(kEffectChannels, kNever);
     m_state = State::Open;
     return true;
 }
@@ -156,12 +184,32 @@ unsigned int CCAudioEngine::playEffect(const char* fileName, bool loop) {
             return 0;
         }
     }
-    if (Mix_PlayChannel(-1, chunk, loop ? -1 : 0) < 0) {
+    double now = 0;
+    const bool timed = secondsOn(m_pEffectClock, &now);
+    if (timed)
+        freeChannelsOverAt(now);
+    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0) {
         // Every channel is busy: this effect is skipped, the others go on.
-        CCLOGWARN("audio: the effect '%s' is skipped (%s)", fileName, Mix_GetError());
+        CCLOGDEBUG("audio: the effect '%s' is skipped (%s)", fileName, Mix_GetError());
         return 0;
     }
+    if (channel < static_cast<int>(s_channelEnds.size()))
+        s_channelEnds[channel] = timed && !loop ? now + playingSeconds(chunk) : kNever;
     return ++m_uLastEffectId;
+}
+
+void CCAudioEngine::setEffectClock(CCClock* clock) {
+    m_pEffectClock = clock;
+}
+
+void CCAudioEngine::freeChannelsOverAt(double now) {
+    for (int channel = 0; channel < static_cast<int>(s_channelEnds.size()); ++channel) {
+        if (s_channelEnds[channel] <= now && Mix_Playing(channel)) {
+            Mix_HaltChannel(channel);
+            s_channelEnds[channel] = kNever;
+        }
+    }
 }
 
 void CCAudioEngine::stopAllEffects() {
@@ -199,5 +247,7 @@ void CCAudioEngine::end() {
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    s_channelEnds.clear();
+    m_pEffectClock = nullptr;
     m_state = State::Closed;
 }

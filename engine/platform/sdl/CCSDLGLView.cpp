@@ -42,9 +42,33 @@ bool driverRequested(const char* driver) {
     return wanted && driver && strcasestr(wanted, driver) != nullptr;
 }
 
+bool setInEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
 bool displayNamed() {
-    const char* display = std::getenv("DISPLAY");
-    return display && *display;
+    return setInEnvironment("DISPLAY");
+}
+
+// Without a runtime folder no Wayland compositor can be found (unless
+// WAYLAND_DISPLAY names its socket by full path), and libwayland prints its
+// own "error: XDG_RUNTIME_DIR is invalid" while SDL probes for one: then SDL
+// is pointed at its other drivers, so the game's own message is all that is
+// said. Drivers the user names in SDL_VIDEODRIVER win over this.
+void skipWaylandWhereItCannotBe() {
+    const char* socket = std::getenv("WAYLAND_DISPLAY");
+    if (setInEnvironment("XDG_RUNTIME_DIR") || (socket && socket[0] == '/'))
+        return;
+    std::string others;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* driver = SDL_GetVideoDriver(i);
+        if (!driver || std::strcmp(driver, "wayland") == 0)
+            continue;
+        others += (others.empty() ? "" : ",") + std::string(driver);
+    }
+    if (!others.empty())
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, others.c_str(), SDL_HINT_DEFAULT);
 }
 
 // SDL's video, brought up once for the process and left up.
@@ -53,6 +77,7 @@ bool initVideo(std::string* error) {
     // finger events made up from the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    skipWaylandWhereItCannotBe();
     // An X server without a session resets when its last client has left (the
     // game a moment ago, or the one before it) and refuses connections while
     // it does; SDL then falls back to a driver that draws nowhere. A named

@@ -232,8 +232,9 @@ TEST_F(StartScreenLoginGLTest, FailuresShowTheAlertAndGiveTheButtonsBack) {
         {"empty body", FixtureMisbehaviour::EmptyBody, std::nullopt, -8},
         {"undecodable", FixtureMisbehaviour::UndecodableBody, std::nullopt, -9},
         {"dropped", FixtureMisbehaviour::DropConnection, std::nullopt, -12},
-        // The server down or silent says so ("网络断开", "连接超时").
-        {"server down", FixtureMisbehaviour::None, std::nullopt, -11, 0, true},
+        // Nobody listening is an unknown failure ("未知错误"); a server that
+        // does not answer in time says so ("连接超时").
+        {"server down", FixtureMisbehaviour::None, std::nullopt, -12, 0, true},
         {"no answer in time", FixtureMisbehaviour::Delay, std::nullopt, -10, 3000},
     };
     UpdateSourceLayer* layer = showStartScreen();

@@ -3,15 +3,23 @@
 // HP, round; a round already won is skipped).
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <mutex>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "game/battle/SavedBattle.h"
 #include "battle/board/DBoardBattle.h"
 #include "battle/board/DragonItem.h"
+#include "battle/combat/DCombatManager.h"
+#include "battle/combat/NodeChildren.h"
+#include "battle/enemies/DNPCTroop.h"
+#include "battle/team/DPlayerTroop.h"
 #include "common/widgets/DValueLabel_Atlas.h"
 #include "battle/topmenu/DCardBox.h"
 #include "battle/topmenu/DragonTopMenu.h"
@@ -20,8 +28,11 @@
 #include "engine/layers/CCLayerColor.h"
 #include "engine/support/CCUserSettings.h"
 #include "game/missions/PlayerMaster.h"
+#include "game/missions/RoundInfo.h"
+#include "game/missions/SoldierInfo.h"
 #include "tests/battle/flow/FlowFixture.h"
 #include "tests/support/KilledChild.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -60,6 +71,115 @@ TEST_F(DragonSavedStateGLTest, ARestartWithStateThreeResumesBoardHPAndRoundSkipp
     // The first round's dropped box shows on the bar, jiggling from the start.
     EXPECT_STREQ(dragon->getTopMenu()->getBoxLabel()->getString(), "1");
     EXPECT_NE(dragon->getTopMenu()->getCardBox()->getActionByTag(DCardBox::kJiggleTag), nullptr);
+}
+
+// What a restart must find of a battle: the team's HP, the board, and each
+// enemy of the current round with its HP and the rounds it lived.
+std::string battleAsLeft(float teamHP, const std::string& board, RoundInfo* round) {
+    std::string text = std::to_string(static_cast<int>(teamHP)) + " " + board;
+    CCArray* enemies = round ? round->getSoldiers() : nullptr;
+    for (unsigned i = 0; enemies && i < enemies->count(); ++i) {
+        auto* enemy = static_cast<SoldierInfo*>(enemies->objectAtIndex(i));
+        text += " " + std::to_string(enemy->getCurHP()) + "/" + std::to_string(enemy->getTotalRound());
+    }
+    return text;
+}
+
+// A turn in which every enemy strikes, the game killed once the player's
+// next turn has come and its saves are on disk: the restart comes back with
+// the HP the strikes left, on the same board, before the same enemies.
+TEST_F(DragonSavedStateGLTest, AGameKilledAfterTheEnemiesStruckResumesWithTheHPTheyLeft) {
+    enter(makeMission());
+    PostCounter turns("PlayerControll");
+    ASSERT_LT(stepUntil([&] { return turns.count > 0; }), 30);
+    const float fullHP = dragon->getTeam()->hp;
+    // The round this turn passes makes every enemy due; the first card hits
+    // for 1, so the enemies' HP changes too and nobody falls.
+    forEachChildOf(dragon->getEnemyRow(), [](CCNode* node) {
+        auto* enemy = static_cast<DNPCTroop*>(node);
+        enemy->turnCounter = enemy->turnPeriod - 1;
+    });
+    DPlayerTroop* first = nullptr;
+    forEachChildOf(dragon->getTeam()->getTroopRow(), [&](CCNode* node) {
+        if (!first)
+            first = dynamic_cast<DPlayerTroop*>(node);
+    });
+    ASSERT_NE(first, nullptr);
+    first->attackValue = 1;
+
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    EXPECT_TRUE(killedchild::runKilled([&] {
+        DCombatManager::sharedManager()->resolveTurn();
+        const int before = turns.count;
+        stepUntil([&] { return turns.count > before; });
+        CCUserSettings::waitForWrites();
+        const std::string left = battleAsLeft(
+            dragon->getTeam()->hp, DItemLogicManager::sharedManager()->layoutText(), dragon->currentRound());
+        if (write(report[1], left.data(), left.size()) != static_cast<ssize_t>(left.size()))
+            _exit(1);
+        kill(getpid(), SIGKILL); // the player closes the game
+    }));
+    close(report[1]);
+    std::string left;
+    char buffer[512];
+    for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;)
+        left.append(buffer, static_cast<size_t>(n));
+    close(report[0]);
+    ASSERT_FALSE(left.empty()) << "the turn was played";
+    EXPECT_LT(std::stoi(left), static_cast<int>(fullHP)) << "the enemies struck: " << left;
+
+    Dragon::purgeAll();
+    ASSERT_EQ(SavedBattle::getSavedState(), SavedBattle::kStateFighting);
+    MissionManager::sharedManager()->setCurrentMission(nullptr);
+    MissionInfo* resumed = MissionManager::sharedManager()->resumeSavedMission();
+    ASSERT_NE(resumed, nullptr);
+    enter(resumed);
+    EXPECT_EQ(battleAsLeft(dragon->getTeam()->hp, DItemLogicManager::sharedManager()->layoutText(),
+                           dragon->currentRound()),
+              left);
+    EXPECT_LT(stepUntil([&] { return enemyCount() > 0; }), 30);
+    EXPECT_EQ(enemyCount(), static_cast<int>(resumed->getCurrentRound()->getSoldiers()->count()));
+}
+
+// The battle's state says a battle runs only beside what resumes it: the
+// game killed at any step of the battle's first save finds state 3 with its
+// mission and board, or no battle at all; a mission the store cannot take
+// claims no battle.
+TEST_F(DragonSavedStateGLTest, AStateOfARunningBattleIsNeverOnDiskWithoutItsMissionAndBoard) {
+    enter(makeMission());
+    auto restartFinds = [] {
+        CCUserSettings::purgeSharedUserSettings();
+        const bool claimed = SavedBattle::getSavedState() == SavedBattle::kStateFighting;
+        const bool whole = MissionManager::loadCurrentMission() && !SavedBattle::getSavedLayout().empty();
+        return !claimed ? "no battle" : whole ? "the battle" : "a battle without its data";
+    };
+    auto forgetTheBattle = [] {
+        SavedBattle::setSavedState(SavedBattle::kStateLeft);
+        MissionManager::clearCurrentMission();
+        SavedBattle::clearBoardLayout();
+    };
+    std::vector<std::string> found;
+    bool killed = true;
+    for (int step = 0; killed; ++step) {
+        forgetTheBattle();
+        killed = killedchild::killedAtFileStep(step, [&] { dragon->start(); });
+        found.push_back(restartFinds());
+    }
+    EXPECT_EQ(std::count(found.begin(), found.end(), "a battle without its data"), 0)
+        << ::testing::PrintToString(found);
+    EXPECT_EQ(found.back(), "the battle");
+
+    // A mission past what the store keeps of one value.
+    Dragon::purgeAll();
+    forgetTheBattle();
+    MissionInfo* mission = makeMission();
+    mission->record.push_back("notes", JSONNode(std::string(CCUserSettings::kMaxValueBytes, 'x')));
+    LogCapture log;
+    enter(mission);
+    CCUserSettings::waitForWrites();
+    EXPECT_EQ(restartFinds(), std::string("no battle"));
+    EXPECT_TRUE(log.contains(CCLogLevel::Error, "a restart will not come back into it")) << log.text();
 }
 
 TEST_F(DragonSavedStateGLTest, TheLayoutIsWrittenColumnByColumnFromTheBottom) {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/platform/CCAudioEngine.h"
+#include "engine/platform/CCClock.h"
 #include "engine/platform/CCFileRoots.h"
 #include "tests/support/LogCapture.h"
 
@@ -86,6 +87,36 @@ TEST_F(AudioTest, ANumberedEffectPlaysOnceAndStopAllEndsLoopedOnes) {
     // as much.
     EXPECT_GT(engine->decodedEffectBytes(), 0u);
     EXPECT_LT(engine->decodedEffectBytes(), static_cast<size_t>(0.4 * 22050 * 2));
+}
+
+// Effects on the game's clock (a fast run steps it far ahead of the sound):
+// one that is over there gives its channel to the next, so a long run never
+// runs out of channels. Where every channel still sounds (looped effects), a
+// new effect is skipped quietly: a line at debug level, the others go on.
+TEST_F(AudioTest, EffectsOverOnTheGamesClockGiveTheirChannelsUp) {
+    CCManualClock gameClock;
+    engine->setEffectClock(&gameClock);
+    LogCapture log;
+    int played = 0;
+    for (int i = 0; i < 200; ++i) {
+        played += player->playEffect("4.mp3", false) != 0 ? 1 : 0;
+        gameClock.advance(0.5); // past the 0.2 s effect and its padding
+    }
+    EXPECT_EQ(played, 200);
+    EXPECT_LE(engine->getPlayingEffectCount(), 1);
+    player->stopAllEffects();
+
+    int looped = 0;
+    while (looped < 100 && player->playEffect("4.mp3", true) != 0)
+        ++looped;
+    EXPECT_GE(looped, 24) << "channels enough for a battle's busiest moment";
+    EXPECT_LT(looped, 100);
+    gameClock.advance(10);
+    EXPECT_EQ(player->playEffect("4.mp3", false), 0u) << "a looped effect is never over";
+    EXPECT_EQ(engine->getPlayingEffectCount(), looped);
+    EXPECT_TRUE(log.contains(CCLogLevel::Debug, "the effect '4.mp3' is skipped")) << log.text();
+    EXPECT_EQ(log.count(CCLogLevel::Warning) + log.count(CCLogLevel::Error), 0u) << log.text();
+    player->stopAllEffects();
 }
 
 TEST_F(AudioTest, MissingFilesAreLoggedAndSkipped) {

@@ -1,6 +1,8 @@
 #include "net/http/CurlHttp.h"
 #include "net/http/TransferPool.h"
 
+#include <curl/curl.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -34,6 +36,25 @@ TEST(CurlHttpStatusTest, TheFinalStatusLineDecides) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(CurlHttp::finalStatus(c.header), c.status) << c.header;
+}
+
+// Only a host that cannot be found is "the network is down" (-11) and only a
+// time-out is one (-10): a server that refuses or cannot be reached, a
+// dropped reply, a broken TLS handshake are each "unknown" (-12).
+TEST(CurlHttpStatusTest, TransportFailuresMapToTheirClientCodes) {
+    struct Case {
+        CURLcode result;
+        int code;
+    } cases[] = {
+        {CURLE_COULDNT_RESOLVE_HOST, -11}, {CURLE_OPERATION_TIMEDOUT, -10},
+        {CURLE_COULDNT_CONNECT, -12},      {CURLE_COULDNT_RESOLVE_PROXY, -12},
+        {CURLE_GOT_NOTHING, -12},          {CURLE_RECV_ERROR, -12},
+        {CURLE_SEND_ERROR, -12},           {CURLE_SSL_CONNECT_ERROR, -12},
+        {CURLE_FILESIZE_EXCEEDED, -12},    {CURLE_FAILED_INIT, -12},
+        {CURLE_UNSUPPORTED_PROTOCOL, -12}, {CURLE_URL_MALFORMAT, -12},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CurlHttp::clientCodeOfTransportFailure(c.result), c.code) << curl_easy_strerror(c.result);
 }
 
 class CurlHttpTest : public FixtureServerTest {
@@ -76,7 +97,7 @@ TEST_F(CurlHttpTest, FailuresBecomeClientCodesAndReachTheRightReceivers) {
          },
          -10, false},
         {"unresolved host", [](FixtureServer&) { useHost("x.invalid"); }, -11, false},
-        {"refused port", [](FixtureServer&) { useHost("127.0.0.1:" + std::to_string(refusedPort())); }, -11,
+        {"refused port", [](FixtureServer&) { useHost("127.0.0.1:" + std::to_string(refusedPort())); }, -12,
          false},
         {"dropped connection",
          [](FixtureServer& server) { server.misbehave("log/share", FixtureMisbehaviour::DropConnection); },
