@@ -15,21 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/ProcessMemory.h"
 #include "engine/platform/CCFramePNG.h"
 #include "engine/platform/html/CCHtmlPage.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-double statusMegabytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    const std::string prefix = std::string(field) + ":";
-    for (std::string line; std::getline(status, line);)
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            return std::strtod(line.c_str() + prefix.size(), nullptr) / 1024.0;
-    return 0;
-}
 
 // The folder the pages' pictures come from: one 1024 x 1024 picture, x.png;
 // removed at exit.
@@ -115,7 +107,7 @@ void drawPage(benchmark::State& state, const std::string& html) {
     options.imagePath = [folder](const std::string& src) { return (folder / src).string(); };
     malloc_trim(0);
     const double before = statusMegabytes("VmRSS");
-    std::ofstream("/proc/self/clear_refs") << "5";
+    resetPeakMemory();
     bool drawn = false;
     for (auto _ : state) {
         CCHtmlPicture picture;

@@ -36,6 +36,7 @@
 #include "app/wiring/GameLayerHooksInstall.h"
 #include "game/tutorial/Novice.h"
 #include "battle/Dragon.h"
+#include "bench/ProcessMemory.h"
 #include "bench/scenes/BattleEntry.h"
 #include "bench/scenes/SceneBench.h"
 #include "common/Cardmanager.h"
@@ -79,21 +80,6 @@ double threadCpuSeconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// A field of /proc/self/status in MB ("VmHWM", "VmRSS"); 0 when unknown.
-double statusMegabytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    const std::string prefix = std::string(field) + ":";
-    for (std::string line; std::getline(status, line);)
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            return std::strtod(line.c_str() + prefix.size(), nullptr) / 1024.0;
-    return 0;
-}
-
-// Starts the peak resident size again from the present one.
-void resetPeakMemory() {
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // The local game server in a process of its own, as the player's game meets

@@ -158,7 +158,8 @@ TEST_F(NoticesScreenTest, ABadServerShowsNothingAndTheLayerStillCloses) {
 }
 
 TEST_F(NoticesScreenTest, ClosingWhileAPageLoadsDropsItsReply) {
-    server().misbehave("/notice.php", FixtureMisbehaviour::Delay, 300);
+    // Still held when the page closes, however slow the machine.
+    server().misbehave("/notice.php", FixtureMisbehaviour::Delay, 20000);
     SysNotification* layer = SysNotification::showOver(m_scene);
     ASSERT_NE(layer, nullptr);
     advance(0.1);
