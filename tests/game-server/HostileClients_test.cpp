@@ -220,15 +220,15 @@ TEST_F(HostileClientsTest, ABodyPastTheLimitIsRefusedHoweverItIsFramedAndReadNoF
 TEST_F(HostileClientsTest, TheArrivalLimitCountsFromTheRequestsFirstByteNotFromTheIdleWait) {
     GameService service(*world);
     GameHttpServer http(service, shippedContent());
-    http.setRequestArrivalLimit(milliseconds(500));
-    http.setIdleLimit(milliseconds(1500));
+    http.setRequestArrivalLimit(milliseconds(300));
+    http.setIdleLimit(milliseconds(3000)); // wide of the sleeps below on a busy machine
     ASSERT_TRUE(http.start());
     const int fd = connectTo(http.port());
     ASSERT_GE(fd, 0);
     EXPECT_EQ(exchange(fd, kMetaRequest, milliseconds(30000)).status, 200);
-    std::this_thread::sleep_for(milliseconds(800)); // idle past the arrival limit
+    std::this_thread::sleep_for(milliseconds(600)); // idle past the arrival limit
     EXPECT_EQ(exchange(fd, kMetaRequest, milliseconds(30000)).status, 200) << "the idle wait was counted";
-    std::this_thread::sleep_for(milliseconds(2500)); // idle past the idle limit
+    std::this_thread::sleep_for(milliseconds(4000)); // idle past the idle limit
     EXPECT_TRUE(closedByServer(fd));
     ::close(fd);
 }
