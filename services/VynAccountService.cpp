@@ -1,5 +1,6 @@
 #include "services/VynAccountService.h"
 
+#include <algorithm>
 #include <random>
 
 #include "engine/support/CCLog.h"
@@ -16,6 +17,18 @@
 
 namespace {
 VynAccountService* g_service = nullptr;
+
+constexpr long long kFirstAccountId = 100000000;
+constexpr long long kLastAccountId = 999999999;
+} // namespace
+
+bool VynAccountService::isAccountId(const std::string& text) {
+    return text.size() == 9 && text[0] != '0' &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void VynAccountService::guardAccountIdInSettings() {
+    CCUserSettings::setAccountKey(kAccountIdKey, &VynAccountService::isAccountId);
 }
 
 VynAccountService* VynAccountService::shared() {
@@ -56,7 +69,7 @@ std::string VynAccountService::localAccountId() {
     if (id.empty()) {
         // A new machine: a new account, kept for the next runs.
         std::random_device entropy;
-        std::uniform_int_distribution<long long> digits(100000000, 999999999);
+        std::uniform_int_distribution<long long> digits(kFirstAccountId, kLastAccountId);
         id = intToString(digits(entropy));
         settings->setStringForKey(kAccountIdKey, id);
         settings->flush();

@@ -29,6 +29,14 @@ public:
     static constexpr int kLoggedIn = 1;
     static constexpr int kLoggedOut = 0;
 
+    // An account id as the service gives it: nine decimal digits, the first
+    // not 0.
+    static bool isAccountId(const std::string& text);
+    // Tells the settings store which key holds the account id and its form:
+    // a damaged id is never taken and a whole one never written over. Called
+    // before the store is first read.
+    static void guardAccountIdInSettings();
+
     static VynAccountService* shared();
     // Forgets the service's state (tests).
     static void purge();

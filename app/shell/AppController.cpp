@@ -5,6 +5,7 @@
 #include "services/InAppVynPurchaseHelper.h"
 #include "services/PlatformServices.h"
 #include "services/SettingsSaveAlert.h"
+#include "services/VynAccountService.h"
 #include "app/platform/ThirdPartyClients.h"
 #include "app/platform/ViewFit.h"
 #include "app/shell/DesktopShell.h"
@@ -26,6 +27,7 @@ AppController::~AppController() {
 }
 
 int AppController::run(const LaunchOptions& options) {
+    VynAccountService::guardAccountIdInSettings();
     GameConfig& config = GameConfig::shared();
     startAnalyticsClient(config.get(GameConfig::kAnalyticsKey));
     startCrashReportClient(config.get(GameConfig::kCrashReportKey), true);

@@ -118,6 +118,19 @@ bool moveIfFree(const std::string& from, const std::string& to) {
     return true;
 }
 
+// A new file of our own at `temporary`, open for writing; -1 (errno set) when
+// it cannot be made. Whatever a killed save or anyone else left at the name,
+// a file, a link or a pipe, is removed unopened: writing through a link
+// would change a file outside, and the rename would then put the link in the
+// settings' place.
+int createFresh(const std::string& temporary) {
+    if (!mayTake(CCDurableFile::Step::Create, temporary))
+        return -1;
+    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT)
+        return -1;
+    return ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
 class FileCloser {
 public:
     explicit FileCloser(int fd) : m_fd(fd) {}
@@ -141,15 +154,19 @@ std::string freeNameCandidate(const std::string& name, int i) {
     return i == 0 ? name : name + "." + std::to_string(i);
 }
 
-// Whether the file at `path` holds the `size` bytes `fd` holds.
+// Whether the file at `path` holds the `size` bytes `fd` holds. Only a file
+// of its own counts: a link (whose target may change, or be anything) or a
+// pipe, never opened, is no copy.
 bool holdsTheSameBytes(int fd, off_t size, const std::string& path) {
     struct stat info;
-    if (::stat(path.c_str(), &info) != 0 || info.st_size != size)
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != size)
         return false;
-    const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int other = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (other < 0)
         return false;
     FileCloser closer(other);
+    if (::fstat(other, &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
     if (::lseek(fd, 0, SEEK_SET) != 0)
         return false;
     std::vector<char> mine(kChunk), theirs(kChunk);
@@ -167,9 +184,7 @@ bool holdsTheSameBytes(int fd, off_t size, const std::string& path) {
 bool copyInto(int in, const std::string& from, const std::string& temporary, std::string* failure) {
     if (::lseek(in, 0, SEEK_SET) != 0)
         return failReading(from, failure);
-    if (!mayTake(CCDurableFile::Step::Create, temporary))
-        return fail(CCDurableFile::Step::Create, failure);
-    const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int out = createFresh(temporary);
     if (out < 0)
         return fail(CCDurableFile::Step::Create, failure);
     FileCloser closer(out);
@@ -194,9 +209,7 @@ bool copyInto(int in, const std::string& from, const std::string& temporary, std
 
 bool CCDurableFile::replace(const std::string& path, const std::string& bytes, std::string* failure) {
     const std::string temporary = path + ".tmp";
-    if (!mayTake(Step::Create, temporary))
-        return fail(Step::Create, failure);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd = createFresh(temporary);
     if (fd < 0)
         return fail(Step::Create, failure);
     bool written = false;
@@ -222,7 +235,7 @@ bool CCDurableFile::replace(const std::string& path, const std::string& bytes, s
 }
 
 std::string CCDurableFile::copyToFreeName(const std::string& from, const std::string& name,
-                                          std::string* failure) {
+                                          std::string* failure, int firstNumber) {
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
         failReading(from, failure);
@@ -237,7 +250,7 @@ std::string CCDurableFile::copyToFreeName(const std::string& from, const std::st
     const std::string temporary = name + ".copying";
     auto candidate = [&](int i) { return freeNameCandidate(name, i); };
     // The first free name, unless one before it already holds these bytes.
-    int first = 0;
+    int first = firstNumber;
     for (struct stat taken; first < kNames && ::lstat(candidate(first).c_str(), &taken) == 0; ++first) {
         if (holdsTheSameBytes(in, info.st_size, candidate(first))) {
             ::unlink(temporary.c_str()); // what a copy killed on its way left
@@ -264,8 +277,8 @@ std::string CCDurableFile::copyToFreeName(const std::string& from, const std::st
 }
 
 std::string CCDurableFile::moveToFreeName(const std::string& from, const std::string& name,
-                                          std::string* failure) {
-    for (int i = 0; i < kNames; ++i) {
+                                          std::string* failure, int firstNumber) {
+    for (int i = firstNumber; i < kNames; ++i) {
         const std::string candidate = freeNameCandidate(name, i);
         if (moveIfFree(from, candidate)) {
             syncFolder(candidate);

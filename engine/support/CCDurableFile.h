@@ -2,6 +2,9 @@
 // Files that outlive a crash at any moment. A file is replaced by writing its
 // bytes beside it, syncing them, renaming them over the old name and syncing
 // the folder: the name always holds the old bytes or the new ones, whole.
+// The file beside (`.tmp`, `.copying`) is always made afresh, exclusively and
+// without following a link: whatever was left at its name is removed, never
+// opened or written through.
 //
 // Any thread; the operations on one path must not overlap.
 #include <functional>
@@ -19,21 +22,23 @@ public:
     static bool replace(const std::string& path, const std::string& bytes, std::string* failure = nullptr);
 
     // Copies the file at `from`, untouched, to the first free name of `name`,
-    // `name.1`, `name.2`, ... (an existing file is never replaced): written
-    // beside as `name.copying`, synced, given the free name without replacing
-    // anything (a link and an unlink where the file system cannot rename so),
-    // the folder synced. A name already holding the same bytes (a copy made
+    // `name.1`, `name.2`, ... (from `name.firstNumber` when it is above 0; an
+    // existing file is never replaced): written beside as `name.copying`,
+    // synced, given the free name without replacing anything (a link and an
+    // unlink where the file system cannot rename so), the folder synced. A
+    // name already holding the same bytes in a file of its own (a copy made
     // before a kill) is taken instead of a new one. The name taken, or "" on
     // failure (*failure says why; nothing else changed).
     static std::string copyToFreeName(const std::string& from, const std::string& name,
-                                      std::string* failure = nullptr);
+                                      std::string* failure = nullptr, int firstNumber = 0);
 
     // Moves the file at `from` to the first free name of `name`, `name.1`,
-    // `name.2`, ... (an existing file is never replaced) and syncs the folder:
-    // for a file that cannot be read, or a copy that finds no room. The name
-    // taken, or "" on failure (`from` then stays).
+    // `name.2`, ... (from `name.firstNumber` when it is above 0; an existing
+    // file is never replaced) and syncs the folder: for a file that cannot be
+    // read, or a copy that finds no room. The name taken, or "" on failure
+    // (`from` then stays).
     static std::string moveToFreeName(const std::string& from, const std::string& name,
-                                      std::string* failure = nullptr);
+                                      std::string* failure = nullptr, int firstNumber = 0);
 
     // True when errno, after a failure, says the disk (or the user's share of
     // it) is full.

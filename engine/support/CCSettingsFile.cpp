@@ -1,8 +1,11 @@
 #include "engine/support/CCSettingsFile.h"
 
 #include <libxml/chvalid.h>
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <sys/stat.h>
+
+#include <vector>
 
 #include "engine/support/CCUserSettings.h"
 #include "engine/support/Utf8Text.h"
@@ -28,6 +31,38 @@ void refuseEntityDeclaration(void* userData, const xmlChar*, int, const xmlChar*
     xmlStopParser(static_cast<xmlParserCtxtPtr>(userData));
 }
 
+// An element is whole when its end tag came and nothing inside it was at
+// fault: a value cut short by a truncation, or mended by the parser's
+// recovery, reads as text that was never saved. Each whole element carries
+// this mark; the parser counts its errors to know.
+int g_wholeMark;
+thread_local int t_errors = 0;
+// The errors counted when each element still open began.
+thread_local std::vector<int> t_errorsAtStart;
+
+void countError(void*, xmlErrorPtr error) {
+    if (!error || error->level >= XML_ERR_ERROR)
+        ++t_errors;
+}
+
+void startElement(void* context, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri,
+                  int namespaces, const xmlChar** namespaceList, int attributes, int defaulted,
+                  const xmlChar** attributeList) {
+    xmlSAX2StartElementNs(context, name, prefix, uri, namespaces, namespaceList, attributes, defaulted,
+                          attributeList);
+    t_errorsAtStart.push_back(t_errors);
+}
+
+void endElement(void* context, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri) {
+    xmlNodePtr node = static_cast<xmlParserCtxtPtr>(context)->node;
+    if (!t_errorsAtStart.empty()) {
+        if (node && t_errorsAtStart.back() == t_errors)
+            node->_private = &g_wholeMark;
+        t_errorsAtStart.pop_back();
+    }
+    xmlSAX2EndElementNs(context, name, prefix, uri);
+}
+
 // Parses with `parse` (a file or bytes) and judges what came out.
 template <class Parse> CCSettingsFile::Read judge(Parse parse) {
     CCSettingsFile::Read result;
@@ -38,7 +73,13 @@ template <class Parse> CCSettingsFile::Read judge(Parse parse) {
     context->sax->internalSubset = refuseDocumentType;
     context->sax->externalSubset = refuseDocumentType;
     context->sax->entityDecl = refuseEntityDeclaration;
+    context->sax->startElementNs = startElement;
+    context->sax->endElementNs = endElement;
+    context->sax->serror = countError;
+    t_errors = 0;
+    t_errorsAtStart.clear();
     xmlDocPtr document = parse(context);
+    t_errorsAtStart.clear();
     const bool wellFormed = context->wellFormed != 0;
     xmlFreeParserCtxt(context);
 
@@ -106,7 +147,8 @@ xmlDocPtr CCSettingsFile::rebuiltDocument(xmlDocPtr damaged) {
     xmlNodePtr root = xmlDocGetRootElement(document);
     xmlNodePtr from = xmlDocGetRootElement(damaged);
     for (xmlNodePtr node = from ? from->children : nullptr; node; node = node->next) {
-        if (node->type != XML_ELEMENT_NODE || !isStorableKey(reinterpret_cast<const char*>(node->name)))
+        if (node->type != XML_ELEMENT_NODE || node->_private != &g_wholeMark ||
+            !isStorableKey(reinterpret_cast<const char*>(node->name)))
             continue;
         xmlChar* content = xmlNodeGetContent(node);
         const std::string text = content ? reinterpret_cast<const char*>(content) : "";

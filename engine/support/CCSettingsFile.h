@@ -30,9 +30,11 @@ public:
 
     // A document holding only the empty root.
     static xmlDocPtr newDocument();
-    // The keys a damaged document still holds, in a clean document of our own:
-    // a damaged one may carry a declaration or structure that would not read
-    // back.
+    // The keys a damaged document read here still holds whole, in a clean
+    // document of our own: a damaged one may carry a declaration or structure
+    // that would not read back. A key whose end tag never came, or whose
+    // value the parser had to mend, is dropped: its text is not what was
+    // saved.
     static xmlDocPtr rebuiltDocument(xmlDocPtr damaged);
     // The document as the file's bytes; "" when it cannot be written out.
     static std::string bytesOf(xmlDocPtr document);

@@ -67,30 +67,114 @@ bool exists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 || errno != ENOENT;
 }
 
-// A damaged copy that could not be kept aside yet: nothing is written in its
+// A copy to be kept aside before anything is written in its place, as
+// `aside` or the first free name after it (from `aside.firstNumber` when that
+// is above 0). One that could not be kept yet waits: nothing is written in its
 // place until it is.
 struct Unkept {
     std::string path;
     std::string why;
+    std::string aside;
+    int firstNumber = 0;
 };
 std::vector<Unkept> g_unkept;
+
+Unkept damagedCopy(const std::string& path, const std::string& why) {
+    return {path, why, asidePath(path), 0};
+}
+
+// A whole backup naming another account than the file is that account's only
+// copy: "UserDefault.xml.bak.1", or the first free number after it.
+Unkept otherAccountsCopy(const std::string& backup) {
+    return {backup, "names another account than the settings file", backup, 1};
+}
+
+// The key naming the player's account, and the form the account service
+// gives its value; an empty key checks nothing.
+std::string g_accountKey;
+CCUserSettings::ValueForm g_accountForm;
+
+// The text of the document's first element named `key`; false when it has
+// none.
+bool valueIn(xmlDocPtr document, const std::string& key, std::string* value) {
+    xmlNodePtr root = document ? xmlDocGetRootElement(document) : nullptr;
+    for (xmlNodePtr node = root ? root->children : nullptr; node; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE || xmlStrcmp(node->name, BAD_CAST key.c_str()) != 0)
+            continue;
+        xmlChar* content = xmlNodeGetContent(node);
+        value->assign(content ? reinterpret_cast<const char*>(content) : "");
+        xmlFree(content);
+        return true;
+    }
+    return false;
+}
+
+// The account the document names; "" when it names none.
+std::string accountOf(xmlDocPtr document) {
+    std::string account;
+    if (!g_accountKey.empty())
+        valueIn(document, g_accountKey, &account);
+    return account;
+}
+
+// The document names an account in a form the service never gives: a value
+// damaged, yet still well-formed XML.
+bool namesAMalformedAccount(xmlDocPtr document) {
+    std::string account;
+    return !g_accountKey.empty() && g_accountForm && valueIn(document, g_accountKey, &account) &&
+           !g_accountForm(account);
+}
+
+// Drops a malformed account from a salvaged document: without one the
+// service makes a new account, which is better than logging in as a wrong
+// one; the damaged copy holding it is kept aside.
+void dropMalformedAccount(xmlDocPtr document) {
+    xmlNodePtr root = document ? xmlDocGetRootElement(document) : nullptr;
+    for (xmlNodePtr node = root ? root->children : nullptr; node;) {
+        xmlNodePtr next = node->next;
+        if (node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, BAD_CAST g_accountKey.c_str()) == 0) {
+            xmlChar* content = xmlNodeGetContent(node);
+            const std::string account = content ? reinterpret_cast<const char*>(content) : "";
+            xmlFree(content);
+            if (!g_accountForm(account)) {
+                xmlUnlinkNode(node);
+                xmlFreeNode(node);
+            }
+        }
+        node = next;
+    }
+}
+
+// A settings file read as CCSettingsFile judges it, and as damaged when the
+// account it names has the wrong form.
+CCSettingsFile::Read readSettings(const std::string& path) {
+    CCSettingsFile::Read read = CCSettingsFile::readFile(path);
+    if (read.verdict == Verdict::Good && namesAMalformedAccount(read.document)) {
+        read.verdict = Verdict::Damaged;
+        read.why = "names an account in a form the account service never gives";
+    }
+    return read;
+}
 
 // Keeps the damaged file at `path` aside before anything is written in its
 // place: a copy where there is room, else the file itself moved (the file is
 // then missing until it is restored, which the backup also does). Logs what
 // was done; false when it is still where it was and must not be replaced.
-bool keepAside(const std::string& path, const char* why, const char* then, bool logFailure) {
+bool keepAside(const Unkept& copy, const char* then, bool logFailure) {
+    const std::string& path = copy.path;
+    const char* why = copy.why.c_str();
     std::string failure;
     // A file too large to be read is moved at once: nothing of it is salvaged
     // and a copy could take as long as it likes.
     struct stat info;
     const bool tooLarge =
         ::stat(path.c_str(), &info) == 0 && info.st_size > static_cast<off_t>(CCUserSettings::kMaxFileBytes);
-    std::string kept = tooLarge ? "" : CCDurableFile::copyToFreeName(path, asidePath(path), &failure);
+    std::string kept =
+        tooLarge ? "" : CCDurableFile::copyToFreeName(path, copy.aside, &failure, copy.firstNumber);
     const char* how = "kept as";
     if (kept.empty()) {
         const std::string copyFailure = failure;
-        kept = CCDurableFile::moveToFreeName(path, asidePath(path), &failure);
+        kept = CCDurableFile::moveToFreeName(path, copy.aside, &failure, copy.firstNumber);
         how = "moved to";
         if (kept.empty()) {
             if (logFailure)
@@ -110,7 +194,7 @@ bool keepAside(const std::string& path, const char* why, const char* then, bool 
 bool keepEachAside(std::vector<Unkept> damaged, const char* then, bool again = false) {
     bool all = true;
     for (Unkept& file : damaged) {
-        if (keepAside(file.path, file.why.c_str(), then, !again))
+        if (keepAside(file, then, !again))
             continue;
         all = false;
         std::erase_if(g_unkept, [&](const Unkept& u) { return u.path == file.path; });
@@ -138,9 +222,10 @@ bool readAll(const std::string& path, size_t limit, std::string* bytes) {
     return in.good() || in.eof();
 }
 
-// The next save overwrites the backup: a damaged one is kept aside first. A
-// backup that holds the file's bytes, or reads whole (a save killed before
-// its backup), is left as it is.
+// The next save overwrites the backup: a damaged one is kept aside first, and
+// so is a whole one naming another account than the file (the only copy of
+// that account). A backup that holds the file's bytes, or reads whole with
+// the file's account (a save killed before its backup), is left as it is.
 void lookAtTheBackup() {
     if (!exists(backupPath()))
         return;
@@ -148,12 +233,18 @@ void lookAtTheBackup() {
     if (readAll(g_filePath, CCUserSettings::kMaxFileBytes, &file) &&
         readAll(backupPath(), file.size(), &backup) && backup == file)
         return;
-    CCSettingsFile::Read read = CCSettingsFile::readFile(backupPath());
+    CCSettingsFile::Read read = readSettings(backupPath());
+    const std::string account = accountOf(read.document);
     xmlFreeDoc(read.document);
     // Kept or not, the next flush writes the file's values over it (or holds
     // them until it can be kept).
-    if (read.verdict != Verdict::Good) {
-        keepEachAside({{backupPath(), read.why}}, "to be written again from the file");
+    std::vector<Unkept> aside;
+    if (read.verdict != Verdict::Good)
+        aside.push_back(damagedCopy(backupPath(), read.why));
+    else if (!account.empty() && account != accountOf(g_document))
+        aside.push_back(otherAccountsCopy(backupPath()));
+    if (!aside.empty()) {
+        keepEachAside(std::move(aside), "to be written again from the file");
         g_unsaved = true;
     }
 }
@@ -194,7 +285,7 @@ void loadDocument() {
         g_document = snapshot.document ? snapshot.document : CCSettingsFile::newDocument();
         return;
     }
-    CCSettingsFile::Read main = CCSettingsFile::readFile(g_filePath);
+    CCSettingsFile::Read main = readSettings(g_filePath);
     if (main.verdict == Verdict::Good) {
         g_document = main.document;
         lookAtTheBackup();
@@ -204,7 +295,7 @@ void loadDocument() {
     // wrote (when both read whole the file is the newer, kept above).
     const bool mainExists = exists(g_filePath);
     const bool backupExists = exists(backupPath());
-    CCSettingsFile::Read backup = CCSettingsFile::readFile(backupPath());
+    CCSettingsFile::Read backup = readSettings(backupPath());
     const bool fromBackup = backup.verdict == Verdict::Good;
     if (fromBackup) {
         g_document = backup.document;
@@ -214,6 +305,8 @@ void loadDocument() {
         // than nothing: the file's, else the backup's.
         xmlDocPtr damaged = main.document ? main.document : backup.document;
         g_document = damaged ? CCSettingsFile::rebuiltDocument(damaged) : nullptr;
+        if (g_document && !g_accountKey.empty() && g_accountForm)
+            dropMalformedAccount(g_document);
         xmlFreeDoc(main.document);
         xmlFreeDoc(backup.document);
     }
@@ -238,9 +331,9 @@ void loadDocument() {
         CCLOGERROR("settings file %s is missing; %s", g_filePath.c_str(), then);
     std::vector<Unkept> damaged;
     if (mainExists)
-        damaged.push_back({g_filePath, main.why});
+        damaged.push_back(damagedCopy(g_filePath, main.why));
     if (backupExists && !fromBackup)
-        damaged.push_back({backupPath(), backup.why});
+        damaged.push_back(damagedCopy(backupPath(), backup.why));
     if (!keepEachAside(std::move(damaged), then)) {
         g_unsaved = true; // held back until the damaged copies are kept
         return;
@@ -493,6 +586,11 @@ void CCUserSettings::writeBeforeExit() {
             CCSettingsWriter::shared()->retry(file);
     }
     CCSettingsWriter::shared()->waitForWrites();
+}
+
+void CCUserSettings::setAccountKey(const std::string& key, ValueForm form) {
+    g_accountKey = form ? key : "";
+    g_accountForm = std::move(form);
 }
 
 void CCUserSettings::setSaveFailureHandler(SaveFailureHandler handler) {

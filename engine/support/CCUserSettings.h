@@ -25,7 +25,8 @@
 // file or backup is written over, its bytes are kept aside, copied durably
 // to "UserDefault.xml.bad" / "UserDefault.xml.bak.bad" (or the first free
 // ".N" after it; moved there when it cannot be copied), each named in an
-// error line. One that cannot be kept aside is never written over: the saves
+// error line. What is salvaged from a damaged copy is only the keys it holds
+// whole: a value whose end tag never came is dropped. One that cannot be kept aside is never written over: the saves
 // are held in memory until it can be. When both read whole the file wins:
 // it is written first. Without either the store starts empty. Refused
 // outright (never parsed further, kept aside the same way): a file with a
@@ -109,6 +110,18 @@ public:
     // file again), also for a run that started before it was installed.
     // `noSpace`: the disk is full; `why`: the system's reason. The world
     // reset forgets it.
+    // The key naming whose settings these are (the player's account) and the
+    // form the account service gives its value. A file or backup naming an
+    // account of another form is damaged: kept aside, the other copy tried,
+    // and a salvage drops the value. When the file and the backup both read
+    // whole but the backup names an account the file does not, the backup is
+    // that account's only copy: before anything is written over it, it is
+    // kept aside as "UserDefault.xml.bak.N" (the first free N from 1), named
+    // in an error line; the file's account goes on. Set before the store is
+    // first read; a null form checks nothing.
+    using ValueForm = std::function<bool(const std::string& value)>;
+    static void setAccountKey(const std::string& key, ValueForm form);
+
     using SaveFailureHandler = std::function<void(bool noSpace, const std::string& why)>;
     static void setSaveFailureHandler(SaveFailureHandler handler);
     // Why the newest settings handed over are not in the file; "" when they

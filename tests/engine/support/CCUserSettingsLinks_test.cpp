@@ -1,0 +1,109 @@
+// No name the settings store writes is followed: a link left at a temporary
+// name (by anyone) is removed, never written through or renamed into the
+// settings' place, and a link at a kept-aside name is no copy; the file
+// outside stays as it was and the settings come out right.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "engine/support/CCUserSettings.h"
+#include "tests/engine/TestFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool isServiceAccount(const std::string& value) {
+    return value.size() == 9 && value[0] != '0' &&
+           std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string settingsOf(const std::string& account) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<userDefaultRoot><uid>10001</uid><VynLocalAccountId>" +
+           account + "</VynLocalAccountId></userDefaultRoot>\n";
+}
+
+bool isOwnFile(const std::string& path) {
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+class CCUserSettingsLinksTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CCUserSettings::purgeSharedUserSettings();
+        CCUserSettings::setAccountKey("VynLocalAccountId", isServiceAccount);
+    }
+    void TearDown() override {
+        CCUserSettings::purgeSharedUserSettings();
+        CCUserSettings::waitForWrites();
+        CCUserSettings::setAccountKey("", nullptr);
+    }
+
+    std::string path(const std::string& name = "UserDefault.xml") { return folders.documents(name); }
+
+    testfiles::GameFolders folders;
+};
+
+TEST_F(CCUserSettingsLinksTest, ALinkAtANameTheStoreWritesIsNeverFollowed) {
+    const std::string whole = settingsOf("123456789");
+    const std::string cut = whole.substr(0, whole.find("<VynLocalAccountId>"));
+    enum class Start { Saving, BothDamaged, AnotherAccountsBackup };
+    struct Case {
+        const char* link;     // the name the link stands at
+        Start start;          // what brings the store to write that name
+        const char* keptName; // a copy that must be in a file of its own
+    };
+    const Case cases[] = {
+        {"UserDefault.xml.tmp", Start::Saving, nullptr},
+        {"UserDefault.xml.bak.tmp", Start::Saving, nullptr},
+        {"UserDefault.xml.bad.copying", Start::BothDamaged, "UserDefault.xml.bad"},
+        {"UserDefault.xml.bak.bad.copying", Start::BothDamaged, "UserDefault.xml.bak.bad"},
+        {"UserDefault.xml.bak.copying", Start::AnotherAccountsBackup, "UserDefault.xml.bak.1"},
+        // A link at a kept-aside name, to a file holding the very bytes to
+        // keep, is no copy of them: the copy goes to the next name.
+        {"UserDefault.xml.bad", Start::BothDamaged, "UserDefault.xml.bad.1"},
+        {"UserDefault.xml.bak.1", Start::AnotherAccountsBackup, "UserDefault.xml.bak.2"},
+    };
+    const std::string outside = folders.root + "/outside";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        CCUserSettings::purgeSharedUserSettings();
+        CCUserSettings::waitForWrites();
+        fs::remove_all(path(""));
+        fs::create_directories(path(""));
+        std::string file = whole, backup = whole;
+        if (c.start == Start::BothDamaged)
+            file = backup = cut;
+        else if (c.start == Start::AnotherAccountsBackup)
+            file = settingsOf("123456780");
+        testfiles::writeFile(path(), file);
+        testfiles::writeFile(path("UserDefault.xml.bak"), backup);
+        const std::string& toKeep = c.link == std::string("UserDefault.xml.bad") ? file : backup;
+        const std::string outsideBytes = c.keptName ? toKeep : std::string("the player's own file");
+        testfiles::writeFile(outside, outsideBytes);
+        fs::create_symlink(outside, path(c.link));
+
+        CCUserSettings::sharedUserSettings()->setStringForKey("nick", "Ann");
+        CCUserSettings::purgeSharedUserSettings();
+        CCUserSettings::waitForWrites();
+
+        EXPECT_EQ(testfiles::readFile(outside), outsideBytes);
+        ASSERT_TRUE(isOwnFile(path()));
+        ASSERT_TRUE(isOwnFile(path("UserDefault.xml.bak")));
+        EXPECT_NE(testfiles::readFile(path()).find("<nick>Ann</nick>"), std::string::npos);
+        EXPECT_EQ(testfiles::readFile(path("UserDefault.xml.bak")), testfiles::readFile(path()));
+        if (c.keptName) {
+            EXPECT_TRUE(isOwnFile(path(c.keptName)));
+            EXPECT_EQ(testfiles::readFile(path(c.keptName)), toKeep);
+        }
+        EXPECT_EQ(CCUserSettings::sharedUserSettings()->getStringForKey("nick"), "Ann");
+        EXPECT_EQ(CCUserSettings::sharedUserSettings()->getStringForKey("uid"), "10001");
+    }
+}
+
+} // namespace
