@@ -89,25 +89,34 @@ protected:
     testfiles::GameFolders folders;
 };
 
-TEST_F(CCUserSettingsAccountTest, AnAccountIdCutShortMendedOrOfAnotherFormIsNeverTaken) {
+// A value whose end tag never came, or which the parser had to mend, is not
+// what was saved: salvage drops it, whatever the key. An account id is also
+// refused in a form the service never gives.
+TEST_F(CCUserSettingsAccountTest, AValueCutShortMendedOrAnAccountIdOfAnotherFormIsNeverTaken) {
     const std::string whole = settingsOf("123456789");
-    const std::string head = whole.substr(0, whole.find("123456789")); // up to the id's start tag
+    const std::string idHead = whole.substr(0, whole.find("123456789")); // up to the id's start tag
+    const std::string uidHead =
+        "<?xml version=\"1.0\"?>\n<userDefaultRoot><VynLocalAccountId>123456789</VynLocalAccountId><uid>";
     struct Case {
         const char* name;
         std::string file;
         std::optional<std::string> backup;
-        std::string account; // what the store reads
+        std::string account, uid; // what the store reads
     };
     const Case cases[] = {
-        {"cut inside the value", head + "112", std::nullopt, ""},
-        {"cut inside the end tag", head + "112</VynLocal", std::nullopt, ""},
-        {"cut at the end tag's first byte", head + "112<", std::nullopt, ""},
-        {"cut inside an entity", head + "112&am", std::nullopt, ""},
-        {"closed by another element's end tag", head + "112</uid></userDefaultRoot>\n", std::nullopt, ""},
-        {"a byte the parser had to skip", head + "112\x01" "456789</VynLocalAccountId></userDefaultRoot>\n",
-         std::nullopt, ""},
-        {"well-formed, but an id the service never gives", settingsOf("112"), std::nullopt, ""},
-        {"well-formed, an id with a letter, and a whole backup", settingsOf("12345678x"), whole, "123456789"},
+        {"the id cut inside its value", idHead + "112", std::nullopt, "", "10001"},
+        {"the id cut inside its end tag", idHead + "112</VynLocal", std::nullopt, "", "10001"},
+        {"the id cut inside an entity", idHead + "112&am", std::nullopt, "", "10001"},
+        {"the id closed by another element's end tag", idHead + "112</uid></userDefaultRoot>\n", std::nullopt, "",
+         "10001"},
+        {"the uid cut inside its value", uidHead + "100", std::nullopt, "123456789", ""},
+        {"the uid cut at its end tag's first byte", uidHead + "100<", std::nullopt, "123456789", ""},
+        {"the uid cut inside its end tag", uidHead + "100</ui", std::nullopt, "123456789", ""},
+        {"a byte in the uid the parser had to skip", uidHead + "100\x01" "01</uid></userDefaultRoot>\n",
+         std::nullopt, "123456789", ""},
+        {"well-formed, but an id the service never gives", settingsOf("112"), std::nullopt, "", "10001"},
+        {"well-formed, an id with a letter, and a whole backup", settingsOf("12345678x"), whole, "123456789",
+         "10001"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,17 +125,15 @@ TEST_F(CCUserSettingsAccountTest, AnAccountIdCutShortMendedOrOfAnotherFormIsNeve
             LogCapture log;
             EXPECT_EQ(account(), c.account);
             // What was whole before the fault is salvaged; the file is kept.
-            EXPECT_EQ(CCUserSettings::sharedUserSettings()->getStringForKey("uid"), "10001");
+            EXPECT_EQ(CCUserSettings::sharedUserSettings()->getStringForKey("uid"), c.uid);
             EXPECT_TRUE(log.contains(CCLogLevel::Error, path("UserDefault.xml.bad"))) << log.text();
         }
         save();
         EXPECT_EQ(kept(), (std::map<std::string, std::string>{{"UserDefault.xml.bad", c.file}}));
-        for (const char* name : {"UserDefault.xml", "UserDefault.xml.bak"}) {
-            const std::string written = testfiles::readFile(path(name));
-            EXPECT_NE(written.find("<nick>Ann</nick>"), std::string::npos) << name;
-            EXPECT_EQ(written.find(">112"), std::string::npos) << name << ": " << written;
-        }
+        EXPECT_NE(testfiles::readFile(path()).find("<nick>Ann</nick>"), std::string::npos);
+        EXPECT_EQ(testfiles::readFile(path("UserDefault.xml.bak")), testfiles::readFile(path()));
         EXPECT_EQ(account(), c.account);
+        EXPECT_EQ(CCUserSettings::sharedUserSettings()->getStringForKey("uid"), c.uid);
     }
 }
 

@@ -93,8 +93,8 @@ TEST_F(CCUserSettingsLinksTest, ALinkAtANameTheStoreWritesIsNeverFollowed) {
         CCUserSettings::waitForWrites();
 
         EXPECT_EQ(testfiles::readFile(outside), outsideBytes);
-        ASSERT_TRUE(isOwnFile(path()));
-        ASSERT_TRUE(isOwnFile(path("UserDefault.xml.bak")));
+        EXPECT_TRUE(isOwnFile(path()));
+        EXPECT_TRUE(isOwnFile(path("UserDefault.xml.bak")));
         EXPECT_NE(testfiles::readFile(path()).find("<nick>Ann</nick>"), std::string::npos);
         EXPECT_EQ(testfiles::readFile(path("UserDefault.xml.bak")), testfiles::readFile(path()));
         if (c.keptName) {
