@@ -1,10 +1,12 @@
 // Fuzzes the settings store's reader with any "UserDefault.xml": whatever the
-// file holds, the store loads without expanding anything, a value set and
-// saved reads back after the store is purged, and the file it writes is one
-// the store reads whole.
+// file holds, the store loads without expanding anything, an account id it
+// takes has the account service's form, a value set and saved reads back
+// after the store is purged, and the file it writes is one the store reads
+// whole.
 //   build/fuzz/fuzz/fuzz_settings_file -dict=fuzz/xml.dict fuzz/corpus/settings_file
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,8 +18,17 @@
 
 namespace {
 
+const char* const kAccountKey = "VynLocalAccountId";
+
+// The account service's form: nine decimal digits, the first not 0.
+bool isAccountId(const std::string& value) {
+    return value.size() == 9 && value[0] != '0' &&
+           std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 const std::string& folder() {
     static const std::string path = [] {
+        CCUserSettings::setAccountKey(kAccountKey, isAccountId);
         // Memory-backed: every save syncs its file.
         std::string made = "/dev/shm/fuzz_settings_file." + std::to_string(getpid());
         std::filesystem::create_directories(made);
@@ -44,6 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store->getStringForKey("nick");
     store->getIntegerForKey("level");
     store->getBoolForKey("sound");
+    const std::string account = store->getStringForKey(kAccountKey);
+    if (!account.empty() && !isAccountId(account))
+        std::abort();
     store->setStringForKey("fuzzProbe", "a&b<c>\r\"d");
     CCUserSettings::purgeSharedUserSettings();
     // Read back from the file, not from the save still on its way.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/support/CCMainThreadQueue.h"
 #include "engine/support/CCNotificationCenter.h"
 #include "engine/support/CCUserSettings.h"
@@ -26,6 +28,7 @@ protected:
         InAppVynPurchaseHelper::purgeSharedHelper();
         VynAccountService::purge();
         CCUserSettings::purgeSharedUserSettings();
+        CCUserSettings::setAccountKey("", nullptr);
         CCNotificationCenter::purgeNotificationCenter();
         GameConfig::shared().clearOverrides();
     }
@@ -104,6 +107,62 @@ TEST_F(StoreLoginTest, OnlyALogoutAfterALoginRunsTheLogoutHandling) {
     service->logout();
     drain();
     EXPECT_EQ(logouts, 2); // once per notification
+}
+
+// The login's account id comes from the settings only whole and in the
+// service's form; a whole copy of another id is kept aside, never written
+// over.
+TEST_F(StoreLoginTest, TheLoginTakesOnlyAWholeAccountIdAndKeepsEveryWholeOne) {
+    VynAccountService::guardAccountIdInSettings();
+    auto settings = [](const std::string& id) {
+        return "<?xml version=\"1.0\"?>\n<userDefaultRoot><VynLocalAccountId>" + id +
+               "</VynLocalAccountId></userDefaultRoot>\n";
+    };
+    const std::string player = settings("123456789");
+    struct Case {
+        const char* name;
+        std::string file, backup; // "": missing
+        const char* login;        // null: a new account
+        const char* keptBackup;   // where the backup is kept aside, if it is
+    };
+    const Case cases[] = {
+        {"the file cut inside the id, no backup", player.substr(0, player.find("123456789") + 3), "", nullptr,
+         nullptr},
+        {"an id of another form, a whole backup", settings("1234567890"), player, "123456789", nullptr},
+        {"one digit of the file's id flipped", settings("123456788"), player, "123456788",
+         "UserDefault.xml.bak.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCUserSettings::purgeSharedUserSettings();
+        CCUserSettings::waitForWrites();
+        for (const auto& [name, bytes] :
+             {std::pair{"UserDefault.xml", c.file}, std::pair{"UserDefault.xml.bak", c.backup}}) {
+            std::filesystem::remove(folders.documents(name));
+            if (!bytes.empty())
+                testfiles::writeFile(folders.documents(name), bytes);
+        }
+        const std::string id = startWithVersionCheck(0)->getPfVynid();
+        EXPECT_TRUE(VynAccountService::isAccountId(id)) << id; // never the "112" cut short
+        if (c.login) {
+            EXPECT_EQ(id, c.login);
+        }
+        CCUserSettings::waitForWrites();
+        EXPECT_NE(testfiles::readFile(folders.documents("UserDefault.xml")).find(">" + id + "<"),
+                  std::string::npos);
+        if (c.keptBackup) {
+            EXPECT_EQ(testfiles::readFile(folders.documents(c.keptBackup)), player);
+        }
+        InAppVynPurchaseHelper::purgeSharedHelper();
+        VynAccountService::purge();
+    }
+}
+
+TEST(VynAccountIdTest, TheServicesFormIsNineDigitsNotStartingWithZero) {
+    for (const char* id : {"123456789", "100000000", "999999999"})
+        EXPECT_TRUE(VynAccountService::isAccountId(id)) << id;
+    for (const char* id : {"", "112", "12345678", "1234567890", "023456789", "12345678x", " 12345678", "-12345678"})
+        EXPECT_FALSE(VynAccountService::isAccountId(id)) << id;
 }
 
 TEST_F(StoreLoginTest, AppIdAndKeyComeFromTheSettings) {
