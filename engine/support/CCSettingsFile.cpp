@@ -106,6 +106,17 @@ template <class Parse> CCSettingsFile::Read judge(Parse parse) {
     return result;
 }
 
+bool isKeyElement(xmlNodePtr node, const char* key) {
+    return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, BAD_CAST key) == 0;
+}
+
+std::string textOf(xmlNodePtr node) {
+    xmlChar* content = xmlNodeGetContent(node);
+    std::string text = content ? reinterpret_cast<const char*>(content) : "";
+    xmlFree(content);
+    return text;
+}
+
 CCSettingsFile::Read tooLarge() {
     CCSettingsFile::Read result;
     result.verdict = CCSettingsFile::Verdict::Refused;
@@ -160,6 +171,30 @@ xmlDocPtr CCSettingsFile::rebuiltDocument(xmlDocPtr damaged) {
         xmlAddChild(copy, xmlNewTextLen(BAD_CAST text.data(), static_cast<int>(text.size())));
     }
     return document;
+}
+
+bool CCSettingsFile::valueOf(xmlDocPtr document, const char* key, std::string* value) {
+    xmlNodePtr root = document ? xmlDocGetRootElement(document) : nullptr;
+    for (xmlNodePtr node = root ? root->children : nullptr; node; node = node->next) {
+        if (isKeyElement(node, key)) {
+            *value = textOf(node);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CCSettingsFile::dropValuesNotOfForm(xmlDocPtr document, const char* key,
+                                         const std::function<bool(const std::string&)>& isOfForm) {
+    xmlNodePtr root = document ? xmlDocGetRootElement(document) : nullptr;
+    for (xmlNodePtr node = root ? root->children : nullptr; node;) {
+        xmlNodePtr next = node->next;
+        if (isKeyElement(node, key) && !isOfForm(textOf(node))) {
+            xmlUnlinkNode(node);
+            xmlFreeNode(node);
+        }
+        node = next;
+    }
 }
 
 std::string CCSettingsFile::bytesOf(xmlDocPtr document) {

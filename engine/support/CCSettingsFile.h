@@ -8,6 +8,7 @@
 #include <libxml/tree.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 class CCSettingsFile {
@@ -36,6 +37,13 @@ public:
     // value the parser had to mend, is dropped: its text is not what was
     // saved.
     static xmlDocPtr rebuiltDocument(xmlDocPtr damaged);
+    // The text of the document's first key element named `key`; false when
+    // there is none.
+    static bool valueOf(xmlDocPtr document, const char* key, std::string* value);
+    // Removes every key element named `key` whose text fails `isOfForm`.
+    static void dropValuesNotOfForm(xmlDocPtr document, const char* key,
+                                    const std::function<bool(const std::string&)>& isOfForm);
+
     // The document as the file's bytes; "" when it cannot be written out.
     static std::string bytesOf(xmlDocPtr document);
 

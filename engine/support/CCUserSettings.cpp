@@ -94,26 +94,11 @@ Unkept otherAccountsCopy(const std::string& backup) {
 std::string g_accountKey;
 CCUserSettings::ValueForm g_accountForm;
 
-// The text of the document's first element named `key`; false when it has
-// none.
-bool valueIn(xmlDocPtr document, const std::string& key, std::string* value) {
-    xmlNodePtr root = document ? xmlDocGetRootElement(document) : nullptr;
-    for (xmlNodePtr node = root ? root->children : nullptr; node; node = node->next) {
-        if (node->type != XML_ELEMENT_NODE || xmlStrcmp(node->name, BAD_CAST key.c_str()) != 0)
-            continue;
-        xmlChar* content = xmlNodeGetContent(node);
-        value->assign(content ? reinterpret_cast<const char*>(content) : "");
-        xmlFree(content);
-        return true;
-    }
-    return false;
-}
-
 // The account the document names; "" when it names none.
 std::string accountOf(xmlDocPtr document) {
     std::string account;
     if (!g_accountKey.empty())
-        valueIn(document, g_accountKey, &account);
+        CCSettingsFile::valueOf(document, g_accountKey.c_str(), &account);
     return account;
 }
 
@@ -121,28 +106,8 @@ std::string accountOf(xmlDocPtr document) {
 // damaged, yet still well-formed XML.
 bool namesAMalformedAccount(xmlDocPtr document) {
     std::string account;
-    return !g_accountKey.empty() && g_accountForm && valueIn(document, g_accountKey, &account) &&
+    return !g_accountKey.empty() && CCSettingsFile::valueOf(document, g_accountKey.c_str(), &account) &&
            !g_accountForm(account);
-}
-
-// Drops a malformed account from a salvaged document: without one the
-// service makes a new account, which is better than logging in as a wrong
-// one; the damaged copy holding it is kept aside.
-void dropMalformedAccount(xmlDocPtr document) {
-    xmlNodePtr root = document ? xmlDocGetRootElement(document) : nullptr;
-    for (xmlNodePtr node = root ? root->children : nullptr; node;) {
-        xmlNodePtr next = node->next;
-        if (node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, BAD_CAST g_accountKey.c_str()) == 0) {
-            xmlChar* content = xmlNodeGetContent(node);
-            const std::string account = content ? reinterpret_cast<const char*>(content) : "";
-            xmlFree(content);
-            if (!g_accountForm(account)) {
-                xmlUnlinkNode(node);
-                xmlFreeNode(node);
-            }
-        }
-        node = next;
-    }
 }
 
 // A settings file read as CCSettingsFile judges it, and as damaged when the
@@ -305,8 +270,10 @@ void loadDocument() {
         // than nothing: the file's, else the backup's.
         xmlDocPtr damaged = main.document ? main.document : backup.document;
         g_document = damaged ? CCSettingsFile::rebuiltDocument(damaged) : nullptr;
-        if (g_document && !g_accountKey.empty() && g_accountForm)
-            dropMalformedAccount(g_document);
+        // Without an account the service makes a new one, better than a
+        // login as a wrong one; the damaged copy holding it is kept aside.
+        if (g_document && !g_accountKey.empty())
+            CCSettingsFile::dropValuesNotOfForm(g_document, g_accountKey.c_str(), g_accountForm);
         xmlFreeDoc(main.document);
         xmlFreeDoc(backup.document);
     }

@@ -26,12 +26,15 @@
 // to "UserDefault.xml.bad" / "UserDefault.xml.bak.bad" (or the first free
 // ".N" after it; moved there when it cannot be copied), each named in an
 // error line. What is salvaged from a damaged copy is only the keys it holds
-// whole: a value whose end tag never came is dropped. One that cannot be kept aside is never written over: the saves
-// are held in memory until it can be. When both read whole the file wins:
-// it is written first. Without either the store starts empty. Refused
-// outright (never parsed further, kept aside the same way): a file with a
-// document type or entity declarations (nothing is ever expanded), a root
-// element other than "userDefaultRoot", a file over kMaxFileBytes.
+// whole: a value whose end tag never came is dropped. One that cannot be
+// kept aside is never written over: the saves are held in memory until it
+// can be. When both read whole the file wins: it is written first (a backup
+// naming another account is kept aside before, see setAccountKey). Without
+// either the store starts empty. Refused outright (never parsed further,
+// kept aside the same way): a file with a document type or entity
+// declarations (nothing is ever expanded), a root element other than
+// "userDefaultRoot", a file over kMaxFileBytes. The files written beside
+// (".tmp", ".copying") are made afresh, never through a link left there.
 //
 // A save that cannot reach the disk (full, read only) keeps its values for
 // reads and is written again at the next flush and at the game's exit; the

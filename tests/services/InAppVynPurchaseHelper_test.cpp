@@ -161,7 +161,8 @@ TEST_F(StoreLoginTest, TheLoginTakesOnlyAWholeAccountIdAndKeepsEveryWholeOne) {
 TEST(VynAccountIdTest, TheServicesFormIsNineDigitsNotStartingWithZero) {
     for (const char* id : {"123456789", "100000000", "999999999"})
         EXPECT_TRUE(VynAccountService::isAccountId(id)) << id;
-    for (const char* id : {"", "112", "12345678", "1234567890", "023456789", "12345678x", " 12345678", "-12345678"})
+    for (const char* id :
+         {"", "112", "12345678", "1234567890", "023456789", "12345678x", " 12345678", "-12345678"})
         EXPECT_FALSE(VynAccountService::isAccountId(id)) << id;
 }
 

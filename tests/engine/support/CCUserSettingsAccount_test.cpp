@@ -31,7 +31,8 @@ bool isServiceAccount(const std::string& value) {
 }
 
 std::string settingsOf(const std::string& account, int turn = 1) {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<userDefaultRoot><uid>10001</uid><VynLocalAccountId>" +
+    return "<?xml version=\"1.0\" "
+           "encoding=\"utf-8\"?>\n<userDefaultRoot><uid>10001</uid><VynLocalAccountId>" +
            account + "</VynLocalAccountId><kDefaultCurMissionRoundIndex>" + std::to_string(turn) +
            "</kDefaultCurMissionRoundIndex></userDefaultRoot>\n";
 }
@@ -107,12 +108,14 @@ TEST_F(CCUserSettingsAccountTest, AValueCutShortMendedOrAnAccountIdOfAnotherForm
         {"the id cut inside its value", idHead + "112", std::nullopt, "", "10001"},
         {"the id cut inside its end tag", idHead + "112</VynLocal", std::nullopt, "", "10001"},
         {"the id cut inside an entity", idHead + "112&am", std::nullopt, "", "10001"},
-        {"the id closed by another element's end tag", idHead + "112</uid></userDefaultRoot>\n", std::nullopt, "",
-         "10001"},
+        {"the id closed by another element's end tag", idHead + "112</uid></userDefaultRoot>\n", std::nullopt,
+         "", "10001"},
         {"the uid cut inside its value", uidHead + "100", std::nullopt, "123456789", ""},
         {"the uid cut at its end tag's first byte", uidHead + "100<", std::nullopt, "123456789", ""},
         {"the uid cut inside its end tag", uidHead + "100</ui", std::nullopt, "123456789", ""},
-        {"a byte in the uid the parser had to skip", uidHead + "100\x01" "01</uid></userDefaultRoot>\n",
+        {"a byte in the uid the parser had to skip",
+         uidHead + "100\x01"
+                   "01</uid></userDefaultRoot>\n",
          std::nullopt, "123456789", ""},
         {"well-formed, but an id the service never gives", settingsOf("112"), std::nullopt, "", "10001"},
         {"well-formed, an id with a letter, and a whole backup", settingsOf("12345678x"), whole, "123456789",

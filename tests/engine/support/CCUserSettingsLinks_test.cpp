@@ -23,7 +23,8 @@ bool isServiceAccount(const std::string& value) {
 }
 
 std::string settingsOf(const std::string& account) {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<userDefaultRoot><uid>10001</uid><VynLocalAccountId>" +
+    return "<?xml version=\"1.0\" "
+           "encoding=\"utf-8\"?>\n<userDefaultRoot><uid>10001</uid><VynLocalAccountId>" +
            account + "</VynLocalAccountId></userDefaultRoot>\n";
 }
 
