@@ -150,9 +150,10 @@ enum class Framing { Length, Chunked, ToTheEnd };
 
 // Posts a body of `offered` bytes (one that decodes to nothing) framed so, and
 // reads the reply while sending. `bodySent`: how much of it the server let in.
+// `request` is the method and path (a game act unless said).
 Reply postBody(int port, Framing framing, size_t offered, size_t& bodySent,
-               const std::string& path = "/quilmoraServerVyn/") {
-    std::string head = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n";
+               const std::string& request = "POST /quilmoraServerVyn/") {
+    std::string head = request + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n";
     if (framing == Framing::Length)
         head += "Content-Length: " + std::to_string(offered) + "\r\n";
     else if (framing == Framing::Chunked)
@@ -217,16 +218,20 @@ TEST_F(HostileClientsTest, ABodyPastTheLimitIsRefusedHoweverItIsFramedAndReadNoF
                     {Framing::ToTheEnd, "to the end"}};
     for (const int port : {game.port(), fixture.port()})
         for (const auto& f : framings)
-            for (const char* path : {"/quilmoraServerVyn/", "/elsewhere"}) {
+            // A request that carries no body unless its framing says so: the
+            // library itself reads none.
+            for (const char* request : {"POST /quilmoraServerVyn/", "GET /dlcVyn/res/meta.json"}) {
+                if (f.framing == Framing::ToTheEnd && request[0] == 'G')
+                    continue;
                 size_t sent = 0;
-                const Reply whole = postBody(port, f.framing, kMaxRequestBodyBytes, sent, path);
-                EXPECT_NE(whole.status, 0) << f.name << " at the limit: no reply from " << port << path;
-                EXPECT_NE(whole.status, 413) << f.name << " at the limit, " << path;
+                const Reply whole = postBody(port, f.framing, kMaxRequestBodyBytes, sent, request);
+                EXPECT_NE(whole.status, 0) << f.name << " at the limit: no reply from " << port << request;
+                EXPECT_NE(whole.status, 413) << f.name << " at the limit, " << request;
 
-                const Reply past = postBody(port, f.framing, offered, sent, path);
-                EXPECT_EQ(past.status, 413) << f.name << " past the limit, port " << port << path;
+                const Reply past = postBody(port, f.framing, offered, sent, request);
+                EXPECT_EQ(past.status, 413) << f.name << " past the limit, port " << port << request;
                 // The limit plus what the sockets' buffers hold.
-                EXPECT_LT(sent, offered / 2) << f.name << ": the server read on past the limit, " << path;
+                EXPECT_LT(sent, offered / 2) << f.name << ": the server read on past the limit, " << request;
             }
     // Still serving.
     const int fd = connectTo(game.port());
@@ -474,6 +479,8 @@ public:
         limits.ready = ready;
         limits.arrival = arrival;
         server = std::make_unique<BoundedServer>(limits);
+        // No shorter wait for a client's next bytes than for its whole request.
+        server->set_read_timeout(std::chrono::duration_cast<std::chrono::seconds>(arrival));
         server->Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock<std::mutex> lock(mutex);
             held = true;
@@ -575,6 +582,7 @@ TEST(BoundedServerTest, ASlowBodyHoldsNoWorkerNorTheStop) {
 
         const Reply quick = ask(server->port, getRequest("/quick"), milliseconds(30000));
         EXPECT_EQ(quick.status, 200) << c.what << ": the slow body held the worker";
+        EXPECT_FALSE(closedByServer(slow)) << c.what << ": the slow request was cut off before the quick one";
 
         std::future<void> stopped = std::async(std::launch::async, [&server] { server.reset(); });
         EXPECT_EQ(stopped.wait_for(std::chrono::seconds(30)), std::future_status::ready)
