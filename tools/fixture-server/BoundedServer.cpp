@@ -242,6 +242,7 @@ BoundedServer::~BoundedServer() {
         m_ending = true;
     }
     m_readyChanged.notify_all();
+    m_arrivingTaken.notify_all();
     const uint64_t one = 1;
     // The stop is never taken back: every reply being written ends at once.
     if (::write(m_stop, &one, sizeof one) < 0 || ::write(m_wake, &one, sizeof one) < 0) {
@@ -266,6 +267,14 @@ bool BoundedServer::process_and_close_socket(socket_t sock) {
     // Nagle's wait the body sat behind the client's delayed ACK.
     int yes = 1;
     ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    {
+        // New connections are taken no faster than the waiting room takes
+        // them in: the rest wait in the listening queue, holding no descriptor
+        // of the server's.
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (m_arriving.size() >= kMaxWaiting && !m_ending && !stopped())
+            m_arrivingTaken.wait_for(lock, kStopCheck);
+    }
     park(std::make_unique<Connection>(sock, m_buffered));
     return true;
 }
@@ -536,6 +545,7 @@ void BoundedServer::waitingRoom() {
                 waiting.push_back(std::move(c));
             m_arriving.clear();
         }
+        m_arrivingTaken.notify_all();
         const Clock::time_point now = Clock::now();
         for (size_t i = 0; i < waiting.size(); ++i) {
             Connection& c = *waiting[i];
@@ -576,13 +586,13 @@ void BoundedServer::waitingRoom() {
         waiting.erase(std::remove(waiting.begin(), waiting.end(), nullptr), waiting.end());
         // Past the cap the one waiting longest goes, an idle one before one
         // whose request has begun.
-        while (waiting.size() > kMaxWaiting) {
-            const auto longest =
-                std::min_element(waiting.begin(), waiting.end(), [](const Held& a, const Held& b) {
-                    const bool aIdle = !a->started || a->draining, bIdle = !b->started || b->draining;
-                    return aIdle != bIdle ? aIdle : a->since < b->since;
-                });
-            waiting.erase(longest);
+        if (waiting.size() > kMaxWaiting) {
+            const auto past = waiting.begin() + static_cast<std::ptrdiff_t>(waiting.size() - kMaxWaiting);
+            std::nth_element(waiting.begin(), past, waiting.end(), [](const Held& a, const Held& b) {
+                const bool aIdle = !a->started || a->draining, bIdle = !b->started || b->draining;
+                return aIdle != bIdle ? aIdle : a->since < b->since;
+            });
+            waiting.erase(waiting.begin(), past);
         }
     }
 }

@@ -9,7 +9,8 @@
 //   worker take it, so a worker never waits for a client. A kept-open
 //   connection waits at most the idle limit for its next request, and at most
 //   kMaxWaiting connections wait at once (past that the one waiting longest is
-//   closed). Past kMaxBufferedBytes held by all connections, one reads no
+//   closed); new connections are accepted no faster than the waiting room
+//   takes them in. Past kMaxBufferedBytes held by all connections, one reads no
 //   further than kSmallRequestBytes until room is made.
 // - A request whose framing could be read two ways (two lengths, a length
 //   beside chunked, a length that is not a plain number, ...) is answered 400
@@ -96,6 +97,7 @@ private:
     std::atomic<size_t> m_buffered{0}; // bytes read and held by all connections
     std::mutex m_mutex;
     std::condition_variable m_readyChanged;
+    std::condition_variable m_arrivingTaken;
     bool m_ending = false;
     std::vector<Held> m_arriving; // for the waiting room
     std::deque<Held> m_ready;     // for the workers
