@@ -33,8 +33,9 @@ constexpr milliseconds kStopCheck{100};
 constexpr milliseconds kLinger{1000};
 // Room a chunked body's framing takes beyond its bytes (chunk sizes, trailers).
 constexpr size_t kFramingBytes = 64u << 10;
-// Bytes read from a socket at once.
+// Bytes read from a socket at once: for a head, and for a body.
 constexpr size_t kReadChunk = 16u << 10;
+constexpr size_t kBodyReadChunk = 256u << 10;
 
 milliseconds fromTimeval(time_t sec, time_t usec) {
     return milliseconds(sec * 1000 + usec / 1000);
@@ -372,7 +373,8 @@ size_t BoundedServer::room(const Connection& connection) const {
     const size_t held = connection.pending();
     if (held >= whole || (held >= kSmallRequestBytes && m_buffered >= kMaxBufferedBytes))
         return 0;
-    return std::min(whole - held, kReadChunk);
+    // A body is read in larger pieces than a head.
+    return std::min(whole - held, connection.framing ? kBodyReadChunk : kReadChunk);
 }
 
 bool BoundedServer::receive(Connection& connection) {
@@ -393,11 +395,21 @@ bool BoundedServer::receive(Connection& connection) {
     const size_t room = this->room(connection);
     if (room == 0)
         return true;
-    const size_t old = connection.data.size();
-    connection.data.resize(old + room);
-    const ssize_t got = receiveSome(connection.fd, connection.data.data() + old, room, MSG_DONTWAIT);
+    // Read into one piece of scratch and appended: the buffer grows by what
+    // came, and a body of known length is given its room once (while the
+    // room fits in what all connections may hold).
+    m_scratch.resize(kBodyReadChunk);
+    const ssize_t got = receiveSome(connection.fd, m_scratch.data(), room, MSG_DONTWAIT);
     const bool waiting = got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-    connection.data.resize(old + static_cast<size_t>(std::max<ssize_t>(got, 0)));
+    if (got > 0) {
+        const size_t whole =
+            connection.framing && connection.framing->kind == requestframing::Framing::Kind::Length
+                ? connection.headBytes + connection.framing->length
+                : 0;
+        if (whole > connection.data.capacity() && m_buffered + whole <= kMaxBufferedBytes)
+            connection.data.reserve(whole);
+        connection.data.insert(connection.data.end(), m_scratch.data(), m_scratch.data() + got);
+    }
     connection.account();
     if (got > 0 && !connection.started) {
         connection.started = true;

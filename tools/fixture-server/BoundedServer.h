@@ -100,6 +100,7 @@ private:
     std::condition_variable m_arrivingTaken;
     bool m_ending = false;
     std::vector<Held> m_arriving; // for the waiting room
+    std::vector<char> m_scratch;  // the waiting room's reads
     std::deque<Held> m_ready;     // for the workers
     std::thread m_waiter;
     std::vector<std::thread> m_workers;
