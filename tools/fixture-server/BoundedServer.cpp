@@ -246,7 +246,10 @@ BoundedServer::~BoundedServer() {
     m_arrivingTaken.notify_all();
     const uint64_t one = 1;
     // The stop is never taken back: every reply being written ends at once.
-    if (::write(m_stop, &one, sizeof one) < 0 || ::write(m_wake, &one, sizeof one) < 0) {
+    if (::write(m_stop, &one, sizeof one) < 0) {
+        // Never: the counter is new.
+    }
+    if (::write(m_wake, &one, sizeof one) < 0) {
         // The waiting room still sees the end within kStopCheck.
     }
     m_waiter.join();
