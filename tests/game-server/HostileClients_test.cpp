@@ -8,10 +8,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
+#include <future>
+#include <iterator>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -22,7 +27,9 @@
 #include "net/codec/RequestCodec.h"
 #include "net/codec/UrlUnescape.h"
 #include "tests/game-server/GameServerTestSupport.h"
+#include "tools/fixture-server/BoundedServer.h"
 #include "tools/fixture-server/FixtureServer.h"
+#include "tools/fixture-server/ServerProgram.h"
 #include "tools/game-server/GameHttpServer.h"
 
 using namespace gametest;
@@ -122,6 +129,16 @@ std::string loginRequest(const std::string& uuid) {
            std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
+// `request` on a connection of its own.
+Reply ask(int port, const std::string& request, milliseconds limit) {
+    const int fd = connectTo(port);
+    if (fd < 0)
+        return {};
+    Reply reply = exchange(fd, request, limit);
+    ::close(fd);
+    return reply;
+}
+
 long long retCodeOf(const Reply& reply) {
     const std::optional<JSONNode> root = JSONNode::parse(urlUnescape(decodeResponseBody(reply.body)));
     return root ? root->find("retCode").asInt() : -100;
@@ -133,8 +150,10 @@ enum class Framing { Length, Chunked, ToTheEnd };
 
 // Posts a body of `offered` bytes (one that decodes to nothing) framed so, and
 // reads the reply while sending. `bodySent`: how much of it the server let in.
-Reply postBody(int port, Framing framing, size_t offered, size_t& bodySent) {
-    std::string head = "POST /quilmoraServerVyn/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n";
+// `request` is the method and path (a game act unless said).
+Reply postBody(int port, Framing framing, size_t offered, size_t& bodySent,
+               const std::string& request = "POST /quilmoraServerVyn/") {
+    std::string head = request + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n";
     if (framing == Framing::Length)
         head += "Content-Length: " + std::to_string(offered) + "\r\n";
     else if (framing == Framing::Chunked)
@@ -176,9 +195,10 @@ Reply postBody(int port, Framing framing, size_t offered, size_t& bodySent) {
 
 class HostileClientsTest : public WorldTest {};
 
-// One limit on bodies however they are framed, in both servers: a body at the
-// limit is taken; past it the server answers 413 having read little more than
-// the limit, though the client offers sixteen times as much.
+// One limit on bodies however they are framed, in both servers and on every
+// path: a body at the limit is taken; past it the server answers 413 having
+// read little more than the limit, though the client offers sixteen times as
+// much.
 TEST_F(HostileClientsTest, ABodyPastTheLimitIsRefusedHoweverItIsFramedAndReadNoFurther) {
     GameService service(*world);
     GameHttpServer game(service, shippedContent());
@@ -197,17 +217,22 @@ TEST_F(HostileClientsTest, ABodyPastTheLimitIsRefusedHoweverItIsFramedAndReadNoF
                     {Framing::Chunked, "chunked"},
                     {Framing::ToTheEnd, "to the end"}};
     for (const int port : {game.port(), fixture.port()})
-        for (const auto& f : framings) {
-            size_t sent = 0;
-            const Reply whole = postBody(port, f.framing, kMaxRequestBodyBytes, sent);
-            EXPECT_NE(whole.status, 0) << f.name << " at the limit: no reply from " << port;
-            EXPECT_NE(whole.status, 413) << f.name << " at the limit";
+        for (const auto& f : framings)
+            // A request that carries no body unless its framing says so: the
+            // library itself reads none.
+            for (const char* request : {"POST /quilmoraServerVyn/", "GET /dlcVyn/res/meta.json"}) {
+                if (f.framing == Framing::ToTheEnd && request[0] == 'G')
+                    continue;
+                size_t sent = 0;
+                const Reply whole = postBody(port, f.framing, kMaxRequestBodyBytes, sent, request);
+                EXPECT_NE(whole.status, 0) << f.name << " at the limit: no reply from " << port << request;
+                EXPECT_NE(whole.status, 413) << f.name << " at the limit, " << request;
 
-            const Reply past = postBody(port, f.framing, offered, sent);
-            EXPECT_EQ(past.status, 413) << f.name << " past the limit, port " << port;
-            // The limit plus what the sockets' buffers hold.
-            EXPECT_LT(sent, offered / 2) << f.name << ": the server read on past the limit";
-        }
+                const Reply past = postBody(port, f.framing, offered, sent, request);
+                EXPECT_EQ(past.status, 413) << f.name << " past the limit, port " << port << request;
+                // The limit plus what the sockets' buffers hold.
+                EXPECT_LT(sent, offered / 2) << f.name << ": the server read on past the limit, " << request;
+            }
     // Still serving.
     const int fd = connectTo(game.port());
     EXPECT_EQ(exchange(fd, kMetaRequest, milliseconds(30000)).status, 200);
@@ -297,6 +322,8 @@ TEST_F(HostileClientsTest, IdleAndSlowClientsLeaveRoomForALogin) {
     slow.join();
     EXPECT_EQ(login.status, 200);
     EXPECT_EQ(retCodeOf(login), 0);
+    // The login met the pressure it is said to: slow clients were being cut off.
+    EXPECT_GE(reconnects.load(), 50) << "the slow clients were never cut off";
     ::close(fd);
     for (const int connection : idle) {
         EXPECT_FALSE(closedByServer(connection)) << "an idle connection within the idle limit was closed";
@@ -357,6 +384,229 @@ TEST_F(HostileClientsTest, SlowRequestsAreClosedAfterTheLimitAndANormalOneIsAnsw
         EXPECT_LT(client.sent, request.size()) << "a slow request was let arrive whole";
         ::close(client.fd);
     }
+}
+
+// Everything the server sends on a connection until it closes it (or the
+// limit passes).
+std::string everythingFor(int port, const std::string& request, milliseconds limit) {
+    const int fd = connectTo(port);
+    if (fd < 0)
+        return {};
+    std::string request_ = request, received;
+    const Clock::time_point end = Clock::now() + limit;
+    while (Clock::now() < end) {
+        pollfd entry{fd, static_cast<short>(POLLIN | (request_.empty() ? 0 : POLLOUT)), 0};
+        if (::poll(&entry, 1, 100) <= 0)
+            continue;
+        if (entry.revents & POLLOUT) {
+            const ssize_t put = ::send(fd, request_.data(), request_.size(), MSG_NOSIGNAL);
+            if (put > 0)
+                request_.erase(0, static_cast<size_t>(put));
+        }
+        if (!(entry.revents & (POLLIN | POLLHUP | POLLERR)))
+            continue;
+        char buffer[16384];
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
+        if (got <= 0)
+            break;
+        received.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return received;
+}
+
+size_t repliesIn(const std::string& received) {
+    size_t count = 0;
+    for (size_t at = received.find("HTTP/1.1 "); at != std::string::npos;
+         at = received.find("HTTP/1.1 ", at + 1))
+        ++count;
+    return count;
+}
+
+// A framing that two readers could take two ways is refused with 400 and the
+// connection closed: what the body carries (here a request of its own) is
+// never served.
+TEST_F(HostileClientsTest, AFramingThatCanBeReadTwoWaysIsRefusedAndNothingInItsBodyServed) {
+    GameService service(*world);
+    GameHttpServer http(service, shippedContent());
+    ASSERT_TRUE(http.start());
+    const std::string inner = kMetaRequest;
+    const std::string n = std::to_string(inner.size());
+    const std::string head =
+        "POST /quilmoraServerVyn/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n";
+    const struct {
+        const char* what;
+        std::string fields; // between the head's first lines and its end
+        std::string body;
+    } cases[] = {
+        {"two lengths that disagree", "Content-Length: 0\r\nContent-Length: " + n + "\r\n", inner},
+        {"one length given twice", "Content-Length: " + n + "\r\nContent-Length: " + n + "\r\n", inner},
+        {"a length beside chunked", "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n",
+         "0\r\n\r\n" + inner},
+        {"chunked beside a length", "Transfer-Encoding: chunked\r\nContent-Length: " + n + "\r\n",
+         "0\r\n\r\n" + inner},
+        {"chunked given twice", "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", "0\r\n\r\n"},
+        {"a signed length", "Content-Length: +" + n + "\r\n", inner},
+        {"a length between blanks", "Content-Length:  " + n + " \r\n", inner},
+        {"a hex length", "Content-Length: 0x10\r\n", inner},
+        {"a list of lengths", "Content-Length: 10,10\r\n", inner},
+        {"a length in a line ended by a bare LF", "Content-Length: " + n + "\n", inner},
+        {"a blank before a field's colon", "Content-Length : " + n + "\r\n", inner},
+        {"a chunk size with a sign", "Transfer-Encoding: chunked\r\n", "+0\r\n\r\n" + inner},
+    };
+    for (const auto& c : cases) {
+        const std::string received =
+            everythingFor(http.port(), head + c.fields + "\r\n" + c.body, milliseconds(30000));
+        int status = 0;
+        std::sscanf(received.c_str(), "HTTP/1.%*d %d", &status);
+        EXPECT_EQ(status, 400) << c.what << ": " << received.substr(0, 200);
+        EXPECT_EQ(repliesIn(received), 1u) << c.what << ": the body was served as a request";
+    }
+    // A plain length and plain chunks are served as ever.
+    const std::string login = loginRequest("4242-quilmora");
+    EXPECT_EQ(retCodeOf(ask(http.port(), login, milliseconds(30000))), 0);
+}
+
+// A bounded server with one worker, whose "/hold" requests keep it until the
+// test lets them go.
+class OneWorker {
+public:
+    explicit OneWorker(size_t ready, milliseconds arrival = milliseconds(5000)) {
+        BoundedServer::Limits limits;
+        limits.workers = 1;
+        limits.ready = ready;
+        limits.arrival = arrival;
+        server = std::make_unique<BoundedServer>(limits);
+        // No shorter wait for a client's next bytes than for its whole request.
+        server->set_read_timeout(std::chrono::duration_cast<std::chrono::seconds>(arrival));
+        server->Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock<std::mutex> lock(mutex);
+            held = true;
+            changed.notify_all();
+            changed.wait_for(lock, std::chrono::seconds(30), [this] { return released; });
+            res.set_content("held", "text/plain");
+        });
+        server->Get("/quick", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("quick", "text/plain");
+        });
+        server->Post("/quick", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("quick", "text/plain");
+        });
+        port = serverprogram::serveOnLoopback(*server, 0, thread);
+    }
+    ~OneWorker() {
+        release();
+        if (port > 0)
+            serverprogram::stopServing(*server, thread);
+    }
+    bool waitUntilHeld() {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(30), [this] { return held; });
+    }
+    void release() {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+
+    std::unique_ptr<BoundedServer> server;
+    std::thread thread;
+    int port = -1;
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false, released = false;
+};
+
+std::string getRequest(const char* path) {
+    return std::string("GET ") + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+}
+
+// With the only worker busy, one whole request waits for it and the next is
+// answered 503 at once, its connection closed; the one that waited is served.
+TEST(BoundedServerTest, PastTheReadyQueueARequestIsAnswered503) {
+    OneWorker server(1);
+    ASSERT_GT(server.port, 0);
+    std::future<Reply> holding = std::async(
+        std::launch::async, [&] { return ask(server.port, getRequest("/hold"), milliseconds(30000)); });
+    ASSERT_TRUE(server.waitUntilHeld());
+    std::atomic<int> answered{0};
+    const auto quick = [&] {
+        Reply reply = ask(server.port, getRequest("/quick"), milliseconds(30000));
+        ++answered;
+        return reply;
+    };
+    std::future<Reply> first = std::async(std::launch::async, quick);
+    std::future<Reply> second = std::async(std::launch::async, quick);
+    // One of them is refused while the worker is still held.
+    for (const Clock::time_point end = Clock::now() + std::chrono::seconds(30);
+         answered == 0 && Clock::now() < end;)
+        std::this_thread::sleep_for(milliseconds(10));
+    server.release();
+    int statuses[] = {first.get().status, second.get().status};
+    std::sort(std::begin(statuses), std::end(statuses));
+    EXPECT_EQ(statuses[0], 200);
+    EXPECT_EQ(statuses[1], 503);
+    EXPECT_EQ(holding.get().status, 200);
+}
+
+// A request whose body comes slowly (chunked, or a length past what fits in
+// a small request) waits in the waiting room, not in the only worker: another
+// client is answered meanwhile, and stopping the server does not wait for the
+// slow body.
+TEST(BoundedServerTest, ASlowBodyHoldsNoWorkerNorTheStop) {
+    const struct {
+        const char* what;
+        std::string head;
+        std::string part; // sent, and nothing after it
+    } cases[] = {
+        {"chunked", "POST /quick HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n",
+         "400\r\n" + std::string(100, 'a')},
+        {"a length past a small request",
+         "POST /quick HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(1u << 20) +
+             "\r\n\r\n",
+         std::string(100, 'a')},
+    };
+    for (const auto& c : cases) {
+        // An arrival limit far beyond every wait below.
+        auto server = std::make_unique<OneWorker>(16, std::chrono::seconds(120));
+        ASSERT_GT(server->port, 0);
+        const int slow = connectTo(server->port);
+        ASSERT_GE(slow, 0);
+        const std::string sent = c.head + c.part;
+        ASSERT_EQ(::send(slow, sent.data(), sent.size(), MSG_NOSIGNAL), static_cast<ssize_t>(sent.size()));
+        std::this_thread::sleep_for(milliseconds(100)); // the slow request is in before the quick one
+
+        const Reply quick = ask(server->port, getRequest("/quick"), milliseconds(30000));
+        EXPECT_EQ(quick.status, 200) << c.what << ": the slow body held the worker";
+        EXPECT_FALSE(closedByServer(slow)) << c.what << ": the slow request was cut off before the quick one";
+
+        std::future<void> stopped = std::async(std::launch::async, [&server] { server.reset(); });
+        EXPECT_EQ(stopped.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+            << c.what << ": the stop waited for the slow body";
+        stopped.wait();
+        ::close(slow);
+    }
+}
+
+// A client that waits for "100 Continue" before it sends its body is told
+// once, by the waiting room, and then served once.
+TEST(BoundedServerTest, AClientWaitingToSendItsBodyIsToldOnceAndServed) {
+    OneWorker server(16);
+    ASSERT_GT(server.port, 0);
+    const int fd = connectTo(server.port);
+    ASSERT_GE(fd, 0);
+    const std::string head =
+        "POST /quick HTTP/1.1\r\nHost: 127.0.0.1\r\nExpect: 100-continue\r\nContent-Length: 5\r\n\r\n";
+    const Reply interim = exchange(fd, head, milliseconds(30000));
+    EXPECT_EQ(interim.status, 100);
+    const Reply final = exchange(fd, "hello", milliseconds(30000));
+    EXPECT_EQ(final.status, 200) << "the body was not taken, or the client was told twice";
+    EXPECT_EQ(final.body, "quick");
+    ::close(fd);
 }
 
 } // namespace

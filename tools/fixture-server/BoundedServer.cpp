@@ -1,10 +1,13 @@
 #include "tools/fixture-server/BoundedServer.h"
 
+#include "tools/fixture-server/RequestFraming.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -30,21 +33,12 @@ constexpr milliseconds kStopCheck{100};
 constexpr milliseconds kLinger{1000};
 // Room a chunked body's framing takes beyond its bytes (chunk sizes, trailers).
 constexpr size_t kFramingBytes = 64u << 10;
-// Bytes read from a socket at once.
+// Bytes read from a socket at once: for a head, and for a body.
 constexpr size_t kReadChunk = 16u << 10;
+constexpr size_t kBodyReadChunk = 256u << 10;
 
 milliseconds fromTimeval(time_t sec, time_t usec) {
     return milliseconds(sec * 1000 + usec / 1000);
-}
-
-// Waits up to `wait` for the socket to be ready for `events`.
-bool ready(int fd, short events, milliseconds wait) {
-    pollfd entry{fd, events, 0};
-    int result;
-    do {
-        result = ::poll(&entry, 1, static_cast<int>(std::max<milliseconds::rep>(wait.count(), 0)));
-    } while (result < 0 && errno == EINTR);
-    return result > 0;
 }
 
 ssize_t receiveSome(int fd, char* into, size_t size, int flags) {
@@ -69,52 +63,11 @@ void addressOf(int fd, bool peer, std::string& ip, int& port) {
     port = std::atoi(service);
 }
 
-bool sameLetters(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
-
-// The length a request head gives its body with Content-Length; nothing when
-// it gives none, a chunked one, or one that is not a plain number.
-std::optional<size_t> declaredLength(std::string_view head) {
-    std::optional<size_t> length;
-    while (!head.empty()) {
-        const size_t end = head.find('\n');
-        const std::string_view line = head.substr(0, end);
-        head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
-        const size_t colon = line.find(':');
-        if (colon == std::string_view::npos)
-            continue;
-        const std::string_view name = line.substr(0, colon);
-        const std::string_view value = trimmed(line.substr(colon + 1));
-        if (sameLetters(name, "Transfer-Encoding"))
-            return std::nullopt;
-        if (!sameLetters(name, "Content-Length"))
-            continue;
-        if (value.empty() || value.size() > 18 ||
-            !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            return std::nullopt;
-        length = std::strtoull(std::string(value).c_str(), nullptr, 10);
-    }
-    return length;
-}
-
 // What the reply to the request being served on this thread is to do to its
 // connection (set by the handlers through BoundedServer::refuseBody and by
 // the request's stream).
 struct ReplyFlags {
     bool closeAfter = false; // the reply ends the connection
-    bool overBudget = false; // the request ran past what its head and body may take
 };
 thread_local ReplyFlags* tServing = nullptr;
 
@@ -127,10 +80,11 @@ void closeAfterReply(httplib::Response& res) {
 }
 
 // One connection: its socket and the bytes read from it that no request has
-// taken yet.
+// taken yet, counted in the server's total of held bytes.
 struct Link {
-    explicit Link(int socket) : fd(socket) {}
+    Link(int socket, std::atomic<size_t>& total) : fd(socket), m_total(total) {}
     ~Link() {
+        m_total -= m_counted;
         ::shutdown(fd, SHUT_RDWR);
         ::close(fd);
     }
@@ -146,65 +100,70 @@ struct Link {
             begin = 0;
         }
     }
+    // The buffer let go of past a small request's room, keeping what is pending.
+    void shrink() {
+        if (data.capacity() <= BoundedServer::kSmallRequestBytes)
+            return;
+        std::vector<char>(data.begin() + static_cast<std::ptrdiff_t>(begin), data.end()).swap(data);
+        begin = 0;
+    }
+    // Brings the server's total up to date with the buffer.
+    void account() {
+        m_total += data.capacity();
+        m_total -= m_counted;
+        m_counted = data.capacity();
+    }
 
     int fd;
     std::vector<char> data;
     size_t begin = 0;
     Clock::time_point since = Clock::now(); // the idle wait's start, or the request's first byte
     bool started = false;                   // a byte of the next request has arrived
-    size_t headBytes = 0;                   // of the request handed to a worker
+    // The request being received: its framing once its head is whole, and
+    // its size in the buffer once it is whole.
+    std::optional<requestframing::Framing> framing;
+    requestframing::ChunkedBody chunks;
+    size_t headBytes = 0;
+    size_t requestBytes = 0;
+    bool continued = false; // "100 Continue" was sent
+    bool ended = false;     // the client sent its last byte (a body up to the end)
     size_t served = 0;
     bool draining = false; // answered and closing: what still arrives is dropped
     size_t drainLeft = 0;
     ReplyFlags flags;
+
+private:
+    std::atomic<size_t>& m_total;
+    size_t m_counted = 0;
 };
 
-// One request's bytes for the library's parser, out of the connection's
-// buffer and then its socket. Reads fail once the request's deadline has
-// passed or once it has taken its budget of bytes.
+// One whole request's bytes, in the connection's buffer, for the library's
+// parser: nothing is read from the socket while a worker serves it. Replies
+// are written within the write timeout, and not at all once the server stops.
 class RequestStream final : public httplib::Stream {
 public:
-    RequestStream(Link& link, milliseconds readTimeout, milliseconds writeTimeout, Clock::time_point deadline,
-                  size_t budget)
-        : m_link(link), m_readTimeout(readTimeout), m_writeTimeout(writeTimeout), m_deadline(deadline),
-          m_budget(budget) {}
+    RequestStream(Link& link, milliseconds writeTimeout, int stop)
+        : m_link(link), m_writeTimeout(writeTimeout), m_stop(stop) {}
 
-    // The deadline passed while a read waited.
-    bool late() const { return m_late; }
-
-    bool is_readable() const override { return m_link.pending() > 0 || ready(m_link.fd, POLLIN, readWait()); }
-    bool is_writable() const override { return ready(m_link.fd, POLLOUT, m_writeTimeout); }
+    bool is_readable() const override { return m_read < m_link.requestBytes; }
+    bool is_writable() const override {
+        pollfd entries[2] = {{m_link.fd, POLLOUT, 0}, {m_stop, POLLIN, 0}};
+        int result;
+        do {
+            result = ::poll(entries, 2, static_cast<int>(m_writeTimeout.count()));
+        } while (result < 0 && errno == EINTR);
+        return result > 0 && entries[1].revents == 0 && (entries[0].revents & POLLOUT);
+    }
 
     ssize_t read(char* ptr, size_t size) override {
-        if (m_taken >= m_budget) {
-            m_link.flags.overBudget = true;
-            return -1;
-        }
-        size = std::min(size, m_budget - m_taken);
-        if (m_link.pending() == 0) {
-            if (Clock::now() >= m_deadline || !ready(m_link.fd, POLLIN, readWait())) {
-                m_late = Clock::now() >= m_deadline;
-                return -1;
-            }
-            // Large reads (a body) go straight to the caller.
-            if (size >= kReadChunk)
-                return counted(receiveSome(m_link.fd, ptr, size, 0));
-            m_link.data.resize(kReadChunk);
-            const ssize_t got = receiveSome(m_link.fd, m_link.data.data(), kReadChunk, 0);
-            m_link.data.resize(static_cast<size_t>(std::max<ssize_t>(got, 0)));
-            if (got <= 0)
-                return got;
-        }
-        const size_t count = std::min(size, m_link.pending());
-        std::copy_n(m_link.data.data() + m_link.begin, count, ptr);
-        m_link.take(count);
-        return counted(static_cast<ssize_t>(count));
+        const size_t count = std::min(size, m_link.requestBytes - m_read);
+        std::copy_n(m_link.data.data() + m_link.begin + m_read, count, ptr);
+        m_read += count;
+        return static_cast<ssize_t>(count);
     }
 
     ssize_t write(const char* ptr, size_t size) override {
-        // A request that came too late is not answered (the library would
-        // answer its failed read 400).
-        if (m_late || !is_writable())
+        if (!is_writable())
             return -1;
         ssize_t sent;
         do {
@@ -222,22 +181,10 @@ public:
     socket_t socket() const override { return m_link.fd; }
 
 private:
-    milliseconds readWait() const {
-        const auto left = std::chrono::duration_cast<milliseconds>(m_deadline - Clock::now());
-        return std::clamp(left, milliseconds(0), m_readTimeout);
-    }
-    ssize_t counted(ssize_t got) {
-        if (got > 0)
-            m_taken += static_cast<size_t>(got);
-        return got;
-    }
-
     Link& m_link;
-    milliseconds m_readTimeout, m_writeTimeout;
-    Clock::time_point m_deadline;
-    size_t m_budget;
-    size_t m_taken = 0;
-    bool m_late = false;
+    milliseconds m_writeTimeout;
+    int m_stop;
+    size_t m_read = 0;
 };
 
 // The library hands each accepted connection to its task queue; this one
@@ -254,36 +201,29 @@ struct BoundedServer::Connection : Link {
     using Link::Link;
 };
 
+namespace {
+// The most a chunked body may take on the wire, framing included.
+size_t chunkedWireLimit(size_t bodyBytes) {
+    return bodyBytes + bodyBytes / 4 + kFramingBytes;
+}
+
+const char kBadFraming[] = "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+const char kTooLarge[] = "HTTP/1.1 413 Payload Too Large\r\nConnection: close\r\nContent-Type: text/plain\r\n"
+                         "Content-Length: 22\r\n\r\nrequest body too large";
+const char kHeadTooLong[] = "HTTP/1.1 431 Request Header Fields Too Large\r\n"
+                            "Connection: close\r\nContent-Length: 0\r\n\r\n";
+const char kBusy[] = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nRetry-After: 1\r\n"
+                     "Content-Length: 0\r\n\r\n";
+const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+} // namespace
+
 BoundedServer::BoundedServer(const Limits& limits) : m_limits(limits) {
     m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    m_stop = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     set_payload_max_length(m_limits.bodyBytes);
     set_keep_alive_timeout(std::max<time_t>(1, static_cast<time_t>((m_limits.idle.count() + 999) / 1000)));
     new_task_queue = [] { return new Handoff; };
-    // A body whose declared length is past the limit is refused before a byte
-    // of it is read (and before a client that asks is told to send it).
-    const auto declaredPast = [this](const httplib::Request& req) {
-        if (!req.get_header_value("Transfer-Encoding").empty() || !req.has_header("Content-Length"))
-            return false;
-        const std::string length = req.get_header_value("Content-Length");
-        return length.size() > 18 || std::strtoull(length.c_str(), nullptr, 10) > m_limits.bodyBytes;
-    };
-    set_expect_100_continue_handler([declaredPast](const httplib::Request& req, httplib::Response& res) {
-        if (!declaredPast(req))
-            return 100;
-        refuseBody(res);
-        return 413;
-    });
-    set_pre_routing_handler([declaredPast](const httplib::Request& req, httplib::Response& res) {
-        if (!declaredPast(req))
-            return HandlerResponse::Unhandled;
-        refuseBody(res);
-        return HandlerResponse::Handled;
-    });
     set_error_handler(HandlerWithResponse([this](const httplib::Request&, httplib::Response& res) {
-        // The library answers 400 when its read of a body fails, also when
-        // the stream refused to read further.
-        if (res.status == 400 && tServing && tServing->overBudget)
-            res.status = 413;
         if (res.status != 413)
             return HandlerResponse::Unhandled;
         closeAfterReply(res);
@@ -303,14 +243,22 @@ BoundedServer::~BoundedServer() {
         m_ending = true;
     }
     m_readyChanged.notify_all();
+    m_arrivingTaken.notify_all();
     const uint64_t one = 1;
+    // The stop is never taken back: every reply being written ends at once.
+    if (::write(m_stop, &one, sizeof one) < 0) {
+        // Never: the counter is new.
+    }
     if (::write(m_wake, &one, sizeof one) < 0) {
         // The waiting room still sees the end within kStopCheck.
     }
     m_waiter.join();
     for (std::thread& worker : m_workers)
         worker.join();
+    m_ready.clear();
+    m_arriving.clear();
     ::close(m_wake);
+    ::close(m_stop);
 }
 
 void BoundedServer::refuseBody(httplib::Response& res) {
@@ -323,7 +271,15 @@ bool BoundedServer::process_and_close_socket(socket_t sock) {
     // Nagle's wait the body sat behind the client's delayed ACK.
     int yes = 1;
     ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    park(std::make_unique<Connection>(sock));
+    {
+        // New connections are taken no faster than the waiting room takes
+        // them in: the rest wait in the listening queue, holding no descriptor
+        // of the server's.
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (m_arriving.size() >= kMaxWaiting && !m_ending && !stopped())
+            m_arrivingTaken.wait_for(lock, kStopCheck);
+    }
+    park(std::make_unique<Connection>(sock, m_buffered));
     return true;
 }
 
@@ -340,12 +296,15 @@ void BoundedServer::park(Held connection) {
     }
 }
 
-void BoundedServer::dispatch(Held connection) {
+bool BoundedServer::dispatch(Held& connection) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_ready.size() >= m_limits.ready)
+            return false;
         m_ready.push_back(std::move(connection));
     }
     m_readyChanged.notify_one();
+    return true;
 }
 
 void BoundedServer::work() {
@@ -365,26 +324,25 @@ void BoundedServer::work() {
 }
 
 bool BoundedServer::serve(Connection& connection) {
-    const size_t budget = connection.headBytes + m_limits.bodyBytes + m_limits.bodyBytes / 4 + kFramingBytes;
-    RequestStream stream(connection, fromTimeval(read_timeout_sec_, read_timeout_usec_),
-                         fromTimeval(write_timeout_sec_, write_timeout_usec_),
-                         connection.since + m_limits.arrival, budget);
+    RequestStream stream(connection, fromTimeval(write_timeout_sec_, write_timeout_usec_), m_stop);
     connection.flags = {};
     tServing = &connection.flags;
     bool closed = false;
-    const bool last = ++connection.served >= keep_alive_max_count_;
+    const bool last = ++connection.served >= keep_alive_max_count_ || connection.ended;
     const bool answered = process_request(stream, last, closed, nullptr);
     tServing = nullptr;
-    if (stream.late()) {
-        // Whatever the library answered, this client gets no more time.
-        std::fprintf(stderr, "%s: a request did not arrive whole within %lld ms; connection closed\n",
-                     m_limits.name, static_cast<long long>(m_limits.arrival.count()));
-        return false;
-    }
-    if (!answered || stopped())
+    // The request ends where its framing said, whatever the library took of it.
+    connection.take(connection.requestBytes);
+    connection.shrink();
+    connection.account();
+    connection.framing.reset();
+    connection.chunks = {};
+    connection.headBytes = connection.requestBytes = 0;
+    connection.continued = false;
+    if (!answered || stopped() || connection.ended)
         return false;
     connection.since = Clock::now();
-    if (connection.flags.closeAfter || connection.flags.overBudget) {
+    if (connection.flags.closeAfter) {
         // What is left of the refused request is dropped, not read as the
         // next one.
         ::shutdown(connection.fd, SHUT_WR);
@@ -398,6 +356,28 @@ bool BoundedServer::serve(Connection& connection) {
         return false;
     connection.started = connection.pending() > 0;
     return true;
+}
+
+size_t BoundedServer::room(const Connection& connection) const {
+    using Kind = requestframing::Framing::Kind;
+    if (connection.draining)
+        return kReadChunk;
+    if (connection.ended)
+        return 0;
+    // What the connection may hold until its request is whole.
+    size_t whole = kSmallRequestBytes;
+    if (connection.framing) {
+        const Kind kind = connection.framing->kind;
+        whole = connection.headBytes + (kind == Kind::Length     ? connection.framing->length
+                                        : kind == Kind::Chunked  ? chunkedWireLimit(m_limits.bodyBytes)
+                                        : kind == Kind::ToTheEnd ? m_limits.bodyBytes + 1
+                                                                 : 0);
+    }
+    const size_t held = connection.pending();
+    if (held >= whole || (held >= kSmallRequestBytes && m_buffered >= kMaxBufferedBytes))
+        return 0;
+    // A body is read in larger pieces than a head.
+    return std::min(whole - held, connection.framing ? kBodyReadChunk : kReadChunk);
 }
 
 bool BoundedServer::receive(Connection& connection) {
@@ -415,38 +395,126 @@ bool BoundedServer::receive(Connection& connection) {
                               connection.data.begin() + static_cast<std::ptrdiff_t>(connection.begin));
         connection.begin = 0;
     }
-    const size_t room = kMaxHeadBytes + kPrefetchBodyBytes -
-                        std::min(connection.pending(), kMaxHeadBytes + kPrefetchBodyBytes);
+    const size_t room = this->room(connection);
     if (room == 0)
-        return false;
-    const size_t old = connection.data.size();
-    connection.data.resize(old + std::min(room, kReadChunk));
-    const ssize_t got =
-        receiveSome(connection.fd, connection.data.data() + old, connection.data.size() - old, MSG_DONTWAIT);
+        return true;
+    // Read into one piece of scratch and appended: the buffer grows by what
+    // came, and a body of known length is given its room once (while the
+    // room fits in what all connections may hold).
+    m_scratch.resize(kBodyReadChunk);
+    const ssize_t got = receiveSome(connection.fd, m_scratch.data(), room, MSG_DONTWAIT);
     const bool waiting = got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-    connection.data.resize(old + static_cast<size_t>(std::max<ssize_t>(got, 0)));
+    if (got > 0) {
+        const size_t whole =
+            connection.framing && connection.framing->kind == requestframing::Framing::Kind::Length
+                ? connection.headBytes + connection.framing->length
+                : 0;
+        if (whole > connection.data.capacity() && m_buffered + whole <= kMaxBufferedBytes)
+            connection.data.reserve(whole);
+        connection.data.insert(connection.data.end(), m_scratch.data(), m_scratch.data() + got);
+    }
+    connection.account();
     if (got > 0 && !connection.started) {
         connection.started = true;
         connection.since = Clock::now();
+    }
+    if (got == 0 && connection.framing &&
+        connection.framing->kind == requestframing::Framing::Kind::ToTheEnd) {
+        connection.ended = true; // the body's end
+        return true;
     }
     return got > 0 || waiting;
 }
 
 BoundedServer::Arrival BoundedServer::arrival(Connection& connection) {
+    using Kind = requestframing::Framing::Kind;
     const std::string_view bytes = connection.buffered();
-    // The head ends at its first empty line (CRLF or a bare LF).
-    const size_t crlf = bytes.find("\r\n\r\n");
-    const size_t lf = bytes.find("\n\n");
-    const size_t headEnd = std::min(crlf == std::string_view::npos ? crlf : crlf + 4,
-                                    lf == std::string_view::npos ? lf : lf + 2);
-    if (headEnd == std::string_view::npos)
-        return bytes.size() >= kMaxHeadBytes ? Arrival::HeadTooLong : Arrival::Partial;
-    if (headEnd > kMaxHeadBytes)
-        return Arrival::HeadTooLong;
-    connection.headBytes = headEnd;
-    const std::optional<size_t> length = declaredLength(bytes.substr(0, headEnd));
-    return !length || *length > kPrefetchBodyBytes || bytes.size() >= headEnd + *length ? Arrival::Whole
-                                                                                        : Arrival::Partial;
+    if (!connection.framing) {
+        // The head ends at its first empty line (a bare LF one is refused
+        // with the framing).
+        const size_t crlf = bytes.find("\r\n\r\n");
+        const size_t lf = bytes.find("\n\n");
+        const size_t headEnd = std::min(crlf == std::string_view::npos ? crlf : crlf + 4,
+                                        lf == std::string_view::npos ? lf : lf + 2);
+        if (headEnd == std::string_view::npos)
+            return bytes.size() >= kMaxHeadBytes ? Arrival::HeadTooLong : Arrival::Partial;
+        if (headEnd > kMaxHeadBytes)
+            return Arrival::HeadTooLong;
+        connection.headBytes = headEnd;
+        connection.framing = requestframing::readFraming(bytes.substr(0, headEnd));
+        if (connection.framing->kind == Kind::Unclear)
+            return Arrival::Unclear;
+        if (connection.framing->kind == Kind::Length && connection.framing->length > m_limits.bodyBytes)
+            return Arrival::TooLarge;
+        if (connection.framing->expectAt != std::string_view::npos) {
+            // The waiting room answers the client's wait for "100 Continue"
+            // itself; the library, which would answer it again once the body
+            // is here, is given the field under another name.
+            std::copy_n("X-Pect", 6,
+                        connection.data.data() + connection.begin + connection.framing->expectAt);
+        }
+    }
+    const requestframing::Framing& framing = *connection.framing;
+    const std::string_view body = bytes.substr(connection.headBytes);
+    size_t bodyBytes = 0;
+    switch (framing.kind) {
+    case Kind::None:
+    case Kind::Unclear:
+        break;
+    case Kind::Length:
+        if (body.size() < framing.length)
+            return continuing(connection);
+        bodyBytes = framing.length;
+        break;
+    case Kind::Chunked: {
+        const requestframing::ChunkedBody::State state = connection.chunks.scan(body);
+        if (state == requestframing::ChunkedBody::State::Unclear)
+            return Arrival::Unclear;
+        if (connection.chunks.dataBytes() > m_limits.bodyBytes ||
+            (state == requestframing::ChunkedBody::State::More &&
+             body.size() >= chunkedWireLimit(m_limits.bodyBytes)))
+            return Arrival::TooLarge;
+        if (state == requestframing::ChunkedBody::State::More)
+            return continuing(connection);
+        bodyBytes = connection.chunks.wireBytes();
+        break;
+    }
+    case Kind::ToTheEnd:
+        if (body.size() > m_limits.bodyBytes)
+            return Arrival::TooLarge;
+        if (!connection.ended)
+            return continuing(connection);
+        bodyBytes = body.size();
+        break;
+    }
+    connection.requestBytes = connection.headBytes + bodyBytes;
+    return Arrival::Whole;
+}
+
+BoundedServer::Arrival BoundedServer::continuing(Connection& connection) {
+    if (connection.framing->expectAt != std::string_view::npos && !connection.continued) {
+        connection.continued = true;
+        if (::send(connection.fd, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0) {
+            // A client that cannot take it sends its body after its own wait.
+        }
+    }
+    return Arrival::Partial;
+}
+
+void BoundedServer::refuse(Connection& connection, const char* reply, const char* why) {
+    std::fprintf(stderr, "%s: %s; refused\n", m_limits.name, why);
+    if (::send(connection.fd, reply, std::strlen(reply), MSG_NOSIGNAL | MSG_DONTWAIT) < 0) {
+        // Closed unanswered then.
+    }
+    // The client reads the reply before the connection closes, rather than a
+    // reset for what it is still sending.
+    ::shutdown(connection.fd, SHUT_WR);
+    connection.draining = true;
+    connection.drainLeft = m_limits.bodyBytes;
+    connection.since = Clock::now();
+    connection.data = {};
+    connection.begin = 0;
+    connection.account();
 }
 
 void BoundedServer::closeIn(std::vector<Held>& waiting, size_t index, const char* why) {
@@ -458,9 +526,11 @@ void BoundedServer::closeIn(std::vector<Held>& waiting, size_t index, const char
 void BoundedServer::waitingRoom() {
     std::vector<Held> waiting;
     std::vector<pollfd> polled;
-    char arrivalLine[96];
+    char arrivalLine[96], tooLargeLine[96], unclearLine[160];
     std::snprintf(arrivalLine, sizeof arrivalLine, "a request did not arrive whole within %lld ms",
                   static_cast<long long>(m_limits.arrival.count()));
+    std::snprintf(tooLargeLine, sizeof tooLargeLine, "a request body past the limit of %zu bytes",
+                  m_limits.bodyBytes);
     const auto deadlineOf = [this](const Connection& c) {
         return c.since + (c.draining ? kLinger : c.started ? m_limits.arrival : m_limits.idle);
     };
@@ -468,7 +538,8 @@ void BoundedServer::waitingRoom() {
         Clock::time_point wakeBy = Clock::now() + kStopCheck;
         polled.assign(1, pollfd{m_wake, POLLIN, 0});
         for (const Held& c : waiting) {
-            polled.push_back(pollfd{c->fd, POLLIN, 0});
+            // One that may read no more now is not woken by what it has not read.
+            polled.push_back(pollfd{c->fd, static_cast<short>(room(*c) > 0 ? POLLIN : 0), 0});
             wakeBy = std::min(wakeBy, deadlineOf(*c));
         }
         const auto wait = std::chrono::duration_cast<milliseconds>(wakeBy - Clock::now()) + milliseconds(1);
@@ -489,6 +560,7 @@ void BoundedServer::waitingRoom() {
                 waiting.push_back(std::move(c));
             m_arriving.clear();
         }
+        m_arrivingTaken.notify_all();
         const Clock::time_point now = Clock::now();
         for (size_t i = 0; i < waiting.size(); ++i) {
             Connection& c = *waiting[i];
@@ -497,23 +569,29 @@ void BoundedServer::waitingRoom() {
                 continue;
             }
             const short events = i < polledCount ? polled[i + 1].revents : 0;
-            if (events != 0 && !receive(c)) {
+            const bool lost = (events & (POLLERR | POLLHUP)) && !(events & POLLIN);
+            if ((events != 0 && !receive(c)) || lost) {
                 closeIn(waiting, i, nullptr);
                 continue;
             }
-            if (!c.draining && c.pending() > 0) {
-                const Arrival arrived = arrival(c);
-                if (arrived == Arrival::Whole) {
-                    dispatch(std::move(waiting[i]));
+            if (!c.draining && (c.pending() > 0 || c.ended)) {
+                switch (arrival(c)) {
+                case Arrival::Partial:
+                    break;
+                case Arrival::Whole:
+                    if (!dispatch(waiting[i]))
+                        refuse(c, kBusy, "every worker is busy and the ready queue is full");
                     continue;
-                }
-                if (arrived == Arrival::HeadTooLong) {
-                    static const char kRefusal[] = "HTTP/1.1 431 Request Header Fields Too Large\r\n"
-                                                   "Connection: close\r\nContent-Length: 0\r\n\r\n";
-                    if (::send(c.fd, kRefusal, sizeof kRefusal - 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0) {
-                        // Closed unanswered then.
-                    }
-                    closeIn(waiting, i, "a request head past the limit");
+                case Arrival::HeadTooLong:
+                    refuse(c, kHeadTooLong, "a request head past the limit");
+                    continue;
+                case Arrival::TooLarge:
+                    refuse(c, kTooLarge, tooLargeLine);
+                    continue;
+                case Arrival::Unclear:
+                    std::snprintf(unclearLine, sizeof unclearLine, "a request whose framing is unclear (%s)",
+                                  c.framing->fault);
+                    refuse(c, kBadFraming, unclearLine);
                     continue;
                 }
             }
@@ -523,13 +601,13 @@ void BoundedServer::waitingRoom() {
         waiting.erase(std::remove(waiting.begin(), waiting.end(), nullptr), waiting.end());
         // Past the cap the one waiting longest goes, an idle one before one
         // whose request has begun.
-        while (waiting.size() > kMaxWaiting) {
-            const auto longest =
-                std::min_element(waiting.begin(), waiting.end(), [](const Held& a, const Held& b) {
-                    const bool aIdle = !a->started || a->draining, bIdle = !b->started || b->draining;
-                    return aIdle != bIdle ? aIdle : a->since < b->since;
-                });
-            waiting.erase(longest);
+        if (waiting.size() > kMaxWaiting) {
+            const auto past = waiting.begin() + static_cast<std::ptrdiff_t>(waiting.size() - kMaxWaiting);
+            std::nth_element(waiting.begin(), past, waiting.end(), [](const Held& a, const Held& b) {
+                const bool aIdle = !a->started || a->draining, bIdle = !b->started || b->draining;
+                return aIdle != bIdle ? aIdle : a->since < b->since;
+            });
+            waiting.erase(waiting.begin(), past);
         }
     }
 }

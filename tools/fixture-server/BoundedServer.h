@@ -4,18 +4,28 @@
 // or broken clients can neither hold its workers nor fill its memory.
 //
 // - A connection waiting for a request holds no worker. It waits in one poll
-//   loop (the waiting room) until its request's head has arrived whole, with a
-//   body of at most kPrefetchBodyBytes framed by Content-Length; only then does
-//   a worker take it. A kept-open connection waits at most the idle limit for
-//   its next request, and at most kMaxWaiting connections wait at once (past
-//   that the one waiting longest is closed).
+//   loop (the waiting room) until its request has arrived whole, head and
+//   body (however the body is framed, RequestFraming.h); only then does a
+//   worker take it, so a worker never waits for a client. A kept-open
+//   connection waits at most the idle limit for its next request, and at most
+//   kMaxWaiting connections wait at once (past that the one waiting longest is
+//   closed); new connections are accepted no faster than the waiting room
+//   takes them in. Past kMaxBufferedBytes held by all connections, one reads no
+//   further than kSmallRequestBytes until room is made.
+// - A request whose framing could be read two ways (two lengths, a length
+//   beside chunked, a length that is not a plain number, ...) is answered 400
+//   and its connection closed.
 // - A request must arrive whole within the arrival limit, counted from its
 //   first byte; past it the connection is closed unanswered.
 // - A request body, however it is framed (Content-Length, chunked, or running
 //   to the connection's end), is read up to the body limit and no further: one
 //   past it is answered 413 and the connection is closed. A head past
 //   kMaxHeadBytes is answered 431.
-// Writing a reply is bounded by the write timeout alone.
+// - At most Limits::ready whole requests wait for a worker; one more is
+//   answered 503 and its connection closed.
+// Writing a reply is bounded by the write timeout, and ends at once when the
+// server is stopped, as does every wait for a client.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -35,10 +45,12 @@ public:
         size_t bodyBytes = 4u << 20;
         std::chrono::milliseconds arrival{5000};
         std::chrono::milliseconds idle{5000};
+        size_t ready = 128; // whole requests waiting for a worker
     };
     static constexpr size_t kMaxHeadBytes = 32u << 10;
-    static constexpr size_t kPrefetchBodyBytes = 64u << 10;
+    static constexpr size_t kSmallRequestBytes = kMaxHeadBytes + (64u << 10);
     static constexpr size_t kMaxWaiting = 512;
+    static constexpr size_t kMaxBufferedBytes = 64u << 20;
 
     explicit BoundedServer(const Limits& limits);
     ~BoundedServer() override;
@@ -59,24 +71,36 @@ private:
     bool stopped() const { return svr_sock_ == INVALID_SOCKET; }
 
     void park(Held connection);
-    void dispatch(Held connection);
+    // False when the ready queue is full (the connection is left as it was).
+    bool dispatch(Held& connection);
     void waitingRoom();
     void work();
     // Serves the connection's next request; false when it is to be closed.
     bool serve(Connection& connection);
+    // How much more the connection may read now.
+    size_t room(const Connection& connection) const;
     // Reads what has arrived; false when the connection is to be closed.
     bool receive(Connection& connection);
-    // Whether the request in the buffer is whole enough for a worker.
-    enum class Arrival { Partial, Whole, HeadTooLong };
+    // Whether the request in the buffer is whole, or what it is refused with.
+    enum class Arrival { Partial, Whole, HeadTooLong, Unclear, TooLarge };
     Arrival arrival(Connection& connection);
+    // Partial, having told a client that waits for it to send its body.
+    Arrival continuing(Connection& connection);
+    // Answers the connection with a short reply of its own and lets the rest
+    // of what the client sends be dropped until it closes.
+    void refuse(Connection& connection, const char* reply, const char* why);
     void closeIn(std::vector<Held>& waiting, size_t index, const char* why);
 
     Limits m_limits;
-    int m_wake = -1; // eventfd that wakes the waiting room
+    int m_wake = -1;                   // eventfd that wakes the waiting room
+    int m_stop = -1;                   // eventfd set once the server ends: every wait on a client ends
+    std::atomic<size_t> m_buffered{0}; // bytes read and held by all connections
     std::mutex m_mutex;
     std::condition_variable m_readyChanged;
+    std::condition_variable m_arrivingTaken;
     bool m_ending = false;
     std::vector<Held> m_arriving; // for the waiting room
+    std::vector<char> m_scratch;  // the waiting room's reads
     std::deque<Held> m_ready;     // for the workers
     std::thread m_waiter;
     std::vector<std::thread> m_workers;

@@ -21,7 +21,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-// A worker is held from a request's whole head to its reply, so the pool is
+// A worker is held from a whole request to its reply, so the pool is
 // sized for a burst of requests, not for the cores.
 constexpr size_t kWorkers = 64;
 // A connection serves this many requests before it is closed.

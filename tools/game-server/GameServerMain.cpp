@@ -10,6 +10,7 @@
 
 #include "tools/fixture-server/ServerProgram.h"
 #include "tools/game-server/GameHttpServer.h"
+#include "tools/game-server/WorldLock.h"
 
 namespace fs = std::filesystem;
 
@@ -91,11 +92,15 @@ int runGameMode(int argc, char** argv) {
     std::error_code error;
     if (fs::path(db).has_parent_path())
         fs::create_directories(fs::path(db).parent_path(), error);
-    if (reset)
-        for (const char* suffix : {"", "-wal", "-shm"})
-            fs::remove(db + suffix, error);
+    // Held before the world is reset or opened: a second server on one
+    // database would serve its players from a world another one changes.
+    std::unique_ptr<WorldLock> lock;
     std::unique_ptr<GameDatabase> database;
     try {
+        lock = std::make_unique<WorldLock>(db);
+        if (reset)
+            for (const char* suffix : {"", "-wal", "-shm"})
+                fs::remove(db + suffix, error);
         database = std::make_unique<GameDatabase>(db);
     } catch (const GameDbError& failure) {
         std::fprintf(stderr, "game-server: %s\n", failure.what());

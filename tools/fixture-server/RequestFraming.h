@@ -1,0 +1,65 @@
+#pragma once
+// How a request's body is framed, read once from its head before any of the
+// body is taken: the server and the HTTP library behind it must agree where
+// a request ends, or the rest of one body is served as a request of its own.
+// So only framings that cannot be read two ways are taken:
+// - at most one Content-Length, its value digits only (written "Content-Length:
+//   10" or "Content-Length:10"; no sign, blank, hex or list) and at most 18 of
+//   them;
+// - at most one Transfer-Encoding, and that one "chunked", never beside a
+//   Content-Length;
+// - every line of the head ends in CRLF, and no field name holds a blank
+//   (the library skips such lines; a reader that did not would see another
+//   request).
+// Anything else is Unclear, with what was wrong.
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace requestframing {
+
+// The value of a Content-Length field as written after its colon; nothing
+// unless it is a plain decimal number.
+std::optional<size_t> contentLength(std::string_view afterColon);
+
+struct Framing {
+    enum class Kind {
+        None,     // no body
+        Length,   // `length` bytes
+        Chunked,  // chunks up to the last, zero-sized one
+        ToTheEnd, // a body-carrying method with no length: up to the connection's end
+        Unclear,  // refused: `fault` says why
+    };
+    Kind kind = Kind::None;
+    size_t length = 0;
+    const char* fault = "";
+    // Where "Expect: 100-continue" starts in the head (npos: not asked).
+    size_t expectAt = std::string_view::npos;
+};
+
+// `head` is the request line and fields up to and with the empty line.
+Framing readFraming(std::string_view head);
+
+// Reads a chunked body as it arrives, resuming where the last call stopped.
+// Chunk sizes are 1 to 8 hex digits, optionally followed by ";extensions";
+// each chunk's data ends in CRLF; the last chunk ("0") is followed by CRLF
+// alone (no trailer fields, which the library does not take).
+class ChunkedBody {
+public:
+    enum class State { More, Whole, Unclear };
+    // `body` is every byte after the head received so far (it only grows).
+    State scan(std::string_view body);
+    // The body's bytes on the wire, framing included (when Whole).
+    size_t wireBytes() const { return m_at; }
+    // The bytes its chunks carry.
+    size_t dataBytes() const { return m_data; }
+
+private:
+    enum class Phase { Size, Data, DataEnd, LastEnd };
+    Phase m_phase = Phase::Size;
+    size_t m_at = 0;
+    size_t m_left = 0;
+    size_t m_data = 0;
+};
+
+} // namespace requestframing
