@@ -121,8 +121,8 @@ bool ccDecodeHtmlRequest(const std::string& body, CCHtmlPaintRequest& out, std::
     request.page = in.text(kCCHtmlMaxPageBytes);
     // Sizes a page may sensibly ask for; past them, the request is broken.
     if (!in.done() || request.width <= 0 || request.width > 16384 || request.viewHeight < 0 ||
-        request.viewHeight > 16384 || !(request.scale > 0 && request.scale <= 8) || request.defaultFontSize <= 0 ||
-        request.defaultFontSize > 200)
+        request.viewHeight > 16384 || !(request.scale > 0 && request.scale <= 8) ||
+        request.defaultFontSize <= 0 || request.defaultFontSize > 200)
         return refuse(why, "the request is broken");
     out = std::move(request);
     return true;

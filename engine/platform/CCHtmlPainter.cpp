@@ -172,7 +172,8 @@ bool CCHtmlPainter::pump() {
         if (got > 0) {
             m_in.append(buffer, static_cast<size_t>(got));
             // Bounded before it is held: never more than the answer may be.
-            if (m_in.size() > 4 + mostAnswerBytes() || (m_in.size() >= 4 && answerLength() > mostAnswerBytes())) {
+            if (m_in.size() > 4 + mostAnswerBytes() ||
+                (m_in.size() >= 4 && answerLength() > mostAnswerBytes())) {
                 fail("the drawing process answered too much");
                 return false;
             }
@@ -213,8 +214,9 @@ CCHtmlPainter::State CCHtmlPainter::poll(float dt) {
     int status = 0;
     if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
         m_pid = -1;
-        fail(WIFSIGNALED(status) ? "the drawing process died of signal " + std::to_string(WTERMSIG(status))
-                                 : "the drawing process ended (status " + std::to_string(WEXITSTATUS(status)) + ")");
+        fail(WIFSIGNALED(status)
+                 ? "the drawing process died of signal " + std::to_string(WTERMSIG(status))
+                 : "the drawing process ended (status " + std::to_string(WEXITSTATUS(status)) + ")");
     } else if (residentTooLarge()) {
         fail("the drawing process took more than " + std::to_string(settings().maxResident >> 20) + " MB");
     } else if (m_elapsed > settings().deadline) {

@@ -55,13 +55,21 @@ public:
     // Moves the page on by dt scheduler seconds: sends what the pipe takes,
     // reads what has come, checks the deadline, the memory and the process.
     State poll(float dt);
-    State state() const { return m_state; }
+    State state() const {
+        return m_state;
+    }
     // The answer once Done (the program drew the page or refused it).
-    const CCHtmlPaintAnswer& answer() const { return m_answer; }
+    const CCHtmlPaintAnswer& answer() const {
+        return m_answer;
+    }
     // Why the page failed, once Failed.
-    const std::string& failure() const { return m_failure; }
+    const std::string& failure() const {
+        return m_failure;
+    }
     // The running process, or -1.
-    pid_t pid() const { return m_pid; }
+    pid_t pid() const {
+        return m_pid;
+    }
     // Ends the process now (it starts again on the next page).
     void stop();
 
@@ -76,9 +84,9 @@ private:
     pid_t m_pid = -1;
     int m_toChild = -1, m_fromChild = -1;
     State m_state = State::Idle;
-    std::string m_out;  // the request's bytes not yet written
+    std::string m_out; // the request's bytes not yet written
     size_t m_written = 0;
-    std::string m_in;   // the answer's bytes read so far
+    std::string m_in; // the answer's bytes read so far
     size_t m_maxPixels = 0;
     float m_elapsed = 0;
     bool m_closed = false; // its end of the pipe closed

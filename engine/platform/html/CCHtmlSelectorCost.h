@@ -14,9 +14,9 @@
 // The page's elements in document order (a parent before its children).
 struct CCHtmlElementTree {
     struct Element {
-        std::string tag;     // lower case
-        int parent = -1;     // index; -1 for the root
-        int previous = -1;   // the element just before it under the same parent; -1 for none
+        std::string tag;   // lower case
+        int parent = -1;   // index; -1 for the root
+        int previous = -1; // the element just before it under the same parent; -1 for none
         // Child nodes under its parent, itself included: elements, and as
         // many for their text as it has characters (the layout splits text
         // into a node for each word and space; a word is at least one).

@@ -58,7 +58,7 @@ TEST(WebPageTextTest, OnlyThePagesStartIsReadOnce) {
         {"<p>notice</p>" + repeat("<style></style>", 70000), {{"notice\n", ""}}},
         {"<p>notice</p><a " + repeat("href ", 200000) + ">x</a>", {{"notice\n", ""}}},
         {"<a " + repeat("HREF ", 1000) + "href='https://g.example'>g</a>", {{"g", "https://g.example"}}},
-        {"<p>前</p>" + std::string(kWebTextMaxPageBytes, ' ') + "<p>后</p>", {{"前\n", ""}}},
+        {"<p>前</p><!--" + std::string(kWebTextMaxPageBytes, ' ') + "--><p>后</p>", {{"前\n", ""}}},
         {"<p>前</p><style>" + std::string(kWebTextMaxPageBytes, 'x') + "</style>后", {{"前\n", ""}}},
     };
     for (const auto& c : cases)

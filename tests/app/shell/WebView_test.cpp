@@ -185,9 +185,7 @@ TEST_F(WebViewGLTest, AHostilePageShowsAsTextWithOneWarning) {
 TEST_F(WebViewGLTest, FramesGoOnWhileAPageIsDrawnAndAFailedDrawingShowsText) {
     const CCHtmlPainter::Settings saved = CCHtmlPainter::settings();
     const std::string silent = contentDir() + "/silent-painter";
-    {
-        std::ofstream(silent) << "#!/bin/sh\nexec sleep 60\n";
-    }
+    { std::ofstream(silent) << "#!/bin/sh\nexec sleep 60\n"; }
     shell_test_fs::permissions(silent, shell_test_fs::perms::owner_all);
     CCHtmlPainter::settings().program = silent;
     CCHtmlPainter::settings().deadline = 2;
@@ -202,7 +200,8 @@ TEST_F(WebViewGLTest, FramesGoOnWhileAPageIsDrawnAndAFailedDrawingShowsText) {
         advance(kFrameSeconds);
         ++frames;
     }
-    EXPECT_GE(CCDirector::sharedDirector()->getTotalFrames() - framesBefore, 50u) << "frames went on meanwhile";
+    EXPECT_GE(CCDirector::sharedDirector()->getTotalFrames() - framesBefore, 50u)
+        << "frames went on meanwhile";
     EXPECT_NEAR(frames * kFrameSeconds, 2.0, 0.2) << "ended at the deadline, in scheduler seconds";
     EXPECT_FALSE(web()->showsHtml());
     EXPECT_NE(findLabel("今晚维护"), nullptr);

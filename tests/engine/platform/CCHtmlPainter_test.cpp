@@ -33,7 +33,8 @@ bool gone(pid_t pid) {
 class CCHtmlPainterTest : public ::testing::Test {
 protected:
     CCHtmlPainterTest() : m_saved(CCHtmlPainter::settings()) {
-        request.page = "<p style='color:#ff0000'>公告</p><p><a href='https://quilmora.example/n'>链接</a></p>";
+        request.page =
+            "<p style='color:#ff0000'>公告</p><p><a href='https://quilmora.example/n'>链接</a></p>";
         request.width = 200;
         request.viewHeight = 100;
         request.scale = 2;
@@ -99,8 +100,9 @@ TEST_F(CCHtmlPainterTest, AFailingProcessIsEndedReapedAndReplacedForTheNextPage)
         const char* failure;
     } cases[] = {
         {"silent", script("silent", "exec sleep 60"), "more than 1 s"},
-        {"large", script("large", "exec awk 'BEGIN { s = \"a\"; while (length(s) < 64000000) s = s s; "
-                                  "while (1) {} }'"),
+        {"large",
+         script("large", "exec awk 'BEGIN { s = \"a\"; while (length(s) < 64000000) s = s s; "
+                         "while (1) {} }'"),
          "more than 16 MB"},
         {"garbage", script("garbage", "printf 'ABCD'; exec sleep 60"), "too much"},
         {"short", script("short", "printf '\\010\\0\\0\\0QHA1'; exit 0"), "ended"},
@@ -120,7 +122,8 @@ TEST_F(CCHtmlPainterTest, AFailingProcessIsEndedReapedAndReplacedForTheNextPage)
         if (c.program.empty())
             kill(pid, SIGKILL);
         EXPECT_EQ(drawn(painter, c.program.empty() ? 0 : 0.05f), CCHtmlPainter::State::Failed) << c.name;
-        EXPECT_NE(painter.failure().find(c.failure), std::string::npos) << c.name << ": " << painter.failure();
+        EXPECT_NE(painter.failure().find(c.failure), std::string::npos)
+            << c.name << ": " << painter.failure();
         EXPECT_EQ(painter.pid(), -1) << c.name;
         if (pid > 0) {
             EXPECT_TRUE(gone(pid)) << c.name << ": reaped, no zombie";

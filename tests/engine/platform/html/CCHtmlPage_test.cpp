@@ -232,7 +232,8 @@ TEST_F(CCHtmlPageTest, TheCheckReadsTheSheetsAsTheLayoutDoes) {
         // A comment never closed: the layout loops on it or reads on past it.
         {"<style> /*</style><p>hello</p>", "comment"},
         {"<style>/**/ /*</style><p>hello</p>", "comment"},
-        {"<style>/* a */\n" + steps12 + "{color:red} /* " + steps12 + "{}</style>" + nestedDivs(40), "comment"},
+        {"<style>/* a */\n" + steps12 + "{color:red} /* " + steps12 + "{}</style>" + nestedDivs(40),
+         "comment"},
         {"<style>p{color:red}</style><style>/*</style><p>字</p>", "comment"},
         // The selector runs to its brace, a closing brace in brackets among it.
         {"<style>q" + repeated(" div", 24) + ":not(}) {color:red}</style>" + nestedDivs(58), "combinators"},
@@ -241,7 +242,8 @@ TEST_F(CCHtmlPageTest, TheCheckReadsTheSheetsAsTheLayoutDoes) {
         {"<style>" + repeated("br+br,", 99) + "br+br{color:red}</style><p>" + words.substr(0, 20000) +
              repeated("<br>", 900) + "</p>",
          "tries"},
-        {"<style>br~br{color:red}</style><p>" + words.substr(0, 30000) + repeated("<br>", 300) + "</p>", "tries"},
+        {"<style>br~br{color:red}</style><p>" + words.substr(0, 30000) + repeated("<br>", 300) + "</p>",
+         "tries"},
         {"<style>b:first-child{color:red}</style><p>" + words.substr(0, 30000) + repeated("<b>字</b>", 200) +
              "</p>",
          "tries"},
@@ -301,8 +303,8 @@ TEST_F(CCHtmlPageTest, APictureIsOnlyARegularFileInsideThePictureFolders) {
     options.pictureFolders = {folders.bundle()};
     const auto img = [](const std::string& src) { return "<img src='" + src + "' width=10 height=10>"; };
     LogCapture log;
-    ASSERT_TRUE(ccRenderHtmlPage("<p>图</p>" + img("link.png") + img("linkdir/secret.png") + img("inner.png") +
-                                     img("fifo.png") + img("pics/green.png"),
+    ASSERT_TRUE(ccRenderHtmlPage("<p>图</p>" + img("link.png") + img("linkdir/secret.png") +
+                                     img("inner.png") + img("fifo.png") + img("pics/green.png"),
                                  options, picture));
     EXPECT_EQ(count([&](auto p) { return near(p, magenta); }), 0u) << "nothing from outside";
     EXPECT_GE(count([&](auto p) { return near(p, green); }), 18u * 18) << "the file inside draws";
