@@ -170,6 +170,11 @@ bool CCHtmlPainter::pump() {
     while (!m_closed) {
         const ssize_t got = recv(m_fromChild, buffer, sizeof buffer, MSG_DONTWAIT);
         if (got > 0) {
+            // The page is drawn once its answer begins: the deadline starts
+            // again for the answer's bytes, which come as fast as the frames
+            // read them (a pipe's buffer a frame).
+            if (m_in.empty())
+                m_elapsed = 0;
             m_in.append(buffer, static_cast<size_t>(got));
             // Bounded before it is held: never more than the answer may be.
             if (m_in.size() > 4 + mostAnswerBytes() ||

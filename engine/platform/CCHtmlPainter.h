@@ -22,8 +22,9 @@ public:
     struct Settings {
         // The program; "" for notice-painter beside the running executable.
         std::string program;
-        // Scheduler seconds a page may take. Sanitizer builds run the program
-        // several times slower, so they allow more.
+        // Scheduler seconds a page may take to be drawn, and again for its
+        // answer to be read. Sanitizer builds run the program several times
+        // slower, so they allow more.
         float deadline = kDefaultDeadline;
         // The process's resident size past which it is ended (bytes).
         size_t maxResident = 256u * 1024 * 1024;
