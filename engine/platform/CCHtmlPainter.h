@@ -29,8 +29,10 @@ public:
         // The process's resident size past which it is ended (bytes).
         size_t maxResident = 256u * 1024 * 1024;
         // Its address space (RLIMIT_AS), set only where no sanitizer runs: a
-        // sanitizer reserves terabytes of address space it never touches.
-        size_t maxAddressSpace = 1024u * 1024 * 1024;
+        // sanitizer reserves terabytes of address space it never touches. A
+        // backstop above the resident bound: the libraries, font files and
+        // malloc's reserves are mapped without being resident.
+        size_t maxAddressSpace = 2048ull * 1024 * 1024;
     };
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     static constexpr float kDefaultDeadline = 20;
