@@ -3,20 +3,24 @@
 // table grid, one picture under many spellings). Each row draws its page
 // once an iteration; peak_mb is how far the process's peak resident size rose
 // above what it held before the row, normal_page included, so a hostile row's
-// cost is its figures less the normal page's.
+// cost is its figures less the normal page's. The normal page is also drawn
+// through the game's drawing process (notice-painter), as the game draws it.
 //   build/release/bench/bench_html_page --benchmark_filter=<row>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/ProcessMemory.h"
 #include "engine/platform/CCFramePNG.h"
+#include "engine/platform/CCHtmlPainter.h"
 #include "engine/platform/html/CCHtmlPage.h"
 
 namespace {
@@ -98,6 +102,32 @@ std::string picturePage(size_t count) {
     return page;
 }
 
+// The pages of each class the layout once did unbounded work on (now
+// refused by the checks or bounded), by index.
+std::string hostilePage(int index) {
+    const std::string words = repeat("a ", 26000);
+    switch (index) {
+    case 0: // an open comment one byte into a style block: the layout looped for ever
+        return "<style> /*</style><p>hello</p>";
+    case 1: // an open comment the check read to the end, a 12-step selector behind it
+        return "<style>/*/ p" + repeat(" div", 11) + "{color:red}</style>" + repeat("<div>", 40) + "字" +
+               repeat("</div>", 40);
+    case 2: // a closing brace in a pseudo-class's brackets
+        return "<style>q" + repeat(" div", 24) + ":not(}) {color:red}</style>" + repeat("<div>", 58) + "字" +
+               repeat("</div>", 58);
+    case 3: // sibling steps over every word
+        return "<style>" + repeat("br+br,", 799) + "br+br{color:red}</style><p>" + words +
+               repeat("<br>", 900) + "</p>";
+    case 4: // generated text for every element
+        return "<style>*::before{content:\"" + words.substr(0, 28000) + "\"}</style>" +
+               repeat("<p>x</p>", 900);
+    case 5: // a dotted border 20,000,000 points long
+        return "<div style='border:4px dotted #ff0000;height:20000000px;width:20000000px'>字</div>";
+    default: // dashed
+        return "<div style='border:4px dashed #ff0000;height:20000000px;width:20000000px'>字</div>";
+    }
+}
+
 void drawPage(benchmark::State& state, const std::string& html) {
     CCHtmlPageOptions options;
     options.width = 268;
@@ -134,7 +164,55 @@ void picture_spellings(benchmark::State& state) {
     drawPage(state, picturePage(static_cast<size_t>(state.range(0))));
 }
 
+void hostile_page(benchmark::State& state) {
+    drawPage(state, hostilePage(static_cast<int>(state.range(0))));
+}
+
+CCHtmlPaintRequest normalRequest() {
+    CCHtmlPaintRequest request;
+    request.page = normalPage();
+    request.width = 268;
+    request.viewHeight = 250;
+    request.scale = 2;
+    request.pictureFolders = {pictureFolder().string()};
+    return request;
+}
+
+// Polls as the main loop would, a little apart, until the page is answered.
+bool drawnApart(CCHtmlPainter& painter, const CCHtmlPaintRequest& request) {
+    painter.start(request);
+    while (painter.poll(0) == CCHtmlPainter::State::Drawing)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    return painter.state() == CCHtmlPainter::State::Done && painter.answer().drawn;
+}
+
+// The normal page through the drawing process: the first page of a game (the
+// process started, then ended and reaped with the painter) and the pages
+// after it (the process kept). peak_mb is the game's side only.
+void normal_page_process_first(benchmark::State& state) {
+    CCHtmlPainter::settings().program = QM_NOTICE_PAINTER;
+    const CCHtmlPaintRequest request = normalRequest();
+    bool drawn = false;
+    for (auto _ : state) {
+        CCHtmlPainter painter;
+        drawn = drawnApart(painter, request);
+    }
+    state.counters["drawn"] = drawn ? 1 : 0;
+}
+void normal_page_process_next(benchmark::State& state) {
+    CCHtmlPainter::settings().program = QM_NOTICE_PAINTER;
+    const CCHtmlPaintRequest request = normalRequest();
+    CCHtmlPainter painter;
+    bool drawn = drawnApart(painter, request);
+    for (auto _ : state)
+        drawn = drawnApart(painter, request);
+    state.counters["drawn"] = drawn ? 1 : 0;
+}
+
 BENCHMARK(normal_page)->Unit(benchmark::kMillisecond);
+BENCHMARK(normal_page_process_first)->Unit(benchmark::kMillisecond);
+BENCHMARK(normal_page_process_next)->Unit(benchmark::kMillisecond);
+BENCHMARK(hostile_page)->DenseRange(0, 6)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(selectors)->Arg(10)->Arg(12)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(selectors_within_bound)->Arg(46)->Unit(benchmark::kMillisecond);
 BENCHMARK(colspan)->Arg(20000000)->Arg(2147483647)->Iterations(1)->Unit(benchmark::kMillisecond);

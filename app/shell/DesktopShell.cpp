@@ -218,6 +218,7 @@ DesktopShell::~DesktopShell() {
     closeCompose();
     if (m_pWebView)
         m_pWebView->release();
+    WebView::endPainter();
     if (m_pArrow)
         m_pArrow->release();
     dropOverlay();

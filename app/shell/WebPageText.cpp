@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -12,11 +13,17 @@ std::string lower(std::string text) {
     return text;
 }
 
-// Position of needle in haystack from `from`, ignoring ASCII case; npos when none.
-size_t findNoCase(const std::string& haystack, const std::string& needle, size_t from) {
-    const std::string low = lower(haystack.substr(std::min(from, haystack.size())));
-    const size_t at = low.find(lower(needle));
-    return at == std::string::npos ? std::string::npos : from + at;
+// Position of needle in haystack from `from`, ignoring ASCII case; npos when
+// none. Nothing is copied: a page calls it once for each tag it has.
+size_t findNoCase(std::string_view haystack, std::string_view needle, size_t from) {
+    if (from > haystack.size())
+        return std::string::npos;
+    const auto same = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    };
+    const auto at = std::search(haystack.begin() + static_cast<std::ptrdiff_t>(from), haystack.end(),
+                                needle.begin(), needle.end(), same);
+    return at == haystack.end() ? std::string::npos : static_cast<size_t>(at - haystack.begin());
 }
 
 // The tag's name, lower case, with a leading "/" for an end tag.
@@ -121,7 +128,10 @@ private:
 
 } // namespace
 
-std::vector<WebTextRun> htmlToRuns(const std::string& html, size_t limit) {
+std::vector<WebTextRun> htmlToRuns(const std::string& page, size_t limit) {
+    // Only the page's start is read: its text is shown only when it cannot
+    // be drawn, and a page that long is never drawn.
+    const std::string_view html(page.data(), std::min(page.size(), kWebTextMaxPageBytes));
     static const std::pair<const char*, const char*> kEntities[] = {
         {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", " "}};
     RunBuilder out(limit);
@@ -141,7 +151,7 @@ std::vector<WebTextRun> htmlToRuns(const std::string& html, size_t limit) {
             const size_t close = html.find('>', i + 1);
             if (close == std::string::npos)
                 break; // an unfinished tag: nothing after it is text
-            const std::string tag = html.substr(i + 1, close - i - 1);
+            const std::string tag(html.substr(i + 1, close - i - 1));
             const std::string name = tagName(tag);
             i = close;
             if (name == "script" || name == "style") {

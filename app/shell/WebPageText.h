@@ -16,6 +16,10 @@ struct WebTextRun {
     bool operator==(const WebTextRun& other) const { return text == other.text && href == other.href; }
 };
 
+// Bytes of a page read for its text; the rest is never looked at. The work
+// is linear in what is read.
+constexpr size_t kWebTextMaxPageBytes = 64 * 1024;
+
 // The page's runs in order, neighbours of the same kind merged; line breaks
 // ("br", "p", "div", "li", "hr", "h1".."h6", "tr") become "\n", never two in
 // a row; the whole text is cut at `limit` bytes on a character boundary.

@@ -6,8 +6,10 @@
 #include "app/shell/WebPageContent.h"
 #include "common/widgets/ScissorClip.h"
 #include "engine/director/CCDirector.h"
+#include "engine/platform/CCHtmlPainter.h"
 #include "engine/platform/CCMessageBoxLayer.h"
 #include "engine/support/CCArray.h"
+#include "engine/support/CCDownloadedResources.h"
 #include "engine/platform/html/CCHtmlPage.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCPointExtension.h"
@@ -44,30 +46,95 @@ WebView* WebView::create(const CCRect& rect, int touchPriority) {
     return view;
 }
 
+namespace {
+
+// One drawing process for every page the views show, one page at a time.
+CCHtmlPainter& painter() {
+    static CCHtmlPainter shared;
+    return shared;
+}
+// The view whose page the painter draws now, or null.
+WebView* s_drawing = nullptr;
+
+} // namespace
+
+void WebView::endPainter() {
+    painter().stop();
+    s_drawing = nullptr;
+}
+
+WebView::~WebView() {
+    if (s_drawing == this)
+        endPainter();
+}
+
 void WebView::showPage(const std::string& html, const std::vector<WebTextRun>& runs) {
-    const float scale = CC_CONTENT_SCALE_FACTOR();
+    m_page = html;
+    m_runs = runs;
+    // Nothing shows while it is drawn; the view scrolls and closes meanwhile.
+    setContent(CCNode::node(), 0, {});
+    m_html = false;
+    if (html.size() > kCCHtmlMaxPageBytes) {
+        showText("the page is longer than " + std::to_string(kCCHtmlMaxPageBytes) + " bytes");
+        return;
+    }
+    startDrawing();
+}
+
+void WebView::startDrawing() {
     const CCSize size = getContentSize();
-    CCHtmlPageOptions options;
-    options.width = static_cast<int>(size.width);
-    options.viewHeight = static_cast<int>(size.height);
-    options.scale = scale;
-    options.defaultStyles = kPageStyles;
+    CCHtmlPaintRequest request;
+    request.page = m_page;
+    request.width = static_cast<int>(size.width);
+    request.viewHeight = static_cast<int>(size.height);
+    request.scale = CC_CONTENT_SCALE_FACTOR();
+    request.defaultStyles = kPageStyles;
     // Pictures only from the game's own files.
-    options.imagePath = [](const std::string& src) { return getResourcePath(src); };
-    CCHtmlPicture picture;
-    std::string why;
-    if (ccRenderHtmlPage(html, options, picture, &why)) {
+    request.pictureFolders = {CCDownloadedResources::folder(), getBundleDir()};
+    if (s_drawing && s_drawing != this)
+        s_drawing->m_drawing = false;
+    s_drawing = this;
+    m_drawing = true;
+    painter().start(request);
+    if (getIsRunning())
+        scheduleUpdate();
+}
+
+void WebView::update(float dt) {
+    if (!m_drawing || s_drawing != this) {
+        unscheduleUpdate();
+        return;
+    }
+    const CCHtmlPainter::State state = painter().poll(dt);
+    if (state == CCHtmlPainter::State::Drawing)
+        return;
+    m_drawing = false;
+    s_drawing = nullptr;
+    unscheduleUpdate();
+    if (state == CCHtmlPainter::State::Done && painter().answer().drawn) {
+        const CCHtmlPaintAnswer& answer = painter().answer();
+        const float scale = CC_CONTENT_SCALE_FACTOR();
+        CCHtmlPicture picture;
+        picture.width = answer.width;
+        picture.height = answer.height;
+        picture.pixels.reset(new unsigned char[answer.pixels.size()]);
+        std::copy(answer.pixels.begin(), answer.pixels.end(), picture.pixels.get());
         std::vector<WebLink> links;
-        std::copy_if(picture.links.begin(), picture.links.end(), std::back_inserter(links),
-                     [](const WebLink& link) { return isWebLink(link.href); });
+        for (const CCHtmlPaintLink& link : answer.links)
+            if (isWebLink(link.href))
+                links.push_back({link.rect, link.href});
         setContent(webPictureContent(picture, scale), static_cast<float>(picture.height) / scale, links);
         m_html = true;
         return;
     }
-    CCLOGWARN("web view: the page \"%s\" is shown as text: %s", pageName(runs).c_str(), why.c_str());
+    showText(state == CCHtmlPainter::State::Done ? painter().answer().why : painter().failure());
+}
+
+void WebView::showText(const std::string& why) {
+    CCLOGWARN("web view: the page \"%s\" is shown as text: %s", pageName(m_runs).c_str(), why.c_str());
     float height = 0;
     std::vector<WebLink> links;
-    CCNode* content = webTextContent(runs, size.width, &height, &links);
+    CCNode* content = webTextContent(m_runs, getContentSize().width, &height, &links);
     setContent(content, height, links);
     m_html = false;
 }
@@ -109,6 +176,18 @@ void WebView::registerWithTouchDispatcher() {
 void WebView::onEnter() {
     CCLayer::onEnter();
     setIsTouchEnabled(true);
+    if (m_drawing && s_drawing != this)
+        startDrawing(); // dropped while off the scene, or by another view's page
+    else if (m_drawing)
+        scheduleUpdate();
+}
+
+void WebView::onExit() {
+    // Off the scene nothing polls the page: it is dropped, its process ended,
+    // and drawn again if the view comes back.
+    if (m_drawing && s_drawing == this)
+        endPainter();
+    CCLayer::onExit();
 }
 
 bool WebView::isCovered() const {

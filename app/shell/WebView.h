@@ -1,9 +1,11 @@
 #pragma once
 // The desktop's web view: a page in a clipped rectangle over the game,
 // dragged up and down with a finger. The page is drawn as HTML (headings,
-// colours, lists, pictures from the game's own files) into a picture; a page
-// that cannot be drawn so shows as its text (WebPageText), with a warning
-// naming the page. A tap on a link (a touch that ends on it without
+// colours, lists, pictures from the game's own files) into a picture by the
+// page-drawing process (CCHtmlPainter), polled every frame while the view
+// shows, so the game's frames go on meanwhile; a page that cannot be drawn so
+// (refused, too slow, too large, or its process died) shows as its text
+// (WebPageText), with one warning naming the page. A tap on a link (a touch that ends on it without
 // dragging) opens its URL through the platform services' URL opener, for
 // http and https links only. Nothing of the page runs and nothing is
 // fetched.
@@ -29,11 +31,16 @@ public:
     // rect: scene points, origin bottom left. Autoreleased.
     static WebView* create(const CCRect& rect, int touchPriority);
 
-    // Shows the page (html) from the top; runs are its text, shown when the
-    // HTML cannot be drawn.
+    // Shows the page (html) from the top once it is drawn; runs are its
+    // text, shown when the HTML cannot be drawn.
     void showPage(const std::string& html, const std::vector<WebTextRun>& runs);
-    // Whether the page shown is drawn as HTML (false: as text).
+    // Whether the page is still being drawn (nothing shows yet).
+    bool isDrawing() const { return m_drawing; }
+    // Whether the page shown is drawn as HTML (false: as text, or not yet).
     bool showsHtml() const { return m_html; }
+    // Ends the drawing process (when the game closes; the next page starts
+    // a fresh one).
+    static void endPainter();
     float getScroll() const { return m_scroll; }
     // The links that open, top to bottom.
     const std::vector<WebLink>& getLinks() const { return m_links; }
@@ -46,12 +53,17 @@ public:
     void visit() override;
     void registerWithTouchDispatcher() override;
     void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
     bool ccTouchBegan(CCTouch* touch, CCEvent* event) override;
     void ccTouchMoved(CCTouch* touch, CCEvent* event) override;
     void ccTouchEnded(CCTouch* touch, CCEvent* event) override;
 
 private:
     WebView() = default;
+    ~WebView() override;
+    void startDrawing();
+    void showText(const std::string& why);
     void setContent(CCNode* content, float height, const std::vector<WebLink>& links);
     void scrollTo(float scroll);
     // A point of the view (node space) in page points.
@@ -61,6 +73,9 @@ private:
     CCNode* m_content = nullptr; // a child: the page's picture or its text
     std::vector<WebLink> m_links;
     bool m_html = false;
+    bool m_drawing = false;
+    std::string m_page;
+    std::vector<WebTextRun> m_runs;
     float m_overflow = 0, m_scroll = 0;
     CCPoint m_start, m_last;
     bool m_tap = false;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/platform/CCHtmlPainter.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCWorldReset.h"
 
@@ -73,6 +74,10 @@ private:
 
 int main(int argc, char** argv) {
     PrivateWritableFolders folders;
+    // The build's drawing program, and a deadline no machine's load reaches:
+    // what a test frame shows never depends on the machine's speed.
+    CCHtmlPainter::settings().program = QM_NOTICE_PAINTER;
+    CCHtmlPainter::settings().deadline = 600;
     ::testing::InitGoogleTest(&argc, argv);
     applyLogLevel(argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new WorldResetAfterEachTest());

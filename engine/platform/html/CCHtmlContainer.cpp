@@ -10,6 +10,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "engine/platform/CCFontTable.h"
 #include "engine/support/CCImage.h"
 #include "engine/support/CCLog.h"
@@ -117,16 +122,37 @@ void roundedRectangle(cairo_t* cr, const litehtml::position& box, const litehtml
     cairo_close_path(cr);
 }
 
-// One side of a border: a band along the edge, dashed or dotted as asked.
-void drawBorderSide(cairo_t* cr, const litehtml::border& side, double x0, double y0, double x1, double y1) {
+// One side of a border: a band along the edge, dashed or dotted as asked,
+// drawn only where it meets the page's cut: cairo's time for a dashed stroke
+// grows with its whole length, and a page's boxes may be millions of points
+// long. The pattern keeps its place along the side where the band is cut.
+void drawBorderSide(cairo_t* cr, const litehtml::border& side, const litehtml::position& cut, double x0,
+                    double y0, double x1, double y1) {
     if (side.width <= 0 || side.style == litehtml::border_style_none ||
         side.style == litehtml::border_style_hidden || side.color.alpha == 0)
         return;
+    const double reach = side.width;
+    const double left = cut.left() - reach, right = cut.right() + reach;
+    const double top = cut.top() - reach, bottom = cut.bottom() + reach;
+    double skipped = 0;
+    if (y0 == y1) { // along the top or bottom
+        if (y0 < top || y0 > bottom || std::max(x0, x1) < left || std::min(x0, x1) > right)
+            return;
+        skipped = std::max(0.0, left - x0);
+        x0 = std::max(x0, left);
+        x1 = std::min(x1, right);
+    } else { // along the left or right
+        if (x0 < left || x0 > right || std::max(y0, y1) < top || std::min(y0, y1) > bottom)
+            return;
+        skipped = std::max(0.0, top - y0);
+        y0 = std::max(y0, top);
+        y1 = std::min(y1, bottom);
+    }
     setColor(cr, side.color);
     cairo_set_line_width(cr, side.width);
     const double dash = side.style == litehtml::border_style_dotted ? side.width : side.width * 3.0;
     if (side.style == litehtml::border_style_dotted || side.style == litehtml::border_style_dashed)
-        cairo_set_dash(cr, &dash, 1, 0);
+        cairo_set_dash(cr, &dash, 1, std::fmod(skipped, 2 * dash));
     else
         cairo_set_dash(cr, nullptr, 0, 0);
     cairo_move_to(cr, x0, y0);
@@ -335,28 +361,77 @@ void CCHtmlContainer::load_image(const litehtml::tchar_t* src, const litehtml::t
         m_images[file] = decodeWithinBudget(file);
 }
 
+namespace {
+
+// A picture file's bytes: a regular file only, never through a symlink at
+// its own name, never one that blocks (a fifo), and of a size a picture may
+// have. False when it is not such a file.
+bool readPictureFile(const std::string& path, std::string& bytes) {
+    constexpr off_t kMaxPictureFileBytes = 32 * 1024 * 1024;
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxPictureFileBytes;
+    if (ok) {
+        bytes.resize(static_cast<size_t>(info.st_size));
+        size_t at = 0;
+        while (ok && at < bytes.size()) {
+            const ssize_t got = read(fd, bytes.data() + at, bytes.size() - at);
+            ok = got > 0;
+            at += ok ? static_cast<size_t>(got) : 0;
+        }
+    }
+    close(fd);
+    return ok;
+}
+
+std::string realPath(const std::string& path) {
+    char* real = realpath(path.c_str(), nullptr);
+    if (!real)
+        return "";
+    std::string out = real;
+    free(real);
+    return out;
+}
+
+} // namespace
+
 std::string CCHtmlContainer::fileOf(const std::string& src) {
     if (!isLocalName(src) || !m_options.imagePath)
         return ""; // remote or absolute: never fetched, never read
     const std::string path = m_options.imagePath(src);
     if (path.empty())
         return "";
-    std::error_code error;
     // The file itself, whichever way the page spells its path.
-    const std::filesystem::path file = std::filesystem::canonical(path, error);
-    if (error || !std::filesystem::is_regular_file(file, error)) {
+    const std::string file = realPath(path);
+    struct stat info {};
+    if (file.empty() || lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         const std::string named = std::filesystem::path(path).lexically_normal().string();
         if (m_missing.insert(named).second)
             CCLOGWARN("web page: picture %s not found", src.c_str());
         return "";
     }
-    return file.string();
+    // Inside the folders pictures may come from, whatever links lie on the way.
+    bool inside = m_options.pictureFolders.empty();
+    for (const std::string& folder : m_options.pictureFolders) {
+        const std::string root = realPath(folder);
+        inside = inside || (!root.empty() && file.compare(0, root.size() + 1, root + "/") == 0);
+    }
+    if (!inside) {
+        if (m_missing.insert(file).second)
+            CCLOGWARN("web page: picture %s lies outside the game's folders", src.c_str());
+        return "";
+    }
+    return file;
 }
 
 CCHtmlContainer::Surface CCHtmlContainer::decodeWithinBudget(const std::string& file) {
     if (m_decodedPixels < kCCHtmlMaxPicturePixels) {
+        std::string bytes;
         CCImage image;
-        if (!image.initWithImageFile(file.c_str()))
+        if (!readPictureFile(file, bytes) ||
+            !image.initWithImageData(bytes.data(), static_cast<long>(bytes.size())))
             return nullptr;
         m_decodedPixels += static_cast<unsigned long long>(image.getWidth()) * image.getHeight();
         if (m_decodedPixels <= kCCHtmlMaxPicturePixels)
@@ -440,12 +515,14 @@ void CCHtmlContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borde
     // In doubles: a page's boxes may reach past what an int sums to.
     const double x = draw_pos.x, y = draw_pos.y, right = x + draw_pos.width, bottom = y + draw_pos.height;
     // Each band's line runs along the middle of the band.
-    drawBorderSide(cr, borders.top, x, y + borders.top.width / 2.0, right, y + borders.top.width / 2.0);
-    drawBorderSide(cr, borders.bottom, x, bottom - borders.bottom.width / 2.0, right,
+    const litehtml::position& cut = m_cut;
+    drawBorderSide(cr, borders.top, cut, x, y + borders.top.width / 2.0, right, y + borders.top.width / 2.0);
+    drawBorderSide(cr, borders.bottom, cut, x, bottom - borders.bottom.width / 2.0, right,
                    bottom - borders.bottom.width / 2.0);
-    drawBorderSide(cr, borders.left, x + borders.left.width / 2.0, y, x + borders.left.width / 2.0, bottom);
-    drawBorderSide(cr, borders.right, right - borders.right.width / 2.0, y, right - borders.right.width / 2.0,
+    drawBorderSide(cr, borders.left, cut, x + borders.left.width / 2.0, y, x + borders.left.width / 2.0,
                    bottom);
+    drawBorderSide(cr, borders.right, cut, right - borders.right.width / 2.0, y,
+                   right - borders.right.width / 2.0, bottom);
     cairo_restore(cr);
 }
 

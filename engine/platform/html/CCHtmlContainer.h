@@ -33,6 +33,9 @@ public:
     // Text runs (other than spaces) and pictures drawn so far.
     int drawnTexts() const { return m_drawnTexts; }
     int drawnImages() const { return m_drawnImages; }
+    // The part of the page that is drawn (page points); borders are drawn
+    // only there.
+    void setCut(const litehtml::position& cut) { m_cut = cut; }
 
     litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight,
                                    litehtml::font_style italic, unsigned int decoration,
@@ -102,6 +105,7 @@ private:
     unsigned long long m_decodedPixels = 0;
     bool m_overBudget = false;
     std::vector<litehtml::position> m_clips;
+    litehtml::position m_cut;
     int m_drawnTexts = 0;
     int m_drawnImages = 0;
 };

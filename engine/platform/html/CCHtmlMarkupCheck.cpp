@@ -52,9 +52,16 @@ struct Walk {
     std::vector<std::string> sheets;  // the texts of the page's style blocks
     std::vector<long long> spanExtra; // by element: the columns its children's spans add
     std::vector<int> lastChild;       // by element
-    std::vector<size_t> children;     // by element
+    std::vector<size_t> childNodes;   // by element: elements, and text by its characters
     std::string refusal;
 };
+
+size_t characters(const char* text) {
+    size_t count = 0;
+    for (; *text; ++text)
+        count += (static_cast<unsigned char>(*text) & 0xC0) != 0x80 ? 1 : 0;
+    return count;
+}
 
 std::string styleText(const GumboElement& style) {
     std::string text;
@@ -107,6 +114,12 @@ void walkElements(Walk& walk, const GumboNode* document) {
     while (!pending.empty()) {
         const Pending next = pending.back();
         pending.pop_back();
+        if (next.node->type == GUMBO_NODE_TEXT || next.node->type == GUMBO_NODE_WHITESPACE ||
+            next.node->type == GUMBO_NODE_CDATA) {
+            if (next.parent >= 0)
+                walk.childNodes[next.parent] += characters(next.node->v.text.text);
+            continue;
+        }
         if (next.node->type != GUMBO_NODE_ELEMENT && next.node->type != GUMBO_NODE_TEMPLATE)
             continue;
         const GumboElement& element = next.node->v.element;
@@ -125,12 +138,12 @@ void walkElements(Walk& walk, const GumboNode* document) {
         if (next.parent >= 0) {
             entry.previous = walk.lastChild[next.parent];
             walk.lastChild[next.parent] = index;
-            ++walk.children[next.parent];
+            ++walk.childNodes[next.parent];
         }
         walk.tree.elements.push_back(entry);
         walk.spanExtra.push_back(0);
         walk.lastChild.push_back(-1);
-        walk.children.push_back(0);
+        walk.childNodes.push_back(0);
         if (!readAttributes(walk, element, index))
             return;
         if (walk.tree.elements.back().tag == "style")
@@ -140,19 +153,24 @@ void walkElements(Walk& walk, const GumboNode* document) {
                 {static_cast<const GumboNode*>(element.children.data[i]), index, next.depth + 1});
     }
     for (auto& entry : walk.tree.elements)
-        entry.siblings = entry.parent >= 0 ? walk.children[entry.parent] : 1;
+        entry.siblingNodes = entry.parent >= 0 ? walk.childNodes[entry.parent] : 1;
 }
 
 std::string styleRefusal(const Walk& walk, const std::string& ownStyles) {
     std::vector<CCHtmlSelector> selectors;
-    size_t rules = 0;
+    size_t rules = 0, generated = 0;
     std::string why;
     for (const std::string& sheet : walk.sheets) {
-        if (!ccReadSelectors(sheet, true, selectors, &rules, &why))
+        if (!ccReadSelectors(sheet, true, selectors, &rules, &why, &generated))
             return why;
         if (rules > kCCHtmlMaxStyleRules)
             return "the page's styles have more than " + std::to_string(kCCHtmlMaxStyleRules) + " rules";
     }
+    // Each rule's text may be generated for every element.
+    if (static_cast<double>(generated) * static_cast<double>(walk.tree.elements.size()) >
+        static_cast<double>(kCCHtmlMaxGeneratedBytes))
+        return "the page's styles generate more than " + std::to_string(kCCHtmlMaxGeneratedBytes) +
+               " bytes of text";
     ccReadSelectors(ownStyles, false, selectors, nullptr, nullptr);
     double tries = 0;
     for (const CCHtmlSelector& selector : selectors) {

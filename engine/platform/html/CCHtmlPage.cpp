@@ -148,6 +148,7 @@ bool render(const std::string& html, const std::string& ownStyles, const CCHtmlP
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, options.scale, options.scale);
     const litehtml::position clip(0, 0, options.width, height);
+    container.setCut(clip);
     document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &clip);
     cairo_destroy(cr);
     cairo_surface_flush(surface);

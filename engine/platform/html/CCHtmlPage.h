@@ -41,6 +41,10 @@ struct CCHtmlPageOptions {
     // A picture's full path from its src, "" when there is none. Only
     // relative, local names ever reach it (no scheme, no "..", not absolute).
     std::function<std::string(const std::string& src)> imagePath;
+    // The folders a picture may lie in: the file imagePath names is drawn only
+    // when it is a regular file (not a symlink) whose real path lies inside
+    // one of them. Empty: wherever imagePath says.
+    std::vector<std::string> pictureFolders;
 };
 
 // Pages beyond these bounds are not drawn. Every bound is checked on the
@@ -59,7 +63,10 @@ struct CCHtmlPageOptions {
 //   kCCHtmlMaxStyleAttributeBytes; and as the layout tries every ancestor (or
 //   earlier sibling) for each descendant (or sibling) step of a selector, the
 //   tries it could make for all selectors on all elements may not pass
-//   kCCHtmlMaxMatchTries.
+//   kCCHtmlMaxMatchTries (a sibling step walks every child node, the words
+//   and spaces of text among them). A comment never closed refuses the page;
+//   generated text may not pass kCCHtmlMaxGeneratedBytes.
+// Borders are drawn only inside the page's cut (kCCHtmlMaxPageHeight).
 constexpr size_t kCCHtmlMaxPageBytes = 64 * 1024;
 constexpr size_t kCCHtmlMaxTags = 1000;
 constexpr size_t kCCHtmlMaxDepth = 64;
@@ -71,6 +78,9 @@ constexpr size_t kCCHtmlMaxCombinators = 8;
 constexpr size_t kCCHtmlMaxStyleRules = 256;
 constexpr size_t kCCHtmlMaxStyleAttributeBytes = 1024;
 constexpr double kCCHtmlMaxMatchTries = 2e6;
+// The text the page's styles may generate ("content" of ::before and
+// ::after), each rule's counted once for every element it may match.
+constexpr size_t kCCHtmlMaxGeneratedBytes = 256 * 1024;
 // A page taller than this many points is cut there (logged).
 constexpr int kCCHtmlMaxPageHeight = 4096;
 // Pictures are decoded once for each file they resolve to, whatever the src

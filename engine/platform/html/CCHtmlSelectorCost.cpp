@@ -10,8 +10,10 @@ namespace {
 // Far above any bound; keeps the sums finite.
 constexpr double kCeiling = 1e30;
 
-std::string withoutComments(const std::string& css) {
-    std::string out;
+// The text without its comments; false when a comment is never closed (the
+// layout's reading of such a sheet is its own: it may loop for ever on it or
+// read on past it, so the sheet is not read at all).
+bool withoutComments(const std::string& css, std::string& out) {
     size_t at = 0;
     while (at < css.size()) {
         const size_t open = css.find("/*", at);
@@ -22,10 +24,33 @@ std::string withoutComments(const std::string& css) {
         out.append(css, at, open - at);
         const size_t close = css.find("*/", open + 2);
         if (close == std::string::npos)
-            break; // an open comment runs to the end
+            return false;
         at = close + 2;
     }
-    return out;
+    return true;
+}
+
+// The bytes of the values of a rule's "content" declarations (the text it
+// generates before or after each element it matches).
+size_t generatedBytes(const std::string& block) {
+    size_t total = 0;
+    const std::string text = [&] {
+        std::string low = block;
+        for (char& c : low)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return low;
+    }();
+    for (size_t at = text.find("content"); at != std::string::npos; at = text.find("content", at + 7)) {
+        size_t colon = at + 7;
+        while (colon < text.size() && (text[colon] == ' ' || text[colon] == '\t' || text[colon] == '\n' ||
+                                       text[colon] == '\r' || text[colon] == '\f'))
+            ++colon;
+        if (colon >= text.size() || text[colon] != ':')
+            continue;
+        const size_t end = std::min(text.find(';', colon), text.size());
+        total += end - colon - 1;
+    }
+    return total;
 }
 
 bool isBlank(char c) {
@@ -122,23 +147,37 @@ bool refuse(std::string* why, const std::string& reason) {
 } // namespace
 
 bool ccReadSelectors(const std::string& css, bool bounded, std::vector<CCHtmlSelector>& out, size_t* rules,
-                     std::string* why) {
-    const std::string text = withoutComments(css);
-    // Whatever stands between a brace (or the start) and the next opening
-    // brace may be read as a rule's selectors; an at-rule's prelude read so
-    // too costs a little more than it does, never less.
+                     std::string* why, size_t* generated) {
+    std::string text;
+    if (!withoutComments(css, text)) {
+        if (bounded)
+            return refuse(why, "a style block has a comment that is never closed");
+        text.clear();
+    }
+    // A rule's selectors run from where the last rule ended to the next
+    // opening brace, a closing brace among them included: the layout reads
+    // them so. Its declarations run to the first closing brace. An at-rule's
+    // block (@media) holds rules of its own and is read as a sheet; any other
+    // at-rule's prelude read as selectors costs a little more than it does,
+    // never less.
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '}') {
-            start = i + 1;
-            continue;
-        }
         if (text[i] != '{')
             continue;
         if (rules)
             ++*rules;
         const std::string list = text.substr(start, i - start);
-        start = i + 1;
+        const std::string head = trimmed(list);
+        if (!head.empty() && head[0] == '@') {
+            start = i + 1;
+            continue;
+        }
+        size_t close = text.find('}', i + 1);
+        if (close == std::string::npos)
+            close = text.size();
+        if (generated)
+            *generated += generatedBytes(text.substr(i + 1, close - i - 1));
+        start = close + 1;
         size_t from = 0;
         while (from <= list.size()) {
             size_t comma = list.find(',', from);
@@ -157,6 +196,7 @@ bool ccReadSelectors(const std::string& css, bool bounded, std::vector<CCHtmlSel
                                        " combinators");
             out.push_back(std::move(selector));
         }
+        i = std::min(close, text.size());
     }
     return true;
 }
@@ -170,7 +210,7 @@ double ccSelectorMatchTries(const CCHtmlSelector& selector, const CCHtmlElementT
     // at element e; built from the first step on.
     std::vector<double> tries(n), before(n), reach(n);
     const auto attempt = [&](const CCHtmlSelector::Step& step, size_t e) {
-        return step.structural ? 1.0 + static_cast<double>(elements[e].siblings) : 1.0;
+        return step.structural ? 1.0 + static_cast<double>(elements[e].siblingNodes) : 1.0;
     };
     const auto mayMatch = [&](const CCHtmlSelector::Step& step, size_t e) {
         return step.tag.empty() || step.tag == elements[e].tag;
@@ -190,11 +230,14 @@ double ccSelectorMatchTries(const CCHtmlSelector& selector, const CCHtmlElementT
             case '>':
                 sum = parent >= 0 ? before[parent] : 0;
                 break;
+            // A sibling step walks its parent's child nodes, every word and
+            // space of their text among them, to find the elements before it.
             case '+':
-                sum = previous >= 0 ? before[previous] : 0;
+                sum = static_cast<double>(elements[e].siblingNodes) + (previous >= 0 ? before[previous] : 0);
                 break;
             case '~':
-                sum = previous >= 0 ? reach[previous] + before[previous] : 0;
+                sum = static_cast<double>(elements[e].siblingNodes) +
+                      (previous >= 0 ? reach[previous] + before[previous] : 0);
                 break;
             default: // descendant
                 sum = parent >= 0 ? reach[parent] + before[parent] : 0;

@@ -14,10 +14,13 @@
 // The page's elements in document order (a parent before its children).
 struct CCHtmlElementTree {
     struct Element {
-        std::string tag;     // lower case
-        int parent = -1;     // index; -1 for the root
-        int previous = -1;   // the element just before it under the same parent; -1 for none
-        size_t siblings = 0; // elements under its parent, itself included
+        std::string tag;   // lower case
+        int parent = -1;   // index; -1 for the root
+        int previous = -1; // the element just before it under the same parent; -1 for none
+        // Child nodes under its parent, itself included: elements, and as
+        // many for their text as it has characters (the layout splits text
+        // into a node for each word and space; a word is at least one).
+        size_t siblingNodes = 0;
     };
     std::vector<Element> elements;
 };
@@ -33,11 +36,13 @@ struct CCHtmlSelector {
 };
 
 // The selectors of a style sheet's text (comments left out, every rule's
-// selector list, inside @media blocks too); rules are counted into *rules.
-// With bounded set, false and *why when a selector is longer than
-// kCCHtmlMaxSelectorBytes or has more than kCCHtmlMaxCombinators steps.
+// selector list, inside @media blocks too); rules are counted into *rules,
+// the bytes of their "content" values (generated text) into *generated.
+// With bounded set, false and *why when a comment is never closed, or a
+// selector is longer than kCCHtmlMaxSelectorBytes or has more than
+// kCCHtmlMaxCombinators steps.
 bool ccReadSelectors(const std::string& css, bool bounded, std::vector<CCHtmlSelector>& out, size_t* rules,
-                     std::string* why);
+                     std::string* why, size_t* generated = nullptr);
 
 // The tries of matching the selector against every element of the tree.
 double ccSelectorMatchTries(const CCHtmlSelector& selector, const CCHtmlElementTree& tree);

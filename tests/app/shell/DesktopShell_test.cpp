@@ -5,6 +5,7 @@
 #include "services/PlatformServices.h"
 #include "app/platform/DesktopUrlOpener.h"
 #include "app/shell/DesktopShell.h"
+#include "app/shell/WebView.h"
 #include "app/shell/iVersion.h"
 #include "common/popups/HLModelViewDisplayManager.h"
 #include "engine/director/CCDirector.h"
@@ -125,6 +126,8 @@ TEST_F(DesktopShellGLTest, TheWebViewDrawsThePageAndKeepsItUntilCleaned) {
                  std::string(40, 'x') + "</p>");
     advance(0.1);
     ASSERT_NE(DesktopShell::shared()->getWebView(), nullptr);
+    ASSERT_TRUE(waitUntil(
+        [] { return !dynamic_cast<WebView*>(DesktopShell::shared()->getWebView())->isDrawing(); }, 60));
     EXPECT_EQ(DesktopShell::shared()->getWebText(),
               "公告\n新的任务 & 幻兽已经开放。\n" + std::string(40, 'x'));
     EXPECT_TRUE(expectFrame("app/web_view"));

@@ -41,4 +41,28 @@ TEST(WebPageTextTest, TextAndWebLinksOnlyNothingThatRuns) {
     EXPECT_EQ(runsToText(htmlToRuns("<p>一</p><p>二</p>", 100)), "一\n二");
 }
 
+// Only the page's first kWebTextMaxPageBytes are read, and each byte once:
+// pages of many style blocks or of one tag with many attributes (which made
+// the old search copy the rest of the page at every step) are read at once.
+TEST(WebPageTextTest, OnlyThePagesStartIsReadOnce) {
+    const auto repeat = [](const std::string& part, size_t times) {
+        std::string out;
+        for (size_t i = 0; i < times; ++i)
+            out += part;
+        return out;
+    };
+    const struct {
+        std::string html;
+        Runs runs;
+    } cases[] = {
+        {"<p>notice</p>" + repeat("<style></style>", 70000), {{"notice\n", ""}}},
+        {"<p>notice</p><a " + repeat("href ", 200000) + ">x</a>", {{"notice\n", ""}}},
+        {"<a " + repeat("HREF ", 1000) + "href='https://g.example'>g</a>", {{"g", "https://g.example"}}},
+        {"<p>前</p><!--" + std::string(kWebTextMaxPageBytes, ' ') + "--><p>后</p>", {{"前\n", ""}}},
+        {"<p>前</p><style>" + std::string(kWebTextMaxPageBytes, 'x') + "</style>后", {{"前\n", ""}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(htmlToRuns(c.html, 1 << 20), c.runs) << c.html.substr(0, 60);
+}
+
 } // namespace

@@ -4,17 +4,36 @@
 // shows drawn above it, taking the touches.
 #include "app/shell/WebView.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <fstream>
+
 #include "app/shell/DesktopShell.h"
 #include "app/shell/WebPageContent.h"
 #include "common/popups/CPAlert.h"
 #include "common/popups/HLModelView.h"
 #include "engine/director/CCDirector.h"
 #include "engine/platform/CCGLView.h"
+#include "engine/platform/CCHtmlPainter.h"
 #include "engine/sprites/CCSprite.h"
 #include "services/PlatformServices.h"
 #include "tests/app/shell/ShellScreenTest.h"
 
 namespace {
+
+// The processes this one started and has not reaped.
+std::vector<pid_t> children() {
+    std::vector<pid_t> pids;
+    for (const auto& entry : shell_test_fs::directory_iterator("/proc")) {
+        std::ifstream status(entry.path() / "status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("PPid:", 0) == 0 && std::stoi(line.substr(5)) == getpid())
+                pids.push_back(std::stoi(entry.path().filename().string()));
+    }
+    return pids;
+}
 
 class WebViewGLTest : public ShellScreenTest {
 protected:
@@ -32,6 +51,13 @@ protected:
         return CCPoint(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2);
     }
     bool opened() { return log().contains("openUrl: https://quilmora.example/n"); }
+    // Frames until the page loaded now is drawn (or shown as text).
+    void loadAndDraw(const std::string& page) {
+        loadHtmlPage(page);
+        advance(0.1);
+        ASSERT_NE(web(), nullptr);
+        ASSERT_TRUE(waitUntil([this] { return !web()->isDrawing(); }, 60));
+    }
     static CCFramePixels frame() {
         CCFramePixels pixels;
         EXPECT_TRUE(CCDirector::sharedDirector()->readFrame(&pixels));
@@ -54,9 +80,7 @@ TEST_F(WebViewGLTest, OnlyATapOnAWebLinkOpensItWhereverThePageIsScrolled) {
     for (int i = 0; i < 12; ++i)
         page += "<p>第" + std::to_string(i) + "行</p>";
     page += "<p><a href='https://quilmora.example/n'>公告链接</a> 之后的字</p>";
-    loadHtmlPage(page);
-    advance(0.1);
-    ASSERT_NE(web(), nullptr);
+    loadAndDraw(page);
     EXPECT_TRUE(web()->showsHtml());
     ASSERT_EQ(web()->getLinks().size(), 1u) << "only http and https links open";
     const CCRect view = screenRect(web());
@@ -82,9 +106,7 @@ TEST_F(WebViewGLTest, OnlyATapOnAWebLinkOpensItWhereverThePageIsScrolled) {
 
 TEST_F(WebViewGLTest, ABoxOpenedOverThePageIsDrawnAboveItAndTakesItsTaps) {
     showWebView(20, 80, 280, 200);
-    loadHtmlPage("<p style='font-size:40px'><a href='https://quilmora.example/n'>公告链接</a></p>");
-    advance(0.1);
-    ASSERT_NE(web(), nullptr);
+    loadAndDraw("<p style='font-size:40px'><a href='https://quilmora.example/n'>公告链接</a></p>");
     ASSERT_EQ(web()->getLinks().size(), 1u);
     const CCRect link = web()->linkRectOnScreen(0);
     // A point of the link's text, in the link's colour while nothing covers it.
@@ -127,9 +149,7 @@ TEST_F(WebViewGLTest, ABoxOpenedOverThePageIsDrawnAboveItAndTakesItsTaps) {
 
 TEST_F(WebViewGLTest, APageThatCannotBeDrawnShowsAsTextWithAWarning) {
     showWebView(20, 80, 280, 200);
-    loadHtmlPage("<title>公告：今晚维护");
-    advance(0.1);
-    ASSERT_NE(web(), nullptr);
+    loadAndDraw("<title>公告：今晚维护");
     EXPECT_FALSE(web()->showsHtml());
     EXPECT_NE(findLabel("公告：今晚维护"), nullptr);
     EXPECT_TRUE(log().contains(CCLogLevel::Warning, "公告：今晚维护")) << "the page is named";
@@ -151,13 +171,66 @@ TEST_F(WebViewGLTest, AHostilePageShowsAsTextWithOneWarning) {
     showWebView(20, 80, 280, 200);
     for (const std::string& page : pages) {
         log().clear();
-        loadHtmlPage(page);
-        advance(0.1);
-        ASSERT_NE(web(), nullptr);
+        loadAndDraw(page);
         EXPECT_FALSE(web()->showsHtml()) << page;
         EXPECT_NE(findLabel("今晚维护"), nullptr) << page;
         EXPECT_EQ(log().count(CCLogLevel::Warning), 1u) << log().text();
     }
+}
+
+// While a page is drawn the game's frames go on, the view scrolls and closes;
+// a drawing process that never answers is ended at its deadline (scheduler
+// seconds), one warning, and the page shows as text. One that crashes or is
+// killed by the player leaves the text too, and the next page draws.
+TEST_F(WebViewGLTest, FramesGoOnWhileAPageIsDrawnAndAFailedDrawingShowsText) {
+    const CCHtmlPainter::Settings saved = CCHtmlPainter::settings();
+    const std::string silent = contentDir() + "/silent-painter";
+    { std::ofstream(silent) << "#!/bin/sh\nexec sleep 60\n"; }
+    shell_test_fs::permissions(silent, shell_test_fs::perms::owner_all);
+    CCHtmlPainter::settings().program = silent;
+    CCHtmlPainter::settings().deadline = 2;
+    showWebView(20, 80, 280, 200);
+    loadHtmlPage("<p>今晚维护</p>");
+    advance(0.1);
+    ASSERT_NE(web(), nullptr);
+    ASSERT_TRUE(web()->isDrawing());
+    const unsigned int framesBefore = CCDirector::sharedDirector()->getTotalFrames();
+    int frames = 0;
+    while (web()->isDrawing() && frames < 600) {
+        advance(kFrameSeconds);
+        ++frames;
+    }
+    EXPECT_GE(CCDirector::sharedDirector()->getTotalFrames() - framesBefore, 50u)
+        << "frames went on meanwhile";
+    EXPECT_NEAR(frames * kFrameSeconds, 2.0, 0.2) << "ended at the deadline, in scheduler seconds";
+    EXPECT_FALSE(web()->showsHtml());
+    EXPECT_NE(findLabel("今晚维护"), nullptr);
+    EXPECT_EQ(log().count(CCLogLevel::Warning), 1u) << log().text();
+    EXPECT_TRUE(log().contains(CCLogLevel::Warning, "more than 2 s")) << log().text();
+
+    // Closed while a page is drawn: its process ends with it.
+    loadHtmlPage("<p>今晚维护</p>");
+    advance(0.1);
+    ASSERT_TRUE(web()->isDrawing());
+    removeWebView(1);
+    EXPECT_TRUE(children().empty()) << "no process left";
+
+    // The real program, killed by the player while it draws; then the next page draws.
+    CCHtmlPainter::settings() = saved;
+    showWebView(20, 80, 280, 200);
+    loadHtmlPage("<p>今晚维护</p>");
+    advance(0.1);
+    ASSERT_TRUE(web()->isDrawing());
+    log().clear();
+    const std::vector<pid_t> painters = children();
+    ASSERT_EQ(painters.size(), 1u) << "one drawing process, the game's child";
+    ASSERT_EQ(kill(painters[0], SIGKILL), 0);
+    ASSERT_TRUE(waitUntil([this] { return !web()->isDrawing(); }, 60));
+    EXPECT_FALSE(web()->showsHtml());
+    EXPECT_NE(findLabel("今晚维护"), nullptr);
+    EXPECT_TRUE(log().contains(CCLogLevel::Warning, "signal 9")) << log().text();
+    loadAndDraw("<p>今晚维护</p>");
+    EXPECT_TRUE(web()->showsHtml());
 }
 
 TEST_F(WebViewGLTest, APictureTallerThanAStripShowsWholeInStrips) {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -214,6 +217,99 @@ TEST_F(CCHtmlPageTest, HostileStylesAndSpansAreRefusedFromTheMarkup) {
             EXPECT_NE(why.find(c.refusal), std::string::npos) << c.html.substr(0, 90) << ": " << why;
         }
     }
+}
+
+// Pages on which the layout did work no bound foresaw: the check and the
+// layout read the sheet apart (an open comment, a brace inside brackets),
+// sibling steps that walk every word, generated text. Each is refused.
+TEST_F(CCHtmlPageTest, TheCheckReadsTheSheetsAsTheLayoutDoes) {
+    const std::string steps12 = "p" + repeated(" div", 11);
+    const std::string words = repeated("字 ", 26000);
+    const struct {
+        std::string html;
+        const char* refusal;
+    } cases[] = {
+        // A comment never closed: the layout loops on it or reads on past it.
+        {"<style> /*</style><p>hello</p>", "comment"},
+        {"<style>/**/ /*</style><p>hello</p>", "comment"},
+        {"<style>/* a */\n" + steps12 + "{color:red} /* " + steps12 + "{}</style>" + nestedDivs(40),
+         "comment"},
+        {"<style>p{color:red}</style><style>/*</style><p>字</p>", "comment"},
+        // The selector runs to its brace, a closing brace in brackets among it.
+        {"<style>q" + repeated(" div", 24) + ":not(}) {color:red}</style>" + nestedDivs(58), "combinators"},
+        {"<style>div:not(}) p" + repeated(" div", 7) + " {color:red}</style>" + nestedDivs(58), "tries"},
+        // A sibling step walks every word and space before it.
+        {"<style>" + repeated("br+br,", 99) + "br+br{color:red}</style><p>" + words.substr(0, 20000) +
+             repeated("<br>", 900) + "</p>",
+         "tries"},
+        {"<style>br~br{color:red}</style><p>" + words.substr(0, 30000) + repeated("<br>", 300) + "</p>",
+         "tries"},
+        {"<style>b:first-child{color:red}</style><p>" + words.substr(0, 30000) + repeated("<b>字</b>", 200) +
+             "</p>",
+         "tries"},
+        // Generated text for every element.
+        {"<style>*::before{content:\"" + words.substr(0, 20000) + "\"}</style>" + repeated("<p>字</p>", 900),
+         "generate"},
+        {"<style>p:after{ CONTENT : '" + repeated("x", 2000) + "'}</style>" + repeated("<p>字</p>", 200),
+         "generate"},
+        // What normal notices do still draws.
+        {"<style>/* 公告 */ p{color:red} li+li{margin:2px} p::before{content:'• '}</style><ul><li>一</li>"
+         "<li>二 三 四</li></ul>" +
+             repeated("<p>字</p>", 100),
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        const bool drawn = ccRenderHtmlPage(c.html, options, picture, &why);
+        EXPECT_EQ(drawn, c.refusal == nullptr) << c.html.substr(0, 90) << ": " << why;
+        if (c.refusal) {
+            EXPECT_NE(why.find(c.refusal), std::string::npos) << c.html.substr(0, 90) << ": " << why;
+        }
+    }
+}
+
+// A dashed border millions of points long is drawn only where the page is,
+// with its dashes where they fall along the whole side.
+TEST_F(CCHtmlPageTest, BordersAreDrawnOnlyInsideThePagesCut) {
+    const Rgb red{255, 0, 0};
+    for (const char* style : {"dotted", "dashed", "solid"}) {
+        const std::string page = "<body style='margin:0'><div style='border-left:4px " + std::string(style) +
+                                 " #ff0000;height:20000000px;width:20000000px'>字</div></body>";
+        ASSERT_TRUE(ccRenderHtmlPage(page, options, picture)) << style;
+        EXPECT_EQ(picture.height, static_cast<unsigned>(kCCHtmlMaxPageHeight * options.scale));
+        // The left band, 8 pixels wide: lit along all the cut, half of it or
+        // more for dots and dashes, all of it when solid.
+        size_t lit = 0;
+        for (unsigned y = 0; y < picture.height; ++y)
+            lit += near(picture.pixels.get() + static_cast<size_t>(y) * picture.width * 4 + 8, red) ? 1 : 0;
+        if (std::string(style) == "solid")
+            EXPECT_EQ(lit, picture.height) << style;
+        else
+            EXPECT_NEAR(static_cast<double>(lit) / picture.height, 0.5, 0.05) << style;
+    }
+}
+
+// A page's picture is a regular file inside the folders pictures come from:
+// no symlink leads out of them, or in (a link is never followed), and a fifo
+// never blocks the page.
+TEST_F(CCHtmlPageTest, APictureIsOnlyARegularFileInsideThePictureFolders) {
+    const Rgb green{0, 200, 0}, magenta{255, 0, 255};
+    testfiles::writeFile(folders.bundle("pics/green.png"), solidPNG(20, 20, green));
+    testfiles::writeFile(folders.root + "/outside/secret.png", solidPNG(20, 20, magenta));
+    std::filesystem::create_symlink(folders.root + "/outside/secret.png", folders.bundle("link.png"));
+    std::filesystem::create_symlink(folders.root + "/outside", folders.bundle("linkdir"));
+    std::filesystem::create_symlink(folders.bundle("pics/green.png"), folders.bundle("inner.png"));
+    ASSERT_EQ(mkfifo(folders.bundle("fifo.png").c_str(), 0600), 0);
+    options.pictureFolders = {folders.bundle()};
+    const auto img = [](const std::string& src) { return "<img src='" + src + "' width=10 height=10>"; };
+    LogCapture log;
+    ASSERT_TRUE(ccRenderHtmlPage("<p>图</p>" + img("link.png") + img("linkdir/secret.png") +
+                                     img("inner.png") + img("fifo.png") + img("pics/green.png"),
+                                 options, picture));
+    EXPECT_EQ(count([&](auto p) { return near(p, magenta); }), 0u) << "nothing from outside";
+    EXPECT_GE(count([&](auto p) { return near(p, green); }), 18u * 18) << "the file inside draws";
+    EXPECT_LT(count([&](auto p) { return near(p, green); }), 2u * 18 * 18) << "once: the link to it does not";
+    EXPECT_EQ(log.count(CCLogLevel::Warning), 4u) << log.text();
 }
 
 TEST_F(CCHtmlPageTest, APictureIsDecodedOnceWhateverItsSpellingAndAPageHasAPixelBudget) {

@@ -1,0 +1,233 @@
+#include "engine/platform/CCHtmlPainter.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kProgramName = "notice-painter";
+
+std::string programPath() {
+    const std::string& set = CCHtmlPainter::settings().program;
+    if (!set.empty())
+        return set;
+    char self[4096];
+    const ssize_t size = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (size <= 0)
+        return kProgramName;
+    std::string path(self, static_cast<size_t>(size));
+    return path.substr(0, path.rfind('/') + 1) + kProgramName;
+}
+
+} // namespace
+
+CCHtmlPainter::Settings& CCHtmlPainter::settings() {
+    static Settings settings;
+    return settings;
+}
+
+CCHtmlPainter::~CCHtmlPainter() {
+    stop();
+}
+
+void CCHtmlPainter::stop() {
+    if (m_toChild >= 0)
+        close(m_toChild);
+    m_toChild = m_fromChild = -1;
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        // Killed, it is gone at once: reaped here so that none is left behind.
+        while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    m_pid = -1;
+    if (m_state == State::Drawing)
+        m_state = State::Idle;
+}
+
+bool CCHtmlPainter::spawn() {
+    // One socket pair for both ways: the game's end never raises SIGPIPE
+    // (MSG_NOSIGNAL), and the program sees its end of input when the game's
+    // end closes, however the game ends.
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // Nothing else of the game's: no file, socket or window it holds open.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    // SIGPIPE and the rest as a program starts with them, whatever the game set.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const std::string program = programPath();
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t pid = -1;
+    const int error = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(ends[1]);
+    if (error != 0) {
+        close(ends[0]);
+        return false;
+    }
+    fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+    m_pid = pid;
+    m_toChild = m_fromChild = ends[0];
+    if (!kSanitized) {
+        const rlimit limit{settings().maxAddressSpace, settings().maxAddressSpace};
+        prlimit(pid, RLIMIT_AS, &limit, nullptr);
+    }
+    return true;
+}
+
+void CCHtmlPainter::start(const CCHtmlPaintRequest& request) {
+    if (m_state == State::Drawing)
+        stop();
+    m_answer = CCHtmlPaintAnswer();
+    m_failure.clear();
+    m_in.clear();
+    m_written = 0;
+    m_elapsed = 0;
+    m_closed = false;
+    m_state = State::Drawing;
+    const std::string body = ccEncodeHtmlRequest(request);
+    if (body.size() > kCCHtmlMaxRequestBytes) {
+        m_state = State::Failed;
+        m_failure = "the page is too long to draw";
+        return;
+    }
+    m_out = ccFrameHtmlMessage(body);
+    m_maxPixels = ccHtmlAnswerMaxPixels(request);
+    if (m_pid < 0 && !spawn())
+        fail("the drawing program " + programPath() + " cannot be started");
+}
+
+void CCHtmlPainter::fail(const std::string& why) {
+    stop();
+    m_state = State::Failed;
+    m_failure = why;
+    m_out.clear();
+    m_in.clear();
+}
+
+bool CCHtmlPainter::residentTooLarge() const {
+    std::ifstream statm("/proc/" + std::to_string(m_pid) + "/statm");
+    unsigned long long size = 0, resident = 0;
+    if (!(statm >> size >> resident))
+        return false;
+    return resident * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE)) > settings().maxResident;
+}
+
+size_t CCHtmlPainter::mostAnswerBytes() const {
+    return 64 + m_maxPixels * 4 + kCCHtmlMaxLinks * (kCCHtmlMaxLinkBytes + 20);
+}
+
+size_t CCHtmlPainter::answerLength() const {
+    size_t size = 0;
+    for (int i = 0; i < 4; ++i)
+        size |= static_cast<size_t>(static_cast<unsigned char>(m_in[i])) << (8 * i);
+    return size;
+}
+
+bool CCHtmlPainter::pump() {
+    while (!m_closed && m_written < m_out.size()) {
+        const ssize_t sent =
+            send(m_toChild, m_out.data() + m_written, m_out.size() - m_written, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) {
+            m_written += static_cast<size_t>(sent);
+            continue;
+        }
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            break;
+        m_closed = true; // it is ending: told once it is reaped
+    }
+    char buffer[65536];
+    while (!m_closed) {
+        const ssize_t got = recv(m_fromChild, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got > 0) {
+            // The page is drawn once its answer begins: the deadline starts
+            // again for the answer's bytes, which come as fast as the frames
+            // read them (a pipe's buffer a frame).
+            if (m_in.empty())
+                m_elapsed = 0;
+            m_in.append(buffer, static_cast<size_t>(got));
+            // Bounded before it is held: never more than the answer may be.
+            if (m_in.size() > 4 + mostAnswerBytes() ||
+                (m_in.size() >= 4 && answerLength() > mostAnswerBytes())) {
+                fail("the drawing process answered too much");
+                return false;
+            }
+            continue;
+        }
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            return true;
+        // Its end closed: it is ending; how it ended is told once it is reaped.
+        m_closed = true;
+    }
+    return true;
+}
+
+CCHtmlPainter::State CCHtmlPainter::poll(float dt) {
+    if (m_state != State::Drawing)
+        return m_state;
+    m_elapsed += dt;
+    if (!pump())
+        return m_state;
+    if (m_in.size() >= 4) {
+        const size_t size = answerLength();
+        if (m_in.size() > 4 + size) {
+            fail("the drawing process answered too much");
+            return m_state;
+        }
+        if (m_in.size() == 4 + size) {
+            std::string why;
+            if (!ccDecodeHtmlAnswer(m_in.substr(4), m_maxPixels, m_answer, &why)) {
+                fail(why);
+                return m_state;
+            }
+            m_in.clear();
+            m_out.clear();
+            m_state = State::Done;
+            return m_state;
+        }
+    }
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        m_pid = -1;
+        fail(WIFSIGNALED(status)
+                 ? "the drawing process died of signal " + std::to_string(WTERMSIG(status))
+                 : "the drawing process ended (status " + std::to_string(WEXITSTATUS(status)) + ")");
+    } else if (residentTooLarge()) {
+        fail("the drawing process took more than " + std::to_string(settings().maxResident >> 20) + " MB");
+    } else if (m_elapsed > settings().deadline) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(settings().deadline));
+        fail(std::string("the drawing process took more than ") + seconds + " s");
+    }
+    return m_state;
+}

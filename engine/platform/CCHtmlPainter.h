@@ -1,0 +1,98 @@
+#pragma once
+// The game's side of the page-drawing program: a page is drawn in a process
+// of its own, so that no page can freeze the game or fill its memory, however
+// long the layout library takes over it. The process is started on the first
+// page (with nothing of the game's but its two pipes), kept for the next
+// pages, and ended when a page passes its deadline or memory bound, when it
+// dies, or when it answers what is not an answer; that page fails (one
+// warning) and the next one gets a fresh process. Nothing here ever waits:
+// poll() writes and reads what the pipes take now, from the main loop's
+// scheduler. The process is ended and reaped with this object, and ends by
+// itself when the game's end of its pipes closes (the game exits or dies).
+//
+// Main thread only.
+#include <sys/types.h>
+
+#include <string>
+
+#include "engine/platform/CCHtmlPaintWire.h"
+
+class CCHtmlPainter {
+public:
+    struct Settings {
+        // The program; "" for notice-painter beside the running executable.
+        std::string program;
+        // Scheduler seconds a page may take to be drawn, and again for its
+        // answer to be read. Sanitizer builds run the program several times
+        // slower, so they allow more.
+        float deadline = kDefaultDeadline;
+        // The process's resident size past which it is ended (bytes).
+        size_t maxResident = 256u * 1024 * 1024;
+        // Its address space (RLIMIT_AS), set only where no sanitizer runs: a
+        // sanitizer reserves terabytes of address space it never touches. A
+        // backstop above the resident bound: the libraries, font files and
+        // malloc's reserves are mapped without being resident.
+        size_t maxAddressSpace = 2048ull * 1024 * 1024;
+    };
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    static constexpr float kDefaultDeadline = 20;
+    static constexpr bool kSanitized = true;
+#else
+    static constexpr float kDefaultDeadline = 2;
+    static constexpr bool kSanitized = false;
+#endif
+    // What new pages are drawn under (changed before a page starts).
+    static Settings& settings();
+
+    enum class State { Idle, Drawing, Done, Failed };
+
+    CCHtmlPainter() = default;
+    ~CCHtmlPainter();
+    CCHtmlPainter(const CCHtmlPainter&) = delete;
+    CCHtmlPainter& operator=(const CCHtmlPainter&) = delete;
+
+    // Starts drawing the page; a page still being drawn is dropped, and its
+    // process with it (no warning: nothing went wrong). A page over the
+    // request's bound fails at once. The process starts here when none runs.
+    void start(const CCHtmlPaintRequest& request);
+    // Moves the page on by dt scheduler seconds: sends what the pipe takes,
+    // reads what has come, checks the deadline, the memory and the process.
+    State poll(float dt);
+    State state() const {
+        return m_state;
+    }
+    // The answer once Done (the program drew the page or refused it).
+    const CCHtmlPaintAnswer& answer() const {
+        return m_answer;
+    }
+    // Why the page failed, once Failed.
+    const std::string& failure() const {
+        return m_failure;
+    }
+    // The running process, or -1.
+    pid_t pid() const {
+        return m_pid;
+    }
+    // Ends the process now (it starts again on the next page).
+    void stop();
+
+private:
+    bool spawn();
+    void fail(const std::string& why);
+    bool pump(); // false once the process failed
+    bool residentTooLarge() const;
+    size_t mostAnswerBytes() const;
+    size_t answerLength() const; // the length word of the answer read so far (4 bytes at least)
+
+    pid_t m_pid = -1;
+    int m_toChild = -1, m_fromChild = -1;
+    State m_state = State::Idle;
+    std::string m_out; // the request's bytes not yet written
+    size_t m_written = 0;
+    std::string m_in; // the answer's bytes read so far
+    size_t m_maxPixels = 0;
+    float m_elapsed = 0;
+    bool m_closed = false; // its end of the pipe closed
+    CCHtmlPaintAnswer m_answer;
+    std::string m_failure;
+};
