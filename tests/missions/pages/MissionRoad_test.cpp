@@ -7,6 +7,9 @@
 #include "common/popups/HLProgressHUD.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/menus/CCMenu.h"
+#include "engine/support/CCFileSystem.h"
+#include "engine/support/CCUserSettings.h"
+#include "game/battle/SavedBattle.h"
 #include "missions/pages/FriendsHelpItemView.h"
 #include "missions/pages/FriendsHelpSelectView.h"
 #include "missions/pages/FriendsHelpTeamView.h"
@@ -176,6 +179,60 @@ TEST_F(MissionRoadGLTest, FromTheSeriesToTheBattleWithTheLastHelperChosen) {
     EXPECT_EQ(run.integer(0), 10001);
     EXPECT_EQ(run.integer(1), 0);
     EXPECT_EQ(run.text(2), kFriendUid);
+}
+
+// The server charges for the battle at task/begin. The game ended the moment
+// the battle scene is made, before the battle's first turn (the settings file
+// as it then stood is all the next start has): the next start comes back into
+// that battle at its start, its rounds, team and helper whole.
+TEST_F(MissionRoadGLTest, ABegunTaskIsOnDiskBeforeItsBattleAndTheNextStartResumesIt) {
+    FriendsHelpSelectView* choice = openHelperChoice();
+    ASSERT_NE(choice, nullptr);
+    MissionInfo* mission = choice->getMissionInfo();
+    FriendsHelpTeamView* team = choose(rowOf(choice, true));
+    ASSERT_NE(team, nullptr);
+    const std::string settingsFile = CCFileSystem::getWritablePath() + "UserDefault.xml";
+    const std::string atBattle = settingsFile + ".at-battle";
+    gameLayerHooks().battleScene = [&](MissionInfo* begun) -> CCScene* {
+        begun->retain();
+        m_battleMissions.push_back(begun);
+        std::filesystem::copy_file(settingsFile, atBattle, std::filesystem::copy_options::overwrite_existing);
+        return CCScene::node();
+    };
+    team->onStart(nullptr);
+    pass(2.5);
+    ASSERT_EQ(m_battleMissions.size(), 1u);
+    ASSERT_TRUE(std::filesystem::exists(atBattle));
+    const int power = getUserPower(serverUser());
+
+    // The next start, on the file as it stood: the battle, at its first round.
+    MissionManager::sharedManager()->setCurrentMission(nullptr);
+    CCUserSettings::purgeSharedUserSettings();
+    CCUserSettings::waitForWrites();
+    std::filesystem::copy_file(atBattle, settingsFile, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(settingsFile + ".bak");
+    CCUserSettings::purgeSharedUserSettings();
+    EXPECT_EQ(SavedBattle::getSavedState(), SavedBattle::kStateFighting);
+    MissionInfo* resumed = nullptr;
+    gameLayerHooks().battleScene = [&](MissionInfo* again) -> CCScene* {
+        again->retain();
+        m_battleMissions.push_back(again);
+        resumed = again;
+        return CCScene::node();
+    };
+    ASSERT_NE(GameScene::startScene(), nullptr);
+    ASSERT_NE(resumed, nullptr) << "the start did not come back into the battle";
+    EXPECT_EQ(resumed->getCodenum(), mission->getCodenum());
+    EXPECT_EQ(resumed->roundIndex, 0);
+    ASSERT_NE(resumed->getRounds(), nullptr);
+    EXPECT_EQ(resumed->getRounds()->count(), 3u);
+    ASSERT_NE(resumed->getPlayerSoldiers(), nullptr);
+    EXPECT_EQ(resumed->getPlayerSoldiers()->count(), mission->getPlayerSoldiers()->count());
+    EXPECT_NE(resumed->getPlayerMaster(), nullptr);
+    EXPECT_EQ(static_cast<SoldierInfo*>(resumed->getPlayerSoldiers()->lastObject())->getBelongTyped(),
+              SoldierInfo::kFriendHelper);
+    // Nothing more is charged for it.
+    EXPECT_EQ(getUserPower(serverUser()), power);
 }
 
 TEST_F(MissionRoadGLTest, ARefusedBeginClosesTheIndicatorAndSpendsNothing) {
