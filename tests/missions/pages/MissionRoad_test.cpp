@@ -314,17 +314,59 @@ TEST_F(MissionRoadGLTest, BrokenCandidateListsShowWhatTheyCan) {
         choice->removeAllItems();
         JSONNode reply = *JSONNode::parse(c.reply);
         choice->onReply(FriendsHelpSelectView::kTagHelpers, reply);
+        pass(1.0); // the rows slide in
         std::vector<NavigatorItem*> rows = rowsOf(choice);
         EXPECT_EQ(rows.size(), c.rows) << c.reply;
         for (NavigatorItem* row : rows) {
             std::vector<std::string> texts = textsOf(row);
             EXPECT_NE(std::find(texts.begin(), texts.end(), "攻击: 0"), texts.end()) << c.reply;
             EXPECT_NE(std::find(texts.begin(), texts.end(), "回复: 0"), texts.end()) << c.reply;
-            // Without a leader card a tap opens nothing, and nothing is chosen.
+            // Without a leader card there is no one to lend: a tap says so,
+            // and nothing is chosen.
             tap(row);
             pass(0.3);
             EXPECT_EQ(topPage(), choice);
+            const std::vector<std::string> alert = queuedAlertTexts();
+            EXPECT_NE(std::find(alert.begin(), alert.end(), "缺少主卡"), alert.end())
+                << c.reply << testing::PrintToString(alert);
+            pressQueuedAlertButton();
+            pass(0.3);
         }
+    }
+}
+
+// A candidate's leader card with a tampered strength: read by the one
+// number reader, shown as read, and said in an error line when not as sent.
+TEST_F(MissionRoadGLTest, TamperedHelperStrengthIsReadOneWayAndSaid) {
+    FriendsHelpSelectView* choice = openHelperChoice();
+    ASSERT_NE(choice, nullptr);
+    const struct {
+        const char* atk;
+        const char* shown;
+        bool said;
+    } cases[] = {
+        {"900", "攻击: 900", false},
+        {"\"900\"", "攻击: 900", false},
+        {"1e308", "攻击: 2147483647", true},
+        {"2147483648", "攻击: 2147483647", true},
+        {"-1", "攻击: 0", true},
+        {"null", "攻击: 0", true},
+        {"9.5", "攻击: 0", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.atk);
+        choice->removeAllItems();
+        const size_t before = log().count(CCLogLevel::Error, "task/helpers leader card ATK");
+        JSONNode reply = *JSONNode::parse(
+            std::string(R"({"retCode":0,"retData":{"lst":[{"UID":"1","userInfo_headImg":{"card_id":1,)"
+                        R"("cardData":{"attrNo":1,"RESTORE":5,"ATK":)") +
+            c.atk + "}}}]}}");
+        choice->onReply(FriendsHelpSelectView::kTagHelpers, reply);
+        std::vector<NavigatorItem*> rows = rowsOf(choice);
+        ASSERT_EQ(rows.size(), 1u);
+        std::vector<std::string> texts = textsOf(rows[0]);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), c.shown), texts.end()) << testing::PrintToString(texts);
+        EXPECT_EQ(log().count(CCLogLevel::Error, "task/helpers leader card ATK") > before, c.said);
     }
 }
 
