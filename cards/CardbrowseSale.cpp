@@ -143,7 +143,8 @@ void Cardbrowse::onReply(int tag, JSONNode& root) {
     const std::optional<long long> held =
         readReplyInt(player.find("userInfo_Coins"), "userInfo_Coins", 0, INT_MAX, ReplyOutOfRange::Clamp);
     const std::optional<long long> coins =
-        gained && held ? checkedReplySum(*held, *gained, "bags/cardSale update_coins", 0, INT_MAX) : std::nullopt;
+        gained && held ? checkedReplySum(*held, *gained, "bags/cardSale update_coins", 0, INT_MAX)
+                       : std::nullopt;
     if (coins) {
         player.erase("userInfo_Coins");
         player.push_back("userInfo_Coins", JSONNode(*coins));

@@ -36,7 +36,8 @@ int intValue(const JSONNode& value, const char* what, int fallback) {
     // One reader for every number from outside: null, another type, a number
     // that is not whole are refused (logged) and give the fallback; one past
     // the int range is logged and clamped.
-    return static_cast<int>(readReplyInt(value, what, INT_MIN, INT_MAX, ReplyOutOfRange::Clamp).value_or(fallback));
+    return static_cast<int>(
+        readReplyInt(value, what, INT_MIN, INT_MAX, ReplyOutOfRange::Clamp).value_or(fallback));
 }
 
 int intMember(const JSONNode& record, const char* name, const char* what, int fallback) {

@@ -3,7 +3,6 @@
 #include <climits>
 #include <string>
 
-
 #include "common/widgets/ScreenUtilities.h"
 #include "engine/director/CCDirector.h"
 #include "engine/labels/CCLabelTTF.h"

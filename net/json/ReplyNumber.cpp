@@ -53,8 +53,8 @@ std::string shown(const JSONNode& value) {
 
 } // namespace
 
-std::optional<long long> readReplyInt(const JSONNode& value, std::string_view field, long long min, long long max,
-                                      ReplyOutOfRange outOfRange) {
+std::optional<long long> readReplyInt(const JSONNode& value, std::string_view field, long long min,
+                                      long long max, ReplyOutOfRange outOfRange) {
     const int length = static_cast<int>(field.size());
     const char* name = field.data();
     if (!value.exists()) {

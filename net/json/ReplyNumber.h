@@ -18,8 +18,8 @@ enum class ReplyOutOfRange { Refuse, Clamp };
 
 // `value` as a whole number in [min, max]; nothing when refused. `field` names
 // it in the error line ("task/begin enemy HP").
-std::optional<long long> readReplyInt(const JSONNode& value, std::string_view field, long long min, long long max,
-                                      ReplyOutOfRange outOfRange = ReplyOutOfRange::Refuse);
+std::optional<long long> readReplyInt(const JSONNode& value, std::string_view field, long long min,
+                                      long long max, ReplyOutOfRange outOfRange = ReplyOutOfRange::Refuse);
 
 // a + b when the sum lies in [min, max]; nothing (and one error line naming
 // `field`) when it does not, without overflowing on the way.

@@ -163,8 +163,9 @@ TEST_F(CardSaleGLTest, TamperedSaleCoinsAreRefusedAndTheCoinsStay) {
         player.push_back("userInfo_Coins", JSONNode(1000));
         TelCom::shared()->setUserInfo(player);
         const size_t errorsBefore = log().count(CCLogLevel::Error, "update_coins");
-        JSONNode reply = *JSONNode::parse(std::string(R"({"retCode":0,"retData":{"status":0,"update_coins":)") +
-                                          c.updateCoins + R"(,"bagsData":[]}})");
+        JSONNode reply =
+            *JSONNode::parse(std::string(R"({"retCode":0,"retData":{"status":0,"update_coins":)") +
+                             c.updateCoins + R"(,"bagsData":[]}})");
         page->onReply(0, reply);
         advance(1);
         EXPECT_EQ(TelCom::shared()->getUserInfo().find("userInfo_Coins").asInt(), c.coins);

@@ -1,7 +1,7 @@
 // A headless game ended by SIGTERM, SIGINT or SIGHUP goes the way of a closed
 // window: it ends by itself with status 0, its settings whole on disk, and the
-// local server's world as it was; from its first moment on, in its set-up too. The game runs as its own process, on the wall
-// clock as a player's headless run does, against the game server in-process.
+// local server's world as it was; from its first moment on, in its set-up too. The game runs as its own
+// process, on the wall clock as a player's headless run does, against the game server in-process.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -99,7 +99,8 @@ TEST_P(StopSignalTest, ComingDuringTheSetUpEndsTheRunThroughTheNormalExit) {
     }
     const std::string log = gameprocess::readFile(dir + "/stderr.txt");
     ASSERT_EQ(ended, game.pid) << "the game did not end within 60 s of the signal:\n" << log;
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ":\n"
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0)
+                                   << ":\n"
                                    << log;
     EXPECT_EQ(WEXITSTATUS(status), 0) << log;
     EXPECT_NE(log.find("a stop signal came"), std::string::npos) << log;

@@ -326,7 +326,7 @@ TEST_F(MissionManagerTest, TamperedEnemyNumbersAreClampedOrRefusedAndSaid) {
         EXPECT_EQ(log.count(CCLogLevel::Error, field), c.said ? 1u : 0u) << log.text();
         if (c.read == kRefused) {
             EXPECT_EQ(d.events, std::vector<std::string>{"begin failed " +
-                                                        std::to_string(MissionManager::kCodeBrokenEnemy)});
+                                                         std::to_string(MissionManager::kCodeBrokenEnemy)});
             EXPECT_EQ(mission->getRounds(), nullptr);
             continue;
         }

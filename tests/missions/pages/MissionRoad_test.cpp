@@ -365,7 +365,8 @@ TEST_F(MissionRoadGLTest, TamperedHelperStrengthIsReadOneWayAndSaid) {
         std::vector<NavigatorItem*> rows = rowsOf(choice);
         ASSERT_EQ(rows.size(), 1u);
         std::vector<std::string> texts = textsOf(rows[0]);
-        EXPECT_NE(std::find(texts.begin(), texts.end(), c.shown), texts.end()) << testing::PrintToString(texts);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), c.shown), texts.end())
+            << testing::PrintToString(texts);
         EXPECT_EQ(log().count(CCLogLevel::Error, "task/helpers leader card ATK") > before, c.said);
     }
 }

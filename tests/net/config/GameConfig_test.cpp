@@ -158,8 +158,8 @@ TEST_F(GameConfigTest, ServerHostIsTakenAsHostPortOrAsAUrl) {
         SCOPED_TRACE(c.value);
         const bool good = *c.host != '\0';
         GameConfig config;
-        ASSERT_TRUE(config.loadFile(writeFile(std::string(R"({"codec_key":"Ab3dEf7h","game_server_host":")") +
-                                              c.value + "\"}")));
+        ASSERT_TRUE(config.loadFile(
+            writeFile(std::string(R"({"codec_key":"Ab3dEf7h","game_server_host":")") + c.value + "\"}")));
         EXPECT_EQ(config.gameServerHost(), c.host);
         EXPECT_EQ(config.problems(), good ? std::vector<std::string>{} : std::vector<std::string>{problem});
         EXPECT_EQ(config.gameServerHostProblem(), good ? "" : problem);

@@ -84,12 +84,8 @@ TEST(ReplyNumberTest, SumsAreCheckedBeforeTheyAreMade) {
         long long a, b;
         long long sum;
     } cases[] = {
-        {3000, -1, 2999},
-        {3000, 60, 3060},
-        {0, INT_MAX, INT_MAX},
-        {1, INT_MAX, kRefused},
-        {3000, -3001, kRefused},
-        {3000, LLONG_MAX, kRefused},
+        {3000, -1, 2999},          {3000, 60, 3060},        {0, INT_MAX, INT_MAX},
+        {1, INT_MAX, kRefused},    {3000, -3001, kRefused}, {3000, LLONG_MAX, kRefused},
         {-1, LLONG_MIN, kRefused},
     };
     for (const auto& c : cases) {
