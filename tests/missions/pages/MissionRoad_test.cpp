@@ -427,4 +427,17 @@ TEST_F(MissionRoadGLTest, AStaminaRefillFromTheTaskListLetsTheTaskStart) {
     EXPECT_EQ(m_battleMissions[0]->getCodenum(), 10001);
 }
 
+// A begin the server accepted whose enemies cannot be read: the player is
+// told, and no battle is made.
+TEST_F(MissionRoadGLTest, ABeginWithUnreadableEnemiesIsSaid) {
+    FriendsHelpSelectView* choice = openHelperChoice();
+    ASSERT_NE(choice, nullptr);
+    ASSERT_NE(m_tasks, nullptr);
+    m_tasks->onTaskBeginFailed(MissionManager::kCodeBrokenEnemy);
+    pass(0.6);
+    EXPECT_NE(openPopBox(runningScene()), nullptr);
+    EXPECT_NE(findLabel("服务器发生未知错误，数据返回失败，请稍后再试。"), nullptr);
+    EXPECT_TRUE(m_battleMissions.empty());
+}
+
 } // namespace
