@@ -200,9 +200,9 @@ void Tasklist::onTaskBeginFailed(int code) {
     // The server accepted the begin but its battle cannot be made from the
     // reply: the player is told, not left on a page that did nothing.
     if (code == MissionManager::kCodeBrokenEnemy)
-        if (CCPopBox* box =
-                CCPopBox::create("", getLocalizedString("服务器发生未知错误，数据返回失败，请稍后再试。").c_str(),
-                                 getResourcePath("bt_OK.png").c_str(), "", CCPopBox::kPlain))
+        if (CCPopBox* box = CCPopBox::create(
+                "", getLocalizedString("服务器发生未知错误，数据返回失败，请稍后再试。").c_str(),
+                getResourcePath("bt_OK.png").c_str(), "", CCPopBox::kPlain))
             box->show();
 }
 
