@@ -158,6 +158,12 @@ bool parse(int argc, char** argv, CommandLine* line) {
     return true;
 }
 
+// Before the game's own static objects are made, earlier still than main:
+// a signal that comes while the process loads asks the run to end too.
+__attribute__((constructor(101))) void takeStopSignalsAtLoad() {
+    CCStopSignals::install();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
