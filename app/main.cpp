@@ -11,11 +11,13 @@
 #include "app/shell/ScriptedRun.h"
 #include "common/pages/NavigatorView.h"
 #include "common/widgets/panels/VScrollLayer.h"
+#include "net/config/GameConfig.h"
 #include "net/http/ReplyWait.h"
 #include "engine/platform/CCAudioEngine.h"
 #include "engine/platform/CCClock.h"
 #include "engine/platform/CCFileRoots.h"
 #include "engine/platform/headless/CCHeadlessRunLoop.h"
+#include "engine/platform/headless/CCStopSignals.h"
 #include "engine/support/CCAutoreleasePool.h"
 #include "engine/support/CCLog.h"
 
@@ -37,8 +39,8 @@ void usage(FILE* out) {
                  "Runs the game: in a window, or the same frames without a display.\n"
                  "\n"
                  "  --window               a window on the desktop (the default)\n"
-                 "  --headless             no window: the frames are drawn off screen; SIGTERM or\n"
-                 "                         SIGINT (Ctrl+C) ends the game as closing its window does\n"
+                 "  --headless             no window: the frames are drawn off screen; SIGTERM, SIGHUP\n"
+                 "                         or SIGINT (Ctrl+C) ends the game as closing its window does\n"
                  "  --size WxH             the window in pixels: the largest of the game's 2:3 shape\n"
                  "                         inside WxH and the display (default 640x960); the game\n"
                  "                         always draws 640x960 and the window shows it scaled\n"
@@ -156,9 +158,19 @@ bool parse(int argc, char** argv, CommandLine* line) {
     return true;
 }
 
+// Before the game's own static objects are made, earlier still than main:
+// a signal that comes while the process loads asks the run to end too.
+__attribute__((constructor(101))) void takeStopSignalsAtLoad() {
+    CCStopSignals::install();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before anything else: a SIGTERM, SIGINT or SIGHUP from here on only asks
+    // the run to end, and the first turn of the run loop ends it through the
+    // normal exit, whatever the set-up was doing when it came.
+    CCStopSignals::install();
     // The executable's path, where the resource lookup finds the bundle.
     setenv("exec", argv[0], 1);
     CCFileRoots::applyCommandLine(argc, argv);
@@ -172,6 +184,13 @@ int main(int argc, char** argv) {
             std::printf("quilmora %s\n", QM_VERSION);
         CCPoolManager::sharedPoolManager()->pop();
         return 0;
+    }
+    // A server host of neither form would fail every request with a network
+    // error that says nothing of why; its first load logged the one line that
+    // does.
+    if (!GameConfig::shared().gameServerHostProblem().empty()) {
+        CCPoolManager::sharedPoolManager()->pop();
+        return 2;
     }
     // Without a display the frames run on the wall clock, or as fast as they
     // can be stepped with --fast, where the server's replies hold the clock.
@@ -193,8 +212,8 @@ int main(int argc, char** argv) {
     }
     if (line.headless) {
         headlessLoop.install();
-        // Without a window, nothing else turns a SIGTERM or SIGINT into the
-        // normal exit that writes the last settings.
+        // The loop ends at its first turn after a stop signal, one that came
+        // during the set-up too.
         headlessLoop.stopOnSignals();
     }
     AppController controller;

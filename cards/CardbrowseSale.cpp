@@ -1,5 +1,9 @@
 // The warehouse's sale (mode 6): price, confirmations, bags/cardSale and its reply.
 #include "cards/Cardbrowse.h"
+
+#include <climits>
+#include <optional>
+
 #include "common/Cardmanager.h"
 #include "common/header/Userinfo.h"
 #include "common/pages/NavigatorItem.h"
@@ -11,6 +15,7 @@
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/support/CCLog.h"
 #include "net/com/RequestClasses.h"
+#include "net/json/ReplyNumber.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
 #include "net/session/TelCom.h"
@@ -129,14 +134,25 @@ void Cardbrowse::onReply(int tag, JSONNode& root) {
     Cardmanager::sharedCardmanager()->setCards(bag);
     resizeGrid(cellCountFor(static_cast<int>(bag.size())));
 
+    // The coins shown are an int: what the sale brings is checked, and so is
+    // the sum, before anything is stored; a refused figure leaves the coins as
+    // they were (the next record from the server brings the true ones).
     JSONNode player = TelCom::shared()->getUserInfo();
-    const long long coins = player.find("userInfo_Coins").asInt() + data.find("update_coins").asInt();
-    player.erase("userInfo_Coins");
-    player.push_back("userInfo_Coins", JSONNode(coins));
-    TelCom::shared()->setUserInfo(player);
+    const std::optional<long long> gained =
+        readReplyInt(data.find("update_coins"), "bags/cardSale update_coins", INT_MIN, INT_MAX);
+    const std::optional<long long> held =
+        readReplyInt(player.find("userInfo_Coins"), "userInfo_Coins", 0, INT_MAX, ReplyOutOfRange::Clamp);
+    const std::optional<long long> coins =
+        gained && held ? checkedReplySum(*held, *gained, "bags/cardSale update_coins", 0, INT_MAX)
+                       : std::nullopt;
+    if (coins) {
+        player.erase("userInfo_Coins");
+        player.push_back("userInfo_Coins", JSONNode(*coins));
+        TelCom::shared()->setUserInfo(player);
+        if (Userinfo::hasSharedUserinfo())
+            Userinfo::sharedUserinfo()->setCoins(static_cast<int>(*coins));
+    }
     SoundManager::instance()->playEffect8();
-    if (Userinfo::hasSharedUserinfo())
-        Userinfo::sharedUserinfo()->setCoins(static_cast<int>(coins));
 
     if (m_selection)
         m_selection->removeAllObjects();

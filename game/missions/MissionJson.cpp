@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/support/CCLog.h"
+#include "net/json/ReplyNumber.h"
 
 namespace missionjson {
 
@@ -30,20 +31,20 @@ bool isFilled(const JSONNode& node) {
 }
 
 int intValue(const JSONNode& value, const char* what, int fallback) {
-    if (!value.exists() || value.isNull())
+    if (!value.exists())
         return fallback;
-    if (!isNumeric(value)) {
-        CCLOGERROR("%s: \"%s\" is no number; using %d", what, value.write().substr(0, 40).c_str(), fallback);
-        return fallback;
-    }
-    const long long number = value.asInt();
-    if (number > INT_MAX || number < INT_MIN)
-        CCLOGERROR("%s: %lld is out of range", what, number);
-    return saturateToInt(number);
+    // One reader for every number from outside: null, another type, a number
+    // that is not whole are refused (logged) and give the fallback; one past
+    // the int range is logged and clamped.
+    return static_cast<int>(
+        readReplyInt(value, what, INT_MIN, INT_MAX, ReplyOutOfRange::Clamp).value_or(fallback));
 }
 
 int intMember(const JSONNode& record, const char* name, const char* what, int fallback) {
-    return intValue(record.find(name), what, fallback);
+    JSONNode value = record.find(name);
+    if (!value.exists())
+        return fallback;
+    return intValue(value, (std::string(what) + " " + name).c_str(), fallback);
 }
 
 int countValue(const JSONNode& value, const char* what) {

@@ -15,9 +15,10 @@ namespace missionjson {
 // A non-empty object or list: what the mission code calls "filled".
 bool isFilled(const JSONNode& node);
 
-// The member as an int: a number or numeric text, truncated toward zero and
-// clamped to the int range; `fallback` when missing or null, logged and
-// `fallback` when it is no number. `what` names the record in the log.
+// The member as an int, read by the reply's number reader (net/json/
+// ReplyNumber.h): a whole number or a text of one, clamped to the int range
+// (logged); `fallback` quietly when missing, logged and `fallback` when null,
+// of another type or not whole. `what` names the record in the log.
 int intValue(const JSONNode& value, const char* what, int fallback = 0);
 int intMember(const JSONNode& record, const char* name, const char* what, int fallback = 0);
 // The same, but never below zero (logged when it was).

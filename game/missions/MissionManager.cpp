@@ -13,6 +13,7 @@
 #include "game/missions/MissionResultInfo.h"
 #include "game/missions/RoundInfo.h"
 #include "net/com/RequestClasses.h"
+#include "net/json/ReplyNumber.h"
 #include "net/session/TelCom.h"
 
 using namespace missionjson;
@@ -156,6 +157,49 @@ void MissionManager::onReply(int tag, JSONNode& root) {
     }
 }
 
+namespace {
+
+// Rebuilds `record` in place, members in their order, with `name` set to
+// `number`: every holder of the record sees the number read.
+void setNumber(JSONNode record, const std::string& name, long long number) {
+    JSONNode before = record.duplicate();
+    record.clear();
+    for (const JSONMember& member : before.members())
+        record.push_back(member.name, member.name == name ? JSONNode(number) : member.value);
+}
+
+} // namespace
+
+bool MissionManager::readEnemyNumbers(const JSONNode& rounds) {
+    // What a fight is made of. An enemy's hit points must be there and be at
+    // least 1: without them it would fall before a fight and give its round's
+    // rewards. A number past an int fights as the largest an int holds.
+    struct Field {
+        const char* name;
+        long long min;
+    };
+    static constexpr Field kFields[] = {{"HP", 1}, {"ATK", 0}, {"RESTORE", 0}};
+    bool whole = true;
+    for (size_t r = 0; r < rounds.size(); ++r) {
+        JSONNode cards = rounds.at(r).find("card");
+        for (size_t c = 0; c < cards.size(); ++c) {
+            JSONNode data = cards.at(c).find("cardData");
+            if (!data.isObject())
+                continue; // no enemy in this place: the round reads it as empty
+            for (const Field& field : kFields) {
+                const std::string name = std::string("task/begin enemy ") + field.name;
+                const std::optional<long long> number =
+                    readReplyInt(data.find(field.name), name, field.min, INT_MAX, ReplyOutOfRange::Clamp);
+                if (!number)
+                    whole = false;
+                else if (data.find(field.name).asString() != std::to_string(*number))
+                    setNumber(data, field.name, *number);
+            }
+        }
+    }
+    return whole;
+}
+
 void MissionManager::onTaskBeginReply(const JSONNode& data) {
     const int status = intMember(data, "status", "task/begin reply");
     if (status != 0) {
@@ -172,6 +216,11 @@ void MissionManager::onTaskBeginReply(const JSONNode& data) {
         // Left alone the page would wait for ever behind its indicator.
         CCLOGERROR("task/begin reply for task %d holds no rounds", m_currentMission->getCodenum());
         failure = kCodeNoRounds;
+    }
+    if (!failure && !readEnemyNumbers(list)) {
+        CCLOGERROR("task/begin reply for task %d holds an enemy without its numbers; the battle is not made",
+                   m_currentMission->getCodenum());
+        failure = kCodeBrokenEnemy;
     }
     if (failure) {
         if (m_delegate)

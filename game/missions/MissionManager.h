@@ -58,6 +58,7 @@ public:
         kCodeNoRounds = -20,         // task/begin accepted, but the reply held no rounds
         kCodeNoCurrentMission = -21, // a reply or request for a mission that is gone
         kCodeNoTutorialTask = -22,   // the task list holds no tutorial series or task
+        kCodeBrokenEnemy = -23,      // task/begin accepted, but an enemy's numbers were refused
     };
     // A task belongs to the series whose header code is c0 when
     // c0 + 1 <= codenum <= c0 + 9999; header codes up to this one are tutorial series.
@@ -162,6 +163,10 @@ private:
     ~MissionManager() override;
 
     void onTaskBeginReply(const JSONNode& data);
+    // Reads every enemy's fighting numbers of task/begin's rounds through the
+    // reply's number reader, writing back a clamped one; false when one was
+    // refused (logged).
+    static bool readEnemyNumbers(const JSONNode& rounds);
     void onTaskEndReply(const JSONNode& data);
     void markTaskStarted(int codenum);
     // The series of the list (group 0, then group 1) that holds the task.

@@ -2,6 +2,7 @@
 
 #include "common/Cardmanager.h"
 #include "common/cards/Cardsprite.h"
+#include "common/popups/CPAlert.h"
 #include "common/widgets/SpriteFrameLookup.h"
 #include "engine/actions/CCActionColor.h"
 #include "engine/actions/CCActionComposite.h"
@@ -9,10 +10,12 @@
 #include "engine/director/CCDirector.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/sprites/CCSprite.h"
+#include "engine/support/CCLog.h"
 #include "missions/pages/FriendsHelpSelectView.h"
 #include "missions/pages/HelperCard.h"
 #include "net/records/PlayerRecord.h"
 #include "net/records/SocialDataItem.h"
+#include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
 
 namespace {
@@ -93,8 +96,15 @@ bool FriendsHelpItemView::build(const JSONNode& record, NavigatorView* page) {
 
 void FriendsHelpItemView::onTap() {
     JSONNode card = getUserHeadImgNode(m_helper->record);
-    if (!(card.isObject() || card.isArray()) || card.empty())
+    if (!hasHelperCard(m_helper->record)) {
+        // A candidate without a leader card has no one to lend: said, not
+        // silently ignored.
+        CCLOGERROR("helper %s has no leader card; it cannot be chosen", getUserUID(m_helper->record).c_str());
+        if (CPAlert* alert = CPAlert::create(getLocalizedString("缺少主卡").c_str(),
+                                             getLocalizedString("Fail").c_str(), CPAlert::kOneButton))
+            alert->show();
         return;
+    }
     // The summary in select mode: its "选择" chooses this candidate.
     const std::string nickname = getUserNick(m_helper->record);
     Cardsprite::openOverview(getOwnerView(), card,

@@ -1,9 +1,13 @@
 #include "missions/pages/HelperCard.h"
 
+#include <climits>
+#include <string>
+
 #include "common/widgets/ScreenUtilities.h"
 #include "engine/director/CCDirector.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/nodes/CCNode.h"
+#include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
 
@@ -20,8 +24,15 @@ JSONNode leaderCardData(const JSONNode& record) {
 }
 
 int cardValue(const JSONNode& record, const char* key) {
-    // A missing card or value reads 0 (asInt of a null handle).
-    return static_cast<int>(leaderCardData(record).find(key).asInt());
+    // No leader card: nothing to read, and its row says so by its zeros. A
+    // card's value goes through the reply's number reader (logged when it is
+    // no usable number).
+    JSONNode data = leaderCardData(record);
+    if (!data.exists())
+        return 0;
+    const std::string field = std::string("task/helpers leader card ") + key;
+    return static_cast<int>(
+        readReplyInt(data.find(key), field, 0, INT_MAX, ReplyOutOfRange::Clamp).value_or(0));
 }
 
 float contentScale() {

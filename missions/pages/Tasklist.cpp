@@ -21,6 +21,8 @@
 #include "engine/support/CCArray.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCString.h"
+#include "engine/support/CCUserSettings.h"
+#include "game/battle/SavedBattle.h"
 #include "missions/pages/FriendsHelpSelectView.h"
 #include "game/missions/MissionInfo.h"
 #include "game/missions/PlayerMaster.h"
@@ -173,6 +175,19 @@ void Tasklist::onTaskBegun(MissionInfo* mission) {
     user.push_back("userInfo_powerTimer",
                    JSONNode(static_cast<long long>(TelCom::shared()->getServerTime())));
 
+    // The server has charged for this battle: it is on disk, whole and
+    // claimed as fighting, before the battle scene is made, so a game ended
+    // before the battle's first turn comes back into it at its start.
+    {
+        CCUserSettings::FlushGroup together;
+        if (MissionManager::saveCurrentMission(mission))
+            SavedBattle::setSavedState(SavedBattle::kStateFighting);
+        else
+            CCLOGERROR("task list: the begun task cannot be kept; a restart will not come back into it");
+    }
+    // On disk before anything else happens: a save left to the writer thread
+    // could still be on its way when the game is ended.
+    CCUserSettings::waitForWrites();
     if (!GameScene::enterBattle(mission))
         CCLOGERROR("task list: the battle of the begun task could not be made");
     HLProgressHUD::shared()->hide();
@@ -182,6 +197,13 @@ void Tasklist::onTaskBeginFailed(int code) {
     m_beginPending = false;
     CCLOGWARN("task list: task/begin refused (%d)", code);
     HLProgressHUD::shared()->hide();
+    // The server accepted the begin but its battle cannot be made from the
+    // reply: the player is told, not left on a page that did nothing.
+    if (code == MissionManager::kCodeBrokenEnemy)
+        if (CCPopBox* box = CCPopBox::create(
+                "", getLocalizedString("服务器发生未知错误，数据返回失败，请稍后再试。").c_str(),
+                getResourcePath("bt_OK.png").c_str(), "", CCPopBox::kPlain))
+            box->show();
 }
 
 void Tasklist::onTaskBeginRefused(int status) {

@@ -6,7 +6,7 @@
 #include "net/session/TelCom.h"
 
 std::string gameServerBaseUrl() {
-    return "http://" + GameConfig::shared().get(GameConfig::kGameServerHost) + "/quilmoraServerVyn/";
+    return "http://" + GameConfig::shared().gameServerHost() + "/quilmoraServerVyn/";
 }
 
 UnitCom::UnitCom(const std::string& baseUrl) : CurlHttp(baseUrl, false, "POST", "", HeaderMap(), nullptr) {}
@@ -37,8 +37,8 @@ void UnitCom::prepare() {
         refuseToSend("the configuration's \"codec_key\" is missing or unusable");
         return;
     }
-    if (config.get(GameConfig::kGameServerHost).empty()) {
-        refuseToSend("the configuration's \"game_server_host\" is missing");
+    if (config.gameServerHost().empty()) {
+        refuseToSend("the configuration's \"game_server_host\" is missing or not host:port");
         return;
     }
     postData = encodeBody(buildEnvelopeText());

@@ -134,6 +134,59 @@ bool GameConfig::hasUsableCodecKey() const {
     return !(fromFile && m_nonText.count(kCodecKey));
 }
 
+std::optional<std::string> GameConfig::serverHostOf(std::string_view value) {
+    constexpr std::string_view kScheme = "http://";
+    if (value.substr(0, kScheme.size()) == kScheme) {
+        value.remove_prefix(kScheme.size());
+        if (!value.empty() && value.back() == '/')
+            value.remove_suffix(1);
+    }
+    const size_t colon = value.rfind(':');
+    if (colon == std::string_view::npos || colon == 0)
+        return std::nullopt;
+    const std::string_view host = value.substr(0, colon), port = value.substr(colon + 1);
+    if (port.empty() || port.size() > 5)
+        return std::nullopt;
+    long number = 0;
+    for (const char c : port) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        number = number * 10 + (c - '0');
+    }
+    if (number < 1 || number > 65535)
+        return std::nullopt;
+    if (host.front() == '[') {
+        // An IPv6 address: hexadecimal digits, colons and dots inside brackets.
+        if (host.size() < 3 || host.back() != ']')
+            return std::nullopt;
+        for (const char c : host.substr(1, host.size() - 2))
+            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.')
+                return std::nullopt;
+    } else {
+        for (const char c : host)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-')
+                return std::nullopt;
+    }
+    return std::string(value);
+}
+
+std::string GameConfig::gameServerHost() const {
+    std::optional<std::string> value = lookup(kGameServerHost);
+    if (!value) {
+        get(kGameServerHost); // logs the missing key once
+        return {};
+    }
+    return serverHostOf(*value).value_or(std::string());
+}
+
+std::string GameConfig::gameServerHostProblem() const {
+    std::optional<std::string> value = lookup(kGameServerHost);
+    if (!value || value->empty() || serverHostOf(*value))
+        return {};
+    return std::string("the game server's host (\"") + kGameServerHost + "\", " +
+           environmentName(kGameServerHost) + ") must be host:port or http://host:port";
+}
+
 std::vector<std::string> GameConfig::problems() const {
     std::vector<std::string> found;
     if (!lookup(kCodecKey))
@@ -144,6 +197,8 @@ std::vector<std::string> GameConfig::problems() const {
     std::optional<std::string> host = lookup(kGameServerHost);
     if (!host || host->empty())
         found.push_back(std::string("\"") + kGameServerHost + "\" is missing");
+    else if (std::string problem = gameServerHostProblem(); !problem.empty())
+        found.push_back(problem);
     return found;
 }
 

@@ -16,7 +16,8 @@
 // class never logs a value, and callers must not either.
 // The values the client cannot work without are checked when the configuration
 // is first loaded (shared()): the codec key must be exactly 8 printable ASCII
-// characters given as JSON text, and the game server's host must be set. Every
+// characters given as JSON text, and the game server's host must be set, as
+// "host:port" or "http://host:port" (a URL's usual form; a last "/" allowed). Every
 // problem is logged by the key's name; problems() lists them, and requests
 // refuse to go out with a key they cannot encode with.
 // Thread-safe: requests read it on worker threads.
@@ -64,6 +65,17 @@ public:
     // A whole number, or the fallback when the key has no value (not logged)
     // or no number (logged by name).
     long long getNumber(std::string_view key, long long fallback) const;
+
+    // The game server's "host:port" as requests address it, from a value of
+    // either form; "" when the value is missing or of neither form.
+    std::string gameServerHost() const;
+    // "host:port" from "host:port" or "http://host:port" (a last "/" allowed):
+    // a host name, IPv4 address or bracketed IPv6 address and a port of 1 to
+    // 65535. Nothing for any other text.
+    static std::optional<std::string> serverHostOf(std::string_view value);
+    // Why the game server's host is of neither form (naming the key and its
+    // environment variable, never the value); "" when it is good or missing.
+    std::string gameServerHostProblem() const;
 
     // What is wrong with the values the client needs, one line per problem,
     // each naming its key (never its value); empty when all is well.

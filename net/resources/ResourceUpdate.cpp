@@ -260,7 +260,7 @@ int addResourceUpdateDone() {
 }
 
 std::string getResourceServerUrl() {
-    return "http://" + GameConfig::shared().get(GameConfig::kGameServerHost) + "/dlcVyn/res/";
+    return "http://" + GameConfig::shared().gameServerHost() + "/dlcVyn/res/";
 }
 
 bool isSafeResourceName(const std::string& name) {

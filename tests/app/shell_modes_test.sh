@@ -41,6 +41,18 @@ grep -q "Usage: quilmora" "$out/usage.txt" || fail "an unknown option did not pr
 "$game" --headless --seconds soon 2>/dev/null
 [ $? -eq 2 ] || fail "a bad value did not exit 2"
 
+# The game server's host as a URL is taken; one of neither form stops the game
+# before anything runs, with one line naming the setting.
+for host in "ftp://127.0.0.1:1" "http://127.0.0.1" "127.0.0.1:99999" "http://127.0.0.1:1/path"; do
+  text=$(env -u DISPLAY QM_CONFIG_GAME_SERVER_HOST="$host" "$game" --headless --seconds 5 2>&1)
+  [ $? -eq 2 ] || fail "the server host '$host' did not exit 2: $text"
+  [ "$(echo "$text" | grep -c "QM_CONFIG_GAME_SERVER_HOST")" -eq 1 ] ||
+    fail "the server host '$host' is not named in one line: $text"
+done
+env -u DISPLAY QM_CONFIG_GAME_SERVER_HOST="http://127.0.0.1:1" "$game" --headless --seconds 0.3 \
+  2>"$out/url-host-log.txt" || { cat "$out/url-host-log.txt"; fail "the server host as a URL failed"; }
+grep -q "must be host:port" "$out/url-host-log.txt" && fail "the server host as a URL was refused"
+
 # A script is read whole before anything runs: its bad line is named.
 printf 'at 1 tap 10 10\nat 2 fly 1 1\n' >"$out/bad-script.txt"
 text=$(env -u DISPLAY "$game" --headless --script "$out/bad-script.txt" 2>&1)

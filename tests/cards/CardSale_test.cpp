@@ -134,6 +134,45 @@ TEST_F(CardSaleGLTest, ReplyWithoutTheCardListKeepsTheCardStore) {
     EXPECT_TRUE(log().contains("no card list"));
 }
 
+// What a sale brings, tampered with: whatever is no whole number, lies past
+// an int or would take the coins past an int or below zero is refused in one
+// error line naming the field, and the coins stay as they were.
+TEST_F(CardSaleGLTest, TamperedSaleCoinsAreRefusedAndTheCoinsStay) {
+    const struct {
+        const char* updateCoins;
+        long long coins; // after the reply (1000 before)
+    } cases[] = {
+        {"60", 1060},
+        {"\"60\"", 1060},
+        {"2147482647", 2147483647},
+        {"-2147483649", 1000},
+        {"9223372036854775807", 1000},
+        {"2147482648", 1000},
+        {"-1001", 1000},
+        {"null", 1000},
+        {"1.5", 1000},
+        {"1e308", 1000},
+        {"\"60 coins\"", 1000},
+    };
+    Cardbrowse* page = salePage();
+    ASSERT_NE(page, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.updateCoins);
+        JSONNode player = TelCom::shared()->getUserInfo();
+        player.erase("userInfo_Coins");
+        player.push_back("userInfo_Coins", JSONNode(1000));
+        TelCom::shared()->setUserInfo(player);
+        const size_t errorsBefore = log().count(CCLogLevel::Error, "update_coins");
+        JSONNode reply =
+            *JSONNode::parse(std::string(R"({"retCode":0,"retData":{"status":0,"update_coins":)") +
+                             c.updateCoins + R"(,"bagsData":[]}})");
+        page->onReply(0, reply);
+        advance(1);
+        EXPECT_EQ(TelCom::shared()->getUserInfo().find("userInfo_Coins").asInt(), c.coins);
+        EXPECT_EQ(log().count(CCLogLevel::Error, "update_coins") - errorsBefore, c.coins == 1000 ? 1u : 0u);
+    }
+}
+
 TEST_F(CardSaleGLTest, ParamsHoldTheIndexesAsNumbers) {
     makePlayer();
     auto* list = new CCMutableArray<CCString*>();

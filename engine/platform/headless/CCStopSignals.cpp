@@ -16,14 +16,17 @@
 
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGINT};
+// SIGHUP is a closed terminal: the player is gone, and the run ends as for
+// SIGTERM.
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
 
 std::atomic<bool> s_requested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "read and written in a signal handler");
 // Wakes a sleep: the handler writes a byte, the sleep polls the other end.
 int s_wake[2] = {-1, -1};
 bool s_installed = false;
-struct sigaction s_previous[2];
+struct sigaction s_previous[kSignalCount];
 
 void onStopSignal(int signal) {
     const int savedErrno = errno;
@@ -64,7 +67,7 @@ void CCStopSignals::install() {
     sigemptyset(&action.sa_mask);
     // Interrupted system calls go on: only the run loop reacts to the signal.
     action.sa_flags = SA_RESTART;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < kSignalCount; ++i) {
         sigaction(kSignals[i], nullptr, &s_previous[i]);
         // Started ignoring it (a shell's background job ignores SIGINT): it
         // stays ignored.
@@ -77,7 +80,7 @@ void CCStopSignals::install() {
 void CCStopSignals::uninstall() {
     if (!s_installed)
         return;
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < kSignalCount; ++i)
         sigaction(kSignals[i], &s_previous[i], nullptr);
     s_installed = false;
     closeWake();

@@ -1,9 +1,10 @@
 #pragma once
-// SIGTERM and SIGINT as a request to end the run. A window's system turns
-// them into a close of the window; without a window nothing would, and the
-// process would die in the middle of whatever it did (a settings write among
-// it). Installed, they only set a flag (and wake a sleep) that the headless
-// run loop reads at its next turn, so the game ends through its normal exit.
+// SIGTERM, SIGINT and SIGHUP (a closed terminal) as a request to end the run.
+// Left to their defaults they would end the process in the middle of whatever
+// it did (a settings write among it). Installed, they only set a flag (and
+// wake a sleep) that the run loop reads at its next turn, headless or in a
+// window, so the game ends through its normal exit. The game installs them
+// first thing, so a signal during its set-up ends the run at the first turn.
 // A second signal while the game is already ending ends it at once, as the
 // signal's default does.
 //
@@ -11,7 +12,7 @@
 // main thread; requested and sleep on any.
 class CCStopSignals {
 public:
-    // Takes over SIGTERM and SIGINT, but for one the process was started
+    // Takes over the three signals, but for one the process was started
     // ignoring (a shell's background job ignores SIGINT); installing again
     // does nothing.
     static void install();

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/platform/headless/CCStopSignals.h"
 #include "engine/platform/sdl/CCSDLGLView.h"
+#include "engine/support/CCLog.h"
 
 CCSDLRunLoopSource* CCSDLRunLoopSource::sharedSource() {
     static CCSDLRunLoopSource* s_source = new CCSDLRunLoopSource();
@@ -41,6 +43,12 @@ unsigned int windowOf(const SDL_Event& event) {
 } // namespace
 
 void CCSDLRunLoopSource::dispatchEvents() {
+    // The game took the stop signals before SDL could: they end a window's run
+    // as its close does.
+    if (CCStopSignals::isInstalled() && CCStopSignals::requested()) {
+        CCLOGINFO("a stop signal came: the game ends");
+        CCRunLoop::mainRunLoop()->stop();
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {

@@ -4,6 +4,10 @@
 #include "engine/menus/CCMenuItem.h"
 #include "game/missions/MissionInfo.h"
 #include "game/missions/MissionResultInfo.h"
+#include "game/missions/RoundInfo.h"
+#include "game/missions/SoldierCardAttributes.h"
+#include "game/missions/SoldierInfo.h"
+#include "tests/support/LogCapture.h"
 #include "tests/missions/support/MissionFixtures.h"
 #include "tests/net/support/NetTestSupport.h"
 
@@ -274,6 +278,66 @@ TEST_F(MissionManagerTest, TaskBeginFailuresReachTheDelegate) {
     waitForEvents(late, 1);
     EXPECT_EQ(late.events, std::vector<std::string>{"begin failed " +
                                                     std::to_string(MissionManager::kCodeNoCurrentMission)});
+}
+
+// The first enemy's fighting numbers tampered with: each is read by the one
+// number reader: one past an int's range (hit points below 1) fights as the
+// nearest that is in it, one that is no whole number refuses the battle; every
+// such figure is said in one error line naming its field.
+TEST_F(MissionManagerTest, TamperedEnemyNumbersAreClampedOrRefusedAndSaid) {
+    loadTaskList();
+    constexpr int kRefused = -1; // the begin is refused
+    const struct {
+        const char* field;
+        const char* value;
+        int read; // what the enemy fights with, or kRefused
+        bool said;
+    } cases[] = {
+        {"ATK", "1e308", INT_MAX, true},
+        {"ATK", "2147483648", INT_MAX, true},
+        {"ATK", "-2147483649", 0, true},
+        {"ATK", "\"900\"", 900, false},
+        {"ATK", "1.5e3", 1500, false},
+        {"ATK", "null", kRefused, true},
+        {"ATK", "2.5", kRefused, true},
+        {"ATK", "true", kRefused, true},
+        {"ATK", "\"12abc\"", kRefused, true},
+        {"HP", "null", kRefused, true},
+        {"HP", "0", 1, true},
+        {"HP", "-5", 1, true},
+        {"HP", "{}", kRefused, true},
+        {"HP", "1e308", INT_MAX, true},
+        {"HP", "4000", 4000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value);
+        JSONNode reply = fixtureReply("task/begin");
+        JSONNode data = reply.find("retData").find("lst").at(0).find("card").at(0).find("cardData");
+        ASSERT_TRUE(data.isObject());
+        data.erase(c.field);
+        data.push_back(c.field, parse(c.value));
+        server.setReply("task/begin", reply);
+        LogCapture log;
+        RecordingMissionDelegate d;
+        MissionInfo* mission = task(10003);
+        manager->beginTask(mission, &d);
+        waitForEvents(d, 1);
+        const std::string field = std::string("task/begin enemy ") + c.field;
+        EXPECT_EQ(log.count(CCLogLevel::Error, field), c.said ? 1u : 0u) << log.text();
+        if (c.read == kRefused) {
+            EXPECT_EQ(d.events, std::vector<std::string>{"begin failed " +
+                                                         std::to_string(MissionManager::kCodeBrokenEnemy)});
+            EXPECT_EQ(mission->getRounds(), nullptr);
+            continue;
+        }
+        ASSERT_EQ(d.events, std::vector<std::string>{"begun 10003"});
+        auto* round = static_cast<RoundInfo*>(mission->getRounds()->objectAtIndex(0));
+        auto* enemy = static_cast<SoldierInfo*>(round->getSoldiers()->objectAtIndex(0));
+        if (std::string(c.field) == "HP")
+            EXPECT_EQ(enemy->getCurHP(), c.read);
+        else
+            EXPECT_EQ(getCardAttribute(enemy, "ATK")->toInt(), c.read);
+    }
 }
 
 TEST_F(MissionManagerTest, TaskEndGivesAResultOrNone) {

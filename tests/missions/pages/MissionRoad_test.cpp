@@ -7,6 +7,9 @@
 #include "common/popups/HLProgressHUD.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/menus/CCMenu.h"
+#include "engine/support/CCFileSystem.h"
+#include "engine/support/CCUserSettings.h"
+#include "game/battle/SavedBattle.h"
 #include "missions/pages/FriendsHelpItemView.h"
 #include "missions/pages/FriendsHelpSelectView.h"
 #include "missions/pages/FriendsHelpTeamView.h"
@@ -178,6 +181,60 @@ TEST_F(MissionRoadGLTest, FromTheSeriesToTheBattleWithTheLastHelperChosen) {
     EXPECT_EQ(run.text(2), kFriendUid);
 }
 
+// The server charges for the battle at task/begin. The game ended the moment
+// the battle scene is made, before the battle's first turn (the settings file
+// as it then stood is all the next start has): the next start comes back into
+// that battle at its start, its rounds, team and helper whole.
+TEST_F(MissionRoadGLTest, ABegunTaskIsOnDiskBeforeItsBattleAndTheNextStartResumesIt) {
+    FriendsHelpSelectView* choice = openHelperChoice();
+    ASSERT_NE(choice, nullptr);
+    MissionInfo* mission = choice->getMissionInfo();
+    FriendsHelpTeamView* team = choose(rowOf(choice, true));
+    ASSERT_NE(team, nullptr);
+    const std::string settingsFile = CCFileSystem::getWritablePath() + "UserDefault.xml";
+    const std::string atBattle = settingsFile + ".at-battle";
+    gameLayerHooks().battleScene = [&](MissionInfo* begun) -> CCScene* {
+        begun->retain();
+        m_battleMissions.push_back(begun);
+        std::filesystem::copy_file(settingsFile, atBattle, std::filesystem::copy_options::overwrite_existing);
+        return CCScene::node();
+    };
+    team->onStart(nullptr);
+    pass(2.5);
+    ASSERT_EQ(m_battleMissions.size(), 1u);
+    ASSERT_TRUE(std::filesystem::exists(atBattle));
+    const int power = getUserPower(serverUser());
+
+    // The next start, on the file as it stood: the battle, at its first round.
+    MissionManager::sharedManager()->setCurrentMission(nullptr);
+    CCUserSettings::purgeSharedUserSettings();
+    CCUserSettings::waitForWrites();
+    std::filesystem::copy_file(atBattle, settingsFile, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(settingsFile + ".bak");
+    CCUserSettings::purgeSharedUserSettings();
+    EXPECT_EQ(SavedBattle::getSavedState(), SavedBattle::kStateFighting);
+    MissionInfo* resumed = nullptr;
+    gameLayerHooks().battleScene = [&](MissionInfo* again) -> CCScene* {
+        again->retain();
+        m_battleMissions.push_back(again);
+        resumed = again;
+        return CCScene::node();
+    };
+    ASSERT_NE(GameScene::startScene(), nullptr);
+    ASSERT_NE(resumed, nullptr) << "the start did not come back into the battle";
+    EXPECT_EQ(resumed->getCodenum(), mission->getCodenum());
+    EXPECT_EQ(resumed->roundIndex, 0);
+    ASSERT_NE(resumed->getRounds(), nullptr);
+    EXPECT_EQ(resumed->getRounds()->count(), 3u);
+    ASSERT_NE(resumed->getPlayerSoldiers(), nullptr);
+    EXPECT_EQ(resumed->getPlayerSoldiers()->count(), mission->getPlayerSoldiers()->count());
+    EXPECT_NE(resumed->getPlayerMaster(), nullptr);
+    EXPECT_EQ(static_cast<SoldierInfo*>(resumed->getPlayerSoldiers()->lastObject())->getBelongTyped(),
+              SoldierInfo::kFriendHelper);
+    // Nothing more is charged for it.
+    EXPECT_EQ(getUserPower(serverUser()), power);
+}
+
 TEST_F(MissionRoadGLTest, ARefusedBeginClosesTheIndicatorAndSpendsNothing) {
     FriendsHelpSelectView* choice = openHelperChoice();
     ASSERT_NE(choice, nullptr);
@@ -257,17 +314,60 @@ TEST_F(MissionRoadGLTest, BrokenCandidateListsShowWhatTheyCan) {
         choice->removeAllItems();
         JSONNode reply = *JSONNode::parse(c.reply);
         choice->onReply(FriendsHelpSelectView::kTagHelpers, reply);
+        pass(1.0); // the rows slide in
         std::vector<NavigatorItem*> rows = rowsOf(choice);
         EXPECT_EQ(rows.size(), c.rows) << c.reply;
         for (NavigatorItem* row : rows) {
             std::vector<std::string> texts = textsOf(row);
             EXPECT_NE(std::find(texts.begin(), texts.end(), "攻击: 0"), texts.end()) << c.reply;
             EXPECT_NE(std::find(texts.begin(), texts.end(), "回复: 0"), texts.end()) << c.reply;
-            // Without a leader card a tap opens nothing, and nothing is chosen.
+            // Without a leader card there is no one to lend: a tap says so,
+            // and nothing is chosen.
             tap(row);
             pass(0.3);
             EXPECT_EQ(topPage(), choice);
+            const std::vector<std::string> alert = queuedAlertTexts();
+            EXPECT_NE(std::find(alert.begin(), alert.end(), "缺少主卡"), alert.end())
+                << c.reply << testing::PrintToString(alert);
+            pressQueuedAlertButton();
+            pass(0.3);
         }
+    }
+}
+
+// A candidate's leader card with a tampered strength: read by the one
+// number reader, shown as read, and said in an error line when not as sent.
+TEST_F(MissionRoadGLTest, TamperedHelperStrengthIsReadOneWayAndSaid) {
+    FriendsHelpSelectView* choice = openHelperChoice();
+    ASSERT_NE(choice, nullptr);
+    const struct {
+        const char* atk;
+        const char* shown;
+        bool said;
+    } cases[] = {
+        {"900", "攻击: 900", false},
+        {"\"900\"", "攻击: 900", false},
+        {"1e308", "攻击: 2147483647", true},
+        {"2147483648", "攻击: 2147483647", true},
+        {"-1", "攻击: 0", true},
+        {"null", "攻击: 0", true},
+        {"9.5", "攻击: 0", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.atk);
+        choice->removeAllItems();
+        const size_t before = log().count(CCLogLevel::Error, "task/helpers leader card ATK");
+        JSONNode reply = *JSONNode::parse(
+            std::string(R"({"retCode":0,"retData":{"lst":[{"UID":"1","userInfo_headImg":{"card_id":1,)"
+                        R"("cardData":{"attrNo":1,"RESTORE":5,"ATK":)") +
+            c.atk + "}}}]}}");
+        choice->onReply(FriendsHelpSelectView::kTagHelpers, reply);
+        std::vector<NavigatorItem*> rows = rowsOf(choice);
+        ASSERT_EQ(rows.size(), 1u);
+        std::vector<std::string> texts = textsOf(rows[0]);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), c.shown), texts.end())
+            << testing::PrintToString(texts);
+        EXPECT_EQ(log().count(CCLogLevel::Error, "task/helpers leader card ATK") > before, c.said);
     }
 }
 
@@ -325,6 +425,19 @@ TEST_F(MissionRoadGLTest, AStaminaRefillFromTheTaskListLetsTheTaskStart) {
     pass(2.5);
     ASSERT_EQ(m_battleMissions.size(), 1u);
     EXPECT_EQ(m_battleMissions[0]->getCodenum(), 10001);
+}
+
+// A begin the server accepted whose enemies cannot be read: the player is
+// told, and no battle is made.
+TEST_F(MissionRoadGLTest, ABeginWithUnreadableEnemiesIsSaid) {
+    FriendsHelpSelectView* choice = openHelperChoice();
+    ASSERT_NE(choice, nullptr);
+    ASSERT_NE(m_tasks, nullptr);
+    m_tasks->onTaskBeginFailed(MissionManager::kCodeBrokenEnemy);
+    pass(0.6);
+    EXPECT_NE(openPopBox(runningScene()), nullptr);
+    EXPECT_NE(findLabel("服务器发生未知错误，数据返回失败，请稍后再试。"), nullptr);
+    EXPECT_TRUE(m_battleMissions.empty());
 }
 
 } // namespace

@@ -19,6 +19,7 @@ protected:
         for (const auto& path : m_files)
             std::remove(path.c_str());
         unsetenv("QM_CONFIG_NOTICE_SERVER_HOST");
+        unsetenv("QM_CONFIG_GAME_SERVER_HOST");
     }
 
     std::string writeFile(const std::string& text) {
@@ -118,6 +119,64 @@ TEST_F(GameConfigTest, MissingShortOrNonTextCodecKeyAndMissingHostAreNamed) {
     ASSERT_TRUE(config.loadFile(writeFile("{" + host + R"(,"codec_key":12345678})")));
     config.setOverride(GameConfig::kCodecKey, "Ab3dEf7h");
     EXPECT_TRUE(config.problems().empty());
+}
+
+// The game server's host as requests address it, whichever way the file, the
+// environment or an override writes it; anything else is named as a problem.
+TEST_F(GameConfigTest, ServerHostIsTakenAsHostPortOrAsAUrl) {
+    struct Case {
+        const char* value;
+        const char* host; // "" when refused
+    };
+    const Case cases[] = {
+        {"127.0.0.1:18080", "127.0.0.1:18080"},
+        {"http://127.0.0.1:18080", "127.0.0.1:18080"},
+        {"http://127.0.0.1:18080/", "127.0.0.1:18080"},
+        {"game.example:80", "game.example:80"},
+        {"http://[::1]:8080", "[::1]:8080"},
+        {"127.0.0.1", ""},
+        {"http://127.0.0.1", ""},
+        {"https://127.0.0.1:443", ""},
+        {"ftp://127.0.0.1:21", ""},
+        {"127.0.0.1:0", ""},
+        {"127.0.0.1:65536", ""},
+        {"127.0.0.1:+80", ""},
+        {"127.0.0.1:80 ", ""},
+        {" 127.0.0.1:80", ""},
+        {":80", ""},
+        {"http://", ""},
+        {"http://127.0.0.1:80/path", ""},
+        {"user@127.0.0.1:80", ""},
+        {"[::1:80", ""},
+        {"HTTP://127.0.0.1:80", ""},
+    };
+    const std::string problem =
+        "the game server's host (\"game_server_host\", QM_CONFIG_GAME_SERVER_HOST) must be host:port or "
+        "http://host:port";
+    unsetenv("QM_CONFIG_GAME_SERVER_HOST");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const bool good = *c.host != '\0';
+        GameConfig config;
+        ASSERT_TRUE(config.loadFile(
+            writeFile(std::string(R"({"codec_key":"Ab3dEf7h","game_server_host":")") + c.value + "\"}")));
+        EXPECT_EQ(config.gameServerHost(), c.host);
+        EXPECT_EQ(config.problems(), good ? std::vector<std::string>{} : std::vector<std::string>{problem});
+        EXPECT_EQ(config.gameServerHostProblem(), good ? "" : problem);
+        // The environment's and an override's text are read the same way.
+        setenv("QM_CONFIG_GAME_SERVER_HOST", c.value, 1);
+        GameConfig fromEnvironment;
+        EXPECT_EQ(fromEnvironment.gameServerHost(), c.host);
+        unsetenv("QM_CONFIG_GAME_SERVER_HOST");
+        GameConfig overridden;
+        overridden.setOverride(GameConfig::kGameServerHost, c.value);
+        EXPECT_EQ(overridden.gameServerHost(), c.host);
+        EXPECT_EQ(overridden.gameServerHostProblem(), good ? "" : problem);
+    }
+    // A missing host is not of a wrong form: it is reported as missing.
+    GameConfig empty;
+    EXPECT_EQ(empty.gameServerHostProblem(), "");
+    EXPECT_EQ(empty.gameServerHost(), "");
 }
 
 TEST_F(GameConfigTest, NumbersFallBackWhenMissingOrNotNumbers) {
