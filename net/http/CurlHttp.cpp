@@ -33,6 +33,9 @@ bool onMainThread() {
 std::atomic<long> g_connectTimeoutMs{30000};
 std::atomic<long> g_totalTimeoutMs{30000};
 std::atomic<int> g_liveCount{0};
+// Transfers holding a place whose worker waits for the main thread to take
+// their reply.
+std::atomic<int> g_handedOver{0};
 std::atomic<ReplyPacer*> g_replyPacer{nullptr};
 
 void initCurlOnce() {
@@ -122,6 +125,11 @@ size_t CurlHttp::configuredDownloadLimit() {
 
 int CurlHttp::getLiveCount() {
     return g_liveCount;
+}
+
+bool CurlHttp::placesAwaitMainThread() {
+    const int handedOver = g_handedOver.load();
+    return handedOver > 0 && handedOver >= globalLocker.getMax();
 }
 
 void CurlHttp::setReplyPacer(ReplyPacer* pacer) {
@@ -332,6 +340,10 @@ void CurlHttp::handOver() {
         bool dropped = false;
     };
     auto waiting = std::make_shared<Waiting>();
+    // Read before the main thread can take the reply and give the place back.
+    const bool holdsPlace = m_holdsPlace;
+    if (holdsPlace)
+        ++g_handedOver;
     auto finish = [waiting](bool dropped) {
         std::lock_guard<std::mutex> lock(waiting->mutex);
         waiting->done = true;
@@ -349,6 +361,8 @@ void CurlHttp::handOver() {
         pacer->arrived(ticket);
     std::unique_lock<std::mutex> lock(waiting->mutex);
     waiting->handled.wait(lock, [&] { return waiting->done; });
+    if (holdsPlace)
+        --g_handedOver;
     if (!waiting->dropped)
         return;
     // The world was reset before the reply could be handled: whoever waited
