@@ -10,6 +10,7 @@
 #include <set>
 
 #include "engine/platform/CCFileRoots.h"
+#include "engine/support/CCFileSystem.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCWorldReset.h"
 
@@ -165,7 +166,8 @@ std::string CCDownloadedResources::read(const std::string& path, const char* wha
                 return path;
             setAside(path, failure);
         }
-        return read(bundlePathOf(path), what, reader);
+        // Looked up like any name of the bundle: its "-hd" form at scale 2.
+        return read(CCFileSystem::fullPathFromRelativePath(bundlePathOf(path).c_str()), what, reader);
     }
     const int file = openOther(path, &failure);
     if (file >= 0)

@@ -344,7 +344,11 @@ void CurlHttp::handOver() {
     const bool holdsPlace = m_holdsPlace;
     if (holdsPlace)
         ++g_handedOver;
-    auto finish = [waiting](bool dropped) {
+    // The count drops as the main thread takes the reply (and gives the place
+    // back), not when this worker wakes later.
+    auto finish = [waiting, holdsPlace](bool dropped) {
+        if (holdsPlace)
+            --g_handedOver;
         std::lock_guard<std::mutex> lock(waiting->mutex);
         waiting->done = true;
         waiting->dropped = dropped;
@@ -361,8 +365,6 @@ void CurlHttp::handOver() {
         pacer->arrived(ticket);
     std::unique_lock<std::mutex> lock(waiting->mutex);
     waiting->handled.wait(lock, [&] { return waiting->done; });
-    if (holdsPlace)
-        --g_handedOver;
     if (!waiting->dropped)
         return;
     // The world was reset before the reply could be handled: whoever waited

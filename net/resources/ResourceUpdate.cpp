@@ -175,6 +175,33 @@ private:
     unsigned m_update;
 };
 
+// The members of a JSON text's top-level object (its colons outside strings
+// at depth one), counted up to `enough`; malformed text counts as whatever it
+// holds, the parse judges it.
+size_t membersAtTopLevel(std::string_view text, size_t enough) {
+    size_t members = 0;
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size() && members < enough; ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        } else if (c == ':' && depth == 1) {
+            ++members;
+        }
+    }
+    return members;
+}
+
 } // namespace
 
 struct ResourceDownloadCom::Md5 {
@@ -247,19 +274,21 @@ void cancelResourceUpdates() {
 
 std::optional<std::vector<ResourceIndexEntry>> readResourceIndex(std::string_view text,
                                                                  const std::string& cacheDir) {
+    std::vector<ResourceIndexEntry> stale;
+    // Counted before the parse, which would build every entry first.
+    if (const size_t listed = membersAtTopLevel(text, kMaxResourceIndexEntries + 1);
+        listed > kMaxResourceIndexEntries) {
+        CCLOGERROR("resources: the resource index lists more than the %zu files an index may list; "
+                   "nothing is updated and the files on disk are used",
+                   kMaxResourceIndexEntries);
+        return stale;
+    }
     std::string error;
     std::optional<JSONNode> index = JSONNode::parse(text, &error);
     if (!index || !index->isObject()) {
         CCLOGERROR("resources: the resource index is not a JSON object (%s); nothing is updated",
                    error.empty() ? "other JSON" : error.c_str());
         return std::nullopt;
-    }
-    std::vector<ResourceIndexEntry> stale;
-    if (index->members().size() > kMaxResourceIndexEntries) {
-        CCLOGERROR("resources: the resource index lists %zu files, more than the %zu an index may list; "
-                   "nothing is updated and the files on disk are used",
-                   index->members().size(), kMaxResourceIndexEntries);
-        return stale;
     }
     for (const JSONMember& member : index->members()) {
         if (!isSafeResourceName(member.name)) {

@@ -205,19 +205,21 @@ TEST_F(ResourceUpdateTest, FailedDownloadReachesTheDelegateAsAReply) {
 // An index past the limit is refused whole with one error line: nothing is
 // fetched and the files on disk stay in use. At the limit, every file counts.
 TEST_F(ResourceUpdateTest, AnIndexOfTooManyFilesIsRefusedWithOneLine) {
-    const auto indexOf = [](size_t entries) {
+    // Names that hold a colon, a quote and a brace count once each.
+    const auto indexOf = [](size_t entries, const std::string& mark = "") {
         std::string text = "{";
         for (size_t i = 0; i < entries; ++i)
-            text += (i ? ",\"f" : "\"f") + std::to_string(i) + "\":\"0\"";
+            text += (i ? ",\"f" : "\"f") + std::to_string(i) + mark + "\":\"0\"";
         return text + "}";
     };
     const std::string cacheDir = getResourceCacheDir();
-    {
+    for (const std::string& mark : {std::string(), std::string(":\\\":{[")}) {
+        SCOPED_TRACE(mark);
         LogCapture log;
-        const auto stale = readResourceIndex(indexOf(kMaxResourceIndexEntries), cacheDir);
+        const auto stale = readResourceIndex(indexOf(kMaxResourceIndexEntries, mark), cacheDir);
         ASSERT_TRUE(stale);
         EXPECT_EQ(stale->size(), kMaxResourceIndexEntries);
-        EXPECT_EQ(log.count(CCLogLevel::Error), 0u);
+        EXPECT_EQ(log.count(CCLogLevel::Error), 0u) << log.text();
     }
     {
         LogCapture log;
