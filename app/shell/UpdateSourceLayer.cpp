@@ -1,6 +1,7 @@
 #include "app/shell/UpdateSourceLayer.h"
 
 #include <algorithm>
+#include <string>
 
 #include "services/PlatformServices.h"
 #include "app/shell/GameEntry.h"
@@ -22,6 +23,9 @@
 #include "engine/misc/CCProgressTimer.h"
 #include "engine/nodes/CCScene.h"
 #include "engine/sprites/CCSprite.h"
+#include "engine/textures/CCTexture2D.h"
+#include "engine/textures/CCTextureCache.h"
+#include "engine/support/CCDownloadedResources.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCPointExtension.h"
 #include "engine/support/CCUserSettings.h"
@@ -33,6 +37,7 @@
 namespace {
 
 constexpr const char* kSheet = "startPage.plist";
+constexpr const char* kLaunchPicture = "Default@2x.png";
 // The version label's distance from the left and top edges, in design units.
 constexpr float kVersionInsetX = 16.f;
 constexpr float kVersionInsetY = 12.f;
@@ -56,6 +61,33 @@ CCMenuItemSprite* frameItem(const char* frame, CCObject* target, SEL_MenuHandler
 float layerScale() {
     float contentScale = CC_CONTENT_SCALE_FACTOR();
     return getUserInterfaceIdiom() == 1 ? contentScale : contentScale * 0.5f;
+}
+
+// The launch picture: the screen is laid out on its size, so a downloaded
+// copy of another size than the bundle's is set aside for the bundle's (with
+// no bundle's picture to compare, the download is taken as it is).
+CCSprite* launchPicture() {
+    const std::string bundled = getBundleDir() + kLaunchPicture;
+    std::string path = getResourcePath(kLaunchPicture);
+    if (path != bundled) {
+        CCTextureCache* cache = CCTextureCache::sharedTextureCache();
+        CCTexture2D* download = cache->addImage(path.c_str());
+        CCTexture2D* bundle = download ? cache->addImage(bundled.c_str()) : nullptr;
+        if (download && bundle && download != bundle) {
+            const CCSize got = download->getContentSizeInPixels();
+            const CCSize want = bundle->getContentSizeInPixels();
+            if (got.width != want.width || got.height != want.height) {
+                cache->removeTextureForKey(path.c_str());
+                const std::string why = "is " + std::to_string(int(got.width)) + " x " +
+                                        std::to_string(int(got.height)) + " pixels, not the bundle's " +
+                                        std::to_string(int(want.width)) + " x " +
+                                        std::to_string(int(want.height));
+                CCDownloadedResources::setAside(path, why.c_str());
+                path = bundled;
+            }
+        }
+    }
+    return CCSprite::spriteWithFile(path.c_str());
 }
 
 } // namespace
@@ -97,7 +129,7 @@ bool UpdateSourceLayer::init(int clearUid) {
     // A damaged downloaded picture gives way to the bundle's in the texture
     // cache; with neither, the screen still comes over a bare background of
     // the view's size, so the player can start (and the update can repair).
-    CCSprite* background = CCSprite::spriteWithFile(getResourcePath("Default@2x.png").c_str());
+    CCSprite* background = launchPicture();
     if (!background) {
         CCLOGERROR("start screen: the launch picture \"Default@2x.png\" cannot be loaded; the screen "
                    "shows without it");

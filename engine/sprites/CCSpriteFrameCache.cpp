@@ -1,10 +1,12 @@
 #include "engine/sprites/CCSpriteFrameCache.h"
 
+#include <string>
 #include <vector>
 
 #include "engine/support/CCDownloadedResources.h"
 #include "engine/support/CCFileSystem.h"
 #include "engine/support/CCLog.h"
+#include "engine/support/CCPropertyList.h"
 #include "engine/textures/CCTextureCache.h"
 #include "engine/support/CCWorldReset.h"
 
@@ -24,6 +26,36 @@ std::string defaultTexturePath(const std::string& plistPath) {
 
 CCPropertyDictionary* framesOf(CCPropertyDictionary* sheet) {
     return sheet ? dynamic_cast<CCPropertyDictionary*>(sheet->objectForKey("frames")) : nullptr;
+}
+
+// A name of a file in the same folder: no folder part, no way up.
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+// Whether the frame's pixels lie within a picture of that size (a rotated
+// frame stands on its side there). Written so a NaN fails.
+bool liesInside(const CCSpriteSheetFrame& frame, const CCSize& picture) {
+    const CCRect& r = frame.rectInPixels;
+    const float across = frame.rotated ? r.size.height : r.size.width;
+    const float down = frame.rotated ? r.size.width : r.size.height;
+    return r.origin.x >= 0 && r.origin.y >= 0 && across >= 0 && down >= 0 &&
+           r.origin.x + across <= picture.width && r.origin.y + down <= picture.height;
+}
+
+// The name of a frame of the sheet that reaches outside texture, or "".
+std::string frameOutside(CCPropertyDictionary* sheet, CCTexture2D* texture) {
+    const int format = ccSpriteSheetFormat(sheet);
+    CCPropertyDictionary* frames = framesOf(sheet);
+    const CCSize picture = texture->getContentSizeInPixels();
+    for (auto it = frames->mapBegin(); it != frames->mapEnd(); ++it) {
+        CCSpriteSheetFrame record;
+        if (ccSpriteSheetReadFrame(format, dynamic_cast<CCPropertyDictionary*>(it->second), &record) &&
+            !liesInside(record, picture))
+            return it->first;
+    }
+    return {};
 }
 
 } // namespace
@@ -56,32 +88,46 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist) {
     // A downloaded sheet that cannot be used whole gives way to the bundle's
     // sheet, list and picture together: a list of the new art never frames
     // the old picture.
-    const bool added = !CCDownloadedResources::isUnusable(path) && addSheet(path);
-    if (!added && CCDownloadedResources::contains(path))
+    if (!addSheet(path) && CCDownloadedResources::contains(path))
         addSpriteFramesWithFile(CCDownloadedResources::bundlePathOf(plist).c_str());
 }
 
 bool CCSpriteFrameCache::addSheet(const std::string& path) {
-    const bool downloaded = CCDownloadedResources::contains(path);
-    CCPropertyDictionary* sheet = CCFileSystem::dictionaryWithContentsOfFile(path.c_str());
-    if (!framesOf(sheet)) {
-        // An unreadable list was logged by the reader; no texture is loaded for it.
-        if (downloaded)
-            CCDownloadedResources::setAside(path, "is no sprite sheet");
-        else if (sheet->count())
-            CCLOGERROR("sprite sheet %s has no \"frames\" dictionary, no frames added", path.c_str());
-        sheet->release();
+    CCPropertyDictionary* sheet = nullptr;
+    std::string textureName;
+    std::string refusal;
+    const std::string read = CCDownloadedResources::read(
+        path, "sprite sheet", [&](int descriptor, const std::string& file) -> const char* {
+            sheet = ccReadPropertyListFile(file.c_str(), descriptor);
+            if (!framesOf(sheet)) {
+                sheet->release();
+                sheet = nullptr;
+                return "is no sprite sheet";
+            }
+            CCPropertyDictionary* metadata =
+                dynamic_cast<CCPropertyDictionary*>(sheet->objectForKey("metadata"));
+            textureName = ccPropertyText("textureFileName", metadata);
+            // The picture is a file beside the list: a path would reach any
+            // file the game may read.
+            if (!textureName.empty() && !isPlainFileName(textureName)) {
+                sheet->release();
+                sheet = nullptr;
+                refusal = "names its picture \"" + textureName + "\", which is no file name beside it";
+                return refusal.c_str();
+            }
+            return nullptr;
+        });
+    // Only a download (or its bundle's copy) is read in the place of path:
+    // the bundle's sheet is added by the caller, picture and all.
+    if (read != path) {
+        if (sheet)
+            sheet->release();
         return false;
     }
-
-    std::string texturePath;
-    CCPropertyDictionary* metadata = dynamic_cast<CCPropertyDictionary*>(sheet->objectForKey("metadata"));
-    const char* textureName = ccPropertyText("textureFileName", metadata);
-    if (*textureName)
-        texturePath = CCFileSystem::fullPathFromRelativeFile(textureName, path.c_str());
-    else
-        texturePath = defaultTexturePath(path);
-
+    const bool downloaded = CCDownloadedResources::contains(path);
+    const std::string texturePath = textureName.empty()
+                                        ? defaultTexturePath(path)
+                                        : path.substr(0, path.find_last_of('/') + 1) + textureName;
     CCTexture2D* texture = nullptr;
     if (texturePath.empty()) {
         CCLOGERROR("sprite sheet %s: no texture name to derive, no frames added", path.c_str());
@@ -96,6 +142,17 @@ bool CCSpriteFrameCache::addSheet(const std::string& path) {
         else if (!texture)
             CCLOGERROR("sprite sheet %s: texture %s cannot be loaded, no frames added", path.c_str(),
                        texturePath.c_str());
+    }
+    if (texture) {
+        const std::string outside = frameOutside(sheet, texture);
+        if (!outside.empty()) {
+            const std::string why = "frames \"" + outside + "\" outside its picture";
+            if (downloaded)
+                CCDownloadedResources::setAside(path, why.c_str());
+            else
+                CCLOGERROR("sprite sheet %s %s, no frames added", path.c_str(), why.c_str());
+            texture = nullptr;
+        }
     }
     if (texture)
         addSpriteFramesWithDictionary(sheet, texture);

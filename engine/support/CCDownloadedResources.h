@@ -12,7 +12,14 @@
 // it can be neither moved nor removed, it is remembered as damaged for the rest
 // of the process and the lookup passes it by all the same.
 //
+// Every loader reads through read() below, the one place that decides which
+// copy is read and what a download must be to be read at all: a regular file
+// directly in the download folder, opened without following a link and
+// without blocking (a FIFO or a device at a download's name never stalls the
+// game), the loader's own checks passed.
+//
 // Main thread only.
+#include <functional>
 #include <string>
 
 class CCDownloadedResources {
@@ -30,12 +37,32 @@ public:
     // aside) or found damaged. A caller holding such a path loads the bundle's
     // copy without trying it.
     static bool isUnusable(const std::string& path);
+    // Whether a lookup may give out the download at path: a regular file (a
+    // link is not followed), not found damaged. Anything else at its name (a
+    // link, a FIFO) is set aside at once, so callers that open a path
+    // themselves never meet it.
+    static bool isRegularDownload(const std::string& path);
     // Whether the downloaded file at path was found damaged and is still there.
     static bool isDamaged(const std::string& path);
     // Sets a damaged downloaded file aside; `why` completes the error line
     // ("<file> ..."). Nothing for a path outside the download folder or a file
     // no longer there.
     static void setAside(const std::string& path, const char* why);
+
+    // What a loader does with an opened file: reads it through the descriptor
+    // (never by its path again) and answers null, or what is wrong with it to
+    // complete an error line ("is not a usable PNG or JPG"). The descriptor is
+    // closed by read().
+    using Reader = std::function<const char*(int descriptor, const std::string& path)>;
+    // Reads the resource at path (a full path, as a lookup gives it) with
+    // `reader`. A download is opened relative to the download folder, without
+    // following a link and without blocking, and handed on only when it is a
+    // regular file; one refused there or by the reader is set aside and the
+    // bundle's copy of its name read in its place (a download already set aside
+    // is passed by quietly). Answers the path that was read, or "" when none
+    // was: a file outside the download folder that fails is logged as
+    // "<what> <path> <failure>".
+    static std::string read(const std::string& path, const char* what, const Reader& reader);
 
     // Forgets the damaged files remembered (a world reset).
     static void reset();

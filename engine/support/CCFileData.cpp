@@ -8,15 +8,23 @@
 CCFileData::CCFileData(const char* path) {
     if (!path)
         return;
-    m_fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0)
-        return;
+    // Opening never waits for a writer: a FIFO is refused below, not waited on.
+    m_fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (m_fd >= 0)
+        map(m_fd);
+}
+
+CCFileData::CCFileData(int descriptor) {
+    if (descriptor >= 0)
+        map(descriptor);
+}
+
+void CCFileData::map(int descriptor) {
     struct stat info;
     // Directories and other non-regular files cannot be mapped as data.
-    if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode))
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode))
         return;
-    off_t size = ::lseek(m_fd, 0, SEEK_END);
-    ::lseek(m_fd, 0, SEEK_SET);
+    off_t size = info.st_size;
     if (size < 0)
         return;
     if (size == 0) {
@@ -24,7 +32,7 @@ CCFileData::CCFileData(const char* path) {
         m_nSize = 0;
         return;
     }
-    void* mapped = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_SHARED, m_fd, 0);
+    void* mapped = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_SHARED, descriptor, 0);
     if (mapped == MAP_FAILED)
         return;
     m_pBuffer = static_cast<unsigned char*>(mapped);

@@ -5,6 +5,9 @@
 class CCFileData {
 public:
     explicit CCFileData(const char* path);
+    // The file open at descriptor, which stays the caller's (the mapping
+    // outlives it).
+    explicit CCFileData(int descriptor);
     ~CCFileData();
     CCFileData(const CCFileData&) = delete;
     CCFileData& operator=(const CCFileData&) = delete;
@@ -13,6 +16,8 @@ public:
     virtual long getSize() const { return m_nSize; }
 
 private:
+    void map(int descriptor);
+
     unsigned char* m_pBuffer = nullptr;
     long m_nSize = -1;
     int m_fd = -1;

@@ -26,23 +26,17 @@ bool CCImage::initWithImageFile(const char* path, EImageFormat format) {
     clear();
     if (!path)
         return false;
-    std::string fullPath = CCFileSystem::fullPathFromRelativePath(path);
-    if (CCDownloadedResources::isUnusable(fullPath))
-        return initWithImageFile(CCDownloadedResources::bundlePathOf(path).c_str(), format);
-    CCFileData file(fullPath.c_str());
-    const char* failure = nullptr;
-    if (file.getSize() <= 0)
-        failure = "cannot be read";
-    else if (!initWithImageData(file.getBuffer(), file.getSize(), format, 0, 0, 8))
-        failure = "is not a usable PNG or JPG";
-    if (!failure)
-        return true;
-    if (CCDownloadedResources::contains(fullPath)) {
-        CCDownloadedResources::setAside(fullPath, failure);
-        return initWithImageFile(CCDownloadedResources::bundlePathOf(path).c_str(), format);
-    }
-    CCLOGERROR("image %s %s", fullPath.c_str(), failure);
-    return false;
+    const std::string fullPath = CCFileSystem::fullPathFromRelativePath(path);
+    const std::string read =
+        CCDownloadedResources::read(fullPath, "image", [this, format](int descriptor, const std::string&) {
+            CCFileData file(descriptor);
+            if (file.getSize() <= 0)
+                return "cannot be read";
+            if (!initWithImageData(file.getBuffer(), file.getSize(), format, 0, 0, 8))
+                return "is not a usable PNG or JPG";
+            return static_cast<const char*>(nullptr);
+        });
+    return !read.empty();
 }
 
 bool CCImage::initWithImageData(const void* data, long size, EImageFormat format, int width, int height,

@@ -4,10 +4,12 @@
 #include <libxml/tree.h>
 
 #include <cerrno>
+#include <climits>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/support/CCFileData.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCMutableArray.h"
 #include "engine/support/CCString.h"
@@ -134,14 +136,15 @@ CCObject* convert(xmlNodePtr node) {
     throw Malformed{"unknown element"};
 }
 
-} // namespace
-
-Dictionary* ccReadPropertyListFile(const char* path) {
+Dictionary* readPropertyList(const char* path, const CCFileData& file) {
     auto* result = new Dictionary();
-    if (!path)
-        return result;
+    // libxml2 takes an int length; no property list comes near it.
+    const long size = file.getSize();
     xmlDocPtr document =
-        xmlReadFile(path, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+        size > 0 && size <= INT_MAX
+            ? xmlReadMemory(reinterpret_cast<const char*>(file.getBuffer()), static_cast<int>(size), path,
+                            nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING)
+            : nullptr;
     if (!document) {
         CCLOGERROR("property list %s is missing or not XML", path);
         return result;
@@ -158,4 +161,18 @@ Dictionary* ccReadPropertyListFile(const char* path) {
     }
     xmlFreeDoc(document);
     return result;
+}
+
+} // namespace
+
+Dictionary* ccReadPropertyListFile(const char* path) {
+    if (!path)
+        return new Dictionary();
+    const CCFileData file(path);
+    return readPropertyList(path, file);
+}
+
+Dictionary* ccReadPropertyListFile(const char* path, int descriptor) {
+    const CCFileData file(descriptor);
+    return readPropertyList(path ? path : "(null)", file);
 }

@@ -10,3 +10,5 @@
 // malformed or non-dictionary file gives an empty dictionary and a logged error.
 // Reference count 1, not autoreleased.
 CCMutableDictionary<std::string, CCObject*>* ccReadPropertyListFile(const char* path);
+// The same for the file open at descriptor (left open); path names it in errors.
+CCMutableDictionary<std::string, CCObject*>* ccReadPropertyListFile(const char* path, int descriptor);

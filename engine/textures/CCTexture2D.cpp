@@ -305,9 +305,9 @@ bool CCTexture2D::initWithString(const char* text, const CCSize& dimensions, int
     return initWithImage(&image);
 }
 
-bool CCTexture2D::initWithPVRFile(const char* path) {
+bool CCTexture2D::initWithPVRFile(const char* path, int descriptor) {
     CCTexturePVR* pvr = new CCTexturePVR();
-    if (!pvr->initWithContentsOfFile(path)) {
+    if (!pvr->initWithContentsOfFile(path, descriptor)) {
         pvr->release();
         return false;
     }

@@ -113,8 +113,9 @@ public:
     // 0 left, 1 centre, 2 right; font size in pixels; style as CCImage's.
     bool initWithString(const char* text, const CCSize& dimensions, int alignment, const char* fontName,
                         float fontSize, int style);
-    // A PVR file (plain, .ccz or .gz) at a full path.
-    bool initWithPVRFile(const char* path);
+    // A PVR file (plain, .ccz or .gz) at a full path; when descriptor is given
+    // (an open file, left open) it is read through that, the path only naming it.
+    bool initWithPVRFile(const char* path, int descriptor = -1);
 
     // A packed picture keeps the page's linear filtering and edge clamping:
     // other parameters would change its neighbours, and sprites made from it

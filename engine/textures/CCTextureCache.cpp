@@ -24,6 +24,19 @@ std::string lowerCase(const char* text) {
 
 // A small PNG goes on a shared page, a larger one up a strip at a time;
 // anything else (a JPG, whatever its name says) through a whole decoded image.
+// Files a texture just made under key, unless one is there already (the
+// bundle's copy a download gave way to): that one is kept, the new one let go.
+CCTexture2D* keep(CCMutableDictionary<std::string, CCTexture2D*>* textures, CCTexture2D* texture,
+                  const std::string& key) {
+    if (CCTexture2D* held = textures->objectForKey(key)) {
+        texture->release();
+        return held;
+    }
+    textures->setObject(texture, key);
+    texture->autorelease();
+    return texture;
+}
+
 bool initFromFileBytes(CCTexture2D* texture, const unsigned char* bytes, size_t size) {
     static const unsigned char kPNGSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (size >= sizeof kPNGSignature && std::memcmp(bytes, kPNGSignature, sizeof kPNGSignature) == 0)
@@ -71,6 +84,7 @@ CCTexture2D* CCTextureCache::addImage(const char* path) {
     const std::string key = imageKey(path);
     if (CCTexture2D* texture = m_pTextures->objectForKey(key))
         return texture;
+    // A download already given up: the bundle's entry, without reading again.
     if (CCDownloadedResources::isUnusable(key))
         return addImage(CCDownloadedResources::bundlePathOf(path).c_str());
 
@@ -78,30 +92,25 @@ CCTexture2D* CCTextureCache::addImage(const char* path) {
     if (lower.find(".pvr") != std::string::npos)
         return addPVRImage(key.c_str());
 
-    CCFileData file(key.c_str());
-    const char* failure = nullptr;
     CCTexture2D* texture = nullptr;
-    if (file.getSize() <= 0) {
-        failure = "cannot be read";
-    } else {
-        texture = new CCTexture2D();
-        if (!initFromFileBytes(texture, file.getBuffer(), static_cast<size_t>(file.getSize()))) {
-            failure = "cannot be decoded";
-            texture->release();
-            texture = nullptr;
-        }
-    }
-    if (failure) {
-        if (CCDownloadedResources::contains(key)) {
-            CCDownloadedResources::setAside(key, failure);
-            return addImage(CCDownloadedResources::bundlePathOf(path).c_str());
-        }
-        CCLOGERROR("texture file %s %s", key.c_str(), failure);
+    const std::string read = CCDownloadedResources::read(
+        key, "texture file", [&texture](int descriptor, const std::string&) -> const char* {
+            CCFileData file(descriptor);
+            if (file.getSize() <= 0)
+                return "cannot be read";
+            texture = new CCTexture2D();
+            if (!initFromFileBytes(texture, file.getBuffer(), static_cast<size_t>(file.getSize()))) {
+                texture->release();
+                texture = nullptr;
+                return "cannot be decoded";
+            }
+            return nullptr;
+        });
+    if (read.empty())
         return nullptr;
-    }
-    m_pTextures->setObject(texture, key);
-    texture->autorelease();
-    return texture;
+    // A download given up for the bundle's copy: the entry is the bundle's,
+    // which a caller holding the downloaded path finds again.
+    return keep(m_pTextures, texture, read == key ? key : imageKey(read.c_str()));
 }
 
 CCTexture2D* CCTextureCache::addPVRImage(const char* path) {
@@ -114,18 +123,20 @@ CCTexture2D* CCTextureCache::addPVRImage(const char* path) {
     const std::string fullPath = CCFileSystem::fullPathFromRelativePath(key.c_str());
     if (CCDownloadedResources::isUnusable(fullPath))
         return addPVRImage(CCDownloadedResources::bundlePathOf(path).c_str());
-    CCTexture2D* texture = new CCTexture2D();
-    if (!texture->initWithPVRFile(fullPath.c_str())) {
-        texture->release();
-        if (CCDownloadedResources::contains(fullPath)) {
-            CCDownloadedResources::setAside(fullPath, "cannot be read as a PVR texture");
-            return addPVRImage(CCDownloadedResources::bundlePathOf(path).c_str());
-        }
+    CCTexture2D* texture = nullptr;
+    const std::string read = CCDownloadedResources::read(
+        fullPath, "PVR texture", [&texture](int descriptor, const std::string& file) -> const char* {
+            texture = new CCTexture2D();
+            if (!texture->initWithPVRFile(file.c_str(), descriptor)) {
+                texture->release();
+                texture = nullptr;
+                return "cannot be read as a PVR texture";
+            }
+            return nullptr;
+        });
+    if (read.empty())
         return nullptr;
-    }
-    m_pTextures->setObject(texture, key);
-    texture->autorelease();
-    return texture;
+    return keep(m_pTextures, texture, read == fullPath ? key : pvrKey(read.c_str()));
 }
 
 void CCTextureCache::removeAllTextures() {

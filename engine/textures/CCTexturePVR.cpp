@@ -104,7 +104,7 @@ CCTexturePVR::~CCTexturePVR() {
     }
 }
 
-bool CCTexturePVR::initWithContentsOfFile(const char* path) {
+bool CCTexturePVR::initWithContentsOfFile(const char* path, int descriptor) {
     if (!path)
         return false;
     m_uName = 0;
@@ -117,15 +117,15 @@ bool CCTexturePVR::initWithContentsOfFile(const char* path) {
     const bool ccz = containsCaseless(path, ".ccz");
     if (ccz || containsCaseless(path, ".gz")) {
         unsigned char* inflated = nullptr;
-        int length = ccz ? CCZipInflate::inflateCCZFile(path, &inflated)
-                         : CCZipInflate::inflateGZipFile(path, &inflated);
+        int length = ccz ? CCZipInflate::inflateCCZFile(path, &inflated, descriptor)
+                         : CCZipInflate::inflateGZipFile(path, &inflated, descriptor);
         if (length >= 0)
             ok = loadFileImage(inflated, static_cast<size_t>(length));
         std::free(inflated);
     } else {
         // Plain files are mapped, not copied; the levels point into the mapping
         // until they are uploaded.
-        CCFileData file(path);
+        const CCFileData file = descriptor >= 0 ? CCFileData(descriptor) : CCFileData(path);
         if (file.getSize() < 0)
             CCLOGERROR("PVR file %s cannot be read", path);
         else

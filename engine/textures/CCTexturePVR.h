@@ -46,8 +46,9 @@ public:
     // Reads the file at a full path (".ccz" or ".gz" in the name, any case:
     // inflated first) and uploads its levels. False, with the reason logged,
     // for a file that cannot be read, is not a valid PVR file or cannot be
-    // uploaded by this GL.
-    bool initWithContentsOfFile(const char* path);
+    // uploaded by this GL. When descriptor is given (an open file, left open)
+    // the bytes are read through it and the path only names the file.
+    bool initWithContentsOfFile(const char* path, int descriptor = -1);
 
     // Splits a whole file image into levels without touching GL. The levels
     // point into data, which must outlive their use. Exposed for tests and the

@@ -1,11 +1,13 @@
 #include "engine/textures/CCZipInflate.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/support/CCFileData.h"
 #include "engine/support/CCFileSystem.h"
 #include "engine/support/CCLog.h"
 
@@ -76,8 +78,19 @@ int CCZipInflate::inflateCCZData(const unsigned char* data, size_t size, unsigne
     return static_cast<int>(length);
 }
 
-int CCZipInflate::inflateCCZFile(const char* path, unsigned char** out) {
+int CCZipInflate::inflateCCZFile(const char* path, unsigned char** out, int descriptor) {
     *out = nullptr;
+    if (descriptor >= 0) {
+        const CCFileData file(descriptor);
+        if (file.getSize() < 0) {
+            CCLOGERROR("CCZ file %s cannot be read", path ? path : "(null)");
+            return -1;
+        }
+        const int length = inflateCCZData(file.getBuffer(), static_cast<size_t>(file.getSize()), out);
+        if (length < 0)
+            CCLOGERROR("CCZ file %s refused", path ? path : "(null)");
+        return length;
+    }
     unsigned long size = 0;
     unsigned char* bytes = CCFileSystem::getFileData(path, "rb", &size);
     if (!bytes)
@@ -89,9 +102,15 @@ int CCZipInflate::inflateCCZFile(const char* path, unsigned char** out) {
     return length;
 }
 
-int CCZipInflate::inflateGZipFile(const char* path, unsigned char** out) {
+int CCZipInflate::inflateGZipFile(const char* path, unsigned char** out, int descriptor) {
     *out = nullptr;
-    gzFile file = path ? gzopen(path, "rb") : nullptr;
+    // zlib closes what it opened: a descriptor given stays the caller's.
+    const int own = descriptor >= 0 ? ::dup(descriptor) : -1;
+    gzFile file = descriptor >= 0 ? (own >= 0 ? gzdopen(own, "rb") : nullptr)
+                  : path          ? gzopen(path, "rb")
+                                  : nullptr;
+    if (!file && own >= 0)
+        ::close(own);
     if (!file) {
         CCLOGERROR("gzip file %s cannot be opened", path ? path : "(null)");
         return -1;

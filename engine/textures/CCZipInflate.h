@@ -13,8 +13,10 @@ inline constexpr size_t kCCInflateMaxLength = 128u * 1024 * 1024;
 
 class CCZipInflate {
 public:
-    static int inflateCCZFile(const char* path, unsigned char** out);
-    static int inflateGZipFile(const char* path, unsigned char** out);
+    // When descriptor is given (an open file, left open) the bytes are read
+    // through it; the path then only names the file in errors.
+    static int inflateCCZFile(const char* path, unsigned char** out, int descriptor = -1);
+    static int inflateGZipFile(const char* path, unsigned char** out, int descriptor = -1);
     // The CCZ rules over bytes already in memory (the file reader's part left out).
     static int inflateCCZData(const unsigned char* data, size_t size, unsigned char** out);
 };

@@ -33,6 +33,9 @@ bool onMainThread() {
 std::atomic<long> g_connectTimeoutMs{30000};
 std::atomic<long> g_totalTimeoutMs{30000};
 std::atomic<int> g_liveCount{0};
+// Transfers holding a place whose worker waits for the main thread to take
+// their reply.
+std::atomic<int> g_handedOver{0};
 std::atomic<ReplyPacer*> g_replyPacer{nullptr};
 
 void initCurlOnce() {
@@ -122,6 +125,11 @@ size_t CurlHttp::configuredDownloadLimit() {
 
 int CurlHttp::getLiveCount() {
     return g_liveCount;
+}
+
+bool CurlHttp::placesAwaitMainThread() {
+    const int handedOver = g_handedOver.load();
+    return handedOver > 0 && handedOver >= globalLocker.getMax();
 }
 
 void CurlHttp::setReplyPacer(ReplyPacer* pacer) {
@@ -332,7 +340,15 @@ void CurlHttp::handOver() {
         bool dropped = false;
     };
     auto waiting = std::make_shared<Waiting>();
-    auto finish = [waiting](bool dropped) {
+    // Read before the main thread can take the reply and give the place back.
+    const bool holdsPlace = m_holdsPlace;
+    if (holdsPlace)
+        ++g_handedOver;
+    // The count drops as the main thread takes the reply (and gives the place
+    // back), not when this worker wakes later.
+    auto finish = [waiting, holdsPlace](bool dropped) {
+        if (holdsPlace)
+            --g_handedOver;
         std::lock_guard<std::mutex> lock(waiting->mutex);
         waiting->done = true;
         waiting->dropped = dropped;

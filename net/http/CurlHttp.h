@@ -119,6 +119,10 @@ public:
     // Requests alive in the process (made and not yet deleted). Lets a test or
     // the shutdown wait for the workers to end.
     static int getLiveCount();
+    // Whether every transfer place is held by a transfer whose reply waits
+    // for the main thread: no other transfer can start or end until the main
+    // thread takes a reply. Any thread.
+    static bool placesAwaitMainThread();
     // A fast run's pacing of replies (see ReplyPacer); null: replies are
     // handled as soon as they come. Not owned; main thread.
     static void setReplyPacer(ReplyPacer* pacer);

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/platform/CCClock.h"
+#include "engine/platform/headless/CCStopSignals.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCMainThreadQueue.h"
 #include "net/http/CurlHttp.h"
@@ -49,9 +50,13 @@ void ReplyWait::beforeClockMoves(double step) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(m_maxWallSeconds);
     CCMainThreadQueue* queue = CCMainThreadQueue::sharedQueue();
     while (CurlHttp::getLiveCount() > 0 && queue->empty() && !(m_heldBack && m_heldBack()) &&
-           std::chrono::steady_clock::now() < deadline)
+           !CCStopSignals::requested() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     m_gaveUp = CurlHttp::getLiveCount() > 0 && queue->empty() && !(m_heldBack && m_heldBack());
+}
+
+bool ReplyWait::mainThreadNeeded() {
+    return CurlHttp::placesAwaitMainThread() || CCStopSignals::requested();
 }
 
 void ReplyWait::waitForPacedReply(double step) {
@@ -63,8 +68,14 @@ void ReplyWait::waitForPacedReply(double step) {
             return;
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::duration<double>(m_maxWallSeconds);
-        while (m_pacer->awaits(awaited->ticket) && std::chrono::steady_clock::now() < deadline)
+        while (m_pacer->awaits(awaited->ticket) && std::chrono::steady_clock::now() < deadline &&
+               !mainThreadNeeded())
             std::this_thread::sleep_for(std::chrono::microseconds(200));
+        // The reply cannot come before the main thread has taken others (or
+        // the run is to end): the frame goes on, and the reply is handled at
+        // the first frame after it comes, a little late in game time.
+        if (m_pacer->awaits(awaited->ticket) && mainThreadNeeded())
+            return;
         if (m_pacer->awaits(awaited->ticket)) {
             // Past the longest wait the clock runs on; the reply is handled
             // whenever it comes.

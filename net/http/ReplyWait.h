@@ -5,7 +5,9 @@
 // a slow one. Here a transfer may take up to `latency` seconds of game time,
 // as on a real network; past that the clock stands still until its reply
 // reaches the main thread (or the transfers end, or `maxWallSeconds` pass on
-// the wall clock, after which time runs on).
+// the wall clock, after which time runs on). The wait never outlasts a stop
+// signal, nor holds the frame while every transfer place waits for the main
+// thread to take a reply: that reply would otherwise never come.
 //
 //   CCManualClock clock;
 //   CCHeadlessRunLoop loop(&clock);
@@ -49,6 +51,9 @@ public:
 
 private:
     void waitForPacedReply(double step);
+    // Whether waiting on would only hold up what must run: every transfer
+    // place waits for the main thread, or a signal asked the run to end.
+    static bool mainThreadNeeded();
 
     CCClock* m_pClock;
     double m_latency;

@@ -7,46 +7,32 @@
 
 namespace {
 
-// The document at path, or what is wrong with it in `failure`.
-std::optional<JSONNode> readDocument(const std::string& path, ResourceDocument kind, const char** failure) {
-    CCFileData file(path.c_str());
-    if (file.getSize() < 0) {
-        *failure = "cannot be read";
-        return std::nullopt;
-    }
-    if (static_cast<unsigned long long>(file.getSize()) > kMaxResourceDataBytes) {
-        *failure = "is larger than a data file may be";
-        return std::nullopt;
-    }
+// The document in the file open at descriptor, or what is wrong with it.
+const char* readDocument(int descriptor, ResourceDocument kind, std::optional<JSONNode>* out) {
+    CCFileData file(descriptor);
+    if (file.getSize() < 0)
+        return "cannot be read";
+    if (static_cast<unsigned long long>(file.getSize()) > kMaxResourceDataBytes)
+        return "is larger than a data file may be";
     const std::string_view text(reinterpret_cast<const char*>(file.getBuffer()),
                                 static_cast<size_t>(file.getSize()));
     std::optional<JSONNode> document = JSONNode::parse(text);
-    if (!document) {
-        *failure = "is no JSON";
-        return std::nullopt;
-    }
+    if (!document)
+        return "is no JSON";
     if (kind == ResourceDocument::Object ? !document->isObject()
-                                         : !(document->isObject() || document->isArray())) {
-        *failure = kind == ResourceDocument::Object ? "is no JSON object" : "is no JSON object or array";
-        return std::nullopt;
-    }
-    return document;
+                                         : !(document->isObject() || document->isArray()))
+        return kind == ResourceDocument::Object ? "is no JSON object" : "is no JSON object or array";
+    *out = std::move(document);
+    return nullptr;
 }
 
 } // namespace
 
 std::optional<JSONNode> readResourceJSON(const std::string& name, ResourceDocument kind) {
-    const std::string path = getResourcePath(name);
-    const char* failure = nullptr;
-    std::optional<JSONNode> document = readDocument(path, kind, &failure);
-    if (!document && CCDownloadedResources::contains(path)) {
-        CCDownloadedResources::setAside(path, failure);
-        const std::string bundled = CCDownloadedResources::bundlePathOf(path);
-        document = readDocument(bundled, kind, &failure);
-        if (!document)
-            CCLOGERROR("resources: the data file %s %s", bundled.c_str(), failure);
-    } else if (!document) {
-        CCLOGERROR("resources: the data file %s %s", path.c_str(), failure);
-    }
+    std::optional<JSONNode> document;
+    CCDownloadedResources::read(getResourcePath(name), "resources: the data file",
+                                [kind, &document](int descriptor, const std::string&) {
+                                    return readDocument(descriptor, kind, &document);
+                                });
     return document;
 }

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <deque>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +47,23 @@ ResourceUpdateDelegate* s_delegate = nullptr;
 
 ResourceUpdateDelegate* delegateOf(unsigned update) {
     return update == s_update ? s_delegate : nullptr;
+}
+
+// The downloads of the current update not started yet (main thread). They
+// start a few at a time, each as one ends, so a long index is plain data here
+// rather than a request object per file, and the transfer workers stay free
+// for the game's own requests.
+std::deque<ResourceIndexEntry>& waitingDownloads() {
+    static auto* waiting = new std::deque<ResourceIndexEntry>();
+    return *waiting;
+}
+
+void startNextDownload(unsigned update) {
+    if (update != s_update || waitingDownloads().empty())
+        return;
+    ResourceIndexEntry entry = std::move(waitingDownloads().front());
+    waitingDownloads().pop_front();
+    TelCom::shared()->send(new ResourceDownloadCom(entry.name, entry.digest, update));
 }
 
 bool fileExists(const std::string& path) {
@@ -135,16 +153,19 @@ private:
                        root.find("retCode").asString().c_str());
         } else if (delegateOf(m_update)) {
             const JSONNode stale = root.find("stale");
+            waitingDownloads().clear();
             for (size_t i = 0; i < stale.size(); ++i) {
                 const JSONNode entry = stale.at(i);
-                auto* download =
-                    new ResourceDownloadCom(entry.at(0).asString(), entry.at(1).asString(), m_update);
-                {
-                    std::lock_guard<ZXLocker> lock(counterLock());
-                    total = ++s_total;
-                }
-                TelCom::shared()->send(download);
+                waitingDownloads().push_back(
+                    ResourceIndexEntry{entry.at(0).asString(), entry.at(1).asString()});
             }
+            total = static_cast<int>(waitingDownloads().size());
+            {
+                std::lock_guard<ZXLocker> lock(counterLock());
+                s_total = total;
+            }
+            for (int i = 0; i < kResourceDownloadsAtOnce; ++i)
+                startNextDownload(m_update);
         }
         if (ResourceUpdateDelegate* owner = delegateOf(m_update))
             owner->onResourceIndexChecked(total);
@@ -153,6 +174,33 @@ private:
     std::string m_cacheDir;
     unsigned m_update;
 };
+
+// The members of a JSON text's top-level object (its colons outside strings
+// at depth one), counted up to `enough`; malformed text counts as whatever it
+// holds, the parse judges it.
+size_t membersAtTopLevel(std::string_view text, size_t enough) {
+    size_t members = 0;
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size() && members < enough; ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        } else if (c == ':' && depth == 1) {
+            ++members;
+        }
+    }
+    return members;
+}
 
 } // namespace
 
@@ -175,6 +223,7 @@ void ResourceDownloadCom::bodyBytesReceived(const char* data, size_t size) {
 void ResourceDownloadCom::onReply(int replyTag, JSONNode& root) {
     CCLOGERROR("resources: %s was not downloaded (code %s)", m_name.c_str(),
                root.find("retCode").asString().c_str());
+    startNextDownload(m_update);
     if (ResourceUpdateDelegate* owner = delegateOf(m_update))
         owner->onReply(replyTag, root);
 }
@@ -195,6 +244,7 @@ void ResourceDownloadCom::onFileDownloaded(int, const std::string& path) {
                    empty ? "(none)" : digest.c_str(), m_digest.c_str());
         std::remove(path.c_str());
     }
+    startNextDownload(m_update);
     // The start screen counts every finished download, kept or not.
     if (ResourceUpdateDelegate* owner = delegateOf(m_update))
         owner->onFileDownloaded(0, local);
@@ -210,6 +260,7 @@ void checkResourceUpdates(ResourceUpdateDelegate* delegate) {
     }
     ++s_update;
     s_delegate = delegate;
+    waitingDownloads().clear();
     // Folders are found on the main thread; the worker only reads files there.
     auto* index = new ResourceIndexCom(getResourceCacheDir(), s_update);
     index->request();
@@ -218,10 +269,20 @@ void checkResourceUpdates(ResourceUpdateDelegate* delegate) {
 void cancelResourceUpdates() {
     ++s_update;
     s_delegate = nullptr;
+    waitingDownloads().clear();
 }
 
 std::optional<std::vector<ResourceIndexEntry>> readResourceIndex(std::string_view text,
                                                                  const std::string& cacheDir) {
+    std::vector<ResourceIndexEntry> stale;
+    // Counted before the parse, which would build every entry first.
+    if (const size_t listed = membersAtTopLevel(text, kMaxResourceIndexEntries + 1);
+        listed > kMaxResourceIndexEntries) {
+        CCLOGERROR("resources: the resource index lists more than the %zu files an index may list; "
+                   "nothing is updated and the files on disk are used",
+                   kMaxResourceIndexEntries);
+        return stale;
+    }
     std::string error;
     std::optional<JSONNode> index = JSONNode::parse(text, &error);
     if (!index || !index->isObject()) {
@@ -229,7 +290,6 @@ std::optional<std::vector<ResourceIndexEntry>> readResourceIndex(std::string_vie
                    error.empty() ? "other JSON" : error.c_str());
         return std::nullopt;
     }
-    std::vector<ResourceIndexEntry> stale;
     for (const JSONMember& member : index->members()) {
         if (!isSafeResourceName(member.name)) {
             CCLOGERROR("resources: the index names \"%s\", which is no plain file name; skipped",
@@ -272,8 +332,10 @@ std::string getResourcePath(const std::string& name) {
     if (isSafeResourceName(name)) {
         // Only looks: every picture a screen builds passes here, and a lookup
         // need not create the download folder.
+        // A link or a FIFO at the name is set aside, not given out: a caller
+        // may open what it is given by its path.
         const std::string downloaded = CCDownloadedResources::folder() + name;
-        if (fileExists(downloaded) && !CCDownloadedResources::isDamaged(downloaded))
+        if (CCDownloadedResources::isRegularDownload(downloaded))
             return downloaded;
     }
     return getBundleDir() + name;

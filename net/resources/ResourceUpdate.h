@@ -19,8 +19,14 @@
 // Threads: the update is started and reports on the main thread. The index is
 // fetched, parsed and compared with the local copies on a transfer worker, so
 // the main loop keeps running (the start screen shows its progress meanwhile);
-// the downloads run through the transfer pool (at most four at once, whatever
-// the length of the index) and are handed back to the main thread.
+// the downloads wait in a list and start kResourceDownloadsAtOnce at a time,
+// each as one ends, so
+// a long index never fills the transfer pool (and the game's own requests
+// always find a worker); each is handed back to the main thread.
+//
+// An index listing more than kMaxResourceIndexEntries files (the game has
+// under 1,500) is refused with one error line: nothing is fetched and the
+// files on disk are used.
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -74,6 +80,12 @@ void checkResourceUpdates(ResourceUpdateDelegate* delegate);
 // call this first).
 void cancelResourceUpdates();
 
+// The most files an index may list.
+constexpr size_t kMaxResourceIndexEntries = 20000;
+// Downloads running at once: fewer than the transfer workers, so a request of
+// the game always finds one free.
+constexpr int kResourceDownloadsAtOnce = 2;
+
 // One file of the index to fetch.
 struct ResourceIndexEntry {
     std::string name;
@@ -81,8 +93,9 @@ struct ResourceIndexEntry {
 };
 // Reads an index text: the entries with a safe name whose copy in cacheDir
 // (the download folder, with its "/") differs from the listed digest, in the
-// index's order; nothing when the text is no JSON object. Unsafe names are
-// skipped (logged). Any thread: it only reads files.
+// index's order; nothing when the text is no JSON object, and an empty list
+// when it lists more than kMaxResourceIndexEntries files (both logged). Unsafe
+// names are skipped (logged). Any thread: it only reads files.
 std::optional<std::vector<ResourceIndexEntry>> readResourceIndex(std::string_view text,
                                                                  const std::string& cacheDir);
 
@@ -98,9 +111,10 @@ std::string getResourceServerUrl();
 // Whether a name from the index may become a file in the download folder.
 bool isSafeResourceName(const std::string& name);
 
-// The full path of a resource: the download folder's copy when that file
-// exists, else the bundle's path (not checked). A downloaded copy that fails
-// to load is set aside by its loader (engine/support/CCDownloadedResources.h),
+// The full path of a resource: the download folder's copy when it is a regular
+// file, else the bundle's path (not checked). A link or a FIFO at the name is
+// set aside (engine/support/CCDownloadedResources.h, one error line), never
+// given out; a downloaded copy that fails to load is set aside by its loader,
 // so the lookup and the next update find it missing.
 std::string getResourcePath(const std::string& name);
 // The download folder + name, whether or not the file exists.

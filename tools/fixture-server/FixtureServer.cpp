@@ -508,6 +508,11 @@ void FixtureServer::handleEnvelope(const httplib::Request& req, httplib::Respons
 }
 
 void FixtureServer::handleMeta(const httplib::Request& req, httplib::Response& res) {
+    if (std::optional<std::string> given = readFile(fs::path(m_contentDir) / "meta.json")) {
+        if (!misbehaveBefore(req.path, req, res, *given, kJson))
+            res.set_content(*given, kJson);
+        return;
+    }
     JSONNode index = JSONNode::object();
     std::vector<std::string> names;
     std::error_code error;

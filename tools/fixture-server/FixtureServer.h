@@ -6,7 +6,8 @@
 //                              from content/acts/<act>.json (adding "serverTime"
 //                              and "reqAct"), encoded like the real server
 //   GET  /dlcVyn/res/meta.json the resource index: every file of content/res
-//                              with its MD5 digest
+//                              with its MD5 digest, or content/meta.json as it
+//                              is when there is one (an index of any length)
 //   GET  /dlcVyn/res/<name>    one resource file
 //   GET  /notice.php?page=N    one page of content/notice.json, as plain JSON
 //   GET  /cn/lookup?id=N       the store's version lookup, content/lookup.json

@@ -195,8 +195,9 @@ TEST_F(StartScreenThreeFilesGLTest, LeavingDuringTheUpdateLetsTheScreenGo) {
     waitQuiet(); // the last download ends quietly
 }
 
-// A downloaded launch picture that cannot be loaded gives way to the bundle's:
-// the start screen comes as ever, the damaged copy set aside and named once.
+// A downloaded launch picture that cannot be loaded, or is of another size
+// than the bundle's (the screen is laid out on it), gives way to the bundle's:
+// the start screen comes as ever, the copy set aside and named once.
 class StartScreenDamagedLaunchPictureGLTest : public ShellScreenTest {};
 
 TEST_F(StartScreenDamagedLaunchPictureGLTest, TheStartScreenComesWithTheBundlesPicture) {
@@ -210,6 +211,8 @@ TEST_F(StartScreenDamagedLaunchPictureGLTest, TheStartScreenComesWithTheBundlesP
         {"cut short", bundled.substr(0, bundled.size() / 3)},
         {"more pixels than a picture may have", oversizedPicture()},
         {"empty", ""},
+        {"whole but of another size",
+         testfiles::encodePNG(320, 480, PNG_COLOR_TYPE_GRAY, 8, std::vector<unsigned char>(320 * 480, 200))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -273,4 +276,24 @@ TEST_F(StartScreenPublishedBrokenSheetGLTest, TheUpdateFetchesTheSetAsideCopyAga
     EXPECT_EQ(getResourceUpdateTotal(), 1) << "only the picture set aside is fetched again";
     EXPECT_EQ(getResourceUpdateDone(), 1);
     EXPECT_EQ(fileBytes(getDownloadPath("startPage.png")), oversizedPicture());
+}
+
+// An index listing far more files than the game has (200,000, within the
+// reply's size limit) is refused with one line: nothing is fetched, and the
+// button comes at once over what is on disk.
+class StartScreenHugeIndexGLTest : public ShellScreenTest {};
+
+TEST_F(StartScreenHugeIndexGLTest, TheIndexIsRefusedAndTheButtonComes) {
+    std::string index = "{";
+    for (int i = 0; i < 200000; ++i)
+        index += (i ? ",\"f" : "\"f") + std::to_string(i) + "\":\"0\"";
+    std::ofstream(contentDir() + "/meta.json", std::ios::binary) << index << "}";
+    UpdateSourceLayer* layer = showStartScreen();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(layer->getStartItem(), nullptr);
+    EXPECT_EQ(getResourceUpdateTotal(), 0);
+    EXPECT_FALSE(barShown(layer));
+    EXPECT_EQ(log().count(CCLogLevel::Error, "resources: the resource index lists more than the 20000"), 1u)
+        << log().text();
+    EXPECT_EQ(log().count(CCLogLevel::Error, "resources:"), 1u) << log().text();
 }

@@ -4,6 +4,7 @@
 // tests/engine/sprites/SpriteSheetFiles.h.
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -233,45 +234,78 @@ TEST_F(CCSpriteGLTest, ALoneSpriteDrawsTheSamePixelsAsThroughTheMatrix) {
 }
 
 // A downloaded sheet is used whole or not at all: with its list or its
-// picture damaged, or its picture not downloaded, the bundle's list and
-// picture are used together; only a damaged file is set aside (named once).
+// picture damaged or no regular file, its picture named by a path, a frame
+// outside its picture, or its picture not downloaded, the bundle's list and
+// picture are used together; only a damaged file is set aside (named once),
+// and nothing outside the download folder is read.
 TEST_F(CCSpriteGLTest, ADownloadedSheetIsUsedWholeOrTheBundlesInstead) {
     namespace fs = std::filesystem;
     ASSERT_TRUE(start(64, 64));
     testfiles::writeFile(folders.bundle("frames.plist"), framesSheetPlist());
     framesSheet().writePNG(folders.bundle("frames.png"));
     const std::string picture = testfiles::readFile(folders.bundle("frames.png"));
+    const std::string downloads = CCDownloadedResources::folder();
+    // A picture beside the caches folder, which no sheet may reach.
+    const std::string outside = fs::weakly_canonical(downloads + "../../secret.png").string();
+    testfiles::writeFile(outside, picture);
     // The download frames its gem 20 x 20, the bundle's 20 x 28.
-    const std::string list = sheet({{"gem.png", dict({{"frame", str("{{40,40},{20,20}}")},
-                                                      {"offset", str("{0,0}")},
-                                                      {"rotated", boolean(false)},
-                                                      {"sourceSize", str("{20,20}")}})}},
-                                   2);
+    const auto listNaming = [](const std::string& frame, const std::string& textureFileName) {
+        return sheet({{"gem.png", dict({{"frame", str(frame)},
+                                        {"offset", str("{0,0}")},
+                                        {"rotated", boolean(false)},
+                                        {"sourceSize", str("{20,20}")}})}},
+                     2, textureFileName);
+    };
+    const std::string list = listNaming("{{40,40},{20,20}}", "");
+    enum class Picture { Bytes, None, LinkOutside, Fifo };
     struct Case {
         const char* what;
         std::string list;
-        std::optional<std::string> picture; // none: not downloaded
+        Picture kind;
+        std::string bytes; // of a Bytes picture
         bool downloadUsed;
         const char* setAside; // the damaged file, or null
     };
     const Case cases[] = {
-        {"both whole", list, picture, true, nullptr},
-        {"the list no XML", "<plist><dict><key>fra", picture, false, "frames.plist"},
-        {"the list without frames", plist(dict({{"metadata", dict({{"format", integer(2)}})}})), picture,
+        {"both whole", list, Picture::Bytes, picture, true, nullptr},
+        {"the picture named beside the list", listNaming("{{40,40},{20,20}}", "frames.png"), Picture::Bytes,
+         picture, true, nullptr},
+        {"the list no XML", "<plist><dict><key>fra", Picture::Bytes, picture, false, "frames.plist"},
+        {"the list without frames", plist(dict({{"metadata", dict({{"format", integer(2)}})}})),
+         Picture::Bytes, picture, false, "frames.plist"},
+        {"the picture named up and out", listNaming("{{40,40},{20,20}}", "../../secret.png"), Picture::Bytes,
+         picture, false, "frames.plist"},
+        {"the picture named by a full path", listNaming("{{40,40},{20,20}}", outside), Picture::Bytes,
+         picture, false, "frames.plist"},
+        {"the picture named by a folder", listNaming("{{40,40},{20,20}}", "./frames.png"), Picture::Bytes,
+         picture, false, "frames.plist"},
+        {"a frame past the picture's right edge", listNaming("{{40,40},{2000,20}}", ""), Picture::Bytes,
+         picture, false, "frames.plist"},
+        {"a frame before the picture's top", listNaming("{{40,-30},{20,20}}", ""), Picture::Bytes, picture,
          false, "frames.plist"},
-        {"the picture cut short", list, picture.substr(0, picture.size() / 2), false, "frames.png"},
-        {"the picture not downloaded", list, std::nullopt, false, nullptr},
+        {"a frame of no number", listNaming("{{nan,40},{20,20}}", ""), Picture::Bytes, picture, false,
+         "frames.plist"},
+        {"the picture cut short", list, Picture::Bytes, picture.substr(0, picture.size() / 2), false,
+         "frames.png"},
+        {"the picture a link to a file outside", list, Picture::LinkOutside, "", false, "frames.png"},
+        {"the picture a FIFO", list, Picture::Fifo, "", false, "frames.png"},
+        {"the picture not downloaded", list, Picture::None, "", false, nullptr},
     };
-    const std::string downloads = CCDownloadedResources::folder();
     CCTextureCache* textures = CCTextureCache::sharedTextureCache();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CCSpriteFrameCache::purgeSharedSpriteFrameCache();
         textures->removeAllTextures();
         fs::remove_all(downloads);
+        fs::remove_all(CCDownloadedResources::setAsideFolder());
         testfiles::writeFile(downloads + "frames.plist", c.list);
-        if (c.picture)
-            testfiles::writeFile(downloads + "frames.png", *c.picture);
+        if (c.kind == Picture::Bytes) {
+            testfiles::writeFile(downloads + "frames.png", c.bytes);
+        } else if (c.kind == Picture::LinkOutside) {
+            fs::create_symlink(outside, downloads + "frames.png");
+        } else if (c.kind == Picture::Fifo) {
+            ASSERT_EQ(::mkfifo((downloads + "frames.png").c_str(), 0600), 0);
+        }
         LogCapture log;
         CCSpriteFrameCache* cache = CCSpriteFrameCache::sharedSpriteFrameCache();
         cache->addSpriteFramesWithFile((downloads + "frames.plist").c_str());
@@ -281,15 +315,23 @@ TEST_F(CCSpriteGLTest, ADownloadedSheetIsUsedWholeOrTheBundlesInstead) {
         EXPECT_EQ(gem->getTexture() == textures->textureForKey(folders.bundle("frames.png").c_str()),
                   !c.downloadUsed);
         EXPECT_EQ(cache->spriteFrameByName("arrow.png") != nullptr, !c.downloadUsed);
+        EXPECT_EQ(textures->textureForKey(outside.c_str()), nullptr) << "nothing outside is read";
         for (const char* name : {"frames.plist", "frames.png"}) {
             const bool damaged = c.setAside && std::string(name) == c.setAside;
             EXPECT_EQ(log.count(CCLogLevel::Error, std::string("downloaded resource ") + name),
                       damaged ? 1u : 0u)
                 << name << "\n"
                 << log.text();
-            const bool written = std::string(name) == "frames.plist" || c.picture;
-            EXPECT_EQ(fs::exists(downloads + name), written && !damaged) << name;
+            const bool written = std::string(name) == "frames.plist" || c.kind != Picture::None;
+            EXPECT_EQ(fs::symlink_status(downloads + name).type() != fs::file_type::not_found,
+                      written && !damaged)
+                << name;
+            EXPECT_EQ(fs::symlink_status(CCDownloadedResources::setAsideFolder() + name).type() !=
+                          fs::file_type::not_found,
+                      damaged)
+                << name;
         }
+        EXPECT_TRUE(fs::is_regular_file(outside)) << "the file a link points at stays";
     }
 }
 

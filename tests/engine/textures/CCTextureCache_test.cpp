@@ -3,8 +3,10 @@
 #include "engine/textures/CCTextureCache.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -178,6 +180,54 @@ TEST_F(CCTextureCacheGLTest, ADamagedDownloadedPictureGivesWayToTheBundles) {
     CCTexture2D* downloaded = cache()->addImage((downloads + "bg.png").c_str());
     ASSERT_NE(downloaded, nullptr);
     EXPECT_EQ(downloaded->getContentSizeInPixels().width, 8.f);
+}
+
+// What is at a download's name and is no regular file is never followed nor
+// waited on: a link to a picture outside, a FIFO (whose open would wait for a
+// writer for ever; the test program's time limit catches a hang), a link to a
+// FIFO. Each is set aside, named once, and the bundle's picture used.
+TEST_F(CCTextureCacheGLTest, ADownloadThatIsNoRegularFileIsSetAsideUnread) {
+    ASSERT_TRUE(start(8, 8));
+    namespace fs = std::filesystem;
+    texturefixtures::writeSolidPNG(folders.bundle("bg.png"), 4, 4, 0xFF0000FF);
+    const std::string outside = folders.root + "/outside.png";
+    texturefixtures::writeSolidPNG(outside, 8, 8, 0x00FF00FF);
+    const std::string fifo = folders.root + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string downloads = CCDownloadedResources::folder();
+    struct Case {
+        const char* what;
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a link to a picture outside", "bg.png",
+         [&](const std::string& at) { fs::create_symlink(outside, at); }, "is a link"},
+        {"a FIFO", "bg.png", [](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+         "is no regular file"},
+        {"a link to a FIFO", "bg.png", [&](const std::string& at) { fs::create_symlink(fifo, at); },
+         "is a link"},
+        {"a folder", "bg.png", [](const std::string& at) { fs::create_directory(at); }, "is no regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cache()->removeAllTextures();
+        fs::remove_all(CCDownloadedResources::setAsideFolder());
+        fs::create_directories(downloads);
+        c.make(downloads + c.name);
+        LogCapture log;
+        CCTexture2D* texture = cache()->addImage((downloads + c.name).c_str());
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture, cache()->textureForKey(folders.bundle(c.name).c_str())) << "the bundle's picture";
+        EXPECT_EQ(log.count(CCLogLevel::Error, std::string("downloaded resource ") + c.name + " " + c.why),
+                  1u)
+            << log.text();
+        EXPECT_EQ(fs::symlink_status(downloads + c.name).type(), fs::file_type::not_found);
+        EXPECT_NE(fs::symlink_status(CCDownloadedResources::setAsideFolder() + c.name).type(),
+                  fs::file_type::not_found);
+    }
+    EXPECT_TRUE(fs::is_regular_file(outside)) << "what a link points at stays";
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 #include "net/http/ReplyWait.h"
 
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "engine/platform/CCClock.h"
+#include "engine/platform/headless/CCStopSignals.h"
 #include "engine/support/CCMainThreadQueue.h"
 #include "net/com/RequestClasses.h"
 #include "net/session/TelCom.h"
@@ -79,6 +81,65 @@ TEST_F(ReplyWaitTest, PacedEveryReplyIsHandledOnTheFrameOfItsLatency) {
                 handledAtFrame = frame;
         }
         EXPECT_EQ(handledAtFrame, 5);
+        ASSERT_TRUE(waitForRequestsToEnd());
+    }
+}
+
+// Paced, more requests at once than there are transfer places: the first
+// replies hold every place while they wait for the main thread, so the frame
+// goes on to take them instead of waiting for a reply that cannot come first
+// (with the longest wall-clock wait an hour, a hang is caught by the test
+// program's time limit). Every reply is handled.
+TEST_F(ReplyWaitTest, PacedRepliesHoldingEveryPlaceLetTheFrameGoOn) {
+    CCManualClock clock;
+    ReplyWait wait(&clock, 0.5, 3600);
+    wait.paceReplies();
+    CCMainThreadQueue* queue = CCMainThreadQueue::sharedQueue();
+    RecordingDelegate owner;
+    const size_t requests = static_cast<size_t>(CurlHttp::globalLocker.getMax()) + 2;
+    for (size_t i = 0; i < requests; ++i) {
+        LogCom* request = new LogCom();
+        request->act = "log/share";
+        request->delegate = &owner;
+        TelCom::shared()->send(request);
+    }
+    for (int frame = 1; frame <= 200 && owner.replyCount() < requests; ++frame) {
+        wait.beforeClockMoves(0.1);
+        clock.advance(0.1);
+        queue->drain();
+    }
+    EXPECT_EQ(owner.replyCount(), requests);
+    ASSERT_TRUE(waitForRequestsToEnd());
+}
+
+// A stop signal ends the wait for a reply at once, paced or not: the run loop
+// must turn to see it (the server holds the reply for longer than the test
+// program may run).
+TEST_F(ReplyWaitTest, AStopSignalEndsTheWaitForAReply) {
+    server.misbehave("log/share", FixtureMisbehaviour::Delay, 3600 * 1000);
+    for (const bool paced : {true, false}) {
+        SCOPED_TRACE(paced ? "paced" : "unpaced");
+        CCManualClock clock;
+        ReplyWait wait(&clock, 0.5, 3600);
+        if (paced)
+            wait.paceReplies();
+        RecordingDelegate owner;
+        LogCom* request = new LogCom();
+        request->act = "log/share";
+        request->delegate = &owner;
+        TelCom::shared()->send(request);
+        CCStopSignals::install();
+        std::raise(SIGTERM);
+        for (int frame = 0; frame < 10; ++frame) {
+            wait.beforeClockMoves(0.1);
+            clock.advance(0.1);
+        }
+        EXPECT_TRUE(CCStopSignals::requested());
+        CCStopSignals::uninstall();
+        CCStopSignals::clear();
+        EXPECT_EQ(owner.replyCount(), 0u);
+        TelCom::shared()->cancelAllRequests();
+        CCMainThreadQueue::sharedQueue()->drain();
         ASSERT_TRUE(waitForRequestsToEnd());
     }
 }

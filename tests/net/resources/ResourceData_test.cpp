@@ -2,6 +2,7 @@
 // one gives way to the bundle's, is set aside with one error line and is
 // fetched again by the next update.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -86,6 +87,34 @@ TEST_F(ResourceDataTest, WithNoUsableCopyNothingComesBack) {
     EXPECT_TRUE(log.contains(CCLogLevel::Error, folders.bundle("tips.json"))) << log.text();
     EXPECT_FALSE(readResourceJSON("missing.json", ResourceDocument::ObjectOrArray).has_value());
     EXPECT_TRUE(log.contains(CCLogLevel::Error, "missing.json"));
+}
+
+// A link or a FIFO at a data file's name is never read: the lookup sets it
+// aside with one line naming it (the FIFO's open would wait for a writer; the
+// test program's time limit catches a hang) and the bundle's copy is read.
+TEST_F(ResourceDataTest, ALinkOrAFifoAtTheNameIsSetAsideUnread) {
+    const std::string outside = folders.root + "/outside.json";
+    testfiles::writeFile(outside, R"({"from":"outside"})");
+    struct Case {
+        const char* what;
+        bool link;
+    };
+    for (const Case& c : {Case{"a link to a file outside", true}, Case{"a FIFO", false}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(CCDownloadedResources::setAsideFolder());
+        const std::string at = getDownloadPath("tips.json");
+        if (c.link)
+            fs::create_symlink(outside, at);
+        else
+            ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+        LogCapture log;
+        EXPECT_EQ(from(readResourceJSON("tips.json", ResourceDocument::Object)), "bundle");
+        EXPECT_EQ(log.count(CCLogLevel::Error), 1u) << log.text();
+        EXPECT_TRUE(log.contains(CCLogLevel::Error, "downloaded resource tips.json")) << log.text();
+        EXPECT_EQ(fs::symlink_status(at).type(), fs::file_type::not_found);
+        EXPECT_NE(fs::symlink_status(CCDownloadedResources::setAsideFolder() + "tips.json").type(),
+                  fs::file_type::not_found);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/platform/CCFileRoots.h"
 #include "tests/engine/TestFiles.h"
+#include "tests/support/LogCapture.h"
 #include "tests/net/support/NetTestSupport.h"
 
 using namespace nettest;
@@ -201,6 +202,51 @@ TEST_F(ResourceUpdateTest, FailedDownloadReachesTheDelegateAsAReply) {
     EXPECT_FALSE(fs::exists(getDownloadPath("gone.png")));
 }
 
+// An index past the limit is refused whole with one error line: nothing is
+// fetched and the files on disk stay in use. At the limit, every file counts.
+TEST_F(ResourceUpdateTest, AnIndexOfTooManyFilesIsRefusedWithOneLine) {
+    // Names that hold a colon, a quote and a brace count once each.
+    const auto indexOf = [](size_t entries, const std::string& mark = "") {
+        std::string text = "{";
+        for (size_t i = 0; i < entries; ++i)
+            text += (i ? ",\"f" : "\"f") + std::to_string(i) + mark + "\":\"0\"";
+        return text + "}";
+    };
+    const std::string cacheDir = getResourceCacheDir();
+    for (const std::string& mark : {std::string(), std::string(":\\\":{[")}) {
+        SCOPED_TRACE(mark);
+        LogCapture log;
+        const auto stale = readResourceIndex(indexOf(kMaxResourceIndexEntries, mark), cacheDir);
+        ASSERT_TRUE(stale);
+        EXPECT_EQ(stale->size(), kMaxResourceIndexEntries);
+        EXPECT_EQ(log.count(CCLogLevel::Error), 0u) << log.text();
+    }
+    {
+        LogCapture log;
+        const auto stale = readResourceIndex(indexOf(kMaxResourceIndexEntries + 1), cacheDir);
+        ASSERT_TRUE(stale);
+        EXPECT_TRUE(stale->empty());
+        EXPECT_EQ(log.count(CCLogLevel::Error), 1u) << log.text();
+        EXPECT_TRUE(log.contains(CCLogLevel::Error, "more than the 20000")) << log.text();
+    }
+
+    // Through the update, against the fixture server: 200,000 files listed.
+    const std::string content = folders.root + "/server";
+    testfiles::writeFile(getResourceCacheDir() + "kept.png", "on disk");
+    testfiles::writeFile(content + "/meta.json", indexOf(200000));
+    fs::create_directories(content + "/res");
+    FixtureServer server(content);
+    ASSERT_TRUE(server.start());
+    useHost(server.host());
+    DownloadCounter counter;
+    LogCapture log;
+    EXPECT_EQ(counter.check(), 0);
+    EXPECT_EQ(getResourceUpdateTotal(), 0);
+    EXPECT_EQ(log.count(CCLogLevel::Error), 1u) << log.text();
+    EXPECT_EQ(server.maxOpenRequests(), 0) << "no download started";
+    EXPECT_EQ(getResourcePath("kept.png"), getResourceCacheDir() + "kept.png");
+}
+
 int threadsAlive() {
     int count = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task"))
@@ -208,9 +254,10 @@ int threadsAlive() {
     return count;
 }
 
-// A long index runs through the four workers: never more transfers at once,
-// never more threads, however many files.
-TEST_F(ResourceUpdateTest, ThousandsOfEntriesUseTheFourWorkersOnly) {
+// A long index is a list, not a request per file: a few downloads at once
+// (so the game's own requests find a worker), never more threads, however
+// many files.
+TEST_F(ResourceUpdateTest, ThousandsOfEntriesRunAFewAtATime) {
     const int entries = 2000;
     const std::string content = folders.root + "/server";
     for (int i = 0; i < entries; ++i)
@@ -225,17 +272,22 @@ TEST_F(ResourceUpdateTest, ThousandsOfEntriesUseTheFourWorkersOnly) {
 
     DownloadCounter counter;
     int mostThreads = 0;
+    int mostRequests = 0;
     checkResourceUpdates(&counter);
     ASSERT_TRUE(runMainLoopUntil(
         [&] {
             mostThreads = std::max(mostThreads, threadsAlive());
+            mostRequests = std::max(mostRequests, CurlHttp::getLiveCount());
             return !counter.totals.empty() && static_cast<int>(counter.files.size()) >= counter.totals[0];
         },
         120000));
     EXPECT_EQ(counter.totals[0], entries);
     EXPECT_EQ(counter.files.size(), static_cast<size_t>(entries));
     EXPECT_TRUE(counter.replies.empty());
-    EXPECT_LE(server.maxOpenRequests(), CurlHttp::globalLocker.getMax());
+    EXPECT_LE(server.maxOpenRequests(), kResourceDownloadsAtOnce);
+    // The downloads running, ended ones a worker has still to let go of, the
+    // index: a handful, not a request per file.
+    EXPECT_LE(mostRequests, kResourceDownloadsAtOnce + CurlHttp::globalLocker.getMax() + 1);
     // The pool's workers (made once for the process) and nothing per file.
     EXPECT_LE(mostThreads, threadsBefore + CurlHttp::globalLocker.getMax());
     EXPECT_EQ(testfiles::readFile(getDownloadPath("f1999.txt")), "file 1999");
