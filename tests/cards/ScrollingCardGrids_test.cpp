@@ -92,6 +92,7 @@ TEST_P(ScrollingCardGridsGLTest, ADragThatScrollsTheGridOpensNothingAndATapOnThe
     ASSERT_NE(card, nullptr);
     const Outcome before = outcome();
     const size_t soundsBefore = tapSounds();
+    const CCPoint panelAtStart = page->getPanel()->getPositionInPixels();
     const CCPoint down = centre(card);
     const CCPoint lift(down.x, down.y + 80);
     drag(down, lift);
@@ -100,7 +101,8 @@ TEST_P(ScrollingCardGridsGLTest, ADragThatScrollsTheGridOpensNothingAndATapOnThe
     EXPECT_EQ(outcome(), before) << "the drag opened or selected something";
     EXPECT_EQ(tapSounds(), soundsBefore);
 
-    page->scrollBy(-(1 << 20)); // back to the top, the card where it was
+    page->getPanel()->stopAllActions();                  // the fling
+    page->getPanel()->setPositionInPixels(panelAtStart); // the card where it was
     advance(1.0);
     ASSERT_NEAR(centre(card).y, down.y, 1);
     tap(down);

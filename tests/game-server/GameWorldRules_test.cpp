@@ -17,7 +17,8 @@ TEST_F(GameWorldRulesTest, NewPlayerIsSentToCreationThenGetsTheStartingCardsInTh
     EXPECT_EQ(first.retData.find("config").find("allCardBaseInfo").size(), shippedContent().cards.size());
     EXPECT_TRUE(first.retData.find("userGacha").find("6").isObject());
 
-    createPlayer();
+    ASSERT_EQ(act("user/setNick", R"({"nick":"测试者"})").retData.find("status").asInt(), 0);
+    ASSERT_EQ(act("user/setClass", R"({"class":1})").retData.find("status").asInt(), 0);
     // The first login after the creation brings the day's reward, the next none.
     const ActReply named = act("user/login");
     EXPECT_EQ(named.retData.find("loginGift").find("hasGift").asInt(), 1);
@@ -81,7 +82,9 @@ TEST_F(GameWorldRulesTest, ANicknameIsKeptAndNoOtherPlayerMayTakeIt) {
 TEST_F(GameWorldRulesTest, TheLoginRewardIsDueOnceADayAndRunsInRoundsOfItsDays) {
     const long long days = static_cast<long long>(shippedContent().login.loginGiftDays.size());
     ASSERT_GT(days, 0);
-    createPlayer();
+    ASSERT_EQ(act("user/login").retCode, 0);
+    ASSERT_EQ(act("user/setNick", R"({"nick":"测试者"})").retData.find("status").asInt(), 0);
+    ASSERT_EQ(act("user/setClass", R"({"class":1})").retData.find("status").asInt(), 0);
     for (long long day = 1; day <= 2 * days + 1; ++day) {
         SCOPED_TRACE(day);
         const JSONNode first = act("user/login").retData.find("loginGift");

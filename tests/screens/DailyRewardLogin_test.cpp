@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/shell/UpdateSourceLayer.h"
+#include "engine/menus/CCMenuItem.h"
 #include "engine/nodes/CCScene.h"
 #include "net/records/PlayerRecord.h"
 #include "screens/CreatePlayerInfoScene.h"

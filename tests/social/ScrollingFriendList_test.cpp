@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cards/CardOverview.h"
+#include "engine/nodes/CCScene.h"
 #include "social/FriendListView.h"
 #include "tests/social/FriendsFixture.h"
 #include "tests/support/CardsInPanel.h"
@@ -32,6 +33,7 @@ TEST_F(ScrollingFriendListGLTest, ADragThatScrollsTheListOpensNoCardAndATapOnThe
     Cardsprite* card = cardsinpanel::nearestTo(page->getPanel(), 250, centre);
     ASSERT_NE(card, nullptr);
 
+    const CCPoint panelAtStart = page->getPanel()->getPositionInPixels();
     const CCPoint down = centre(card);
     const CCPoint lift(down.x, down.y + 80);
     drag(down, lift);
@@ -40,7 +42,8 @@ TEST_F(ScrollingFriendListGLTest, ADragThatScrollsTheListOpensNoCardAndATapOnThe
     EXPECT_FALSE(overviewShown()) << "the drag opened the card";
     EXPECT_EQ(topPage(), page);
 
-    page->scrollBy(-(1 << 20)); // back to the top, the card where it was
+    page->getPanel()->stopAllActions();                  // the fling
+    page->getPanel()->setPositionInPixels(panelAtStart); // the card where it was
     advance(1.0);
     ASSERT_NEAR(centre(card).y, down.y, 1);
     tap(down);

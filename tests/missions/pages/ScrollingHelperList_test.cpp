@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cards/CardOverview.h"
+#include "engine/nodes/CCScene.h"
 #include "missions/pages/FriendsHelpSelectView.h"
 #include "missions/pages/Tasklist.h"
 #include "tests/missions/pages/MissionPagesFixture.h"
@@ -45,6 +46,7 @@ TEST_F(ScrollingHelperListGLTest, ADragThatScrollsTheListOpensAndChoosesNothingA
     Cardsprite* card = cardsinpanel::nearestTo(page->getPanel(), 250, centre);
     ASSERT_NE(card, nullptr);
 
+    const CCPoint panelAtStart = page->getPanel()->getPositionInPixels();
     const CCPoint down = centre(card);
     const CCPoint lift(down.x, down.y + 80);
     drag(down, lift);
@@ -53,7 +55,8 @@ TEST_F(ScrollingHelperListGLTest, ADragThatScrollsTheListOpensAndChoosesNothingA
     EXPECT_FALSE(overviewShown()) << "the drag opened the card";
     EXPECT_EQ(topPage(), page) << "the drag chose a helper";
 
-    page->scrollBy(-(1 << 20)); // back to the top, the card where it was
+    page->getPanel()->stopAllActions();                  // the fling
+    page->getPanel()->setPositionInPixels(panelAtStart); // the card where it was
     pass(1.0);
     ASSERT_NEAR(centre(card).y, down.y, 1);
     tap(down);
