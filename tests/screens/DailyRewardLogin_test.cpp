@@ -39,9 +39,16 @@ protected:
         ASSERT_NE(start->getStartItem(), nullptr) << "no tap-to-start button";
         ASSERT_TRUE(waitForReplies());
         advance(0.5);
+        const int enteredBefore = entered;
         tap(start->getStartItem());
-        ASSERT_TRUE(waitForReplies());
-        advance(1.0); // the way to the next screen
+        // The login, then the next screen, or the task list and the way in.
+        for (int i = 0; i < 300 && !shown<TodayAwardLayer>() && !shown<CreatePlayerInfoScene>() &&
+                        entered == enteredBefore;
+             ++i) {
+            ASSERT_TRUE(waitForReplies());
+            advance(kFrameSeconds);
+        }
+        advance(2.0); // the fade into it
     }
     template <class T> T* shown() const {
         CCScene* scene = runningScene();
