@@ -110,7 +110,9 @@ TEST_F(DailyRewardLoginTest, ARewardIsShownOnlyByTheLoginThatPaidItWithTheAmount
     // Another start that day: nothing paid, nothing shown.
     ASSERT_NO_FATAL_FAILURE(startTheGame());
     EXPECT_EQ(shown<TodayAwardLayer>(), nullptr);
-    EXPECT_GE(entered, 1) << "straight into the game";
+    const std::vector<std::string> acts = seenActs();
+    EXPECT_EQ(std::count(acts.begin(), acts.end(), "user/login"), 3)
+        << "the third start's login was answered";
     EXPECT_EQ(playerValue("coins"), startCoins + firstCoins);
     EXPECT_EQ(clientCoins(), startCoins + firstCoins);
 
