@@ -61,21 +61,29 @@ bool applyLoginReply(const JSONNode& root, LoginRoute* route) {
         HLShareRewardManager::sharedManager()->setConfig(retData.find("shareGiftConfig"));
     LotteryManager::sharedManager()->setGachaConfig(retData.find("userGacha"));
 
+    // The reward screen shows only a reward this login paid ("hasGift" 1): a
+    // flag saved at an earlier login, kept through the player's creation or
+    // left by a reward not collected, would announce coins never given now.
+    // The saved flag decides only for a record that does not say.
     bool gift = false;
     JSONNode loginGift = retData.find("loginGift");
-    if (loginGift.exists() && !loginGift.isNull()) {
+    const bool hasRecord = loginGift.exists() && !loginGift.isNull();
+    if (hasRecord) {
         settings = CCUserSettings::sharedUserSettings();
-        if (loginGift.find("hasGift").asBool()) {
-            settings->setBoolForKey("hasGift", true);
-            settings->flush();
-            gift = true;
-        } else {
-            gift = settings->getBoolForKey("hasGift", false);
-        }
+        JSONNode due = loginGift.find("hasGift");
+        gift = due.exists() ? due.asBool() : settings->getBoolForKey("hasGift", false);
         CCUserSettings::purgeSharedUserSettings();
     }
 
     Cardmanager::sharedCardmanager()->setCards(retData.find("userCards"));
     *route = routeOf(userData, gift);
+    if (hasRecord) {
+        // Due until collected only when its screen comes now; a login that
+        // leads into the creation takes nothing along to a later start.
+        settings = CCUserSettings::sharedUserSettings();
+        settings->setBoolForKey("hasGift", *route == LoginRoute::DailyReward);
+        settings->flush();
+        CCUserSettings::purgeSharedUserSettings();
+    }
     return true;
 }

@@ -10,9 +10,11 @@
 #include "common/SoundManager.h"
 #include "engine/actions/CCActionComposite.h"
 #include "engine/actions/CCActionInstant.h"
+#include "engine/director/CCDirector.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCPointExtension.h"
 #include "engine/support/CCWorldReset.h"
+#include "engine/touch/CCTouch.h"
 #include "engine/touch/CCTouchDispatcher.h"
 
 namespace {
@@ -150,7 +152,8 @@ void Cardsprite::onExit() {
 }
 
 bool Cardsprite::ccTouchBegan(CCTouch* touch, CCEvent*) {
-    m_touchStart = convertTouchToNodeSpace(touch);
+    m_touchDownOnScreen = CCDirector::sharedDirector()->convertToGL(touch->locationInView());
+    m_touchStart = convertToNodeSpace(m_touchDownOnScreen);
     const CCSize& size = getContentSize();
     if (m_touchStart.x < 0 || m_touchStart.y < 0 || m_touchStart.x > size.width ||
         m_touchStart.y > size.height)
@@ -174,7 +177,11 @@ void Cardsprite::ccTouchMoved(CCTouch*, CCEvent*) {
 
 void Cardsprite::ccTouchEnded(CCTouch* touch, CCEvent*) {
     stopAllActions();
-    if (ccpDistance(convertTouchToNodeSpace(touch), m_touchStart) > 20)
+    // The finger's travel on the screen, in the card's units: both points go
+    // through the card's present place, so a card that a scrolling list carried
+    // along under the finger does not take the drag for a tap.
+    CCPoint liftedOnScreen = CCDirector::sharedDirector()->convertToGL(touch->locationInView());
+    if (ccpDistance(convertToNodeSpace(liftedOnScreen), convertToNodeSpace(m_touchDownOnScreen)) > kTapSlop)
         return;
     if (!m_tapTarget)
         return;

@@ -1,7 +1,9 @@
 #pragma once
 // The card picture widget of every card screen: a sprite of one image that
-// handles its own touches. A short tap (the finger lifts within 20 points)
-// calls the tap target's selector with the sprite and plays effect 4; holding
+// handles its own touches. A short tap (the finger lifts within 20 points of
+// where it went down, measured on the screen in the sprite's units, so a card
+// carried along by a scrolling list is not tapped by the drag) calls the tap
+// target's selector with the sprite and plays effect 4; holding
 // 0.55 s without moving opens the card's detail view on the tap target (the
 // page showing the sprite); instead of a selector, a tap can show a card
 // overview prepared in advance.
@@ -17,7 +19,8 @@
 //
 // Touches: priority -99 without swallowing (a scroll layer under the card
 // still gets the touch), or -16384 swallowing when high priority is set
-// before the sprite enters the screen.
+// before the sprite enters the screen. A page that starts scrolling takes the
+// touch away from the cards in it (a cancel: no tap, no long press).
 //
 // Ownership: the card index, card attributes and overview are retained; the
 // tap target is not. Main thread only.
@@ -36,6 +39,8 @@ public:
     static constexpr int kHighTouchPriority = -16384;
     static constexpr int kTouchPriority = -99;
     static constexpr float kLongPressSeconds = 0.55f;
+    // The farthest a finger may travel (the sprite's units) and still tap.
+    static constexpr float kTapSlop = 20.f;
 
     Cardsprite() = default;
     ~Cardsprite() override;
@@ -109,5 +114,6 @@ private:
     SEL_CallFuncO m_tapSelector = nullptr;
     bool m_isHighPriority = false;
     bool m_isLongPressed = false;
-    CCPoint m_touchStart;
+    CCPoint m_touchStart;        // node space, where the touch began
+    CCPoint m_touchDownOnScreen; // GL points, where the touch began
 };

@@ -362,14 +362,16 @@ bool NavigatorView::ccTouchBegan(CCTouch* touch, CCEvent*) {
     return true;
 }
 
-void NavigatorView::ccTouchMoved(CCTouch* touch, CCEvent*) {
+void NavigatorView::ccTouchMoved(CCTouch* touch, CCEvent* event) {
     if (!m_scrollEnabled)
         return;
     CCPoint p = touchPoint(touch->locationInView());
     // Once a drag, always a drag: a finger that wanders off and comes back has
     // still scrolled the page, so the lift must not tap the row under it.
-    if (ccpDistance(m_touchStart, p) > kDragSlop)
+    if (!m_dragging && ccpDistance(m_touchStart, p) > kDragSlop) {
         m_dragging = true;
+        cancelTouchInPanel(touch, event);
+    }
     m_lastY = p.y;
     float y = m_panelStartY + (m_lastY - m_startY) * (isPad() ? 1.f : 2.f);
     if (!m_bounces)
@@ -380,6 +382,17 @@ void NavigatorView::ccTouchMoved(CCTouch* touch, CCEvent*) {
     // count as fast.
     if (ccpDistance(p, touch->previousLocationInView()) > kFastMove)
         m_fastMoveClock = processorMicroseconds();
+}
+
+void NavigatorView::cancelTouchInPanel(CCTouch* touch, CCEvent* event) {
+    CCNode* panel = m_panel;
+    CCTouchDispatcher::sharedDispatcher()->cancelTouch(touch, event, [panel](CCTouchDelegate* delegate) {
+        auto* node = dynamic_cast<CCNode*>(delegate);
+        for (; node; node = node->getParent())
+            if (node == panel)
+                return true;
+        return false;
+    });
 }
 
 void NavigatorView::ccTouchEnded(CCTouch* touch, CCEvent*) {

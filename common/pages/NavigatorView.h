@@ -16,7 +16,8 @@
 // navigator's current one, it is not sliding out, and the touch lies in the
 // content band: design x 0..page width, y bottom margin..page height (0..640
 // by 170..827 for a page of the default size). A touch that moves more than 10
-// points is a drag and never a tap.
+// points is a drag and never a tap; from then on nothing inside the scrolling
+// panel that claimed the touch (a card, a row's button) sees it any more.
 //
 // Time: the inertia of a fling is measured on the processor clock, which tests
 // replace (setProcessorClock).
@@ -169,6 +170,10 @@ protected:
     void buildPanels();
     void buildScrollBar();
     void layoutScrollBar();
+    // The drag has begun: what claimed the touch inside the scrolling panel
+    // (a card, a row's button) moves with it and must not take the lift for
+    // a tap, so it loses the touch.
+    void cancelTouchInPanel(CCTouch* touch, CCEvent* event);
     // Gives the tap to the first row that takes it.
     void dispatchTap(CCTouch* touch);
     // The touch's location in GL points, halved on a pad.

@@ -239,6 +239,24 @@ void CCTouchDispatcher::cancelClaims(CCSet* touches, CCEvent* event) {
     unlock();
 }
 
+void CCTouchDispatcher::cancelTouch(CCTouch* touch, CCEvent* event,
+                                    const std::function<bool(CCTouchDelegate*)>& which) {
+    if (!touch || !which)
+        return;
+    ++m_nLockDepth;
+    touch->retain();
+    for (CCTouchHandler* base : *m_pTargetedHandlers) {
+        auto* handler = static_cast<CCTargetedTouchHandler*>(base);
+        CCSet* claimed = handler->getClaimedTouches();
+        if (!claimed->containsObject(touch) || !which(handler->getDelegate()))
+            continue;
+        claimed->removeObject(touch);
+        handler->getDelegate()->ccTouchCancelled(touch, event);
+    }
+    touch->release();
+    unlock();
+}
+
 void CCTouchDispatcher::unlock() {
     if (--m_nLockDepth > 0)
         return;

@@ -20,12 +20,14 @@
 // Ownership: each registration retains its delegate until it is removed.
 // The dispatcher is made on first use and lives to the end of the process;
 // the director removes all delegates when it ends. Main thread only.
+#include <functional>
 #include <vector>
 
 #include "engine/platform/EGLTouchDelegate.h"
 #include "engine/support/CCMutableArray.h"
 #include "engine/support/CCObject.h"
 
+class CCTouch;
 class CCTouchDelegate;
 class CCTouchHandler;
 
@@ -64,6 +66,13 @@ public:
     // The single-touch delegates in the order they are served (tests and
     // diagnostics ask who answers a touch and who stands before whom).
     std::vector<CCTouchDelegate*> targetedDelegates() const;
+
+    // Takes a touch away from the targeted delegates that claimed it and that
+    // `which` picks: each is told the touch was cancelled and sees no more of
+    // it. A scroll view that starts scrolling calls it for the delegates
+    // inside it, so what the finger went down on is not tapped when it lifts.
+    // Safe from inside a callback of the same touch.
+    void cancelTouch(CCTouch* touch, CCEvent* event, const std::function<bool(CCTouchDelegate*)>& which);
 
     // Runs one phase (CCTOUCHBEGAN ... CCTOUCHCANCELLED) of the set.
     void touches(CCSet* touches, CCEvent* event, unsigned int phase);

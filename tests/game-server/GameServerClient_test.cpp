@@ -77,7 +77,10 @@ TEST_F(GameServerClientTest, NewPlayerWinsATaskAndARestartedServerRemembersIt) {
     const JSONNode again = send(new UserCom, "user/login").find("retData");
     EXPECT_EQ(again.find("userData").find("userInfo_Nick").asString(), "小明");
     EXPECT_EQ(again.find("userData").find("userInfo_Lv").asInt(), 2);
-    EXPECT_EQ(again.find("userData").find("userInfo_Coins").asInt(), coins);
+    // The named player's first login brings the day's login reward.
+    EXPECT_EQ(again.find("loginGift").find("hasGift").asInt(), 1);
+    EXPECT_EQ(again.find("userData").find("userInfo_Coins").asInt(),
+              coins + std::stoll(gametest::shippedContent().login.loginGiftDays.at(0).val));
     EXPECT_EQ(again.find("userCards").size(), cards);
     const JSONNode listed = send(new MissionCom, "task/all").find("retData").find("lst");
     EXPECT_EQ(listed.at(0).at(0).find("tsks").at(1).find("done").asInt(), 2);

@@ -84,13 +84,15 @@ protected:
     }
     // A player who has a nickname ("测试者", then the uuid for any other
     // player: nicknames are one player's each) and an element (fire), as after
-    // creation.
+    // creation, logged in once since (the day's login reward taken).
     void createPlayer(const std::string& uuid = "p1") {
         ASSERT_EQ(act("user/login", "null", uuid).retCode, 0);
         const std::string nick = uuid == "p1" ? "测试者" : uuid;
         ASSERT_EQ(act("user/setNick", R"({"nick":")" + nick + R"("})", uuid).retData.find("status").asInt(),
                   0);
         ASSERT_EQ(act("user/setClass", R"({"class":1})", uuid).retData.find("status").asInt(), 0);
+        // The first login of the named player, which takes the day's reward.
+        ASSERT_EQ(act("user/login", "null", uuid).retCode, 0);
     }
     JSONNode user(const std::string& uuid = "p1") {
         return act("user/login", "null", uuid).retData.find("userData");

@@ -12,16 +12,23 @@ TEST_F(GameWorldRulesTest, NewPlayerIsSentToCreationThenGetsTheStartingCardsInTh
     const JSONNode fresh = first.retData.find("userData");
     EXPECT_EQ(fresh.find("userInfo_Nick").asString(), "");
     EXPECT_EQ(fresh.find("userInfo_missionIdx").asInt(), 0);
-    EXPECT_EQ(first.retData.find("loginGift").find("hasGift").asInt(), 1);
+    EXPECT_EQ(first.retData.find("loginGift").find("hasGift").asInt(), 0) << "no reward before the creation";
+    EXPECT_EQ(fresh.find("userInfo_Coins").asInt(), shippedContent().login.newCoins);
     EXPECT_EQ(first.retData.find("config").find("allCardBaseInfo").size(), shippedContent().cards.size());
     EXPECT_TRUE(first.retData.find("userGacha").find("6").isObject());
 
-    createPlayer();
-    const JSONNode record = user();
+    ASSERT_EQ(act("user/setNick", R"({"nick":"测试者"})").retData.find("status").asInt(), 0);
+    ASSERT_EQ(act("user/setClass", R"({"class":1})").retData.find("status").asInt(), 0);
+    // The first login after the creation brings the day's reward, the next none.
+    const ActReply named = act("user/login");
+    EXPECT_EQ(named.retData.find("loginGift").find("hasGift").asInt(), 1);
+    EXPECT_EQ(named.retData.find("loginGift").find("loginGift_count").asInt(), 1);
+    const JSONNode record = named.retData.find("userData");
+    EXPECT_EQ(record.find("userInfo_Coins").asInt(),
+              shippedContent().login.newCoins + std::stoll(shippedContent().login.loginGiftDays.at(0).val));
     EXPECT_EQ(record.find("userInfo_Nick").asString(), "测试者");
     EXPECT_EQ(record.find("userInfo_Class").asInt(), 1);
     EXPECT_EQ(record.find("userInfo_Team").size(), shippedContent().login.starterCards.at(1).size());
-    // The second login of the day brings no second reward.
     EXPECT_EQ(act("user/login").retData.find("loginGift").find("hasGift").asInt(), 0);
     EXPECT_EQ(act("user/setClass", R"({"class":2})").retData.find("status").asInt(), -2);
 }
@@ -75,6 +82,9 @@ TEST_F(GameWorldRulesTest, ANicknameIsKeptAndNoOtherPlayerMayTakeIt) {
 TEST_F(GameWorldRulesTest, TheLoginRewardIsDueOnceADayAndRunsInRoundsOfItsDays) {
     const long long days = static_cast<long long>(shippedContent().login.loginGiftDays.size());
     ASSERT_GT(days, 0);
+    ASSERT_EQ(act("user/login").retCode, 0);
+    ASSERT_EQ(act("user/setNick", R"({"nick":"测试者"})").retData.find("status").asInt(), 0);
+    ASSERT_EQ(act("user/setClass", R"({"class":1})").retData.find("status").asInt(), 0);
     for (long long day = 1; day <= 2 * days + 1; ++day) {
         SCOPED_TRACE(day);
         const JSONNode first = act("user/login").retData.find("loginGift");

@@ -23,6 +23,8 @@ protected:
         if (HasFatalFailure())
             return;
         TelCom::shared()->setDeviceClock([this] { return serverNow; });
+        // A named player, whose logins bring the days' rewards.
+        ASSERT_NO_FATAL_FAILURE(createPlayer());
     }
     // The server's record of the login on the nth day of play.
     JSONNode loginGiftOfDay(int day) {

@@ -115,11 +115,13 @@ protected:
         EXPECT_TRUE(node.has_value()) << params;
         return world->answer(m_setup.account, name, node.value_or(JSONNode()));
     }
-    // The player past creation: logged in, named "测试者", of the fire element.
+    // The player past creation: logged in, named "测试者", of the fire element,
+    // and logged in once more, which took the day's login reward.
     void createPlayer() {
         ASSERT_EQ(act("user/login").retCode, 0);
         ASSERT_EQ(act("user/setNick", R"({"nick":"测试者"})").retData.find("status").asInt(), 0);
         ASSERT_EQ(act("user/setClass", R"({"class":1})").retData.find("status").asInt(), 0);
+        ASSERT_EQ(act("user/login").retCode, 0);
     }
     void sql(const std::string& statement) { db->exec(statement.c_str()); }
     // The first column of the first row; -1 when there is none.

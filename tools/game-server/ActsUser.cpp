@@ -37,9 +37,13 @@ ActReply GameWorld::login(Player& p, const JSONNode& params) {
         throw BadParam{"params is neither null nor an object"};
     const LoginSpec& login = m_content.login;
     const long long day = today();
-    const bool newDay = p.loginDay != day;
+    // The day's login reward is given with the first login of the day of a
+    // player who has a nickname and an element: only such a player is shown
+    // the reward, so a login that leads into the player's creation pays
+    // nothing and the first login after it brings the day's reward.
+    const bool created = !p.nick.empty() && p.cls >= 1;
+    const bool newDay = created && p.loginDay != day;
     if (newDay) {
-        // The day's login reward is given with the first login of the day.
         p.loginDay = day;
         ++p.loginDays;
         const LoginGiftDay& gift = login.loginGiftDays[(p.loginDays - 1) % login.loginGiftDays.size()];

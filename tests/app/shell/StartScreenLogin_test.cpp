@@ -161,7 +161,9 @@ TEST_F(StartScreenLoginGLTest, EachRouteOpensItsScreen) {
         {"empty nickname", replyWith("userInfo_Nick", JSONNode(""), true), false, kCreation},
         {"no element", replyWith("userInfo_Class", JSONNode(0), true), false, kChoice},
         {"reward due", replyWith("loginGift", parse(R"({"hasGift":1})")), false, kReward},
-        {"reward still saved", replyWith("loginGift", parse(R"({"hasGift":0})")), true, kReward},
+        // A flag saved at an earlier login announces nothing this one paid.
+        {"reward saved, none paid", replyWith("loginGift", parse(R"({"hasGift":0})")), true, kNone},
+        {"record silent, reward saved", replyWith("loginGift", parse("{}")), true, kReward},
         {"nothing due", loginReply(), false, kNone},
     };
     for (const Case& c : cases) {

@@ -163,6 +163,39 @@ TEST_F(TouchDispatcherTest, AClaimWithoutSwallowingLetsTheNextDelegateClaimToo) 
                            "second.ended4"}));
 }
 
+// A scroll view that starts scrolling takes the touch from what lies inside
+// it: those claimers get one cancel and nothing more of that touch; the
+// others, and other touches, go on as before.
+TEST_F(TouchDispatcherTest, ATouchTakenAwayFromSomeClaimersIsCancelledForThemAlone) {
+    Recorder* card = recorder("card");
+    Recorder* button = recorder("button");
+    Recorder* page = recorder("page");
+    dispatcher->addTargetedDelegate(card, -99, false);
+    dispatcher->addTargetedDelegate(button, -50, false);
+    dispatcher->addTargetedDelegate(page, -10, false);
+    CCTouch* finger = touch(1);
+    CCTouch* other = touch(2);
+    send(CCTOUCHBEGAN, {finger, other});
+    take();
+
+    // From inside the page's move, as a page does it.
+    page->onNextCall = [&] {
+        dispatcher->cancelTouch(finger, nullptr,
+                                [&](CCTouchDelegate* d) { return d == card || d == button; });
+    };
+    send(CCTOUCHMOVED, {finger});
+    EXPECT_EQ(take(),
+              (Log{"card.moved1", "button.moved1", "page.moved1", "card.cancelled1", "button.cancelled1"}));
+    send(CCTOUCHMOVED, {finger});
+    send(CCTOUCHENDED, {finger});
+    EXPECT_EQ(take(), (Log{"page.moved1", "page.ended1"}));
+    send(CCTOUCHENDED, {other});
+    EXPECT_EQ(take(), (Log{"card.ended2", "button.ended2", "page.ended2"}));
+
+    dispatcher->cancelTouch(finger, nullptr, [](CCTouchDelegate*) { return true; });
+    EXPECT_TRUE(take().empty()) << "a touch nobody holds any more cancels nothing";
+}
+
 TEST_F(TouchDispatcherTest, StandardDelegatesGetOnlyTheTouchesNobodySwallowed) {
     Recorder* button = recorder("button");
     Recorder* layer = recorder("layer");
