@@ -178,6 +178,7 @@ void NavigatorView::setTitle(const char* text, bool showBack, int colour) {
         static_cast<CCLabelTTF*>(label)->setColor(colourOf(colour));
     item->setPositionInPixels(item->getPositionInPixels().x, m_pageSize.height);
     m_titleItem = item;
+    clipRowsUnderTitle();
 }
 
 void NavigatorView::setTitleVariant(int first, int second) {
@@ -209,6 +210,13 @@ void NavigatorView::setTitleImage(CCSpriteFrame* frame, bool showBack) {
         return;
     item->setPositionInPixels(item->getPositionInPixels().x, m_pageSize.height);
     m_titleItem = item;
+    clipRowsUnderTitle();
+}
+
+void NavigatorView::clipRowsUnderTitle() {
+    // The bar hangs from the page's top edge; rows scrolled past its lower
+    // edge are cut there.
+    m_panel->setCeiling(m_pageSize.height - m_titleItem->getContentSizeInPixels().height);
 }
 
 void NavigatorView::addToTitle(CCNode* node) {
@@ -446,6 +454,12 @@ void NavigatorView::afterFling() {
 NavigatorItem* NavigatorView::itemForTap(CCTouch* touch) {
     CCArray* children = m_panel->getChildren();
     if (!children)
+        return nullptr;
+    // Rows are cut at the panel's floor and ceiling: what is not drawn there
+    // (a row under the title bar) takes no tap either.
+    const float y = convertTouchToNodeSpace(touch).y * contentScale();
+    if ((m_panel->getCeiling() > 0 && y > m_panel->getCeiling()) ||
+        (m_panel->getFloor() > 0 && y < m_panel->getFloor()))
         return nullptr;
     for (CCObject* child : *children) {
         auto* item = dynamic_cast<NavigatorItem*>(child);

@@ -167,6 +167,7 @@ public:
 
 protected:
     void buildPanels();
+    void clipRowsUnderTitle();
     void buildScrollBar();
     void layoutScrollBar();
     // Gives the tap to the first row that takes it.

@@ -13,16 +13,19 @@ float nearestWhole(float v) {
 
 void NavigatorViewInnerPanel::visit() {
     CCNode* page = getParent();
-    if (m_floor <= 0 || !page || !getIsVisible()) {
+    if ((m_floor <= 0 && m_ceiling <= 0) || !page || !getIsVisible()) {
         CCLayerColor::visit();
         return;
     }
-    // Cut along the floor across the page; above it the rows draw as ever.
+    // Cut across the page between the floor and the ceiling; between them the
+    // rows draw as ever.
     const float scale = CC_CONTENT_SCALE_FACTOR();
+    constexpr float kBeyondEverything = 1.0e6f;
     const CCPoint floor = page->convertToWorldSpace(CCPoint(0, m_floor / scale));
-    const CCPoint right = page->convertToWorldSpace(CCPoint(page->getContentSize().width, 0));
-    constexpr float kAboveEverything = 1.0e6f;
-    ScissorClip clip(floor.x * scale, floor.y * scale, right.x * scale, kAboveEverything);
+    const CCPoint right = page->convertToWorldSpace(CCPoint(page->getContentSize().width, m_ceiling / scale));
+    const float bottom = m_floor > 0 ? floor.y * scale : -kBeyondEverything;
+    const float top = m_ceiling > 0 ? right.y * scale : kBeyondEverything;
+    ScissorClip clip(floor.x * scale, bottom, right.x * scale, top);
     CCLayerColor::visit();
 }
 

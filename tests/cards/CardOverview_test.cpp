@@ -85,6 +85,19 @@ TEST_F(CardOverviewGLTest, LevelReadsMaxAtTheTopAndTheSkillRowNeedsASkillLevel) 
     }
 }
 
+// Each stat's value is written on its name's line, the last row's too.
+TEST_F(CardOverviewGLTest, EveryStatValueStandsOnItsNamesLine) {
+    showOverview(playerWithCard(7), nullptr);
+    for (const char* name : {"LV.", "技能LV:", "HP:", "攻击:", "回复:"}) {
+        SCOPED_TRACE(name);
+        CCNode* label = findLabel(name);
+        ASSERT_NE(label, nullptr);
+        ASSERT_EQ(label->getChildrenCount(), 1u);
+        auto* value = static_cast<CCNode*>(label->getChildren()->objectAtIndex(0));
+        EXPECT_FLOAT_EQ(CCRect::CCRectGetMaxY(screenRect(value)), CCRect::CCRectGetMaxY(screenRect(label)));
+    }
+}
+
 TEST_F(CardOverviewGLTest, ActionRunsItsCallbackOnceAndCloses) {
     NavigatorView* page = playerWithCard(7);
     showOverview(page, counting());

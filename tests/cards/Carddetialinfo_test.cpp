@@ -129,6 +129,11 @@ TEST_F(CarddetialinfoGLTest, AnOwnedLeaderWithItsSkillsAndExperience) {
     EXPECT_TRUE(shows(std::string(cardAttribute(detail->getCard(), "skillName")->getCString())));
     EXPECT_TRUE(shows(std::string(cardAttribute(detail->getCard(), "leadskillName")->getCString())));
     ASSERT_NE(expBar(detail), nullptr);
+    // The maximum level's line and the experience still needed under it keep apart.
+    CCNode* maxLevel = findLabel(getLocalizedString("最大LV:"));
+    CCNode* remaining = findLabel(getLocalizedString("升级还需:"));
+    ASSERT_TRUE(maxLevel && remaining);
+    EXPECT_GE(CCRect::CCRectGetMinY(screenRect(maxLevel)), CCRect::CCRectGetMaxY(screenRect(remaining)));
     EXPECT_TRUE(expectFrame("cards/detail_leader_skill"));
 }
 
