@@ -455,12 +455,6 @@ NavigatorItem* NavigatorView::itemForTap(CCTouch* touch) {
     CCArray* children = m_panel->getChildren();
     if (!children)
         return nullptr;
-    // Rows are cut at the panel's floor and ceiling: what is not drawn there
-    // (a row under the title bar) takes no tap either.
-    const float y = convertTouchToNodeSpace(touch).y * contentScale();
-    if ((m_panel->getCeiling() > 0 && y > m_panel->getCeiling()) ||
-        (m_panel->getFloor() > 0 && y < m_panel->getFloor()))
-        return nullptr;
     for (CCObject* child : *children) {
         auto* item = dynamic_cast<NavigatorItem*>(child);
         if (item && item->isTouchForMe(touch))

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "common/pages/NavigatorItem.h"
+#include "common/pages/NavigatorView.h"
 #include "common/widgets/ScissorClip.h"
 #include "engine/director/CCDirector.h"
 
@@ -13,7 +15,12 @@ float nearestWhole(float v) {
 
 void NavigatorViewInnerPanel::visit() {
     CCNode* page = getParent();
-    if ((m_floor <= 0 && m_ceiling <= 0) || !page || !getIsVisible()) {
+    // The ceiling stands under the page's title bar; a page that hides its
+    // bar (the full-warehouse notice) draws its rows up to any height.
+    auto* owner = dynamic_cast<NavigatorView*>(page);
+    const bool titleShown = !owner || (owner->getTitleItem() && owner->getTitleItem()->getIsVisible());
+    const float ceiling = titleShown ? m_ceiling : 0;
+    if ((m_floor <= 0 && ceiling <= 0) || !page || !getIsVisible()) {
         CCLayerColor::visit();
         return;
     }
@@ -22,9 +29,9 @@ void NavigatorViewInnerPanel::visit() {
     const float scale = CC_CONTENT_SCALE_FACTOR();
     constexpr float kBeyondEverything = 1.0e6f;
     const CCPoint floor = page->convertToWorldSpace(CCPoint(0, m_floor / scale));
-    const CCPoint right = page->convertToWorldSpace(CCPoint(page->getContentSize().width, m_ceiling / scale));
+    const CCPoint right = page->convertToWorldSpace(CCPoint(page->getContentSize().width, ceiling / scale));
     const float bottom = m_floor > 0 ? floor.y * scale : -kBeyondEverything;
-    const float top = m_ceiling > 0 ? right.y * scale : kBeyondEverything;
+    const float top = ceiling > 0 ? right.y * scale : kBeyondEverything;
     ScissorClip clip(floor.x * scale, bottom, right.x * scale, top);
     CCLayerColor::visit();
 }

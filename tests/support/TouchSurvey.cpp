@@ -142,7 +142,13 @@ bool clips(CCNode* node) {
 // the clip loses what lies beyond them.
 CCRect outsideBandCut(CCNode* node, const CCRect& clip) {
     auto* panel = dynamic_cast<NavigatorViewInnerPanel*>(node);
-    if (!panel || !panel->getParent() || (panel->getFloor() <= 0 && panel->getCeiling() <= 0))
+    if (!panel || !panel->getParent())
+        return clip;
+    // A page that hides its title bar draws its rows above the ceiling too.
+    auto* page = dynamic_cast<NavigatorView*>(panel->getParent());
+    const bool titleShown = !page || (page->getTitleItem() && page->getTitleItem()->getIsVisible());
+    const float ceiling = titleShown ? panel->getCeiling() : 0;
+    if (panel->getFloor() <= 0 && ceiling <= 0)
         return clip;
     auto worldY = [&](float pixels) {
         return panel->getParent()->convertToWorldSpace(CCPoint(0, pixels / CC_CONTENT_SCALE_FACTOR())).y;
@@ -150,9 +156,8 @@ CCRect outsideBandCut(CCNode* node, const CCRect& clip) {
     const float bottom = panel->getFloor() > 0
                              ? std::max(worldY(panel->getFloor()), CCRect::CCRectGetMinY(clip))
                              : CCRect::CCRectGetMinY(clip);
-    const float top = panel->getCeiling() > 0
-                          ? std::min(worldY(panel->getCeiling()), CCRect::CCRectGetMaxY(clip))
-                          : CCRect::CCRectGetMaxY(clip);
+    const float top =
+        ceiling > 0 ? std::min(worldY(ceiling), CCRect::CCRectGetMaxY(clip)) : CCRect::CCRectGetMaxY(clip);
     return CCRect(CCRect::CCRectGetMinX(clip), bottom, clip.size.width, std::max(0.f, top - bottom));
 }
 

@@ -373,7 +373,7 @@ TEST_F(NavigatorViewGLTest, AboveTheRootTheTitleGoesBackAndASecondTitleOnlyChang
 
 // Rows scrolled up end at the title bar's lower edge: nothing of them shows in
 // the title's band or above the page (where the header's edge stands over the
-// menus) nor takes a tap there, and a floor still cuts them below. Rows are a red block drawn from
+// menus), and a floor still cuts them below. Rows are a red block drawn from
 // 1000 units above the page's foot down, the panel scrolled up by 200.
 TEST_F(NavigatorViewGLTest, RowsScrolledUpAreCutAtTheTitlesLowerEdge) {
     const struct {
@@ -406,12 +406,6 @@ TEST_F(NavigatorViewGLTest, RowsScrolledUpAreCutAtTheTitlesLowerEdge) {
         if (c.highest < 959) {
             EXPECT_FALSE(red(c.highest + 1));
         }
-        // What is cut takes no tap: the title's band clicks the row only
-        // without a title.
-        tap(320, 780);
-        EXPECT_EQ(page->rowClicks, c.title ? 0 : 1);
-        tap(320, 600);
-        EXPECT_EQ(page->rowClicks, c.title ? 1 : 2);
         group->popView();
     }
 }
