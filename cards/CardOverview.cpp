@@ -145,18 +145,18 @@ CCNode* CardOverview::buildCardBlock() {
         float dy;
         std::string name, value;
         ccColor3B colour;
-        float valueY;
     };
     std::vector<Row> rows;
     rows.push_back({50, getLocalizedString("LV."),
                     level >= cardAttributeInt(m_card, "maxLevel") ? getLocalizedString("MAX")
                                                                   : attribute(m_card, "LEVEL"),
-                    kYellow, 0});
+                    kYellow});
     if (skillLevel > 0)
-        rows.push_back({25, getLocalizedString("技能LV:"), attribute(m_card, "card_SkillLevel"), kBlue, 0});
-    rows.push_back({0, getLocalizedString("HP:"), attribute(m_card, "HP"), kGreen, 0});
-    rows.push_back({-25, getLocalizedString("攻击:"), attribute(m_card, "ATK"), kYellow, 0});
-    rows.push_back({-50, getLocalizedString("回复:"), attribute(m_card, "RESTORE"), kBlue, -5});
+        rows.push_back({25, getLocalizedString("技能LV:"), attribute(m_card, "card_SkillLevel"), kBlue});
+    rows.push_back({0, getLocalizedString("HP:"), attribute(m_card, "HP"), kGreen});
+    rows.push_back({-25, getLocalizedString("攻击:"), attribute(m_card, "ATK"), kYellow});
+    // Every value stands on its name's line, the last one too.
+    rows.push_back({-50, getLocalizedString("回复:"), attribute(m_card, "RESTORE"), kBlue});
     for (const Row& row : rows) {
         CCLabelTTF* name = boxLabel(row.name, CCTextAlignmentLeft, "Helvetica-Bold", row.colour);
         if (!name)
@@ -165,7 +165,7 @@ CCNode* CardOverview::buildCardBlock() {
         name->setPositionInPixels(CCPoint(picturePosition.x + 55, picturePosition.y + row.dy));
         if (CCLabelTTF* value = boxLabel(row.value, CCTextAlignmentRight, "Courier-Bold", row.colour)) {
             value->setAnchorPoint(CCPoint(0, 0));
-            value->setPositionInPixels(CCPoint(0, row.valueY));
+            value->setPositionInPixels(CCPoint(0, 0));
             name->addChild(value);
         }
         block->addChild(name);

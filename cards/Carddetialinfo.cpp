@@ -374,10 +374,12 @@ void Carddetialinfo::buildInfoBox() {
         ccColor3B colour;
         CCPoint at;
     } captions[] = {
-        // "COST:", in its larger size, stands on the baseline of "LV:".
+        // "COST:", in its larger size, stands on the baseline of "LV:"; "最大LV:"
+        // stands a little higher than its neighbours' spacing, clear of the
+        // line "升级还需:" under it.
         {"HP:", 22, kLime, CCPoint(165, 317)},       {"攻击:", 22, kYellow, CCPoint(165, 278)},
         {"回复:", 22, kBlue, CCPoint(165, 242)},     {"LV:", 22, kYellow, CCPoint(327, 319)},
-        {"最大LV:", 22, kYellow, CCPoint(327, 288)}, {"COST:", 24, kBlue, CCPoint(461, 319)},
+        {"最大LV:", 22, kYellow, CCPoint(327, 291)}, {"COST:", 24, kBlue, CCPoint(461, 319)},
     };
     for (const auto& caption : captions)
         addTo(m_infoBox, createLabel(getLocalizedString(caption.caption).c_str(), "Helvetica-Bold",
@@ -433,7 +435,7 @@ void Carddetialinfo::buildStats() {
     addTo(m_infoBox, plainLabel(atTop ? std::string("MAX") : text(m_card, "LEVEL"), "Courier-Bold", topRight,
                                 CCPoint(455, 347), kYellow));
     addTo(m_infoBox,
-          plainLabel(text(m_card, "maxLevel"), "Courier-Bold", topRight, CCPoint(455, 317), kYellow));
+          plainLabel(text(m_card, "maxLevel"), "Courier-Bold", topRight, CCPoint(455, 320), kYellow));
     // The cost on the level's line, as its caption is.
     addTo(m_infoBox, plainLabel(text(m_card, "spend"), "Courier-Bold", topRight, CCPoint(580, 347), kBlue));
     if (!m_showExp)
@@ -461,10 +463,10 @@ void Carddetialinfo::buildStats() {
     // light stars: over a shadow, so that it reads there.
     // Left-aligned from its place, the value needs no box of its own.
     addTo(m_infoBox, createShadowedLabel(getLocalizedString("升级还需:").c_str(), "Helvetica-Bold", 22,
-                                         CCPoint(0, 1), CCPoint(327, 293), kBlue));
+                                         CCPoint(0, 1), CCPoint(327, 290), kBlue));
     const long long remaining = static_cast<long long>(nextExp - exp);
     addTo(m_infoBox, createShadowedLabel(std::to_string(remaining).c_str(), "Courier-Bold", 22, CCPoint(0, 1),
-                                         CCPoint(515, 294), kBlue));
+                                         CCPoint(515, 291), kBlue));
 }
 
 void Carddetialinfo::buildSkill(int skill, int skillLevel, int turns) {

@@ -271,8 +271,9 @@ void Cardqueueview::buildSlots(CCMutableArray<CCString*>* team) {
             m_slotLayer->addChild(cost, 3);
         }
         const std::string spend = card ? std::to_string(cardAttributeInt(card, "spend")) : "";
+        // Top-aligned with its caption, so the digits stand on the caption's line.
         if (CCLabelTTF* value = createLabel(spend.c_str(), "Courier-Bold", 22, CCPoint(0, 1),
-                                            CCPoint(x + 20, 38), ccc3(0, 255, 0))) {
+                                            CCPoint(x + 20, 40), ccc3(0, 255, 0))) {
             value->setTag(costValueTag(i));
             m_slotLayer->addChild(value, 3);
         }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Reads a build's output (ninja's, through cmake --build) on standard input
 # and says how far it is in a few lines: "build: N of M" every 5 percent or
-# 10 s, and "art: ..." when the art generator starts (minutes on a first
-# build). Every other line (warnings, errors, the generator's own lines)
-# passes through unchanged.
+# 10 s, "art: ..." when the art generator starts (minutes on a first build;
+# ninja names that step when it starts, as it runs in the console pool), and
+# "build: up to date" for a build with nothing to do. Every other line
+# (warnings, errors, the generator's own lines) passes through unchanged.
 set -uo pipefail
 
 last=-100
@@ -22,6 +23,8 @@ while IFS= read -r line; do
       last=$percent
       shown=$SECONDS
     fi
+  elif [[ $line == "ninja: no work to do." ]]; then
+    echo "build: up to date"
   else
     printf '%s\n' "$line"
   fi

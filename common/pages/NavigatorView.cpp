@@ -178,6 +178,7 @@ void NavigatorView::setTitle(const char* text, bool showBack, int colour) {
         static_cast<CCLabelTTF*>(label)->setColor(colourOf(colour));
     item->setPositionInPixels(item->getPositionInPixels().x, m_pageSize.height);
     m_titleItem = item;
+    clipRowsUnderTitle();
 }
 
 void NavigatorView::setTitleVariant(int first, int second) {
@@ -209,6 +210,13 @@ void NavigatorView::setTitleImage(CCSpriteFrame* frame, bool showBack) {
         return;
     item->setPositionInPixels(item->getPositionInPixels().x, m_pageSize.height);
     m_titleItem = item;
+    clipRowsUnderTitle();
+}
+
+void NavigatorView::clipRowsUnderTitle() {
+    // The bar hangs from the page's top edge; rows scrolled past its lower
+    // edge are cut there.
+    m_panel->setCeiling(m_pageSize.height - m_titleItem->getContentSizeInPixels().height);
 }
 
 void NavigatorView::addToTitle(CCNode* node) {

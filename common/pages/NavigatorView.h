@@ -168,6 +168,7 @@ public:
 
 protected:
     void buildPanels();
+    void clipRowsUnderTitle();
     void buildScrollBar();
     void layoutScrollBar();
     // The drag has begun: what claimed the touch inside the scrolling panel

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "common/pages/NavigatorItem.h"
+#include "common/pages/NavigatorView.h"
 #include "common/widgets/ScissorClip.h"
 #include "engine/director/CCDirector.h"
 
@@ -13,16 +15,24 @@ float nearestWhole(float v) {
 
 void NavigatorViewInnerPanel::visit() {
     CCNode* page = getParent();
-    if (m_floor <= 0 || !page || !getIsVisible()) {
+    // The ceiling stands under the page's title bar; a page that hides its
+    // bar (the full-warehouse notice) draws its rows up to any height.
+    auto* owner = dynamic_cast<NavigatorView*>(page);
+    const bool titleShown = !owner || (owner->getTitleItem() && owner->getTitleItem()->getIsVisible());
+    const float ceiling = titleShown ? m_ceiling : 0;
+    if ((m_floor <= 0 && ceiling <= 0) || !page || !getIsVisible()) {
         CCLayerColor::visit();
         return;
     }
-    // Cut along the floor across the page; above it the rows draw as ever.
+    // Cut across the page between the floor and the ceiling; between them the
+    // rows draw as ever.
     const float scale = CC_CONTENT_SCALE_FACTOR();
+    constexpr float kBeyondEverything = 1.0e6f;
     const CCPoint floor = page->convertToWorldSpace(CCPoint(0, m_floor / scale));
-    const CCPoint right = page->convertToWorldSpace(CCPoint(page->getContentSize().width, 0));
-    constexpr float kAboveEverything = 1.0e6f;
-    ScissorClip clip(floor.x * scale, floor.y * scale, right.x * scale, kAboveEverything);
+    const CCPoint right = page->convertToWorldSpace(CCPoint(page->getContentSize().width, ceiling / scale));
+    const float bottom = m_floor > 0 ? floor.y * scale : -kBeyondEverything;
+    const float top = ceiling > 0 ? right.y * scale : kBeyondEverything;
+    ScissorClip clip(floor.x * scale, bottom, right.x * scale, top);
     CCLayerColor::visit();
 }
 

@@ -38,6 +38,12 @@ public:
     // them; 0, the default, draws them down to the foot.
     void setFloor(float pixels) { m_floor = pixels; }
     float getFloor() const { return m_floor; }
+    // The rows are drawn only below this height of the page (pixels from the
+    // page's foot): rows scrolled up end at the title bar's lower edge instead
+    // of showing between the title and whatever stands above the page; 0, the
+    // default, draws them up to any height.
+    void setCeiling(float pixels) { m_ceiling = pixels; }
+    float getCeiling() const { return m_ceiling; }
     void visit() override;
 
 private:
@@ -45,4 +51,5 @@ private:
 
     NavigatorViewInnerPanelDelegate* m_delegate = nullptr;
     float m_floor = 0;
+    float m_ceiling = 0;
 };

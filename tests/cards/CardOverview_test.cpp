@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "cards/CardOverview.h"
 #include "cards/Carddetialinfo.h"
 #include "common/SoundManager.h"
 #include "engine/actions/CCActionInstant.h"
+#include "engine/labels/CCLabelTTF.h"
 #include "engine/misc/CCProgressTimer.h"
 #include "engine/support/CCArray.h"
 #include "engine/support/CCNotificationCenter.h"
@@ -82,6 +84,31 @@ TEST_F(CardOverviewGLTest, LevelReadsMaxAtTheTopAndTheSkillRowNeedsASkillLevel) 
         EXPECT_EQ(shows("7"), !c.max);
         EXPECT_EQ(shows("技能LV:"), c.skillRow);
         EXPECT_TRUE(shows("HP:") && shows("攻击:") && shows("回复:") && shows("选择") && shows("查看详情"));
+    }
+}
+
+// Each stat's value is written on its name's line, the last row's too.
+TEST_F(CardOverviewGLTest, EveryStatValueStandsOnItsNamesLine) {
+    CardOverview* overview = showOverview(playerWithCard(7), nullptr);
+    ASSERT_NE(overview, nullptr);
+    // The overlay's own name label: the one carrying its value.
+    std::function<CCLabelTTF*(CCNode*, const std::string&)> named = [&](CCNode* node,
+                                                                        const std::string& text) {
+        auto* label = dynamic_cast<CCLabelTTF*>(node);
+        if (label && label->getString() && text == label->getString() && label->getChildrenCount() == 1)
+            return label;
+        if (CCArray* children = node->getChildren())
+            for (CCObject* child : *children)
+                if (CCLabelTTF* found = named(static_cast<CCNode*>(child), text))
+                    return found;
+        return static_cast<CCLabelTTF*>(nullptr);
+    };
+    for (const char* name : {"LV.", "技能LV:", "HP:", "攻击:", "回复:"}) {
+        SCOPED_TRACE(name);
+        CCLabelTTF* label = named(overview, name);
+        ASSERT_NE(label, nullptr);
+        auto* value = static_cast<CCNode*>(label->getChildren()->objectAtIndex(0));
+        EXPECT_FLOAT_EQ(CCRect::CCRectGetMaxY(screenRect(value)), CCRect::CCRectGetMaxY(screenRect(label)));
     }
 }
 

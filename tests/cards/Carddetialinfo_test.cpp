@@ -4,6 +4,8 @@
 // waits 0.4 s and is heard by the delegate, and the tutorial's notice.
 #include <gtest/gtest.h>
 
+#include "engine/platform/CCTextStyles.h"
+
 #include <algorithm>
 
 #include "cards/Carddetialinfo.h"
@@ -129,6 +131,14 @@ TEST_F(CarddetialinfoGLTest, AnOwnedLeaderWithItsSkillsAndExperience) {
     EXPECT_TRUE(shows(std::string(cardAttribute(detail->getCard(), "skillName")->getCString())));
     EXPECT_TRUE(shows(std::string(cardAttribute(detail->getCard(), "leadskillName")->getCString())));
     ASSERT_NE(expBar(detail), nullptr);
+    // The maximum level's line and the experience still needed under it keep
+    // apart; the second one's picture reaches its shadow's blur above its letters.
+    CCNode* maxLevel = findLabel(getLocalizedString("最大LV:"));
+    CCNode* remaining = findLabel(getLocalizedString("升级还需:"));
+    ASSERT_TRUE(maxLevel && remaining);
+    const CCRect lower = screenRect(remaining);
+    const float blur = kShadowBlur * lower.size.height / remaining->getContentSizeInPixels().height;
+    EXPECT_GE(CCRect::CCRectGetMinY(screenRect(maxLevel)), CCRect::CCRectGetMaxY(lower) - blur);
     EXPECT_TRUE(expectFrame("cards/detail_leader_skill"));
 }
 

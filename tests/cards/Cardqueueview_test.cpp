@@ -207,6 +207,14 @@ TEST_F(CardqueueviewGLTest, AFullTeamShowsItsTotalsAndLeaderSkill) {
         << "kind 5 leads with a skill";
     EXPECT_TRUE(editor->isCostOk());
     EXPECT_EQ(lockedTabs(), 0u);
+    for (int slot = 0; slot < 5; ++slot) {
+        // Each COST digit stands on its caption's line.
+        CCNode* caption = editor->getSlotLayer()->getChildByTag(Cardqueueview::costLabelTag(slot));
+        CCNode* value = editor->getSlotLayer()->getChildByTag(Cardqueueview::costValueTag(slot));
+        ASSERT_TRUE(caption && value);
+        EXPECT_FLOAT_EQ(CCRect::CCRectGetMaxY(screenRect(value)), CCRect::CCRectGetMaxY(screenRect(caption)))
+            << "slot " << slot;
+    }
     EXPECT_TRUE(expectFrame("cards/team_full"));
 }
 

@@ -138,15 +138,27 @@ bool clips(CCNode* node) {
            dynamic_cast<TrimSprite*>(node);
 }
 
-// A page's rows with a floor draw only above it: the clip loses what lies below.
-CCRect belowFloorCut(CCNode* node, const CCRect& clip) {
+// A page's rows with a floor draw only above it, with a ceiling only below it:
+// the clip loses what lies beyond them.
+CCRect outsideBandCut(CCNode* node, const CCRect& clip) {
     auto* panel = dynamic_cast<NavigatorViewInnerPanel*>(node);
-    if (!panel || panel->getFloor() <= 0 || !panel->getParent())
+    if (!panel || !panel->getParent())
         return clip;
-    const float floor =
-        panel->getParent()->convertToWorldSpace(CCPoint(0, panel->getFloor() / CC_CONTENT_SCALE_FACTOR())).y;
-    const float top = std::max(floor, CCRect::CCRectGetMaxY(clip));
-    return intersection(clip, CCRect(CCRect::CCRectGetMinX(clip), floor, clip.size.width, top - floor));
+    // A page that hides its title bar draws its rows above the ceiling too.
+    auto* page = dynamic_cast<NavigatorView*>(panel->getParent());
+    const bool titleShown = !page || (page->getTitleItem() && page->getTitleItem()->getIsVisible());
+    const float ceiling = titleShown ? panel->getCeiling() : 0;
+    if (panel->getFloor() <= 0 && ceiling <= 0)
+        return clip;
+    auto worldY = [&](float pixels) {
+        return panel->getParent()->convertToWorldSpace(CCPoint(0, pixels / CC_CONTENT_SCALE_FACTOR())).y;
+    };
+    const float bottom = panel->getFloor() > 0
+                             ? std::max(worldY(panel->getFloor()), CCRect::CCRectGetMinY(clip))
+                             : CCRect::CCRectGetMinY(clip);
+    const float top =
+        ceiling > 0 ? std::min(worldY(ceiling), CCRect::CCRectGetMaxY(clip)) : CCRect::CCRectGetMaxY(clip);
+    return CCRect(CCRect::CCRectGetMinX(clip), bottom, clip.size.width, std::max(0.f, top - bottom));
 }
 
 // Boxes that take every touch while they are up: what was drawn before them
@@ -223,7 +235,7 @@ public:
         if (!node || !node->getIsVisible())
             return;
         CCRect inner = clips(node) ? intersection(clip, worldBox(node)) : clip;
-        inner = belowFloorCut(node, inner);
+        inner = outsideBandCut(node, inner);
         CCArray* children = node->getChildren();
         unsigned i = 0;
         for (; children && i < children->count(); ++i) {

@@ -1,8 +1,10 @@
 #!/bin/sh
 # The run command's build progress: a build of 200 steps, the art generator
 # among them and a warning after one, comes out as a few "build: N of M"
-# lines, the art's line and the warning as it was.
-#   $1: the repository
+# lines, the art's line and the warning as it was; a build with nothing to do
+# says so in the run command's words; and the build names the art step when it
+# starts (ninja does so for a step of its console pool only).
+#   $1: the repository, $2: a configured build folder
 set -u
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -25,4 +27,10 @@ echo "$out" | grep -q '^build: 10 of 200$' || fail "no progress line at 5 percen
 [ "$(echo "$out" | grep -c '^art: generating')" -eq 1 ] || fail "the art generator's start is not said once"
 echo "$out" | grep -qx "engine/f77.cpp:3:1: warning: unused variable 'x'" || fail "the warning did not pass through"
 echo "$out" | grep -q 'Building CXX' && fail "ninja's own lines passed through"
+
+out=$(printf '%s\n' "[0/2] Re-checking globbed directories..." "ninja: no work to do." | bash "$1/tools/build-progress.sh")
+[ "$out" = "build: up to date" ] || fail "a build with nothing to do said: $out"
+
+awk '/^build [^:]*artgen\.stamp/ { art = 1; next } art && /^$/ { exit } art && /pool = console/ { found = 1 }
+     END { exit !found }' "$2/build.ninja" || fail "the art step is not in ninja's console pool: it is named when it ends"
 echo "ok"

@@ -281,6 +281,14 @@ def paint_panel(cr, w, h, img, rng):
             S.star_path(cr, x, h * 0.45, h * 0.08, h * 0.03, 4, 0)
             cr.set_source_rgba(*S.GOLD[1], 0.25)
             cr.fill()
+        if "newhead_bg" in name:
+            # The experience bar's track: the header puts its 200 x 18 bar
+            # from x 205 with its centre 60 under the top; the track's rim
+            # shows round it, its body where the bar is not yet filled. The
+            # nickname's letters begin 12 units under the bar: the track keeps
+            # clear of them.
+            u = w / img.width
+            exp_track(cr, 201 * u, 49 * u, 208 * u, 22 * u)
         return
     if "tasklist_bg" in name or "loading_boxbg" in name:
         # The right half of a symmetric panel: the left edge is its centre line.
@@ -310,9 +318,12 @@ def paint_panel(cr, w, h, img, rng):
     if name == "registered_nickname_bg.png":
         # Parchment with the nickname box: the screen's field lies over the
         # slot (design units 16 to 546 across, 121 to 169 down).
-        # The typed text is dark: the slot is light.
-        S.panel(cr, 0, 0, w, h, fill=(S.PANEL, S.PANEL_DEEP))
+        # The typed text is dark: the slot is light. The screen writes its
+        # prompt from 25 units in and the field comes within 14 of either
+        # edge: a thin rim and small corners keep both on the parchment.
         u = w / 560.0
+        S.panel(cr, 0, 0, w, h, r=14 * u, fill=(S.PANEL, S.PANEL_DEEP), border_width=6 * u, pad=2 * u,
+                inner_at=1.5)
         S.rounded_rect(cr, 16 * u, 121 * u, 530 * u, 48 * u, 10 * u)
         cr.set_source(S.vertical_gradient(121 * u, 169 * u, [(0, S.hex_rgb("#eef4ff")), (1, (1, 1, 1))]))
         cr.fill_preserve()
@@ -482,6 +493,10 @@ def paint_panel(cr, w, h, img, rng):
         cr.set_source_rgb(*S.GOLD[1])
         cr.fill()
         cr.restore()
+        # The EXP bar's track: the profile puts the 256 x 24 bar with its
+        # lower left corner at (285, 176) from the panel's foot, its frame
+        # standing EXP_FRAME_SIDE in from either end.
+        exp_track(cr, (285 + EXP_FRAME_SIDE) * u, h - 200 * u, (256 - 2 * EXP_FRAME_SIDE) * u, 24 * u)
         return
     if name == "carddetail_box.png":
         # The card detail's stats: the card's picture sits 40 units from the
@@ -551,9 +566,14 @@ def paint_panel(cr, w, h, img, rng):
     if "systembox" in name:
         # The root screen's tip bar: its tips scroll by in gold, which only a
         # deep bar keeps readable. The marquee clips its text to the picture's
-        # box, so the bar fills the box: no shadow margin, nearly square ends.
-        S.panel(cr, 0, 0, w, h, r=h * 0.12, fill=(S.NAVY_LIGHT, S.NAVY), border=S.RARITY_METAL["silver"],
-                border_width=max(2, h * 0.06), inner=False, shadow=False)
+        # box, so the bar fills the box sideways: no shadow margin, nearly
+        # square ends. Its top 10 units stay empty: the pages' lowest buttons
+        # and pop-ups end just under the box's top edge, and their lower rims
+        # show there; the tips are written lower down, clear of that band.
+        u = w / img.width
+        top = 10 * u
+        S.panel(cr, 0, top, w, h - top, r=(h - top) * 0.12, fill=(S.NAVY_LIGHT, S.NAVY),
+                border=S.RARITY_METAL["silver"], border_width=max(2, (h - top) * 0.06), inner=False, shadow=False)
         return
     if name == "public_invite_way_bg.png":
         # The invitation bar. Its buttons stand 10 units above its bottom edge
@@ -1011,6 +1031,23 @@ def paint_element_mark(cr, cx, cy, s, element):
 
 # --- bars ------------------------------------------------------------------------------
 
+# The EXP frame's and fill's distance from their 256-unit pictures' ends.
+EXP_FRAME_SIDE = 10
+EXP_FILL_SIDE = 14
+
+
+def exp_track(cr, x, y, w, h):
+    """A bar's empty track: a gold rim round a deep body, the fill drawn over it."""
+    r = h / 2
+    S.rounded_rect(cr, x, y, w, h, r)
+    cr.set_source(S.vertical_gradient(y, y + h, [(0, S.GOLD[1]), (0.5, S.GOLD[0]), (1, S.GOLD[2])]))
+    cr.fill()
+    inset = max(1.5, h * 0.18)
+    S.rounded_rect(cr, x + inset, y + inset, w - 2 * inset, h - 2 * inset, r - inset)
+    cr.set_source(S.vertical_gradient(y, y + h, [(0, S.hex_rgb("#1a1440")), (1, S.hex_rgb("#3a3470"))]))
+    cr.fill()
+
+
 def paint_bar(cr, w, h, img, rng):
     name = img.name.lower()
     horizontal = w >= h
@@ -1026,22 +1063,26 @@ def paint_bar(cr, w, h, img, rng):
     background = "bg" in name or name.endswith("barbg.png") or "expbg" in name
     r = h / 2
     if background:
-        S.rounded_rect(cr, 0, 0, w, h, r)
-        cr.set_source(S.vertical_gradient(0, h, [(0, S.GOLD[1]), (0.5, S.GOLD[0]), (1, S.GOLD[2])]))
-        cr.fill()
-        inset = max(1.5, h * 0.18)
-        S.rounded_rect(cr, inset, inset, w - 2 * inset, h - 2 * inset, r - inset)
-        cr.set_source(S.vertical_gradient(0, h, [(0, S.hex_rgb("#1a1440")), (1, S.hex_rgb("#3a3470"))]))
-        cr.fill()
+        if name == "public_needexp_barbg.png":
+            # The EXP frame stands EXP_FRAME_SIDE in from its picture's ends,
+            # where the profile's track stands too (see exp_track).
+            side = EXP_FRAME_SIDE * w / img.width
+            cr.translate(side, 0)
+            w -= 2 * side
+        exp_track(cr, 0, 0, w, h)
         return
     if name in ("public_needexp_bar.png", "public_chargeexp_bar.png"):
         # The EXP bars are as big as their frame ("public_needexp_barbg.png"),
         # which screens put them on at its corner: the fill keeps clear of the
         # frame's rim, and, where a screen shows a bar alone, of the lines
-        # written above and below it.
-        inset = 4 * w / img.width
-        cr.translate(inset, inset)
-        w, h = w - 2 * inset, h - 2 * inset
+        # written above and below it. The profile shows one alone with its
+        # left end 10 units left of the level's caption: the fill and its
+        # frame begin that far in, so that they line up under the caption.
+        u = w / img.width
+        inset = 4 * u
+        side = EXP_FILL_SIDE * u
+        cr.translate(side, inset)
+        w, h = w - 2 * side, h - 2 * inset
         r = h / 2
     element = element_of(name)
     if element:
@@ -1407,6 +1448,16 @@ def paint_plate(cr, w, h, img, rng):
     elif "complete" in name or "success" in name:
         colours = S.BUTTON_COLOURS["green"]
     base, light, dark = colours
+    if name == "flash_text_new.png":
+        # The limited series' clock button wears this mark tilted at its top
+        # corner, 20 units under the button's top edge, which stands just
+        # under the header: a ribbon filling the picture would reach into the
+        # header's lower bar. It is drawn lower and narrower in its picture,
+        # so that even tilted it ends under the header; in a row it then sits
+        # a little lower on the row's top corner.
+        u = w / img.width
+        cr.translate(10 * u, 16 * u)
+        w, h = w - 20 * u, 28 * u
     tail = min(h * 0.45, w * 0.12)
     # Ribbon tails behind the band.
     for side in (0, 1):

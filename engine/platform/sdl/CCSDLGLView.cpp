@@ -65,7 +65,9 @@ void skipWaylandWhereItCannotBe() {
         const char* driver = SDL_GetVideoDriver(i);
         if (!driver || std::strcmp(driver, "wayland") == 0)
             continue;
-        others += (others.empty() ? "" : ",") + std::string(driver);
+        if (!others.empty())
+            others += ',';
+        others += driver;
     }
     if (!others.empty())
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, others.c_str(), SDL_HINT_DEFAULT);

@@ -11,6 +11,7 @@
 #include "common/widgets/Indicator.h"
 #include "engine/actions/CCAction.h"
 #include "engine/labels/CCLabelTTF.h"
+#include "engine/layers/CCLayerColor.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/textures/CCTextureCache.h"
 #include "tests/common/pages/PagesFixture.h"
@@ -368,6 +369,45 @@ TEST_F(NavigatorViewGLTest, AboveTheRootTheTitleGoesBackAndASecondTitleOnlyChang
     run(0.5);
     EXPECT_EQ(group->viewCount(), 1);
     EXPECT_TRUE(rootPage->getIsVisible());
+}
+
+// Rows scrolled up end at the title bar's lower edge: nothing of them shows in
+// the title's band or above the page (where the header's edge stands over the
+// menus), and a floor still cuts them below. Rows are a red block drawn from
+// 1000 units above the page's foot down, the panel scrolled up by 200.
+TEST_F(NavigatorViewGLTest, RowsScrolledUpAreCutAtTheTitlesLowerEdge) {
+    const struct {
+        const char* name;
+        bool title;
+        float floor;
+        int lowest;  // the lowest design y (from the foot) showing red
+        int highest; // the highest
+    } cases[] = {
+        {"without a title the rows reach the screen's top", false, 0, 0, 959},
+        {"a title cuts them at its lower edge", true, 0, 0, 736},
+        {"with a floor too, they show between both", true, 300, 300, 736},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPage* page = TestPage::make(ensureGroup(), {{1000, 0}});
+        if (c.title)
+            page->setTitle("标题");
+        page->getPanel()->setFloor(c.floor);
+        CCLayerColor* block = CCLayerColor::layerWithColorWidthHeight(ccc4(255, 0, 0, 255), 560, 1000);
+        page->rowAt(0)->addChild(block);
+        showPage(page);
+        page->getPanel()->setPositionInPixels(CCPoint(0, 200));
+        const CCFramePixels frame = readFrame();
+        auto red = [&](int y) { return frame.pixelAt(320, 959 - y) == 0xFF0000FFu; };
+        EXPECT_TRUE(red(c.lowest) && red(c.highest)) << "between " << c.lowest << " and " << c.highest;
+        if (c.lowest > 0) {
+            EXPECT_FALSE(red(c.lowest - 1));
+        }
+        if (c.highest < 959) {
+            EXPECT_FALSE(red(c.highest + 1));
+        }
+        group->popView();
+    }
 }
 
 } // namespace
