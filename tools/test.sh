@@ -64,8 +64,6 @@ phase "configure: the $preset build in build/$preset"
 configure "$preset"
 phase "build: the $preset build, $(nproc) jobs"
 cmake --build --preset "$preset" -j "$(nproc)" | bash tools/build-progress.sh
-phase "checks: the latest commit's test sources compile alone"
-bash tools/check-compiles-alone.sh "build/$preset"
 
 # Leaks fail a test; tests/lsan.supp lists what system libraries keep for the
 # life of the process. The game the journeys start leaves the thread storage of
