@@ -6,6 +6,24 @@ target_compile_options(qm_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
 # (GL, EGL, SDL, pango) reach the link through the engine, and a program that
 # draws nothing must not load the GL driver at start-up.
 target_link_options(qm_options INTERFACE LINKER:--as-needed)
+# A fast linker when one is installed (set-up installs mold): the sanitizer
+# builds link dozens of programs, each with the whole game, and the system's
+# default linker spends most of a cold build's link time on them.
+# QM_LINKER=default keeps the compiler's own.
+set(QM_LINKER "" CACHE STRING "Linker for -fuse-ld (mold, lld, default; empty: the fastest found)")
+if(NOT QM_LINKER)
+  include(CheckLinkerFlag)
+  foreach(linker mold lld)
+    check_linker_flag(CXX -fuse-ld=${linker} QM_HAS_LINKER_${linker})
+    if(QM_HAS_LINKER_${linker})
+      set(QM_LINKER ${linker} CACHE STRING "Linker for -fuse-ld (mold, lld, default; empty: the fastest found)" FORCE)
+      break()
+    endif()
+  endforeach()
+endif()
+if(QM_LINKER AND NOT QM_LINKER STREQUAL "default")
+  target_link_options(qm_options INTERFACE -fuse-ld=${QM_LINKER})
+endif()
 if(QM_WARNINGS_AS_ERRORS)
   target_compile_options(qm_options INTERFACE -Werror)
 endif()

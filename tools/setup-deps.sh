@@ -7,8 +7,11 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   cmake ninja-build g++ pkg-config
-  # compiler cache: a warm machine rebuilds only what changed (cmake/ProjectOptions.cmake)
+  # compiler cache: a warm machine rebuilds only what changed (CMakeLists.txt)
   ccache
+  # a fast linker for the many sanitizer links (cmake/ProjectOptions.cmake; lld
+  # or the default linker serve where it is missing)
+  mold
   # OpenGL ES 1.1 through Mesa/EGL, headless and windowed
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libsdl2-dev libsdl2-mixer-dev xvfb xauth
