@@ -55,6 +55,11 @@ MissionInfo* gameResumeSavedMission() {
     return hooks.resumeSavedMission ? hooks.resumeSavedMission() : nullptr;
 }
 
+bool gameBeginSentTaskAgain() {
+    const GameLayerHooks& hooks = gameLayerHooks();
+    return hooks.beginSentTaskAgain && hooks.beginSentTaskAgain();
+}
+
 MissionInfo* gameCurrentMission() {
     const GameLayerHooks& hooks = gameLayerHooks();
     return hooks.currentMission ? hooks.currentMission() : nullptr;

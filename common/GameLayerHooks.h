@@ -38,6 +38,9 @@ struct GameLayerHooks {
     std::function<MissionInfo*()> resumeSavedMission;
     // The mission in progress, or null.
     std::function<MissionInfo*()> currentMission;
+    // A task begin sent whose reply never came is asked for again (the
+    // battle it began comes back); false when none waits.
+    std::function<bool()> beginSentTaskAgain;
     // A task result waits to be shown (the header shows the record from
     // before it, and keeps the one from after it).
     std::function<bool()> hasSavedTaskResult;
@@ -64,6 +67,7 @@ int gameSavedBattleState();
 void gameRestoreTutorialSteps();
 void gameDiscardSavedBattle();
 MissionInfo* gameResumeSavedMission();
+bool gameBeginSentTaskAgain();
 MissionInfo* gameCurrentMission();
 bool gameHasSavedTaskResult();
 // An empty node when not installed.

@@ -14,6 +14,7 @@
 #include "common/SaturateToInt.h"
 #include "game/ScreenSeams.h"
 #include "game/battle/SavedBattle.h"
+#include "game/missions/BegunTaskAgain.h"
 #include "game/missions/MissionManager.h"
 #include "game/tutorial/Novice.h"
 #include "missions/pages/Taskgroup.h"
@@ -105,6 +106,7 @@ void installGameLayerHooks() {
     };
     hooks.resumeSavedMission = [] { return MissionManager::sharedManager()->resumeSavedMission(); };
     hooks.currentMission = [] { return MissionManager::sharedManager()->getCurrentMission(); };
+    hooks.beginSentTaskAgain = [] { return BegunTaskAgain::ask(); };
     hooks.hasSavedTaskResult = [] { return MissionManager::hasSavedResult(); };
     hooks.loadUserInfoBefore = [] { return MissionManager::loadUserInfoBefore(); };
     hooks.saveUserInfoAfter = [](const JSONNode& record) { MissionManager::saveUserInfoAfter(record); };

@@ -179,6 +179,12 @@ void GameScene::onStartCheck(float) {
         schedule(schedule_selector(GameScene::onResumeBattleTimer), kResumeDelay);
         return;
     }
+    // No battle on disk, but a begin the server may have charged for: its
+    // battle is asked for again.
+    const int saved = gameSavedBattleState();
+    if (saved != kSavedBattleInProgress && saved != kSavedBattleCleared && !gameTutorialActive() &&
+        gameBeginSentTaskAgain())
+        return;
     if (gameSavedBattleState() == kSavedBattleInProgress && gameTutorialActive()) {
         // A tutorial battle is never resumed; the lesson begins it anew. What
         // it left must not come back: not its board in the next battle, not

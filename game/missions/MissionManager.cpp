@@ -121,6 +121,10 @@ void MissionManager::onReply(int tag, JSONNode& root) {
     const int retCode = intMember(root, "retCode", "mission reply");
     if (retCode != 0) {
         if (tag == kTagTaskBegin) {
+            // The server answered and began nothing. A transport failure
+            // (-7 to -12) may hide a begin that reached it: its record stays.
+            if (retCode > -7 || retCode < -12)
+                clearBeginSent();
             if (m_delegate)
                 m_delegate->onTaskBeginFailed(retCode);
             showFailure(retCode);
@@ -203,6 +207,7 @@ bool MissionManager::readEnemyNumbers(const JSONNode& rounds) {
 void MissionManager::onTaskBeginReply(const JSONNode& data) {
     const int status = intMember(data, "status", "task/begin reply");
     if (status != 0) {
+        clearBeginSent();
         if (m_delegate)
             m_delegate->onTaskBeginRefused(status);
         return;
@@ -223,6 +228,8 @@ void MissionManager::onTaskBeginReply(const JSONNode& data) {
         failure = kCodeBrokenEnemy;
     }
     if (failure) {
+        // Asked again, the same reply would come: the player is told once.
+        clearBeginSent();
         if (m_delegate)
             m_delegate->onTaskBeginFailed(failure);
         return;
@@ -387,7 +394,20 @@ void MissionManager::beginTask(MissionInfo* mission, MissionManagerDelegate* del
             m_delegate->onTaskBeginFailed(kCodeNoCurrentMission);
         return;
     }
+    keepBeginSent(mission);
     sendTaskBegin(mission->type, mission->getCodenum(), mission->helperUid, this);
+}
+
+bool MissionManager::beginSentTaskAgain(MissionManagerDelegate* delegate) {
+    MissionInfo* mission = loadBeginSent();
+    if (!mission)
+        return false;
+    CCLOGWARN("task %d was begun without its reply; the server is asked for that battle again",
+              mission->getCodenum());
+    setCurrentMission(mission);
+    m_delegate = delegate;
+    sendTaskBegin(mission->type, mission->getCodenum(), mission->helperUid, this, true);
+    return true;
 }
 
 void MissionManager::beginNoviceMission(MissionManagerDelegate* delegate) {
@@ -419,13 +439,15 @@ void MissionManager::beginNoviceMission(MissionManagerDelegate* delegate) {
 }
 
 void MissionManager::sendTaskBegin(int type, int codenum, const std::string& helperUid,
-                                   CurlHttpDelegate* replyTo) {
+                                   CurlHttpDelegate* replyTo, bool again) {
     JSONNode params = JSONNode::object();
     params.push_back("type", JSONNode(type));
     params.push_back("codenum", JSONNode(codenum));
     // A one-character UID is the "no helper" placeholder.
     if (helperUid.size() > 1)
         params.push_back("helperid", JSONNode(helperUid));
+    if (again)
+        params.push_back("again", JSONNode(1));
     send(new MissionCom(), "task/begin", kTagTaskBegin, params, replyTo);
 }
 

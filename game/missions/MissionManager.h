@@ -60,6 +60,12 @@ public:
         kCodeNoTutorialTask = -22,   // the task list holds no tutorial series or task
         kCodeBrokenEnemy = -23,      // task/begin accepted, but an enemy's numbers were refused
     };
+    // task/begin asked again ("again": 1) for the run the server has begun
+    // already: its statuses besides 0 (the recorded rounds, charged once).
+    enum {
+        kStatusNoBegunRun = -2,   // the server holds no such run: nothing was charged
+        kStatusRunGivenBack = -8, // the battle cannot be made again: its stamina came back
+    };
     // A task belongs to the series whose header code is c0 when
     // c0 + 1 <= codenum <= c0 + 9999; header codes up to this one are tutorial series.
     static constexpr int kSeriesSpan = 9999;
@@ -96,15 +102,32 @@ public:
     void setTaskList(const JSONNode& list) { m_taskList = list; }
 
     // Begins the task with the server; the delegate hears onTaskBegun or
-    // onTaskBeginFailed.
+    // onTaskBeginFailed. The begin is on disk before it is sent (see
+    // keepBegunMission), so a game ended before the reply comes can ask for
+    // that battle again at its next start.
     void beginTask(MissionInfo* mission, MissionManagerDelegate* delegate);
+    // The begin of a task sent but never answered: asks the server again
+    // (task/begin with "again": 1) for the run it may have begun and charged;
+    // the delegate hears onTaskBegun with that battle at its start, or
+    // onTaskBeginRefused (kStatusNoBegunRun, kStatusRunGivenBack; the record is
+    // then gone). False, nothing sent, when no begin waits (a broken record is
+    // cleared).
+    bool beginSentTaskAgain(MissionManagerDelegate* delegate);
+    // Keeps the begun mission as the battle to resume (claimed as fighting)
+    // and drops the record of its begin, in one snapshot that is on disk on
+    // return. False when the mission could not be kept; the record then stays.
+    static bool keepBegunMission(MissionInfo* mission);
+    static bool hasBeginSent();
+    static void clearBeginSent();
     // Builds and begins the tutorial task (codenum 100 of the first normal
     // series, whose header is codenum 0) with the player's team. Without it the
     // delegate hears onTaskBeginFailed(kCodeNoTutorialTask) and nothing is sent.
     void beginNoviceMission(MissionManagerDelegate* delegate);
     // task/begin (tag 2): "type", "codenum", and "helperid" when the helper's
     // UID is longer than one character.
-    static void sendTaskBegin(int type, int codenum, const std::string& helperUid, CurlHttpDelegate* replyTo);
+    // With `again`, "again": 1 asks for the run begun already.
+    static void sendTaskBegin(int type, int codenum, const std::string& helperUid, CurlHttpDelegate* replyTo,
+                              bool again = false);
     // Ends the task with the server (task/portend); the delegate hears
     // onTaskEnded or onTaskEndFailed.
     void endTask(MissionInfo* mission, MissionManagerDelegate* delegate);
@@ -163,6 +186,10 @@ private:
     ~MissionManager() override;
 
     void onTaskBeginReply(const JSONNode& data);
+    // The task, helper and team of a begin about to be sent, on disk on
+    // return; and the mission rebuilt from it (autoreleased; null when none).
+    static void keepBeginSent(MissionInfo* mission);
+    static MissionInfo* loadBeginSent();
     // Reads every enemy's fighting numbers of task/begin's rounds through the
     // reply's number reader, writing back a clamped one; false when one was
     // refused (logged).

@@ -3,6 +3,7 @@
 // Every text is compact JSON; non-ASCII text is written as \u escapes.
 #include "engine/support/CCLog.h"
 #include "engine/support/CCUserSettings.h"
+#include "game/battle/SavedBattle.h"
 #include "game/missions/MissionInfo.h"
 #include "game/missions/MissionJson.h"
 #include "game/missions/MissionManager.h"
@@ -213,4 +214,72 @@ void MissionManager::clearResult() {
     store->setStringForKey(kUserInfoBefore, "");
     store->setStringForKey(kUserInfoAfter, "");
     store->flush();
+}
+
+namespace {
+
+// The begin sent and not yet answered: {"mission": its record, "helperid",
+// "soldiers": its team as saved}; "" when none.
+const char* const kBeginSent = "kDefaultTaskBeginSent";
+
+} // namespace
+
+void MissionManager::keepBeginSent(MissionInfo* mission) {
+    JSONNode record = JSONNode::object();
+    record.push_back("mission", mission->record);
+    record.push_back("helperid", JSONNode(mission->helperUid));
+    record.push_back("soldiers", mission->playerSoldiersToJson());
+    if (!keep(settings(), kBeginSent, record.write()))
+        CCLOGERROR("task %d: its begin cannot be kept; a game ended before the reply loses it",
+                   mission->getCodenum());
+    settings()->flush();
+    // On disk before the request leaves: the server charges on receipt.
+    CCUserSettings::waitForWrites();
+}
+
+bool MissionManager::hasBeginSent() {
+    return !text(kBeginSent).empty();
+}
+
+void MissionManager::clearBeginSent() {
+    if (!hasBeginSent())
+        return;
+    settings()->setStringForKey(kBeginSent, "");
+    settings()->flush();
+}
+
+MissionInfo* MissionManager::loadBeginSent() {
+    if (!hasBeginSent())
+        return nullptr;
+    JSONNode record = filledRecord(kBeginSent);
+    JSONNode missionRecord = record.find("mission");
+    JSONNode soldiers = record.find("soldiers");
+    if (!isFilled(missionRecord) || !soldiers.isArray() || soldiers.empty()) {
+        CCLOGERROR("the record of a begun task is broken; it is cleared");
+        clearBeginSent();
+        return nullptr;
+    }
+    MissionInfo* mission = MissionInfo::createWithJson(missionRecord);
+    mission->helperUid = textMember(record, "helperid");
+    CCArray* list = CCArray::arrayWithCapacity(static_cast<unsigned int>(soldiers.size()));
+    for (size_t i = 0; i < soldiers.size(); ++i)
+        list->addObject(SoldierInfo::createWithSavedJson(soldiers.at(i)));
+    mission->setPlayerSoldiers(list);
+    return mission;
+}
+
+bool MissionManager::keepBegunMission(MissionInfo* mission) {
+    bool kept = false;
+    {
+        CCUserSettings::FlushGroup together;
+        kept = saveCurrentMission(mission);
+        if (kept) {
+            SavedBattle::setSavedState(SavedBattle::kStateFighting);
+            clearBeginSent();
+        }
+    }
+    // On disk before anything else happens: a save left to the writer thread
+    // could still be on its way when the game is ended.
+    CCUserSettings::waitForWrites();
+    return kept;
 }

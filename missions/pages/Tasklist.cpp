@@ -21,8 +21,6 @@
 #include "engine/support/CCArray.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCString.h"
-#include "engine/support/CCUserSettings.h"
-#include "game/battle/SavedBattle.h"
 #include "missions/pages/FriendsHelpSelectView.h"
 #include "game/missions/MissionInfo.h"
 #include "game/missions/PlayerMaster.h"
@@ -178,16 +176,8 @@ void Tasklist::onTaskBegun(MissionInfo* mission) {
     // The server has charged for this battle: it is on disk, whole and
     // claimed as fighting, before the battle scene is made, so a game ended
     // before the battle's first turn comes back into it at its start.
-    {
-        CCUserSettings::FlushGroup together;
-        if (MissionManager::saveCurrentMission(mission))
-            SavedBattle::setSavedState(SavedBattle::kStateFighting);
-        else
-            CCLOGERROR("task list: the begun task cannot be kept; a restart will not come back into it");
-    }
-    // On disk before anything else happens: a save left to the writer thread
-    // could still be on its way when the game is ended.
-    CCUserSettings::waitForWrites();
+    if (!MissionManager::keepBegunMission(mission))
+        CCLOGERROR("task list: the begun task cannot be kept; a restart asks the server for it again");
     if (!GameScene::enterBattle(mission))
         CCLOGERROR("task list: the battle of the begun task could not be made");
     HLProgressHUD::shared()->hide();

@@ -400,6 +400,8 @@ TEST_F(GameWorldRulesTest, TheRoundOfHelpersCountsFromTheWorldsFirstDay) {
             }
             // As a server from before the world's day was kept left it.
             db->exec("DROP TABLE world");
+            db->exec("ALTER TABLE runs DROP COLUMN rounds");
+            db->exec("ALTER TABLE runs DROP COLUMN cost");
             db->exec("PRAGMA user_version=6");
             clock = start + c.reopened * kDay;
             open();

@@ -193,6 +193,8 @@ ActReply GameWorld::taskBegin(Player& p, const JSONNode& params) {
         helperUid = textParam(params, "helperid", 32);
     const SeriesSpec* series = nullptr;
     const TaskSpec* task = m_content.task(codenum, &series);
+    if (params.has("again") && intParam(params, "again", 0, 1) == 1)
+        return taskBegunAgain(p, codenum, type, task);
     if (!task || task->type != type)
         refuseWithStatus(-4);
     if (!taskUnlocked(p, *series, *task))
@@ -278,13 +280,16 @@ ActReply GameWorld::taskBegin(Player& p, const JSONNode& params) {
     p.power -= cost;
     p.powerTime = now();
     GameStatement run(m_db,
-                      "INSERT INTO runs (player_id, codenum, type, helper_uid, began, exp, coins, drops) "
-                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (player_id) DO UPDATE SET codenum = "
-                      "excluded.codenum, type = excluded.type, helper_uid = excluded.helper_uid, began = "
-                      "excluded.began, exp = excluded.exp, coins = excluded.coins, drops = excluded.drops");
+                      "INSERT INTO runs (player_id, codenum, type, helper_uid, began, exp, coins, drops, "
+                      "rounds, cost) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (player_id) DO "
+                      "UPDATE SET codenum = excluded.codenum, type = excluded.type, helper_uid = "
+                      "excluded.helper_uid, began = excluded.began, exp = excluded.exp, coins = "
+                      "excluded.coins, drops = excluded.drops, rounds = excluded.rounds, cost = "
+                      "excluded.cost");
     run.bind(1, p.id).bind(2, codenum).bind(3, type).bind(4, helperUid.size() > 1 ? helperUid : "");
     run.bind(5, now()).bind(6, scaled(expSum, rule ? rule->expMul : 1.0));
-    run.bind(7, scaled(coinSum, rule ? rule->coinMul : 1.0)).bind(8, drops.write()).run();
+    run.bind(7, scaled(coinSum, rule ? rule->coinMul : 1.0)).bind(8, drops.write());
+    run.bind(9, rounds.write()).bind(10, cost).run();
     GameStatement started(m_db, "INSERT INTO task_progress (player_id, codenum, done) VALUES (?, ?, 1) "
                                 "ON CONFLICT (player_id, codenum) DO NOTHING");
     started.bind(1, p.id).bind(2, codenum).run();
@@ -293,6 +298,31 @@ ActReply GameWorld::taskBegin(Player& p, const JSONNode& params) {
     JSONNode data = JSONNode::object();
     data.push_back("status", JSONNode(0));
     data.push_back("lst", rounds);
+    return ActReply{0, data};
+}
+
+ActReply GameWorld::taskBegunAgain(Player& p, int codenum, int type, const TaskSpec* task) {
+    GameStatement query(m_db, "SELECT codenum, type, rounds, cost FROM runs WHERE player_id = ?");
+    query.bind(1, p.id);
+    // No open run of this task: the first begin never arrived, nothing was charged.
+    if (!query.step() || query.integer(0) != codenum || query.integer(1) != type)
+        refuseWithStatus(kStatusNoBegunRun);
+    const std::optional<JSONNode> rounds = JSONNode::parse(query.text(2));
+    const long long cost = query.integer(3);
+    JSONNode data = JSONNode::object();
+    if (task && task->type == type && rounds && rounds->isArray() && !rounds->empty()) {
+        // The same battle, charged once: nothing changes but the answer.
+        data.push_back("status", JSONNode(0));
+        data.push_back("lst", *rounds);
+        return ActReply{0, data};
+    }
+    // The battle cannot be made again (its task is gone, or the run was
+    // recorded without its rounds): the run ends and its stamina comes back.
+    p.power += static_cast<int>(cost);
+    GameStatement done(m_db, "DELETE FROM runs WHERE player_id = ?");
+    done.bind(1, p.id).run();
+    data.push_back("status", JSONNode(kStatusRunGivenBack));
+    data.push_back("power", JSONNode(cost));
     return ActReply{0, data};
 }
 

@@ -190,6 +190,14 @@ CREATE TABLE world (
   first_day INTEGER NOT NULL
 );
 )sql";
+
+// Version 8: what a run was begun with, so a begin asked again (the game was
+// ended before its reply came) gets the same rounds, or its stamina back.
+// Runs recorded before it have no rounds ('') and cost nothing to give back.
+const char* const kSchemaV8 = R"sql(
+ALTER TABLE runs ADD COLUMN rounds TEXT NOT NULL DEFAULT '';
+ALTER TABLE runs ADD COLUMN cost INTEGER NOT NULL DEFAULT 0;
+)sql";
 } // namespace
 
 // The schema steps in order: the version each one brings a file to.
@@ -197,8 +205,8 @@ struct SchemaStep {
     int version;
     const char* sql;
 };
-const SchemaStep kSchemaSteps[] = {
-    {1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaV3}, {6, kSchemaV6}, {7, kSchemaV7}};
+const SchemaStep kSchemaSteps[] = {{1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaV3},
+                                   {6, kSchemaV6}, {7, kSchemaV7}, {8, kSchemaV8}};
 
 // How many lines of what the check found a refusal quotes (the check is
 // asked for one more).

@@ -55,6 +55,10 @@ public:
 
     // The player's tutorial step ("userInfo_missionIdx") from which the tutorial is over.
     static constexpr int kTutorialFinishedStep = 8;
+    // task/begin asked again ("again": 1) for the run already begun: the
+    // statuses besides 0 (the recorded rounds, charged once).
+    static constexpr int kStatusNoBegunRun = -2;   // no open run of that task; nothing was charged
+    static constexpr int kStatusRunGivenBack = -8; // it cannot be made again; its stamina came back
 
     struct Player {
         long long id = 0;
@@ -164,6 +168,8 @@ private:
     ActReply taskAll(Player& p, const JSONNode& params);
     ActReply taskBegin(Player& p, const JSONNode& params);
     ActReply taskPortend(Player& p, const JSONNode& params);
+    // task/begin with "again": the open run's rounds, or its stamina given back.
+    ActReply taskBegunAgain(Player& p, int codenum, int type, const TaskSpec* task);
     ActReply taskHelpers(Player& p, const JSONNode& params);
     ActReply gachaGet(Player& p, const JSONNode& params);
     ActReply cardSpecialCombine(Player& p, const JSONNode& params);

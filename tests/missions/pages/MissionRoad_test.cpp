@@ -14,6 +14,7 @@
 #include "missions/pages/FriendsHelpSelectView.h"
 #include "missions/pages/FriendsHelpTeamView.h"
 #include "game/missions/PlayerMaster.h"
+#include "game/missions/RoundInfo.h"
 #include "game/missions/SoldierCardAttributes.h"
 #include "game/missions/SoldierInfo.h"
 #include "missions/pages/Tasklist.h"
@@ -439,5 +440,109 @@ TEST_F(MissionRoadGLTest, ABeginWithUnreadableEnemiesIsSaid) {
     EXPECT_NE(findLabel("服务器发生未知错误，数据返回失败，请稍后再试。"), nullptr);
     EXPECT_TRUE(m_battleMissions.empty());
 }
+
+// The game ended after the server recorded a begin and before its reply
+// came: the settings file holds the file as it stood when task/begin left,
+// and the server's world what it then did. The next start asks for that run.
+struct UnansweredBegin {
+    const char* name;
+    const char* serverSql; // what became of the run on the server meanwhile ("" nothing)
+    bool battle;           // the begun battle comes back at its start
+    const char* told;      // the box the player is shown (null: none)
+    bool charged;          // the stamina stays charged (once) rather than given back
+};
+
+class UnansweredBeginGLTest : public MissionRoadGLTest,
+                              public ::testing::WithParamInterface<UnansweredBegin> {
+protected:
+    // The enemies and their drops, round by round, as the server drew them.
+    static std::string enemiesOf(MissionInfo* mission) {
+        std::string text;
+        for (CCObject* round : *mission->getRounds()) {
+            JSONNode soldiers =
+                static_cast<RoundInfo*>(round)->toSavedJson().find("kkDefaultRoundInfoNpcSoldiers");
+            for (size_t i = 0; i < soldiers.size(); ++i)
+                text += soldiers.at(i).find("kkDefaultSoldierInfoCardInfo").write() +
+                        soldiers.at(i).find("kkDefaultSoldierInfoEggCardInfo").write();
+            text += '\n';
+        }
+        return text;
+    }
+};
+
+TEST_P(UnansweredBeginGLTest, TheNextStartAsksTheServerForTheRunItBegan) {
+    const UnansweredBegin& c = GetParam();
+    FriendsHelpSelectView* choice = openHelperChoice();
+    ASSERT_NE(choice, nullptr);
+    const int codenum = choice->getMissionInfo()->getCodenum();
+    FriendsHelpTeamView* team = choose(rowOf(choice, true));
+    ASSERT_NE(team, nullptr);
+    const unsigned int fighters = choice->getMissionInfo()->getPlayerSoldiers()->count();
+    const int full = getUserPower(serverUser());
+    const std::string settingsFile = CCFileSystem::getWritablePath() + "UserDefault.xml";
+    const std::string atSend = settingsFile + ".at-send";
+
+    // The file as it stands when the request has left, before any reply.
+    team->onStart(nullptr);
+    std::filesystem::copy_file(settingsFile, atSend, std::filesystem::copy_options::overwrite_existing);
+    pass(2.5);
+    ASSERT_EQ(m_battleMissions.size(), 1u);
+    const std::string firstRounds = enemiesOf(m_battleMissions.front());
+    const int charged = getUserPower(serverUser());
+    ASSERT_LT(charged, full);
+    if (*c.serverSql) {
+        sql(c.serverSql);
+        openWorld();
+    }
+
+    // The next start, on that file.
+    MissionManager::sharedManager()->setCurrentMission(nullptr);
+    CCUserSettings::purgeSharedUserSettings();
+    CCUserSettings::waitForWrites();
+    std::filesystem::copy_file(atSend, settingsFile, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(settingsFile + ".bak");
+    CCUserSettings::purgeSharedUserSettings();
+    ASSERT_NE(SavedBattle::getSavedState(), SavedBattle::kStateFighting)
+        << "nothing on disk shows the battle";
+    m_battleMissions.back()->release();
+    m_battleMissions.clear();
+    logInClient();
+    show(GameScene::scene());
+    pass(2.5);
+
+    EXPECT_FALSE(HLProgressHUD::shared()->isUp());
+    EXPECT_FALSE(MissionManager::hasBeginSent()) << "asked once, then settled";
+    EXPECT_EQ(getUserPower(serverUser()), c.charged ? charged : full);
+    if (c.told) {
+        EXPECT_NE(openPopBox(runningScene()), nullptr);
+        EXPECT_NE(findLabel(c.told), nullptr);
+    } else {
+        EXPECT_EQ(openPopBox(runningScene()), nullptr);
+    }
+    if (!c.battle) {
+        EXPECT_TRUE(m_battleMissions.empty());
+        return;
+    }
+    ASSERT_EQ(m_battleMissions.size(), 1u) << "the start did not come back into the battle";
+    MissionInfo* resumed = m_battleMissions.front();
+    EXPECT_EQ(resumed->getCodenum(), codenum);
+    EXPECT_EQ(resumed->roundIndex, 0);
+    ASSERT_NE(resumed->getRounds(), nullptr);
+    EXPECT_EQ(enemiesOf(resumed), firstRounds) << "the battle the server recorded";
+    ASSERT_NE(resumed->getPlayerSoldiers(), nullptr);
+    EXPECT_EQ(resumed->getPlayerSoldiers()->count(), fighters);
+    EXPECT_EQ(static_cast<SoldierInfo*>(resumed->getPlayerSoldiers()->lastObject())->getBelongTyped(),
+              SoldierInfo::kFriendHelper);
+    // Now on disk as any begun battle is.
+    EXPECT_EQ(SavedBattle::getSavedState(), SavedBattle::kStateFighting);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, UnansweredBeginGLTest,
+    ::testing::Values(UnansweredBegin{"began", "", true, nullptr, true},
+                      UnansweredBegin{"never_reached", "DELETE FROM runs", false, nullptr, true},
+                      UnansweredBegin{"cannot_be_made_again", "UPDATE runs SET rounds = ''", false,
+                                      "上次的任务无法继续，体力已返还。", false}),
+    [](const ::testing::TestParamInfo<UnansweredBegin>& info) { return std::string(info.param.name); });
 
 } // namespace

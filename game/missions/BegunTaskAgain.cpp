@@ -1,0 +1,57 @@
+#include "game/missions/BegunTaskAgain.h"
+
+#include "common/GameLayerHooks.h"
+#include "common/popups/CCPopBox.h"
+#include "common/popups/HLProgressHUD.h"
+#include "common/scene/GameScene.h"
+#include "engine/support/CCLog.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/PlayerMaster.h"
+#include "net/resources/LocalizedStrings.h"
+#include "net/resources/ResourceUpdate.h"
+
+BegunTaskAgain& BegunTaskAgain::shared() {
+    static BegunTaskAgain instance;
+    return instance;
+}
+
+bool BegunTaskAgain::ask() {
+    if (!MissionManager::sharedManager()->beginSentTaskAgain(&shared()))
+        return false;
+    HLProgressHUD::shared()->show();
+    return true;
+}
+
+void BegunTaskAgain::onTaskBegun(MissionInfo* mission) {
+    HLProgressHUD::shared()->hide();
+    if (gameBattleRunning())
+        return;
+    // The stamina was charged with the first begin, before the login that
+    // brought the header's figures: nothing is spent here.
+    mission->setPlayerMaster(PlayerMaster::createWithTeam(mission->getPlayerSoldiers()));
+    if (!MissionManager::keepBegunMission(mission))
+        CCLOGERROR("begun task: the battle cannot be kept; a restart asks the server for it again");
+    if (!GameScene::enterBattle(mission))
+        CCLOGERROR("begun task: the battle of task %d could not be made", mission->getCodenum());
+}
+
+void BegunTaskAgain::onTaskBeginFailed(int code) {
+    // A transport failure keeps the record: the next start asks again.
+    HLProgressHUD::shared()->hide();
+    CCLOGWARN("begun task: asking for it again failed (%d)", code);
+}
+
+void BegunTaskAgain::onTaskBeginRefused(int status) {
+    HLProgressHUD::shared()->hide();
+    if (status == MissionManager::kStatusNoBegunRun) {
+        // The begin never reached the server: nothing was charged or lost.
+        CCLOGWARN("begun task: the server holds no such run; nothing was charged");
+        return;
+    }
+    CCLOGWARN("begun task: the server ended the run (%d)", status);
+    if (status != MissionManager::kStatusRunGivenBack)
+        return;
+    if (CCPopBox* box = CCPopBox::create("", getLocalizedString("上次的任务无法继续，体力已返还。").c_str(),
+                                         getResourcePath("bt_OK.png").c_str(), "", CCPopBox::kPlain))
+        box->show();
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The next start after a task's begin was sent but its reply never came (the
+// game was ended between the two): the server is asked for that run again.
+// The battle it began comes back at its start, charged once; a run it cannot
+// make again ends with its stamina given back and the player told; a begin
+// that never reached it leaves nothing to say. Main thread only.
+#include "game/missions/MissionManager.h"
+
+class BegunTaskAgain : public MissionManagerDelegate {
+public:
+    // Asks the server when a begin waits unanswered; false (nothing sent)
+    // otherwise.
+    static bool ask();
+
+    void onTaskBegun(MissionInfo* mission) override;
+    void onTaskBeginFailed(int code) override;
+    void onTaskBeginRefused(int status) override;
+
+private:
+    static BegunTaskAgain& shared();
+};
