@@ -202,7 +202,8 @@ const Journey kJourneys[] = {
        // warehouse pointed at still in the team's fourth slot; one helper
        // chosen in the tutorial and the day's in the series; the tutorial's
        // summon taken once. The day's gift (coins on a new world's first
-       // day, points on the next) is taken out. Coins: the tutorial's 5620, the water chick
+       // day, points on the next) is taken out; the login that makes the
+       // player pays no daily reward. Coins: the tutorial's 4620, the water chick
        // sold (20), the three tasks' coins with their first clears (296,
        // 452, 740), less the combine (the leader's level 7 x 3 x 100) and
        // the evolution (2000). Gems: 10, the tutorial series' 5, less the
@@ -216,7 +217,7 @@ const Journey kJourneys[] = {
         {"SELECT COUNT(*) FROM gacha_taken WHERE type = 6", 1},
         {"SELECT coins - (SELECT COALESCE(SUM(val), 0) FROM gifts WHERE kind = 'coins' AND taken = 1) "
          "FROM players",
-         5620 + 20 + 296 + 452 + 740 - 7 * 3 * 100 - 2000},
+         4620 + 20 + 296 + 452 + 740 - 7 * 3 * 100 - 2000},
         {"SELECT gems - (SELECT COALESCE(SUM(val), 0) FROM gifts WHERE kind = 'gems' AND taken = 1) "
          "FROM players",
          10 + 5 - 3 - 6 - 1},

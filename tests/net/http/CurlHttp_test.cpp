@@ -96,7 +96,7 @@ TEST_F(CurlHttpTest, FailuresBecomeClientCodesAndReachTheRightReceivers) {
              server.misbehave("log/share", FixtureMisbehaviour::Delay, 3000);
          },
          -10, false},
-        {"unresolved host", [](FixtureServer&) { useHost("x.invalid"); }, -11, false},
+        {"unresolved host", [](FixtureServer&) { useHost("x.invalid:80"); }, -11, false},
         {"refused port", [](FixtureServer&) { useHost("127.0.0.1:" + std::to_string(refusedPort())); }, -12,
          false},
         {"dropped connection",
