@@ -92,7 +92,8 @@ void DSceneInfoManager::sendUseGems(int count, MissionInfo* mission, bool cleare
         return;
     JSONNode record = TelCom::shared()->getUserInfo();
     if (record.find("userInfo_Gems").exists()) {
-        const long long gems = replyInt(record.find("userInfo_Gems"), "user info userInfo_Gems", 0, 0, INT_MAX);
+        const long long gems =
+            replyInt(record.find("userInfo_Gems"), "user info userInfo_Gems", 0, 0, INT_MAX);
         const long long left = std::max<long long>(0, gems - count);
         m_gemsTaken = static_cast<int>(gems - left);
         setCachedGems(left);
@@ -131,7 +132,8 @@ void DSceneInfoManager::onReply(int, JSONNode& root) {
     }
     JSONNode data = root.find("retData");
     JSONNode user = data.find("userData");
-    const long long status = data.isObject() ? replyInt(data.find("status"), "user/useGems status", 0, INT_MIN, INT_MAX) : 0;
+    const long long status =
+        data.isObject() ? replyInt(data.find("status"), "user/useGems status", 0, INT_MIN, INT_MAX) : 0;
     if (!data.isObject() || status != 0 || !user.isObject()) {
         if (data.isObject() && status == 0)
             CCLOGERROR("user/useGems answered without userData; the revive is not given");

@@ -236,7 +236,9 @@ void Dragon::buildLayout() {
 
 CCSprite* Dragon::sceneSprite() {
     MissionInfo* mission = getMission();
-    const int n = mission ? static_cast<int>(replyInt(mission->record.find("scene"), "task/all scene", 0, 0, INT_MAX)) : 0;
+    const int n =
+        mission ? static_cast<int>(replyInt(mission->record.find("scene"), "task/all scene", 0, 0, INT_MAX))
+                : 0;
     const std::string name = "scene_" + std::to_string(n) + ".jpg";
     if (CCSprite* sprite = CCSprite::spriteWithFile(getResourcePath(name).c_str()))
         return sprite;

@@ -1,7 +1,7 @@
 #include "cards/Cardevolution.h"
 
-#include <optional>
 #include <climits>
+#include <optional>
 
 #include "cards/CardEvolutionAnimation.h"
 #include "cards/Carddetialinfo.h"
@@ -397,8 +397,8 @@ void Cardevolution::onReply(int tag, JSONNode& root) {
     JSONNode bag = data.find("bagsData");
     if (bag.isArray() || bag.isObject())
         Cardmanager::sharedCardmanager()->setCards(bag);
-    const int newIndex = static_cast<int>(
-        replyInt(data.find("cardData").find("master_index"), "bags/cardSpecialCombine master_index", 0, 0, INT_MAX));
+    const int newIndex = static_cast<int>(replyInt(data.find("cardData").find("master_index"),
+                                                   "bags/cardSpecialCombine master_index", 0, 0, INT_MAX));
     const long long pay = replyInt(data.find("pay"), "bags/cardSpecialCombine pay", 0, 0, INT_MAX);
     JSONNode player = TelCom::shared()->getUserInfo();
     JSONNode got = data.find("gotCard").find("userBag_gotCards");

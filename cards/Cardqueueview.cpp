@@ -605,8 +605,10 @@ void Cardqueueview::onReply(int, JSONNode& root) {
     if (waitedOnPage)
         HLProgressHUD::shared()->hide();
     m_teamChanged = false;
-    const long long retCode = root.isObject() ? replyInt(root.find("retCode"), "user/setTeam retCode", 0, INT_MIN, INT_MAX) : -1;
-    const long long status = replyInt(root.find("retData").find("status"), "user/setTeam status", 0, INT_MIN, INT_MAX);
+    const long long retCode =
+        root.isObject() ? replyInt(root.find("retCode"), "user/setTeam retCode", 0, INT_MIN, INT_MAX) : -1;
+    const long long status =
+        replyInt(root.find("retData").find("status"), "user/setTeam status", 0, INT_MIN, INT_MAX);
     std::string refusal;
     if (retCode != 0)
         refusal = getRetCodeText(static_cast<int>(retCode));

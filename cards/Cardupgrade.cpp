@@ -1,10 +1,10 @@
 #include "cards/Cardupgrade.h"
 #include "cards/SelectionEntries.h"
 
-#include <optional>
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <set>
 
 #include "cards/CardUpgradeAnimation.h"
@@ -574,7 +574,8 @@ void Cardupgrade::onReply(int, JSONNode& root) {
     if (showReplyFailure(root))
         return;
     JSONNode data = root.find("retData");
-    const long long status = replyInt(data.find("status"), "bags/cardNormalCombine status", 0, INT_MIN, INT_MAX);
+    const long long status =
+        replyInt(data.find("status"), "bags/cardNormalCombine status", 0, INT_MIN, INT_MAX);
     if (status != 0) {
         showRefusal(status);
         return;
@@ -618,8 +619,8 @@ void Cardupgrade::applyCombine(JSONNode& data, CardAttributes* oldMaster) {
         if (Userinfo::hasSharedUserinfo())
             Userinfo::sharedUserinfo()->setCoins(static_cast<int>(*coins));
     }
-    const int bigSuccess =
-        static_cast<int>(replyInt(other.find("big_success"), "bags/cardNormalCombine big_success", 0, INT_MIN, INT_MAX));
+    const int bigSuccess = static_cast<int>(
+        replyInt(other.find("big_success"), "bags/cardNormalCombine big_success", 0, INT_MIN, INT_MAX));
     if (bigSuccess == 1)
         writeCurrentExp(static_cast<int>(m_expPreview * 1.5));
 

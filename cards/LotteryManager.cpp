@@ -94,9 +94,10 @@ GachaType LotteryManager::getFreeGachaType() {
 int LotteryManager::getPrice(GachaType type, const JSONNode& entry) {
     switch (type) {
     case kGachaGems:
-        return static_cast<int>(getCount(kGachaGems) == 0
-                                    ? replyInt(entry.find("firstGems"), "gacha config firstGems", 0, 0, INT_MAX)
-                                    : replyInt(entry.find("gems"), "gacha config gems", 0, 0, INT_MAX));
+        return static_cast<int>(
+            getCount(kGachaGems) == 0
+                ? replyInt(entry.find("firstGems"), "gacha config firstGems", 0, 0, INT_MAX)
+                : replyInt(entry.find("gems"), "gacha config gems", 0, 0, INT_MAX));
     case kGachaFriendPoints:
     case kGachaHelperPoints:
         return static_cast<int>(replyInt(entry.find("pt"), "gacha config pt", 0, 0, INT_MAX));

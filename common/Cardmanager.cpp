@@ -300,19 +300,18 @@ CardTeamStats Cardmanager::getTeamStats(CCMutableArray<CCString*>* team) {
 }
 
 int Cardmanager::getCardMaxSize() {
-    return static_cast<int>(
-        replyInt(TelCom::shared()->getUserInfo().find("userBag_cardMaxSize"), "user info userBag_cardMaxSize", 0, 0,
-                 INT_MAX));
+    return static_cast<int>(replyInt(TelCom::shared()->getUserInfo().find("userBag_cardMaxSize"),
+                                     "user info userBag_cardMaxSize", 0, 0, INT_MAX));
 }
 
 int Cardmanager::getCardMaxBuySize() {
     return static_cast<int>(replyInt(TelCom::shared()->getUserInfo().find("userBag_cardMaxBuySize"),
-                              "user info userBag_cardMaxBuySize", 0, 0, INT_MAX));
+                                     "user info userBag_cardMaxBuySize", 0, 0, INT_MAX));
 }
 
 int Cardmanager::getCostLimit() {
-    return static_cast<int>(
-        replyInt(TelCom::shared()->getUserInfo().find("userInfo_costVal"), "user info userInfo_costVal", 0, 0, INT_MAX));
+    return static_cast<int>(replyInt(TelCom::shared()->getUserInfo().find("userInfo_costVal"),
+                                     "user info userInfo_costVal", 0, 0, INT_MAX));
 }
 
 void Cardmanager::setCardCatalogue(const JSONNode& entries) {
@@ -417,7 +416,9 @@ CCMutableDictionary<std::string, CCString*>* Cardmanager::getEvolutionInfo(CCStr
     getEvolutionMaterialIdsForCardId(materials, id->str());
     for (const std::string& material : materials)
         info->setObject(newText("0"), material);
-    info->setObject(newText(std::to_string(replyInt(row.at(row.size() - 1), "config spec_combine result", 0, 0, INT_MAX))), "EvolutionLater");
+    info->setObject(newText(std::to_string(
+                        replyInt(row.at(row.size() - 1), "config spec_combine result", 0, 0, INT_MAX))),
+                    "EvolutionLater");
     for (CardAttributes* card : *getCards()) {
         CCString* kind = card->objectForKey("card_id");
         if (!kind || kind->str() == "EvolutionLater")

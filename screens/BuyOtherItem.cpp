@@ -237,8 +237,8 @@ void BuyOtherItem::onReply(int tag, JSONNode& root) {
     NavigatorView* page = getOwnerView();
     if (m_kind == BuyOtherScene::kStorageExpansion && page) {
         BuyOtherItem* done = BuyOtherItem::create();
-        if (done->initStorageExpanded(
-                page, replyInt(user.find("userBag_cardMaxSize"), "buy/item userBag_cardMaxSize", 0, 0, INT_MAX))) {
+        if (done->initStorageExpanded(page, replyInt(user.find("userBag_cardMaxSize"),
+                                                     "buy/item userBag_cardMaxSize", 0, 0, INT_MAX))) {
             retain(); // removing the row must not end it while this runs
             page->insertItem(done, 0);
             page->removeItem(this);

@@ -60,7 +60,8 @@ BuyOtherScene* BuyOtherScene::create(NavigatorViewGroup* group, int kind, const 
             formatString(localizedFormat("花费1个Gems可以瞬间将体力全部恢复。", "lld").c_str(), price(offer));
         showHeaderTip(tip.c_str(), 0);
         page->setTitle(getLocalizedString("恢复体力").c_str(), kDefaultTitleColour);
-        const long long power = replyInt(user.find("userInfo_Power"), "user info userInfo_Power", 0, 0, INT_MAX);
+        const long long power =
+            replyInt(user.find("userInfo_Power"), "user info userInfo_Power", 0, 0, INT_MAX);
         const long long powerMax =
             replyInt(user.find("userInfo_powerMax"), "user info userInfo_powerMax", 0, 0, INT_MAX);
         built = power >= powerMax ? item->initStaminaFull(page) : item->initStaminaOffer(page, offer);

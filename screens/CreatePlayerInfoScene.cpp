@@ -173,7 +173,7 @@ void CreatePlayerInfoScene::onReply(int, JSONNode& root) {
     const JSONNode retData = root.find("retData");
     const JSONNode status = retData.find("status");
     const JSONNode userData = retData.find("userData");
-    const int code = static_cast<int>(replyInt(status, "user/setNick status", kNoStatus, INT_MIN, INT_MAX));
+    int code = static_cast<int>(replyInt(status, "user/setNick status", kNoStatus, INT_MIN, INT_MAX));
     if (code == 0 && userData.isObject()) {
         TelCom::shared()->setUserInfo(userData);
         CCDirector::sharedDirector()->replaceScene(RaceSelecterLayer::scene());

@@ -16,7 +16,8 @@
 namespace {
 
 long long timeOr(const JSONNode& value, const char* name, long long fallback) {
-    return value.exists() ? replyInt(value, std::string("user/login ") + name, fallback, 0, LLONG_MAX) : fallback;
+    return value.exists() ? replyInt(value, std::string("user/login ") + name, fallback, 0, LLONG_MAX)
+                          : fallback;
 }
 
 bool isDigits(const std::string& text, size_t maxLength) {
@@ -59,9 +60,10 @@ DailyRewardDay readDailyRewardDay(const JSONNode& day) {
     const JSONNode val = day.find("val");
     if (out.type == "card") {
         // A card id names its thumbnail: digits only, else the placeholder.
-        const std::string id = val.isString()   ? val.asString()
-                               : val.isNumber() ? std::to_string(replyInt(val, "user/login loginGift card", -1, -1, INT_MAX))
-                                                : "";
+        const std::string id =
+            val.isString()   ? val.asString()
+            : val.isNumber() ? std::to_string(replyInt(val, "user/login loginGift card", -1, -1, INT_MAX))
+                             : "";
         out.picture = isDigits(id, 6) ? cardThumbnailFile(id) : "1_unknown.pvr";
     } else {
         out.picture = giftPictureFile(out.type);
@@ -78,8 +80,10 @@ DailyReward readDailyReward(const JSONNode& record, long long now) {
     const JSONNode round = record.find("giftData");
     gift.beginTime = timeOr(round.find("beginTime"), "beginTime", now);
     gift.endTime = timeOr(round.find("endTime"), "endTime", gift.beginTime);
-    gift.nextBeginTime = timeOr(record.find("loginGift_nextBeginTime"), "loginGift_nextBeginTime", gift.endTime);
-    gift.nextEndTime = timeOr(record.find("loginGift_nextEndTime"), "loginGift_nextEndTime", gift.nextBeginTime);
+    gift.nextBeginTime =
+        timeOr(record.find("loginGift_nextBeginTime"), "loginGift_nextBeginTime", gift.endTime);
+    gift.nextEndTime =
+        timeOr(record.find("loginGift_nextEndTime"), "loginGift_nextEndTime", gift.nextBeginTime);
     gift.rewardEndTime = timeOr(record.find("loginGift_endTime"), "loginGift_endTime", gift.nextEndTime);
 
     const JSONNode hash = record.find("hash");
@@ -88,7 +92,8 @@ DailyReward readDailyReward(const JSONNode& record, long long now) {
 
     const JSONNode roundNumber = record.find("loginGift_round");
     if (roundNumber.exists())
-        if (const std::optional<long long> read = readReplyInt(roundNumber, "user/login loginGift_round", 1, 3))
+        if (const std::optional<long long> read =
+                readReplyInt(roundNumber, "user/login loginGift_round", 1, 3))
             gift.round = static_cast<int>(*read);
     const JSONNode count = record.find("loginGift_count");
     if (count.exists())

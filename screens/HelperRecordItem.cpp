@@ -27,8 +27,9 @@ namespace {
 constexpr int kHelperPointsDraw = 5;
 
 long long member(const JSONNode& record, const char* name) {
-    return record.has(name) ? replyInt(record.find(name), std::string("task/helpers ") + name, 0, INT_MIN, INT_MAX)
-                            : 0;
+    return record.has(name)
+               ? replyInt(record.find(name), std::string("task/helpers ") + name, 0, INT_MIN, INT_MAX)
+               : 0;
 }
 
 // A left-aligned multi-line label drawn in bold, in a box sized to its text

@@ -177,7 +177,8 @@ void RaceDetailLayer::acceptReply(const JSONNode& retData) {
         CCLOGWARN("user/setClass: the reply has no player record; the old one is kept");
     const JSONNode gifts = retData.find("userGiftsCount");
     if (gifts.exists())
-        registry->setGiftCount(static_cast<int>(replyInt(gifts, "user/setClass userGiftsCount", 0, 0, INT_MAX)));
+        registry->setGiftCount(
+            static_cast<int>(replyInt(gifts, "user/setClass userGiftsCount", 0, 0, INT_MAX)));
     const JSONNode cards = retData.find("userCards");
     if (cards.isArray()) {
         Cardmanager* cardStore = Cardmanager::sharedCardmanager();

@@ -296,8 +296,7 @@ void SysNotification::onReply(int, JSONNode& root) {
     if (pages >= 1) {
         // A page number outside the server's pages shows as the nearest one.
         m_pageCount = static_cast<int>(std::min<long long>(pages, 1 << 20));
-        m_currentPage =
-            static_cast<int>(replyInt(root.find("page"), "notice page", 0, 0, m_pageCount - 1));
+        m_currentPage = static_cast<int>(replyInt(root.find("page"), "notice page", 0, 0, m_pageCount - 1));
         setButtons(m_currentPage > 0, m_currentPage < m_pageCount - 1);
     } else {
         m_pageCount = 0;

@@ -64,7 +64,8 @@ int leaderElement(const JSONNode& record) {
     JSONNode card = getUserHeadImgNode(record);
     if (!(card.isObject() || card.isArray()) || card.empty())
         return 0;
-    return static_cast<int>(replyInt(card.find("cardData").find("attrNo"), "player record leader attrNo", 0, 0, INT_MAX));
+    return static_cast<int>(
+        replyInt(card.find("cardData").find("attrNo"), "player record leader attrNo", 0, 0, INT_MAX));
 }
 
 CCLabelTTF* addRowLabel(CCNode* row, const std::string& shown, const char* font, const CCPoint& anchor,

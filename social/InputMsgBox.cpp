@@ -209,7 +209,8 @@ void InputMsgBox::onReply(int, JSONNode& root) {
     const JSONNode data = root.find("retData");
     const JSONNode status = data.find("status");
     const JSONNode note = data.find("notesData");
-    const long long code = status.exists() ? replyInt(status, "notes/addNotes status", 0, INT_MIN, INT_MAX) : 0;
+    const long long code =
+        status.exists() ? replyInt(status, "notes/addNotes status", 0, INT_MIN, INT_MAX) : 0;
     if (code != 0 || !note.isObject()) {
         CCLOGDEBUG("notes/addNotes: status %lld, no note added", code);
         showAlert(getLocalizedString("留言失败，请稍后再试。"));

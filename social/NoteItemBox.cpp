@@ -33,7 +33,8 @@ std::string textOf(const JSONNode& record, const char* key) {
         return node.asString();
     if (!node.isNumber())
         return std::string();
-    const std::optional<long long> number = readReplyInt(node, std::string("notes/getMyNotes ") + key, LLONG_MIN, LLONG_MAX);
+    const std::optional<long long> number =
+        readReplyInt(node, std::string("notes/getMyNotes ") + key, LLONG_MIN, LLONG_MAX);
     return number ? std::to_string(*number) : std::string();
 }
 
@@ -129,8 +130,8 @@ bool NoteItemBox::initWithNote(NavigatorView* page, const JSONNode& note, bool d
     }
     // The body right under the name, kept inside the row: three lines of the
     // longest note fit.
-    if (CCLabelTTF* body = makeLabel(textOf(note, "body"), "Helvetica",
-                                     CCSize(w - headRight - 20, h - nickHeight - 16))) {
+    if (CCLabelTTF* body =
+            makeLabel(textOf(note, "body"), "Helvetica", CCSize(w - headRight - 20, h - nickHeight - 16))) {
         body->setAnchorPoint(CCPoint(0, 1));
         body->setPositionInPixels(CCPoint(textX, h - nickHeight - 8));
         addChild(body);

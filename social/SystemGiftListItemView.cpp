@@ -54,7 +54,8 @@ std::string textOf(const JSONNode& record, const char* key) {
         return node.asString();
     if (!node.isNumber())
         return std::string();
-    const std::optional<long long> number = readReplyInt(node, std::string("gift/getMyGifts ") + key, LLONG_MIN, LLONG_MAX);
+    const std::optional<long long> number =
+        readReplyInt(node, std::string("gift/getMyGifts ") + key, LLONG_MIN, LLONG_MAX);
     return number ? std::to_string(*number) : std::string();
 }
 
@@ -127,7 +128,8 @@ bool SystemGiftListItemView::build(const JSONNode& gift, NavigatorView* page) {
                 CCPoint(130, 15));
     const JSONNode time = gift.find("createTime");
     const long long now = static_cast<long long>(TelCom::shared()->getServerTime());
-    const long long when = time.exists() ? replyInt(time, "gift/getMyGifts createTime", now, 0, LLONG_MAX) : now;
+    const long long when =
+        time.exists() ? replyInt(time, "gift/getMyGifts createTime", now, 0, LLONG_MAX) : now;
     if (CCLabelTTF* age = addRowLabel(this, formatTimeAgo(when), "Helvetica", CCSize(), CCPoint(0.5f, 0.5f),
                                       CCPoint(483, 96)))
         age->setColor(ccc3(255, 255, 0));

@@ -401,8 +401,8 @@ void UpdateSourceLayer::onReply(int tag, JSONNode& root) {
         // A resource download that failed at the transport level.
         const JSONNode code = root.find("retCode");
         onDownloadFailed(code.exists() ? static_cast<int>(replyInt(code, "download retCode", kMissingRetCode,
-                                                                  INT_MIN, INT_MAX))
-                                        : kMissingRetCode);
+                                                                   INT_MIN, INT_MAX))
+                                       : kMissingRetCode);
         return;
     }
     m_pLoginRequest = nullptr;
@@ -413,9 +413,10 @@ void UpdateSourceLayer::onReply(int tag, JSONNode& root) {
 
 void UpdateSourceLayer::onLoginReply(JSONNode& root) {
     const JSONNode retCode = root.find("retCode");
-    int code = retCode.exists()
-                   ? static_cast<int>(replyInt(retCode, "user/login retCode", kMissingRetCode, INT_MIN, INT_MAX))
-                   : kMissingRetCode;
+    int code =
+        retCode.exists()
+            ? static_cast<int>(replyInt(retCode, "user/login retCode", kMissingRetCode, INT_MIN, INT_MAX))
+            : kMissingRetCode;
     LoginRoute route = LoginRoute::TaskList;
     if (code == 0) {
         if (root.find("reqAct").asString() == "user/delete") {

@@ -122,7 +122,8 @@ void HLShareRewardManager::forgetRequester(HLShareRewardManagerDelegate* request
 
 bool HLShareRewardManager::applyReply(JSONNode& root) {
     // A failed transfer or a refused act changes nothing.
-    if (!root.has("retCode") || replyInt(root.find("retCode"), "user/shareGift retCode", 0, INT_MIN, INT_MAX) != 0)
+    if (!root.has("retCode") ||
+        replyInt(root.find("retCode"), "user/shareGift retCode", 0, INT_MIN, INT_MAX) != 0)
         return false;
     const JSONNode data = root.find("retData");
     const JSONNode config = data.find("shareGiftConfig");
@@ -140,8 +141,8 @@ bool HLShareRewardManager::applyReply(JSONNode& root) {
         if (!balances.has(name))
             continue;
         record.erase(name);
-        record.push_back(name, JSONNode(replyInt(balances.find(name), std::string("user/shareGift ") + name, 0, 0,
-                                                 INT_MAX)));
+        record.push_back(name, JSONNode(replyInt(balances.find(name), std::string("user/shareGift ") + name,
+                                                 0, 0, INT_MAX)));
         granted = true;
     }
     return granted;

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
-#include <optional>
 #include <cstdlib>
+#include <optional>
 
 #include "common/GameLayerHooks.h"
 #include "common/header/PowerClock.h"
@@ -350,7 +350,8 @@ void Userinfo::addExp(int delta) {
     if (!record.isObject())
         return;
     // Experience a reply grants is checked with the sum before it is stored.
-    const std::optional<long long> exp = checkedReplySum(getUserExp(record), delta, "user info userInfo_Exp", 0, INT_MAX);
+    const std::optional<long long> exp =
+        checkedReplySum(getUserExp(record), delta, "user info userInfo_Exp", 0, INT_MAX);
     if (!exp)
         return;
     replaceMember(record, "userInfo_Exp", JSONNode(*exp));
@@ -359,8 +360,10 @@ void Userinfo::addExp(int delta) {
 
 float Userinfo::expPercent(const JSONNode& record) {
     const long long exp = replyInt(record.find("userInfo_Exp"), "user info userInfo_Exp", 0, 0, INT_MAX);
-    const long long base = replyInt(record.find("userInfo_baseExp"), "user info userInfo_baseExp", 0, 0, INT_MAX);
-    const long long next = replyInt(record.find("userInfo_nextExp"), "user info userInfo_nextExp", 0, 0, INT_MAX);
+    const long long base =
+        replyInt(record.find("userInfo_baseExp"), "user info userInfo_baseExp", 0, 0, INT_MAX);
+    const long long next =
+        replyInt(record.find("userInfo_nextExp"), "user info userInfo_nextExp", 0, 0, INT_MAX);
     if (next == base)
         return 0.f;
     return static_cast<float>(static_cast<double>((exp - base) * 100) / static_cast<double>(next - base));

@@ -251,7 +251,10 @@ void showReplyCodeFailure(int retCode, CCObject* target, SEL_MenuHandler selecto
 }
 
 bool showReplyFailure(const JSONNode& root, CCObject* target, SEL_MenuHandler selector) {
-    const int retCode = root.isObject() ? static_cast<int>(replyInt(root.find("retCode"), "reply retCode", 0, INT_MIN, INT_MAX)) : -1;
+    const int retCode =
+        root.isObject()
+            ? static_cast<int>(replyInt(root.find("retCode"), "reply retCode", 0, INT_MIN, INT_MAX))
+            : -1;
     if (retCode == 0)
         return false;
     showReplyCodeFailure(retCode, target, selector);

@@ -62,7 +62,8 @@ void AddFriendController::onReply(int, JSONNode& root) {
         return;
     JSONNode statusNode = root.find("retData").find("status");
     // A reply without a readable outcome must not read as a request sent.
-    const int status = static_cast<int>(replyInt(statusNode, "friend/add status", kStatusFailed, INT_MIN, INT_MAX));
+    const int status =
+        static_cast<int>(replyInt(statusNode, "friend/add status", kStatusFailed, INT_MIN, INT_MAX));
     const std::string title = getLocalizedString(status == 0 ? "好友申请已发送" : "好友申请发送失败");
     const std::string message = getLocalizedString(status == 0 ? "发送你的好友申请，请耐心等待对方的答复！"
                                                                : getFriendRetCodeText(status));

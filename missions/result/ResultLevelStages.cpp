@@ -35,8 +35,8 @@ bool entryValue(MissionResultInfo* result, int j, const char* member, int* value
         JSONNode entry = table.at(static_cast<size_t>(j));
         if (!entry.isObject() || !entry.has(member))
             return false;
-        *value = static_cast<int>(replyInt(entry.find(member), std::string("task/portend level table ") + member, 0,
-                                           INT_MIN, INT_MAX));
+        *value = static_cast<int>(replyInt(
+            entry.find(member), std::string("task/portend level table ") + member, 0, INT_MIN, INT_MAX));
         return true;
     }
     if (static_cast<size_t>(j) == size && std::string_view(member) == "exp") {

@@ -54,7 +54,8 @@ JSONNode getResultHelper(MissionResultInfo* result) {
 
 int getResultHelperPoints(MissionResultInfo* result) {
     return result ? static_cast<int>(replyInt(result->getResult().find("otherReward").find("helppt"),
-                                                      "task/portend otherReward helppt", 0, 0, INT_MAX)) : 0;
+                                              "task/portend otherReward helppt", 0, 0, INT_MAX))
+                  : 0;
 }
 
 bool isResultHelperFriend(MissionResultInfo* result) {
@@ -63,7 +64,8 @@ bool isResultHelperFriend(MissionResultInfo* result) {
 
 bool isResultHelperRequested(MissionResultInfo* result) {
     const JSONNode requested = getResultHelper(result).find("isfrdreq");
-    return requested.exists() && replyInt(requested, "task/portend helper isfrdreq", 0, INT_MIN, INT_MAX) != 0;
+    return requested.exists() &&
+           replyInt(requested, "task/portend helper isfrdreq", 0, INT_MIN, INT_MAX) != 0;
 }
 
 TaskCompletedSubViewFriendsHelpReword::TaskCompletedSubViewFriendsHelpReword(

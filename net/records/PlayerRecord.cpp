@@ -109,12 +109,15 @@ std::string getRegGiftUid(const JSONNode& record) {
 
 std::string getLastLoginText(const JSONNode& record) {
     JSONNode when = record.find("lastLogin_Time");
-    return when.exists() ? formatTimeAgo(replyInt(when, "player record lastLogin_Time", 0, 0, LLONG_MAX)) : "";
+    return when.exists() ? formatTimeAgo(replyInt(when, "player record lastLogin_Time", 0, 0, LLONG_MAX))
+                         : "";
 }
 
 std::string getBattleHelperTimeText(const JSONNode& record) {
     JSONNode wait = record.find("battleHelper_Time");
-    return wait.exists() ? formatTimeLeft(serverNow() + replyInt(wait, "player record battleHelper_Time", 0, 0, INT_MAX)) : "";
+    return wait.exists() ? formatTimeLeft(serverNow() +
+                                          replyInt(wait, "player record battleHelper_Time", 0, 0, INT_MAX))
+                         : "";
 }
 
 std::string formatTimeAgo(long long when) {

@@ -95,12 +95,14 @@ void TelCom::onReply(int, JSONNode& root) {
         return;
     JSONNode notice = retData.find("notice");
     if (notice.has("userFriendInviterCount"))
-        m_friendInviterCount = static_cast<int>(
-            replyInt(notice.find("userFriendInviterCount"), "reply notice userFriendInviterCount", 0, 0, INT_MAX));
+        m_friendInviterCount = static_cast<int>(replyInt(
+            notice.find("userFriendInviterCount"), "reply notice userFriendInviterCount", 0, 0, INT_MAX));
     if (notice.has("userGiftCount"))
-        m_giftCount = static_cast<int>(replyInt(notice.find("userGiftCount"), "reply notice userGiftCount", 0, 0, INT_MAX));
+        m_giftCount = static_cast<int>(
+            replyInt(notice.find("userGiftCount"), "reply notice userGiftCount", 0, 0, INT_MAX));
     if (notice.has("userNoteCount"))
-        m_noteCount = static_cast<int>(replyInt(notice.find("userNoteCount"), "reply notice userNoteCount", 0, 0, INT_MAX));
+        m_noteCount = static_cast<int>(
+            replyInt(notice.find("userNoteCount"), "reply notice userNoteCount", 0, 0, INT_MAX));
 }
 
 long long TelCom::deviceNow() const {
@@ -127,7 +129,8 @@ void TelCom::parseConfig(const JSONNode& config) {
     if (config.has("buy_item"))
         setBuyItem(config.find("buy_item"));
     if (config.has("POWERTIMER"))
-        setPowerTimer(static_cast<int>(replyInt(config.find("POWERTIMER"), "config POWERTIMER", 0, 0, INT_MAX)));
+        setPowerTimer(
+            static_cast<int>(replyInt(config.find("POWERTIMER"), "config POWERTIMER", 0, 0, INT_MAX)));
     if (config.has("spec_combine"))
         setSpecCombine(config.find("spec_combine"));
     if (config.has("allCardBaseInfo")) {

@@ -275,9 +275,8 @@ TEST_F(SystemGiftViewGLTest, TamperedAmountsAreReadByTheOneReaderAndTheirSumsChe
         long long added;
         size_t errorLines; // the reader's, then the sum's when it is refused
     } cases[] = {
-        {"250", 250, 0},       {"\"40\"", 40, 0},       {"null", 0, 1},
-        {"\"abc\"", 0, 1},    {"2.5", 0, 1},            {"2147483648", 0, 2},
-        {"1e308", 0, 2},       {"2147483647", 0, 1},     {"-5", 0, 1},
+        {"250", 250, 0},      {"\"40\"", 40, 0}, {"null", 0, 1},       {"\"abc\"", 0, 1}, {"2.5", 0, 1},
+        {"2147483648", 0, 2}, {"1e308", 0, 2},   {"2147483647", 0, 1}, {"-5", 0, 1},
     };
     for (size_t i = 0; i < std::size(cases); ++i)
         giveGift("coins", 1, "x", "", serverNow - static_cast<long long>(i));
@@ -291,8 +290,9 @@ TEST_F(SystemGiftViewGLTest, TamperedAmountsAreReadByTheOneReaderAndTheirSumsChe
         const auto& c = cases[i];
         SCOPED_TRACE(c.amount);
         const long long coins = record("userInfo_Coins");
-        JSONNode reply = parse(std::string(R"({"retCode":0,"retData":{"status":0,"other":{"gifttype":"coins","add_icons":)") +
-                               c.amount + "}}}");
+        JSONNode reply = parse(
+            std::string(R"({"retCode":0,"retData":{"status":0,"other":{"gifttype":"coins","add_icons":)") +
+            c.amount + "}}}");
         LogCapture log;
         rows[i]->onReply(0, reply);
         EXPECT_EQ(record("userInfo_Coins"), coins + c.added);

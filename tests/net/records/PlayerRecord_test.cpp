@@ -81,10 +81,12 @@ TEST_F(PlayerRecordTest, TamperedFiguresAreClampedOrRefusedAndSaid) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
         LogCapture log;
-        EXPECT_EQ(getUserCoins(parse((std::string(R"({"userInfo_Coins":)") + c.json + "}").c_str())), c.coins);
-        const SocialDataItem item(parse(
-            (std::string(R"({"userInfo_Team":[{"cardData":{"attackForce":1,"restore":1,"HP":)") + c.json + "}}]}")
-                .c_str()));
+        EXPECT_EQ(getUserCoins(parse((std::string(R"({"userInfo_Coins":)") + c.json + "}").c_str())),
+                  c.coins);
+        const SocialDataItem item(
+            parse((std::string(R"({"userInfo_Team":[{"cardData":{"attackForce":1,"restore":1,"HP":)") +
+                   c.json + "}}]}")
+                      .c_str()));
         EXPECT_EQ(item.hpSum, c.hp);
         EXPECT_EQ(log.count(CCLogLevel::Error, "player record userInfo_Coins"), c.coinsSaid ? 1u : 0u);
         EXPECT_EQ(log.count(CCLogLevel::Error, "player record team HP"), c.hpSaid ? 1u : 0u);
