@@ -358,12 +358,15 @@ void Userinfo::addExp(int delta) {
     updateExpBar(record);
 }
 
+// Experience is 64-bit; the bound keeps its percentage's products exact.
+constexpr long long kMaxExp = 1LL << 50;
+
 float Userinfo::expPercent(const JSONNode& record) {
-    const long long exp = replyInt(record.find("userInfo_Exp"), "user info userInfo_Exp", 0, 0, INT_MAX);
+    const long long exp = replyInt(record.find("userInfo_Exp"), "user info userInfo_Exp", 0, 0, kMaxExp);
     const long long base =
-        replyInt(record.find("userInfo_baseExp"), "user info userInfo_baseExp", 0, 0, INT_MAX);
+        replyInt(record.find("userInfo_baseExp"), "user info userInfo_baseExp", 0, 0, kMaxExp);
     const long long next =
-        replyInt(record.find("userInfo_nextExp"), "user info userInfo_nextExp", 0, 0, INT_MAX);
+        replyInt(record.find("userInfo_nextExp"), "user info userInfo_nextExp", 0, 0, kMaxExp);
     if (next == base)
         return 0.f;
     return static_cast<float>(static_cast<double>((exp - base) * 100) / static_cast<double>(next - base));
