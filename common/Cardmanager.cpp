@@ -301,17 +301,17 @@ CardTeamStats Cardmanager::getTeamStats(CCMutableArray<CCString*>* team) {
 
 int Cardmanager::getCardMaxSize() {
     return static_cast<int>(replyInt(TelCom::shared()->getUserInfo().find("userBag_cardMaxSize"),
-                                     "user info userBag_cardMaxSize", 0, 0, INT_MAX));
+                                     "user info userBag_cardMaxSize", 0, INT_MIN, INT_MAX));
 }
 
 int Cardmanager::getCardMaxBuySize() {
     return static_cast<int>(replyInt(TelCom::shared()->getUserInfo().find("userBag_cardMaxBuySize"),
-                                     "user info userBag_cardMaxBuySize", 0, 0, INT_MAX));
+                                     "user info userBag_cardMaxBuySize", 0, INT_MIN, INT_MAX));
 }
 
 int Cardmanager::getCostLimit() {
     return static_cast<int>(replyInt(TelCom::shared()->getUserInfo().find("userInfo_costVal"),
-                                     "user info userInfo_costVal", 0, 0, INT_MAX));
+                                     "user info userInfo_costVal", 0, INT_MIN, INT_MAX));
 }
 
 void Cardmanager::setCardCatalogue(const JSONNode& entries) {
