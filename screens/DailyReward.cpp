@@ -67,7 +67,7 @@ DailyRewardDay readDailyRewardDay(const JSONNode& day) {
         out.picture = isDigits(id, 6) ? cardThumbnailFile(id) : "1_unknown.pvr";
     } else {
         out.picture = giftPictureFile(out.type);
-        out.amount = replyInt(val, "user/login loginGift val", 0, 0, INT_MAX);
+        out.amount = val.isNumber() ? replyInt(val, "user/login loginGift val", 0, 0, INT_MAX) : 0;
     }
     const JSONNode text = day.find("text");
     if (text.isString())
