@@ -1,6 +1,7 @@
 // The game over's revive offer: the tutorial's free revive or 6 gems paid
 // through user/useGems, the not-enough-gems notice and the exit confirmation.
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "battle/DSceneInfoManager.h"
@@ -16,6 +17,7 @@
 #include "game/missions/MissionInfo.h"
 #include "game/missions/MissionManager.h"
 #include "net/com/RequestClasses.h"
+#include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/session/TelCom.h"
@@ -90,7 +92,8 @@ void DSceneInfoManager::sendUseGems(int count, MissionInfo* mission, bool cleare
         return;
     JSONNode record = TelCom::shared()->getUserInfo();
     if (record.find("userInfo_Gems").exists()) {
-        const long long gems = record.find("userInfo_Gems").asInt();
+        const long long gems =
+            replyInt(record.find("userInfo_Gems"), "user info userInfo_Gems", 0, 0, INT_MAX);
         const long long left = std::max<long long>(0, gems - count);
         m_gemsTaken = static_cast<int>(gems - left);
         setCachedGems(left);
@@ -129,8 +132,10 @@ void DSceneInfoManager::onReply(int, JSONNode& root) {
     }
     JSONNode data = root.find("retData");
     JSONNode user = data.find("userData");
-    if (!data.isObject() || data.find("status").asInt() != 0 || !user.isObject()) {
-        if (data.isObject() && data.find("status").asInt() == 0)
+    const long long status =
+        data.isObject() ? replyInt(data.find("status"), "user/useGems status", 0, INT_MIN, INT_MAX) : 0;
+    if (!data.isObject() || status != 0 || !user.isObject()) {
+        if (data.isObject() && status == 0)
             CCLOGERROR("user/useGems answered without userData; the revive is not given");
         reviveFailed();
         CPAlert* alert = CPAlert::create(localized("Gems 使用失败").c_str(), "", CPAlert::kOneButton);
@@ -139,7 +144,7 @@ void DSceneInfoManager::onReply(int, JSONNode& root) {
         return;
     }
     m_gemsTaken = 0;
-    setCachedGems(user.find("userInfo_Gems").asInt());
+    setCachedGems(replyInt(user.find("userInfo_Gems"), "user/useGems userInfo_Gems", 0, 0, INT_MAX));
     runCallAfterDelay(this, kReviveAfterReply, callfunc_selector(DSceneInfoManager::onReviveTimer));
 }
 

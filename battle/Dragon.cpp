@@ -1,5 +1,6 @@
 #include "battle/Dragon.h"
 
+#include <climits>
 #include <string>
 
 #include "battle/DSceneInfoManager.h"
@@ -28,6 +29,7 @@
 #include "game/missions/MissionInfo.h"
 #include "game/missions/RoundInfo.h"
 #include "game/missions/SoldierInfo.h"
+#include "net/json/ReplyNumber.h"
 #include "net/resources/ResourceUpdate.h"
 
 namespace {
@@ -234,7 +236,9 @@ void Dragon::buildLayout() {
 
 CCSprite* Dragon::sceneSprite() {
     MissionInfo* mission = getMission();
-    const int n = mission ? static_cast<int>(mission->record.find("scene").asInt()) : 0;
+    const int n =
+        mission ? static_cast<int>(replyInt(mission->record.find("scene"), "task/all scene", 0, 0, INT_MAX))
+                : 0;
     const std::string name = "scene_" + std::to_string(n) + ".jpg";
     if (CCSprite* sprite = CCSprite::spriteWithFile(getResourcePath(name).c_str()))
         return sprite;

@@ -113,7 +113,7 @@ void Cardbrowse::onReply(int tag, JSONNode& root) {
     if (showReplyFailure(root))
         return;
     JSONNode data = root.find("retData");
-    const long long status = data.find("status").asInt();
+    const long long status = replyInt(data.find("status"), "bags/cardSale status", 0, INT_MIN, INT_MAX);
     if (status != 0) {
         // The selection stays; the player hears why nothing was sold.
         CCLOGWARN("card warehouse: bags/cardSale refused with status %lld", status);

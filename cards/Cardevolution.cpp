@@ -1,5 +1,8 @@
 #include "cards/Cardevolution.h"
 
+#include <climits>
+#include <optional>
+
 #include "cards/CardEvolutionAnimation.h"
 #include "cards/Carddetialinfo.h"
 #include "cards/CardsHeaderTip.h"
@@ -22,6 +25,7 @@
 #include "engine/textures/CCTextureCache.h"
 #include "net/codec/NumberText.h"
 #include "net/com/RequestClasses.h"
+#include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
@@ -358,7 +362,7 @@ void Cardevolution::onStartEvolve(CCObject* sender) {
         return;
     const int level = cardAttributeInt(m_masterCard, "LEVEL");
     const int maxLevel = cardAttributeInt(m_masterCard, "maxLevel");
-    const long long coins = TelCom::shared()->getUserInfo().find("userInfo_Coins").asInt();
+    const long long coins = getUserCoins(TelCom::shared()->getUserInfo());
     if (level < maxLevel) {
         if (CCPopBox* box = CCPopBox::create(
                 getLocalizedString("不能进行进化！").c_str(),
@@ -382,7 +386,7 @@ void Cardevolution::onReply(int tag, JSONNode& root) {
         showAlert("无数据返回");
         return;
     }
-    if (data.find("status").asInt() != 0) {
+    if (replyInt(data.find("status"), "bags/cardSpecialCombine status", 0, INT_MIN, INT_MAX) != 0) {
         if (CCPopBox* box = CCPopBox::create(
                 getLocalizedString("不能进行进化！").c_str(),
                 getLocalizedString("所需的素材幻兽在战队中使用，请从战队中移出以后再进行进化！").c_str(),
@@ -393,19 +397,24 @@ void Cardevolution::onReply(int tag, JSONNode& root) {
     JSONNode bag = data.find("bagsData");
     if (bag.isArray() || bag.isObject())
         Cardmanager::sharedCardmanager()->setCards(bag);
-    const int newIndex = static_cast<int>(data.find("cardData").find("master_index").asInt());
-    const long long pay = data.find("pay").asInt();
+    const int newIndex = static_cast<int>(replyInt(data.find("cardData").find("master_index"),
+                                                   "bags/cardSpecialCombine master_index", 0, 0, INT_MAX));
+    const long long pay = replyInt(data.find("pay"), "bags/cardSpecialCombine pay", 0, 0, INT_MAX);
     JSONNode player = TelCom::shared()->getUserInfo();
     JSONNode got = data.find("gotCard").find("userBag_gotCards");
     if (got.exists()) {
         player.erase("userBag_gotCards");
         player.push_back("userBag_gotCards", got.duplicate());
     }
-    const long long coins = player.find("userInfo_Coins").asInt() - pay;
-    player.erase("userInfo_Coins");
-    player.push_back("userInfo_Coins", JSONNode(coins));
-    if (Userinfo::hasSharedUserinfo())
-        Userinfo::sharedUserinfo()->setCoins(static_cast<int>(coins));
+    // What the evolution cost is checked, and so is what it leaves, before the
+    // coins are stored; a refused figure leaves them as they were.
+    if (const std::optional<long long> coins =
+            checkedReplySum(getUserCoins(player), -pay, "bags/cardSpecialCombine pay", 0, INT_MAX)) {
+        player.erase("userInfo_Coins");
+        player.push_back("userInfo_Coins", JSONNode(*coins));
+        if (Userinfo::hasSharedUserinfo())
+            Userinfo::sharedUserinfo()->setCoins(static_cast<int>(*coins));
+    }
 
     // The animation shows the card as it was, with the materials of its entry.
     const std::string masterCardId = attribute(m_masterCard, "card_id");

@@ -1,6 +1,7 @@
 #include "cards/Cardqueueview.h"
 #include "cards/SelectionEntries.h"
 
+#include <climits>
 #include <set>
 #include <string>
 
@@ -29,6 +30,7 @@
 #include "engine/support/CCNotificationCenter.h"
 #include "game/tutorial/Novice.h"
 #include "net/com/RequestClasses.h"
+#include "net/json/ReplyNumber.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
 #include "net/session/RetCodeText.h"
@@ -604,8 +606,10 @@ void Cardqueueview::onReply(int, JSONNode& root) {
     if (waitedOnPage)
         HLProgressHUD::shared()->hide();
     m_teamChanged = false;
-    const long long retCode = root.isObject() ? root.find("retCode").asInt() : -1;
-    const long long status = root.find("retData").find("status").asInt();
+    const long long retCode =
+        root.isObject() ? replyInt(root.find("retCode"), "user/setTeam retCode", 0, INT_MIN, INT_MAX) : -1;
+    const long long status =
+        replyInt(root.find("retData").find("status"), "user/setTeam status", 0, INT_MIN, INT_MAX);
     std::string refusal;
     if (retCode != 0)
         refusal = getRetCodeText(static_cast<int>(retCode));

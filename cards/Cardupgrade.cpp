@@ -2,7 +2,9 @@
 #include "cards/SelectionEntries.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <optional>
 #include <set>
 
 #include "cards/CardUpgradeAnimation.h"
@@ -33,6 +35,7 @@
 #include "engine/textures/CCTextureCache.h"
 #include "game/tutorial/Novice.h"
 #include "net/com/RequestClasses.h"
+#include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
@@ -40,6 +43,11 @@
 #include "services/PlatformServices.h"
 
 namespace {
+
+// The combined card's index in the reply's "other".
+long long masterIndexOf(const JSONNode& other) {
+    return replyInt(other.find("master_idx"), "bags/cardNormalCombine master_idx", 0, 0, INT_MAX);
+}
 
 constexpr auto text = cardselection::entry;
 
@@ -566,18 +574,20 @@ void Cardupgrade::onReply(int, JSONNode& root) {
     if (showReplyFailure(root))
         return;
     JSONNode data = root.find("retData");
-    const long long status = data.find("status").asInt();
+    const long long status =
+        replyInt(data.find("status"), "bags/cardNormalCombine status", 0, INT_MIN, INT_MAX);
     if (status != 0) {
         showRefusal(status);
         return;
     }
     // The new bag must hold the master: without it nothing is known combined.
     JSONNode bag = data.find("bagsData");
-    const long long masterIndex = data.find("other").find("master_idx").asInt();
+    const long long masterIndex = masterIndexOf(data.find("other"));
     bool hasMaster = false;
     if (bag.isArray() || bag.isObject())
         for (size_t i = 0; i < bag.size() && !hasMaster; ++i)
-            hasMaster = bag.at(i).find("card_index").asInt() == masterIndex;
+            hasMaster = replyInt(bag.at(i).find("card_index"), "bags/cardNormalCombine card_index", -1, 0,
+                                 INT_MAX) == masterIndex;
     if (!hasMaster) {
         CCLOGERROR("combine page: the reply's bag lacks the master %lld; the cards stay as they were",
                    masterIndex);
@@ -598,17 +608,23 @@ void Cardupgrade::applyCombine(JSONNode& data, CardAttributes* oldMaster) {
     Cardmanager::sharedCardmanager()->setCards(data.find("bagsData"));
     JSONNode other = data.find("other");
     JSONNode player = TelCom::shared()->getUserInfo();
-    const long long coins = getUserCoins(player) - other.find("pay").asInt();
-    player.erase("userInfo_Coins");
-    player.push_back("userInfo_Coins", JSONNode(coins));
-    TelCom::shared()->setUserInfo(player);
-    if (Userinfo::hasSharedUserinfo())
-        Userinfo::sharedUserinfo()->setCoins(static_cast<int>(coins));
-    const int bigSuccess = static_cast<int>(other.find("big_success").asInt());
+    // What the combine cost is checked, and so is what it leaves, before the
+    // coins are stored; a refused figure leaves them as they were.
+    const long long pay = replyInt(other.find("pay"), "bags/cardNormalCombine pay", 0, 0, INT_MAX);
+    if (const std::optional<long long> coins =
+            checkedReplySum(getUserCoins(player), -pay, "bags/cardNormalCombine pay", 0, INT_MAX)) {
+        player.erase("userInfo_Coins");
+        player.push_back("userInfo_Coins", JSONNode(*coins));
+        TelCom::shared()->setUserInfo(player);
+        if (Userinfo::hasSharedUserinfo())
+            Userinfo::sharedUserinfo()->setCoins(static_cast<int>(*coins));
+    }
+    const int bigSuccess = static_cast<int>(
+        replyInt(other.find("big_success"), "bags/cardNormalCombine big_success", 0, INT_MIN, INT_MAX));
     if (bigSuccess == 1)
         writeCurrentExp(static_cast<int>(m_expPreview * 1.5));
 
-    CCString* masterIndex = text(std::to_string(other.find("master_idx").asInt()));
+    CCString* masterIndex = text(std::to_string(masterIndexOf(other)));
     snapshot->setObject(masterIndex, "card_index");
     for (unsigned int i = 1; i < m_selection->count(); ++i)
         m_selection->replaceObjectAtIndex(i, text(kEmpty));

@@ -1,5 +1,8 @@
 #include "cards/LotteryManager.h"
 
+#include <climits>
+
+#include "net/json/ReplyNumber.h"
 #include "net/resources/LocalizedFormat.h"
 #include "engine/support/CCWorldReset.h"
 #include "net/resources/LocalizedStrings.h"
@@ -55,7 +58,7 @@ std::string LotteryManager::getInfo(GachaType type) {
 }
 
 int LotteryManager::getCount(GachaType type) {
-    return static_cast<int>(getTypeConfig(type).find("count").asInt());
+    return static_cast<int>(replyInt(getTypeConfig(type).find("count"), "gacha config count", 0, 0, INT_MAX));
 }
 
 int LotteryManager::currentLocalHour() {
@@ -74,7 +77,8 @@ bool LotteryManager::isFree(GachaType type) {
     bool open = !taken.asBool();
     if (type == kGachaTimedFree && open) {
         const long long hour = currentLocalHour();
-        open = entry.find("startHour").asInt() <= hour && hour < entry.find("endHour").asInt();
+        open = replyInt(entry.find("startHour"), "gacha config startHour", 0, 0, 24) <= hour &&
+               hour < replyInt(entry.find("endHour"), "gacha config endHour", 0, 0, 24);
     }
     return open;
 }
@@ -90,13 +94,16 @@ GachaType LotteryManager::getFreeGachaType() {
 int LotteryManager::getPrice(GachaType type, const JSONNode& entry) {
     switch (type) {
     case kGachaGems:
-        return static_cast<int>(entry.find(getCount(kGachaGems) == 0 ? "firstGems" : "gems").asInt());
+        return static_cast<int>(
+            getCount(kGachaGems) == 0
+                ? replyInt(entry.find("firstGems"), "gacha config firstGems", 0, 0, INT_MAX)
+                : replyInt(entry.find("gems"), "gacha config gems", 0, 0, INT_MAX));
     case kGachaFriendPoints:
     case kGachaHelperPoints:
-        return static_cast<int>(entry.find("pt").asInt());
+        return static_cast<int>(replyInt(entry.find("pt"), "gacha config pt", 0, 0, INT_MAX));
     case kGachaElevenGems:
     case kGachaTutorial:
-        return static_cast<int>(entry.find("gems").asInt());
+        return static_cast<int>(replyInt(entry.find("gems"), "gacha config gems", 0, 0, INT_MAX));
     default: // the free draws and numbers without a draw
         return 0;
     }
@@ -129,7 +136,7 @@ std::string LotteryManager::getPriceText(GachaType type) {
         return std::string();
     const std::string prefix =
         getLocalizedString(type == kGachaGems && getCount(kGachaGems) == 0 ? "第一次" : "每回");
-    const long long cards = entry.find("cardNum").asInt();
+    const long long cards = replyInt(entry.find("cardNum"), "gacha config cardNum", 0, 0, INT_MAX);
     const int price = getPrice(type, entry);
     const std::string unit = getCurrencyText(type);
     // A many-card draw names its card count instead of the prefix.

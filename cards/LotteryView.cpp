@@ -1,6 +1,9 @@
 #include "cards/LotteryView.h"
 
+#include <climits>
+
 #include "game/tutorial/Novice.h"
+#include "net/json/ReplyNumber.h"
 #include "services/PlatformServices.h"
 #include "cards/Cardfull.h"
 #include "cards/CardsHeaderTip.h"
@@ -239,7 +242,7 @@ void LotteryItemView::onReply(int tag, JSONNode& root) {
     JSONNode cards = data.find("userCards");
     if (cards.isArray() || cards.isObject())
         Cardmanager::sharedCardmanager()->setCards(cards);
-    if (data.find("status").asInt() != 0)
+    if (replyInt(data.find("status"), "gacha/get status", 0, INT_MIN, INT_MAX) != 0)
         return;
 
     JSONNode got = data.find("gotCard");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <mutex>
 #include <numeric>
 #include <set>
@@ -10,6 +11,7 @@
 
 #include "engine/support/CCLog.h"
 #include "engine/support/CCMainThreadQueue.h"
+#include "net/json/ReplyNumber.h"
 #include "net/session/TelCom.h"
 #include "engine/support/CCWorldReset.h"
 
@@ -298,15 +300,18 @@ CardTeamStats Cardmanager::getTeamStats(CCMutableArray<CCString*>* team) {
 }
 
 int Cardmanager::getCardMaxSize() {
-    return static_cast<int>(TelCom::shared()->getUserInfo().find("userBag_cardMaxSize").asInt());
+    return static_cast<int>(replyInt(TelCom::shared()->getUserInfo().find("userBag_cardMaxSize"),
+                                     "user info userBag_cardMaxSize", 0, INT_MIN, INT_MAX));
 }
 
 int Cardmanager::getCardMaxBuySize() {
-    return static_cast<int>(TelCom::shared()->getUserInfo().find("userBag_cardMaxBuySize").asInt());
+    return static_cast<int>(replyInt(TelCom::shared()->getUserInfo().find("userBag_cardMaxBuySize"),
+                                     "user info userBag_cardMaxBuySize", 0, INT_MIN, INT_MAX));
 }
 
 int Cardmanager::getCostLimit() {
-    return static_cast<int>(TelCom::shared()->getUserInfo().find("userInfo_costVal").asInt());
+    return static_cast<int>(replyInt(TelCom::shared()->getUserInfo().find("userInfo_costVal"),
+                                     "user info userInfo_costVal", 0, INT_MIN, INT_MAX));
 }
 
 void Cardmanager::setCardCatalogue(const JSONNode& entries) {
@@ -391,7 +396,7 @@ bool Cardmanager::canEvolve(CCString* cardIndex) {
 void Cardmanager::getEvolutionMaterialIdsForCardId(std::vector<std::string>& out, const std::string& cardId) {
     JSONNode row = evolutionRow(cardId);
     for (size_t i = 0; i + 1 < row.size(); ++i)
-        out.push_back(std::to_string(row.at(i).asInt()));
+        out.push_back(std::to_string(replyInt(row.at(i), "config spec_combine material", 0, 0, INT_MAX)));
 }
 
 void Cardmanager::getEvolutionMaterialIds(std::vector<std::string>& out, CCString* cardIndex) {
@@ -411,7 +416,9 @@ CCMutableDictionary<std::string, CCString*>* Cardmanager::getEvolutionInfo(CCStr
     getEvolutionMaterialIdsForCardId(materials, id->str());
     for (const std::string& material : materials)
         info->setObject(newText("0"), material);
-    info->setObject(newText(std::to_string(row.at(row.size() - 1).asInt())), "EvolutionLater");
+    info->setObject(newText(std::to_string(
+                        replyInt(row.at(row.size() - 1), "config spec_combine result", 0, 0, INT_MAX))),
+                    "EvolutionLater");
     for (CardAttributes* card : *getCards()) {
         CCString* kind = card->objectForKey("card_id");
         if (!kind || kind->str() == "EvolutionLater")

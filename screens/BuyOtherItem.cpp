@@ -1,5 +1,6 @@
 #include "screens/BuyOtherItem.h"
 
+#include <climits>
 #include <string>
 
 #include "common/SoundManager.h"
@@ -13,6 +14,7 @@
 #include "engine/sprites/CCSprite.h"
 #include "engine/support/CCLog.h"
 #include "net/com/RequestClasses.h"
+#include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
@@ -121,7 +123,8 @@ bool BuyOtherItem::initStorageOffer(NavigatorView* page, const JSONNode& offer) 
     const CCSize& bg = m_background->getContentSizeInPixels();
     const long long price = BuyOtherScene::price(offer);
     const long long growth = BuyOtherScene::growth(offer);
-    const long long current = TelCom::shared()->getUserInfo().find("userBag_cardMaxSize").asInt();
+    const long long current = replyInt(TelCom::shared()->getUserInfo().find("userBag_cardMaxSize"),
+                                       "user info userBag_cardMaxSize", 0, 0, INT_MAX);
     const long long after = growth + current;
     const float left = static_cast<float>(static_cast<int>(bg.width * 0.3f));
     const float right = static_cast<float>(static_cast<int>(bg.width * 0.7f));
@@ -216,13 +219,14 @@ void BuyOtherItem::onReply(int tag, JSONNode& root) {
     const JSONNode data = root.find("retData");
     const JSONNode status = data.find("status");
     const JSONNode user = data.find("userData");
-    if (!status.isNumber() || status.asInt() != 0 || !user.isObject()) {
+    const std::optional<long long> code = readReplyInt(status, "buy/item status", INT_MIN, INT_MAX);
+    if (!code || *code != 0 || !user.isObject()) {
         // Refused, or a reply that says nothing usable: nothing is stored.
-        if (status.isNumber() && status.asInt() != 0)
-            CCLOGDEBUG("buy/item refused with status %lld", status.asInt());
+        if (code && *code != 0)
+            CCLOGDEBUG("buy/item refused with status %lld", *code);
         else
             CCLOGERROR("buy/item: a reply without a status 0 and \"userData\"");
-        if (status.isNumber() && status.asInt() == kTooFewGemsStatus)
+        if (code && *code == kTooFewGemsStatus)
             showAlert("", text("GEMS不足！"));
         else
             showAlert(text("购买失败"));
@@ -233,7 +237,8 @@ void BuyOtherItem::onReply(int tag, JSONNode& root) {
     NavigatorView* page = getOwnerView();
     if (m_kind == BuyOtherScene::kStorageExpansion && page) {
         BuyOtherItem* done = BuyOtherItem::create();
-        if (done->initStorageExpanded(page, user.find("userBag_cardMaxSize").asInt())) {
+        if (done->initStorageExpanded(page, replyInt(user.find("userBag_cardMaxSize"),
+                                                     "buy/item userBag_cardMaxSize", 0, 0, INT_MAX))) {
             retain(); // removing the row must not end it while this runs
             page->insertItem(done, 0);
             page->removeItem(this);

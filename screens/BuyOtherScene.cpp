@@ -1,9 +1,11 @@
 #include "screens/BuyOtherScene.h"
 
+#include <climits>
 #include <string>
 
 #include "common/header/Userinfo.h"
 #include "engine/support/CCLog.h"
+#include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedFormat.h"
 #include "net/resources/LocalizedStrings.h"
@@ -28,11 +30,11 @@ JSONNode BuyOtherScene::configuredOffer(int kind) {
 }
 
 long long BuyOtherScene::price(const JSONNode& offer) {
-    return offer.find("gems").asInt();
+    return replyInt(offer.find("gems"), "config buy_item gems", 0, 0, INT_MAX);
 }
 
 long long BuyOtherScene::growth(const JSONNode& offer) {
-    return offer.find("val").asInt();
+    return replyInt(offer.find("val"), "config buy_item val", 0, 0, INT_MAX);
 }
 
 BuyOtherScene* BuyOtherScene::create(NavigatorViewGroup* group, int kind, const JSONNode& offer) {
@@ -58,8 +60,10 @@ BuyOtherScene* BuyOtherScene::create(NavigatorViewGroup* group, int kind, const 
             formatString(localizedFormat("花费1个Gems可以瞬间将体力全部恢复。", "lld").c_str(), price(offer));
         showHeaderTip(tip.c_str(), 0);
         page->setTitle(getLocalizedString("恢复体力").c_str(), kDefaultTitleColour);
-        const long long power = user.find("userInfo_Power").asInt();
-        const long long powerMax = user.find("userInfo_powerMax").asInt();
+        const long long power =
+            replyInt(user.find("userInfo_Power"), "user info userInfo_Power", 0, 0, INT_MAX);
+        const long long powerMax =
+            replyInt(user.find("userInfo_powerMax"), "user info userInfo_powerMax", 0, 0, INT_MAX);
         built = power >= powerMax ? item->initStaminaFull(page) : item->initStaminaOffer(page, offer);
     } else {
         const std::string tip =
@@ -67,7 +71,8 @@ BuyOtherScene* BuyOtherScene::create(NavigatorViewGroup* group, int kind, const 
                          price(offer), growth(offer));
         showHeaderTip(tip.c_str(), 0);
         page->setTitle(getLocalizedString("扩大仓库容量").c_str(), kDefaultTitleColour);
-        const long long size = user.find("userBag_cardMaxSize").asInt();
+        const long long size =
+            replyInt(user.find("userBag_cardMaxSize"), "user info userBag_cardMaxSize", 0, 0, INT_MAX);
         built =
             size < getCardMaxBuySize(user) ? item->initStorageOffer(page, offer) : item->initStorageMax(page);
     }

@@ -1,5 +1,7 @@
 #include "screens/CreatePlayerInfoScene.h"
 
+#include <climits>
+
 #include "common/SoundManager.h"
 #include "common/popups/CPAlert.h"
 #include "common/popups/HLProgressHUD.h"
@@ -14,6 +16,7 @@
 #include "engine/support/CCPointExtension.h"
 #include "net/com/RequestClasses.h"
 #include "engine/support/Utf8Text.h"
+#include "net/json/ReplyNumber.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
 #include "net/session/RetCodeText.h"
@@ -170,7 +173,7 @@ void CreatePlayerInfoScene::onReply(int, JSONNode& root) {
     const JSONNode retData = root.find("retData");
     const JSONNode status = retData.find("status");
     const JSONNode userData = retData.find("userData");
-    int code = status.isNumber() ? static_cast<int>(status.asInt()) : kNoStatus;
+    int code = static_cast<int>(replyInt(status, "user/setNick status", kNoStatus, INT_MIN, INT_MAX));
     if (code == 0 && userData.isObject()) {
         TelCom::shared()->setUserInfo(userData);
         CCDirector::sharedDirector()->replaceScene(RaceSelecterLayer::scene());

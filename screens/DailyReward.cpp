@@ -1,18 +1,23 @@
 #include "screens/DailyReward.h"
 
+#include <climits>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <ctime>
+#include <optional>
+#include <string>
 
 #include "common/CardPictureFile.h"
 #include "common/GiftPictureFile.h"
+#include "net/json/ReplyNumber.h"
 #include "net/resources/ResourceUpdate.h"
 
 namespace {
 
-long long timeOr(const JSONNode& value, long long fallback) {
-    return value.isNumber() ? value.asInt() : fallback;
+long long timeOr(const JSONNode& value, const char* name, long long fallback) {
+    return value.exists() ? replyInt(value, std::string("user/login ") + name, fallback, 0, LLONG_MAX)
+                          : fallback;
 }
 
 bool isDigits(const std::string& text, size_t maxLength) {
@@ -55,13 +60,14 @@ DailyRewardDay readDailyRewardDay(const JSONNode& day) {
     const JSONNode val = day.find("val");
     if (out.type == "card") {
         // A card id names its thumbnail: digits only, else the placeholder.
-        const std::string id = val.isString()   ? val.asString()
-                               : val.isNumber() ? std::to_string(val.asInt())
-                                                : "";
+        const std::string id =
+            val.isString()   ? val.asString()
+            : val.isNumber() ? std::to_string(replyInt(val, "user/login loginGift card", -1, -1, INT_MAX))
+                             : "";
         out.picture = isDigits(id, 6) ? cardThumbnailFile(id) : "1_unknown.pvr";
     } else {
         out.picture = giftPictureFile(out.type);
-        out.amount = val.isNumber() ? val.asInt() : 0;
+        out.amount = val.isNumber() ? replyInt(val, "user/login loginGift val", 0, 0, INT_MAX) : 0;
     }
     const JSONNode text = day.find("text");
     if (text.isString())
@@ -72,22 +78,27 @@ DailyRewardDay readDailyRewardDay(const JSONNode& day) {
 DailyReward readDailyReward(const JSONNode& record, long long now) {
     DailyReward gift;
     const JSONNode round = record.find("giftData");
-    gift.beginTime = timeOr(round.find("beginTime"), now);
-    gift.endTime = timeOr(round.find("endTime"), gift.beginTime);
-    gift.nextBeginTime = timeOr(record.find("loginGift_nextBeginTime"), gift.endTime);
-    gift.nextEndTime = timeOr(record.find("loginGift_nextEndTime"), gift.nextBeginTime);
-    gift.rewardEndTime = timeOr(record.find("loginGift_endTime"), gift.nextEndTime);
+    gift.beginTime = timeOr(round.find("beginTime"), "beginTime", now);
+    gift.endTime = timeOr(round.find("endTime"), "endTime", gift.beginTime);
+    gift.nextBeginTime =
+        timeOr(record.find("loginGift_nextBeginTime"), "loginGift_nextBeginTime", gift.endTime);
+    gift.nextEndTime =
+        timeOr(record.find("loginGift_nextEndTime"), "loginGift_nextEndTime", gift.nextBeginTime);
+    gift.rewardEndTime = timeOr(record.find("loginGift_endTime"), "loginGift_endTime", gift.nextEndTime);
 
     const JSONNode hash = record.find("hash");
     if (hash.isString() && isPlainName(hash.asString()) && resourceExists(hash.asString() + ".png"))
         gift.rewardPicture = hash.asString() + ".png";
 
     const JSONNode roundNumber = record.find("loginGift_round");
-    if (roundNumber.isNumber() && roundNumber.asInt() >= 1 && roundNumber.asInt() <= 3)
-        gift.round = static_cast<int>(roundNumber.asInt());
+    if (roundNumber.exists())
+        if (const std::optional<long long> read =
+                readReplyInt(roundNumber, "user/login loginGift_round", 1, 3))
+            gift.round = static_cast<int>(*read);
     const JSONNode count = record.find("loginGift_count");
-    if (count.isNumber() && count.asInt() > 0 && count.asInt() <= 1000)
-        gift.count = static_cast<int>(count.asInt());
+    if (count.exists())
+        if (const std::optional<long long> read = readReplyInt(count, "user/login loginGift_count", 1, 1000))
+            gift.count = static_cast<int>(*read);
 
     const JSONNode days = round.find("giftData");
     if (days.isArray())

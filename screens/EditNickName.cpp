@@ -1,5 +1,7 @@
 #include "screens/EditNickName.h"
 
+#include <climits>
+
 #include "common/SoundManager.h"
 #include "common/header/Userinfo.h"
 #include "common/pages/NavigatorItem.h"
@@ -14,6 +16,7 @@
 #include "engine/menus/CCMenu.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/support/CCLog.h"
+#include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
@@ -142,7 +145,7 @@ void EditNickName::onReply(int, JSONNode& root) {
     const JSONNode retData = root.find("retData");
     const JSONNode status = retData.find("status");
     const JSONNode userData = retData.find("userData");
-    int code = status.isNumber() ? static_cast<int>(status.asInt()) : kUnknownError;
+    int code = static_cast<int>(replyInt(status, "user/setNick status", kUnknownError, INT_MIN, INT_MAX));
     if (code == 0 && !userData.isObject()) {
         // Nothing to store: the old name stays and the player may try again.
         CCLOGWARN("user/setNick: an accepted reply without a player record; nothing stored");

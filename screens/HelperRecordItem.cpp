@@ -3,6 +3,7 @@
 #include <GLES/gl.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "common/widgets/CCMenuItemBT.h"
@@ -12,6 +13,7 @@
 #include "engine/sprites/CCSprite.h"
 #include "engine/support/CCLog.h"
 #include "game/ScreenSeams.h"
+#include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
@@ -25,7 +27,9 @@ namespace {
 constexpr int kHelperPointsDraw = 5;
 
 long long member(const JSONNode& record, const char* name) {
-    return record.has(name) ? record.find(name).asInt() : 0;
+    return record.has(name)
+               ? replyInt(record.find(name), std::string("task/helpers ") + name, 0, INT_MIN, INT_MAX)
+               : 0;
 }
 
 // A left-aligned multi-line label drawn in bold, in a box sized to its text

@@ -3,6 +3,7 @@
 #include "game/ScreenSeams.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "common/Cardmanager.h"
 #include "common/SoundManager.h"
@@ -16,6 +17,7 @@
 #include "engine/misc/CCProgressTimer.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/support/CCLog.h"
+#include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
@@ -36,11 +38,11 @@ constexpr float kNickRoom = kButtonsRight - kButtonWidth - 10.f - kNickX;
 
 std::string levelText(const JSONNode& record) {
     const JSONNode level = record.find("userInfo_Lv");
-    if (level.isString())
-        return level.asString();
-    if (level.isNumber())
-        return std::to_string(level.asInt());
-    return "-";
+    if (!level.exists())
+        return "-";
+    const std::optional<long long> read =
+        readReplyInt(level, "player record userInfo_Lv", 0, INT_MAX, ReplyOutOfRange::Clamp);
+    return read ? std::to_string(*read) : "-";
 }
 
 void addCaption(CCNode* panel, const char* key, const CCPoint& at, const ccColor3B& colour) {

@@ -1,5 +1,7 @@
 #include "screens/RaceDetailLayer.h"
 
+#include <climits>
+
 #include "common/Cardmanager.h"
 #include "common/SoundManager.h"
 #include "common/popups/CPAlert.h"
@@ -12,6 +14,7 @@
 #include "engine/support/CCLog.h"
 #include "engine/support/CCPointExtension.h"
 #include "net/com/RequestClasses.h"
+#include "net/json/ReplyNumber.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
 #include "net/session/RetCodeText.h"
@@ -151,12 +154,12 @@ void RaceDetailLayer::onReply(int, JSONNode& root) {
         return;
     const JSONNode retData = root.find("retData");
     const JSONNode status = retData.find("status");
-    if (!status.exists() || !status.isNumber()) {
-        CCLOGWARN("user/setClass: the reply has no status; nothing stored");
-        showAlert(getClassRetCodeText(1)); // the unknown error
+    const std::optional<long long> read = readReplyInt(status, "user/setClass status", INT_MIN, INT_MAX);
+    if (!read) {
+        showAlert(getClassRetCodeText(1)); // the unknown error; nothing stored
         return;
     }
-    const int code = static_cast<int>(status.asInt());
+    const int code = static_cast<int>(*read);
     if (code != 0)
         showAlert(getClassRetCodeText(code));
     // Only an accepted element, or one chosen before, leads on.
@@ -173,8 +176,9 @@ void RaceDetailLayer::acceptReply(const JSONNode& retData) {
     else
         CCLOGWARN("user/setClass: the reply has no player record; the old one is kept");
     const JSONNode gifts = retData.find("userGiftsCount");
-    if (gifts.isNumber())
-        registry->setGiftCount(static_cast<int>(gifts.asInt()));
+    if (gifts.exists())
+        registry->setGiftCount(
+            static_cast<int>(replyInt(gifts, "user/setClass userGiftsCount", 0, 0, INT_MAX)));
     const JSONNode cards = retData.find("userCards");
     if (cards.isArray()) {
         Cardmanager* cardStore = Cardmanager::sharedCardmanager();

@@ -1,5 +1,7 @@
 #include "screens/SceneMenu_4.h"
 
+#include <climits>
+
 #include "common/Cardmanager.h"
 #include "common/GameLayerHooks.h"
 #include "common/cards/Cardsprite.h"
@@ -22,6 +24,7 @@
 #include "game/tutorial/Novice.h"
 #include "net/com/RequestClasses.h"
 #include "net/config/GameConfig.h"
+#include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
@@ -228,7 +231,7 @@ void SceneMenu_4::onDeleteReply(JSONNode& root) {
     if (showReplyFailure(root))
         return;
     const JSONNode status = root.find("retData").find("status");
-    if (!status.isNumber() || status.asInt() != 0) {
+    if (replyInt(status, "user/delete status", -1, INT_MIN, INT_MAX) != 0) {
         // Not confirmed: the device keeps everything.
         CCLOGWARN("user/delete: the server did not confirm the reset; nothing cleared");
         showAlert(getLocalizedString("游戏数据重置失败，请稍后再试。"), getLocalizedString("重置游戏数据"));
@@ -256,7 +259,7 @@ void SceneMenu_4::onReferrerReply(JSONNode& root) {
     const JSONNode status = root.find("retData").find("status");
     if (!status.exists())
         return;
-    if (!status.isNumber() || status.asInt() != 0) {
+    if (replyInt(status, "user/setGiftUid status", -1, INT_MIN, INT_MAX) != 0) {
         showAlert(getLocalizedString("推荐人ID不存在，请正确填写推荐人ID"), getLocalizedString("ID不存在"));
         return;
     }

@@ -3,6 +3,7 @@
 #include <GLES/gl.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "common/SoundManager.h"
 #include "common/pages/Navigator.h"
@@ -17,6 +18,7 @@
 #include "engine/support/CCPointExtension.h"
 #include "engine/touch/CCTouchDispatcher.h"
 #include "net/com/SysNotificationCom.h"
+#include "net/json/ReplyNumber.h"
 #include "net/resources/ResourceUpdate.h"
 #include "net/session/TelCom.h"
 #include "services/PlatformServices.h"
@@ -267,7 +269,7 @@ void SysNotification::onClose(CCObject*) {
 }
 
 std::string SysNotification::pageHtml(const JSONNode& reply) {
-    const long long pages = reply.find("pages").asInt();
+    const long long pages = replyInt(reply.find("pages"), "notice pages", 0, 0, INT_MAX);
     const JSONNode results = reply.find("results");
     if (pages < 1 || !results.isArray())
         return emptyHtml();
@@ -290,12 +292,11 @@ std::string SysNotification::pageHtml(const JSONNode& reply) {
 
 void SysNotification::onReply(int, JSONNode& root) {
     m_pending = nullptr;
-    const long long pages = root.find("pages").asInt();
+    const long long pages = replyInt(root.find("pages"), "notice pages", 0, 0, INT_MAX);
     if (pages >= 1) {
         // A page number outside the server's pages shows as the nearest one.
         m_pageCount = static_cast<int>(std::min<long long>(pages, 1 << 20));
-        m_currentPage =
-            static_cast<int>(std::clamp<long long>(root.find("page").asInt(), 0, m_pageCount - 1));
+        m_currentPage = static_cast<int>(replyInt(root.find("page"), "notice page", 0, 0, m_pageCount - 1));
         setButtons(m_currentPage > 0, m_currentPage < m_pageCount - 1);
     } else {
         m_pageCount = 0;

@@ -1,8 +1,10 @@
 #include "social/FriendListItemView.h"
 
+#include "net/json/ReplyNumber.h"
 #include "social/LeaveNoteView.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "common/Cardmanager.h"
@@ -62,7 +64,8 @@ int leaderElement(const JSONNode& record) {
     JSONNode card = getUserHeadImgNode(record);
     if (!(card.isObject() || card.isArray()) || card.empty())
         return 0;
-    return static_cast<int>(card.find("cardData").find("attrNo").asInt());
+    return static_cast<int>(
+        replyInt(card.find("cardData").find("attrNo"), "player record leader attrNo", 0, 0, INT_MAX));
 }
 
 CCLabelTTF* addRowLabel(CCNode* row, const std::string& shown, const char* font, const CCPoint& anchor,
@@ -268,11 +271,8 @@ void FriendListItemView::onReply(int tag, JSONNode& root) {
         return;
     const JSONNode retData = root.find("retData");
     const JSONNode statusNode = retData.find("status");
-    int status = static_cast<int>(statusNode.asInt());
-    if (!statusNode.isNumber() && !statusNode.isString()) {
-        CCLOGERROR("friend row: the reply has no \"status\"; shown as failed");
-        status = kStatusFailed;
-    }
+    const int status = static_cast<int>(
+        replyInt(statusNode, "friend/add or friend/delete status", kStatusFailed, INT_MIN, INT_MAX));
     const std::string nickname = getUserNick(m_record->record);
     if (status != 0) {
         const std::string prefix = status == kStatusAlreadyFriends ? nickname : std::string();

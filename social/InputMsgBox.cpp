@@ -1,5 +1,7 @@
 #include "social/InputMsgBox.h"
 
+#include <climits>
+
 #include "common/popups/CPAlert.h"
 #include "common/widgets/TrimSprite.h"
 #include "engine/actions/CCActionColor.h"
@@ -9,6 +11,7 @@
 #include "engine/support/CCLog.h"
 #include "engine/touch/CCTouchDispatcher.h"
 #include "net/com/RequestClasses.h"
+#include "net/json/ReplyNumber.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
 #include "net/session/TelCom.h"
@@ -206,8 +209,10 @@ void InputMsgBox::onReply(int, JSONNode& root) {
     const JSONNode data = root.find("retData");
     const JSONNode status = data.find("status");
     const JSONNode note = data.find("notesData");
-    if ((status.isNumber() && status.asInt() != 0) || !note.isObject()) {
-        CCLOGDEBUG("notes/addNotes: status %lld, no note added", status.isNumber() ? status.asInt() : 0);
+    const long long code =
+        status.exists() ? replyInt(status, "notes/addNotes status", 0, INT_MIN, INT_MAX) : 0;
+    if (code != 0 || !note.isObject()) {
+        CCLOGDEBUG("notes/addNotes: status %lld, no note added", code);
         showAlert(getLocalizedString("留言失败，请稍后再试。"));
         return;
     }

@@ -1,5 +1,9 @@
 #include "social/NoteItemBox.h"
 
+#include <climits>
+#include <optional>
+#include <string>
+
 #include "common/Cardmanager.h"
 #include "common/cards/Cardsprite.h"
 #include "common/popups/CPAlert.h"
@@ -12,6 +16,7 @@
 #include "engine/support/CCLog.h"
 #include "engine/support/CCString.h"
 #include "net/com/RequestClasses.h"
+#include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
@@ -20,12 +25,17 @@
 #include "social/LeaveNoteView.h"
 
 namespace {
-std::string textOf(const JSONNode& node) {
+// A member shown or sent as text: a text as it is, a whole number in its
+// digits, anything else (said when it is a number of no whole value) empty.
+std::string textOf(const JSONNode& record, const char* key) {
+    const JSONNode node = record.find(key);
     if (node.isString())
         return node.asString();
-    if (node.isNumber())
-        return std::to_string(node.asInt());
-    return std::string();
+    if (!node.isNumber())
+        return std::string();
+    const std::optional<long long> number =
+        readReplyInt(node, std::string("notes/getMyNotes ") + key, LLONG_MIN, LLONG_MAX);
+    return number ? std::to_string(*number) : std::string();
 }
 
 CCLabelTTF* makeLabel(const std::string& text, const char* font, const CCSize& box) {
@@ -66,13 +76,16 @@ bool NoteItemBox::initWithNote(NavigatorView* page, const JSONNode& note, bool d
     if (!element.isNumber())
         element = head.find("cardData").find("attrNo");
     CCSpriteFrame* frame = getSpriteFrameWithPlist(
-        backgroundFrame(element.isNumber() ? static_cast<int>(element.asInt()) : 0), "pfxbg.plist");
+        backgroundFrame(element.isNumber()
+                            ? static_cast<int>(replyInt(element, "notes/getMyNotes attrNo", 0, 0, INT_MAX))
+                            : 0),
+        "pfxbg.plist");
     if (!frame || !initWithSpriteFrame(page, frame))
         return false;
     m_note = note;
     const JSONNode time = note.find("createTime");
-    m_time = time.isNumber() ? static_cast<long long>(time.asFloat())
-                             : static_cast<long long>(TelCom::shared()->getServerTime());
+    const long long now = static_cast<long long>(TelCom::shared()->getServerTime());
+    m_time = time.exists() ? replyInt(time, "notes/getMyNotes createTime", now, 0, LLONG_MAX) : now;
     const CCSize size = getContentSizeInPixels();
     const float w = size.width, h = size.height;
 
@@ -82,7 +95,7 @@ bool NoteItemBox::initWithNote(NavigatorView* page, const JSONNode& note, bool d
         if (Cardsprite* picture = Cardmanager::createCardPictureFromJson(head, nullptr)) {
             picture->setAnchorPoint(CCPoint(0.5f, 0.5f));
             picture->setPositionInPixels(CCPoint(h / 2, h / 2));
-            picture->setCardIndex(CCString::stringWithString(textOf(note.find("userInfo_Nick"))));
+            picture->setCardIndex(CCString::stringWithString(textOf(note, "userInfo_Nick")));
             picture->setTapHandler(this, callfuncO_selector(NoteItemBox::onHeadTapped));
             addChild(picture);
             headRight = h / 2 + picture->getContentSizeInPixels().width * picture->getScale() / 2;
@@ -90,7 +103,7 @@ bool NoteItemBox::initWithNote(NavigatorView* page, const JSONNode& note, bool d
     }
     const float textX = headRight + 10;
     float nickHeight = 0;
-    if (CCLabelTTF* nick = makeLabel(textOf(note.find("userInfo_Nick")), "Helvetica-Bold", CCSize())) {
+    if (CCLabelTTF* nick = makeLabel(textOf(note, "userInfo_Nick"), "Helvetica-Bold", CCSize())) {
         nick->setAnchorPoint(CCPoint(0, 1));
         nick->setPositionInPixels(CCPoint(textX, h - 8));
         addChild(nick);
@@ -117,8 +130,8 @@ bool NoteItemBox::initWithNote(NavigatorView* page, const JSONNode& note, bool d
     }
     // The body right under the name, kept inside the row: three lines of the
     // longest note fit.
-    if (CCLabelTTF* body = makeLabel(textOf(note.find("body")), "Helvetica",
-                                     CCSize(w - headRight - 20, h - nickHeight - 16))) {
+    if (CCLabelTTF* body =
+            makeLabel(textOf(note, "body"), "Helvetica", CCSize(w - headRight - 20, h - nickHeight - 16))) {
         body->setAnchorPoint(CCPoint(0, 1));
         body->setPositionInPixels(CCPoint(textX, h - nickHeight - 8));
         addChild(body);
@@ -157,7 +170,7 @@ void NoteItemBox::onHeadTapped(CCObject* sender) {
 }
 
 void NoteItemBox::openSenderBoard(void*) {
-    const std::string from = textOf(m_note.find("fromUserId"));
+    const std::string from = textOf(m_note, "fromUserId");
     NavigatorView* page = getOwnerView();
     if (from.empty() || !page || from == getUserUID(TelCom::shared()->getUserInfo()))
         return; // the player's own note, or nobody to follow
@@ -175,7 +188,7 @@ void NoteItemBox::onDeleteTapped(CCObject*) {
 }
 
 void NoteItemBox::onDeleteConfirmed(CCObject*) {
-    const std::string id = textOf(m_note.find("id"));
+    const std::string id = textOf(m_note, "id");
     if (id.empty() || m_pending.isRunning() || !getOwnerView()) {
         CCLOGERROR("message board: a note without its id cannot be deleted");
         return;

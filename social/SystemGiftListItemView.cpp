@@ -1,5 +1,9 @@
 #include "social/SystemGiftListItemView.h"
 
+#include <climits>
+#include <optional>
+#include <string>
+
 #include "common/CardPictureFile.h"
 #include "common/Cardmanager.h"
 #include "common/GiftPictureFile.h"
@@ -16,6 +20,7 @@
 #include "engine/support/CCNotificationCenter.h"
 #include "game/ScreenSeams.h"
 #include "net/com/RequestClasses.h"
+#include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
@@ -41,12 +46,17 @@ bool isCardId(const std::string& text) {
     return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-std::string textOf(const JSONNode& node) {
+// A member shown or sent as text: a text as it is, a whole number in its
+// digits, anything else (said when it is a number of no whole value) empty.
+std::string textOf(const JSONNode& record, const char* key) {
+    const JSONNode node = record.find(key);
     if (node.isString())
         return node.asString();
-    if (node.isNumber())
-        return std::to_string(node.asInt());
-    return std::string();
+    if (!node.isNumber())
+        return std::string();
+    const std::optional<long long> number =
+        readReplyInt(node, std::string("gift/getMyGifts ") + key, LLONG_MIN, LLONG_MAX);
+    return number ? std::to_string(*number) : std::string();
 }
 
 CCLabelTTF* addRowLabel(CCNode* parent, const std::string& text, const char* font, const CCSize& box,
@@ -65,13 +75,18 @@ CCLabelTTF* addRowLabel(CCNode* parent, const std::string& text, const char* fon
     return label;
 }
 
-// The kept record's member name += amount (from 0 when missing); the new value.
-long long addToRecord(const char* name, long long amount) {
+// The kept record's member name += amount (from 0 when missing); the new
+// value, or nothing (the record as it was) when the sum leaves an int.
+std::optional<long long> addToRecord(const char* name, long long amount) {
     JSONNode user = TelCom::shared()->getUserInfo();
     const JSONNode old = user.find(name);
-    const long long value = (old.isNumber() || old.isString() ? old.asInt() : 0) + amount;
+    const long long held = old.exists() ? replyInt(old, std::string("user info ") + name, 0, 0, INT_MAX) : 0;
+    const std::optional<long long> value =
+        checkedReplySum(held, amount, std::string("gift/awardMyGifts ") + name, 0, INT_MAX);
+    if (!value)
+        return std::nullopt;
     user.erase(name);
-    user.push_back(name, JSONNode(value));
+    user.push_back(name, JSONNode(*value));
     return value;
 }
 } // namespace
@@ -85,9 +100,9 @@ SystemGiftListItemView* SystemGiftListItemView::create(const JSONNode& gift, Nav
 }
 
 std::string SystemGiftListItemView::pictureFile(const JSONNode& gift) {
-    const std::string type = textOf(gift.find("giftType"));
+    const std::string type = textOf(gift, "giftType");
     if (type == "card") {
-        const std::string id = textOf(gift.find("giftQuanty"));
+        const std::string id = textOf(gift, "giftQuanty");
         return isCardId(id) ? cardThumbnailFile(id) : "1_unknown.pvr";
     }
     return giftPictureFile(pictureKind(type));
@@ -107,13 +122,14 @@ bool SystemGiftListItemView::build(const JSONNode& gift, NavigatorView* page) {
         icon->setPositionInPixels(CCPoint(65, size.height / 2));
         addChild(icon);
     }
-    addRowLabel(this, textOf(gift.find("title")), "Helvetica-Bold", CCSize(280, 34), CCPoint(0, 0.5f),
+    addRowLabel(this, textOf(gift, "title"), "Helvetica-Bold", CCSize(280, 34), CCPoint(0, 0.5f),
                 CCPoint(130, 100));
-    addRowLabel(this, textOf(gift.find("giftWords")), "Helvetica", CCSize(280, 56), CCPoint(0, 0),
+    addRowLabel(this, textOf(gift, "giftWords"), "Helvetica", CCSize(280, 56), CCPoint(0, 0),
                 CCPoint(130, 15));
     const JSONNode time = gift.find("createTime");
-    const long long when = time.isNumber() ? static_cast<long long>(time.asFloat())
-                                           : static_cast<long long>(TelCom::shared()->getServerTime());
+    const long long now = static_cast<long long>(TelCom::shared()->getServerTime());
+    const long long when =
+        time.exists() ? replyInt(time, "gift/getMyGifts createTime", now, 0, LLONG_MAX) : now;
     if (CCLabelTTF* age = addRowLabel(this, formatTimeAgo(when), "Helvetica", CCSize(), CCPoint(0.5f, 0.5f),
                                       CCPoint(483, 96)))
         age->setColor(ccc3(255, 255, 0));
@@ -143,11 +159,10 @@ void SystemGiftListItemView::onReceive(CCObject*) {
     if (m_pending.isRunning())
         return; // one collection at a time
     const JSONNode id = m_gift.find("id");
-    if (!id.isNumber() && !id.isString()) {
-        CCLOGERROR("gift box: a gift without its id");
-        return;
-    }
-    m_pending.start([&] { return sendAwardMyGift(id.asInt(), this); });
+    const std::optional<long long> giftId = readReplyInt(id, "gift/getMyGifts id", 0, LLONG_MAX);
+    if (!giftId)
+        return; // the reader said why
+    m_pending.start([&] { return sendAwardMyGift(*giftId, this); });
 }
 
 void SystemGiftListItemView::onReply(int, JSONNode& root) {
@@ -156,7 +171,7 @@ void SystemGiftListItemView::onReply(int, JSONNode& root) {
         return;
     const JSONNode data = root.find("retData");
     const JSONNode status = data.find("status");
-    const long long code = status.isNumber() ? status.asInt() : 0;
+    const long long code = replyInt(status, "gift/awardMyGifts status", 0, INT_MIN, INT_MAX);
     if (code != 0) {
         // The one refusal the box knows: no room for the gift in the warehouse.
         CCLOGDEBUG("gift/awardMyGifts refused with status %lld: the warehouse is full", code);
@@ -172,20 +187,19 @@ void SystemGiftListItemView::onReply(int, JSONNode& root) {
 
 void SystemGiftListItemView::applyReward(const JSONNode& data) {
     const JSONNode other = data.find("other");
-    const std::string type = textOf(other.find("gifttype"));
+    const std::string type = textOf(other, "gifttype");
     auto amount = [&](const char* key) {
-        const JSONNode value = other.find(key);
-        return value.isNumber() ? value.asInt() : 0;
+        return replyInt(other.find(key), std::string("gift/awardMyGifts ") + key, 0, 0, INT_MAX);
     };
     const bool header = Userinfo::hasSharedUserinfo();
     if (type == "coins") {
-        const long long coins = addToRecord("userInfo_Coins", amount("add_icons"));
-        if (header)
-            Userinfo::sharedUserinfo()->setCoins(static_cast<int>(coins));
+        const std::optional<long long> coins = addToRecord("userInfo_Coins", amount("add_icons"));
+        if (header && coins)
+            Userinfo::sharedUserinfo()->setCoins(static_cast<int>(*coins));
     } else if (type == "gems") {
-        const long long gems = addToRecord("userInfo_Gems", amount("add_gems"));
-        if (header)
-            Userinfo::sharedUserinfo()->setGems(static_cast<int>(gems));
+        const std::optional<long long> gems = addToRecord("userInfo_Gems", amount("add_gems"));
+        if (header && gems)
+            Userinfo::sharedUserinfo()->setGems(static_cast<int>(*gems));
     } else if (type == "exp") {
         if (header)
             Userinfo::sharedUserinfo()->addExp(static_cast<int>(amount("add_exp")));
@@ -201,7 +215,7 @@ void SystemGiftListItemView::applyReward(const JSONNode& data) {
             return;
         }
         Cardmanager::sharedCardmanager()->setCards(bag);
-        const std::string id = textOf(m_gift.find("giftQuanty"));
+        const std::string id = textOf(m_gift, "giftQuanty");
         if (isCardId(id))
             Cardmanager::sharedCardmanager()->markCardGot(std::stoi(id));
         raiseNewCardBadge(1);

@@ -1,11 +1,14 @@
 #include "app/shell/LoginReply.h"
 
+#include <climits>
+
 #include "cards/LotteryManager.h"
 #include "common/Cardmanager.h"
 #include "common/header/HLShareRewardManager.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCPointExtension.h"
 #include "engine/support/CCUserSettings.h"
+#include "net/json/ReplyNumber.h"
 #include "net/session/TelCom.h"
 
 namespace {
@@ -17,7 +20,7 @@ LoginRoute routeOf(const JSONNode& userData, bool gift) {
     if (!nick.exists() || nick.asString().empty())
         return LoginRoute::CreatePlayer;
     JSONNode element = userData.find("userInfo_Class");
-    if (!element.exists() || element.asInt() < 1)
+    if (!element.exists() || replyInt(element, "user/login userInfo_Class", 0, INT_MIN, INT_MAX) < 1)
         return LoginRoute::ChooseElement;
     return gift ? LoginRoute::DailyReward : LoginRoute::TaskList;
 }
@@ -52,8 +55,14 @@ bool applyLoginReply(const JSONNode& root, LoginRoute* route) {
     CCUserSettings::purgeSharedUserSettings();
 
     if (JSONNode helperPT = retData.find("helperPT"); helperPT.isObject()) {
-        long long friends = helperPT.has("friendPTCount") ? helperPT.find("friendPTCount").asInt() : 0;
-        long long strangers = helperPT.has("strangerPTCount") ? helperPT.find("strangerPTCount").asInt() : 0;
+        const long long friends =
+            helperPT.has("friendPTCount")
+                ? replyInt(helperPT.find("friendPTCount"), "user/login friendPTCount", 0, 0, INT_MAX)
+                : 0;
+        const long long strangers =
+            helperPT.has("strangerPTCount")
+                ? replyInt(helperPT.find("strangerPTCount"), "user/login strangerPTCount", 0, 0, INT_MAX)
+                : 0;
         if (friends + strangers > 0)
             registry->setHelperPT(helperPT);
     }

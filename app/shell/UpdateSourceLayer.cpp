@@ -1,8 +1,10 @@
 #include "app/shell/UpdateSourceLayer.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
+#include "net/json/ReplyNumber.h"
 #include "services/PlatformServices.h"
 #include "app/shell/GameEntry.h"
 #include "app/shell/LoginReply.h"
@@ -398,7 +400,9 @@ void UpdateSourceLayer::onReply(int tag, JSONNode& root) {
     if (tag != kTagLogin) {
         // A resource download that failed at the transport level.
         const JSONNode code = root.find("retCode");
-        onDownloadFailed(code.exists() ? static_cast<int>(code.asInt()) : kMissingRetCode);
+        onDownloadFailed(code.exists() ? static_cast<int>(replyInt(code, "download retCode", kMissingRetCode,
+                                                                   INT_MIN, INT_MAX))
+                                       : kMissingRetCode);
         return;
     }
     m_pLoginRequest = nullptr;
@@ -409,7 +413,10 @@ void UpdateSourceLayer::onReply(int tag, JSONNode& root) {
 
 void UpdateSourceLayer::onLoginReply(JSONNode& root) {
     const JSONNode retCode = root.find("retCode");
-    int code = retCode.exists() ? static_cast<int>(retCode.asInt()) : kMissingRetCode;
+    int code =
+        retCode.exists()
+            ? static_cast<int>(replyInt(retCode, "user/login retCode", kMissingRetCode, INT_MIN, INT_MAX))
+            : kMissingRetCode;
     LoginRoute route = LoginRoute::TaskList;
     if (code == 0) {
         if (root.find("reqAct").asString() == "user/delete") {

@@ -1,10 +1,12 @@
 #include "common/header/HLShareRewardManager.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/support/CCLog.h"
 #include "engine/support/CCWorldReset.h"
 #include "net/com/RequestClasses.h"
+#include "net/json/ReplyNumber.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/session/TelCom.h"
 
@@ -41,8 +43,10 @@ void HLShareRewardManager::setConfig(const JSONNode& config) {
     for (size_t i = 0; i < n && i < static_cast<size_t>(kOccasions); ++i) {
         const JSONNode entry = config.at(i);
         m_entries[i].waiting = entry.find("hasGift").asBool();
-        m_entries[i].unit = static_cast<int>(entry.find("sharegift_type").asInt());
-        m_entries[i].amount = static_cast<int>(entry.find("sharegift_val").asInt());
+        m_entries[i].unit = static_cast<int>(
+            replyInt(entry.find("sharegift_type"), "user/shareGift sharegift_type", 0, INT_MIN, INT_MAX));
+        m_entries[i].amount = static_cast<int>(
+            replyInt(entry.find("sharegift_val"), "user/shareGift sharegift_val", 0, 0, INT_MAX));
     }
 }
 
@@ -118,14 +122,15 @@ void HLShareRewardManager::forgetRequester(HLShareRewardManagerDelegate* request
 
 bool HLShareRewardManager::applyReply(JSONNode& root) {
     // A failed transfer or a refused act changes nothing.
-    if (!root.has("retCode") || root.find("retCode").asInt() != 0)
+    if (!root.has("retCode") ||
+        replyInt(root.find("retCode"), "user/shareGift retCode", 0, INT_MIN, INT_MAX) != 0)
         return false;
     const JSONNode data = root.find("retData");
     const JSONNode config = data.find("shareGiftConfig");
     if (config.isArray() || config.isObject())
         setConfig(config);
     // A refusal (a non-zero "status") may carry the configuration, never balances.
-    if (data.find("status").asInt() != 0)
+    if (replyInt(data.find("status"), "user/shareGift status", 0, INT_MIN, INT_MAX) != 0)
         return false;
     const JSONNode balances = data.find("userData");
     if (!balances.isObject())
@@ -136,7 +141,8 @@ bool HLShareRewardManager::applyReply(JSONNode& root) {
         if (!balances.has(name))
             continue;
         record.erase(name);
-        record.push_back(name, JSONNode(balances.find(name).asInt()));
+        record.push_back(name, JSONNode(replyInt(balances.find(name), std::string("user/shareGift ") + name,
+                                                 0, 0, INT_MAX)));
         granted = true;
     }
     return granted;

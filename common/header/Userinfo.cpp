@@ -3,8 +3,10 @@
 #include <GLES/gl.h>
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "common/GameLayerHooks.h"
 #include "common/header/PowerClock.h"
@@ -24,6 +26,7 @@
 #include "engine/sprites/CCSprite.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCWorldReset.h"
+#include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
 #include "services/PlatformServices.h"
@@ -346,14 +349,24 @@ void Userinfo::addExp(int delta) {
     JSONNode record = TelCom::shared()->getUserInfo();
     if (!record.isObject())
         return;
-    replaceMember(record, "userInfo_Exp", JSONNode(static_cast<long long>(getUserExp(record)) + delta));
+    // Experience a reply grants is checked with the sum before it is stored.
+    const std::optional<long long> exp =
+        checkedReplySum(getUserExp(record), delta, "user info userInfo_Exp", 0, INT_MAX);
+    if (!exp)
+        return;
+    replaceMember(record, "userInfo_Exp", JSONNode(*exp));
     updateExpBar(record);
 }
 
+// Experience is 64-bit; the bound keeps its percentage's products exact.
+constexpr long long kMaxExp = 1LL << 50;
+
 float Userinfo::expPercent(const JSONNode& record) {
-    const long long exp = record.find("userInfo_Exp").asInt();
-    const long long base = record.find("userInfo_baseExp").asInt();
-    const long long next = record.find("userInfo_nextExp").asInt();
+    const long long exp = replyInt(record.find("userInfo_Exp"), "user info userInfo_Exp", 0, 0, kMaxExp);
+    const long long base =
+        replyInt(record.find("userInfo_baseExp"), "user info userInfo_baseExp", 0, 0, kMaxExp);
+    const long long next =
+        replyInt(record.find("userInfo_nextExp"), "user info userInfo_nextExp", 0, 0, kMaxExp);
     if (next == base)
         return 0.f;
     return static_cast<float>(static_cast<double>((exp - base) * 100) / static_cast<double>(next - base));

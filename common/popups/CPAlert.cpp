@@ -1,6 +1,7 @@
 #include "common/popups/CPAlert.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "common/SoundManager.h"
@@ -15,6 +16,7 @@
 #include "engine/sprites/CCSprite.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCWorldReset.h"
+#include "net/json/ReplyNumber.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
 #include "net/session/RetCodeText.h"
@@ -249,7 +251,10 @@ void showReplyCodeFailure(int retCode, CCObject* target, SEL_MenuHandler selecto
 }
 
 bool showReplyFailure(const JSONNode& root, CCObject* target, SEL_MenuHandler selector) {
-    const int retCode = root.isObject() ? static_cast<int>(root.find("retCode").asInt()) : -1;
+    const int retCode =
+        root.isObject()
+            ? static_cast<int>(replyInt(root.find("retCode"), "reply retCode", 0, INT_MIN, INT_MAX))
+            : -1;
     if (retCode == 0)
         return false;
     showReplyCodeFailure(retCode, target, selector);

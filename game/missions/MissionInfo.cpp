@@ -1,6 +1,8 @@
 #include "game/missions/MissionInfo.h"
 
+#include <climits>
 #include <cmath>
+#include <optional>
 
 #include "common/CardAttributes.h"
 #include "common/Cardmanager.h"
@@ -10,6 +12,7 @@
 #include "game/missions/PlayerMaster.h"
 #include "game/missions/RoundInfo.h"
 #include "game/missions/SoldierInfo.h"
+#include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/records/SocialDataItem.h"
 
@@ -144,11 +147,11 @@ std::string MissionInfo::getTimeLeftText() {
     if (!hasRule())
         return "";
     // An end time that is no number (or none at all) has no time left to tell.
-    const bool digits = m_endtime.isString() && !m_endtime.asString().empty() &&
-                        m_endtime.asString().find_first_not_of("0123456789") == std::string::npos;
-    if (!m_endtime.isNumber() && !digits)
+    if (!m_endtime.exists())
         return "";
-    return formatTimeLeft(static_cast<long long>(saturateToInt(m_endtime.asFloat())));
+    const std::optional<long long> end =
+        readReplyInt(m_endtime, "task/all endtime", 0, INT_MAX, ReplyOutOfRange::Clamp);
+    return end ? formatTimeLeft(*end) : "";
 }
 
 std::string MissionInfo::getLimitedTimeLeftText() {

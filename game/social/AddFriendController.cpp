@@ -1,8 +1,11 @@
 #include "game/social/AddFriendController.h"
 
+#include <climits>
+
 #include "common/popups/CPAlert.h"
 #include "engine/support/CCLog.h"
 #include "net/http/CurlHttp.h"
+#include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/records/SocialDataItem.h"
 #include "net/resources/LocalizedStrings.h"
@@ -58,12 +61,9 @@ void AddFriendController::onReply(int, JSONNode& root) {
     if (showReplyFailure(root))
         return;
     JSONNode statusNode = root.find("retData").find("status");
-    int status = static_cast<int>(statusNode.asInt());
-    if (!statusNode.isNumber() && !statusNode.isString()) {
-        // A reply without its outcome must not read as a request sent.
-        CCLOGERROR("friend/add: the reply has no \"status\"; shown as failed");
-        status = kStatusFailed;
-    }
+    // A reply without a readable outcome must not read as a request sent.
+    const int status =
+        static_cast<int>(replyInt(statusNode, "friend/add status", kStatusFailed, INT_MIN, INT_MAX));
     const std::string title = getLocalizedString(status == 0 ? "好友申请已发送" : "好友申请发送失败");
     const std::string message = getLocalizedString(status == 0 ? "发送你的好友申请，请耐心等待对方的答复！"
                                                                : getFriendRetCodeText(status));

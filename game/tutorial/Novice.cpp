@@ -16,6 +16,7 @@
 #include "engine/support/CCWorldReset.h"
 #include "game/missions/MissionManager.h"
 #include "net/com/RequestClasses.h"
+#include "net/json/ReplyNumber.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/session/TelCom.h"
 
@@ -32,7 +33,7 @@ int mainStepOfPlayer() {
     JSONNode value = TelCom::shared()->getUserInfo().find("userInfo_missionIdx");
     if (!value.exists())
         return 0;
-    const long long step = value.asInt();
+    const long long step = replyInt(value, "user info userInfo_missionIdx", 0, LLONG_MIN, LLONG_MAX);
     if (step < 0) {
         CCLOGERROR("player's tutorial step %lld is negative; the tutorial starts from its first lesson",
                    step);

@@ -1,5 +1,6 @@
 #include "missions/result/TaskCompletedSubViewFriendsHelpReword.h"
 
+#include <climits>
 #include <string>
 
 #include "game/tutorial/Novice.h"
@@ -14,6 +15,7 @@
 #include "engine/sprites/CCSprite.h"
 #include "missions/pages/HelperFriendsItemView.h"
 #include "game/missions/MissionResultInfo.h"
+#include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/records/SocialDataItem.h"
 #include "net/resources/LocalizedStrings.h"
@@ -51,7 +53,9 @@ JSONNode getResultHelper(MissionResultInfo* result) {
 }
 
 int getResultHelperPoints(MissionResultInfo* result) {
-    return result ? static_cast<int>(result->getResult().find("otherReward").find("helppt").asInt()) : 0;
+    return result ? static_cast<int>(replyInt(result->getResult().find("otherReward").find("helppt"),
+                                              "task/portend otherReward helppt", 0, 0, INT_MAX))
+                  : 0;
 }
 
 bool isResultHelperFriend(MissionResultInfo* result) {
@@ -59,7 +63,9 @@ bool isResultHelperFriend(MissionResultInfo* result) {
 }
 
 bool isResultHelperRequested(MissionResultInfo* result) {
-    return getResultHelper(result).find("isfrdreq").asInt() != 0;
+    const JSONNode requested = getResultHelper(result).find("isfrdreq");
+    return requested.exists() &&
+           replyInt(requested, "task/portend helper isfrdreq", 0, INT_MIN, INT_MAX) != 0;
 }
 
 TaskCompletedSubViewFriendsHelpReword::TaskCompletedSubViewFriendsHelpReword(

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "net/http/ReplyPacer.h"
 #include "net/http/TransferPool.h"
 #include "net/json/JSONNode.h"
+#include "net/json/ReplyNumber.h"
 
 static_assert(std::is_same_v<curl_off_t, std::int64_t>, "progress callback takes 64-bit counts");
 
@@ -656,6 +658,6 @@ void CurlHttp::statError(CurlSharedDelegate* registry_, JSONNode& root) {
     if (!registry_ || !root.has("retCode"))
         return;
     JSONNode code = root.find("retCode");
-    if (code.asInt() != 0)
+    if (replyInt(code, "reply retCode", 0, INT_MIN, INT_MAX) != 0)
         registry_->onError(act, code.asString());
 }

@@ -93,6 +93,11 @@ std::optional<long long> readReplyInt(const JSONNode& value, std::string_view fi
     return number;
 }
 
+long long replyInt(const JSONNode& value, std::string_view field, long long fallback, long long min,
+                   long long max) {
+    return readReplyInt(value, field, min, max, ReplyOutOfRange::Clamp).value_or(fallback);
+}
+
 std::optional<long long> checkedReplySum(long long a, long long b, std::string_view field, long long min,
                                          long long max) {
     long long sum = 0;

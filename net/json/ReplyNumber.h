@@ -21,6 +21,13 @@ enum class ReplyOutOfRange { Refuse, Clamp };
 std::optional<long long> readReplyInt(const JSONNode& value, std::string_view field, long long min,
                                       long long max, ReplyOutOfRange outOfRange = ReplyOutOfRange::Refuse);
 
+// The common case: `value` read as readReplyInt reads it, a whole number
+// outside [min, max] clamped to its nearest end, and `fallback` when the
+// value is refused (missing, null, of another type, not whole). Either way
+// the reader's one error line says what was read.
+long long replyInt(const JSONNode& value, std::string_view field, long long fallback, long long min,
+                   long long max);
+
 // a + b when the sum lies in [min, max]; nothing (and one error line naming
 // `field`) when it does not, without overflowing on the way.
 std::optional<long long> checkedReplySum(long long a, long long b, std::string_view field, long long min,

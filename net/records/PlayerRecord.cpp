@@ -1,7 +1,9 @@
 #include "net/records/PlayerRecord.h"
 
+#include <climits>
 #include <ctime>
 
+#include "net/json/ReplyNumber.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/session/TelCom.h"
 
@@ -13,7 +15,9 @@ std::string text(const JSONNode& record, const char* key) {
 
 int number(const JSONNode& record, const char* key, int missing = 0) {
     JSONNode value = record.find(key);
-    return value.exists() ? static_cast<int>(value.asInt()) : missing;
+    return value.exists() ? static_cast<int>(replyInt(value, std::string("player record ") + key, missing,
+                                                      INT_MIN, INT_MAX))
+                          : missing;
 }
 
 long long serverNow() {
@@ -105,12 +109,15 @@ std::string getRegGiftUid(const JSONNode& record) {
 
 std::string getLastLoginText(const JSONNode& record) {
     JSONNode when = record.find("lastLogin_Time");
-    return when.exists() ? formatTimeAgo(when.asInt()) : "";
+    return when.exists() ? formatTimeAgo(replyInt(when, "player record lastLogin_Time", 0, 0, LLONG_MAX))
+                         : "";
 }
 
 std::string getBattleHelperTimeText(const JSONNode& record) {
     JSONNode wait = record.find("battleHelper_Time");
-    return wait.exists() ? formatTimeLeft(serverNow() + wait.asInt()) : "";
+    return wait.exists() ? formatTimeLeft(serverNow() +
+                                          replyInt(wait, "player record battleHelper_Time", 0, 0, INT_MAX))
+                         : "";
 }
 
 std::string formatTimeAgo(long long when) {

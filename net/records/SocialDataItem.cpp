@@ -1,5 +1,9 @@
 #include "net/records/SocialDataItem.h"
 
+#include <climits>
+
+#include "net/json/ReplyNumber.h"
+
 SocialDataItem::SocialDataItem(const JSONNode& player) : record(player) {
     JSONNode team = record.find("userInfo_Team");
     if (!team.isArray())
@@ -9,9 +13,9 @@ SocialDataItem::SocialDataItem(const JSONNode& player) : record(player) {
         if (!entry.isObject() || entry.empty())
             continue;
         JSONNode card = entry.find("cardData");
-        attackSum += card.find("attackForce").asInt();
-        restoreSum += card.find("restore").asInt();
-        hpSum += card.find("HP").asInt();
+        attackSum += replyInt(card.find("attackForce"), "player record team attackForce", 0, 0, INT_MAX);
+        restoreSum += replyInt(card.find("restore"), "player record team restore", 0, 0, INT_MAX);
+        hpSum += replyInt(card.find("HP"), "player record team HP", 0, 0, INT_MAX);
     }
 }
 

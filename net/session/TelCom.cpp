@@ -1,12 +1,15 @@
 #include "net/session/TelCom.h"
 
 #include <algorithm>
+#include <climits>
 #include <ctime>
 #include <mutex>
+#include <optional>
 
 #include "engine/support/CCUserSettings.h"
 #include "net/com/DeviceInfo.h"
 #include "engine/support/CCWorldReset.h"
+#include "net/json/ReplyNumber.h"
 
 TelCom* TelCom::shared() {
     // Kept for the life of the process: worker threads may still report to it
@@ -79,20 +82,27 @@ void TelCom::onRequestEnd(CurlHttp* request) {
 void TelCom::onError(const std::string&, const std::string&) {}
 
 void TelCom::onReply(int, JSONNode& root) {
-    if (root.has("serverTime")) {
-        m_serverTimeAtSync = root.find("serverTime").asInt();
-        m_localTimeAtSync = deviceNow();
-    }
+    // A server time that cannot be read keeps the last sync; the bound keeps
+    // the clock's sums far from overflowing.
+    if (root.has("serverTime"))
+        if (const std::optional<long long> now =
+                readReplyInt(root.find("serverTime"), "reply serverTime", 0, 1LL << 40)) {
+            m_serverTimeAtSync = *now;
+            m_localTimeAtSync = deviceNow();
+        }
     JSONNode retData = root.find("retData");
     if (!retData.exists() || retData.isNull() || !retData.has("notice"))
         return;
     JSONNode notice = retData.find("notice");
     if (notice.has("userFriendInviterCount"))
-        m_friendInviterCount = static_cast<int>(notice.find("userFriendInviterCount").asInt());
+        m_friendInviterCount = static_cast<int>(replyInt(
+            notice.find("userFriendInviterCount"), "reply notice userFriendInviterCount", 0, 0, INT_MAX));
     if (notice.has("userGiftCount"))
-        m_giftCount = static_cast<int>(notice.find("userGiftCount").asInt());
+        m_giftCount = static_cast<int>(
+            replyInt(notice.find("userGiftCount"), "reply notice userGiftCount", 0, 0, INT_MAX));
     if (notice.has("userNoteCount"))
-        m_noteCount = static_cast<int>(notice.find("userNoteCount").asInt());
+        m_noteCount = static_cast<int>(
+            replyInt(notice.find("userNoteCount"), "reply notice userNoteCount", 0, 0, INT_MAX));
 }
 
 long long TelCom::deviceNow() const {
@@ -119,7 +129,8 @@ void TelCom::parseConfig(const JSONNode& config) {
     if (config.has("buy_item"))
         setBuyItem(config.find("buy_item"));
     if (config.has("POWERTIMER"))
-        setPowerTimer(static_cast<int>(config.find("POWERTIMER").asInt()));
+        setPowerTimer(
+            static_cast<int>(replyInt(config.find("POWERTIMER"), "config POWERTIMER", 0, 0, INT_MAX)));
     if (config.has("spec_combine"))
         setSpecCombine(config.find("spec_combine"));
     if (config.has("allCardBaseInfo")) {

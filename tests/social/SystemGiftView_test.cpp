@@ -5,6 +5,10 @@
 // request runs.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "cards/Cardfull.h"
 #include "common/Cardmanager.h"
 #include "common/header/Userinfo.h"
@@ -17,6 +21,7 @@
 #include "social/SystemGiftListItemView.h"
 #include "social/SystemGiftView.h"
 #include "tests/social/GiftNotesFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -257,6 +262,45 @@ TEST_F(SystemGiftViewGLTest, BrokenRepliesLoseNothing) {
     giftRows(third)[0]->onReply(0, odd);
     EXPECT_EQ(record("userInfo_Coins"), coins);
     EXPECT_EQ(giftRows(third).size(), before - 1);
+}
+
+// What a gift brings is read by the one reader of a reply's numbers, and the
+// sum is checked before it is stored: a tampered amount adds nothing (or is
+// refused with the sum it would make), each said in an error line.
+TEST_F(SystemGiftViewGLTest, TamperedAmountsAreReadByTheOneReaderAndTheirSumsChecked) {
+    makeQuietPlayer();
+    sql("UPDATE players SET coins = 1200");
+    const struct {
+        const char* amount;
+        long long added;
+        size_t errorLines; // the reader's, then the sum's when it is refused
+    } cases[] = {
+        {"250", 250, 0},      {"\"40\"", 40, 0}, {"null", 0, 1},       {"\"abc\"", 0, 1}, {"2.5", 0, 1},
+        {"2147483648", 0, 2}, {"1e308", 0, 2},   {"2147483647", 0, 1}, {"-5", 0, 1},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        giveGift("coins", 1, "x", "", serverNow - static_cast<long long>(i));
+    SystemGiftView* box = openBox();
+    ASSERT_NE(box, nullptr);
+    std::vector<SystemGiftListItemView*> rows = giftRows(box);
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (SystemGiftListItemView* row : rows)
+        row->retain(); // each leaves its page when its reply is taken
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.amount);
+        const long long coins = record("userInfo_Coins");
+        JSONNode reply = parse(
+            std::string(R"({"retCode":0,"retData":{"status":0,"other":{"gifttype":"coins","add_icons":)") +
+            c.amount + "}}}");
+        LogCapture log;
+        rows[i]->onReply(0, reply);
+        EXPECT_EQ(record("userInfo_Coins"), coins + c.added);
+        EXPECT_EQ(log.count(CCLogLevel::Error, "gift/awardMyGifts"), c.errorLines);
+        EXPECT_EQ(log.count(CCLogLevel::Error), c.errorLines);
+    }
+    for (SystemGiftListItemView* row : rows)
+        row->release();
 }
 
 // A player on another device names this one as referrer: the inviter's first

@@ -1,11 +1,14 @@
 #include "net/records/PlayerRecord.h"
 
+#include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "net/records/SocialDataItem.h"
 #include "net/session/TelCom.h"
 #include "tests/engine/TestFiles.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -54,8 +57,45 @@ TEST_F(PlayerRecordTest, MissingMembersGiveTheDefaults) {
     }
 }
 
+// A tampered figure in a player record is read by the one reader of a reply's
+// numbers: clamped to what the record's int holds (a team card's figures to
+// 0 and up), or the default when it is no whole number, said in one error line.
+TEST_F(PlayerRecordTest, TamperedFiguresAreClampedOrRefusedAndSaid) {
+    const struct {
+        const char* json;
+        int coins;    // the record's int
+        long long hp; // a team card's, never below 0
+        bool coinsSaid, hpSaid;
+    } cases[] = {
+        {"17", 17, 17, false, false},
+        {"\"17\"", 17, 17, false, false},
+        {"-5", -5, 0, false, true},
+        {"null", 0, 0, true, true},
+        {"\"abc\"", 0, 0, true, true},
+        {"2.5", 0, 0, true, true},
+        {"true", 0, 0, true, true},
+        {"2147483648", INT_MAX, INT_MAX, true, true},
+        {"1e308", INT_MAX, INT_MAX, true, true},
+        {"-2147483649", INT_MIN, 0, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        LogCapture log;
+        EXPECT_EQ(getUserCoins(parse((std::string(R"({"userInfo_Coins":)") + c.json + "}").c_str())),
+                  c.coins);
+        const SocialDataItem item(
+            parse((std::string(R"({"userInfo_Team":[{"cardData":{"attackForce":1,"restore":1,"HP":)") +
+                   c.json + "}}]}")
+                      .c_str()));
+        EXPECT_EQ(item.hpSum, c.hp);
+        EXPECT_EQ(log.count(CCLogLevel::Error, "player record userInfo_Coins"), c.coinsSaid ? 1u : 0u);
+        EXPECT_EQ(log.count(CCLogLevel::Error, "player record team HP"), c.hpSaid ? 1u : 0u);
+        EXPECT_EQ(log.count(CCLogLevel::Error), (c.coinsSaid ? 1u : 0u) + (c.hpSaid ? 1u : 0u));
+    }
+}
+
 TEST_F(PlayerRecordTest, PresentMembersAreReadAsTheirType) {
-    JSONNode record = parse(R"({"UID":1234,"userInfo_Nick":"幻兽王","userInfo_Lv":"12","userInfo_Gems":30.9,
+    JSONNode record = parse(R"({"UID":1234,"userInfo_Nick":"幻兽王","userInfo_Lv":"12","userInfo_Gems":30,
         "userBag_cardMaxBuySize":0,"regGift_uid":"0","regGift_num":2,"isfrd":1,"userInfo_headImg":{"card_id":3}})");
     EXPECT_EQ(getUserUID(record), "1234");
     EXPECT_EQ(getUserNick(record), "幻兽王");
@@ -113,7 +153,7 @@ TEST_F(PlayerRecordTest, SocialDataItemSumsTheTeam) {
     SocialDataItem item(parse(R"({"UID":"9","userInfo_Team":[
         {"cardData":{"attackForce":100,"restore":"20","HP":300}}, {}, 5, {"other":1},
         {"cardData":{"attackForce":5000000000,"restore":1,"HP":2}}]})"));
-    EXPECT_EQ(item.attackSum, 5000000100LL);
+    EXPECT_EQ(item.attackSum, 100LL + INT_MAX); // a card's figure is an int's at most
     EXPECT_EQ(item.restoreSum, 21);
     EXPECT_EQ(item.hpSum, 302);
     EXPECT_EQ(getUserUID(item.record), "9");

@@ -3,6 +3,7 @@
 #include "net/com/RequestClasses.h"
 #include "engine/support/CCUserSettings.h"
 #include "tests/engine/TestFiles.h"
+#include "tests/support/LogCapture.h"
 #include "tests/net/support/NetTestSupport.h"
 
 using namespace nettest;
@@ -40,9 +41,17 @@ TEST_F(TelComTest, ServerClockFollowsTheDeviceClockFromTheLastSync) {
     deviceTime = 530;
     EXPECT_EQ(registry->getServerTime(), 1030);
 
-    reply(R"({"retCode":0,"serverTime":2000.7})");
+    reply(R"({"retCode":0,"serverTime":2000})");
     deviceTime = 540;
     EXPECT_EQ(registry->getServerTime(), 2010);
+
+    // A time that cannot be read keeps the last sync, and says so.
+    for (const char* tampered : {"null", "2000.7", "1e308", "\"abc\"", "-5"}) {
+        LogCapture log;
+        reply((std::string(R"({"retCode":0,"serverTime":)") + tampered + "}").c_str());
+        EXPECT_EQ(registry->getServerTime(), 2010) << tampered;
+        EXPECT_EQ(log.count(CCLogLevel::Error, "reply serverTime"), 1u) << tampered;
+    }
 }
 
 TEST_F(TelComTest, NoticeCountersTakeOnlyWhatTheReplyCarries) {
