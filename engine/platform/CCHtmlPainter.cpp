@@ -53,7 +53,20 @@ void CCHtmlPainter::stop() {
     }
     m_pid = -1;
     if (m_state == State::Drawing)
-        m_state = State::Idle;
+        setState(State::Idle);
+}
+
+namespace {
+int s_drawingCount = 0;
+} // namespace
+
+int CCHtmlPainter::drawingCount() {
+    return s_drawingCount;
+}
+
+void CCHtmlPainter::setState(State state) {
+    s_drawingCount += (state == State::Drawing ? 1 : 0) - (m_state == State::Drawing ? 1 : 0);
+    m_state = state;
 }
 
 bool CCHtmlPainter::spawn() {
@@ -114,10 +127,10 @@ void CCHtmlPainter::start(const CCHtmlPaintRequest& request) {
     m_written = 0;
     m_elapsed = 0;
     m_closed = false;
-    m_state = State::Drawing;
+    setState(State::Drawing);
     const std::string body = ccEncodeHtmlRequest(request);
     if (body.size() > kCCHtmlMaxRequestBytes) {
-        m_state = State::Failed;
+        setState(State::Failed);
         m_failure = "the page is too long to draw";
         return;
     }
@@ -129,7 +142,7 @@ void CCHtmlPainter::start(const CCHtmlPaintRequest& request) {
 
 void CCHtmlPainter::fail(const std::string& why) {
     stop();
-    m_state = State::Failed;
+    setState(State::Failed);
     m_failure = why;
     m_out.clear();
     m_in.clear();
@@ -212,7 +225,7 @@ CCHtmlPainter::State CCHtmlPainter::poll(float dt) {
             }
             m_in.clear();
             m_out.clear();
-            m_state = State::Done;
+            setState(State::Done);
             return m_state;
         }
     }

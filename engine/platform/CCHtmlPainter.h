@@ -75,10 +75,14 @@ public:
     }
     // Ends the process now (it starts again on the next page).
     void stop();
+    // How many pages every painter is drawing now: what waits for the game to
+    // be still (a test's settle) waits on as well.
+    static int drawingCount();
 
 private:
     bool spawn();
     void fail(const std::string& why);
+    void setState(State state); // keeps drawingCount
     bool pump(); // false once the process failed
     bool residentTooLarge() const;
     size_t mostAnswerBytes() const;

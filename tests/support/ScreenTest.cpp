@@ -14,6 +14,7 @@
 #include "engine/nodes/CCScene.h"
 #include "engine/platform/CCDirectorCaller.h"
 #include "engine/platform/CCFileRoots.h"
+#include "engine/platform/CCHtmlPainter.h"
 #include "engine/platform/CCMessageBoxLayer.h"
 #include "engine/platform/CCRunLoop.h"
 #include "engine/platform/headless/CCHeadlessGLView.h"
@@ -208,8 +209,21 @@ void ScreenTest::advance(double seconds) {
         const bool work = !queue->empty();
         CCActionManager* actions = CCActionManager::existingSharedManager();
         const unsigned int running = actions ? actions->numberOfRunningActions() : 0;
-        if (!requests && !work && running == 0)
+        // A page drawn in its own process: its answer is read by frames.
+        const bool painting = CCHtmlPainter::drawingCount() > 0;
+        if (!requests && !work && running == 0 && !painting)
             return ::testing::AssertionSuccess();
+        if (painting && !requests && !work && running == 0) {
+            // Only the page is awaited: frames go on, and the wait is the
+            // wall clock's, since how many frames it takes depends on the
+            // machine, not on the game.
+            if (WallClock::now() > wallDeadline)
+                return ::testing::AssertionFailure()
+                       << "still waiting after " << maxWallSeconds << " s for a page being drawn";
+            frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
         if (requests && !work) {
             // A reply is awaited: it comes on the wall clock, and game time
             // stands still meanwhile, so how far running actions get does not
@@ -389,8 +403,17 @@ std::vector<std::string> ScreenTest::queuedAlertTexts() const {
 
 ::testing::AssertionResult ScreenTest::settleMenus() {
     ::testing::AssertionResult replied = waitForReplies();
-    if (replied)
-        advance(1.6);
+    if (!replied)
+        return replied;
+    advance(1.6);
+    // A page the menus opened (the notices) is drawn in its own process.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (CCHtmlPainter::drawingCount() > 0) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return ::testing::AssertionFailure() << "a page is still being drawn";
+        advance(kFrameSeconds);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     return replied;
 }
 

@@ -119,11 +119,13 @@ protected:
     // after its request, so what a golden frame shows of animations that
     // started with a reply does not depend on how fast the server answered.
     void setReplyLatency(double gameSeconds) { m_replyWait.setLatency(gameSeconds); }
-    // Until no request is running, no work waits for the main thread and no
-    // action runs. Game time stands still while a request is pending (its
-    // reply comes on the wall clock, at most maxWallSeconds), so a frame does
-    // not depend on how fast the server answers; it runs frame by frame while
-    // only actions run, at most maxGameSeconds. Fails naming what is still busy.
+    // Until no request is running, no work waits for the main thread, no
+    // action runs and no page is being drawn. Game time stands still while a
+    // request is pending (its reply comes on the wall clock, at most
+    // maxWallSeconds), so a frame does not depend on how fast the server
+    // answers; it runs frame by frame while only actions run, at most
+    // maxGameSeconds, and while only a page is drawn (its own process, on the
+    // wall clock). Fails naming what is still busy.
     ::testing::AssertionResult settle(double maxGameSeconds = 10, double maxWallSeconds = 20);
 
     // ---- the node tree ----
