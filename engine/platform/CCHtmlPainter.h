@@ -83,7 +83,7 @@ private:
     bool spawn();
     void fail(const std::string& why);
     void setState(State state); // keeps drawingCount
-    bool pump(); // false once the process failed
+    bool pump();                // false once the process failed
     bool residentTooLarge() const;
     size_t mostAnswerBytes() const;
     size_t answerLength() const; // the length word of the answer read so far (4 bytes at least)
