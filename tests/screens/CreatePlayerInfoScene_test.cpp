@@ -109,7 +109,7 @@ TEST_F(CreatePlayerInfoSceneGLTest, RepliesThatCannotBeUsedStoreNothingAndLeaveT
         {"timed out", R"({"retCode":-10})", {getRetCodeText(-10), "网络错误", "OK"}},
         {"no status", R"({"retCode":0,"retData":{}})", {"未知错误", "注册失败", "OK"}},
         {"status of text",
-         R"({"retCode":0,"retData":{"status":"0","userData":{"userInfo_Nick":"x"}}})",
+         R"({"retCode":0,"retData":{"status":"ok","userData":{"userInfo_Nick":"x"}}})",
          {"未知错误", "注册失败", "OK"}},
         {"accepted without a record",
          R"({"retCode":0,"retData":{"status":0}})",

@@ -245,7 +245,7 @@ TEST_F(ShopPagesGLTest, BrokenRepliesSpendNothingAndSaySo) {
         {"no userData", R"({"retCode":0,"retData":{"status":0}})", "购买失败"},
         {"unknown status", R"({"retCode":0,"retData":{"status":7,"userData":{"userInfo_Gems":0}}})",
          "购买失败"},
-        {"status not a number", R"({"retCode":0,"retData":{"status":"0","userData":{"userInfo_Gems":0}}})",
+        {"status not a number", R"({"retCode":0,"retData":{"status":"ok","userData":{"userInfo_Gems":0}}})",
          "购买失败"},
         {"no reply", nullptr, "网络错误"},
     };

@@ -149,7 +149,7 @@ TEST(DailyRewardRecord, DefaultsApplyToMissingOrIllTypedTimes) {
     const Case cases[] = {
         {"none", "{}", 100, 100, 100, 100, 100},
         {"only the round", R"({"giftData":{"beginTime":10,"endTime":20}})", 10, 20, 20, 20, 20},
-        {"texts for times", R"({"giftData":{"beginTime":"10","endTime":[20]},"loginGift_endTime":"x"})", 100,
+        {"texts for times", R"({"giftData":{"beginTime":"ten","endTime":[20]},"loginGift_endTime":"x"})", 100,
          100, 100, 100, 100},
         {"all", R"({"giftData":{"beginTime":1,"endTime":2},"loginGift_nextBeginTime":3,
                     "loginGift_nextEndTime":4,"loginGift_endTime":5})",

@@ -36,6 +36,8 @@
 #include "engine/support/CCMainThreadQueue.h"
 #include "game/missions/MissionInfo.h"
 #include "game/missions/MissionManager.h"
+#include "missions/pages/FriendsHelpSelectView.h"
+#include "missions/pages/Tasklist.h"
 #include "net/session/TelCom.h"
 #include "tests/support/LocalWorld.h"
 #include "tests/support/ScreenTest.h"
@@ -175,6 +177,24 @@ protected:
     NavigatorViewGroup* missionsGroup() { return Navigator::shared()->groupAt(1); }
     NavigatorView* topPage() { return missionsGroup()->topView(); }
     template <class Page> Page* topPageAs() { return dynamic_cast<Page*>(topPage()); }
+    // Series 炎之荒原 (the bottom row), then its first task: the helper choice;
+    // the task list it came through in *tasksShown when asked.
+    FriendsHelpSelectView* openHelperChoice(Tasklist** tasksShown = nullptr) {
+        showMissionsTab();
+        std::vector<NavigatorItem*> series = rowsOf(topPage());
+        if (series.empty())
+            return nullptr;
+        tap(series.back());
+        pass(0.6);
+        auto* tasks = topPageAs<Tasklist>();
+        if (!tasks || rowsOf(tasks).empty())
+            return nullptr;
+        if (tasksShown)
+            *tasksShown = tasks;
+        tap(rowsOf(tasks).back());
+        pass();
+        return topPageAs<FriendsHelpSelectView>();
+    }
 
     // The missions the battle was entered with, in order.
     std::vector<MissionInfo*> m_battleMissions;

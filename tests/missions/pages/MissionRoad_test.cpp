@@ -39,22 +39,8 @@ protected:
         // A friend among the candidates (friends come first).
         sql("INSERT INTO friends (player_id, friend_uid, since) SELECT id, '900002', 0 FROM players");
     }
-    // Series 炎之荒原 (the bottom row), then its first task: the helper choice.
-    FriendsHelpSelectView* openHelperChoice() {
-        showMissionsTab();
-        std::vector<NavigatorItem*> series = rowsOf(topPage());
-        if (series.empty())
-            return nullptr;
-        tap(series.back());
-        pass(0.6);
-        auto* tasks = topPageAs<Tasklist>();
-        if (!tasks || rowsOf(tasks).empty())
-            return nullptr;
-        m_tasks = tasks;
-        tap(rowsOf(tasks).back());
-        pass();
-        return topPageAs<FriendsHelpSelectView>();
-    }
+    // The helper choice, the task list it came through kept.
+    FriendsHelpSelectView* openHelperChoice() { return MissionPagesTest::openHelperChoice(&m_tasks); }
     static FriendsHelpItemView* rowOf(NavigatorView* page, bool friendRow) {
         for (NavigatorItem* row : rowsOf(page))
             if (auto* candidate = dynamic_cast<FriendsHelpItemView*>(row))

@@ -17,21 +17,6 @@ using missionpages::MissionPagesTest;
 
 class ScrollingHelperListGLTest : public MissionPagesTest {
 protected:
-    // Series 炎之荒原 (the bottom row), then its first task: the helper choice.
-    FriendsHelpSelectView* openHelperChoice() {
-        showMissionsTab();
-        std::vector<NavigatorItem*> series = rowsOf(topPage());
-        if (series.empty())
-            return nullptr;
-        tap(series.back());
-        pass(0.6);
-        auto* tasks = topPageAs<Tasklist>();
-        if (!tasks || rowsOf(tasks).empty())
-            return nullptr;
-        tap(rowsOf(tasks).back());
-        pass();
-        return topPageAs<FriendsHelpSelectView>();
-    }
     static CCPoint centre(CCNode* node) {
         const CCRect box = screenRect(node);
         return CCPoint(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
