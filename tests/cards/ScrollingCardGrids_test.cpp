@@ -43,11 +43,7 @@ protected:
     size_t tapSounds() const { return std::count(sounds().begin(), sounds().end(), "effect 4.mp3"); }
     // The card of the page's scrolling panel drawn nearest to scene height y.
     Cardsprite* cardNear(NavigatorView* page, float y) {
-        return cardsinpanel::nearestTo(page->getPanel(), y, centre);
-    }
-    static CCPoint centre(CCNode* node) {
-        const CCRect box = screenRect(node);
-        return CCPoint(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
+        return cardsinpanel::nearestTo(page->getPanel(), y, screenCentre);
     }
     // The grid of that name, over a player's bag of 40 cards (one in the
     // team) or, for the catalogue, 40 kinds owned; its page.
@@ -93,10 +89,10 @@ TEST_P(ScrollingCardGridsGLTest, ADragThatScrollsTheGridOpensNothingAndATapOnThe
     const Outcome before = outcome();
     const size_t soundsBefore = tapSounds();
     const CCPoint panelAtStart = page->getPanel()->getPositionInPixels();
-    const CCPoint down = centre(card);
+    const CCPoint down = screenCentre(card);
     const CCPoint lift(down.x, down.y + 80);
     drag(down, lift);
-    EXPECT_GE(centre(card).y, lift.y - 2) << "the grid carried the card along under the finger";
+    EXPECT_GE(screenCentre(card).y, lift.y - 2) << "the grid carried the card along under the finger";
     advance(1.0); // longer than a long press
     EXPECT_EQ(outcome(), before) << "the drag opened or selected something";
     EXPECT_EQ(tapSounds(), soundsBefore);
@@ -104,7 +100,7 @@ TEST_P(ScrollingCardGridsGLTest, ADragThatScrollsTheGridOpensNothingAndATapOnThe
     page->getPanel()->stopAllActions();                  // the fling
     page->getPanel()->setPositionInPixels(panelAtStart); // the card where it was
     advance(1.0);
-    ASSERT_NEAR(centre(card).y, down.y, 1);
+    ASSERT_NEAR(screenCentre(card).y, down.y, 1);
     tap(down);
     advance(1.0);
     EXPECT_NE(outcome(), before) << "a tap on the card did nothing";

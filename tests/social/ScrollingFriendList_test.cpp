@@ -16,10 +16,6 @@ using friendscreens::FriendsScreenTest;
 
 class ScrollingFriendListGLTest : public FriendsScreenTest {
 protected:
-    static CCPoint centre(CCNode* node) {
-        const CCRect box = screenRect(node);
-        return CCPoint(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
-    }
     bool overviewShown() const { return findNodeOfType<CardOverview>(runningScene()) != nullptr; }
 };
 
@@ -30,14 +26,14 @@ TEST_F(ScrollingFriendListGLTest, ADragThatScrollsTheListOpensNoCardAndATapOnThe
     auto* page = dynamic_cast<FriendListView*>(openFromHub(1));
     ASSERT_NE(page, nullptr);
     ASSERT_GT(page->getScrollMaximum() - page->getScrollMinimum(), 200) << "a list that scrolls";
-    Cardsprite* card = cardsinpanel::nearestTo(page->getPanel(), 250, centre);
+    Cardsprite* card = cardsinpanel::nearestTo(page->getPanel(), 250, screenCentre);
     ASSERT_NE(card, nullptr);
 
     const CCPoint panelAtStart = page->getPanel()->getPositionInPixels();
-    const CCPoint down = centre(card);
+    const CCPoint down = screenCentre(card);
     const CCPoint lift(down.x, down.y + 80);
     drag(down, lift);
-    EXPECT_GE(centre(card).y, lift.y - 2) << "the list carried the card along under the finger";
+    EXPECT_GE(screenCentre(card).y, lift.y - 2) << "the list carried the card along under the finger";
     advance(1.0); // longer than a long press
     EXPECT_FALSE(overviewShown()) << "the drag opened the card";
     EXPECT_EQ(topPage(), page);
@@ -45,7 +41,7 @@ TEST_F(ScrollingFriendListGLTest, ADragThatScrollsTheListOpensNoCardAndATapOnThe
     page->getPanel()->stopAllActions();                  // the fling
     page->getPanel()->setPositionInPixels(panelAtStart); // the card where it was
     advance(1.0);
-    ASSERT_NEAR(centre(card).y, down.y, 1);
+    ASSERT_NEAR(screenCentre(card).y, down.y, 1);
     tap(down);
     advance(1.0);
     EXPECT_TRUE(overviewShown()) << "a tap on the card opens its summary";

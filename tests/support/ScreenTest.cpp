@@ -325,6 +325,11 @@ std::vector<std::string> ScreenTest::labelTexts(CCNode* node) const {
     return texts;
 }
 
+CCPoint ScreenTest::screenCentre(CCNode* node) {
+    const CCRect box = screenRect(node);
+    return CCPoint(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
+}
+
 CCRect ScreenTest::screenRect(CCNode* node) {
     CCSize size = node->getContentSize();
     CCPoint corners[] = {node->convertToWorldSpace(CCPoint(0, 0)),

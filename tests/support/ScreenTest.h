@@ -140,8 +140,9 @@ protected:
     // Texts of every visible label under node (the running scene when null),
     // in tree order: what the player can read.
     std::vector<std::string> labelTexts(CCNode* node = nullptr) const;
-    // The node's box on screen, in scene points.
+    // The node's box on screen, in scene points, and its centre.
     static CCRect screenRect(CCNode* node);
+    static CCPoint screenCentre(CCNode* node);
     // The first node of that class under root, depth first; null when none.
     template <class T> static T* findNodeOfType(CCNode* root) {
         if (!root)
