@@ -76,6 +76,8 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_sup
 # checker's stop-the-world at exit, and frames are the same either way.
 export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# A race ends its program at once, so that the runner names the test it was in.
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1}"
 # One shuffle seed for the whole run, printed so that an order can be repeated.
 export QM_SHUFFLE_SEED="${QM_SHUFFLE_SEED:-$(((RANDOM << 15 | RANDOM) % 99999 + 1))}"
 
