@@ -88,21 +88,10 @@ TEST_P(ScrollingCardGridsGLTest, ADragThatScrollsTheGridOpensNothingAndATapOnThe
     ASSERT_NE(card, nullptr);
     const Outcome before = outcome();
     const size_t soundsBefore = tapSounds();
-    const CCPoint panelAtStart = page->getPanel()->getPositionInPixels();
-    const CCPoint down = screenCentre(card);
-    const CCPoint lift(down.x, down.y + 80);
-    drag(down, lift);
-    EXPECT_GE(screenCentre(card).y, lift.y - 2) << "the grid carried the card along under the finger";
-    advance(1.0); // longer than a long press
-    EXPECT_EQ(outcome(), before) << "the drag opened or selected something";
-    EXPECT_EQ(tapSounds(), soundsBefore);
-
-    page->getPanel()->stopAllActions();                  // the fling
-    page->getPanel()->setPositionInPixels(panelAtStart); // the card where it was
-    advance(1.0);
-    ASSERT_NEAR(screenCentre(card).y, down.y, 1);
-    tap(down);
-    advance(1.0);
+    dragListByCardThenTapIt(page, card, [&] {
+        EXPECT_EQ(outcome(), before) << "the drag opened or selected something";
+        EXPECT_EQ(tapSounds(), soundsBefore);
+    });
     EXPECT_NE(outcome(), before) << "a tap on the card did nothing";
     EXPECT_EQ(tapSounds(), soundsBefore + 1);
 }

@@ -29,21 +29,10 @@ TEST_F(ScrollingFriendListGLTest, ADragThatScrollsTheListOpensNoCardAndATapOnThe
     Cardsprite* card = cardsinpanel::nearestTo(page->getPanel(), 250, screenCentre);
     ASSERT_NE(card, nullptr);
 
-    const CCPoint panelAtStart = page->getPanel()->getPositionInPixels();
-    const CCPoint down = screenCentre(card);
-    const CCPoint lift(down.x, down.y + 80);
-    drag(down, lift);
-    EXPECT_GE(screenCentre(card).y, lift.y - 2) << "the list carried the card along under the finger";
-    advance(1.0); // longer than a long press
-    EXPECT_FALSE(overviewShown()) << "the drag opened the card";
-    EXPECT_EQ(topPage(), page);
-
-    page->getPanel()->stopAllActions();                  // the fling
-    page->getPanel()->setPositionInPixels(panelAtStart); // the card where it was
-    advance(1.0);
-    ASSERT_NEAR(screenCentre(card).y, down.y, 1);
-    tap(down);
-    advance(1.0);
+    dragListByCardThenTapIt(page, card, [&] {
+        EXPECT_FALSE(overviewShown()) << "the drag opened the card";
+        EXPECT_EQ(topPage(), page);
+    });
     EXPECT_TRUE(overviewShown()) << "a tap on the card opens its summary";
 }
 

@@ -330,6 +330,24 @@ CCPoint ScreenTest::screenCentre(CCNode* node) {
     return CCPoint(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
 }
 
+void ScreenTest::dragListByCardThenTapIt(NavigatorView* page, CCNode* card,
+                                         const std::function<void()>& afterDrag) {
+    const CCPoint panelAtStart = page->getPanel()->getPositionInPixels();
+    const CCPoint down = screenCentre(card);
+    const CCPoint lift(down.x, down.y + 80);
+    drag(down, lift);
+    EXPECT_GE(screenCentre(card).y, lift.y - 2) << "the list carried the card along under the finger";
+    advance(1.0); // longer than a long press
+    afterDrag();
+
+    page->getPanel()->stopAllActions();                  // the fling
+    page->getPanel()->setPositionInPixels(panelAtStart); // the card where it was
+    advance(1.0);
+    ASSERT_NEAR(screenCentre(card).y, down.y, 1);
+    tap(down);
+    advance(1.0);
+}
+
 CCRect ScreenTest::screenRect(CCNode* node) {
     CCSize size = node->getContentSize();
     CCPoint corners[] = {node->convertToWorldSpace(CCPoint(0, 0)),

@@ -47,6 +47,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,12 @@ protected:
     // The node's box on screen, in scene points, and its centre.
     static CCRect screenRect(CCNode* node);
     static CCPoint screenCentre(CCNode* node);
+    // A drag that scrolls a list of cards, then a tap on the card: the finger
+    // goes down on the card and 80 points up, the list carrying the card along
+    // under it; a long press's time passes and afterDrag checks that the drag
+    // opened or chose nothing. Then the list is put back where it started and
+    // the card tapped where it is drawn, and a long press's time passes again.
+    void dragListByCardThenTapIt(NavigatorView* page, CCNode* card, const std::function<void()>& afterDrag);
     // The first node of that class under root, depth first; null when none.
     template <class T> static T* findNodeOfType(CCNode* root) {
         if (!root)
