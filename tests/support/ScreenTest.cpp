@@ -216,12 +216,14 @@ void ScreenTest::advance(double seconds) {
         if (painting && !requests && !work && running == 0) {
             // Only the page is awaited: frames go on, and the wait is the
             // wall clock's, since how many frames it takes depends on the
-            // machine, not on the game.
+            // machine, not on the game. A frame's worth of sleep keeps the
+            // game clock from outrunning the wall clock, so that the page's
+            // deadline (game time) is never reached sooner on a slow machine.
             if (WallClock::now() > wallDeadline)
                 return ::testing::AssertionFailure()
                        << "still waiting after " << maxWallSeconds << " s for a page being drawn";
             frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::duration<double>(kFrameSeconds));
             continue;
         }
         if (requests && !work) {
@@ -434,8 +436,9 @@ std::vector<std::string> ScreenTest::queuedAlertTexts() const {
     while (CCHtmlPainter::drawingCount() > 0) {
         if (std::chrono::steady_clock::now() > deadline)
             return ::testing::AssertionFailure() << "a page is still being drawn";
+        // As settle: the game clock never outruns the wall clock here.
         advance(kFrameSeconds);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::duration<double>(kFrameSeconds));
     }
     return replied;
 }
