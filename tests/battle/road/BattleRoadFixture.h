@@ -51,18 +51,7 @@ protected:
     // -> its team page -> start: the battle scene, built, before its first
     // wave's enemies came in.
     Dragon* enterBattle() {
-        showMissionsTab();
-        std::vector<NavigatorItem*> series = rowsOf(topPage());
-        if (series.empty())
-            return nullptr;
-        tap(series.back());
-        pass(0.6);
-        auto* tasks = topPageAs<Tasklist>();
-        if (!tasks || rowsOf(tasks).empty())
-            return nullptr;
-        tap(rowsOf(tasks).back());
-        pass();
-        auto* choice = topPageAs<FriendsHelpSelectView>();
+        FriendsHelpSelectView* choice = openHelperChoice();
         if (!choice || rowsOf(choice).empty())
             return nullptr;
         tap(rowsOf(choice).front());

@@ -68,6 +68,22 @@ protected:
         return pixel[0] == color.r && pixel[1] == color.g && pixel[2] == color.b && pixel[3] == 255;
     }
 
+    // A page and the word its refusal names, or nullptr for one that is drawn.
+    struct PageCase {
+        std::string html;
+        const char* refusal;
+    };
+    template <size_t N> void expectDrawnOrRefused(const PageCase (&cases)[N]) {
+        for (const PageCase& c : cases) {
+            std::string why;
+            const bool drawn = ccRenderHtmlPage(c.html, options, picture, &why);
+            EXPECT_EQ(drawn, c.refusal == nullptr) << c.html.substr(0, 90) << ": " << why;
+            if (c.refusal) {
+                EXPECT_NE(why.find(c.refusal), std::string::npos) << c.html.substr(0, 90) << ": " << why;
+            }
+        }
+    }
+
     testfiles::GameFolders folders;
     CCHtmlPageOptions options;
     CCHtmlPicture picture;
@@ -176,10 +192,7 @@ std::string nestedDivs(size_t depth) {
 }
 
 TEST_F(CCHtmlPageTest, HostileStylesAndSpansAreRefusedFromTheMarkup) {
-    const struct {
-        std::string html;
-        const char* refusal; // nullptr: drawn
-    } cases[] = {
+    const PageCase cases[] = {
         // Descendant steps whose first matches nothing: every way up is tried.
         {"<style>p" + repeated(" div", 11) + "{color:red}</style>" + nestedDivs(40), "combinators"},
         {"<style>p" + repeated(" div", 8) + "{color:red}</style>" + nestedDivs(40), "tries"},
@@ -209,14 +222,7 @@ TEST_F(CCHtmlPageTest, HostileStylesAndSpansAreRefusedFromTheMarkup) {
          "grid"},
         {"<table><tr><td colspan=' +1000'>x</td></tr><tr><td>x</td></tr></table>", nullptr},
     };
-    for (const auto& c : cases) {
-        std::string why;
-        const bool drawn = ccRenderHtmlPage(c.html, options, picture, &why);
-        EXPECT_EQ(drawn, c.refusal == nullptr) << c.html.substr(0, 90) << ": " << why;
-        if (c.refusal) {
-            EXPECT_NE(why.find(c.refusal), std::string::npos) << c.html.substr(0, 90) << ": " << why;
-        }
-    }
+    expectDrawnOrRefused(cases);
 }
 
 // Pages on which the layout did work no bound foresaw: the check and the
@@ -225,10 +231,7 @@ TEST_F(CCHtmlPageTest, HostileStylesAndSpansAreRefusedFromTheMarkup) {
 TEST_F(CCHtmlPageTest, TheCheckReadsTheSheetsAsTheLayoutDoes) {
     const std::string steps12 = "p" + repeated(" div", 11);
     const std::string words = repeated("字 ", 26000);
-    const struct {
-        std::string html;
-        const char* refusal;
-    } cases[] = {
+    const PageCase cases[] = {
         // A comment never closed: the layout loops on it or reads on past it.
         {"<style> /*</style><p>hello</p>", "comment"},
         {"<style>/**/ /*</style><p>hello</p>", "comment"},
@@ -258,14 +261,7 @@ TEST_F(CCHtmlPageTest, TheCheckReadsTheSheetsAsTheLayoutDoes) {
              repeated("<p>字</p>", 100),
          nullptr},
     };
-    for (const auto& c : cases) {
-        std::string why;
-        const bool drawn = ccRenderHtmlPage(c.html, options, picture, &why);
-        EXPECT_EQ(drawn, c.refusal == nullptr) << c.html.substr(0, 90) << ": " << why;
-        if (c.refusal) {
-            EXPECT_NE(why.find(c.refusal), std::string::npos) << c.html.substr(0, 90) << ": " << why;
-        }
-    }
+    expectDrawnOrRefused(cases);
 }
 
 // A dashed border millions of points long is drawn only where the page is,
