@@ -44,6 +44,24 @@ if(QM_FUZZ)
   target_compile_options(qm_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
+# Each target's files are compiled in batches of eight, one compiler run each
+# (QM_UNITY): a cold sanitizer build otherwise spends about half of each
+# library file's time reading the same headers again. So the files of one
+# target share a namespace when batched: two files do not define one name,
+# even in an anonymous namespace. A file must still include what it uses:
+# tools/check-includes.py compiles files alone.
+option(QM_UNITY "Compile each target's files in batches" ON)
+set(CMAKE_UNITY_BUILD ${QM_UNITY})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+
+# qm_compile_alone(TARGET FILE ...): FILEs (from the top of the checkout) of
+# TARGET are compiled each alone, out of the batches: a file-local name of
+# theirs is also a file-local name of another file of the target.
+function(qm_compile_alone target)
+  list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/)
+  set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # qm_module(NAME DIR [LIBS ...]): one static library from every source below DIR.
 function(qm_module name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
