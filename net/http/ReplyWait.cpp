@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/platform/CCClock.h"
+#include "engine/platform/CCHtmlPainter.h"
 #include "engine/platform/headless/CCStopSignals.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCMainThreadQueue.h"
@@ -28,6 +29,7 @@ void ReplyWait::paceReplies() {
 void ReplyWait::beforeClockMoves(double step) {
     if (m_pacer) {
         waitForPacedReply(step);
+        keepPaceWithAPageBeingDrawn(step);
         return;
     }
     // Every transfer counts, resource downloads outside the request list too.
@@ -57,6 +59,14 @@ void ReplyWait::beforeClockMoves(double step) {
 
 bool ReplyWait::mainThreadNeeded() {
     return CurlHttp::placesAwaitMainThread() || CCStopSignals::requested();
+}
+
+void ReplyWait::keepPaceWithAPageBeingDrawn(double step) {
+    // A page is drawn by a process of its own, on the wall clock, and its
+    // deadline is counted in game time: stepped as fast as the machine can,
+    // a page drawn in a second would pass its deadline a hundred frames in.
+    if (step > 0 && CCHtmlPainter::drawingCount() > 0 && !CCStopSignals::requested())
+        std::this_thread::sleep_for(std::chrono::duration<double>(step));
 }
 
 void ReplyWait::waitForPacedReply(double step) {

@@ -17,8 +17,10 @@
 //
 // Paced (the game's fast runs), every reply takes exactly `latency` of game
 // time: one that came early is held until then, so the run's game time does
-// not depend on how busy the machine is. Unpaced (the screen tests), a reply
-// is handled as soon as it comes within the latency.
+// not depend on how busy the machine is. While a notice page is being drawn
+// (CCHtmlPainter), paced game time keeps the wall clock's pace, so the page's
+// deadline means what it means in a window. Unpaced (the screen tests), a
+// reply is handled as soon as it comes within the latency.
 //
 // The screen tests wait the same way on their manual clock, and tell it about
 // replies their server holds back on purpose (those are not on their way).
@@ -51,6 +53,7 @@ public:
 
 private:
     void waitForPacedReply(double step);
+    void keepPaceWithAPageBeingDrawn(double step);
     // Whether waiting on would only hold up what must run: every transfer
     // place waits for the main thread, or a signal asked the run to end.
     static bool mainThreadNeeded();

@@ -127,8 +127,9 @@ inline gameprocess::GameRun play(const std::string& executable, std::vector<std:
 }
 
 // A launch that went well: it ended with status 0 (or ran its last line),
-// logged nothing at error level, and every screenshot of its script shows
-// something. The screenshots are kept in kept/ to be looked at, and so is the
+// logged nothing at error level, drew every page it opened (none fell back to
+// its text at the drawing's deadline or memory bound), and every screenshot of
+// its script shows something. The screenshots are kept in kept/ to be looked at, and so is the
 // picture of a line that failed, for the one who reads the failure.
 inline void expectPlayedWell(const gameprocess::GameRun& run, const std::string& scriptPath,
                              const std::string& dir, const std::filesystem::path& kept) {
@@ -136,6 +137,9 @@ inline void expectPlayedWell(const gameprocess::GameRun& run, const std::string&
     EXPECT_EQ(run.status, 0) << run.log;
     EXPECT_FALSE(run.log.rfind("error ", 0) == 0 || run.log.find("\nerror ") != std::string::npos)
         << "an error was logged:\n"
+        << run.log;
+    EXPECT_EQ(run.log.find("the drawing process took more than"), std::string::npos)
+        << "a page was not drawn:\n"
         << run.log;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir))
         if (entry.path().filename().string().rfind("script-failure-line-", 0) == 0) {

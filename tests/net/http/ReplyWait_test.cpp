@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/platform/CCClock.h"
+#include "engine/platform/CCHtmlPainter.h"
 #include "engine/platform/headless/CCStopSignals.h"
 #include "engine/support/CCMainThreadQueue.h"
 #include "net/com/RequestClasses.h"
@@ -142,4 +143,33 @@ TEST_F(ReplyWaitTest, AStopSignalEndsTheWaitForAReply) {
         CCMainThreadQueue::sharedQueue()->drain();
         ASSERT_TRUE(waitForRequestsToEnd());
     }
+}
+
+// Paced, the game clock keeps the wall clock's pace while a page is drawn in
+// its process: a page the machine draws well within its deadline is drawn
+// however fast the frames are stepped.
+TEST_F(ReplyWaitTest, PacedTheClockKeepsThePaceOfAPageBeingDrawn) {
+    const CCHtmlPainter::Settings saved = CCHtmlPainter::settings();
+    CCHtmlPainter::settings().program = QM_NOTICE_PAINTER;
+    // Seconds that a short page takes many times over, even under a sanitizer
+    // on a busy machine, and that frames stepped without waiting pass at once.
+    CCHtmlPainter::settings().deadline = 5;
+    CCManualClock clock;
+    ReplyWait wait(&clock);
+    wait.paceReplies();
+    CCHtmlPaintRequest request;
+    request.page = "<p>A notice</p>";
+    request.width = 280;
+    request.viewHeight = 360;
+    CCHtmlPainter painter;
+    painter.start(request);
+    constexpr double kFrame = 1.0 / 60;
+    CCHtmlPainter::State state = painter.state();
+    for (int frame = 0; frame < 100000 && state == CCHtmlPainter::State::Drawing; ++frame) {
+        wait.beforeClockMoves(kFrame);
+        clock.advance(kFrame);
+        state = painter.poll(float(kFrame));
+    }
+    EXPECT_EQ(state, CCHtmlPainter::State::Done) << painter.failure();
+    CCHtmlPainter::settings() = saved;
 }
