@@ -11,7 +11,8 @@ its own, with the flags of a source file beside it.
 Usage: check-includes.py BUILD_DIR [FILE ...]
   FILE: paths from the top of the checkout. Without any, the C++ files the
   newest commit changed (against its first parent, when the clone has it);
-  --all takes every file the build compiles, and every header.
+  --all takes every file the build compiles, and every header (but a tool's
+  fixtures).
 """
 import json
 import os
@@ -24,6 +25,11 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 CPP = (".cpp", ".h")
 
 
+def is_code(path):
+    """A C++ file of the project's: not a tool's fixture (test data read as text)."""
+    return path.endswith(CPP) and "/fixture/" not in path
+
+
 def changed_files():
     def git(*args):
         return subprocess.run(["git", "-C", ROOT, *args], capture_output=True, text=True)
@@ -32,7 +38,7 @@ def changed_files():
         print("includes: the newest commit's parent is not in this clone (a shallow one); nothing to compare")
         return []
     out = git("diff", "--name-only", "--diff-filter=AMR", "HEAD^1", "HEAD").stdout
-    return [f for f in out.split() if f.endswith(CPP)]
+    return [f for f in out.split() if is_code(f)]
 
 
 def batched_files(entry):
@@ -72,9 +78,8 @@ def main():
                 entries[os.path.relpath(source, ROOT)] = entry
     sources = {f for f in entries if not f.startswith(("..", "/"))}
     if files == ["--all"]:
-        files = sorted(sources) + sorted(
-            f for f in subprocess.run(["git", "-C", ROOT, "ls-files", "*.h"], capture_output=True,
-                                      text=True).stdout.split())
+        headers = subprocess.run(["git", "-C", ROOT, "ls-files", "*.h"], capture_output=True, text=True)
+        files = sorted(sources) + sorted(f for f in headers.stdout.split() if is_code(f))
     elif not files:
         files = changed_files()
 
