@@ -41,6 +41,37 @@ namespace {
 
 const char kMessageBoxPrefix[] = "message box [";
 
+// A message as its log line carries it (escaped, engine/support/CCLogText.h)
+// back as the box shows it: line ends, tabs and backslashes. Other escapes
+// stay as logged.
+std::string shownText(const std::string& logged) {
+    std::string text;
+    for (size_t i = 0; i < logged.size(); ++i) {
+        if (logged[i] != '\\' || i + 1 == logged.size()) {
+            text += logged[i];
+            continue;
+        }
+        switch (logged[++i]) {
+        case 'n':
+            text += '\n';
+            break;
+        case 'r':
+            text += '\r';
+            break;
+        case 't':
+            text += '\t';
+            break;
+        case '\\':
+            text += '\\';
+            break;
+        default:
+            text += '\\';
+            text += logged[i];
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 // ---- set-up and take-down ----
@@ -380,7 +411,8 @@ std::vector<std::string> ScreenTest::alerts() const {
         if (close == std::string::npos)
             continue;
         size_t titleStart = sizeof kMessageBoxPrefix - 1;
-        shown.push_back(text.substr(titleStart, close - titleStart) + ": " + text.substr(close + 3));
+        shown.push_back(
+            shownText(text.substr(titleStart, close - titleStart) + ": " + text.substr(close + 3)));
     }
     return shown;
 }
