@@ -5,13 +5,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <set>
 
 #include "engine/platform/CCFileRoots.h"
+#include "engine/support/CCCacheFolder.h"
 #include "engine/support/CCFileSystem.h"
 #include "engine/support/CCLog.h"
+#include "engine/support/CCLogText.h"
+#include "engine/support/CCRegularFile.h"
 #include "engine/support/CCWorldReset.h"
 
 namespace {
@@ -28,73 +30,27 @@ bool isThere(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-const char* const kLink = "is a link, which is never followed";
-const char* const kNotRegular = "is no regular file";
-
-// The opened file when it is a regular one, else -1 with `failure` set.
-int keepIfRegular(int descriptor, const char** failure) {
-    struct stat info;
-    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode))
-        return descriptor;
-    ::close(descriptor);
-    *failure = kNotRegular;
-    return -1;
+// Whether the download folder is a real folder of the caches (anything else
+// at its name is moved out of the way there).
+bool downloadsAreAFolder() {
+    return !CCCacheFolder::path(CCCacheFolder::kDownloads, CCCacheFolder::Missing::Left).empty();
 }
 
-const char* openFailure(int error) {
-    return error == ELOOP ? kLink : "cannot be opened";
-}
-
-// A download, walked to from the caches folder one name at a time: neither the
-// "Resource" folder nor the file may be a link, and opening never waits for a
-// writer (O_NONBLOCK) before the file is known to be a regular one.
-int openDownload(const std::string& name, const char** failure) {
-    const int caches = ::open(CCFileRoots::cachesDir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (caches < 0) {
-        *failure = openFailure(errno);
-        return -1;
-    }
-    const int folder = ::openat(caches, "Resource", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    const int folderError = errno;
-    ::close(caches);
-    if (folder < 0) {
-        *failure = openFailure(folderError);
-        return -1;
-    }
-    const int file = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    const int fileError = errno;
-    ::close(folder);
-    if (file < 0) {
-        *failure = openFailure(fileError);
-        return -1;
-    }
-    return keepIfRegular(file, failure);
-}
-
-// A file of the bundle (or any path outside the download folder).
-int openOther(const std::string& path, const char** failure) {
-    const int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (file < 0) {
-        *failure = "cannot be opened";
-        return -1;
-    }
-    return keepIfRegular(file, failure);
-}
-
-const char* readWith(int descriptor, const std::string& path, const CCDownloadedResources::Reader& reader) {
-    const char* failure = reader(descriptor, path);
-    ::close(descriptor);
-    return failure;
+const char* readWith(CCRegularFile& file, const std::string& path,
+                     const CCDownloadedResources::Reader& reader) {
+    if (!file.isOpen())
+        return file.why();
+    return reader(file.descriptor(), path);
 }
 
 } // namespace
 
 std::string CCDownloadedResources::folder() {
-    return CCFileRoots::cachesDir() + "Resource/";
+    return CCFileRoots::cachesDir() + CCCacheFolder::kDownloads + "/";
 }
 
 std::string CCDownloadedResources::setAsideFolder() {
-    return CCFileRoots::cachesDir() + "ResourceDamaged/";
+    return CCFileRoots::cachesDir() + CCCacheFolder::kSetAside + "/";
 }
 
 bool CCDownloadedResources::contains(const std::string& path) {
@@ -112,17 +68,17 @@ std::string CCDownloadedResources::bundlePathOf(const std::string& path) {
 }
 
 bool CCDownloadedResources::isUnusable(const std::string& path) {
-    return contains(path) && (isDamaged(path) || !isThere(path));
+    return contains(path) && (isDamaged(path) || !downloadsAreAFolder() || !isThere(path));
 }
 
 bool CCDownloadedResources::isRegularDownload(const std::string& path) {
     struct stat info;
-    if (!contains(path) || ::lstat(path.c_str(), &info) != 0 || isDamaged(path))
+    if (!contains(path) || !downloadsAreAFolder() || ::lstat(path.c_str(), &info) != 0 || isDamaged(path))
         return false;
     if (S_ISREG(info.st_mode))
         return true;
     if (!S_ISDIR(info.st_mode))
-        setAside(path, S_ISLNK(info.st_mode) ? kLink : kNotRegular);
+        setAside(path, S_ISLNK(info.st_mode) ? "is a link, which is never followed" : "is no regular file");
     return false;
 }
 
@@ -131,37 +87,51 @@ bool CCDownloadedResources::isDamaged(const std::string& path) {
 }
 
 void CCDownloadedResources::setAside(const std::string& path, const char* why) {
-    if (!contains(path) || isDamaged(path) || !isThere(path))
+    if (!contains(path) || isDamaged(path))
         return;
-    ccRegisterWorldPurge("CCDownloadedResources", kCCPurgeEngine + 90, &CCDownloadedResources::reset);
-    const std::string aside = setAsideFolder();
+    // Both folders are opened as folders of the caches, never through a link,
+    // and the file is moved between them by name.
+    const int downloads = CCCacheFolder::open(CCCacheFolder::kDownloads, CCCacheFolder::Missing::Left);
+    if (downloads < 0)
+        return;
     const std::string name = path.substr(folder().size());
-    if (::mkdir(aside.c_str(), 0700) != 0 && errno != EEXIST) {
-        CCLOGWARN("cannot create %s: %s", aside.c_str(), std::strerror(errno));
+    struct stat info;
+    if (::fstatat(downloads, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        ::close(downloads);
+        return;
     }
+    ccRegisterWorldPurge("CCDownloadedResources", kCCPurgeEngine + 90, &CCDownloadedResources::reset);
+    const int aside = CCCacheFolder::open(CCCacheFolder::kSetAside, CCCacheFolder::Missing::Made);
     const char* fate = "set aside in ResourceDamaged/";
-    if (std::rename(path.c_str(), (aside + name).c_str()) != 0) {
-        const int renameError = errno;
-        if (std::remove(path.c_str()) == 0) {
+    if (aside < 0 || ::renameat(downloads, name.c_str(), aside, name.c_str()) != 0) {
+        const int renameError = aside < 0 ? ENOTDIR : errno;
+        if (::unlinkat(downloads, name.c_str(), 0) == 0) {
             fate = "removed";
         } else {
             damagedFiles().insert(path);
             fate = "left in place but no longer used";
-            CCLOGWARN("cannot move or remove %s: %s", path.c_str(), std::strerror(renameError));
+            CCLOGWARN("cannot move or remove %s: %s", ccLogText(path).c_str(), std::strerror(renameError));
         }
     }
+    if (aside >= 0)
+        ::close(aside);
+    ::close(downloads);
     CCLOGERROR("downloaded resource %s %s; %s, the bundle's copy is used and the next resource update "
                "fetches it again",
-               name.c_str(), why, fate);
+               ccLogText(name).c_str(), why, fate);
 }
 
 std::string CCDownloadedResources::read(const std::string& path, const char* what, const Reader& reader) {
     const char* failure = nullptr;
     if (contains(path)) {
         if (!isUnusable(path)) {
-            const int file = openDownload(path.substr(folder().size()), &failure);
-            if (file >= 0)
-                failure = readWith(file, path, reader);
+            const int downloads =
+                CCCacheFolder::open(CCCacheFolder::kDownloads, CCCacheFolder::Missing::Left);
+            CCRegularFile file =
+                CCRegularFile::openAt(downloads, path.substr(folder().size()), CCRegularFile::kAnySize);
+            if (downloads >= 0)
+                ::close(downloads);
+            failure = readWith(file, path, reader);
             if (!failure)
                 return path;
             setAside(path, failure);
@@ -169,12 +139,11 @@ std::string CCDownloadedResources::read(const std::string& path, const char* wha
         // Looked up like any name of the bundle: its "-hd" form at scale 2.
         return read(CCFileSystem::fullPathFromRelativePath(bundlePathOf(path).c_str()), what, reader);
     }
-    const int file = openOther(path, &failure);
-    if (file >= 0)
-        failure = readWith(file, path, reader);
+    CCRegularFile file = CCRegularFile::openInstalled(path, CCRegularFile::kAnySize);
+    failure = readWith(file, path, reader);
     if (!failure)
         return path;
-    CCLOGERROR("%s %s %s", what, path.c_str(), failure);
+    CCLOGERROR("%s %s %s", what, ccLogText(path).c_str(), failure);
     return {};
 }
 

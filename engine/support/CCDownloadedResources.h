@@ -14,9 +14,12 @@
 //
 // Every loader reads through read() below, the one place that decides which
 // copy is read and what a download must be to be read at all: a regular file
-// directly in the download folder, opened without following a link and
-// without blocking (a FIFO or a device at a download's name never stalls the
-// game), the loader's own checks passed.
+// directly in the download folder, opened as CCRegularFile opens the game's
+// files (no link followed, a FIFO or a device at a download's name never
+// waited on), the loader's own checks passed. The download folder and the
+// set-aside folder are used only as real folders of the caches
+// (engine/support/CCCacheFolder.h): with anything else at their names no
+// download is read and the bundle's copies are used.
 //
 // Main thread only.
 #include <functional>
@@ -34,7 +37,7 @@ public:
     static std::string bundlePathOf(const std::string& path);
 
     // Whether the downloaded file at path is of no use: absent (already set
-    // aside) or found damaged. A caller holding such a path loads the bundle's
+    // aside), found damaged, or with no real download folder. A caller holding such a path loads the bundle's
     // copy without trying it.
     static bool isUnusable(const std::string& path);
     // Whether a lookup may give out the download at path: a regular file (a
@@ -55,13 +58,13 @@ public:
     // closed by read().
     using Reader = std::function<const char*(int descriptor, const std::string& path)>;
     // Reads the resource at path (a full path, as a lookup gives it) with
-    // `reader`. A download is opened relative to the download folder, without
-    // following a link and without blocking, and handed on only when it is a
-    // regular file; one refused there or by the reader is set aside and the
-    // bundle's copy of its name read in its place (a download already set aside
+    // `reader`. A download is opened in the download folder's descriptor as
+    // CCRegularFile opens it, and handed on only when it is a regular file; one refused there or by the
+    // reader is set aside and the bundle's copy of its name read in its place (a download already set aside
     // is passed by quietly). Answers the path that was read, or "" when none
     // was: a file outside the download folder that fails is logged as
-    // "<what> <path> <failure>".
+    // "<what> <path> <failure>". A bundle's file may be a link (an install may
+    // link its art in); it is opened without blocking all the same.
     static std::string read(const std::string& path, const char* what, const Reader& reader);
 
     // Forgets the damaged files remembered (a world reset).

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/support/CCRegularFile.h"
+
 namespace {
 
 std::mutex& observerLock() {
@@ -53,9 +55,9 @@ bool fail(CCDurableFile::Step step, std::string* failure) {
     return false;
 }
 
-bool failReading(const std::string& path, std::string* failure) {
+bool failReading(const std::string& path, const CCRegularFile& file, std::string* failure) {
     if (failure)
-        *failure = "reading " + path + " failed: " + std::strerror(errno);
+        *failure = "reading " + path + " failed: it " + file.why();
     return false;
 }
 
@@ -71,22 +73,6 @@ bool writeAll(int fd, const char* bytes, size_t size) {
         size -= static_cast<size_t>(written);
     }
     return true;
-}
-
-// Up to size bytes; fewer only at the end of the file. -1 on an error.
-ssize_t readSome(int fd, char* bytes, size_t size) {
-    size_t total = 0;
-    while (total < size) {
-        const ssize_t got = ::read(fd, bytes + total, size - total);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return -1;
-        if (got == 0)
-            break;
-        total += static_cast<size_t>(got);
-    }
-    return static_cast<ssize_t>(total);
 }
 
 // A rename or a new link reaches the disk only with its folder. A folder that
@@ -154,52 +140,60 @@ std::string freeNameCandidate(const std::string& name, int i) {
     return i == 0 ? name : name + "." + std::to_string(i);
 }
 
-// Whether the file at `path` holds the `size` bytes `fd` holds. Only a file
-// of its own counts: a link (whose target may change, or be anything) or a
-// pipe, never opened, is no copy.
-bool holdsTheSameBytes(int fd, off_t size, const std::string& path) {
-    struct stat info;
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != size)
-        return false;
-    const int other = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (other < 0)
-        return false;
-    FileCloser closer(other);
-    if (::fstat(other, &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    if (::lseek(fd, 0, SEEK_SET) != 0)
-        return false;
-    std::vector<char> mine(kChunk), theirs(kChunk);
-    for (;;) {
-        const ssize_t a = readSome(fd, mine.data(), kChunk);
-        const ssize_t b = readSome(other, theirs.data(), kChunk);
-        if (a < 0 || a != b || std::memcmp(mine.data(), theirs.data(), static_cast<size_t>(a)) != 0)
-            return false;
-        if (a == 0)
-            return true;
+// Up to size bytes at offset; fewer only at the end of the file. -1 on an
+// error.
+ssize_t readAt(int fd, char* bytes, size_t size, uint64_t offset) {
+    size_t total = 0;
+    while (total < size) {
+        const ssize_t got = ::pread(fd, bytes + total, size - total, static_cast<off_t>(offset + total));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        total += static_cast<size_t>(got);
     }
+    return static_cast<ssize_t>(total);
+}
+
+// Whether the file at `path` holds the bytes `in` holds. Only a file of its
+// own counts: a link (whose target may change, or be anything) or a pipe,
+// never opened as a file, is no copy.
+bool holdsTheSameBytes(CCRegularFile& in, const std::string& path) {
+    CCRegularFile other = CCRegularFile::open(path, in.size());
+    if (!other.isOpen() || other.size() != in.size())
+        return false;
+    std::vector<char> theirs(kChunk);
+    uint64_t offset = 0;
+    const bool same = in.readPieces([&](const char* mine, size_t size) {
+        const ssize_t got = readAt(other.descriptor(), theirs.data(), size, offset);
+        offset += size;
+        return got == static_cast<ssize_t>(size) && std::memcmp(mine, theirs.data(), size) == 0;
+    });
+    // Nothing more in theirs either.
+    char past;
+    return same && readAt(other.descriptor(), &past, 1, offset) == 0;
 }
 
 // The bytes of `in` into a new file at `temporary`, synced.
-bool copyInto(int in, const std::string& from, const std::string& temporary, std::string* failure) {
-    if (::lseek(in, 0, SEEK_SET) != 0)
-        return failReading(from, failure);
+bool copyInto(CCRegularFile& in, const std::string& from, const std::string& temporary,
+              std::string* failure) {
     const int out = createFresh(temporary);
     if (out < 0)
         return fail(CCDurableFile::Step::Create, failure);
     FileCloser closer(out);
     if (!mayTake(CCDurableFile::Step::Write, temporary))
         return fail(CCDurableFile::Step::Write, failure);
-    std::vector<char> chunk(kChunk);
-    for (;;) {
-        const ssize_t got = readSome(in, chunk.data(), kChunk);
-        if (got < 0)
-            return failReading(from, failure);
-        if (got == 0)
-            break;
-        if (!writeAll(out, chunk.data(), static_cast<size_t>(got)))
-            return fail(CCDurableFile::Step::Write, failure);
-    }
+    bool writeFailed = false;
+    const bool copied = in.readPieces([&](const char* bytes, size_t size) {
+        writeFailed = !writeAll(out, bytes, size);
+        return !writeFailed;
+    });
+    if (writeFailed)
+        return fail(CCDurableFile::Step::Write, failure);
+    if (!copied)
+        return failReading(from, in, failure);
     if (!mayTake(CCDurableFile::Step::SyncFile, temporary) || ::fsync(out) != 0)
         return fail(CCDurableFile::Step::SyncFile, failure);
     return true;
@@ -234,17 +228,11 @@ bool CCDurableFile::replace(const std::string& path, const std::string& bytes, s
     return true;
 }
 
-std::string CCDurableFile::copyToFreeName(const std::string& from, const std::string& name,
+std::string CCDurableFile::copyToFreeName(const std::string& from, const std::string& name, uint64_t maxBytes,
                                           std::string* failure, int firstNumber) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        failReading(from, failure);
-        return "";
-    }
-    FileCloser closer(in);
-    struct stat info;
-    if (::fstat(in, &info) != 0) {
-        failReading(from, failure);
+    CCRegularFile in = CCRegularFile::open(from, maxBytes);
+    if (!in.isOpen()) {
+        failReading(from, in, failure);
         return "";
     }
     const std::string temporary = name + ".copying";
@@ -252,7 +240,7 @@ std::string CCDurableFile::copyToFreeName(const std::string& from, const std::st
     // The first free name, unless one before it already holds these bytes.
     int first = firstNumber;
     for (struct stat taken; first < kNames && ::lstat(candidate(first).c_str(), &taken) == 0; ++first) {
-        if (holdsTheSameBytes(in, info.st_size, candidate(first))) {
+        if (holdsTheSameBytes(in, candidate(first))) {
             ::unlink(temporary.c_str()); // what a copy killed on its way left
             return candidate(first);
         }

@@ -7,6 +7,7 @@
 // opened or written through.
 //
 // Any thread; the operations on one path must not overlap.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -27,9 +28,12 @@ public:
     // synced, given the free name without replacing anything (a link and an
     // unlink where the file system cannot rename so), the folder synced. A
     // name already holding the same bytes in a file of its own (a copy made
-    // before a kill) is taken instead of a new one. The name taken, or "" on
-    // failure (*failure says why; nothing else changed).
-    static std::string copyToFreeName(const std::string& from, const std::string& name,
+    // before a kill) is taken instead of a new one. `from` is opened as
+    // CCRegularFile opens the game's files: a link, a FIFO or a device there,
+    // or a file of more than maxBytes (however long it grows while copied),
+    // is not copied. The name taken, or "" on failure (*failure says why;
+    // nothing else changed).
+    static std::string copyToFreeName(const std::string& from, const std::string& name, uint64_t maxBytes,
                                       std::string* failure = nullptr, int firstNumber = 0);
 
     // Moves the file at `from` to the first free name of `name`, `name.1`,

@@ -3,10 +3,9 @@
 #include <libxml/chvalid.h>
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
-#include <sys/stat.h>
-
 #include <vector>
 
+#include "engine/support/CCRegularFile.h"
 #include "engine/support/CCUserSettings.h"
 #include "engine/support/Utf8Text.h"
 
@@ -127,14 +126,29 @@ CCSettingsFile::Read tooLarge() {
 } // namespace
 
 CCSettingsFile::Read CCSettingsFile::readFile(const std::string& path) {
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0)
-        return Read();
-    if (info.st_size > static_cast<off_t>(CCUserSettings::kMaxFileBytes))
+    // The parser is handed the bytes read here, never the path: it would
+    // follow a link and wait on a FIFO.
+    CCRegularFile file = CCRegularFile::open(path, CCUserSettings::kMaxFileBytes);
+    std::string bytes;
+    if (file.isOpen())
+        file.readAll(&bytes);
+    switch (file.refusal()) {
+    case CCRegularFile::Refusal::None:
+        return readBytes(bytes);
+    case CCRegularFile::Refusal::TooLarge:
         return tooLarge();
-    return judge([&](xmlParserCtxtPtr context) {
-        return xmlCtxtReadFile(context, path.c_str(), "utf-8", kReadOptions);
-    });
+    case CCRegularFile::Refusal::Link:
+    case CCRegularFile::Refusal::NotRegular: {
+        Read result;
+        result.verdict = Verdict::Refused;
+        result.why = file.why();
+        return result;
+    }
+    case CCRegularFile::Refusal::Missing:
+    case CCRegularFile::Refusal::Unreadable:
+        break;
+    }
+    return Read();
 }
 
 CCSettingsFile::Read CCSettingsFile::readBytes(const std::string& bytes) {

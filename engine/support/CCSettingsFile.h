@@ -3,8 +3,11 @@
 // its way to the disk, and what it lets into one: the store's file format and
 // checks, apart from where the file comes from.
 //
-// A file is read by libxml2 in recover mode, never expanding anything: a
-// document type or an entity declaration stops the parse before it is read.
+// A file is opened as CCRegularFile opens the game's files (a link, a FIFO or
+// a device at its name is refused unread, its size bounded by
+// CCUserSettings::kMaxFileBytes) and its bytes handed to libxml2, which reads
+// them in recover mode, never expanding anything: a document type or an
+// entity declaration stops the parse before it is read.
 #include <libxml/tree.h>
 
 #include <cstddef>
@@ -16,7 +19,8 @@ public:
     enum class Verdict {
         Good,      // well-formed, version 1.0, the right root, no DTD
         Damaged,   // not well-formed, but the right root and what came before the fault
-        Refused,   // never read: a DTD or entity declaration, too large, the wrong root
+        Refused,   // never read: a DTD or entity declaration, too large, the wrong root,
+                   // a link, FIFO or device at the file's name
         Unreadable // missing, or nothing could be read
     };
 

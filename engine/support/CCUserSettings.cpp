@@ -5,8 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "engine/support/CCFileSystem.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCMainThreadQueue.h"
+#include "engine/support/CCRegularFile.h"
 #include "engine/support/CCSettingsFile.h"
 #include "engine/support/CCSettingsWriter.h"
 #include "engine/support/CCString.h"
@@ -64,7 +63,8 @@ std::string asidePath(const std::string& damaged) {
 bool exists(const std::string& path) {
     struct stat info;
     // A file that exists but cannot be read counts: it is kept, not replaced.
-    return ::stat(path.c_str(), &info) == 0 || errno != ENOENT;
+    // So does a link (never followed), wherever it leads.
+    return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
 }
 
 // A copy to be kept aside before anything is written in its place, as
@@ -129,13 +129,11 @@ bool keepAside(const Unkept& copy, const char* then, bool logFailure) {
     const std::string& path = copy.path;
     const char* why = copy.why.c_str();
     std::string failure;
-    // A file too large to be read is moved at once: nothing of it is salvaged
-    // and a copy could take as long as it likes.
-    struct stat info;
-    const bool tooLarge =
-        ::stat(path.c_str(), &info) == 0 && info.st_size > static_cast<off_t>(CCUserSettings::kMaxFileBytes);
-    std::string kept =
-        tooLarge ? "" : CCDurableFile::copyToFreeName(path, copy.aside, &failure, copy.firstNumber);
+    // What is no file to copy (a link, a FIFO, a device) or too large to be
+    // read is moved instead: nothing of it is salvaged, and a copy could
+    // take as long as it likes.
+    std::string kept = CCDurableFile::copyToFreeName(path, copy.aside, CCUserSettings::kMaxFileBytes,
+                                                     &failure, copy.firstNumber);
     const char* how = "kept as";
     if (kept.empty()) {
         const std::string copyFailure = failure;
@@ -177,14 +175,10 @@ bool keptWhatWaits(const std::string& file) {
     return keepEachAside(std::move(waiting), "now written again", /*again=*/true);
 }
 
-// The bytes of a file, when it holds at most `limit`.
+// The bytes of a file, when it is a regular one holding at most `limit`.
 bool readAll(const std::string& path, size_t limit, std::string* bytes) {
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0 || info.st_size < 0 || static_cast<size_t>(info.st_size) > limit)
-        return false;
-    std::ifstream in(path, std::ios::binary);
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return in.good() || in.eof();
+    CCRegularFile file = CCRegularFile::open(path, limit);
+    return file.isOpen() && file.readAll(bytes);
 }
 
 // The next save overwrites the backup: a damaged one is kept aside first, and

@@ -33,8 +33,12 @@
 // either the store starts empty. Refused outright (never parsed further,
 // kept aside the same way): a file with a document type or entity
 // declarations (nothing is ever expanded), a root element other than
-// "userDefaultRoot", a file over kMaxFileBytes. The files written beside
-// (".tmp", ".copying") are made afresh, never through a link left there.
+// "userDefaultRoot", a file over kMaxFileBytes, and anything at the file's
+// or the backup's name that is no regular file: a link (never followed), a
+// FIFO or a device (never waited on or read; it is moved aside, not
+// copied). Every file read or copied aside is opened as CCRegularFile opens
+// the game's files. The files written beside (".tmp", ".copying") are made
+// afresh, never through a link left there.
 //
 // A save that cannot reach the disk (full, read only) keeps its values for
 // reads and is written again at the next flush and at the game's exit; the

@@ -15,6 +15,7 @@
 #include <curl/curl.h>
 
 #include "engine/support/CCLog.h"
+#include "engine/support/CCLogText.h"
 #include "engine/support/CCMainThreadQueue.h"
 #include "net/config/GameConfig.h"
 #include "net/http/ReplyPacer.h"
@@ -526,7 +527,7 @@ bool CurlHttp::openDownloadFile() {
         if (fd >= 0)
             ::unlink(pattern.c_str());
         CCLOGERROR("CurlHttp: cannot write a download beside %s; keeping the body in memory",
-                   downloadPath.c_str());
+                   ccLogText(downloadPath).c_str());
         m_downloadToMemory = true;
         return false;
     }
@@ -543,7 +544,7 @@ bool CurlHttp::finishDownloadFile() {
         return true;
     }
     if (complete)
-        CCLOGERROR("CurlHttp: cannot put the download in place at %s", downloadPath.c_str());
+        CCLOGERROR("CurlHttp: cannot put the download in place at %s", ccLogText(downloadPath).c_str());
     discardDownloadFile();
     return false;
 }

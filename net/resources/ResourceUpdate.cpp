@@ -1,5 +1,7 @@
 #include "net/resources/ResourceUpdate.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <nettle/md5.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +11,6 @@
 #include <cerrno>
 #include <climits>
 #include <deque>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -18,10 +19,14 @@
 
 #include "engine/platform/CCExecutablePath.h"
 #include "engine/platform/CCFileRoots.h"
+#include "engine/support/CCCacheFolder.h"
 #include "engine/support/CCDownloadedResources.h"
 #include "engine/support/CCLog.h"
+#include "engine/support/CCLogText.h"
+#include "engine/support/CCRegularFile.h"
 #include "engine/support/CCWorldReset.h"
 #include "net/config/GameConfig.h"
+#include "net/http/CurlHttp.h"
 #include "net/http/ZXLocker.h"
 #include "net/json/JSONNode.h"
 #include "net/session/TelCom.h"
@@ -30,7 +35,6 @@ namespace {
 
 constexpr long kDefaultIndexTimeoutMs = 10000;
 constexpr long kIndexConnectTimeoutMs = 5000;
-constexpr size_t kDigestPiece = 64 * 1024;
 
 // The update counters and their lock live for the process.
 ZXLocker& counterLock() {
@@ -66,21 +70,45 @@ void startNextDownload(unsigned update) {
     TelCom::shared()->send(new ResourceDownloadCom(entry.name, entry.digest, update));
 }
 
-bool fileExists(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
+// The most entries of the incoming folder looked at for leftovers at a start:
+// a run leaves at most one file per download it was running when it ended.
+constexpr int kMaxLeftoversLookedAt = 1000;
 
-std::string makeFolder(const std::string& folder) {
-    if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
-        CCLOGERROR("resources: cannot create %s: %s", folder.c_str(), std::strerror(errno));
-    return folder;
-}
-
-// Downloads land here first, beside (not inside) the download folder, and take
-// the resource's place only once their digest is right.
-std::string incomingPath(const std::string& name) {
-    return makeFolder(CCFileRoots::cachesDir() + "ResourceIncoming/") + name;
+// Every file in the incoming folder was left by an earlier run (a game ended
+// during an update leaves its half-written downloads there): removed at the
+// first update of each caches folder in a process, before any download
+// starts. Links and FIFOs are removed as names, never followed or opened.
+void removeLeftoverDownloads() {
+    static std::string cleaned;
+    const std::string caches = CCFileRoots::cachesDir();
+    if (cleaned == caches)
+        return;
+    cleaned = caches;
+    const int incoming = CCCacheFolder::open(CCCacheFolder::kIncoming, CCCacheFolder::Missing::Left);
+    if (incoming < 0)
+        return;
+    DIR* listing = ::fdopendir(::dup(incoming));
+    int lookedAt = 0;
+    int removed = 0;
+    for (struct dirent* entry; listing && (entry = ::readdir(listing));) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (++lookedAt > kMaxLeftoversLookedAt) {
+            CCLOGWARN("resources: more than %d entries in %s; the rest are left for a later start",
+                      kMaxLeftoversLookedAt, CCCacheFolder::kIncoming);
+            break;
+        }
+        struct stat info;
+        if (::fstatat(incoming, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(info.st_mode) &&
+            ::unlinkat(incoming, name.c_str(), 0) == 0)
+            ++removed;
+    }
+    if (listing)
+        ::closedir(listing);
+    ::close(incoming);
+    if (removed > 0)
+        CCLOGINFO("resources: removed %d unfinished downloads an earlier run left", removed);
 }
 
 // A resource name as a URL path segment.
@@ -107,6 +135,29 @@ std::string hexDigest(const uint8_t digest[MD5_DIGEST_SIZE]) {
         text += hex[digest[i] & 15];
     }
     return text;
+}
+
+// The digest of an open file's bytes, read in pieces; "" when it is not
+// open, is empty or cannot be read whole within its bound. *read (when given)
+// counts the bytes read.
+std::string digestOf(CCRegularFile& file, uint64_t* read) {
+    if (!file.isOpen())
+        return "";
+    md5_ctx context;
+    md5_init(&context);
+    uint64_t length = 0;
+    const bool whole = file.readPieces([&](const char* data, size_t size) {
+        md5_update(&context, size, reinterpret_cast<const uint8_t*>(data));
+        length += size;
+        return true;
+    });
+    if (read)
+        *read = length;
+    if (!whole || length == 0)
+        return "";
+    uint8_t digest[MD5_DIGEST_SIZE];
+    md5_digest(&context, MD5_DIGEST_SIZE, digest);
+    return hexDigest(digest);
 }
 
 long indexTimeoutMs() {
@@ -211,9 +262,19 @@ struct ResourceDownloadCom::Md5 {
 ResourceDownloadCom::ResourceDownloadCom(const std::string& name, const std::string& digest, unsigned update)
     : m_name(name), m_digest(digest), m_update(update), m_md5(std::make_shared<Md5>()) {
     url = getResourceServerUrl() + urlSegment(name);
-    downloadPath = incomingPath(name);
     delegate = static_cast<CurlHttpDelegate*>(this);
     md5_init(&m_md5->context);
+}
+
+void ResourceDownloadCom::prepare() {
+    // Downloads land in the incoming folder first, beside (not inside) the
+    // download folder, and take the resource's place only once their digest
+    // is right.
+    const std::string incoming = CCCacheFolder::path(CCCacheFolder::kIncoming, CCCacheFolder::Missing::Made);
+    if (incoming.empty())
+        refuseToSend("the caches folder has no folder of its own for downloads on their way");
+    else
+        downloadPath = incoming + m_name;
 }
 
 void ResourceDownloadCom::bodyBytesReceived(const char* data, size_t size) {
@@ -221,29 +282,41 @@ void ResourceDownloadCom::bodyBytesReceived(const char* data, size_t size) {
 }
 
 void ResourceDownloadCom::onReply(int replyTag, JSONNode& root) {
-    CCLOGERROR("resources: %s was not downloaded (code %s)", m_name.c_str(),
+    CCLOGERROR("resources: %s was not downloaded (code %s)", ccLogText(m_name).c_str(),
                root.find("retCode").asString().c_str());
     startNextDownload(m_update);
     if (ResourceUpdateDelegate* owner = delegateOf(m_update))
         owner->onReply(replyTag, root);
 }
 
-void ResourceDownloadCom::onFileDownloaded(int, const std::string& path) {
+void ResourceDownloadCom::onFileDownloaded(int, const std::string&) {
     const std::string local = getDownloadPath(m_name);
     uint8_t bytes[MD5_DIGEST_SIZE];
     md5_digest(&m_md5->context, MD5_DIGEST_SIZE, bytes);
+    // The file is moved between the two folders by name, each opened as a
+    // folder of the caches, never through a link.
+    const int incoming = CCCacheFolder::open(CCCacheFolder::kIncoming, CCCacheFolder::Missing::Left);
     // An empty (or absent) file has no digest, as getFileMD5 says.
     struct stat info;
-    const bool empty = ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0;
+    const bool empty = incoming < 0 || ::fstatat(incoming, m_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+                       !S_ISREG(info.st_mode) || info.st_size == 0;
     const std::string digest = empty ? "" : hexDigest(bytes);
     if (!empty && digest == m_digest) {
-        if (std::rename(path.c_str(), local.c_str()) != 0)
-            CCLOGERROR("resources: cannot move %s into place: %s", m_name.c_str(), std::strerror(errno));
+        const int downloads = CCCacheFolder::open(CCCacheFolder::kDownloads, CCCacheFolder::Missing::Made);
+        if (downloads < 0 || ::renameat(incoming, m_name.c_str(), downloads, m_name.c_str()) != 0) {
+            CCLOGERROR("resources: cannot move %s into place: %s", ccLogText(m_name).c_str(),
+                       std::strerror(downloads < 0 ? ENOTDIR : errno));
+        }
+        if (downloads >= 0)
+            ::close(downloads);
     } else {
-        CCLOGERROR("resources: %s arrived with digest %s instead of %s; not kept", m_name.c_str(),
-                   empty ? "(none)" : digest.c_str(), m_digest.c_str());
-        std::remove(path.c_str());
+        CCLOGERROR("resources: %s arrived with digest %s instead of %s; not kept", ccLogText(m_name).c_str(),
+                   empty ? "(none)" : digest.c_str(), ccLogText(m_digest).c_str());
+        if (incoming >= 0)
+            ::unlinkat(incoming, m_name.c_str(), 0);
     }
+    if (incoming >= 0)
+        ::close(incoming);
     startNextDownload(m_update);
     // The start screen counts every finished download, kept or not.
     if (ResourceUpdateDelegate* owner = delegateOf(m_update))
@@ -261,6 +334,7 @@ void checkResourceUpdates(ResourceUpdateDelegate* delegate) {
     ++s_update;
     s_delegate = delegate;
     waitingDownloads().clear();
+    removeLeftoverDownloads();
     // Folders are found on the main thread; the worker only reads files there.
     auto* index = new ResourceIndexCom(getResourceCacheDir(), s_update);
     index->request();
@@ -290,17 +364,40 @@ std::optional<std::vector<ResourceIndexEntry>> readResourceIndex(std::string_vie
                    error.empty() ? "other JSON" : error.c_str());
         return std::nullopt;
     }
+    // The copies are opened in the download folder's descriptor, never
+    // through a link; without the folder every listed file is stale.
+    const int folder = CCCacheFolder::openPath(cacheDir);
+    // No download is larger than the download limit: a copy that is cannot
+    // be current, and is not read. Nor is any copy once kMaxResourceCheckBytes
+    // were read.
+    const uint64_t downloadLimit = CurlHttp::configuredDownloadLimit();
+    uint64_t unread = kMaxResourceCheckBytes;
+    bool toldSpent = false;
     for (const JSONMember& member : index->members()) {
         if (!isSafeResourceName(member.name)) {
             CCLOGERROR("resources: the index names \"%s\", which is no plain file name; skipped",
-                       member.name.c_str());
+                       ccLogText(member.name).c_str());
             continue;
         }
         const std::string digest = member.value.asString();
-        if (getFileMD5(cacheDir + member.name) == digest)
+        const uint64_t bound = std::min(downloadLimit, unread);
+        CCRegularFile copy = CCRegularFile::openAt(folder, member.name, bound);
+        uint64_t read = 0;
+        const std::string local = digestOf(copy, &read);
+        unread -= read;
+        if (copy.refusal() == CCRegularFile::Refusal::TooLarge && copy.size() <= downloadLimit &&
+            !toldSpent) {
+            toldSpent = true;
+            CCLOGWARN("resources: %llu MiB of the copies on disk were read to check them; the rest are "
+                      "fetched again unread",
+                      static_cast<unsigned long long>(kMaxResourceCheckBytes >> 20));
+        }
+        if (local == digest)
             continue;
         stale.push_back(ResourceIndexEntry{member.name, digest});
     }
+    if (folder >= 0)
+        ::close(folder);
     return stale;
 }
 
@@ -346,7 +443,10 @@ std::string getDownloadPath(const std::string& name) {
 }
 
 std::string getResourceCacheDir() {
-    return makeFolder(CCDownloadedResources::folder());
+    // Made when missing, and anything else at its name moved out of the way
+    // first; the files in it are opened and moved through its descriptor.
+    CCCacheFolder::path(CCCacheFolder::kDownloads, CCCacheFolder::Missing::Made);
+    return CCDownloadedResources::folder();
 }
 
 std::string getBundleDir() {
@@ -359,34 +459,9 @@ std::string getExecutablePath() {
     return ccExecutablePath();
 }
 
-std::string getFileMD5(const std::string& path) {
-    if (!fileExists(path))
-        return "";
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return "";
-    md5_ctx context;
-    md5_init(&context);
-    std::vector<uint8_t> piece(kDigestPiece);
-    size_t length = 0;
-    bool failed = false;
-    while (true) {
-        const size_t got = std::fread(piece.data(), 1, piece.size(), file);
-        if (got > 0) {
-            md5_update(&context, got, piece.data());
-            length += got;
-        }
-        if (got < piece.size()) {
-            failed = std::ferror(file) != 0;
-            break;
-        }
-    }
-    std::fclose(file);
-    if (failed || length == 0)
-        return "";
-    uint8_t digest[MD5_DIGEST_SIZE];
-    md5_digest(&context, MD5_DIGEST_SIZE, digest);
-    return hexDigest(digest);
+std::string getFileMD5(const std::string& path, uint64_t maxBytes) {
+    CCRegularFile file = CCRegularFile::open(path, maxBytes);
+    return digestOf(file, nullptr);
 }
 
 void MY_md5(unsigned char out[16], const void* data, size_t length) {

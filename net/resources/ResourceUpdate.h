@@ -27,7 +27,18 @@
 // An index listing more than kMaxResourceIndexEntries files (the game has
 // under 1,500) is refused with one error line: nothing is fetched and the
 // files on disk are used.
+//
+// Files: the update works in three folders of the caches (download,
+// set-aside, incoming; engine/support/CCCacheFolder.h), each used only as a
+// real folder; its files are opened as CCRegularFile opens the game's files
+// (no link followed, no FIFO or device waited on or read) and moved between
+// the folders through their descriptors. A copy on disk larger than a
+// download may be is stale without being read, and the check reads at most
+// kMaxResourceCheckBytes of copies in all, so it never holds the start
+// screen for long. What an earlier run left in the incoming folder is
+// removed at the process's first update.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +71,8 @@ public:
     ResourceDownloadCom(const std::string& name, const std::string& digest, unsigned update);
 
 private:
+    // Finds (or makes) the incoming folder; refuses to send without one.
+    void prepare() override;
     void bodyBytesReceived(const char* data, size_t size) override;
     void onReply(int tag, JSONNode& root) override;
     void onFileDownloaded(int tag, const std::string& path) override;
@@ -85,6 +98,9 @@ constexpr size_t kMaxResourceIndexEntries = 20000;
 // Downloads running at once: fewer than the transfer workers, so a request of
 // the game always finds one free.
 constexpr int kResourceDownloadsAtOnce = 2;
+// The most bytes of the copies on disk an update's check reads (about three
+// times the game's whole art); every copy past them is stale unread.
+constexpr uint64_t kMaxResourceCheckBytes = 256ull * 1024 * 1024;
 
 // One file of the index to fetch.
 struct ResourceIndexEntry {
@@ -95,7 +111,11 @@ struct ResourceIndexEntry {
 // (the download folder, with its "/") differs from the listed digest, in the
 // index's order; nothing when the text is no JSON object, and an empty list
 // when it lists more than kMaxResourceIndexEntries files (both logged). Unsafe
-// names are skipped (logged). Any thread: it only reads files.
+// names are skipped (logged). A copy is read only as a regular file in
+// cacheDir (itself opened without following a link) and only when it holds
+// at most the download limit (CurlHttp::configuredDownloadLimit) and fits in
+// what is left of kMaxResourceCheckBytes; any other copy is stale. Any
+// thread: it only reads files.
 std::optional<std::vector<ResourceIndexEntry>> readResourceIndex(std::string_view text,
                                                                  const std::string& cacheDir);
 
@@ -120,7 +140,8 @@ std::string getResourcePath(const std::string& name);
 // The download folder + name, whether or not the file exists.
 std::string getDownloadPath(const std::string& name);
 // The download folder: "Resource/" in the game's caches folder, created when
-// first asked for.
+// first asked for (anything at its name that is no folder, a link included,
+// moved out of the way first).
 std::string getResourceCacheDir();
 // The bundle folder (the resources beside the executable), with a "/".
 std::string getBundleDir();
@@ -129,8 +150,9 @@ std::string getBundleDir();
 std::string getExecutablePath();
 
 // The MD5 digest of a file's bytes as 32 lower-case hex digits; "" when the
-// file does not exist, cannot be read or is empty. Reads the file in fixed-size
-// pieces, never whole. Any thread.
-std::string getFileMD5(const std::string& path);
+// file does not exist, is no regular file (a link is not followed, a FIFO or
+// a device never opened for reading), cannot be read, is empty or holds more
+// than maxBytes. Reads the file in fixed-size pieces, never whole. Any thread.
+std::string getFileMD5(const std::string& path, uint64_t maxBytes = UINT64_MAX);
 // The MD5 digest (RFC 1321) of a byte buffer.
 void MY_md5(unsigned char out[16], const void* data, size_t length);

@@ -4,6 +4,8 @@
 // (tests/engine/PNGFileBytes.h).
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -53,6 +55,72 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// What someone else may leave at a name where the game keeps a file or a
+// folder of its own.
+enum class Intruder {
+    LinkOutside,   // a link to `outside` (a file or a folder elsewhere)
+    LinkToDevZero, // a link to /dev/zero, endless and sized 0
+    Fifo,          // whose open would wait for a writer
+    Device,        // /dev/zero's own device node
+    PlainFile      // a file where a folder belongs
+};
+
+inline const char* intruderName(Intruder intruder) {
+    switch (intruder) {
+    case Intruder::LinkOutside:
+        return "a link outside";
+    case Intruder::LinkToDevZero:
+        return "a link to /dev/zero";
+    case Intruder::Fifo:
+        return "a FIFO";
+    case Intruder::Device:
+        return "a device";
+    case Intruder::PlainFile:
+        return "a plain file";
+    }
+    return "?";
+}
+
+// The file type an intruder has where it stands (links not followed).
+inline std::filesystem::file_type intruderType(Intruder intruder) {
+    switch (intruder) {
+    case Intruder::LinkOutside:
+    case Intruder::LinkToDevZero:
+        return std::filesystem::file_type::symlink;
+    case Intruder::Fifo:
+        return std::filesystem::file_type::fifo;
+    case Intruder::Device:
+        return std::filesystem::file_type::character;
+    case Intruder::PlainFile:
+        return std::filesystem::file_type::regular;
+    }
+    return std::filesystem::file_type::unknown;
+}
+
+// Makes the intruder at `at`. False (with a note) when the machine does not
+// let this test make it: a device node needs the right to make one.
+inline bool plantIntruder(Intruder intruder, const std::string& at, const std::string& outside = "") {
+    switch (intruder) {
+    case Intruder::LinkOutside:
+        std::filesystem::create_symlink(outside, at);
+        return true;
+    case Intruder::LinkToDevZero:
+        std::filesystem::create_symlink("/dev/zero", at);
+        return true;
+    case Intruder::Fifo:
+        return ::mkfifo(at.c_str(), 0600) == 0;
+    case Intruder::Device:
+        if (::mknod(at.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0)
+            return true;
+        std::fprintf(stderr, "note: no device node can be made here; the device case is not run\n");
+        return false;
+    case Intruder::PlainFile:
+        writeFile(at, "a file of someone else's");
+        return true;
+    }
+    return false;
 }
 
 inline std::string readFile(const std::string& path) {

@@ -1,7 +1,9 @@
-// No name the settings store writes is followed: a link left at a temporary
-// name (by anyone) is removed, never written through or renamed into the
-// settings' place, and a link at a kept-aside name is no copy; the file
-// outside stays as it was and the settings come out right.
+// No name the settings store reads or writes is followed: a link left at a
+// temporary name (by anyone) is removed, never written through or renamed
+// into the settings' place, and a link at a kept-aside name is no copy; a
+// link, a FIFO or a device at the file's or the backup's name is moved aside
+// unread, with one error line, never waited on; the file outside stays as it
+// was and the settings come out right.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 
 #include "engine/support/CCUserSettings.h"
 #include "tests/engine/TestFiles.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -104,6 +107,73 @@ TEST_F(CCUserSettingsLinksTest, ALinkAtANameTheStoreWritesIsNeverFollowed) {
         }
         EXPECT_EQ(CCUserSettings::sharedUserSettings()->getStringForKey("nick"), "Ann");
         EXPECT_EQ(CCUserSettings::sharedUserSettings()->getStringForKey("uid"), "10001");
+    }
+}
+
+// Whatever stands at the file's or the backup's name that is no regular file
+// is never opened as one: the store comes up (a FIFO's open would wait for a
+// writer, a copy of /dev/zero would grow without end; the test program's time
+// limit catches either), from the other copy, and the thing is moved aside
+// as it is, named in one error line.
+TEST_F(CCUserSettingsLinksTest, WhatIsNoFileAtTheSettingsNamesIsMovedAsideUnread) {
+    using testfiles::Intruder;
+    struct Where {
+        const char* name;  // where the intruder stands
+        bool otherIsWhole; // the other copy reads whole
+        const char* nick;  // what the store then holds
+    };
+    const Where wheres[] = {
+        {"UserDefault.xml", true, "Bo"},     // restored from the backup
+        {"UserDefault.xml.bak", true, "Bo"}, // the file goes on
+        {"UserDefault.xml", false, ""},      // no backup: starting afresh
+    };
+    const std::string outside = folders.root + "/outside";
+    const std::string outsideBytes = settingsOf("987654321");
+    for (const Where& where : wheres) {
+        for (Intruder intruder :
+             {Intruder::LinkOutside, Intruder::LinkToDevZero, Intruder::Fifo, Intruder::Device}) {
+            SCOPED_TRACE(std::string(testfiles::intruderName(intruder)) + " at " + where.name +
+                         (where.otherIsWhole ? "" : ", no backup"));
+            CCUserSettings::purgeSharedUserSettings();
+            CCUserSettings::waitForWrites();
+            fs::remove_all(path(""));
+            fs::create_directories(path(""));
+            testfiles::writeFile(outside, outsideBytes);
+            const std::string other =
+                where.name == std::string("UserDefault.xml") ? path("UserDefault.xml.bak") : path();
+            if (where.otherIsWhole)
+                testfiles::writeFile(other, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<userDefaultRoot>"
+                                            "<nick>Bo</nick><VynLocalAccountId>123456789</VynLocalAccountId>"
+                                            "</userDefaultRoot>\n");
+            if (!testfiles::plantIntruder(intruder, path(where.name), outside))
+                continue;
+
+            LogCapture log;
+            CCUserSettings* store = CCUserSettings::sharedUserSettings();
+            EXPECT_EQ(store->getStringForKey("nick"), where.nick);
+            EXPECT_NE(store->getStringForKey("VynLocalAccountId"), "987654321") << "read through the link";
+            EXPECT_EQ(log.count(CCLogLevel::Error), 1u) << log.text();
+            EXPECT_EQ(log.count(CCLogLevel::Error, path(where.name) + " "), 1u) << log.text();
+            // Moved aside as it stood, never copied.
+            EXPECT_EQ(fs::symlink_status(path(std::string(where.name) + ".bad")).type(),
+                      testfiles::intruderType(intruder));
+
+            store->setStringForKey("nick", "Cy");
+            CCUserSettings::purgeSharedUserSettings();
+            CCUserSettings::waitForWrites();
+            for (const char* name : {"UserDefault.xml", "UserDefault.xml.bak"}) {
+                EXPECT_TRUE(isOwnFile(path(name))) << name;
+                EXPECT_NE(testfiles::readFile(path(name)).find("<nick>Cy</nick>"), std::string::npos) << name;
+            }
+            EXPECT_EQ(testfiles::readFile(outside), outsideBytes);
+            for (const fs::directory_entry& entry : fs::directory_iterator(path(""))) {
+                EXPECT_EQ(entry.path().string().find(".copying"), std::string::npos) << entry.path();
+                if (isOwnFile(entry.path().string())) {
+                    EXPECT_NE(testfiles::readFile(entry.path().string()), outsideBytes) << entry.path();
+                }
+            }
+            EXPECT_EQ(log.count(CCLogLevel::Error), 1u) << log.text();
+        }
     }
 }
 

@@ -1,8 +1,10 @@
 #include "net/resources/ResourceUpdate.h"
 
 #include <httplib.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/platform/CCFileRoots.h"
 #include "tests/engine/TestFiles.h"
@@ -293,6 +295,117 @@ TEST_F(ResourceUpdateTest, ThousandsOfEntriesRunAFewAtATime) {
     EXPECT_EQ(testfiles::readFile(getDownloadPath("f1999.txt")), "file 1999");
 }
 
+// The bytes this process has read from files so far (every thread's).
+unsigned long long bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    unsigned long long value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    ADD_FAILURE() << "no rchar in /proc/self/io";
+    return 0;
+}
+
+// A sparse file of `size` bytes, all zero.
+void makeSparseFile(const std::string& path, off_t size) {
+    testfiles::writeFile(path, "");
+    ASSERT_EQ(::truncate(path.c_str(), size), 0);
+}
+
+// A copy on disk is read only as a regular file of the download folder: one
+// reached through a link (here holding exactly what the index lists) or no
+// file at all is stale, fetched again and replaced by a file of its own.
+TEST_F(ResourceUpdateTest, AListedCopyIsReadOnlyAsARegularFile) {
+    using testfiles::Intruder;
+    ScriptedResourceServer server;
+    server.files = {{"x.png", "listed bytes"},
+                    {"meta.json", R"({"x.png":")" + md5Of("listed bytes") + "\"}"}};
+    useHost(server.host());
+    const std::string outside = folders.root + "/outside.png";
+    for (Intruder intruder :
+         {Intruder::LinkOutside, Intruder::LinkToDevZero, Intruder::Fifo, Intruder::Device}) {
+        SCOPED_TRACE(testfiles::intruderName(intruder));
+        testfiles::writeFile(outside, "listed bytes");
+        fs::remove(getDownloadPath("x.png"));
+        if (!testfiles::plantIntruder(intruder, getDownloadPath("x.png"), outside))
+            continue;
+        DownloadCounter counter;
+        EXPECT_EQ(counter.check(), 1);
+        ASSERT_TRUE(runUntilFinished(counter, 1));
+        EXPECT_EQ(fs::symlink_status(getDownloadPath("x.png")).type(), fs::file_type::regular);
+        EXPECT_EQ(testfiles::readFile(getDownloadPath("x.png")), "listed bytes");
+        EXPECT_EQ(fs::symlink_status(outside).type(), fs::file_type::regular);
+    }
+}
+
+// No download is larger than the download limit, so a copy that is cannot be
+// current: it is stale without a byte of it read (a 4 GB copy once held the
+// start screen half a minute while it was hashed).
+TEST_F(ResourceUpdateTest, ACopyLargerThanADownloadIsStaleUnread) {
+    const std::string cacheDir = getResourceCacheDir();
+    makeSparseFile(cacheDir + "big.png", 4ll << 30);
+    testfiles::writeFile(cacheDir + "small.png", "abc");
+    const std::string index = R"({"big.png":")" + md5Of("big") + R"(","small.png":")" + md5Of("abc") + "\"}";
+
+    const unsigned long long before = bytesReadSoFar();
+    const auto stale = readResourceIndex(index, cacheDir);
+    const unsigned long long read = bytesReadSoFar() - before;
+    ASSERT_TRUE(stale);
+    ASSERT_EQ(stale->size(), 1u);
+    EXPECT_EQ(stale->front().name, "big.png");
+    EXPECT_LT(read, 1u << 20) << "the large copy was read";
+}
+
+// However many copies are listed, the check reads at most its budget of
+// them; past it every copy is stale unread, told once.
+TEST_F(ResourceUpdateTest, TheCheckReadsAtMostItsBudgetOfCopies) {
+    const std::string cacheDir = getResourceCacheDir();
+    const size_t largest = CurlHttp::configuredDownloadLimit();
+    const std::string zeros(largest, '\0');
+    std::string index = "{";
+    const size_t fitting = kMaxResourceCheckBytes / largest;
+    for (size_t i = 0; i < fitting; ++i) {
+        const std::string name = "big" + std::to_string(i) + ".png";
+        makeSparseFile(cacheDir + name, static_cast<off_t>(largest));
+        index += "\"" + name + "\":\"" + md5Of(zeros) + "\",";
+    }
+    testfiles::writeFile(cacheDir + "last.png", "abc");
+    index += R"("last.png":")" + md5Of("abc") + "\"}";
+
+    LogCapture log;
+    const unsigned long long before = bytesReadSoFar();
+    const auto stale = readResourceIndex(index, cacheDir);
+    const unsigned long long read = bytesReadSoFar() - before;
+    ASSERT_TRUE(stale);
+    ASSERT_EQ(stale->size(), 1u);
+    EXPECT_EQ(stale->front().name, "last.png");
+    EXPECT_LT(read, kMaxResourceCheckBytes + (1u << 20));
+    EXPECT_EQ(log.count(CCLogLevel::Warning), 1u) << log.text();
+}
+
+// Names and digests come from the server: a log line shows them escaped and
+// cut, never as a line of their own or a line of three megabytes.
+TEST_F(ResourceUpdateTest, WhatTheIndexNamesIsLoggedOnOneShortLine) {
+    ScriptedResourceServer server;
+    server.files = {{"d.png", "bytes"}};
+    server.files["meta.json"] = R"({"gone\nerror resources: forged.png":")" + md5Of("x") +
+                                R"(","sub/\nerror resources: forged.png":"0","d.png":")" +
+                                std::string(3000000, 'f') + "\"}";
+    useHost(server.host());
+    LogCapture log;
+    DownloadCounter counter;
+    EXPECT_EQ(counter.check(), 2);
+    ASSERT_TRUE(runUntilFinished(counter, 2));
+    EXPECT_EQ(log.count(CCLogLevel::Error), 3u) << log.text(); // unsafe, not downloaded, wrong digest
+    for (const CCLogRecord& record : log.records()) {
+        EXPECT_EQ(record.message.find('\n'), std::string::npos) << record.message;
+        EXPECT_LT(record.message.size(), 1000u);
+    }
+    EXPECT_EQ(log.count(CCLogLevel::Error, "gone\\nerror resources: forged.png"), 1u) << log.text();
+    EXPECT_EQ(log.count(CCLogLevel::Error, "instead of " + std::string(100, 'f')), 1u) << log.text();
+}
+
 TEST(FileDigestTest, DigestOfFiles) {
     testfiles::GameFolders folders;
     EXPECT_EQ(getFileMD5(folders.root + "/none"), "");
@@ -300,7 +413,13 @@ TEST(FileDigestTest, DigestOfFiles) {
     EXPECT_EQ(getFileMD5(folders.root + "/empty"), "");
     testfiles::writeFile(folders.root + "/abc", "abc");
     EXPECT_EQ(getFileMD5(folders.root + "/abc"), "900150983cd24fb0d6963f7d28e17f72");
-    EXPECT_EQ(getFileMD5(folders.root), ""); // a folder is no file
+    EXPECT_EQ(getFileMD5(folders.root), "");             // a folder is no file
+    EXPECT_EQ(getFileMD5(folders.root + "/abc", 2), ""); // more than the bound
+    // Nothing is read through a link, nor waited on.
+    fs::create_symlink(folders.root + "/abc", folders.root + "/link");
+    EXPECT_EQ(getFileMD5(folders.root + "/link"), "");
+    ASSERT_TRUE(testfiles::plantIntruder(testfiles::Intruder::Fifo, folders.root + "/fifo"));
+    EXPECT_EQ(getFileMD5(folders.root + "/fifo"), "");
 }
 
 } // namespace

@@ -1,0 +1,68 @@
+#include "engine/support/CCCacheFolder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/platform/CCFileRoots.h"
+#include "engine/support/CCDurableFile.h"
+#include "engine/support/CCLog.h"
+
+namespace {
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// Moves what stands at `at` (no folder) out of the folder's way; false when
+// it is still there.
+bool moveAside(const std::string& at, const struct stat& info) {
+    const char* what = S_ISLNK(info.st_mode) ? "is a link, which is never followed" : "is no folder";
+    std::string failure;
+    const std::string kept = CCDurableFile::moveToFreeName(at, at + ".bad", &failure);
+    if (kept.empty()) {
+        CCLOGERROR("caches folder %s %s and cannot be moved out of the way (%s); it is not used", at.c_str(),
+                   what, failure.c_str());
+        return false;
+    }
+    CCLOGERROR("caches folder %s %s; moved to %s, a folder of its own is used", at.c_str(), what,
+               kept.c_str());
+    return true;
+}
+
+} // namespace
+
+std::string CCCacheFolder::path(const char* name, Missing missing) {
+    const std::string at = CCFileRoots::cachesDir() + name;
+    struct stat info;
+    if (::lstat(at.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return at + "/";
+        if (!moveAside(at, info))
+            return "";
+    } else if (errno != ENOENT) {
+        return "";
+    }
+    if (missing == Missing::Left)
+        return "";
+    if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST) {
+        CCLOGERROR("caches folder %s cannot be made: %s", at.c_str(), std::strerror(errno));
+        return "";
+    }
+    // Made now, or by someone else meanwhile: it must still be a folder.
+    return ::lstat(at.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? at + "/" : "";
+}
+
+int CCCacheFolder::open(const char* name, Missing missing) {
+    const std::string folder = path(name, missing);
+    return folder.empty() ? -1 : openPath(folder);
+}
+
+int CCCacheFolder::openPath(const std::string& folderPath) {
+    // A "/" at the end would have the link followed.
+    std::string at = folderPath;
+    while (at.size() > 1 && at.back() == '/')
+        at.pop_back();
+    return ::open(at.c_str(), kFolderFlags);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The folders the resource update keeps in the caches folder: "Resource"
+// (the downloads in use), "ResourceDamaged" (downloads set aside) and
+// "ResourceIncoming" (downloads on their way). Each is used only when it is a
+// real folder directly in the caches folder, looked at without following a
+// link every time it is used. Anything else at its name (a link, which would
+// lead downloads and set-aside files outside the caches; a file; a FIFO) is
+// moved out of the way as "<name>.bad", or the first free ".N" after it, with
+// one error line, and a real folder is made in its place where one is needed.
+//
+// Main thread (the caches folder is found there), except openPath().
+#include <string>
+
+class CCCacheFolder {
+public:
+    static constexpr const char* kDownloads = "Resource";
+    static constexpr const char* kSetAside = "ResourceDamaged";
+    static constexpr const char* kIncoming = "ResourceIncoming";
+
+    // Left: a missing folder stays missing; Made: it is made (mode 0700).
+    enum class Missing { Left, Made };
+
+    // "<caches>/<name>/" when a real folder stands there (made first when it
+    // was missing and `missing` says so); "" when none does.
+    static std::string path(const char* name, Missing missing);
+    // The folder opened as a folder without following a link (the caller
+    // closes it); -1 when none stands there.
+    static int open(const char* name, Missing missing);
+
+    // The folder at `folderPath` (a path as path() gives it, its "/" optional)
+    // opened without following a link at its last name; -1 when there is no
+    // folder there. Any thread.
+    static int openPath(const std::string& folderPath);
+};
