@@ -6,18 +6,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 
-#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/platform/CCFontTable.h"
 #include "engine/support/CCImage.h"
 #include "engine/support/CCLog.h"
+#include "engine/support/CCRegularFile.h"
 
 struct CCHtmlContainer::Font {
     PangoFontDescription* description = nullptr;
@@ -363,27 +363,13 @@ void CCHtmlContainer::load_image(const litehtml::tchar_t* src, const litehtml::t
 
 namespace {
 
-// A picture file's bytes: a regular file only, never through a symlink at
-// its own name, never one that blocks (a fifo), and of a size a picture may
-// have. False when it is not such a file.
+// A picture file's bytes: a regular file only, opened as the game opens its
+// files (never through a symlink at its own name, never one that blocks),
+// and of a size a picture may have. False when it is not such a file.
 bool readPictureFile(const std::string& path, std::string& bytes) {
-    constexpr off_t kMaxPictureFileBytes = 32 * 1024 * 1024;
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxPictureFileBytes;
-    if (ok) {
-        bytes.resize(static_cast<size_t>(info.st_size));
-        size_t at = 0;
-        while (ok && at < bytes.size()) {
-            const ssize_t got = read(fd, bytes.data() + at, bytes.size() - at);
-            ok = got > 0;
-            at += ok ? static_cast<size_t>(got) : 0;
-        }
-    }
-    close(fd);
-    return ok;
+    constexpr uint64_t kMaxPictureFileBytes = 32 * 1024 * 1024;
+    CCRegularFile file = CCRegularFile::open(path, kMaxPictureFileBytes);
+    return file.isOpen() && file.readAll(&bytes);
 }
 
 std::string realPath(const std::string& path) {
