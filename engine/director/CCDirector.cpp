@@ -280,6 +280,8 @@ void CCDirector::pushScene(CCScene* scene) {
         CCLOGERROR("CCDirector::pushScene: no scene given");
         return;
     }
+    if (waitsForTransition(SceneChange::Push, scene))
+        return;
     m_bSendCleanupToScene = false;
     m_pobScenesStack->addObject(scene);
     m_pNextScene = scene;
@@ -295,6 +297,8 @@ void CCDirector::replaceScene(CCScene* scene) {
         CCLOGERROR("CCDirector::replaceScene: no scene to replace; use runWithScene");
         return;
     }
+    if (waitsForTransition(SceneChange::Replace, scene))
+        return;
     m_bSendCleanupToScene = true;
     m_pobScenesStack->replaceObjectAtIndex(count - 1, scene);
     m_pNextScene = scene;
@@ -309,6 +313,8 @@ void CCDirector::replaceSceneStack(CCScene* scene) {
         CCLOGERROR("CCDirector::replaceSceneStack: no scene to replace; use runWithScene");
         return;
     }
+    if (waitsForTransition(SceneChange::ReplaceStack, scene))
+        return;
     // The covered scenes were exited when they were covered; only their
     // cleanup is left.
     while (m_pobScenesStack->count() > 1) {
@@ -324,6 +330,8 @@ void CCDirector::popScene() {
         CCLOGERROR("CCDirector::popScene: no scene to pop");
         return;
     }
+    if (waitsForTransition(SceneChange::Pop, nullptr))
+        return;
     m_pobScenesStack->removeLastObject();
     if (m_pobScenesStack->count() == 0) {
         m_bPurgeDirectorInNextLoop = true;
@@ -331,6 +339,53 @@ void CCDirector::popScene() {
         m_bSendCleanupToScene = true;
         m_pNextScene = m_pobScenesStack->getLastObject();
     }
+}
+
+void CCDirector::endTransition(CCScene* incoming) {
+    if (!incoming || !m_pRunningScene || !m_pRunningScene->isTransition() || m_pobScenesStack->count() == 0) {
+        CCLOGERROR("CCDirector::endTransition: no transition runs to hand over");
+        return;
+    }
+    m_bSendCleanupToScene = true;
+    m_pobScenesStack->replaceObjectAtIndex(m_pobScenesStack->count() - 1, incoming);
+    m_pNextScene = incoming;
+}
+
+bool CCDirector::waitsForTransition(SceneChange change, CCScene* scene) {
+    if (!m_pRunningScene || !m_pRunningScene->isTransition())
+        return false;
+    CC_SAFE_RETAIN(scene);
+    m_waitingChanges.emplace_back(change, scene);
+    return true;
+}
+
+void CCDirector::makeWaitingChanges() {
+    std::vector<std::pair<SceneChange, CCScene*>> changes;
+    changes.swap(m_waitingChanges);
+    for (auto& [change, scene] : changes) {
+        switch (change) {
+        case SceneChange::Push:
+            pushScene(scene);
+            break;
+        case SceneChange::Replace:
+            replaceScene(scene);
+            break;
+        case SceneChange::ReplaceStack:
+            replaceSceneStack(scene);
+            break;
+        case SceneChange::Pop:
+            popScene();
+            break;
+        }
+        CC_SAFE_RELEASE(scene);
+    }
+}
+
+void CCDirector::dropWaitingChanges() {
+    std::vector<std::pair<SceneChange, CCScene*>> changes;
+    changes.swap(m_waitingChanges);
+    for (auto& entry : changes)
+        CC_SAFE_RELEASE(entry.second);
 }
 
 void CCDirector::setNotificationNode(CCNode* node) {
@@ -360,6 +415,14 @@ void CCDirector::setNextScene() {
     if (!runningIsTransition) {
         m_pRunningScene->onEnter();
         m_pRunningScene->onEnterTransitionDidFinish();
+    }
+
+    // A transition has handed over: what was asked for meanwhile comes now,
+    // in the same frame, before anything is drawn.
+    if (!m_waitingChanges.empty() && !m_pRunningScene->isTransition()) {
+        makeWaitingChanges();
+        if (m_pNextScene)
+            setNextScene();
     }
 }
 
@@ -463,6 +526,7 @@ void CCDirector::purgeDirector() {
     m_pRunningScene = nullptr;
     m_pNextScene = nullptr;
     m_pobScenesStack->removeAllObjects();
+    dropWaitingChanges();
 
     stopAnimation();
     CC_SAFE_RELEASE_NULL(m_pProjectionDelegate);
@@ -482,7 +546,8 @@ void CCDirector::purgeDirector() {
 
 void CCDirector::purgeSharedDirectorScenes() {
     CCDirector* director = sharedDirector();
-    if (director->m_pRunningScene || director->m_pobScenesStack->count() > 0 || director->m_pobOpenGLView)
+    if (director->m_pRunningScene || director->m_pobScenesStack->count() > 0 || director->m_pobOpenGLView ||
+        !director->m_waitingChanges.empty())
         director->purgeDirector();
     director->m_bPurgeDirectorInNextLoop = false;
     if (CCNode* node = director->m_pNotificationNode) {

@@ -22,6 +22,8 @@
 // (popping the last scene, or end()) purges, at the next main-loop call, the
 // action manager, the scheduler and the notification centre (and the caches and
 // settings store as they exist), and releases the view.
+#include <vector>
+
 #include "engine/platform/CCClock.h"
 #include "engine/support/CCGeometry.h"
 #include "engine/support/CCMutableArray.h"
@@ -130,6 +132,11 @@ public:
     ccDeviceOrientation getDeviceOrientation() const { return kCCDeviceOrientationPortrait; }
 
     // ---- scenes ----
+    // While a transition runs, a push, replace, pop or stack replace waits for
+    // its hand-over and is then made in the order asked, in the frame the
+    // transition's incoming scene comes: a scene change asked for during a
+    // fade always reaches the screen, and the fade's end never puts its own
+    // incoming scene back over it.
     // The first scene; starts the animation.
     void runWithScene(CCScene* scene);
     // Covers the running scene, which stays on the stack (exited, not cleaned up).
@@ -143,6 +150,9 @@ public:
     void replaceSceneStack(CCScene* scene);
     // Drops the top; with the stack empty the director ends at the next frame.
     void popScene();
+    // For the running transition alone: puts its incoming scene in its place
+    // at once, ahead of any scene change waiting for it.
+    void endTransition(CCScene* incoming);
     // Ends the director at the next main-loop call.
     void end() { m_bPurgeDirectorInNextLoop = true; }
     CCScene* getRunningScene() const { return m_pRunningScene; }
@@ -176,6 +186,13 @@ public:
 protected:
     CCDirector() = default;
     void setNextScene();
+    // A scene change waiting for the running transition's hand-over.
+    enum class SceneChange { Push, Replace, ReplaceStack, Pop };
+    // True (and the change kept, its scene retained) while a transition runs.
+    bool waitsForTransition(SceneChange change, CCScene* scene);
+    // The waiting changes, made now that no transition runs.
+    void makeWaitingChanges();
+    void dropWaitingChanges();
     // Reads the clock into *out; false when it cannot be read.
     bool readClock(cc_timeval* out);
     void applyProjectionKind(ccDirectorProjection projection);
@@ -197,6 +214,7 @@ protected:
     CCScene* m_pNextScene = nullptr; // held by the stack, not by this field
     bool m_bSendCleanupToScene = false;
     CCMutableArray<CCScene*>* m_pobScenesStack = nullptr;
+    std::vector<std::pair<SceneChange, CCScene*>> m_waitingChanges; // scenes retained
     cc_timeval m_tLastUpdate;
     float m_fDeltaTime = 0.f;
     bool m_bNextDeltaTimeZero = false;

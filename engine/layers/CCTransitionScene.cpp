@@ -22,8 +22,12 @@ CCTransitionScene::~CCTransitionScene() {
 
 bool CCTransitionScene::initWithDuration(float duration, CCScene* scene) {
     CCDirector* director = CCDirector::sharedDirector();
+    // Made while another transition runs, it starts from the scene that one
+    // hands over to: the director makes it wait for that hand-over.
     CCScene* running = director->getRunningScene();
-    if (!scene || !running || scene == running) {
+    if (running)
+        running = running->getSceneAfterTransition();
+    if (!scene || !running || scene == running || scene == director->getRunningScene()) {
         CCLOGERROR("CCTransitionScene: needs a running scene and a different incoming scene");
         return false;
     }
@@ -88,7 +92,7 @@ void CCTransitionScene::setNewScene(float dt) {
     CCDirector* director = CCDirector::sharedDirector();
     // Whether the push or replace that started the transition cleans up.
     m_bIsSendCleanupToScene = director->isSendCleanupToScene();
-    director->replaceScene(m_pInScene);
+    director->endTransition(m_pInScene);
     m_touchHold.release();
     if (m_pOutScene)
         m_pOutScene->setIsVisible(true);

@@ -3,6 +3,7 @@
 // enter, and touch input held off while a transition lives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,75 @@ TEST_F(TransitionGLTest, TouchesStayOffWhileALaterTransitionStillRuns) {
     runUntilHandedOver();
     EXPECT_TRUE(dispatcher->isDispatchEvents());
 }
+
+// A scene change asked for while a fade runs, as a reply that comes during
+// the fade into the game asks for the battle: it reaches the screen once the
+// fade has handed over, and the fade's own scene never comes back over it.
+struct ChangeDuringFade {
+    const char* name;
+    void (*ask)(CCDirector* director, CCScene* next, CCScene* earlier);
+    unsigned int stack;   // scenes on the director's stack at the end
+    bool incomingCleaned; // the fade's own incoming scene cleaned up
+};
+
+class ChangeDuringFadeGLTest : public TransitionGLTest,
+                               public ::testing::WithParamInterface<ChangeDuringFade> {};
+
+TEST_P(ChangeDuringFadeGLTest, ReachesTheScreenAfterTheFade) {
+    const ChangeDuringFade& c = GetParam();
+    constexpr ccColor4B kBlue{0, 0, 255, 255};
+    ColourScene* next = ColourScene::make("C", kBlue);
+    next->retain();
+    ColourScene* earlier = ColourScene::make("D", kRed); // asked first, then overtaken
+    earlier->retain();
+    director->replaceScene(CCTransitionFade::transitionWithDuration(1.0f, incoming, ccc3(0, 0, 0)));
+    frameAfter(1.0 / 30);
+    frameAfter(1.0 / 30);
+    frameAfter(0.3);
+    ASSERT_TRUE(director->getRunningScene()->isTransition());
+
+    c.ask(director, next, earlier);
+    for (int i = 0; i < 60 && director->getRunningScene() != next; ++i)
+        frameAfter(0.1);
+    ASSERT_EQ(director->getRunningScene(), next) << "the scene asked for never came";
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(frameAfter(0.1), 0x0000FFFFu) << "frame " << i << " after the hand-over";
+    EXPECT_EQ(director->getRunningScene(), next);
+    EXPECT_EQ(director->getSceneCount(), c.stack);
+
+    auto count = [](const std::string& event) { return std::count(g_events.begin(), g_events.end(), event); };
+    EXPECT_EQ(count("C.enter"), 1);
+    EXPECT_EQ(count("C.enterDone"), 1);
+    EXPECT_EQ(count("B.exit"), 1) << "the fade's own scene left the screen";
+    EXPECT_EQ(count("B.cleanup"), c.incomingCleaned ? 1 : 0);
+    EXPECT_EQ(count("D.enter"), 0) << "a change overtaken by a later one never shows";
+    EXPECT_TRUE(dispatcher->isDispatchEvents());
+    tap(1);
+    EXPECT_EQ(next->touches(), 1);
+    next->release();
+    earlier->release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangeDuringFadeGLTest,
+    ::testing::Values(
+        ChangeDuringFade{"replace", [](CCDirector* d, CCScene* next, CCScene*) { d->replaceScene(next); }, 1,
+                         true},
+        ChangeDuringFade{"fade",
+                         [](CCDirector* d, CCScene* next, CCScene*) {
+                             d->replaceScene(
+                                 CCTransitionFade::transitionWithDuration(0.5f, next, ccc3(0, 0, 0)));
+                         },
+                         1, true},
+        ChangeDuringFade{"push", [](CCDirector* d, CCScene* next, CCScene*) { d->pushScene(next); }, 2,
+                         false},
+        ChangeDuringFade{"latest_of_two",
+                         [](CCDirector* d, CCScene* next, CCScene* earlier) {
+                             d->replaceScene(earlier);
+                             d->replaceScene(next);
+                         },
+                         1, true}),
+    [](const ::testing::TestParamInfo<ChangeDuringFade>& info) { return std::string(info.param.name); });
 
 TEST_F(TransitionGLTest, ATransitionNeedsARunningSceneAndANewOne) {
     EXPECT_EQ(CCTransitionFade::transitionWithDuration(1.0f, outgoing, ccc3(0, 0, 0)), nullptr);
