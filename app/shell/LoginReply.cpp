@@ -15,6 +15,14 @@ namespace {
 
 constexpr const char* kRequired[] = {"userData", "userGacha", "userCards"};
 
+// "hasGift" 1 (or true) says this login brought a reward; any other value
+// says nothing of one.
+bool saysRewardDue(const JSONNode& hasGift) {
+    if (hasGift.type() == JSONType::Bool)
+        return hasGift.asBool();
+    return hasGift.type() == JSONType::Number && hasGift.asFloat() == 1.0;
+}
+
 LoginRoute routeOf(const JSONNode& userData, bool gift) {
     JSONNode nick = userData.find("userInfo_Nick");
     if (!nick.exists() || nick.asString().empty())
@@ -70,29 +78,25 @@ bool applyLoginReply(const JSONNode& root, LoginRoute* route) {
         HLShareRewardManager::sharedManager()->setConfig(retData.find("shareGiftConfig"));
     LotteryManager::sharedManager()->setGachaConfig(retData.find("userGacha"));
 
-    // The reward screen shows only a reward this login paid ("hasGift" 1): a
-    // flag saved at an earlier login, kept through the player's creation or
-    // left by a reward not collected, would announce coins never given now.
-    // The saved flag decides only for a record that does not say.
+    // A reward is due when the record says "hasGift" 1, which is also saved
+    // so that a reward not collected (the game closed on its screen) is
+    // offered again at the next start; any other or no "hasGift" leaves it to
+    // the saved flag, which only collecting the reward clears.
     bool gift = false;
     JSONNode loginGift = retData.find("loginGift");
-    const bool hasRecord = loginGift.exists() && !loginGift.isNull();
-    if (hasRecord) {
+    if (loginGift.exists() && !loginGift.isNull()) {
         settings = CCUserSettings::sharedUserSettings();
-        JSONNode due = loginGift.find("hasGift");
-        gift = due.exists() ? due.asBool() : settings->getBoolForKey("hasGift", false);
+        if (saysRewardDue(loginGift.find("hasGift"))) {
+            settings->setBoolForKey("hasGift", true);
+            settings->flush();
+            gift = true;
+        } else {
+            gift = settings->getBoolForKey("hasGift", false);
+        }
         CCUserSettings::purgeSharedUserSettings();
     }
 
     Cardmanager::sharedCardmanager()->setCards(retData.find("userCards"));
     *route = routeOf(userData, gift);
-    if (hasRecord) {
-        // Due until collected only when its screen comes now; a login that
-        // leads into the creation takes nothing along to a later start.
-        settings = CCUserSettings::sharedUserSettings();
-        settings->setBoolForKey("hasGift", *route == LoginRoute::DailyReward);
-        settings->flush();
-        CCUserSettings::purgeSharedUserSettings();
-    }
     return true;
 }

@@ -8,13 +8,13 @@
 enum class LoginRoute {
     CreatePlayer,  // no nickname (or an empty one)
     ChooseElement, // no starting element ("userInfo_Class" missing or below 1)
-    DailyReward,   // this login paid a reward ("hasGift" 1; the saved flag when the record does not say)
+    DailyReward,   // a reward is due: "hasGift" 1, or else the saved flag still set
     TaskList,      // straight on: the task list, then the game
 };
 
 // Applies a reply whose "retCode" is 0. A reply without "retData",
 // "userData", "userGacha" or "userCards" is refused before anything is stored:
 // false, logged. "errorStrings" is reset to "{}" only for a reply taken.
-// With a "loginGift" record the saved "hasGift" flag becomes true exactly when
-// the reward's screen comes next (it is cleared when the reward is collected).
+// A "loginGift" record whose "hasGift" is 1 saves the "hasGift" flag as true;
+// the flag is cleared only when the reward is collected.
 bool applyLoginReply(const JSONNode& root, LoginRoute* route);

@@ -65,7 +65,7 @@ TEST(GameCrashSafetyTest, KilledMidActLeavesEachActWholeOrAbsent) {
         GameStatement cards(db, "SELECT COUNT(*) FROM cards WHERE player_id = 1");
         ASSERT_TRUE(cards.step());
         // Every report gave its coins, its experience and its card together.
-        const long long expected = baseCoins + (clears > 0 ? task.firstClearCoins : 0) + clears * runCoins;
+        const long long expected = baseCoins + clears * runCoins;
         EXPECT_EQ(player.integer(0), expected) << "round " << round << ", " << clears << " clears";
         EXPECT_EQ(player.integer(1), clears * runExp) << "round " << round;
         EXPECT_EQ(cards.integer(0), baseCards + clears) << "round " << round;

@@ -51,4 +51,26 @@ TEST_F(TaskResultReplyTest, TheSeriesGemsComeWithTheFirstCompletionOnly) {
     EXPECT_FALSE(again.retData.find("return").find("otherReward").has("series"));
 }
 
+// What a result reports is all a clear gives: the player's coins grow by the
+// result's "getCoins" and the Gems by the series' first completion, on the
+// first clear of a task as on a later one.
+TEST_F(TaskResultReplyTest, ACoinOrGemNotInTheResultIsNeverAdded) {
+    createPlayer();
+    ASSERT_EQ(act("user/setMissionIdx", R"({"id":99})").retCode, 0);
+    for (int codenum : {10001, 10001, 10002}) {
+        SCOPED_TRACE(codenum);
+        GameStatement(*db, "UPDATE players SET power = 99").run();
+        open();
+        const JSONNode before = user();
+        const ActReply reply = win(codenum);
+        ASSERT_EQ(reply.retData.find("status").asInt(), 0);
+        const JSONNode result = reply.retData.find("return");
+        const JSONNode after = reply.retData.find("userData");
+        EXPECT_EQ(after.find("userInfo_Coins").asInt() - before.find("userInfo_Coins").asInt(),
+                  result.find("getCoins").asInt());
+        EXPECT_EQ(after.find("userInfo_Gems").asInt() - before.find("userInfo_Gems").asInt(),
+                  result.find("otherReward").find("series").asInt());
+    }
+}
+
 } // namespace

@@ -128,4 +128,37 @@ TEST_F(DailyRewardLoginTest, ARewardIsShownOnlyByTheLoginThatPaidItWithTheAmount
     EXPECT_TRUE(holds(collect(reward), second.text));
 }
 
+// The game closed on the reward screen before the day was collected: the next
+// start that day shows the reward again from the flag the paying login saved,
+// and the server, which pays once a day, adds nothing more.
+TEST_F(DailyRewardLoginTest, ARewardClosedBeforeItWasCollectedIsShownAgainWithoutASecondPayment) {
+    atLocalHour(10);
+    const LoginSpec& login = gametest::shippedContent().login;
+    const LoginGiftDay& first = login.loginGiftDays[0];
+    ASSERT_EQ(first.type, "coin");
+    const long long paid = login.newCoins + std::stoll(first.val);
+
+    ASSERT_NO_FATAL_FAILURE(startTheGame());
+    ASSERT_NE(shown<CreatePlayerInfoScene>(), nullptr);
+    ASSERT_EQ(act("user/setNick", R"({"nick":"测试者"})").retData.find("status").asInt(), 0);
+    ASSERT_EQ(act("user/setClass", R"({"class":1})").retData.find("status").asInt(), 0);
+
+    ASSERT_NO_FATAL_FAILURE(startTheGame());
+    ASSERT_NE(shown<TodayAwardLayer>(), nullptr) << "the paying login";
+    EXPECT_EQ(playerValue("coins"), paid);
+
+    // Closed here, the day not collected.
+    ASSERT_NO_FATAL_FAILURE(startTheGame());
+    TodayAwardLayer* reward = shown<TodayAwardLayer>();
+    ASSERT_NE(reward, nullptr) << "a reward not collected is offered again";
+    EXPECT_EQ(reward->getReward().count, 1) << "the same day";
+    EXPECT_EQ(playerValue("coins"), paid) << "paid once";
+    EXPECT_EQ(clientCoins(), paid);
+    EXPECT_TRUE(holds(collect(reward), first.text));
+
+    ASSERT_NO_FATAL_FAILURE(startTheGame());
+    EXPECT_EQ(shown<TodayAwardLayer>(), nullptr) << "collected: not offered again";
+    EXPECT_EQ(playerValue("coins"), paid);
+}
+
 } // namespace

@@ -368,13 +368,11 @@ ActReply GameWorld::taskPortend(Player& p, const JSONNode& params) {
                     JSONNode(addCard(p, cardId, static_cast<int>(drops->at(i).find("level").asInt()))));
         }
 
-    // First clear of the task, and of the whole series.
+    // First clear of the task, and of the whole series. Only the series'
+    // first clear brings a reward ("otherReward"."series", which the result
+    // screen shows): the coins the result counts up are the enemies' alone.
     JSONNode other = JSONNode::object();
     const bool firstClear = taskDone(p, codenum) != 2;
-    if (firstClear) {
-        p.coins += task->firstClearCoins;
-        p.gems += task->firstClearGems;
-    }
     GameStatement cleared(m_db,
                           "INSERT INTO task_progress (player_id, codenum, done, clears) VALUES (?, ?, 2, 1) "
                           "ON CONFLICT (player_id, codenum) DO UPDATE SET done = 2, clears = clears + 1");

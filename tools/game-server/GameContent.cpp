@@ -272,10 +272,6 @@ void loadMissions(GameContent& content) {
                 if (series.tutorial && task.brave != 0)
                     at.fail("a tutorial task costs no stamina (brave 0)");
                 task.scene = optInt(at, taskNode, "scene", 1, 0, 1000);
-                if (const JSONNode first = taskNode.find("firstClear"); first.isObject()) {
-                    task.firstClearCoins = optInt(at, first, "coins", 0, 0, 100000000);
-                    task.firstClearGems = optInt(at, first, "gems", 0, 0, 100000);
-                }
                 const JSONNode rounds = needArray(at, taskNode, "rounds");
                 if (rounds.empty() || rounds.size() > 20)
                     at.fail("must have 1 to 20 rounds");

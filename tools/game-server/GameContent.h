@@ -70,8 +70,6 @@ struct TaskSpec {
     int brave = 0;
     int scene = 1;
     std::vector<std::vector<EnemySpec>> rounds;
-    int firstClearCoins = 0;
-    int firstClearGems = 0;
 };
 
 struct RuleSpec {

@@ -161,9 +161,6 @@ TEST_F(StartScreenLoginGLTest, EachRouteOpensItsScreen) {
         {"empty nickname", replyWith("userInfo_Nick", JSONNode(""), true), false, kCreation},
         {"no element", replyWith("userInfo_Class", JSONNode(0), true), false, kChoice},
         {"reward due", replyWith("loginGift", parse(R"({"hasGift":1})")), false, kReward},
-        // A flag saved at an earlier login announces nothing this one paid.
-        {"reward saved, none paid", replyWith("loginGift", parse(R"({"hasGift":0})")), true, kNone},
-        {"record silent, reward saved", replyWith("loginGift", parse("{}")), true, kReward},
         {"nothing due", loginReply(), false, kNone},
     };
     for (const Case& c : cases) {
@@ -177,6 +174,38 @@ TEST_F(StartScreenLoginGLTest, EachRouteOpensItsScreen) {
         EXPECT_EQ(sceneLayer<RaceSelecterLayer>() != nullptr, c.shown == kChoice);
         EXPECT_EQ(sceneLayer<TodayAwardLayer>() != nullptr, c.shown == kReward);
         EXPECT_EQ(entered(), c.shown == kNone);
+    }
+}
+
+// The reward is due when the login-gift record's "hasGift" is 1 (saved, so a
+// reward not collected comes back), or when the record says anything else
+// and the flag saved at an earlier login is still set.
+TEST_F(StartScreenLoginGLTest, TheRewardIsDueWhenTheRecordSaysSoOrTheSavedFlagIsStillSet) {
+    struct Case {
+        const char* loginGift; // the reply's "loginGift" (null: none in the reply)
+        bool savedBefore;      // "hasGift" saved before the login
+        bool reward;           // the login routes to the daily reward
+    };
+    const Case cases[] = {
+        {R"({"hasGift":1})", false, true},     {R"({"hasGift":1})", true, true},
+        {R"({"hasGift":true})", false, true},  {R"({"hasGift":0})", false, false},
+        {R"({"hasGift":0})", true, true},      {R"({"hasGift":false})", true, true},
+        {R"({"hasGift":2})", false, false},    {R"({"hasGift":"1"})", false, false},
+        {R"({"hasGift":"x"})", true, true},    {"{}", false, false},
+        {"{}", true, true},                    {"null", true, false},
+        {nullptr, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.loginGift ? c.loginGift : "no record") + (c.savedBefore ? ", saved" : ""));
+        TelCom::shared()->resetSession();
+        CCUserSettings::sharedUserSettings()->setBoolForKey("hasGift", c.savedBefore);
+        server().setReply("user/login", c.loginGift ? replyWith("loginGift", parse(c.loginGift)) : loginReply());
+        showStartScreen();
+        logIn();
+        EXPECT_EQ(sceneLayer<TodayAwardLayer>() != nullptr, c.reward);
+        EXPECT_EQ(entered(), !c.reward);
+        // Only collecting the reward clears the flag; a login never does.
+        EXPECT_EQ(CCUserSettings::sharedUserSettings()->getBoolForKey("hasGift", false), c.reward || c.savedBefore);
     }
 }
 

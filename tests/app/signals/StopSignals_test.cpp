@@ -1,7 +1,8 @@
 // A headless game ended by SIGTERM, SIGINT or SIGHUP goes the way of a closed
 // window: it ends by itself with status 0, its settings whole on disk, and the
-// local server's world as it was; from its first moment on, in its set-up too. The game runs as its own
-// process, on the wall clock as a player's headless run does, against the game server in-process.
+// local server's world as it was; from its first code on, in its set-up too.
+// The game runs as its own process, on the wall clock as a player's headless
+// run does, against the game server in-process.
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -1,0 +1,112 @@
+// A task the server charged for while the game never saw the reply (the game
+// was killed in between): the next start goes the whole way in, the start
+// screen's login, the task list and the fade into the game, asks the server
+// for that battle again and shows it on that same start.
+#include <filesystem>
+#include <string>
+
+#include "app/shell/GameEntry.h"
+#include "app/shell/UpdateSourceLayer.h"
+#include "common/GameLayerHooks.h"
+#include "engine/director/CCDirector.h"
+#include "engine/nodes/CCScene.h"
+#include "engine/support/CCFileSystem.h"
+#include "engine/support/CCUserSettings.h"
+#include "game/missions/MissionInfo.h"
+#include "game/missions/MissionManager.h"
+#include "tests/screens/StartupScreenTest.h"
+
+namespace {
+
+using startupscreen::StartupScreenTest;
+
+constexpr int kTask = 10001;
+
+// Stands in for the battle (another screen's tests show it): the missions it
+// was asked for, and its one scene.
+class BegunBattleAtStartTest : public StartupScreenTest {
+protected:
+    void TearDown() override {
+        gameLayerHooks().battleScene = nullptr;
+        CC_SAFE_RELEASE_NULL(m_battle);
+        StartupScreenTest::TearDown();
+    }
+    void standInForTheBattle() {
+        gameLayerHooks().battleScene = [this](MissionInfo* mission) -> CCScene* {
+            m_codenums.push_back(mission->getCodenum());
+            CC_SAFE_RELEASE_NULL(m_battle);
+            m_battle = CCScene::node();
+            m_battle->retain();
+            return m_battle;
+        };
+    }
+    // Task 10001 begun as its start button begins it, no helper.
+    void beginTheTask() {
+        takeLogin();
+        MissionManager* missions = MissionManager::sharedManager();
+        sendTaskAll(missions);
+        ASSERT_TRUE(waitForReplies());
+        MissionInfo* task = nullptr;
+        for (CCObject* header : *missions->getTaskSeries(0))
+            for (CCObject* entry : *missions->getTasksOfSeries(static_cast<MissionInfo*>(header)))
+                if (static_cast<MissionInfo*>(entry)->getCodenum() == kTask)
+                    task = static_cast<MissionInfo*>(entry);
+        ASSERT_NE(task, nullptr) << "task " << kTask << " is not in the list";
+        task->createPlayerSoldiers();
+        missions->beginTask(task, nullptr);
+    }
+    // Frames with every reply handled as it comes, for `seconds` of game time.
+    void play(double seconds) {
+        for (double t = 0; t < seconds; t += kFrameSeconds) {
+            ASSERT_TRUE(waitForReplies());
+            advance(kFrameSeconds);
+        }
+    }
+
+    std::vector<int> m_codenums;
+    CCScene* m_battle = nullptr;
+};
+
+TEST_F(BegunBattleAtStartTest, TheBattleComesOnTheStartThatAsksForIt) {
+    ASSERT_NO_FATAL_FAILURE(makePlayer());
+    const long long full = playerValue("power");
+    const std::string settingsFile = CCFileSystem::getWritablePath() + "UserDefault.xml";
+    const std::string atSend = settingsFile + ".at-send";
+    standInForTheBattle();
+    ASSERT_NO_FATAL_FAILURE(beginTheTask());
+    // The file as the game left it when killed: the begin kept, no reply yet.
+    std::filesystem::copy_file(settingsFile, atSend, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(waitForReplies());
+    const long long charged = playerValue("power");
+    ASSERT_LT(charged, full) << "the server charged for the begin";
+
+    relaunch();
+    std::filesystem::copy_file(atSend, settingsFile, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(settingsFile + ".bak");
+    CCUserSettings::purgeSharedUserSettings();
+    ASSERT_TRUE(MissionManager::hasBeginSent());
+    installGameEntry();
+    standInForTheBattle();
+    m_codenums.clear();
+
+    show(UpdateSourceLayer::scene(0));
+    auto* start = dynamic_cast<UpdateSourceLayer*>(
+        static_cast<CCNode*>(runningScene()->getChildren()->objectAtIndex(0)));
+    ASSERT_NE(start, nullptr);
+    for (int i = 0; i < 600 && !start->getStartItem(); ++i)
+        ASSERT_NO_FATAL_FAILURE(play(kFrameSeconds));
+    ASSERT_NE(start->getStartItem(), nullptr) << "no tap-to-start button";
+    ASSERT_NO_FATAL_FAILURE(play(0.5));
+    tap(start->getStartItem());
+    // The login, the task list, the fade into the game and, within it, the
+    // battle asked for again; then time for any fade to end.
+    ASSERT_NO_FATAL_FAILURE(play(6.0));
+
+    ASSERT_EQ(m_codenums, std::vector<int>{kTask}) << "the battle was asked for once";
+    EXPECT_EQ(runningScene(), m_battle) << "the battle is on the screen, not the menus";
+    EXPECT_EQ(CCDirector::sharedDirector()->getSceneCount(), 1u);
+    EXPECT_FALSE(MissionManager::hasBeginSent()) << "asked once, then settled";
+    EXPECT_EQ(playerValue("power"), charged) << "charged once";
+}
+
+} // namespace
