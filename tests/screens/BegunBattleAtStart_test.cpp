@@ -9,6 +9,7 @@
 #include "app/shell/UpdateSourceLayer.h"
 #include "common/GameLayerHooks.h"
 #include "engine/director/CCDirector.h"
+#include "engine/menus/CCMenuItem.h"
 #include "engine/nodes/CCScene.h"
 #include "engine/support/CCFileSystem.h"
 #include "engine/support/CCUserSettings.h"

@@ -203,9 +203,9 @@ const Journey kJourneys[] = {
        // chosen in the tutorial and the day's in the series; the tutorial's
        // summon taken once. The day's gift (coins on a new world's first
        // day, points on the next) is taken out; the login that makes the
-       // player pays no daily reward. Coins: the tutorial's 4620, the water chick
-       // sold (20), the three tasks' coins with their first clears (296,
-       // 452, 740), less the combine (the leader's level 7 x 3 x 100) and
+       // player pays no daily reward. Coins: the tutorial's 3620, the water chick
+       // sold (20), the three tasks' coins (196, 252, 440), as their results
+       // count them up, less the combine (the leader's level 7 x 3 x 100) and
        // the evolution (2000). Gems: 10, the tutorial series' 5, less the
        // summon (3), the revive (6) and the refill (1). Cards: the
        // tutorial's nine, less the one sold, with the summon's and the
@@ -217,7 +217,7 @@ const Journey kJourneys[] = {
         {"SELECT COUNT(*) FROM gacha_taken WHERE type = 6", 1},
         {"SELECT coins - (SELECT COALESCE(SUM(val), 0) FROM gifts WHERE kind = 'coins' AND taken = 1) "
          "FROM players",
-         4620 + 20 + 296 + 452 + 740 - 7 * 3 * 100 - 2000},
+         3620 + 20 + 196 + 252 + 440 - 7 * 3 * 100 - 2000},
         {"SELECT gems - (SELECT COALESCE(SUM(val), 0) FROM gifts WHERE kind = 'gems' AND taken = 1) "
          "FROM players",
          10 + 5 - 3 - 6 - 1},

@@ -187,25 +187,33 @@ TEST_F(StartScreenLoginGLTest, TheRewardIsDueWhenTheRecordSaysSoOrTheSavedFlagIs
         bool reward;           // the login routes to the daily reward
     };
     const Case cases[] = {
-        {R"({"hasGift":1})", false, true},     {R"({"hasGift":1})", true, true},
-        {R"({"hasGift":true})", false, true},  {R"({"hasGift":0})", false, false},
-        {R"({"hasGift":0})", true, true},      {R"({"hasGift":false})", true, true},
-        {R"({"hasGift":2})", false, false},    {R"({"hasGift":"1"})", false, false},
-        {R"({"hasGift":"x"})", true, true},    {"{}", false, false},
-        {"{}", true, true},                    {"null", true, false},
+        {R"({"hasGift":1})", false, true},
+        {R"({"hasGift":1})", true, true},
+        {R"({"hasGift":true})", false, true},
+        {R"({"hasGift":0})", false, false},
+        {R"({"hasGift":0})", true, true},
+        {R"({"hasGift":false})", true, true},
+        {R"({"hasGift":2})", false, false},
+        {R"({"hasGift":"1"})", false, false},
+        {R"({"hasGift":"x"})", true, true},
+        {"{}", false, false},
+        {"{}", true, true},
+        {"null", true, false},
         {nullptr, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.loginGift ? c.loginGift : "no record") + (c.savedBefore ? ", saved" : ""));
         TelCom::shared()->resetSession();
         CCUserSettings::sharedUserSettings()->setBoolForKey("hasGift", c.savedBefore);
-        server().setReply("user/login", c.loginGift ? replyWith("loginGift", parse(c.loginGift)) : loginReply());
+        server().setReply("user/login",
+                          replyWith("loginGift", c.loginGift ? parse(c.loginGift) : JSONNode()));
         showStartScreen();
         logIn();
         EXPECT_EQ(sceneLayer<TodayAwardLayer>() != nullptr, c.reward);
         EXPECT_EQ(entered(), !c.reward);
         // Only collecting the reward clears the flag; a login never does.
-        EXPECT_EQ(CCUserSettings::sharedUserSettings()->getBoolForKey("hasGift", false), c.reward || c.savedBefore);
+        EXPECT_EQ(CCUserSettings::sharedUserSettings()->getBoolForKey("hasGift", false),
+                  c.reward || c.savedBefore);
     }
 }
 

@@ -221,6 +221,26 @@ TEST_F(TaskResultFlowGLTest, NothingEarnedCountsToZeroAndStillGoesOn) {
     ASSERT_TRUE(tapUntilClosed());
 }
 
+// The coins the result counts up are what the header gains, on a task's
+// first clear as on a later one: nothing comes in that no line shows.
+TEST_F(TaskResultFlowGLTest, TheHeaderGainsTheCoinsTheResultCountsUpOnEveryClear) {
+    for (const char* clear : {"first clear", "second clear"}) {
+        SCOPED_TRACE(clear);
+        const long long before = count("SELECT coins FROM players");
+        ASSERT_NE(winTask(10001), nullptr);
+        TaskCompletedView* view = openResultScreen();
+        ASSERT_NE(view, nullptr);
+        awaitResult();
+        tapScreen(); // the coin line at its amount
+        ASSERT_FALSE(countTexts(view).empty());
+        const long long shown = std::stoll(countTexts(view)[0]);
+        ASSERT_TRUE(tapUntilClosed());
+        advance(2.0); // the header's count to its new total
+        EXPECT_EQ(std::stoll(Userinfo::sharedUserinfo()->getCoinsLabel()->getString()) - before, shown);
+        EXPECT_EQ(count("SELECT coins FROM players") - before, shown);
+    }
+}
+
 TEST_F(TaskResultFlowGLTest, ARestartShowsTheSavedResultWithoutAskingAgain) {
     ASSERT_NE(winTask(10001), nullptr);
     TaskCompletedView* view = openResultScreen();
