@@ -4,6 +4,7 @@
 #include "cards/Carddetialinfo.h"
 #include "game/battle/SavedBattle.h"
 #include "common/popups/DAlert_Novice.h"
+#include "common/widgets/DValueLabel_TTF.h"
 #include "engine/labels/CCLabelAtlas.h"
 #include "missions/result/TaskCompletedSubViewFirstDone.h"
 #include "tests/missions/result/TaskResultFixture.h"
@@ -231,12 +232,15 @@ TEST_F(TaskResultFlowGLTest, TheHeaderGainsTheCoinsTheResultCountsUpOnEveryClear
         TaskCompletedView* view = openResultScreen();
         ASSERT_NE(view, nullptr);
         awaitResult();
+        advance(1.2);
         tapScreen(); // the coin line at its amount
         ASSERT_FALSE(countTexts(view).empty());
         const long long shown = std::stoll(countTexts(view)[0]);
         ASSERT_TRUE(tapUntilClosed());
         advance(2.0); // the header's count to its new total
-        EXPECT_EQ(std::stoll(Userinfo::sharedUserinfo()->getCoinsLabel()->getString()) - before, shown);
+        std::string header = Userinfo::sharedUserinfo()->getCoinsLabel()->getString();
+        std::erase(header, ','); // grouped by thousands
+        EXPECT_EQ(std::stoll(header) - before, shown);
         EXPECT_EQ(count("SELECT coins FROM players") - before, shown);
     }
 }
