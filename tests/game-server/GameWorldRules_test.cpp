@@ -123,8 +123,7 @@ TEST_F(GameWorldRulesTest, TutorialWinStoresRewardsAndLevelsUp) {
             exp += enemy.exp;
         }
     EXPECT_EQ(after.find("userInfo_Exp").asInt(), before.find("userInfo_Exp").asInt() + exp);
-    EXPECT_EQ(after.find("userInfo_Coins").asInt(),
-              before.find("userInfo_Coins").asInt() + coins);
+    EXPECT_EQ(after.find("userInfo_Coins").asInt(), before.find("userInfo_Coins").asInt() + coins);
     // The task is done, and the same run cannot be reported twice.
     const JSONNode tutorial = result.find("tasks").at(0).at(0).find("tsks");
     EXPECT_EQ(tutorial.at(0).find("codenum").asInt(), 0);
