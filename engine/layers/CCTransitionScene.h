@@ -4,10 +4,13 @@
 // to CCDirector::replaceScene or pushScene like any scene.
 //
 // Life of a transition: made while a scene runs (it retains the running scene
-// as the outgoing one and the incoming scene); the next frame enters it, and
-// through it the incoming scene; its animation ends in finish(), which
-// schedules setNewScene for the next tick; setNewScene replaces the
-// transition by the incoming scene; the frame after that exits and cleans up
+// as the outgoing one and the incoming scene; made while another transition
+// runs, the scene that one hands over to is the outgoing one, and the
+// director holds the new one back until that hand-over); the next frame
+// enters it, and through it the incoming scene; its animation ends in
+// finish(), which schedules setNewScene for the next tick; setNewScene
+// replaces the transition by the incoming scene (CCDirector::endTransition,
+// ahead of any scene change asked for meanwhile); the frame after that exits and cleans up
 // the transition, which exits the outgoing scene (and cleans it up when the
 // transition came by a replace) and finishes the incoming scene's entrance.
 // A transition told to let the outgoing scene leave once it is hidden exits
