@@ -135,11 +135,13 @@ std::vector<unsigned char> drawCoverage(PangoLayout* layout, int alignMask, int 
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
 
-    std::vector<unsigned char> coverage(static_cast<size_t>(bitmapWidth) * bitmapHeight);
-    for (unsigned int row = 0; row < bitmapHeight; ++row)
-        std::copy_n(canvas.data() + static_cast<size_t>(row) * stride, bitmapWidth,
-                    coverage.data() + static_cast<size_t>(row) * bitmapWidth);
-    return coverage;
+    // Rows closed up in place: a large text's bitmap is not held twice.
+    if (static_cast<unsigned int>(stride) != bitmapWidth)
+        for (unsigned int row = 1; row < bitmapHeight; ++row)
+            std::copy_n(canvas.data() + static_cast<size_t>(row) * stride, bitmapWidth,
+                        canvas.data() + static_cast<size_t>(row) * bitmapWidth);
+    canvas.resize(static_cast<size_t>(bitmapWidth) * bitmapHeight);
+    return canvas;
 }
 
 } // namespace
@@ -177,10 +179,10 @@ bool ccRasterizeText(const char* text, int boxWidth, int boxHeight, int alignMas
     const size_t count = static_cast<size_t>(out.width) * out.height;
     if (count == 0)
         return true; // an empty text: no width, nothing to hold
-    std::vector<unsigned char> coverage(count, 0);
-    if (width > 0 && height > 0)
-        coverage = drawCoverage(layout.get(), alignMask, static_cast<int>(width), static_cast<int>(height),
-                                out.width, out.height, inset);
+    const std::vector<unsigned char> coverage =
+        width > 0 && height > 0 ? drawCoverage(layout.get(), alignMask, static_cast<int>(width),
+                                               static_cast<int>(height), out.width, out.height, inset)
+                                : std::vector<unsigned char>(count, 0);
     out.pixels.reset(new unsigned char[count * 4]);
     ccPaintTextStyle(coverage, out.width, out.height, style, out.pixels.get());
     return true;
