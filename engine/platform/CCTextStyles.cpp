@@ -55,6 +55,18 @@ void ccBlurMask(std::vector<unsigned char>& mask, unsigned int width, unsigned i
 void ccPaintTextStyle(const std::vector<unsigned char>& coverage, unsigned int width, unsigned int height,
                       int style, unsigned char* rgba) {
     const size_t count = static_cast<size_t>(width) * height;
+    if (style == 0 || style == 3) {
+        // One colour with the coverage as alpha (premultiplied white or
+        // black): no arithmetic a pixel, as a label's bitmap may be a screen.
+        const bool white = style == 0;
+        for (size_t i = 0; i < count; ++i) {
+            const unsigned char m = coverage[i];
+            unsigned char* pixel = rgba + i * 4;
+            pixel[0] = pixel[1] = pixel[2] = white ? m : 0;
+            pixel[3] = m;
+        }
+        return;
+    }
     std::vector<unsigned char> spread;
     if (style == 1 || style == 2) {
         spread = coverage;

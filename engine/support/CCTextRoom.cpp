@@ -16,7 +16,7 @@ size_t fitting(int side, double least) {
 CCTextRoom ccTextRoom(int width, int height, int fontSize) {
     const double size = std::max(fontSize, 1);
     CCTextRoom room;
-    room.charactersPerLine = std::min(fitting(width, size / 6), kTextRoomMostCharacters);
+    room.charactersPerLine = std::min(fitting(width, size / 4), kTextRoomMostCharacters);
     room.lines = std::min(fitting(height, size), kTextRoomMostCharacters);
     room.characters = std::min(room.lines * room.charactersPerLine, kTextRoomMostCharacters);
     room.wraps = width > 0;

@@ -5,17 +5,19 @@
 // only ever shows what its box holds, so everything past that is cut first.
 //
 // The room is an upper bound with a margin, so a text that fits its box is
-// never cut: no glyph of the game's fonts is narrower than a sixth of its size
-// and no line is lower than the size itself. A box side of 0 (a label without
-// a box, a measure with no limit that way) counts as kTextRoomOpenSide
-// pixels, the widest screen the game draws on; and no room holds more than
-// kTextRoomMostCharacters, pages of prose for any label of the game.
+// never cut: no printing character of the game's fonts is narrower than a
+// quarter of its size and no line is lower than the size itself. A box side
+// of 0 (a label without a box, a measure with no limit that way) counts as
+// kTextRoomOpenSide pixels: the bound of a label without a box, which the
+// game gives names, numbers, titles and a few short lines. No room holds
+// more than kTextRoomMostCharacters, pages of prose, more than any of the
+// game's screens shows in one label.
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-constexpr int kTextRoomOpenSide = 2048;
-constexpr size_t kTextRoomMostCharacters = 8192;
+constexpr int kTextRoomOpenSide = 1024;
+constexpr size_t kTextRoomMostCharacters = 4096;
 
 // The text that ends a cut text: "…".
 constexpr std::string_view kTextCutMark = "\xE2\x80\xA6";

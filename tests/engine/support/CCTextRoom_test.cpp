@@ -85,9 +85,9 @@ TEST(TextRoomTest, ABoxHoldsNoLessThanItsLargestFontFitsAndNoMoreThanTheBound) {
         const int size = c.fontSize > 0 ? c.fontSize : 1;
         const int width = c.width > 0 ? c.width : kTextRoomOpenSide;
         const int height = c.height > 0 ? c.height : kTextRoomOpenSide;
-        // Never less than a line of the narrowest glyphs (a sixth of the
+        // Never less than a line of the narrowest glyphs (a quarter of the
         // size) and never fewer lines than one a size high.
-        EXPECT_GE(r.charactersPerLine, std::min<size_t>(width * 6 / size, kTextRoomMostCharacters));
+        EXPECT_GE(r.charactersPerLine, std::min<size_t>(width * 4 / size, kTextRoomMostCharacters));
         EXPECT_GE(r.lines, std::min<size_t>(height / size, kTextRoomMostCharacters));
         EXPECT_GE(r.lines, 1u);
         EXPECT_GE(r.charactersPerLine, 1u);
