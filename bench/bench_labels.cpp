@@ -1,7 +1,9 @@
 // One label's cost from a text of any length: making a CCLabelTTF (cut,
 // layout, pixels, texture) from 1 KB, 100 KB and 4 MB of text, as one word,
 // one line of words and many short lines, in the boxes the game's long texts
-// come in. A frame is 33 ms: the 4 MB rows must fit in one.
+// come in, a box as large as the screen and no box. Only what the box shows
+// is laid out, so a box's 4 MB rows cost what its 1 KB rows do; what is left
+// is the box's pixels. A frame is 33 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
