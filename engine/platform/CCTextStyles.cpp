@@ -79,9 +79,7 @@ void ccPaintTextStyle(const std::vector<unsigned char>& coverage, unsigned int w
         const float m = coverage[i] / 255.0f;
         float colour[3] = {m, m, m}; // premultiplied white
         float alpha = m;
-        if (style == 3) {
-            colour[0] = colour[1] = colour[2] = 0.0f;
-        } else if (style == 2) {
+        if (style == 2) {
             // White glyphs over a black shadow: the shadow only adds alpha.
             alpha = m + spread[i] / 255.0f * (1.0f - m);
         } else if (style == 1) {
