@@ -1,8 +1,9 @@
 #include "services/PlatformServices.h"
 
+#include <algorithm>
 #include <cstdlib>
 
-#include "engine/support/CCImage.h"
+#include "engine/platform/CCTextRasterizer.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCLogText.h"
 #include "net/codec/UrlUnescape.h"
@@ -21,14 +22,6 @@ std::string kept(std::string& slot, std::string (*read)()) {
 
 std::string configValue(const char* key) {
     return GameConfig::shared().get(key);
-}
-
-// Measures by rendering: the rasteriser reports the box it drew.
-CCSize renderedSize(const std::string& text, int width, const char* fontName, int fontSize) {
-    CCImage image;
-    if (!image.initWithString(text.c_str(), width, 0, CCImage::kAlignLeft, fontName, fontSize))
-        return CCSize(0, 0);
-    return CCSize(image.getWidth(), image.getHeight());
 }
 
 std::string s_pasteboard;
@@ -83,12 +76,18 @@ int getUserInterfaceIdiom() {
 }
 
 CCSize getTextSize(const std::string& text, const CCSize& box, const char* fontName, int fontSize) {
-    if (!isWellFormedUtf8(text) || text.empty())
+    if (text.empty())
         return CCSize(0, 0);
-    CCSize size = renderedSize(text, 0, fontName, fontSize);
-    const int boxWidth = static_cast<int>(box.width);
-    if (boxWidth > 0 && size.width > boxWidth)
-        size = renderedSize(text, boxWidth, fontName, fontSize);
+    // Laid out once, wrapped to the box: only what the box shows is measured
+    // (the text cut to it first), and a text however wide gets its wrapped
+    // size, never the size of one line no picture could hold.
+    const int boxWidth = std::max(static_cast<int>(box.width), 0);
+    const int boxHeight = std::max(static_cast<int>(box.height), 0);
+    CCTextExtent extent;
+    if (!ccMeasureText(text.c_str(), boxWidth, boxHeight, fontName, fontSize, extent))
+        return CCSize(0, 0);
+    CCSize size(extent.wrapped ? static_cast<float>(boxWidth) : static_cast<float>(extent.width),
+                static_cast<float>(extent.height));
     if (box.height > 0 && size.height > box.height)
         size.height = box.height;
     return size;

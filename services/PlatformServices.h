@@ -26,7 +26,11 @@ std::string getBundleDisplayName(); // "bundle_display_name"
 int getUserInterfaceIdiom();
 
 // The size the text takes in that font, wrapped at word boundaries inside the
-// box (a side of 0 does not limit); (0, 0) for text that is not valid UTF-8.
+// box: a text that wraps is as wide as the box, a shorter one as its widest
+// line; no taller than a box height above 0. Only what a label of that box
+// shows is measured: the text is cut to the box first (a side of 0 counts as
+// the open side of engine/support/CCTextRoom.h), ending in "…" where it was
+// cut. (0, 0) for an empty text or one whose shown part is not valid UTF-8.
 CCSize getTextSize(const std::string& text, const CCSize& box, const char* fontName, int fontSize);
 // The text's width in half-width units: ASCII letters and digits count 1, every
 // other UTF-16 code unit 2 (a character beyond the basic plane 4). A byte that

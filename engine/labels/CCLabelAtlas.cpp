@@ -1,10 +1,25 @@
 #include "engine/labels/CCLabelAtlas.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/support/CCLog.h"
+#include "engine/support/CCTextRoom.h"
 #include "engine/textures/CCTexture2D.h"
 #include "engine/textures/CCTextureAtlas.h"
+
+namespace {
+// One row of cells as wide as the open side holds every character that can
+// show; the rest is never read. The grid has no cell for a mark.
+size_t mostCharacters(unsigned int itemWidth) {
+    return static_cast<size_t>(kTextRoomOpenSide) / std::max(itemWidth, 1u) + 1;
+}
+
+// Room for the text's characters as setString keeps them.
+unsigned int initialCapacity(const char* label, unsigned int itemWidth) {
+    return static_cast<unsigned int>(strnlen(label, mostCharacters(itemWidth)));
+}
+} // namespace
 
 CCLabelAtlas* CCLabelAtlas::labelWithString(const char* label, const char* charMapFile,
                                             unsigned int itemWidth, unsigned int itemHeight,
@@ -22,7 +37,7 @@ bool CCLabelAtlas::initWithString(const char* label, const char* charMapFile, un
                                   unsigned int itemHeight, unsigned char startCharMap) {
     if (!label)
         label = "";
-    if (!initWithTileFile(charMapFile, itemWidth, itemHeight, static_cast<unsigned int>(std::strlen(label))))
+    if (!initWithTileFile(charMapFile, itemWidth, itemHeight, initialCapacity(label, itemWidth)))
         return false;
     m_cMapStartChar = startCharMap;
     setString(label, 0);
@@ -33,7 +48,7 @@ bool CCLabelAtlas::initWithString(const char* label, CCTexture2D* charMap, unsig
                                   unsigned int itemHeight, unsigned char startCharMap) {
     if (!label)
         label = "";
-    if (!initWithTexture(charMap, itemWidth, itemHeight, static_cast<unsigned int>(std::strlen(label))))
+    if (!initWithTexture(charMap, itemWidth, itemHeight, initialCapacity(label, itemWidth)))
         return false;
     m_cMapStartChar = startCharMap;
     setString(label, 0);
@@ -78,18 +93,24 @@ void CCLabelAtlas::updateAtlasValues() {
 void CCLabelAtlas::setString(const char* label, int style) {
     if (!label)
         label = "";
-    const unsigned int n = static_cast<unsigned int>(std::strlen(label));
-    m_sString = label;
+    const size_t most = mostCharacters(m_uItemWidth);
+    size_t n = strnlen(label, most + 1);
+    if (n > most) {
+        CCLOGWARN("label atlas: a text of more than %zu characters is cut to them", most);
+        n = most;
+    }
+    m_sString.assign(label, n);
     if (!m_pTextureAtlas)
         return;
-    if (n > m_pTextureAtlas->getTotalQuads() && !m_pTextureAtlas->resizeCapacity(n)) {
+    if (n > m_pTextureAtlas->getTotalQuads() &&
+        !m_pTextureAtlas->resizeCapacity(static_cast<unsigned int>(n))) {
         // The atlas is empty now: draw nothing rather than write quads into it.
-        CCLOGERROR("label atlas: no room for a text of %u characters", n);
+        CCLOGERROR("label atlas: no room for a text of %zu characters", n);
         setContentSizeInPixels(CCSizeZero);
         m_uQuadsToDraw = 0;
         return;
     }
     updateAtlasValues();
     setContentSizeInPixels(CCSize(static_cast<float>(n * m_uItemWidth), static_cast<float>(m_uItemHeight)));
-    m_uQuadsToDraw = n;
+    m_uQuadsToDraw = static_cast<unsigned int>(n);
 }

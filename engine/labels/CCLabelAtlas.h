@@ -23,8 +23,10 @@ public:
                         unsigned int itemHeight, unsigned char startCharMap);
 
     void updateAtlasValues() override;
-    // style is not used. A text longer than the atlas can ever hold draws
-    // nothing (and says so in the log).
+    // style is not used. A text longer than a row of cells as wide as the
+    // open side (engine/support/CCTextRoom.h) is cut to it (logged), with no
+    // mark, as the grid has none. A text longer than the atlas can ever hold
+    // draws nothing (and says so in the log).
     void setString(const char* label, int style = 0) override;
     const char* getString() override { return m_sString.c_str(); }
     CCLabelProtocol* asLabelProtocol() { return this; }

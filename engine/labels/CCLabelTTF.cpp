@@ -2,6 +2,7 @@
 
 #include "engine/director/CCDirector.h"
 #include "engine/support/CCLog.h"
+#include "engine/support/CCTextRoom.h"
 #include "engine/textures/CCTexture2D.h"
 
 CCLabelTTF* CCLabelTTF::labelWithString(const char* text, const CCSize& dimensions, int alignment,
@@ -40,12 +41,21 @@ bool CCLabelTTF::initWithString(const char* text, const char* fontName, float fo
 }
 
 void CCLabelTTF::setString(const char* text, int style) {
-    if (!text)
-        text = "";
-    if (m_bHasText && m_sText == text)
+    // What the box shows, and no more, is kept and drawn: the cut reads only
+    // as much of the text as it keeps.
+    const bool boxed = !m_tDimensions.equalToSize(CCSizeZero);
+    CCTextCut shown =
+        ccCutTextToRoom(text ? text : "", ccTextRoom(boxed ? static_cast<int>(m_tDimensions.width) : 0,
+                                                     boxed ? static_cast<int>(m_tDimensions.height) : 0,
+                                                     static_cast<int>(m_fFontSize)));
+    if (m_bHasText && m_sText == shown.text)
         return;
-    m_sText = text;
+    if (shown.cut)
+        CCLOGWARN("label text longer than its box shows is cut to %zu bytes (font %s, %g px)",
+                  shown.text.size(), m_sFontName.c_str(), m_fFontSize);
+    m_sText = std::move(shown.text);
     m_bHasText = true;
+    text = m_sText.c_str();
 
     CCTexture2D* texture = new CCTexture2D();
     const bool rendered =

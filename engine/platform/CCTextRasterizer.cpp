@@ -3,7 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
-#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +11,7 @@
 #include "engine/platform/CCImageDecoder.h"
 #include "engine/platform/CCTextStyles.h"
 #include "engine/support/CCLog.h"
+#include "engine/support/CCTextRoom.h"
 
 namespace {
 
@@ -51,32 +52,6 @@ int unitsToPixelsUp(long long units) {
     return static_cast<int>((units + PANGO_SCALE - 1) / PANGO_SCALE);
 }
 
-// The text's size: each "\n"-separated line measured alone; the widest line is
-// the width; a line wider than the box counts once per box width it spans.
-void measure(PangoLayout* layout, const std::string& text, int boxWidth, int boxHeight, long long& width,
-             long long& height) {
-    long long widest = 0, lines = 0;
-    size_t start = 0;
-    while (true) {
-        size_t end = text.find('\n', start);
-        size_t length = (end == std::string::npos ? text.size() : end) - start;
-        pango_layout_set_text(layout, text.data() + start, static_cast<int>(length));
-        PangoRectangle logical;
-        pango_layout_get_extents(layout, nullptr, &logical);
-        widest = std::max<long long>(widest, logical.width);
-        double linePixels = static_cast<double>(logical.width) / PANGO_SCALE;
-        long long times = boxWidth > 0 && linePixels > boxWidth
-                              ? static_cast<long long>(std::ceil(linePixels / boxWidth))
-                              : 1;
-        lines += static_cast<long long>(logical.height) * times;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    width = boxWidth > 0 ? boxWidth : unitsToPixelsUp(widest);
-    height = boxHeight > 0 ? boxHeight : unitsToPixelsUp(lines);
-}
-
 PangoAlignment alignmentOf(int mask) {
     switch (mask & 0x0f) {
     case 2:
@@ -88,22 +63,62 @@ PangoAlignment alignmentOf(int mask) {
     }
 }
 
-// Glyph coverage of the whole text, wrapped to the text rectangle at
-// (inset, inset) and clipped to it, in a mask of the bitmap's size.
-std::vector<unsigned char> drawCoverage(PangoLayout* layout, const char* text, int alignMask, int width,
-                                        int height, unsigned int bitmapWidth, unsigned int bitmapHeight,
-                                        int inset) {
-    pango_layout_set_text(layout, text, -1);
-    pango_layout_set_width(layout, width * PANGO_SCALE);
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+// The text as it is drawn: cut to what the box shows, then checked. Empty
+// when it cannot be drawn (logged).
+std::optional<std::string> shownText(const char* text, int boxWidth, int boxHeight, int fontSize) {
+    if (!text)
+        return std::nullopt;
+    if (fontSize <= 0) {
+        CCLOGERROR("text rendering: font size %d is not positive", fontSize);
+        return std::nullopt;
+    }
+    CCTextCut shown = ccCutTextToRoom(text, ccTextRoom(boxWidth, boxHeight, fontSize));
+    if (!g_utf8_validate(shown.text.data(), static_cast<gssize>(shown.text.size()), nullptr)) {
+        CCLOGERROR("text rendering: the text is not valid UTF-8");
+        return std::nullopt;
+    }
+    return std::move(shown.text);
+}
+
+// The text laid out as it is drawn: split at "\n", wrapped at word
+// boundaries (a word too long for a line cut between characters) to a
+// positive boxWidth, unwrapped without one.
+Layout layOut(const std::string& text, int boxWidth, const char* fontName, int fontSize) {
+    Layout layout = makeLayout(fontName, fontSize);
+    pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
+    if (boxWidth > 0) {
+        pango_layout_set_width(layout.get(), boxWidth * PANGO_SCALE);
+        pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+    }
 #if PANGO_VERSION_CHECK(1, 44, 0)
     // A word too long for its line is cut without a hyphen: the words cut
     // so are addresses and links, where a hyphen would read as theirs.
     PangoAttrList* attributes = pango_attr_list_new();
     pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
-    pango_layout_set_attributes(layout, attributes);
+    pango_layout_set_attributes(layout.get(), attributes);
     pango_attr_list_unref(attributes);
 #endif
+    return layout;
+}
+
+CCTextExtent extentOf(PangoLayout* layout) {
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    CCTextExtent extent;
+    extent.width = unitsToPixelsUp(logical.width);
+    extent.height = unitsToPixelsUp(logical.height);
+    extent.wrapped = pango_layout_is_wrapped(layout);
+    return extent;
+}
+
+// Glyph coverage of the laid-out text, aligned in a text rectangle of
+// width x height at (inset, inset) and clipped to it, in a mask of the
+// bitmap's size.
+std::vector<unsigned char> drawCoverage(PangoLayout* layout, int alignMask, int width, int height,
+                                        unsigned int bitmapWidth, unsigned int bitmapHeight, int inset) {
+    // Aligned within the text rectangle: an unwrapped text's lines align
+    // within its widest one.
+    pango_layout_set_width(layout, width * PANGO_SCALE);
     pango_layout_set_alignment(layout, alignmentOf(alignMask));
 
     int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, static_cast<int>(bitmapWidth));
@@ -120,31 +135,38 @@ std::vector<unsigned char> drawCoverage(PangoLayout* layout, const char* text, i
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
 
-    std::vector<unsigned char> coverage(static_cast<size_t>(bitmapWidth) * bitmapHeight);
-    for (unsigned int row = 0; row < bitmapHeight; ++row)
-        std::copy_n(canvas.data() + static_cast<size_t>(row) * stride, bitmapWidth,
-                    coverage.data() + static_cast<size_t>(row) * bitmapWidth);
-    return coverage;
+    // Rows closed up in place: a large text's bitmap is not held twice.
+    if (static_cast<unsigned int>(stride) != bitmapWidth)
+        for (unsigned int row = 1; row < bitmapHeight; ++row)
+            std::copy_n(canvas.data() + static_cast<size_t>(row) * stride, bitmapWidth,
+                        canvas.data() + static_cast<size_t>(row) * bitmapWidth);
+    canvas.resize(static_cast<size_t>(bitmapWidth) * bitmapHeight);
+    return canvas;
 }
 
 } // namespace
 
+bool ccMeasureText(const char* text, int boxWidth, int boxHeight, const char* fontName, int fontSize,
+                   CCTextExtent& out) {
+    out = CCTextExtent();
+    const std::optional<std::string> shown = shownText(text, boxWidth, boxHeight, fontSize);
+    if (!shown)
+        return false;
+    out = extentOf(layOut(*shown, boxWidth, fontName, fontSize).get());
+    return true;
+}
+
 bool ccRasterizeText(const char* text, int boxWidth, int boxHeight, int alignMask, const char* fontName,
                      int fontSize, int style, CCTextBitmap& out) {
     out = CCTextBitmap();
-    if (!text)
+    const std::optional<std::string> shown = shownText(text, boxWidth, boxHeight, fontSize);
+    if (!shown)
         return false;
-    if (!g_utf8_validate(text, -1, nullptr)) {
-        CCLOGERROR("text rendering: the text is not valid UTF-8");
-        return false;
-    }
-    if (fontSize <= 0) {
-        CCLOGERROR("text rendering: font size %d is not positive", fontSize);
-        return false;
-    }
-    Layout layout = makeLayout(fontName, fontSize);
-    long long width = 0, height = 0;
-    measure(layout.get(), text, boxWidth, boxHeight, width, height);
+    Layout layout = layOut(*shown, boxWidth, fontName, fontSize);
+    const CCTextExtent extent = extentOf(layout.get());
+    // A box's sides replace the measured ones.
+    const long long width = boxWidth > 0 ? boxWidth : extent.width;
+    const long long height = boxHeight > 0 ? boxHeight : extent.height;
     const int inset = style == 2 ? kShadowBlur : 0;
     const long long bitmapWidth = width + 2 * inset, bitmapHeight = height + 2 * inset;
     if (bitmapWidth > kCCImageMaxSide || bitmapHeight > kCCImageMaxSide ||
@@ -157,10 +179,10 @@ bool ccRasterizeText(const char* text, int boxWidth, int boxHeight, int alignMas
     const size_t count = static_cast<size_t>(out.width) * out.height;
     if (count == 0)
         return true; // an empty text: no width, nothing to hold
-    std::vector<unsigned char> coverage(count, 0);
-    if (width > 0 && height > 0)
-        coverage = drawCoverage(layout.get(), text, alignMask, static_cast<int>(width),
-                                static_cast<int>(height), out.width, out.height, inset);
+    const std::vector<unsigned char> coverage =
+        width > 0 && height > 0 ? drawCoverage(layout.get(), alignMask, static_cast<int>(width),
+                                               static_cast<int>(height), out.width, out.height, inset)
+                                : std::vector<unsigned char>(count, 0);
     out.pixels.reset(new unsigned char[count * 4]);
     ccPaintTextStyle(coverage, out.width, out.height, style, out.pixels.get());
     return true;

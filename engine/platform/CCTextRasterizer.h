@@ -11,15 +11,35 @@ struct CCTextBitmap {
     unsigned int height = 0;
 };
 
+// What of a text is drawn: the text is first cut to what its box shows
+// (engine/support/CCTextRoom.h: a side of 0 counts as the open side), ending
+// in "…" where it was cut, so no layout, measure or pixel work is ever spent
+// on more; what is left must be valid UTF-8.
+
+// The size a text takes laid out as ccRasterizeText lays it out in a box of
+// boxWidth x boxHeight, without the box's sides replacing the measured ones
+// (boxHeight only bounds what of the text is measured): the widest line by
+// the sum of the line heights, rounded up to whole pixels; wrapped says
+// whether a line was wider than a positive boxWidth and went on in the next.
+// False (and logged) for null or invalid UTF-8 text or a size that is not
+// positive.
+struct CCTextExtent {
+    int width = 0;
+    int height = 0;
+    bool wrapped = false;
+};
+bool ccMeasureText(const char* text, int boxWidth, int boxHeight, const char* fontName, int fontSize,
+                   CCTextExtent& out);
+
 // Renders UTF-8 text in one of the label styles (CCImage.h: 0 white, 1 gold,
-// 2 shadowed, 3 black), split into lines at "\n" and word-wrapped, aligned by the
-// mask's low four bits (2 right, 3 centre, anything else left), in the font the
-// name resolves to (engine/platform/CCFontTable.h) at fontSize pixels.
-// Size: the widest line by the sum of the line heights (a line wider than a
-// positive boxWidth counts once per boxWidth it spans), rounded up to whole
-// pixels; a positive boxWidth or boxHeight replaces the measured side; style 2
-// adds 5 on each side. Text overflowing the box is cut off. False (and logged)
-// for null or invalid UTF-8 text, a size that is not positive, or a bitmap
-// beyond the image limits (engine/platform/CCImageDecoder.h).
+// 2 shadowed, 3 black), split into lines at "\n" and, in a positive boxWidth,
+// word-wrapped (a word longer than the line cut between characters), aligned
+// by the mask's low four bits (2 right, 3 centre, anything else left), in the
+// font the name resolves to (engine/platform/CCFontTable.h) at fontSize
+// pixels. Size: as ccMeasureText measures it, a positive boxWidth or
+// boxHeight replacing the measured side; style 2 adds 5 on each side. Text
+// overflowing the box is cut off. False (and logged) for null or invalid
+// UTF-8 text, a size that is not positive, or a bitmap beyond the image
+// limits (engine/platform/CCImageDecoder.h).
 bool ccRasterizeText(const char* text, int boxWidth, int boxHeight, int alignMask, const char* fontName,
                      int fontSize, int style, CCTextBitmap& out);

@@ -55,6 +55,18 @@ void ccBlurMask(std::vector<unsigned char>& mask, unsigned int width, unsigned i
 void ccPaintTextStyle(const std::vector<unsigned char>& coverage, unsigned int width, unsigned int height,
                       int style, unsigned char* rgba) {
     const size_t count = static_cast<size_t>(width) * height;
+    if (style == 0 || style == 3) {
+        // One colour with the coverage as alpha (premultiplied white or
+        // black): no arithmetic a pixel, as a label's bitmap may be a screen.
+        const bool white = style == 0;
+        for (size_t i = 0; i < count; ++i) {
+            const unsigned char m = coverage[i];
+            unsigned char* pixel = rgba + i * 4;
+            pixel[0] = pixel[1] = pixel[2] = white ? m : 0;
+            pixel[3] = m;
+        }
+        return;
+    }
     std::vector<unsigned char> spread;
     if (style == 1 || style == 2) {
         spread = coverage;
@@ -67,9 +79,7 @@ void ccPaintTextStyle(const std::vector<unsigned char>& coverage, unsigned int w
         const float m = coverage[i] / 255.0f;
         float colour[3] = {m, m, m}; // premultiplied white
         float alpha = m;
-        if (style == 3) {
-            colour[0] = colour[1] = colour[2] = 0.0f;
-        } else if (style == 2) {
+        if (style == 2) {
             // White glyphs over a black shadow: the shadow only adds alpha.
             alpha = m + spread[i] / 255.0f * (1.0f - m);
         } else if (style == 1) {

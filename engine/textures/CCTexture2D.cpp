@@ -185,17 +185,25 @@ bool CCTexture2D::uploadImagePixels(CCImage* image, unsigned int w, unsigned int
         m_bHasPremultipliedAlpha = image->isPremultipliedAlpha();
         return true;
     }
-    std::unique_ptr<unsigned char[]> padded(new unsigned char[count * bytesPerPixel]());
-    for (unsigned int y = 0; pixels && y < height; ++y) {
+    // The picture's rows, then transparent black in the padding only: a
+    // large picture's bytes are written once.
+    std::unique_ptr<unsigned char[]> padded(new unsigned char[count * bytesPerPixel]);
+    const size_t rowBytes = static_cast<size_t>(glWide) * bytesPerPixel;
+    const unsigned int copiedRows = pixels ? std::min(height, glHigh) : 0;
+    const unsigned int copiedColumns = std::min(width, glWide);
+    for (unsigned int y = 0; y < copiedRows; ++y) {
         const unsigned char* src = pixels + static_cast<size_t>(y) * width * 4;
-        unsigned char* dst = padded.get() + static_cast<size_t>(y) * glWide * bytesPerPixel;
+        unsigned char* dst = padded.get() + y * rowBytes;
         if (bytesPerPixel == 4) {
-            std::memcpy(dst, src, static_cast<size_t>(width) * 4);
+            std::memcpy(dst, src, static_cast<size_t>(copiedColumns) * 4);
         } else {
-            for (unsigned int x = 0; x < width; ++x)
+            for (unsigned int x = 0; x < copiedColumns; ++x)
                 std::memcpy(dst + x * 3, src + x * 4, 3);
         }
+        std::memset(dst + static_cast<size_t>(copiedColumns) * bytesPerPixel, 0,
+                    rowBytes - static_cast<size_t>(copiedColumns) * bytesPerPixel);
     }
+    std::memset(padded.get() + copiedRows * rowBytes, 0, (glHigh - copiedRows) * rowBytes);
 
     std::unique_ptr<uint16_t[]> converted;
     const void* upload = padded.get();

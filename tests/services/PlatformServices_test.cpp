@@ -1,5 +1,7 @@
 #include "services/PlatformServices.h"
 
+#include "engine/support/CCTextRoom.h"
+
 #include <gtest/gtest.h>
 
 #include "net/config/GameConfig.h"
@@ -96,6 +98,25 @@ TEST(PlatformServicesTest, TextSizeWrapsInsideTheBox) {
     const CCSize broken = getTextSize("a\xff", CCSize(100, 100), "Helvetica", 24);
     EXPECT_EQ(broken.width, 0);
     EXPECT_EQ(broken.height, 0);
+}
+
+// Prose far wider than any picture a line could be is measured wrapped to the
+// box: as wide as the box, as tall as its lines, and only as much of it as a
+// label of that box shows.
+TEST(PlatformServicesTest, LongProseIsMeasuredWrappedToTheBox) {
+    testfiles::useTestFonts();
+    const CCSize line = getTextSize("The quick brown fox", CCSize(0, 0), "Helvetica", 24);
+    std::string prose;
+    while (prose.size() < 66 * 1024)
+        prose += "The quick brown fox jumps over the lazy dog, and the dog does not mind at all. ";
+    const CCSize page = getTextSize(prose, CCSize(400, 0), "Helvetica", 24);
+    EXPECT_EQ(page.width, 400);
+    // Lines of the whole open side at least; never the 66 KB's two thousand.
+    EXPECT_GE(page.height, static_cast<float>(kTextRoomOpenSide));
+    EXPECT_LT(page.height, 1000 * line.height);
+    const CCSize boxed = getTextSize(prose, CCSize(400, 300), "Helvetica", 24);
+    EXPECT_EQ(boxed.width, 400);
+    EXPECT_EQ(boxed.height, 300);
 }
 
 // A URL comes from the server's notices: only web and mail links may reach

@@ -102,6 +102,56 @@ TEST_F(SystemGiftViewGLTest, APictureOnlyForTheKindsTheArtKnows) {
     }
 }
 
+// A gift's title or words may be a million characters: the box comes, each
+// row's labels holding what their boxes show, cut with the mark.
+TEST_F(SystemGiftViewGLTest, AMillionCharacterTitleOrWordsComeCutInTheRow) {
+    makeQuietPlayer();
+    std::string title, words;
+    for (size_t characters = 0; characters < 1000000; characters += 8)
+        title += "礼物 gift ";
+    words.assign(1000000, 'w');
+    giveGift("coins", 500, title, "每天都有一份系统礼物送给你。", serverNow - 2 * kDay);
+    giveGift("gems", 2, "活动奖励", words, serverNow - kDay);
+    SystemGiftView* box = openBox();
+    ASSERT_NE(box, nullptr);
+    std::vector<SystemGiftListItemView*> rows = giftRows(box);
+    ASSERT_EQ(rows.size(), 2u);
+    const struct {
+        const char* name;
+        SystemGiftListItemView* row;
+        std::string title, words;
+        bool titleCut, wordsCut;
+    } cases[] = {
+        {"a huge words", rows[0], "活动奖励", words, false, true},
+        {"a huge title", rows[1], title, "每天都有一份系统礼物送给你。", true, false},
+    };
+    const std::string mark = "…";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The row's labels in the order it adds them: title, words, age.
+        std::vector<std::string> shown;
+        CCArray* children = c.row->getChildren();
+        for (unsigned i = 0; i < children->count(); ++i)
+            if (auto* label = dynamic_cast<CCLabelTTF*>(children->objectAtIndex(i)))
+                shown.push_back(label->getString());
+        ASSERT_GE(shown.size(), 2u);
+        const std::string* whole[] = {&c.title, &c.words};
+        const bool cut[] = {c.titleCut, c.wordsCut};
+        for (int i = 0; i < 2; ++i) {
+            if (!cut[i]) {
+                EXPECT_EQ(shown[i], *whole[i]);
+                continue;
+            }
+            ASSERT_GT(shown[i].size(), mark.size());
+            EXPECT_LT(shown[i].size(), 4096u) << "a row's box shows a few lines";
+            EXPECT_EQ(shown[i].substr(shown[i].size() - mark.size()), mark);
+            EXPECT_EQ(whole[i]->compare(0, shown[i].size() - mark.size(), shown[i], 0,
+                                        shown[i].size() - mark.size()),
+                      0);
+        }
+    }
+}
+
 TEST_F(SystemGiftViewGLTest, AnEmptyBoxShowsThePlaceholder) {
     makeQuietPlayer();
     SystemGiftView* box = openBox();

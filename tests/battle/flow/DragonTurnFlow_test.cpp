@@ -3,9 +3,14 @@
 // game over; and the delayed steps of a battle that was left.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "game/battle/SavedBattle.h"
 #include "battle/effects/CCSprite_Spark.h"
 #include "common/widgets/CCButton.h"
+#include "engine/labels/CCLabelTTF.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "net/resources/ResourceUpdate.h"
 #include "tests/battle/flow/FlowFixture.h"
@@ -136,6 +141,70 @@ TEST_F(DragonTurnFlowGLTest, WithoutATipTheClearLeavesAtOnce) {
     ASSERT_LT(stepUntil([&] { return Dragon::noInstance(); }), 2.6);
     EXPECT_EQ(openBox(), nullptr);
     EXPECT_EQ(SavedBattle::getSavedState(), SavedBattle::kStateCleared);
+}
+
+// A downloaded tips file may hold a tip of millions of characters (under the
+// data files' bound): the clear's box comes with what its labels can show,
+// each cut with the mark, and its OK leaves.
+TEST_F(DragonTurnFlowGLTest, AHugeTipComesCutAtTheClear) {
+    std::string huge;
+    huge.reserve(3000000 + 16);
+    while (huge.size() < 3000000)
+        huge += "a tip word ";
+    huge.resize(3000000);
+    const struct {
+        const char* name;
+        std::string title, text;
+        bool titleCut, textCut;
+    } cases[] = {
+        {"a 3,000,000-character text", "长提示", huge, false, true},
+        {"a 3,000,000-character title", huge, "短提示", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JSONNode tip = JSONNode::object();
+        tip.push_back(c.title, JSONNode(c.text));
+        const std::string tips = getResourceCacheDir() + "TipText.json";
+        FILE* file = std::fopen(tips.c_str(), "wb");
+        ASSERT_TRUE(file);
+        const std::string written = tip.write();
+        std::fwrite(written.data(), 1, written.size(), file);
+        std::fclose(file);
+        MissionInfo* mission = makeMission();
+        mission->roundIndex = mission->ports - 1;
+        CCArray* soldiers = mission->getCurrentRound()->getSoldiers();
+        for (unsigned i = 0; i < soldiers->count(); ++i)
+            static_cast<SoldierInfo*>(soldiers->objectAtIndex(i))->curHP = 0;
+        enter(mission);
+        ASSERT_LT(stepUntil([&] { return openBox() != nullptr; }), 2.6);
+        DAlert* box = openBox();
+        // The box's labels in tree order: the title, then the message.
+        std::vector<std::string> shown;
+        CCArray* children = box->getChildren();
+        for (unsigned i = 0; i < children->count(); ++i)
+            if (auto* label = dynamic_cast<CCLabelTTF*>(children->objectAtIndex(i)))
+                shown.push_back(label->getString());
+        ASSERT_EQ(shown.size(), 2u);
+        const bool cut[] = {c.titleCut, c.textCut};
+        const std::string* whole[] = {&c.title, &c.text};
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i == 0 ? "title" : "message");
+            if (!cut[i]) {
+                EXPECT_EQ(shown[i], *whole[i]);
+                continue;
+            }
+            const std::string mark = "…";
+            ASSERT_GT(shown[i].size(), mark.size());
+            EXPECT_LT(shown[i].size(), 64 * 1024u);
+            EXPECT_EQ(shown[i].substr(shown[i].size() - mark.size()), mark);
+            EXPECT_EQ(whole[i]->compare(0, shown[i].size() - mark.size(), shown[i], 0,
+                                        shown[i].size() - mark.size()),
+                      0);
+        }
+        box->onOk();
+        EXPECT_TRUE(Dragon::noInstance());
+        EXPECT_EQ(SavedBattle::getSavedState(), SavedBattle::kStateCleared);
+    }
 }
 
 TEST_F(DragonTurnFlowGLTest, ATeamWithoutHPAtItsTurnIsGameOverWithTheReviveOffer) {

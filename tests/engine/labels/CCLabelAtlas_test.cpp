@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/support/CCTextRoom.h"
 #include "engine/textures/CCTexture2D.h"
 #include "engine/textures/CCTextureAtlas.h"
 #include "tests/engine/TestFiles.h"
@@ -87,13 +88,18 @@ TEST_F(CCLabelAtlasGLTest, TheAtlasGrowsForLongerTextsAndKeepsItsSizeForShorterO
     EXPECT_EQ(atlas->getCapacity(), 7u);
     EXPECT_EQ(l->getQuadsToDraw(), 7u);
 
-    // A text the atlas cannot hold draws nothing instead of writing past it.
+    // A text longer than the atlas could hold is cut to a row of cells as
+    // wide as the open side: what could ever show, and nothing is written
+    // past it.
+    const unsigned int row = kTextRoomOpenSide / kCellW + 1;
     l->setString(std::string(kCCTextureAtlasMaxCapacity + 1, '1').c_str(), 0);
-    EXPECT_EQ(l->getQuadsToDraw(), 0u);
-    EXPECT_EQ(atlas->getCapacity(), 0u);
+    EXPECT_EQ(l->getQuadsToDraw(), row);
+    EXPECT_EQ(atlas->getCapacity(), row);
+    EXPECT_EQ(std::string(l->getString()), std::string(row, '1'));
+    EXPECT_EQ(l->getContentSizeInPixels().width, static_cast<float>(row * kCellW));
     l->setString("42", 0);
     EXPECT_EQ(l->getQuadsToDraw(), 2u);
-    EXPECT_EQ(atlas->getTotalQuads(), 2u);
+    EXPECT_EQ(atlas->getTotalQuads(), row);
 
     CCLabelAtlas* empty = label("");
     ASSERT_NE(empty, nullptr);

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/support/CCImage.h"
+#include "engine/support/CCTextRoom.h"
 #include "engine/textures/CCTexture2D.h"
 #include "tests/engine/TestFiles.h"
 #include "tests/support/GoldenImage.h"
@@ -110,6 +113,55 @@ TEST_F(CCLabelTTFGLTest, TextThatCannotBeRenderedShowsNothing) {
     ASSERT_NE(empty, nullptr);
     EXPECT_STREQ(empty->getString(), "");
     EXPECT_EQ(empty->getContentSize().width, 0.f);
+}
+
+// A text from outside may be of any length: a label keeps and draws only what
+// its box shows, ending in the mark, and the same huge text set again is the
+// same text.
+TEST_F(CCLabelTTFGLTest, AHugeTextShowsWhatItsBoxHoldsEndingInTheMark) {
+    ASSERT_TRUE(start(320, 80, 1.f, 0x000000FF));
+    std::string huge;
+    huge.reserve(1 << 20);
+    while (huge.size() < (1 << 20))
+        huge += "幻兽 words ";
+    const struct {
+        const char* name;
+        CCSize box; // points; zero: no box
+    } cases[] = {
+        {"a gift title's box", CCSize(280, 34)},
+        {"an alert message's box", CCSize(230, 85)},
+        {"a width only", CCSize(300, 0)},
+        {"no box", CCSizeZero},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCLabelTTF* label =
+            c.box.equalToSize(CCSizeZero)
+                ? CCLabelTTF::labelWithString(huge.c_str(), "Helvetica", 20, 0)
+                : CCLabelTTF::labelWithString(huge.c_str(), c.box, CCTextAlignmentLeft, "Helvetica", 20, 0);
+        ASSERT_NE(label, nullptr);
+        const std::string shown = label->getString();
+        const CCTextRoom room = ccTextRoom(static_cast<int>(c.box.width), static_cast<int>(c.box.height), 20);
+        ASSERT_LE(shown.size(), ccTextRoomBytes(room));
+        ASSERT_GT(shown.size(), kTextCutMark.size());
+        EXPECT_EQ(shown.substr(shown.size() - kTextCutMark.size()), kTextCutMark);
+        EXPECT_EQ(
+            huge.compare(0, shown.size() - kTextCutMark.size(), shown, 0, shown.size() - kTextCutMark.size()),
+            0);
+        if (c.box.width > 0 && c.box.height > 0) {
+            ASSERT_NE(label->getTexture(), nullptr);
+            EXPECT_TRUE(label->getContentSize().equalToSize(c.box));
+        }
+        CCTexture2D* texture = label->getTexture();
+        label->setString(huge.c_str());
+        EXPECT_EQ(label->getTexture(), texture);
+        EXPECT_EQ(label->getString(), shown);
+    }
+    // A text that fits is kept whole, with no mark.
+    CCLabelTTF* fitting =
+        CCLabelTTF::labelWithString("幻兽 words", CCSize(280, 34), CCTextAlignmentLeft, "Helvetica", 20, 0);
+    ASSERT_NE(fitting, nullptr);
+    EXPECT_STREQ(fitting->getString(), "幻兽 words");
 }
 
 } // namespace

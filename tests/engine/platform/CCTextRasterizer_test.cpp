@@ -50,6 +50,13 @@ struct Text {
         }
         return longest;
     }
+    // The sum of the alpha: how much of the text is drawn.
+    long ink() const {
+        long sum = 0;
+        for (unsigned p = 0; p < bitmap.width * bitmap.height; ++p)
+            sum += bitmap.pixels[p * 4 + 3];
+        return sum;
+    }
     bool samePixels(const Text& other) const {
         return bitmap.width == other.bitmap.width && bitmap.height == other.bitmap.height &&
                std::equal(bitmap.pixels.get(), bitmap.pixels.get() + bitmap.width * bitmap.height * 4,
@@ -70,12 +77,16 @@ TEST(CCTextRasterizerTest, SizesFollowTheLinesTheBoxAndTheShadow) {
     EXPECT_EQ(three.bitmap.height, 3 * lineHeight);
     EXPECT_GT(three.bitmap.width, 2 * one.bitmap.width);
 
-    // A line spanning between two and three box widths counts three lines.
+    // A line spanning between two and three box widths takes as many lines
+    // as its words wrap into (at least three), every one of them drawn: the
+    // wrapped text has the ink of the whole line.
     Text longLine("A line of text that is long enough to wrap");
     const int box = static_cast<int>(longLine.bitmap.width) / 3 + 2;
     Text boxed("A line of text that is long enough to wrap", 0, "Helvetica", box);
     EXPECT_EQ(boxed.bitmap.width, static_cast<unsigned>(box));
-    EXPECT_EQ(boxed.bitmap.height, 3 * lineHeight);
+    EXPECT_GE(boxed.bitmap.height, 3 * lineHeight);
+    EXPECT_EQ(boxed.bitmap.height % lineHeight, 0u);
+    EXPECT_NEAR(static_cast<double>(boxed.ink()), static_cast<double>(longLine.ink()), longLine.ink() * 0.02);
 
     Text fixed("Ag", 0, "Helvetica", 200, 50);
     EXPECT_EQ(fixed.bitmap.width, 200u);
