@@ -227,7 +227,7 @@ Cardsprite* Carddetialinfo::makeCardSprite() {
 
 void Carddetialinfo::buildReveal() {
     if (Navigator::exists() && Navigator::shared()->currentTabIndex() == kNavigatorTabTasks) {
-        if (cardAttributeInt(m_card, "rarityNo") < 5)
+        if (cardRarity(m_card) < 5)
             SoundManager::instance()->playEffect7();
         else
             SoundManager::instance()->playEffect61();

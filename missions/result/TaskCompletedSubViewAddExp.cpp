@@ -20,6 +20,7 @@
 #include "engine/actions/CCProgressTo.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScheduler.h"
+#include "engine/support/CCLog.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/layers/CCLayerColor.h"
 #include "engine/misc/CCProgressTimer.h"
@@ -415,11 +416,14 @@ void TaskCompletedSubViewAddExp::onTouch() {
         return;
     }
     if (m_phase >= 4 && m_expLeft >= 1) {
-        m_phase = 1;
-        setBusy(true);
-        nextPhase();
-        runLevelStage();
-        return;
+        if (m_levelIndex <= kShownLevelUps) {
+            m_phase = 1;
+            setBusy(true);
+            nextPhase();
+            runLevelStage();
+            return;
+        }
+        CCLOGWARN("task result: more than %d level-ups; the rest are not played", kShownLevelUps);
     }
     scheduler()->unscheduleAllSelectorsForTarget(this);
     applyResultUserData(getResult());
