@@ -129,24 +129,26 @@ CCSprite* PersonDetial::buildInfoPanel() {
     const ccColor3B blue = ccc3(0, 200, 255);
     const ccColor3B green = ccc3(0, 255, 0);
     const ccColor3B yellow = ccc3(255, 255, 0);
-    addCaption(panel, "用户ID:", CCPoint(295, 380), blue);
-    addValue(panel, getUserUID(record), "Courier-Bold", CCPoint(0, 0), CCPoint(295, 338), blue);
-    addCaption(panel, "用户昵称:", CCPoint(295, 290), green);
+    // The lines stand over the light stats box (the picture's lower 150
+    // units): the last one, "升级还需:", clear of it by its descent and more.
+    addCaption(panel, "用户ID:", CCPoint(295, 388), blue);
+    addValue(panel, getUserUID(record), "Courier-Bold", CCPoint(0, 0), CCPoint(295, 347), blue);
+    addCaption(panel, "用户昵称:", CCPoint(295, 304), green);
     m_nickLabel =
-        addValue(panel, getUserNick(record), "Helvetica-Bold", CCPoint(0, 0), CCPoint(kNickX, 245), green);
+        addValue(panel, getUserNick(record), "Helvetica-Bold", CCPoint(0, 0), CCPoint(kNickX, 262), green);
     fitNickname();
-    addCaption(panel, "LV:", CCPoint(295, 195), yellow);
-    addValue(panel, levelText(record), "Courier-Bold", CCPoint(0, 0), CCPoint(350, 198), yellow);
-    addCaption(panel, "升级还需:", CCPoint(295, 148), blue);
+    addCaption(panel, "LV:", CCPoint(295, 222), yellow);
+    addValue(panel, levelText(record), "Courier-Bold", CCPoint(0, 0), CCPoint(350, 225), yellow);
+    addCaption(panel, "升级还需:", CCPoint(295, 162), blue);
     addValue(panel, std::to_string(experienceNeeded(record)), "Courier-Bold", CCPoint(1, 0),
-             CCPoint(525, 151), blue);
+             CCPoint(525, 165), blue);
 
     m_bar = CCProgressTimer::progressWithFile(getResourcePath("public_needexp_bar.png").c_str());
     if (m_bar) {
         m_bar->setType(kCCProgressTimerTypeHorizontalBarLR);
         m_bar->setPercentage(levelProgress(record));
         m_bar->setAnchorPoint(CCPoint(0, 0));
-        m_bar->setPositionInPixels(CCPoint(285, 176));
+        m_bar->setPositionInPixels(CCPoint(285, 195));
         panel->addChild(m_bar);
     }
 
@@ -159,8 +161,8 @@ CCSprite* PersonDetial::buildInfoPanel() {
         SEL_MenuHandler handler;
         float y;
     };
-    const Button buttons[] = {{"btn_150X70_blue.png", "复制", menu_selector(PersonDetial::onCopy), 317},
-                              {"btn_150X70_green.png", "编辑", menu_selector(PersonDetial::onEdit), 224}};
+    const Button buttons[] = {{"btn_150X70_blue.png", "复制", menu_selector(PersonDetial::onCopy), 333},
+                              {"btn_150X70_green.png", "编辑", menu_selector(PersonDetial::onEdit), 240}};
     for (const Button& b : buttons) {
         if (CCMenuItemBT* button = CCMenuItemBT::createWithFile(getResourcePath(b.file).c_str(),
                                                                 getLocalizedString(b.key).c_str(), this,
