@@ -28,6 +28,12 @@
 namespace {
 
 constexpr float kPanelCentreY = -175.f;
+// The panel's picture: the bar's track stands at 176 units from its foot, the
+// parchment band with its gold line reaches 148; the line "升级还需:" has the
+// 28 units between them, where a 24-unit text with its line gap does not fit.
+constexpr float kTrackY = 176.f;
+constexpr float kNeedLineY = 149.f;
+constexpr int kNeedLineSize = 20;
 // The nickname starts at x 295 of the panel and the buttons end at 590; a
 // name of up to 12 characters is wider than the room left of the 150-wide
 // 编辑 button, so it shrinks to keep 10 units clear of it.
@@ -45,15 +51,15 @@ std::string levelText(const JSONNode& record) {
     return read ? std::to_string(*read) : "-";
 }
 
-void addCaption(CCNode* panel, const char* key, const CCPoint& at, const ccColor3B& colour) {
+void addCaption(CCNode* panel, const char* key, const CCPoint& at, const ccColor3B& colour, int size = 24) {
     if (CCLabelTTF* label =
-            createLabel(getLocalizedString(key).c_str(), "Helvetica-Bold", 24, CCPoint(0, 0), at, colour))
+            createLabel(getLocalizedString(key).c_str(), "Helvetica-Bold", size, CCPoint(0, 0), at, colour))
         panel->addChild(label);
 }
 
 CCLabelTTF* addValue(CCNode* panel, const std::string& text, const char* font, const CCPoint& anchor,
-                     const CCPoint& at, const ccColor3B& colour) {
-    CCLabelTTF* label = createLabel(text.c_str(), font, 24, anchor, at, colour);
+                     const CCPoint& at, const ccColor3B& colour, int size = 24) {
+    CCLabelTTF* label = createLabel(text.c_str(), font, size, anchor, at, colour);
     if (label)
         panel->addChild(label);
     return label;
@@ -129,26 +135,26 @@ CCSprite* PersonDetial::buildInfoPanel() {
     const ccColor3B blue = ccc3(0, 200, 255);
     const ccColor3B green = ccc3(0, 255, 0);
     const ccColor3B yellow = ccc3(255, 255, 0);
-    // The lines stand over the light stats box (the picture's lower 150
-    // units): the last one, "升级还需:", clear of it by its descent and more.
-    addCaption(panel, "用户ID:", CCPoint(295, 388), blue);
-    addValue(panel, getUserUID(record), "Courier-Bold", CCPoint(0, 0), CCPoint(295, 347), blue);
-    addCaption(panel, "用户昵称:", CCPoint(295, 304), green);
+    addCaption(panel, "用户ID:", CCPoint(295, 380), blue);
+    addValue(panel, getUserUID(record), "Courier-Bold", CCPoint(0, 0), CCPoint(295, 338), blue);
+    addCaption(panel, "用户昵称:", CCPoint(295, 290), green);
     m_nickLabel =
-        addValue(panel, getUserNick(record), "Helvetica-Bold", CCPoint(0, 0), CCPoint(kNickX, 262), green);
+        addValue(panel, getUserNick(record), "Helvetica-Bold", CCPoint(0, 0), CCPoint(kNickX, 245), green);
     fitNickname();
-    addCaption(panel, "LV:", CCPoint(295, 222), yellow);
-    addValue(panel, levelText(record), "Courier-Bold", CCPoint(0, 0), CCPoint(350, 225), yellow);
-    addCaption(panel, "升级还需:", CCPoint(295, 162), blue);
+    addCaption(panel, "LV:", CCPoint(295, 195), yellow);
+    addValue(panel, levelText(record), "Courier-Bold", CCPoint(0, 0), CCPoint(350, 198), yellow);
+    // The line under the bar's track has the room between the track and the
+    // light stats box: a smaller size, its whole box inside that room.
+    addCaption(panel, "升级还需:", CCPoint(295, kNeedLineY), blue, kNeedLineSize);
     addValue(panel, std::to_string(experienceNeeded(record)), "Courier-Bold", CCPoint(1, 0),
-             CCPoint(525, 165), blue);
+             CCPoint(525, kNeedLineY), blue, kNeedLineSize);
 
     m_bar = CCProgressTimer::progressWithFile(getResourcePath("public_needexp_bar.png").c_str());
     if (m_bar) {
         m_bar->setType(kCCProgressTimerTypeHorizontalBarLR);
         m_bar->setPercentage(levelProgress(record));
         m_bar->setAnchorPoint(CCPoint(0, 0));
-        m_bar->setPositionInPixels(CCPoint(285, 195));
+        m_bar->setPositionInPixels(CCPoint(285, kTrackY));
         panel->addChild(m_bar);
     }
 
@@ -161,8 +167,8 @@ CCSprite* PersonDetial::buildInfoPanel() {
         SEL_MenuHandler handler;
         float y;
     };
-    const Button buttons[] = {{"btn_150X70_blue.png", "复制", menu_selector(PersonDetial::onCopy), 333},
-                              {"btn_150X70_green.png", "编辑", menu_selector(PersonDetial::onEdit), 240}};
+    const Button buttons[] = {{"btn_150X70_blue.png", "复制", menu_selector(PersonDetial::onCopy), 317},
+                              {"btn_150X70_green.png", "编辑", menu_selector(PersonDetial::onEdit), 224}};
     for (const Button& b : buttons) {
         if (CCMenuItemBT* button = CCMenuItemBT::createWithFile(getResourcePath(b.file).c_str(),
                                                                 getLocalizedString(b.key).c_str(), this,
