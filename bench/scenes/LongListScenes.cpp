@@ -1,11 +1,13 @@
 // The screens of lists against replies of 100,000 entries, as many as fit in
-// a reply: each row reads the reply's text as the game does and hands it to
-// its screen, which shows what it can (build_ms is the time to the screen,
-// peak_mb the memory on the way). The pages' own requests find an empty
-// world; the long reply is the one the screen is measured on.
+// a reply, beside the same screens against replies of as many entries as they
+// show: each row reads the reply's text as the game does and hands it to its
+// screen, which shows what it can (build_ms is the time to the screen, reply
+// read included; peak_mb the memory on the way). The pages' own requests find
+// an empty world; the reply made here is the one the screen is measured on.
 #include <string>
 
 #include "bench/scenes/SceneBench.h"
+#include "cards/LotteryAnimationBase.h"
 #include "cards/LotteryView.h"
 #include "common/pages/Navigator.h"
 #include "common/pages/NavigatorViewGroup.h"
@@ -20,10 +22,11 @@ namespace {
 
 constexpr int kEntries = 100000;
 
-// retData holding `prefix` + the entries + `suffix`, parsed as a reply is.
-template <class Entry> JSONNode longReply(const std::string& prefix, const std::string& suffix, Entry entry) {
+// retData holding `prefix` + n entries + `suffix`, parsed as a reply is.
+template <class Entry>
+JSONNode listReply(int n, const std::string& prefix, const std::string& suffix, Entry entry) {
     std::string text = R"({"retCode":0,"retData":)" + prefix + "[";
-    for (int i = 0; i < kEntries; ++i)
+    for (int i = 0; i < n; ++i)
         (text += i ? "," : "") += entry(i);
     text += "]" + suffix + "}";
     return JSONNode::parse(text).value_or(JSONNode());
@@ -42,52 +45,57 @@ std::string player(int i) {
            R"(","userInfo_Lv":12,"lastLogin_Time":1700000000})";
 }
 
-template <class Page> void feed(SceneBenchStage& stage, Page* page, JSONNode reply) {
+template <class Page> void feed(Page* page, JSONNode reply) {
     if (!page)
         return;
     page->push();
-    stage.advance(0.5);
     page->onReply(0, reply);
-    stage.advance(0.5);
 }
 
-} // namespace
+std::string rewardDay(int i) {
+    return R"({"type":"coin","val":)" + std::to_string(i + 1) + "}";
+}
+std::string summonedCard(int i) {
+    return R"({"card_index":")" + std::to_string(i + 1) + R"(","card_id":5,"cardData":{"cardImage":"5","rarityNo":3}})";
+}
 
-QM_SCENE_BENCH(longNotes, "lists/notes-100000") {
+// The rows of one list: `n` entries in its reply.
+#define QM_LIST_ROWS(id, name, rows)                                                                         \
+    QM_SCENE_BENCH(id##Long, "lists/" name "-100000") { rows(stage, kEntries); }                            \
+    QM_SCENE_BENCH(id##Shown, "lists/" name "-shown") { rows(stage, 0); }
+
+void notes(SceneBenchStage& stage, int n) {
     stage.showMenus(kNavigatorTabShop);
-    feed(stage, LeaveNoteView::create(stage.currentGroup()),
-         longReply(R"({"notesData":{"result_data":)", "}}", note));
+    feed(LeaveNoteView::create(stage.currentGroup()),
+         listReply(n ? n : LeaveNoteView::kPageLength, R"({"notesData":{"result_data":)", "}}", note));
 }
-
-QM_SCENE_BENCH(longGifts, "lists/gifts-100000") {
+void gifts(SceneBenchStage& stage, int n) {
     stage.showMenus(kNavigatorTabShop);
-    feed(stage, SystemGiftView::create(stage.currentGroup()),
-         longReply(R"({"giftsData":{"result_data":)", "}}", gift));
+    feed(SystemGiftView::create(stage.currentGroup()),
+         listReply(n ? n : SystemGiftView::kShownGifts, R"({"giftsData":{"result_data":)", "}}", gift));
 }
-
-QM_SCENE_BENCH(longFriends, "lists/friends-100000") {
+void friends(SceneBenchStage& stage, int n) {
     stage.showMenus(kNavigatorTabShop);
-    feed(stage, FriendListView::create(stage.currentGroup()), longReply(R"({"userFriends":)", "}", player));
+    feed(FriendListView::create(stage.currentGroup()),
+         listReply(n ? n : FriendListPage::kShownPlayers, R"({"userFriends":)", "}", player));
 }
-
-QM_SCENE_BENCH(longInviters, "lists/friend-requests-100000") {
+void inviters(SceneBenchStage& stage, int n) {
     stage.showMenus(kNavigatorTabShop);
-    feed(stage, ReceivedRequestListView::create(stage.currentGroup()), longReply(R"({"lst":)", "}", player));
+    feed(ReceivedRequestListView::create(stage.currentGroup()),
+         listReply(n ? n : FriendListPage::kShownPlayers, R"({"lst":)", "}", player));
 }
-
-QM_SCENE_BENCH(longInvitees, "lists/sent-requests-100000") {
+void invitees(SceneBenchStage& stage, int n) {
     stage.showMenus(kNavigatorTabShop);
-    feed(stage, SentRequestListView::create(stage.currentGroup()), longReply(R"({"lst":)", "}", player));
+    feed(SentRequestListView::create(stage.currentGroup()),
+         listReply(n ? n : FriendListPage::kShownPlayers, R"({"lst":)", "}", player));
 }
-
-QM_SCENE_BENCH(longRewardDays, "lists/reward-days-100000") {
-    JSONNode reply = longReply(R"({"loginGift":{"loginGift_round":1,"loginGift_count":3,"giftData":{"giftData":)",
-                               "}}}", [](int i) { return R"({"type":"coin","val":)" + std::to_string(i + 1) + "}"; });
+void rewardDays(SceneBenchStage& stage, int n) {
+    JSONNode reply = listReply(n ? n : kDailyRewardShownDays,
+                               R"({"loginGift":{"loginGift_round":1,"loginGift_count":3,"giftData":{"giftData":)",
+                               "}}}", rewardDay);
     stage.show(TodayAwardLayer::scene(reply.find("retData").find("loginGift")));
-    stage.advance(0.5);
 }
-
-QM_SCENE_BENCH(longSummon, "lists/summon-100000") {
+void summon(SceneBenchStage& stage, int n) {
     stage.showMenus(kNavigatorTabSummons);
     NavigatorView* page = stage.currentGroup()->topView();
     auto* row = page && page->itemCount() > 0
@@ -95,9 +103,17 @@ QM_SCENE_BENCH(longSummon, "lists/summon-100000") {
                     : nullptr;
     if (!row)
         return;
-    JSONNode reply = longReply(R"({"status":0,"gotCard":)", "}", [](int i) {
-        return R"({"card_index":")" + std::to_string(i + 1) + R"(","card_id":5,"cardData":{"cardImage":"5","rarityNo":3}})";
-    });
+    JSONNode reply =
+        listReply(n ? n : LotteryAnimationBase::kShownCards, R"({"status":0,"gotCard":)", "}", summonedCard);
     row->onReply(4, reply);
-    stage.advance(0.5);
 }
+
+} // namespace
+
+QM_LIST_ROWS(notes, "notes", notes)
+QM_LIST_ROWS(gifts, "gifts", gifts)
+QM_LIST_ROWS(friends, "friends", friends)
+QM_LIST_ROWS(inviters, "friend-requests", inviters)
+QM_LIST_ROWS(invitees, "sent-requests", invitees)
+QM_LIST_ROWS(rewardDays, "reward-days", rewardDays)
+QM_LIST_ROWS(summon, "summon", summon)
