@@ -103,7 +103,8 @@ DailyReward readDailyReward(const JSONNode& record, long long now) {
 
     const JSONNode days = round.find("giftData");
     if (days.isArray())
-        for (size_t i = 0, n = shownReplyEntries(days, "loginGift giftData", kDailyRewardShownDays); i < n; ++i)
+        for (size_t i = 0, n = shownReplyEntries(days, "loginGift giftData", kDailyRewardShownDays); i < n;
+             ++i)
             gift.days.push_back(readDailyRewardDay(days.at(i)));
     return gift;
 }

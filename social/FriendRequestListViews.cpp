@@ -40,7 +40,8 @@ void ReceivedRequestListView::sendGetInviters() {
 void ReceivedRequestListView::onReply(int, JSONNode& root) {
     if (takeReply(root))
         return;
-    if (addRows(root.find("retData").find("lst"), FriendRowMode::Review, "friend/inviters lst") == 0 && itemCount() == 0)
+    if (addRows(root.find("retData").find("lst"), FriendRowMode::Review, "friend/inviters lst") == 0 &&
+        itemCount() == 0)
         addPlaceholder(kNoInviters, 100);
 }
 

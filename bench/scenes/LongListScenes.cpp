@@ -56,56 +56,88 @@ std::string rewardDay(int i) {
     return R"({"type":"coin","val":)" + std::to_string(i + 1) + "}";
 }
 std::string summonedCard(int i) {
-    return R"({"card_index":")" + std::to_string(i + 1) + R"(","card_id":5,"cardData":{"cardImage":"5","rarityNo":3}})";
+    return R"({"card_index":")" + std::to_string(i + 1) +
+           R"(","card_id":5,"cardData":{"cardImage":"5","rarityNo":3}})";
 }
 
-// The rows of one list: `n` entries in its reply.
+// The rows of one list: its screen against a reply of 100,000 entries and of
+// as many as it shows, and the reading of the long reply alone (what the game
+// spends on the reply before any screen has it).
 #define QM_LIST_ROWS(id, name, rows)                                                                         \
-    QM_SCENE_BENCH(id##Long, "lists/" name "-100000") { rows(stage, kEntries); }                            \
-    QM_SCENE_BENCH(id##Shown, "lists/" name "-shown") { rows(stage, 0); }
+    QM_SCENE_BENCH(id##Long, "lists/" name "-100000") {                                                      \
+        rows(stage, kEntries);                                                                               \
+    }                                                                                                        \
+    QM_SCENE_BENCH(id##Shown, "lists/" name "-shown") {                                                      \
+        rows(stage, 0);                                                                                      \
+    }                                                                                                        \
+    QM_SCENE_BENCH(id##Read, "lists/" name "-100000-reply-only") {                                           \
+        rows(stage, -kEntries);                                                                              \
+    }
+
+// The reply of `n` entries (of `shown` when n is 0); with a negative n the
+// reply of -n entries is only read, for no screen (null comes back).
+template <class Entry>
+bool replyFor(int n, int shown, const std::string& prefix, const std::string& suffix, Entry entry,
+              JSONNode* reply) {
+    *reply = listReply(n == 0 ? shown : n < 0 ? -n : n, prefix, suffix, entry);
+    return n >= 0;
+}
 
 void notes(SceneBenchStage& stage, int n) {
+    JSONNode reply;
+    if (!replyFor(n, LeaveNoteView::kPageLength, R"({"notesData":{"result_data":)", "}}", note, &reply))
+        return;
     stage.showMenus(kNavigatorTabShop);
-    feed(LeaveNoteView::create(stage.currentGroup()),
-         listReply(n ? n : LeaveNoteView::kPageLength, R"({"notesData":{"result_data":)", "}}", note));
+    feed(LeaveNoteView::create(stage.currentGroup()), reply);
 }
 void gifts(SceneBenchStage& stage, int n) {
+    JSONNode reply;
+    if (!replyFor(n, SystemGiftView::kShownGifts, R"({"giftsData":{"result_data":)", "}}", gift, &reply))
+        return;
     stage.showMenus(kNavigatorTabShop);
-    feed(SystemGiftView::create(stage.currentGroup()),
-         listReply(n ? n : SystemGiftView::kShownGifts, R"({"giftsData":{"result_data":)", "}}", gift));
+    feed(SystemGiftView::create(stage.currentGroup()), reply);
 }
 void friends(SceneBenchStage& stage, int n) {
+    JSONNode reply;
+    if (!replyFor(n, FriendListPage::kShownPlayers, R"({"userFriends":)", "}", player, &reply))
+        return;
     stage.showMenus(kNavigatorTabShop);
-    feed(FriendListView::create(stage.currentGroup()),
-         listReply(n ? n : FriendListPage::kShownPlayers, R"({"userFriends":)", "}", player));
+    feed(FriendListView::create(stage.currentGroup()), reply);
 }
 void inviters(SceneBenchStage& stage, int n) {
+    JSONNode reply;
+    if (!replyFor(n, FriendListPage::kShownPlayers, R"({"lst":)", "}", player, &reply))
+        return;
     stage.showMenus(kNavigatorTabShop);
-    feed(ReceivedRequestListView::create(stage.currentGroup()),
-         listReply(n ? n : FriendListPage::kShownPlayers, R"({"lst":)", "}", player));
+    feed(ReceivedRequestListView::create(stage.currentGroup()), reply);
 }
 void invitees(SceneBenchStage& stage, int n) {
+    JSONNode reply;
+    if (!replyFor(n, FriendListPage::kShownPlayers, R"({"lst":)", "}", player, &reply))
+        return;
     stage.showMenus(kNavigatorTabShop);
-    feed(SentRequestListView::create(stage.currentGroup()),
-         listReply(n ? n : FriendListPage::kShownPlayers, R"({"lst":)", "}", player));
+    feed(SentRequestListView::create(stage.currentGroup()), reply);
 }
 void rewardDays(SceneBenchStage& stage, int n) {
-    JSONNode reply = listReply(n ? n : kDailyRewardShownDays,
-                               R"({"loginGift":{"loginGift_round":1,"loginGift_count":3,"giftData":{"giftData":)",
-                               "}}}", rewardDay);
+    JSONNode reply;
+    if (!replyFor(n, kDailyRewardShownDays,
+                  R"({"loginGift":{"loginGift_round":1,"loginGift_count":3,"giftData":{"giftData":)", "}}}",
+                  rewardDay, &reply))
+        return;
     stage.show(TodayAwardLayer::scene(reply.find("retData").find("loginGift")));
 }
 void summon(SceneBenchStage& stage, int n) {
+    JSONNode reply;
+    if (!replyFor(n, LotteryAnimationBase::kShownCards, R"({"status":0,"gotCard":)", "}", summonedCard,
+                  &reply))
+        return;
     stage.showMenus(kNavigatorTabSummons);
     NavigatorView* page = stage.currentGroup()->topView();
     auto* row = page && page->itemCount() > 0
                     ? dynamic_cast<LotteryItemView*>(page->getItems()->getObjectAtIndex(0))
                     : nullptr;
-    if (!row)
-        return;
-    JSONNode reply =
-        listReply(n ? n : LotteryAnimationBase::kShownCards, R"({"status":0,"gotCard":)", "}", summonedCard);
-    row->onReply(4, reply);
+    if (row)
+        row->onReply(4, reply);
 }
 
 } // namespace

@@ -134,12 +134,12 @@ TEST_F(CardAttributesTest, RarityIsReadWithinTheGamesRarities) {
         const char* written;
         int rarity;
         size_t errors;
-    } cases[] = {{"4", 4, 0},          {"\"6\"", 6, 0},           {"7", 6, 1},
-                 {"99", 6, 1},         {"2147483647", 6, 1},      {"99999999999999999999", 6, 1},
-                 {"-3", 0, 1},         {"\"many\"", 0, 1},        {"2.5", 0, 1}};
+    } cases[] = {{"4", 4, 0},  {"\"6\"", 6, 0},      {"7", 6, 1},
+                 {"99", 6, 1}, {"2147483647", 6, 1}, {"99999999999999999999", 6, 1},
+                 {"-3", 0, 1}, {"\"many\"", 0, 1},   {"2.5", 0, 1}};
     for (const auto& c : cases) {
-        CardAttributes* card =
-            createCardAttributeDictionary(parse(cardText(1, 7, 1, 100, "", std::string(",\"rarityNo\":") + c.written)));
+        CardAttributes* card = createCardAttributeDictionary(
+            parse(cardText(1, 7, 1, 100, "", std::string(",\"rarityNo\":") + c.written)));
         LogCapture log;
         EXPECT_EQ(cardRarity(card), c.rarity) << c.written;
         EXPECT_EQ(log.count(CCLogLevel::Error, "rarityNo"), c.errors) << c.written;

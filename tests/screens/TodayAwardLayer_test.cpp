@@ -212,9 +212,9 @@ TEST_F(TodayAwardLayerGLTest, ALongRoundDrawsOnlyTheDaysItsPanelHolds) {
     for (int count : {3, 12}) {
         SCOPED_TRACE(count);
         LogCapture log;
-        TodayAwardLayer* layer = showReward(*JSONNode::parse(R"({"loginGift_round":1,"loginGift_count":)" +
-                                                             std::to_string(count) +
-                                                             R"(,"giftData":{"giftData":)" + days + "}}"));
+        TodayAwardLayer* layer =
+            showReward(*JSONNode::parse(R"({"loginGift_round":1,"loginGift_count":)" + std::to_string(count) +
+                                        R"(,"giftData":{"giftData":)" + days + "}}"));
         ASSERT_NE(layer, nullptr);
         EXPECT_EQ(layer->getReward().days.size(), size_t(kDailyRewardShownDays));
         EXPECT_EQ(log.count(CCLogLevel::Warning, "giftData"), 1u);

@@ -84,7 +84,8 @@ TEST_F(ListBoundsGLTest, EachListShowsItsBoundAndSaysOnceThatTheRestAreLeftOut) 
          }},
         {"inviters", FriendListPage::kShownPlayers,
          [&](int n) {
-             return rowsAfter(ReceivedRequestListView::create(group), R"({"lst":)" + entries(n, player) + "}");
+             return rowsAfter(ReceivedRequestListView::create(group),
+                              R"({"lst":)" + entries(n, player) + "}");
          }},
         {"invitees", FriendListPage::kShownPlayers,
          [&](int n) {

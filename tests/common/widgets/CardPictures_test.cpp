@@ -157,7 +157,8 @@ TEST_F(CardPicturesGLTest, RarityStarsStopAtTheHighestRarity) {
         EXPECT_FLOAT_EQ(stars->getContentSizeInPixels().height, 49) << c.count;
         ASSERT_EQ(int(stars->getChildrenCount()), c.stars) << c.count;
         for (int i = 0; i < c.stars; ++i) {
-            const CCPoint at = static_cast<CCNode*>(stars->getChildren()->objectAtIndex(i))->getPositionInPixels();
+            const CCPoint at =
+                static_cast<CCNode*>(stars->getChildren()->objectAtIndex(i))->getPositionInPixels();
             EXPECT_FLOAT_EQ(at.x, 48.f * i) << c.count;
             EXPECT_FLOAT_EQ(at.y, 0) << c.count;
         }
