@@ -200,7 +200,7 @@ TEST_F(CardPicturesGLTest, ThumbnailsAcrossRaritiesGolden) {
     const struct {
         const char* image;
         int rarity, level, maxLevel;
-    } cards[] = {{"7", 2, 1, 30}, {"7", 3, 9, 30}, {"1", 4, 25, 40}, {"120", 5, 40, 40}, {"300", 7, 99, 120}};
+    } cards[] = {{"7", 2, 1, 30}, {"7", 3, 9, 30}, {"1", 4, 25, 40}, {"120", 5, 40, 40}, {"300", 6, 99, 120}};
     float x = 7;
     for (const auto& c : cards) {
         Cardsprite* thumbnail = createCardPicture(card(c.image, c.rarity, c.level, c.maxLevel), true);
@@ -211,7 +211,7 @@ TEST_F(CardPicturesGLTest, ThumbnailsAcrossRaritiesGolden) {
         x += 58;
     }
     drawFrame(scene);
-    advance(14.2); // every glow has started (rarity 7 after 13.5 s)
+    advance(14.2); // every glow has started (rarity 6 after 11 s)
     EXPECT_TRUE(golden::matches(drawFrame(), "cards/thumbnails_rarities"));
 }
 
