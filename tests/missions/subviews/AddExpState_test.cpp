@@ -203,12 +203,14 @@ TEST_F(AddExpStateGLTest, AResultOfManyLevelUpsPlaysAFewAndEnds) {
     LogCapture log;
     auto* state = startWith(150 * 40, table, 43, 6200, 6350);
     int taps = 0;
+    int levelIndex = 0; // read before each tap: the tap that ends the state lets it go
     for (; m_recorder.finished == 0 && taps < 200; ++taps) {
         advance(1.0);
+        levelIndex = state->getLevelIndex();
         tapAway();
     }
     EXPECT_EQ(m_recorder.finished, 1) << "still playing after " << taps << " taps";
-    EXPECT_EQ(state->getLevelIndex(), TaskCompletedSubViewAddExp::kShownLevelUps + 1);
+    EXPECT_EQ(levelIndex, TaskCompletedSubViewAddExp::kShownLevelUps + 1);
     EXPECT_EQ(log.count(CCLogLevel::Warning, "level-ups"), 1u);
     EXPECT_EQ(getUserLevel(TelCom::shared()->getUserInfo()), 43);
     EXPECT_EQ(headerLevel(), "43");
