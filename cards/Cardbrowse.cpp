@@ -582,7 +582,7 @@ Cardsprite* Cardbrowse::makeCardPicture(CCString* index, int tag) {
     const float width = picture->getContentSizeInPixels().width;
     if (width > 0)
         picture->setScale(100 / width);
-    if (CCNode* stars = createRarityStars(cardAttributeInt(card, "rarityNo"), 0)) {
+    if (CCNode* stars = createRarityStars(cardRarity(card), 0)) {
         stars->setAnchorPoint(CCPoint(1, 0));
         stars->setPositionInPixels(CCPoint(120, 5));
         stars->setScale(0.4f);
@@ -869,7 +869,7 @@ void Cardbrowse::addRarityGlows() {
         CardAttributes* card = ownedCard(index);
         if (!card || !cell || cell->getChildByTag(kGlowTag))
             continue;
-        const int rarity = cardAttributeInt(card, "rarityNo");
+        const int rarity = cardRarity(card);
         if (rarity <= 2)
             continue;
         if (CCSprite* glow = Cardmanager::createRarityGlow(rarity)) {

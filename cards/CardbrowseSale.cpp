@@ -58,7 +58,7 @@ void Cardbrowse::confirmSale(CCObject* sender) {
     for (CCString* index : *m_selection) {
         CardAttributes* card =
             Cardmanager::sharedCardmanager()->getCardDictionary()->objectForKey(index->str());
-        if (card && cardAttributeInt(card, "rarityNo") > 2) {
+        if (card && cardRarity(card) > 2) {
             CCPopBox* box = CCPopBox::create(
                 getLocalizedString("** 警告！**").c_str(),
                 getLocalizedString("所选中包含了稀有度为3或者以上的幻兽，确定要卖掉已选择的幻兽吗？").c_str(),

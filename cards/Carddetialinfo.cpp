@@ -227,7 +227,7 @@ Cardsprite* Carddetialinfo::makeCardSprite() {
 
 void Carddetialinfo::buildReveal() {
     if (Navigator::exists() && Navigator::shared()->currentTabIndex() == kNavigatorTabTasks) {
-        if (cardAttributeInt(m_card, "rarityNo") < 5)
+        if (cardRarity(m_card) < 5)
             SoundManager::instance()->playEffect7();
         else
             SoundManager::instance()->playEffect61();
@@ -379,7 +379,7 @@ void Carddetialinfo::buildInfoBox() {
         // line "升级还需:" under it.
         {"HP:", 22, kLime, CCPoint(165, 317)},       {"攻击:", 22, kYellow, CCPoint(165, 278)},
         {"回复:", 22, kBlue, CCPoint(165, 242)},     {"LV:", 22, kYellow, CCPoint(327, 319)},
-        {"最大LV:", 22, kYellow, CCPoint(327, 291)}, {"COST:", 24, kBlue, CCPoint(461, 319)},
+        {"最大LV:", 22, kYellow, CCPoint(327, 291)}, {"COST:", 24, kBlue, CCPoint(468, 319)},
     };
     for (const auto& caption : captions)
         addTo(m_infoBox, createLabel(getLocalizedString(caption.caption).c_str(), "Helvetica-Bold",
@@ -432,12 +432,14 @@ void Carddetialinfo::buildStats() {
                               CCPoint(294, 306), kYellow));
     addTo(m_infoBox, boxLabel(text(m_card, "RESTORE"), 82, 25, CCTextAlignmentRight, "Courier-Bold", topRight,
                               CCPoint(295, 271), kBlue));
+    // The levels end a character's width short of "COST:", so that "MAX" reads
+    // apart from it.
     addTo(m_infoBox, plainLabel(atTop ? std::string("MAX") : text(m_card, "LEVEL"), "Courier-Bold", topRight,
-                                CCPoint(455, 347), kYellow));
+                                CCPoint(450, 347), kYellow));
     addTo(m_infoBox,
-          plainLabel(text(m_card, "maxLevel"), "Courier-Bold", topRight, CCPoint(455, 320), kYellow));
+          plainLabel(text(m_card, "maxLevel"), "Courier-Bold", topRight, CCPoint(450, 320), kYellow));
     // The cost on the level's line, as its caption is.
-    addTo(m_infoBox, plainLabel(text(m_card, "spend"), "Courier-Bold", topRight, CCPoint(580, 347), kBlue));
+    addTo(m_infoBox, plainLabel(text(m_card, "spend"), "Courier-Bold", topRight, CCPoint(588, 347), kBlue));
     if (!m_showExp)
         return;
     CCSprite* barBackground = resourceSprite("public_needexp_barbg.png");

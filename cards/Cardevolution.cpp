@@ -154,7 +154,7 @@ CCSprite* Cardevolution::buildCardPanel(CardAttributes* card, const char* headin
         return nullptr;
     }
     addIfMade(panel, boldLabel(getLocalizedString(heading), CCPoint(0, 0), CCPoint(22, 141), kYellow));
-    CCNode* stars = createRarityStars(cardAttributeInt(card, "rarityNo"), 0);
+    CCNode* stars = createRarityStars(cardRarity(card), 0);
     stars->setAnchorPoint(CCPoint(0, 1));
     stars->setPositionInPixels(CCPoint(180, 167));
     const float starsHeight = stars->getContentSizeInPixels().height;

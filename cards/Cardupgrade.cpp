@@ -347,7 +347,7 @@ void Cardupgrade::buildMasterPanel() {
         icon->setPositionInPixels(CCPoint(70, h - 170));
         panel->addChild(icon, 3);
     }
-    if (CCNode* stars = createRarityStars(cardAttributeInt(master, "rarityNo"))) {
+    if (CCNode* stars = createRarityStars(cardRarity(master))) {
         stars->setAnchorPoint(CCPoint(0, 1));
         stars->setPositionInPixels(CCPoint(210, h - 7));
         const float starsHeight = stars->getContentSizeInPixels().height;

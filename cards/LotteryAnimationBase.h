@@ -55,6 +55,9 @@ public:
     // Where the summary puts card i of count (design units).
     static CCPoint summaryPlace(int i, int count);
     static constexpr int kSummaryPlaceCount = 11;
+    // The cards one draw shows, each revealed on its own tap: five rows of
+    // six fill the summary above its text panel with the thumbnails apart.
+    static constexpr int kShownCards = 30;
     static constexpr float kBuildUpSeconds = 4.0f;
     static constexpr float kSkipTimeScale = 10.0f;
     static constexpr int kShareOccasion = 1;

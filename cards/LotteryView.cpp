@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "game/tutorial/Novice.h"
+#include "net/json/ReplyList.h"
 #include "net/json/ReplyNumber.h"
 #include "services/PlatformServices.h"
 #include "cards/Cardfull.h"
@@ -256,7 +257,9 @@ void LotteryItemView::onReply(int tag, JSONNode& root) {
         showAlert("无数据返回");
         return;
     }
-    m_gotCards = got;
+    // Every card drawn is the player's and counts as new; the animation
+    // shows the first ones.
+    m_gotCards = firstReplyEntries(got, "gacha/get gotCard", LotteryAnimationBase::kShownCards);
     raiseNewCardBadge(count);
     const int animationKind = animationKindForDrawType(m_drawType);
     if (config.isObject())
@@ -269,7 +272,7 @@ void LotteryItemView::onReply(int tag, JSONNode& root) {
             (m_rebuildTarget->*m_rebuildSelector)(this);
     }
     GameScene::leave();
-    CCDirector::sharedDirector()->replaceScene(LotteryAnimationBase::scene(animationKind, got));
+    CCDirector::sharedDirector()->replaceScene(LotteryAnimationBase::scene(animationKind, m_gotCards));
 }
 
 // ---- LotteryView ----

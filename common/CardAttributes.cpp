@@ -4,6 +4,7 @@
 
 #include "common/Cardmanager.h"
 #include "engine/support/CCLog.h"
+#include "net/json/ReplyNumber.h"
 
 namespace {
 
@@ -159,4 +160,11 @@ CCString* cardAttribute(CardAttributes* card, const std::string& key) {
 int cardAttributeInt(CardAttributes* card, const std::string& key) {
     CCString* text = cardAttribute(card, key);
     return text ? text->toInt() : 0;
+}
+
+int cardRarity(CardAttributes* card) {
+    CCString* text = cardAttribute(card, "rarityNo");
+    if (!text)
+        return 0;
+    return static_cast<int>(replyInt(JSONNode(text->str()), "card rarityNo", 0, 0, kHighestRarity));
 }

@@ -45,3 +45,10 @@ CardAttributes* findCardByIndex(CCString* index);
 CCString* cardAttribute(CardAttributes* card, const std::string& key);
 // The attribute as an integer (its leading decimal digits; 0 when missing).
 int cardAttributeInt(CardAttributes* card, const std::string& key);
+
+// The rarities the game's cards have: 1 to 6 stars.
+constexpr int kHighestRarity = 6;
+// The card's "rarityNo" read as a reply's number: 0 to kHighestRarity, a
+// value past either end taken as that end and one that is no whole number as
+// 0, each with the reader's one error line. 0 without a card or a rarity.
+int cardRarity(CardAttributes* card);

@@ -10,6 +10,7 @@
 
 #include "common/CardPictureFile.h"
 #include "common/GiftPictureFile.h"
+#include "net/json/ReplyList.h"
 #include "net/json/ReplyNumber.h"
 #include "net/resources/ResourceUpdate.h"
 
@@ -102,7 +103,8 @@ DailyReward readDailyReward(const JSONNode& record, long long now) {
 
     const JSONNode days = round.find("giftData");
     if (days.isArray())
-        for (size_t i = 0; i < days.size() && i < 100; ++i)
+        for (size_t i = 0, n = shownReplyEntries(days, "loginGift giftData", kDailyRewardShownDays); i < n;
+             ++i)
             gift.days.push_back(readDailyRewardDay(days.at(i)));
     return gift;
 }

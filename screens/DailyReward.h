@@ -11,13 +11,19 @@
 //   reward end      "loginGift_endTime", else the next end
 //   round           "loginGift_round", 0 when missing or outside 1 to 3
 //   count           "loginGift_count", 0 when missing (no day due)
-//   days            "giftData"."giftData", none when missing
+//   days            "giftData"."giftData", none when missing; the first
+//                   kDailyRewardShownDays of a longer list (one warning line)
 //   reward picture  "hash" + ".png" when it is a plain name (letters, digits,
 //                   "_", "-") of a picture the game has, else "reward_img.png"
 #include <string>
 #include <vector>
 
 #include "net/json/JSONNode.h"
+
+// The days the reward's panel holds: two rows of five under its period line;
+// a third row would fall over the next round's line and out of the panel. A
+// day past them is no day of the list (START comes at once).
+constexpr int kDailyRewardShownDays = 10;
 
 struct DailyRewardDay {
     std::string type;     // "card" or a gift kind; "" when absent

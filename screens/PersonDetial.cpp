@@ -28,6 +28,12 @@
 namespace {
 
 constexpr float kPanelCentreY = -175.f;
+// The panel's picture: the bar's track stands at 176 units from its foot, the
+// parchment band with its gold line reaches 148; the line "升级还需:" has the
+// 28 units between them, where a 24-unit text with its line gap does not fit.
+constexpr float kTrackY = 176.f;
+constexpr float kNeedLineY = 149.f;
+constexpr int kNeedLineSize = 20;
 // The nickname starts at x 295 of the panel and the buttons end at 590; a
 // name of up to 12 characters is wider than the room left of the 150-wide
 // 编辑 button, so it shrinks to keep 10 units clear of it.
@@ -45,15 +51,15 @@ std::string levelText(const JSONNode& record) {
     return read ? std::to_string(*read) : "-";
 }
 
-void addCaption(CCNode* panel, const char* key, const CCPoint& at, const ccColor3B& colour) {
+void addCaption(CCNode* panel, const char* key, const CCPoint& at, const ccColor3B& colour, int size = 24) {
     if (CCLabelTTF* label =
-            createLabel(getLocalizedString(key).c_str(), "Helvetica-Bold", 24, CCPoint(0, 0), at, colour))
+            createLabel(getLocalizedString(key).c_str(), "Helvetica-Bold", size, CCPoint(0, 0), at, colour))
         panel->addChild(label);
 }
 
 CCLabelTTF* addValue(CCNode* panel, const std::string& text, const char* font, const CCPoint& anchor,
-                     const CCPoint& at, const ccColor3B& colour) {
-    CCLabelTTF* label = createLabel(text.c_str(), font, 24, anchor, at, colour);
+                     const CCPoint& at, const ccColor3B& colour, int size = 24) {
+    CCLabelTTF* label = createLabel(text.c_str(), font, size, anchor, at, colour);
     if (label)
         panel->addChild(label);
     return label;
@@ -137,16 +143,18 @@ CCSprite* PersonDetial::buildInfoPanel() {
     fitNickname();
     addCaption(panel, "LV:", CCPoint(295, 195), yellow);
     addValue(panel, levelText(record), "Courier-Bold", CCPoint(0, 0), CCPoint(350, 198), yellow);
-    addCaption(panel, "升级还需:", CCPoint(295, 148), blue);
+    // The line under the bar's track has the room between the track and the
+    // light stats box: a smaller size, its whole box inside that room.
+    addCaption(panel, "升级还需:", CCPoint(295, kNeedLineY), blue, kNeedLineSize);
     addValue(panel, std::to_string(experienceNeeded(record)), "Courier-Bold", CCPoint(1, 0),
-             CCPoint(525, 151), blue);
+             CCPoint(525, kNeedLineY), blue, kNeedLineSize);
 
     m_bar = CCProgressTimer::progressWithFile(getResourcePath("public_needexp_bar.png").c_str());
     if (m_bar) {
         m_bar->setType(kCCProgressTimerTypeHorizontalBarLR);
         m_bar->setPercentage(levelProgress(record));
         m_bar->setAnchorPoint(CCPoint(0, 0));
-        m_bar->setPositionInPixels(CCPoint(285, 176));
+        m_bar->setPositionInPixels(CCPoint(285, kTrackY));
         panel->addChild(m_bar);
     }
 

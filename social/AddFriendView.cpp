@@ -12,6 +12,7 @@
 #include "engine/support/CCArray.h"
 #include "engine/support/Utf8Text.h"
 #include "game/social/FriendRequests.h"
+#include "net/json/ReplyList.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
 #include "social/FLItemWithInput.h"
@@ -197,7 +198,7 @@ void AddFriendView::onFailureClosed(CCObject*) {
 
 void AddFriendView::onRecommendations(const JSONNode& list) {
     // Kept for the recommended mode even when it came during a search.
-    m_recommendations = list;
+    m_recommendations = firstReplyEntries(list, "friend/random lst", kShownPlayers);
     setRowCache(nullptr);
     if (m_mode != AddFriendMode::Recommended)
         return;
@@ -210,7 +211,8 @@ void AddFriendView::onSearchResults(const JSONNode& list) {
         return; // the search it answers is over
     removeItemsAfterFirst();
     std::set<std::string> shown;
-    for (size_t i = 0; hasMembers(list) && i < list.size(); ++i) {
+    const size_t count = hasMembers(list) ? shownReplyEntries(list, "friend/search lst", kShownPlayers) : 0;
+    for (size_t i = 0; i < count; ++i) {
         const JSONNode entry = list.at(i);
         if (!entry.isObject() || !shown.insert(getUserUID(entry)).second)
             continue;

@@ -40,6 +40,9 @@ public:
     enum Tag { kTagRandom = 1, kTagSearch = 2 };
     // The longest text a search sends (characters).
     static constexpr size_t kMaxSearchText = 16;
+    // The players a recommendation or a search shows, the first of a longer
+    // list (one warning line): as many as the friend lists show.
+    static constexpr size_t kShownPlayers = 100;
 
     // Built in the recommended mode, without rows; autoreleased. The caller pushes it.
     static AddFriendView* create(NavigatorViewGroup* group);

@@ -6,6 +6,7 @@
 #include "common/popups/CPAlert.h"
 #include "engine/support/CCMutableArray.h"
 #include "game/social/FriendRequests.h"
+#include "net/json/ReplyList.h"
 #include "net/records/PlayerRecord.h"
 #include "net/records/SocialDataItem.h"
 #include "net/resources/LocalizedStrings.h"
@@ -27,8 +28,9 @@ void FriendListPage::onFailureClosed(CCObject*) {
     goBack();
 }
 
-int FriendListPage::addRows(const JSONNode& list, int mode) {
-    if (!list.isArray() && !list.isObject())
+int FriendListPage::addRows(const JSONNode& list, int mode, const char* field) {
+    const size_t count = shownReplyEntries(list, field, kShownPlayers);
+    if (count == 0)
         return 0;
     std::set<std::string> shown;
     CCMutableArray<CCObject*>* items = getItems();
@@ -36,7 +38,7 @@ int FriendListPage::addRows(const JSONNode& list, int mode) {
         if (auto* row = dynamic_cast<FriendListItemView*>(items->getObjectAtIndex(i)))
             shown.insert(getUserUID(row->getRecord()->record));
     int added = 0;
-    for (size_t i = 0; i < list.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         const JSONNode entry = list.at(i);
         if (!entry.isObject() || !shown.insert(getUserUID(entry)).second)
             continue;

@@ -68,7 +68,7 @@ void FriendListView::onReply(int, JSONNode& root) {
     removeAllItems();
     const JSONNode list = root.find("retData").find("userFriends");
     m_friendCountMax = getUserFriendsCountMax(TelCom::shared()->getUserInfo());
-    m_friendCount = addRows(list, FriendRowMode::Delete);
+    m_friendCount = addRows(list, FriendRowMode::Delete, "friend/all userFriends");
     if (m_friendCount == 0)
         addPlaceholder("你还没有好友存在，请去添加好友界面添加好友吧！", 100);
     showCount();

@@ -40,7 +40,8 @@ void ReceivedRequestListView::sendGetInviters() {
 void ReceivedRequestListView::onReply(int, JSONNode& root) {
     if (takeReply(root))
         return;
-    if (addRows(root.find("retData").find("lst"), FriendRowMode::Review) == 0 && itemCount() == 0)
+    if (addRows(root.find("retData").find("lst"), FriendRowMode::Review, "friend/inviters lst") == 0 &&
+        itemCount() == 0)
         addPlaceholder(kNoInviters, 100);
 }
 
@@ -66,6 +67,6 @@ void SentRequestListView::onReply(int, JSONNode& root) {
         return;
     // The page asks at every appearance: the reply replaces what it showed.
     removeAllItems();
-    if (addRows(root.find("retData").find("lst"), FriendRowMode::Cancel) == 0)
+    if (addRows(root.find("retData").find("lst"), FriendRowMode::Cancel, "friend/invitees lst") == 0)
         addPlaceholder(kNoInvitees, 100);
 }

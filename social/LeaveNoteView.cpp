@@ -4,6 +4,7 @@
 #include "common/popups/CPAlert.h"
 #include "engine/support/CCLog.h"
 #include "net/com/RequestClasses.h"
+#include "net/json/ReplyList.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/session/TelCom.h"
 #include "social/NoDataItem.h"
@@ -98,9 +99,10 @@ void LeaveNoteView::onReply(int, JSONNode& root) {
     const JSONNode notes = root.find("retData").find("notesData").find("result_data");
     if (!notes.isArray() && !notes.isObject())
         CCLOGERROR("message board: a reply without its list; shown as an empty board");
-    const unsigned int count = notes.isArray() || notes.isObject() ? notes.size() : 0;
+    // The board asked for one page: a reply holding more shows that page.
+    const size_t count = shownReplyEntries(notes, "notes result_data", kPageLength);
     unsigned int shown = 0;
-    for (unsigned int i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i) {
         const JSONNode note = notes.at(i);
         if (!note.isObject())
             continue;

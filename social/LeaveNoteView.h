@@ -6,7 +6,8 @@
 //
 // Building the page sends notes/getMyNotes (which also marks the own notes
 // read, so the session's unread-note counter goes to 0) or notes/getFrdNotes
-// for another's board, first page of 50 notes, behind the waiting indicator.
+// for another's board, first page of 50 notes, behind the waiting indicator;
+// a reply holding more shows the first 50 (one warning line).
 // A board without notes (or a reply without its list) shows the placeholder.
 // A failed board request shows the failure and closes the page when the
 // player confirms. A note added through the input row comes in under it.
@@ -29,6 +30,8 @@ class NoDataItem;
 class LeaveNoteView : public NavigatorView, public CurlHttpDelegate, public InputMsgBoxDelegate {
 public:
     static constexpr float kNoDataOffset = 60;
+    // The notes the board asks for and shows: fifty rows are a long scroll
+    // already, and the newest come first.
     static constexpr int kPageLength = 50;
 
     ~LeaveNoteView() override;

@@ -4,6 +4,7 @@
 #include "common/popups/CPAlert.h"
 #include "engine/support/CCLog.h"
 #include "net/com/RequestClasses.h"
+#include "net/json/ReplyList.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/session/TelCom.h"
 #include "social/NoDataItem.h"
@@ -64,9 +65,9 @@ void SystemGiftView::onReply(int, JSONNode& root) {
     const JSONNode list = root.find("retData").find("giftsData").find("result_data");
     if (!list.isArray() && !list.isObject())
         CCLOGERROR("gift/getMyGifts: a reply without its list; shown as an empty box");
-    const unsigned int count = list.isArray() || list.isObject() ? list.size() : 0;
+    const size_t count = shownReplyEntries(list, "giftsData result_data", kShownGifts);
     unsigned int shown = 0;
-    for (unsigned int i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i) {
         const JSONNode gift = list.at(i);
         if (!gift.isObject())
             continue;

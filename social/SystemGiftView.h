@@ -5,8 +5,9 @@
 // the social hub push it.
 //
 // Building the page sends gift/getMyGifts (the whole box at once) behind the
-// waiting indicator. The reply lists the gifts in its order and sets the
-// session's gift counter to their number; an empty box (or a reply without
+// waiting indicator. The reply lists the gifts in its order, the first
+// kShownGifts of a larger box (one warning line; the rest wait on the server
+// for a later visit), and sets the session's gift counter to the rows shown; an empty box (or a reply without
 // its list) shows the placeholder "你还未收到任何系统礼物！". A failed list
 // request shows the failure and closes the page when the player confirms.
 //
@@ -25,6 +26,9 @@ class SystemGiftView : public NavigatorView, public CurlHttpDelegate {
 public:
     // The placeholder's offset under its row's centre.
     static constexpr float kNoDataOffset = 100;
+    // The rows the box shows: a hundred gifts are a long scroll, and as the
+    // player collects them the server hands the rest at the next visit.
+    static constexpr int kShownGifts = 100;
 
     ~SystemGiftView() override;
     // A new autoreleased page on group; the caller pushes it.

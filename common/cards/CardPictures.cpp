@@ -108,7 +108,7 @@ Cardsprite* createCardPicture(CardAttributes* card, bool withLevel) {
         return Cardmanager::createCardThumbnail(nullptr, 0, 0);
     const std::string picture =
         hasPicture(card) ? cardThumbnailFileName(pictureNumber(card)) : std::string("1_unknown.pvr");
-    return Cardmanager::createCardThumbnail(picture.c_str(), cardAttributeInt(card, "rarityNo"),
+    return Cardmanager::createCardThumbnail(picture.c_str(), cardRarity(card),
                                             withLevel ? cardThumbnailLevel(card) : 0);
 }
 
@@ -246,7 +246,7 @@ Cardsprite* Cardmanager::createCardSprite(CardAttributes* card) {
     Cardsprite* sprite = Cardsprite::create(getResourcePath(picture).c_str(), false);
     if (!sprite)
         return nullptr;
-    CCNode* stars = createRarityStars(cardAttributeInt(card, "rarityNo"), 0);
+    CCNode* stars = createRarityStars(cardRarity(card), 0);
     stars->setAnchorPoint(CCPoint(1, 0));
     stars->setPositionInPixels(CCPoint(475, 27));
     stars->setScale(1.2f);

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
+#include "common/CardAttributes.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/support/CCLog.h"
 #include "net/resources/ResourceUpdate.h"
 
 CCNode* createRarityStars(int count, int) {
-    count = std::max(count, 0);
+    if (count > kHighestRarity)
+        CCLOGWARN("rarity stars: a rarity of %d, drawn as the highest, %d", count, kHighestRarity);
+    count = std::clamp(count, 0, kHighestRarity);
     CCNode* row = CCNode::node();
-    if (count < 7)
-        row->setContentSizeInPixels(CCSize(48.f * count, 49));
-    else
-        row->setContentSizeInPixels(CCSize(288, 49.f * ((count + 5) / 6)));
+    row->setContentSizeInPixels(CCSize(48.f * count, 49));
     const std::string star = getResourcePath("stargolden.png");
     for (int i = 0; i < count; ++i) {
         CCSprite* sprite = CCSprite::spriteWithFile(star.c_str());
@@ -20,12 +20,8 @@ CCNode* createRarityStars(int count, int) {
             CCLOGWARN("rarity stars: no picture stargolden.png");
             break;
         }
-        const float w = sprite->getContentSizeInPixels().width;
         sprite->setAnchorPoint(CCPoint(0, 0));
-        if (i < 6)
-            sprite->setPositionInPixels(CCPoint(w * i, 0));
-        else
-            sprite->setPositionInPixels(CCPoint(w * (5 - i % 6), 49.f * (i / 6)));
+        sprite->setPositionInPixels(CCPoint(sprite->getContentSizeInPixels().width * i, 0));
         row->addChild(sprite);
     }
     return row;

@@ -219,12 +219,12 @@ int getRewardCardCount(MissionInfo* mission) {
     return mission ? static_cast<int>(mission->getDroppedCards().size()) : 0;
 }
 
-CCArray* getRewardCardRarities(MissionInfo* mission) {
+CCArray* getRewardCardRarities(MissionInfo* mission, size_t most) {
     CCArray* rarities = CCArray::array();
     if (!mission)
         return rarities;
     JSONNode cards = mission->getDroppedCards();
-    for (size_t i = 0; i < cards.size(); ++i) {
+    for (size_t i = 0; i < cards.size() && i < most; ++i) {
         CCString* rarity = cardAttribute(createCardAttributeDictionary(cards.at(i)), "rarityNo");
         rarities->addObject(rarity ? rarity : CCString::stringWithString(""));
     }

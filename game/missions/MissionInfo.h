@@ -120,5 +120,5 @@ private:
 // The number of cards the mission has dropped so far.
 int getRewardCardCount(MissionInfo* mission);
 // Their "rarityNo" texts (CCString, "" when a card has none), in the same
-// order; autoreleased.
-CCArray* getRewardCardRarities(MissionInfo* mission);
+// order, of the first `most` cards at most; autoreleased.
+CCArray* getRewardCardRarities(MissionInfo* mission, size_t most = static_cast<size_t>(-1));

@@ -9,6 +9,7 @@
 #include "missions/pages/FriendsHelpItemView.h"
 #include "missions/pages/FriendsHelpTeamView.h"
 #include "game/missions/MissionInfo.h"
+#include "net/json/ReplyList.h"
 #include "net/com/RequestClasses.h"
 #include "net/records/SocialDataItem.h"
 #include "net/resources/LocalizedStrings.h"
@@ -86,7 +87,7 @@ void FriendsHelpSelectView::onReply(int tag, JSONNode& root) {
             CCLOGERROR("task/helpers: \"lst\" is no list; no candidates shown");
         list = JSONNode::array();
     }
-    for (size_t i = 0; i < list.size(); ++i) {
+    for (size_t i = 0, n = shownReplyEntries(list, "task/helpers lst", kShownHelpers); i < n; ++i) {
         FriendsHelpItemView* row = FriendsHelpItemView::create(list.at(i), this);
         if (!row)
             continue;

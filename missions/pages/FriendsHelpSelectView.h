@@ -25,6 +25,9 @@ class FriendsHelpSelectView : public NavigatorView, public CurlHttpDelegate {
 public:
     // The tag of task/helpers.
     static constexpr int kTagHelpers = 1;
+    // The helpers the page shows, the first of a longer list (one warning
+    // line): a long scroll already for choosing one.
+    static constexpr size_t kShownHelpers = 100;
 
     // An autoreleased page for the task; building it sends task/helpers.
     static FriendsHelpSelectView* create(MissionInfo* mission, NavigatorViewGroup* group);

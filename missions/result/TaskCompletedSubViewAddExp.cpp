@@ -20,6 +20,7 @@
 #include "engine/actions/CCProgressTo.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScheduler.h"
+#include "engine/support/CCLog.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/layers/CCLayerColor.h"
 #include "engine/misc/CCProgressTimer.h"
@@ -27,6 +28,7 @@
 #include "engine/sprites/CCSprite.h"
 #include "engine/support/CCArray.h"
 #include "missions/result/ResultLevelStages.h"
+#include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/session/TelCom.h"
 
@@ -414,15 +416,23 @@ void TaskCompletedSubViewAddExp::onTouch() {
         skipPhase();
         return;
     }
+    bool levelsLeftOut = false;
     if (m_phase >= 4 && m_expLeft >= 1) {
-        m_phase = 1;
-        setBusy(true);
-        nextPhase();
-        runLevelStage();
-        return;
+        if (m_levelIndex <= kShownLevelUps) {
+            m_phase = 1;
+            setBusy(true);
+            nextPhase();
+            runLevelStage();
+            return;
+        }
+        CCLOGWARN("task result: more than %d level-ups; the rest are not played", kShownLevelUps);
+        levelsLeftOut = true;
     }
     scheduler()->unscheduleAllSelectorsForTarget(this);
     applyResultUserData(getResult());
-    TelCom::shared()->refreshUserinfo(0);
+    // The levels not played: the header takes the level and stamina of the new record.
+    if (levelsLeftOut && Userinfo::hasSharedUserinfo())
+        Userinfo::sharedUserinfo()->setLevel(getUserLevel(TelCom::shared()->getUserInfo()));
+    TelCom::shared()->refreshUserinfo(levelsLeftOut ? 1 : 0);
     TaskCompletedSubViewState::onTouch();
 }

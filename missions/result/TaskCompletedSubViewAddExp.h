@@ -7,7 +7,9 @@
 // (zoom, wave, burst), refills the stamina and raises its maximum, and shows
 // what the level added; "轻触继续" then waits for a tap, which runs the next
 // stage while experience is left, or replaces the player's record with the
-// result's new one and ends the state.
+// result's new one and ends the state. At most kShownLevelUps levels are
+// played: a result rising further ends after them (one warning line), with
+// the record it brings, so any result reaches the task list in a few taps.
 //
 // Taps while a phase runs shorten it (the bar and the count-down jump to their
 // end; the banner stops its wave); the tap-to-continue unlock always comes.
@@ -35,6 +37,9 @@ class TaskCompletedSubViewAddExp : public TaskCompletedSubViewState {
 public:
     // Tags in the state's layer of what each stage replaces.
     enum { kTagBarBackground = 1110, kTagBar = 1111, kTagCountLabel = 1112 };
+    // The level-ups one result plays: a task brings a player a level or
+    // two; five banners in a row are a celebration, more only taps.
+    static constexpr int kShownLevelUps = 5;
 
     TaskCompletedSubViewAddExp(MissionResultInfo* result, CCNode* parent,
                                TaskCompletedSubViewStateDelegate* delegate);

@@ -1,6 +1,7 @@
 #include "missions/result/TaskCompletedSubViewRewardCard.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "common/pages/NewCardBadge.h"
@@ -24,6 +25,7 @@
 #include "game/missions/MissionInfo.h"
 #include "game/missions/MissionResultInfo.h"
 #include "missions/result/TaskCompletedSubViewStateDelegate.h"
+#include "net/json/ReplyList.h"
 #include "net/resources/ResourceUpdate.h"
 
 namespace {
@@ -154,10 +156,12 @@ void TaskCompletedSubViewRewardCard::showBanner() {
 void TaskCompletedSubViewRewardCard::layoutCards() {
     m_nextIndex = 0;
     MissionInfo* mission = getResult()->getMission();
-    CCArray* rarities = getRewardCardRarities(mission);
     JSONNode cards = mission->getDroppedCards();
+    // Every dropped card counts on the badge; the two rows show the first ones.
+    raiseNewCardBadge(static_cast<int>(std::min<size_t>(cards.size(), INT_MAX)));
+    const size_t shown = shownReplyEntries(cards, "the mission's dropped cards", kShownCards);
+    CCArray* rarities = getRewardCardRarities(mission, shown);
     const int n = static_cast<int>(rarities->count());
-    raiseNewCardBadge(n);
 
     CCLayerColor* layer = getLayer();
     const int columns = std::min(n, kColumns);

@@ -7,7 +7,9 @@
 // opens its detail (showNewCard); when that closes the delegate taps again and
 // the run goes on. The tap after the last card replaces the player's card
 // list with the result's and ends the state. Laying the cards out adds their
-// number to the card tab's new-card badge and to "kGetNewCardKey".
+// number to the card tab's new-card badge and to "kGetNewCardKey"; of more
+// than kShownCards only the first are laid out (one warning line), all of
+// them still join the player's cards.
 //
 // Taps while cards are turning do nothing. A dropped card without "card_id"
 // turns like an owned one; a rarity outside 1 to 6 shows the back of 1.
@@ -24,6 +26,9 @@ class TaskCompletedSubViewRewardCard : public TaskCompletedSubViewState {
 public:
     // Seconds between two cards of a run.
     static constexpr float kFlipInterval = 0.4f;
+    // The cards laid out: the screen has two rows of five places under its
+    // banner, and a card past them would only lie on one of theirs.
+    static constexpr int kShownCards = 10;
 
     TaskCompletedSubViewRewardCard(MissionResultInfo* result, CCNode* parent,
                                    TaskCompletedSubViewStateDelegate* delegate);

@@ -16,6 +16,7 @@
 #include "engine/support/CCUserSettings.h"
 #include "net/records/PlayerRecord.h"
 #include "tests/cards/CardsFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -256,6 +257,26 @@ TEST_F(LotteryViewGLTest, RepliesLackingWhatADrawNeedsStayOnThePage) {
             ASSERT_TRUE(settleMenus());
         }
     }
+}
+
+// A draw whose reply lists more cards than the animation shows: every card
+// counts on the badge, the animation reveals the first ones and says once
+// that it left the rest out.
+TEST_F(LotteryViewGLTest, ADrawOfMoreCardsThanShownRevealsTheFirstOnes) {
+    summonPage(60, 0);
+    const int before = newCardKey();
+    const int drawn = LotteryAnimationBase::kShownCards + 3;
+    std::string cards = "[";
+    for (int i = 0; i < drawn; ++i)
+        cards += (i ? "," : "") + std::string(R"({"card_index":")") + std::to_string(i + 1) + R"("})";
+    JSONNode reply = *JSONNode::parse(R"({"retCode":0,"retData":{"status":0,"gotCard":)" + cards + "]}}");
+    LogCapture log;
+    row(0)->onReply(4, reply);
+    ASSERT_TRUE(settleMenus());
+    ASSERT_NE(animation(), nullptr);
+    EXPECT_EQ(animation()->getCardCount(), LotteryAnimationBase::kShownCards);
+    EXPECT_EQ(newCardKey(), before + drawn);
+    EXPECT_EQ(log.count(CCLogLevel::Warning, "gotCard"), 1u);
 }
 
 TEST_F(LotteryViewGLTest, Frame) {

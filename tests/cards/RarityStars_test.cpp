@@ -1,6 +1,6 @@
 // The rarity stars as the player sees them with the game's art: rows of one to
-// six stars, seven (the seventh above the sixth) and thirteen. Their sizes and
-// places are checked with the card pictures (tests/common/widgets).
+// six stars, and a rarity of 99 that a reply might bring, drawn as six. Their
+// sizes and places are checked with the card pictures (tests/common/widgets).
 #include <gtest/gtest.h>
 
 #include "common/cards/RarityStars.h"
@@ -17,7 +17,7 @@ TEST_F(RarityStarsGLTest, StarRows) {
     CCLayerColor* background = CCLayerColor::layerWithColor(ccc4(40, 30, 90, 255));
     scene->addChild(background);
     float y = 900;
-    for (int count : {1, 2, 3, 4, 5, 6, 7, 13}) {
+    for (int count : {1, 2, 3, 4, 5, 6, 99}) {
         CCNode* stars = createRarityStars(count, 0);
         stars->setAnchorPoint(CCPoint(0, 1));
         stars->setPositionInPixels(CCPoint(40, y));

@@ -127,4 +127,24 @@ TEST_F(CardAttributesTest, CatalogueEntriesHaveNoInstanceValues) {
         EXPECT_EQ(text(kind, key), "<absent>") << key;
 }
 
+// A rarity is drawn as stars: whatever a reply writes there becomes one of the
+// game's rarities, with the number reader's one error line when it is not.
+TEST_F(CardAttributesTest, RarityIsReadWithinTheGamesRarities) {
+    const struct {
+        const char* written;
+        int rarity;
+        size_t errors;
+    } cases[] = {{"4", 4, 0},  {"\"6\"", 6, 0},      {"7", 6, 1},
+                 {"99", 6, 1}, {"2147483647", 6, 1}, {"99999999999999999999", 6, 1},
+                 {"-3", 0, 1}, {"\"many\"", 0, 1},   {"2.5", 0, 1}};
+    for (const auto& c : cases) {
+        CardAttributes* card = createCardAttributeDictionary(
+            parse(cardText(1, 7, 1, 100, "", std::string(",\"rarityNo\":") + c.written)));
+        LogCapture log;
+        EXPECT_EQ(cardRarity(card), c.rarity) << c.written;
+        EXPECT_EQ(log.count(CCLogLevel::Error, "rarityNo"), c.errors) << c.written;
+    }
+    EXPECT_EQ(cardRarity(nullptr), 0);
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "screens/TodayAwardIcon.h"
 #include "screens/TodayAwardLayer.h"
 #include "tests/screens/StartupScreenTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -198,6 +199,38 @@ TEST_F(TodayAwardLayerGLTest, OnlyNamesOfTheExpectedShapeReachTheFileLoader) {
     for (const char* hash : {R"({"hash":"../../x"})", R"({"hash":"no_such_picture"})", R"({"hash":7})"})
         EXPECT_EQ(readDailyReward(*JSONNode::parse(hash), 0).rewardPicture, "reward_img.png") << hash;
     EXPECT_EQ(readDailyReward(*JSONNode::parse(R"({"hash":"get_icon"})"), 0).rewardPicture, "get_icon.png");
+}
+
+// A round of twenty days: the panel holds two rows of five; the days past them
+// are said once and drawn nowhere, so no day leaves the panel or covers START.
+// Day 12 of such a round names no day shown: START comes at once.
+TEST_F(TodayAwardLayerGLTest, ALongRoundDrawsOnlyTheDaysItsPanelHolds) {
+    std::string days = "[";
+    for (int i = 0; i < 20; ++i)
+        days += (i ? "," : "") + std::string(R"({"type":"coin","val":)") + std::to_string(i + 1) + "}";
+    days += "]";
+    for (int count : {3, 12}) {
+        SCOPED_TRACE(count);
+        LogCapture log;
+        TodayAwardLayer* layer =
+            showReward(*JSONNode::parse(R"({"loginGift_round":1,"loginGift_count":)" + std::to_string(count) +
+                                        R"(,"giftData":{"giftData":)" + days + "}}"));
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->getReward().days.size(), size_t(kDailyRewardShownDays));
+        EXPECT_EQ(log.count(CCLogLevel::Warning, "giftData"), 1u);
+        EXPECT_EQ(startShown(layer), count > kDailyRewardShownDays);
+        EXPECT_EQ(layer->getDayItem(kDailyRewardShownDays), nullptr);
+        const CCRect panel = screenRect(layer->getBackground()->getChildByTag(TodayAwardLayer::kTagPanel));
+        const CCRect start = screenRect(layer->getStartButton());
+        for (int i = 0; i < kDailyRewardShownDays; ++i) {
+            const CCRect day = screenRect(layer->getDayItem(i));
+            EXPECT_GE(day.origin.x, panel.origin.x) << i;
+            EXPECT_GE(day.origin.y, panel.origin.y) << i;
+            EXPECT_LE(CCRect::CCRectGetMaxX(day), CCRect::CCRectGetMaxX(panel)) << i;
+            EXPECT_LE(CCRect::CCRectGetMaxY(day), CCRect::CCRectGetMaxY(panel)) << i;
+            EXPECT_FALSE(CCRect::CCRectIntersectsRect(day, start)) << i;
+        }
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <GLES/gl.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "net/resources/ResourceUpdate.h"
 #include "tests/common/support/CardFixtures.h"
 #include "tests/common/widgets/WidgetTestKit.h"
+#include "tests/support/LogCapture.h"
 #include "tests/engine/sprites/SpriteSheetFiles.h"
 
 namespace {
@@ -139,25 +141,29 @@ TEST_F(CardPicturesGLTest, GlowsAppearAfterTheirRaritysDelayAndCycle) {
     EXPECT_GT(four->getOpacity(), 0);
 }
 
-TEST_F(CardPicturesGLTest, RarityStarsRows) {
+// One row, left to right; a count past the game's highest rarity, however
+// large, draws six stars and says so once.
+TEST_F(CardPicturesGLTest, RarityStarsStopAtTheHighestRarity) {
     ASSERT_TRUE(startView(320, 480, 2.f));
     const struct {
         int count;
-        float width, height;
-    } cases[] = {{0, 0, 49}, {5, 240, 49}, {7, 288, 98}, {13, 288, 147}, {-2, 0, 49}};
+        int stars;
+        size_t warnings;
+    } cases[] = {{0, 0, 0}, {5, 5, 0}, {6, 6, 0}, {7, 6, 1}, {99, 6, 1}, {INT_MAX, 6, 1}, {-2, 0, 0}};
     for (const auto& c : cases) {
+        LogCapture log;
         CCNode* stars = createRarityStars(c.count, 0);
-        EXPECT_FLOAT_EQ(stars->getContentSizeInPixels().width, c.width) << c.count;
-        EXPECT_FLOAT_EQ(stars->getContentSizeInPixels().height, c.height) << c.count;
-        EXPECT_EQ(int(stars->getChildrenCount()), std::max(c.count, 0));
+        EXPECT_FLOAT_EQ(stars->getContentSizeInPixels().width, 48.f * c.stars) << c.count;
+        EXPECT_FLOAT_EQ(stars->getContentSizeInPixels().height, 49) << c.count;
+        ASSERT_EQ(int(stars->getChildrenCount()), c.stars) << c.count;
+        for (int i = 0; i < c.stars; ++i) {
+            const CCPoint at =
+                static_cast<CCNode*>(stars->getChildren()->objectAtIndex(i))->getPositionInPixels();
+            EXPECT_FLOAT_EQ(at.x, 48.f * i) << c.count;
+            EXPECT_FLOAT_EQ(at.y, 0) << c.count;
+        }
+        EXPECT_EQ(log.count(CCLogLevel::Warning, "rarity"), c.warnings) << c.count;
     }
-    CCNode* seven = createRarityStars(7, 0);
-    auto at = [&](int i) {
-        return static_cast<CCNode*>(seven->getChildren()->objectAtIndex(i))->getPositionInPixels();
-    };
-    EXPECT_FLOAT_EQ(at(5).x, 240);
-    EXPECT_FLOAT_EQ(at(6).x, 240) << "star 6 stands above star 5";
-    EXPECT_FLOAT_EQ(at(6).y, 49);
 }
 
 TEST_F(CardPicturesGLTest, TeamPicturesAndMissingCards) {
@@ -194,7 +200,7 @@ TEST_F(CardPicturesGLTest, ThumbnailsAcrossRaritiesGolden) {
     const struct {
         const char* image;
         int rarity, level, maxLevel;
-    } cards[] = {{"7", 2, 1, 30}, {"7", 3, 9, 30}, {"1", 4, 25, 40}, {"120", 5, 40, 40}, {"300", 7, 99, 120}};
+    } cards[] = {{"7", 2, 1, 30}, {"7", 3, 9, 30}, {"1", 4, 25, 40}, {"120", 5, 40, 40}, {"300", 6, 99, 120}};
     float x = 7;
     for (const auto& c : cards) {
         Cardsprite* thumbnail = createCardPicture(card(c.image, c.rarity, c.level, c.maxLevel), true);
@@ -205,7 +211,7 @@ TEST_F(CardPicturesGLTest, ThumbnailsAcrossRaritiesGolden) {
         x += 58;
     }
     drawFrame(scene);
-    advance(14.2); // every glow has started (rarity 7 after 13.5 s)
+    advance(14.2); // every glow has started (rarity 6 after 11 s)
     EXPECT_TRUE(golden::matches(drawFrame(), "cards/thumbnails_rarities"));
 }
 

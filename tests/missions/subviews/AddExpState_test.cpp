@@ -9,6 +9,7 @@
 #include "missions/result/TaskCompletedSubViewAddExp.h"
 #include "net/records/PlayerRecord.h"
 #include "tests/missions/subviews/ResultStatesFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -189,6 +190,30 @@ TEST_F(AddExpStateGLTest, ALevelWithoutSpanShowsTheBarFull) {
     tapAway(); // the next stage: from the new record, short of its level
     EXPECT_EQ(state->getLevelIndex(), 2);
     EXPECT_EQ(state->getExpLeft(), 0);
+}
+
+// A result rising forty levels plays the first few level-ups and then ends
+// with the record it brings, saying once that it left the rest out.
+TEST_F(AddExpStateGLTest, AResultOfManyLevelUpsPlaysAFewAndEnds) {
+    std::string table = "[";
+    for (int level = 0; level <= 40; ++level)
+        table += (level ? "," : "") + std::string(R"({"exp":)") + std::to_string(200 + 150 * level) +
+                 R"(,"pow":)" + std::to_string(20 + level) + R"(,"cost":40})";
+    table += "]";
+    LogCapture log;
+    auto* state = startWith(150 * 40, table, 43, 6200, 6350);
+    int taps = 0;
+    int levelIndex = 0; // read before each tap: the tap that ends the state lets it go
+    for (; m_recorder.finished == 0 && taps < 200; ++taps) {
+        advance(1.0);
+        levelIndex = state->getLevelIndex();
+        tapAway();
+    }
+    EXPECT_EQ(m_recorder.finished, 1) << "still playing after " << taps << " taps";
+    EXPECT_EQ(levelIndex, TaskCompletedSubViewAddExp::kShownLevelUps + 1);
+    EXPECT_EQ(log.count(CCLogLevel::Warning, "level-ups"), 1u);
+    EXPECT_EQ(getUserLevel(TelCom::shared()->getUserInfo()), 43);
+    EXPECT_EQ(headerLevel(), "43");
 }
 
 } // namespace

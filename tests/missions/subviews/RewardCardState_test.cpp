@@ -2,6 +2,8 @@
 // card tab's badge, flips 0.4 s apart with their sound, a card not owned yet
 // stopping the run and opening its detail, and the card list replaced on the
 // last tap.
+#include <set>
+
 #include "common/Cardmanager.h"
 #include "common/pages/Navigator.h"
 #include "common/pages/NavigatorMenu.h"
@@ -9,6 +11,7 @@
 #include "engine/support/CCUserSettings.h"
 #include "missions/result/TaskCompletedSubViewRewardCard.h"
 #include "tests/missions/subviews/ResultStatesFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -175,6 +178,29 @@ TEST_F(RewardCardStateGLTest, Frames) {
     tapAway();
     advance(0.6);
     EXPECT_TRUE(expectFrame("missions/result_cards_turning"));
+}
+
+// Thirteen owned cards: all count on the badge, the two rows of five hold the
+// first ten, each on a place of its own, and the rest are said once.
+TEST_F(RewardCardStateGLTest, DropsPastTheTwoRowsAreCountedButNotLaidOut) {
+    const int badge = badgeNumber();
+    LogCapture log;
+    auto* state = startWithDrops(std::vector<std::pair<int, int>>(13, {kOwnedA, 1}));
+    EXPECT_EQ(badgeNumber(), badge + 13);
+    ASSERT_EQ(state->getCardBacks()->count(), size_t(TaskCompletedSubViewRewardCard::kShownCards));
+    EXPECT_EQ(state->getCardPictures()->count(), size_t(TaskCompletedSubViewRewardCard::kShownCards));
+    EXPECT_EQ(log.count(CCLogLevel::Warning, "dropped cards"), 1u);
+    std::set<std::pair<int, int>> places;
+    for (CCObject* back : *state->getCardBacks()) {
+        const CCPoint at = static_cast<CCNode*>(back)->getPositionInPixels();
+        places.insert({int(at.x), int(at.y)});
+    }
+    EXPECT_EQ(places.size(), size_t(TaskCompletedSubViewRewardCard::kShownCards));
+    tapAway();
+    advance(5.0);
+    EXPECT_EQ(turned(state), std::vector<bool>(TaskCompletedSubViewRewardCard::kShownCards, true));
+    tapAway();
+    EXPECT_EQ(m_recorder.finished, 1);
 }
 
 } // namespace

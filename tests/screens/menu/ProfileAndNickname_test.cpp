@@ -98,6 +98,17 @@ TEST_F(ProfileGLTest, ShowsTheRecordAndCopiesTheId) {
 
     tap(labelUnder(profile->getPanel(), getLocalizedString("复制")));
     EXPECT_EQ(getPasteboardText(), uid());
+    // The line under the bar's track stands in its room of the panel's
+    // picture: above the parchment band's gold line (148 units from the foot),
+    // below the track (176).
+    for (const std::string& text : {getLocalizedString("升级还需:"), std::string("150")}) {
+        CCNode* label = labelUnder(profile->getPanel(), text);
+        ASSERT_NE(label, nullptr) << text;
+        const float height = label->getContentSizeInPixels().height;
+        const float bottom = label->getPositionInPixels().y - label->getAnchorPoint().y * height;
+        EXPECT_GE(bottom, 148.f) << text;
+        EXPECT_LE(bottom + height, 176.f) << text;
+    }
     replayTip("个人信息确认和并和好友一起分享自己的游戏ID。");
     EXPECT_TRUE(expectFrame("menu/profile"));
 }
