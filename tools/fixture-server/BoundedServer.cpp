@@ -33,6 +33,9 @@ constexpr milliseconds kStopCheck{100};
 constexpr milliseconds kLinger{1000};
 // Room a chunked body's framing takes beyond its bytes (chunk sizes, trailers).
 constexpr size_t kFramingBytes = 64u << 10;
+// A reply the client has stopped reading is given up after this long
+// without progress, and its connection closed.
+constexpr milliseconds kReplyStall{2000};
 // Bytes read from a socket at once: for a head, and for a body.
 constexpr size_t kReadChunk = 16u << 10;
 constexpr size_t kBodyReadChunk = 256u << 10;
@@ -107,11 +110,32 @@ struct Link {
         std::vector<char>(data.begin() + static_cast<std::ptrdiff_t>(begin), data.end()).swap(data);
         begin = 0;
     }
-    // Brings the server's total up to date with the buffer.
+    // Brings the server's total up to date with the buffers.
     void account() {
-        m_total += data.capacity();
+        const size_t held = data.capacity() + out.capacity();
+        m_total += held;
         m_total -= m_counted;
-        m_counted = data.capacity();
+        m_counted = held;
+    }
+    size_t unsent() const { return out.size() - outAt; }
+    // Sends what it can of the reply's rest without waiting; false when the
+    // connection failed.
+    bool sendSome() {
+        ssize_t sent;
+        do {
+            sent = ::send(fd, out.data() + outAt, unsent(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        } while (sent < 0 && errno == EINTR);
+        if (sent < 0)
+            return errno == EAGAIN || errno == EWOULDBLOCK;
+        if (sent > 0)
+            outSince = Clock::now();
+        outAt += static_cast<size_t>(sent);
+        if (unsent() == 0) {
+            std::string().swap(out);
+            outAt = 0;
+            account();
+        }
+        return true;
     }
 
     int fd;
@@ -126,11 +150,17 @@ struct Link {
     size_t headBytes = 0;
     size_t requestBytes = 0;
     bool continued = false; // "100 Continue" was sent
-    bool ended = false;     // the client sent its last byte (a body up to the end)
     size_t served = 0;
     bool draining = false; // answered and closing: what still arrives is dropped
     size_t drainLeft = 0;
     ReplyFlags flags;
+    // The rest of a reply the socket would not take at once, sent from the
+    // waiting room: a client slow to read holds no worker.
+    std::string out;
+    size_t outAt = 0;
+    Clock::time_point outSince;
+    bool closeWhenSent = false; // the connection ends with the reply
+    bool drainWhenSent = false; // the connection drains after the reply
 
 private:
     std::atomic<size_t>& m_total;
@@ -138,12 +168,16 @@ private:
 };
 
 // One whole request's bytes, in the connection's buffer, for the library's
-// parser: nothing is read from the socket while a worker serves it. Replies
-// are written within the write timeout, and not at all once the server stops.
+// parser: nothing is read from the socket while a worker serves it. A reply
+// goes to the socket as far as it takes it at once; the rest is kept for the
+// waiting room to send, while all connections hold less than `heldLimit`
+// (past it the worker writes on within the write timeout). Nothing is
+// written once the server stops.
 class RequestStream final : public httplib::Stream {
 public:
-    RequestStream(Link& link, milliseconds writeTimeout, int stop)
-        : m_link(link), m_writeTimeout(writeTimeout), m_stop(stop) {}
+    RequestStream(Link& link, milliseconds writeTimeout, int stop, const std::atomic<size_t>& held,
+                  size_t heldLimit)
+        : m_link(link), m_writeTimeout(writeTimeout), m_stop(stop), m_held(held), m_heldLimit(heldLimit) {}
 
     bool is_readable() const override { return m_read < m_link.requestBytes; }
     bool is_writable() const override {
@@ -163,13 +197,35 @@ public:
     }
 
     ssize_t write(const char* ptr, size_t size) override {
+        if (stopping())
+            return -1;
+        size_t sent = 0;
+        if (m_link.unsent() == 0) {
+            const ssize_t now = sendNow(ptr, size, MSG_DONTWAIT);
+            if (now < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+                return -1;
+            sent = now > 0 ? static_cast<size_t>(now) : 0;
+            if (sent == size)
+                return static_cast<ssize_t>(size);
+        }
+        const size_t rest = size - sent;
+        if (m_held + m_link.out.size() + rest <= m_heldLimit) {
+            if (m_link.unsent() == 0)
+                m_link.outSince = Clock::now();
+            m_link.out.append(ptr + sent, rest);
+            m_link.account();
+            return static_cast<ssize_t>(size);
+        }
+        if (sent > 0)
+            return static_cast<ssize_t>(sent);
+        // No room to keep it: what is kept goes first, then this, within
+        // the write timeout.
+        while (m_link.unsent() > 0)
+            if (!is_writable() || !m_link.sendSome())
+                return -1;
         if (!is_writable())
             return -1;
-        ssize_t sent;
-        do {
-            sent = ::send(m_link.fd, ptr, size, MSG_NOSIGNAL);
-        } while (sent < 0 && errno == EINTR);
-        return sent;
+        return sendNow(ptr, size, 0);
     }
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override {
@@ -181,9 +237,23 @@ public:
     socket_t socket() const override { return m_link.fd; }
 
 private:
+    ssize_t sendNow(const char* ptr, size_t size, int flags) {
+        ssize_t sent;
+        do {
+            sent = ::send(m_link.fd, ptr, size, MSG_NOSIGNAL | flags);
+        } while (sent < 0 && errno == EINTR);
+        return sent;
+    }
+    bool stopping() const {
+        pollfd entry{m_stop, POLLIN, 0};
+        return ::poll(&entry, 1, 0) > 0;
+    }
+
     Link& m_link;
     milliseconds m_writeTimeout;
     int m_stop;
+    const std::atomic<size_t>& m_held;
+    size_t m_heldLimit;
     size_t m_read = 0;
 };
 
@@ -324,11 +394,12 @@ void BoundedServer::work() {
 }
 
 bool BoundedServer::serve(Connection& connection) {
-    RequestStream stream(connection, fromTimeval(write_timeout_sec_, write_timeout_usec_), m_stop);
+    RequestStream stream(connection, fromTimeval(write_timeout_sec_, write_timeout_usec_), m_stop, m_buffered,
+                         kMaxBufferedBytes);
     connection.flags = {};
     tServing = &connection.flags;
     bool closed = false;
-    const bool last = ++connection.served >= keep_alive_max_count_ || connection.ended;
+    const bool last = ++connection.served >= keep_alive_max_count_;
     const bool answered = process_request(stream, last, closed, nullptr);
     tServing = nullptr;
     // The request ends where its framing said, whatever the library took of it.
@@ -339,22 +410,47 @@ bool BoundedServer::serve(Connection& connection) {
     connection.chunks = {};
     connection.headBytes = connection.requestBytes = 0;
     connection.continued = false;
-    if (!answered || stopped() || connection.ended)
+    if (!answered || stopped())
         return false;
     connection.since = Clock::now();
     if (connection.flags.closeAfter) {
         // What is left of the refused request is dropped, not read as the
         // next one.
-        ::shutdown(connection.fd, SHUT_WR);
-        connection.draining = true;
-        connection.drainLeft = m_limits.bodyBytes;
         connection.data.clear();
         connection.begin = 0;
+        connection.drainLeft = m_limits.bodyBytes;
+        if (connection.unsent() > 0) {
+            connection.drainWhenSent = true;
+            return true;
+        }
+        ::shutdown(connection.fd, SHUT_WR);
+        connection.draining = true;
         return true;
     }
-    if (closed || last)
-        return false;
+    if (closed || last) {
+        // A reply not yet sent in full is sent before the connection ends.
+        connection.closeWhenSent = connection.unsent() > 0;
+        return connection.closeWhenSent;
+    }
     connection.started = connection.pending() > 0;
+    return true;
+}
+
+bool BoundedServer::sendRest(Connection& connection) {
+    if (!connection.sendSome())
+        return false;
+    if (connection.unsent() > 0)
+        return true;
+    if (connection.closeWhenSent)
+        return false;
+    if (!connection.started)
+        connection.since = Clock::now(); // the idle wait starts once the reply is out
+    if (connection.drainWhenSent) {
+        connection.drainWhenSent = false;
+        ::shutdown(connection.fd, SHUT_WR);
+        connection.draining = true;
+        connection.since = Clock::now();
+    }
     return true;
 }
 
@@ -362,16 +458,16 @@ size_t BoundedServer::room(const Connection& connection) const {
     using Kind = requestframing::Framing::Kind;
     if (connection.draining)
         return kReadChunk;
-    if (connection.ended)
+    // Nothing more is read from a client until it has read its reply.
+    if (connection.unsent() > 0)
         return 0;
     // What the connection may hold until its request is whole.
     size_t whole = kSmallRequestBytes;
     if (connection.framing) {
         const Kind kind = connection.framing->kind;
-        whole = connection.headBytes + (kind == Kind::Length     ? connection.framing->length
-                                        : kind == Kind::Chunked  ? chunkedWireLimit(m_limits.bodyBytes)
-                                        : kind == Kind::ToTheEnd ? m_limits.bodyBytes + 1
-                                                                 : 0);
+        whole = connection.headBytes + (kind == Kind::Length    ? connection.framing->length
+                                        : kind == Kind::Chunked ? chunkedWireLimit(m_limits.bodyBytes)
+                                                                : 0);
     }
     const size_t held = connection.pending();
     if (held >= whole || (held >= kSmallRequestBytes && m_buffered >= kMaxBufferedBytes))
@@ -414,21 +510,27 @@ bool BoundedServer::receive(Connection& connection) {
         connection.data.insert(connection.data.end(), m_scratch.data(), m_scratch.data() + got);
     }
     connection.account();
-    if (got > 0 && !connection.started) {
-        connection.started = true;
-        connection.since = Clock::now();
-    }
-    if (got == 0 && connection.framing &&
-        connection.framing->kind == requestframing::Framing::Kind::ToTheEnd) {
-        connection.ended = true; // the body's end
-        return true;
+    if (got > 0) {
+        m_received += static_cast<size_t>(got);
+        if (!connection.started) {
+            connection.started = true;
+            connection.since = Clock::now();
+        }
     }
     return got > 0 || waiting;
 }
 
 BoundedServer::Arrival BoundedServer::arrival(Connection& connection) {
     using Kind = requestframing::Framing::Kind;
+    if (!connection.framing) {
+        // Empty lines before a request line are skipped, as a strict reader
+        // does (the arrival limit still counts from the first of them).
+        while (connection.buffered().substr(0, 2) == "\r\n")
+            connection.take(2);
+    }
     const std::string_view bytes = connection.buffered();
+    if (bytes.empty())
+        return Arrival::Partial;
     if (!connection.framing) {
         // The head ends at its first empty line (a bare LF one is refused
         // with the framing).
@@ -453,6 +555,11 @@ BoundedServer::Arrival BoundedServer::arrival(Connection& connection) {
             std::copy_n("X-Pect", 6,
                         connection.data.data() + connection.begin + connection.framing->expectAt);
         }
+        // A range of a reply is never served (the library would build every
+        // range asked for, however many, in memory): the library is given
+        // each Range field under another name and answers the whole body.
+        for (const size_t at : connection.framing->rangeAt)
+            std::copy_n("X-Rng", 5, connection.data.data() + connection.begin + at);
     }
     const requestframing::Framing& framing = *connection.framing;
     const std::string_view body = bytes.substr(connection.headBytes);
@@ -479,13 +586,6 @@ BoundedServer::Arrival BoundedServer::arrival(Connection& connection) {
         bodyBytes = connection.chunks.wireBytes();
         break;
     }
-    case Kind::ToTheEnd:
-        if (body.size() > m_limits.bodyBytes)
-            return Arrival::TooLarge;
-        if (!connection.ended)
-            return continuing(connection);
-        bodyBytes = body.size();
-        break;
     }
     connection.requestBytes = connection.headBytes + bodyBytes;
     return Arrival::Whole;
@@ -531,7 +631,12 @@ void BoundedServer::waitingRoom() {
                   static_cast<long long>(m_limits.arrival.count()));
     std::snprintf(tooLargeLine, sizeof tooLargeLine, "a request body past the limit of %zu bytes",
                   m_limits.bodyBytes);
+    char stallLine[96];
+    std::snprintf(stallLine, sizeof stallLine, "a client did not read its reply for %lld ms",
+                  static_cast<long long>(kReplyStall.count()));
     const auto deadlineOf = [this](const Connection& c) {
+        if (c.unsent() > 0)
+            return c.outSince + kReplyStall;
         return c.since + (c.draining ? kLinger : c.started ? m_limits.arrival : m_limits.idle);
     };
     while (true) {
@@ -539,7 +644,8 @@ void BoundedServer::waitingRoom() {
         polled.assign(1, pollfd{m_wake, POLLIN, 0});
         for (const Held& c : waiting) {
             // One that may read no more now is not woken by what it has not read.
-            polled.push_back(pollfd{c->fd, static_cast<short>(room(*c) > 0 ? POLLIN : 0), 0});
+            polled.push_back(pollfd{
+                c->fd, static_cast<short>((room(*c) > 0 ? POLLIN : 0) | (c->unsent() > 0 ? POLLOUT : 0)), 0});
             wakeBy = std::min(wakeBy, deadlineOf(*c));
         }
         const auto wait = std::chrono::duration_cast<milliseconds>(wakeBy - Clock::now()) + milliseconds(1);
@@ -570,11 +676,17 @@ void BoundedServer::waitingRoom() {
             }
             const short events = i < polledCount ? polled[i + 1].revents : 0;
             const bool lost = (events & (POLLERR | POLLHUP)) && !(events & POLLIN);
-            if ((events != 0 && !receive(c)) || lost) {
+            if ((c.unsent() > 0 && (events & POLLOUT) && !sendRest(c)) ||
+                ((events & ~POLLOUT) != 0 && !receive(c)) || lost) {
                 closeIn(waiting, i, nullptr);
                 continue;
             }
-            if (!c.draining && (c.pending() > 0 || c.ended)) {
+            if (c.unsent() > 0) {
+                if (now >= deadlineOf(c))
+                    closeIn(waiting, i, stallLine);
+                continue;
+            }
+            if (!c.draining && c.pending() > 0) {
                 switch (arrival(c)) {
                 case Arrival::Partial:
                     break;
