@@ -568,7 +568,9 @@ TEST_F(HostileClientsTest, ARangeIsIgnoredAndTheWholeBodyAnsweredOnEveryPath) {
             if (&request == &requests[4])
                 EXPECT_EQ(retCodeOf(reply), 0) << line << ", " << range.what;
             else
-                EXPECT_EQ(reply.body, whole.body) << line << ", " << range.what;
+                EXPECT_TRUE(reply.body == whole.body)
+                    << line << ", " << range.what << ": " << reply.body.size() << " bytes, "
+                    << reply.body.substr(0, 120);
         }
     }
     EXPECT_EQ(ask(http.port(), getRequestOn("/dlcVyn/res/a.bin"), milliseconds(30000)).body, bytes);

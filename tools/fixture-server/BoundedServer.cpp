@@ -36,6 +36,8 @@ constexpr size_t kFramingBytes = 64u << 10;
 // A reply the client has stopped reading is given up after this long
 // without progress, and its connection closed.
 constexpr milliseconds kReplyStall{2000};
+// The most of one reply kept for the waiting room to send.
+constexpr size_t kMaxReplyKept = 32u << 20;
 // Bytes read from a socket at once: for a head, and for a body.
 constexpr size_t kReadChunk = 16u << 10;
 constexpr size_t kBodyReadChunk = 256u << 10;
@@ -169,10 +171,12 @@ private:
 
 // One whole request's bytes, in the connection's buffer, for the library's
 // parser: nothing is read from the socket while a worker serves it. A reply
-// goes to the socket as far as it takes it at once; the rest is kept for the
-// waiting room to send, while all connections hold less than `heldLimit`
-// (past it the worker writes on within the write timeout). Nothing is
-// written once the server stops.
+// made whole goes to the socket as far as it takes it at once; the rest is kept
+// for the waiting room to send, up to kMaxReplyKept and while all connections
+// hold less than `heldLimit`. Past those, and for a reply made as it is sent
+// (the library asks is_writable() before each piece of one, and it is never
+// to be held whole), the worker writes on itself within the write timeout.
+// Nothing is written once the server stops.
 class RequestStream final : public httplib::Stream {
 public:
     RequestStream(Link& link, milliseconds writeTimeout, int stop, const std::atomic<size_t>& held,
@@ -181,6 +185,7 @@ public:
 
     bool is_readable() const override { return m_read < m_link.requestBytes; }
     bool is_writable() const override {
+        m_streaming = true;
         pollfd entries[2] = {{m_link.fd, POLLOUT, 0}, {m_stop, POLLIN, 0}};
         int result;
         do {
@@ -200,6 +205,8 @@ public:
         if (stopping())
             return -1;
         size_t sent = 0;
+        if (m_link.unsent() > 0 && !m_link.sendSome())
+            return -1;
         if (m_link.unsent() == 0) {
             const ssize_t now = sendNow(ptr, size, MSG_DONTWAIT);
             if (now < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
@@ -209,7 +216,7 @@ public:
                 return static_cast<ssize_t>(size);
         }
         const size_t rest = size - sent;
-        if (m_held + m_link.out.size() + rest <= m_heldLimit) {
+        if (!m_streaming && m_link.unsent() + rest <= kMaxReplyKept && m_held + rest <= m_heldLimit) {
             if (m_link.unsent() == 0)
                 m_link.outSince = Clock::now();
             m_link.out.append(ptr + sent, rest);
@@ -255,6 +262,7 @@ private:
     const std::atomic<size_t>& m_held;
     size_t m_heldLimit;
     size_t m_read = 0;
+    mutable bool m_streaming = false;
 };
 
 // The library hands each accepted connection to its task queue; this one
