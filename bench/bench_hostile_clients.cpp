@@ -40,7 +40,7 @@ const std::string kKey = "hostile1";
 constexpr size_t kResourceBytes = 1u << 20;
 constexpr int kRangeClients = 64;
 constexpr int kRanges = 2000;
-constexpr int kNonReaders = 100;
+const int kNonReaders = getenv("NR") ? atoi(getenv("NR")) : 100;
 constexpr int kPipelined = 10;
 constexpr int kLogins = 100;
 
@@ -230,6 +230,7 @@ void BM_LoginsBehindNonReaders(benchmark::State& state) {
                 break;
             }
             latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            fprintf(stderr, "L %d %.1f\n", i, latencies.back());
         }
         if (fd >= 0)
             ::close(fd);

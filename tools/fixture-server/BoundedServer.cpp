@@ -38,6 +38,11 @@ constexpr size_t kFramingBytes = 64u << 10;
 constexpr milliseconds kReplyStall{2000};
 // The most of one reply kept for the waiting room to send.
 constexpr size_t kMaxReplyKept = 32u << 20;
+// How long a worker writes a reply to a client itself before what is left is
+// kept, and how long it waits for room to write one it cannot keep before the
+// client loses its connection.
+constexpr milliseconds kDirectWrite{50};
+constexpr milliseconds kUnkeptWait{250};
 // Bytes read from a socket at once: for a head, and for a body.
 constexpr size_t kReadChunk = 16u << 10;
 constexpr size_t kBodyReadChunk = 256u << 10;
@@ -171,12 +176,14 @@ private:
 
 // One whole request's bytes, in the connection's buffer, for the library's
 // parser: nothing is read from the socket while a worker serves it. A reply
-// made whole goes to the socket as far as it takes it at once; the rest is kept
-// for the waiting room to send, up to kMaxReplyKept and while all connections
-// hold less than `heldLimit`. Past those, and for a reply made as it is sent
-// (the library asks is_writable() before each piece of one, and it is never
-// to be held whole), the worker writes on itself within the write timeout.
-// Nothing is written once the server stops.
+// made whole goes to the socket as far as it takes it within kDirectWrite; the
+// rest is kept for the waiting room to send, up to kMaxReplyKept and while all
+// connections hold less than `heldLimit`. A reply that cannot be kept is lost
+// with its connection when the socket takes nothing for kUnkeptWait. A reply
+// made as it is sent (the library asks is_writable() before each piece of one)
+// is never kept: each piece waits for room within the write timeout, as the
+// server that makes it slowly means to. Nothing is written once the server
+// stops.
 class RequestStream final : public httplib::Stream {
 public:
     RequestStream(Link& link, milliseconds writeTimeout, int stop, const std::atomic<size_t>& held,
@@ -186,12 +193,7 @@ public:
     bool is_readable() const override { return m_read < m_link.requestBytes; }
     bool is_writable() const override {
         m_streaming = true;
-        pollfd entries[2] = {{m_link.fd, POLLOUT, 0}, {m_stop, POLLIN, 0}};
-        int result;
-        do {
-            result = ::poll(entries, 2, static_cast<int>(m_writeTimeout.count()));
-        } while (result < 0 && errno == EINTR);
-        return result > 0 && entries[1].revents == 0 && (entries[0].revents & POLLOUT);
+        return waitWritable(m_writeTimeout);
     }
 
     ssize_t read(char* ptr, size_t size) override {
@@ -204,35 +206,41 @@ public:
     ssize_t write(const char* ptr, size_t size) override {
         if (stopping())
             return -1;
+        if (m_link.unsent() > 0) {
+            // What was kept goes first: this after it, or it all now.
+            if (mayKeep(size)) {
+                keep(ptr, size);
+                return static_cast<ssize_t>(size);
+            }
+            while (m_link.unsent() > 0)
+                if (!waitWritable(m_streaming ? m_writeTimeout : kUnkeptWait) || !m_link.sendSome())
+                    return -1;
+        }
+        // A client that reads takes the reply as it is written, within
+        // kDirectWrite; what one slower to read has not taken by then is kept.
+        const Clock::time_point keepBy = Clock::now() + kDirectWrite;
         size_t sent = 0;
-        if (m_link.unsent() > 0 && !m_link.sendSome())
-            return -1;
-        if (m_link.unsent() == 0) {
-            const ssize_t now = sendNow(ptr, size, MSG_DONTWAIT);
+        while (sent < size) {
+            const ssize_t now = sendNow(ptr + sent, size - sent, MSG_DONTWAIT);
+            if (now > 0) {
+                sent += static_cast<size_t>(now);
+                continue;
+            }
             if (now < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
                 return -1;
-            sent = now > 0 ? static_cast<size_t>(now) : 0;
-            if (sent == size)
-                return static_cast<ssize_t>(size);
+            const bool keepable = mayKeep(size - sent);
+            const milliseconds wait =
+                keepable ? std::max(milliseconds(0), std::chrono::duration_cast<milliseconds>(keepBy - Clock::now()))
+                : m_streaming ? m_writeTimeout
+                              : kUnkeptWait;
+            if (!waitWritable(wait)) {
+                if (!keepable || stopping())
+                    return -1; // the client lost its connection
+                keep(ptr + sent, size - sent);
+                break;
+            }
         }
-        const size_t rest = size - sent;
-        if (!m_streaming && m_link.unsent() + rest <= kMaxReplyKept && m_held + rest <= m_heldLimit) {
-            if (m_link.unsent() == 0)
-                m_link.outSince = Clock::now();
-            m_link.out.append(ptr + sent, rest);
-            m_link.account();
-            return static_cast<ssize_t>(size);
-        }
-        if (sent > 0)
-            return static_cast<ssize_t>(sent);
-        // No room to keep it: what is kept goes first, then this, within
-        // the write timeout.
-        while (m_link.unsent() > 0)
-            if (!is_writable() || !m_link.sendSome())
-                return -1;
-        if (!is_writable())
-            return -1;
-        return sendNow(ptr, size, 0);
+        return static_cast<ssize_t>(size);
     }
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override {
@@ -254,6 +262,24 @@ private:
     bool stopping() const {
         pollfd entry{m_stop, POLLIN, 0};
         return ::poll(&entry, 1, 0) > 0;
+    }
+    // Until the socket takes more (false: the wait passed, or the server stops).
+    bool waitWritable(milliseconds wait) const {
+        pollfd entries[2] = {{m_link.fd, POLLOUT, 0}, {m_stop, POLLIN, 0}};
+        int result;
+        do {
+            result = ::poll(entries, 2, static_cast<int>(wait.count()));
+        } while (result < 0 && errno == EINTR);
+        return result > 0 && entries[1].revents == 0 && (entries[0].revents & POLLOUT);
+    }
+    bool mayKeep(size_t bytes) const {
+        return !m_streaming && m_link.unsent() + bytes <= kMaxReplyKept && m_held + bytes <= m_heldLimit;
+    }
+    void keep(const char* ptr, size_t size) {
+        if (m_link.unsent() == 0)
+            m_link.outSince = Clock::now();
+        m_link.out.append(ptr, size);
+        m_link.account();
     }
 
     Link& m_link;

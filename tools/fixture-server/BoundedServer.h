@@ -22,12 +22,13 @@
 //   the connection is closed. A head past kMaxHeadBytes is answered 431.
 // - At most Limits::ready whole requests wait for a worker; one more is
 //   answered 503 and its connection closed.
-// - A worker never waits for a client to read a reply made whole: what of it
-//   the socket does not take at once is sent by the waiting room, and nothing
-//   more is read from that connection meanwhile. A client that reads none of
-//   it for two seconds loses its connection. Only for a reply made as it is
-//   sent, one past 32 MiB, or past kMaxBufferedBytes held by all connections,
-//   does a worker write on itself, within the write timeout.
+// - A worker does not wait for a client to read a reply made whole: what of it
+//   the socket has not taken within 50 ms is sent by the waiting room, and
+//   nothing more is read from that connection meanwhile. A client that reads
+//   none of it for two seconds loses its connection. A reply that cannot be
+//   kept so (past 32 MiB, or past kMaxBufferedBytes held by all connections)
+//   loses its connection when the client takes none of it for 250 ms. A reply
+//   made as it is sent is written piece by piece within the write timeout.
 // - Ranges are never served: a Range field is hidden from the library, and
 //   the whole reply sent with 200.
 // - A request with neither a length nor chunks has no body, whatever its
