@@ -2,7 +2,8 @@
 // each measured on a login and on a 1 MiB resource file:
 // - Ranges: 64 clients at once each ask with 2,000 ranges ("bytes=0-,0-,...")
 //   and read the reply. Reports the process's peak resident memory over the
-//   run (server and clients; the clients keep nothing), what it keeps after,
+//   run (server and clients; the clients keep nothing) beside its size
+//   before, what it keeps after,
 //   and the bytes a reply carried (the whole body once: ranges are ignored).
 // - Clients that never read: 100 connections each pipeline ten requests and
 //   read none of the replies; meanwhile one device logs in again and again on
@@ -40,7 +41,7 @@ const std::string kKey = "hostile1";
 constexpr size_t kResourceBytes = 1u << 20;
 constexpr int kRangeClients = 64;
 constexpr int kRanges = 2000;
-const int kNonReaders = getenv("NR") ? atoi(getenv("NR")) : 100;
+constexpr int kNonReaders = 100;
 constexpr int kPipelined = 10;
 constexpr int kLogins = 100;
 
@@ -136,7 +137,8 @@ int readReply(int fd, size_t& bodyBytes) {
     std::string lower = head.substr(0, headEnd);
     std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
     const size_t field = lower.find("content-length:");
-    const size_t length = field == std::string::npos ? 0 : std::strtoul(lower.c_str() + field + 15, nullptr, 10);
+    const size_t length =
+        field == std::string::npos ? 0 : std::strtoul(lower.c_str() + field + 15, nullptr, 10);
     size_t have = head.size() - headEnd - 4;
     while (have < length) {
         const ssize_t n = ::recv(fd, buffer, std::min(sizeof buffer, length - have), 0);
@@ -152,7 +154,8 @@ double percentile(std::vector<double> values, double fraction) {
     if (values.empty())
         return 0;
     std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<size_t>(fraction * static_cast<double>(values.size())))];
+    return values[std::min(values.size() - 1,
+                           static_cast<size_t>(fraction * static_cast<double>(values.size())))];
 }
 
 void BM_RangeFlood(benchmark::State& state) {
@@ -169,8 +172,9 @@ void BM_RangeFlood(benchmark::State& state) {
     const std::string request = resource ? resourceRequest(ranges) : loginRequest("range-device", ranges);
     std::atomic<int> not200{0};
     std::atomic<size_t> largest{0};
-    double peak = 0;
+    double peak = 0, before = 0;
     for (auto _ : state) {
+        before = statusMegabytes("VmRSS");
         resetPeakMemory();
         std::atomic<int> ready{0};
         std::vector<std::thread> clients;
@@ -193,12 +197,19 @@ void BM_RangeFlood(benchmark::State& state) {
             client.join();
         peak = statusMegabytes("VmHWM");
     }
+    state.counters["before_mb"] = before;
     state.counters["peak_mb"] = peak;
     state.counters["rss_after_mb"] = statusMegabytes("VmRSS");
     state.counters["reply_bytes"] = static_cast<double>(largest.load());
     state.counters["not_200"] = not200.load();
 }
-BENCHMARK(BM_RangeFlood)->ArgName("resource")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RangeFlood)
+    ->ArgName("resource")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LoginsBehindNonReaders(benchmark::State& state) {
     const bool resource = state.range(0) != 0;
@@ -230,7 +241,6 @@ void BM_LoginsBehindNonReaders(benchmark::State& state) {
                 break;
             }
             latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-            fprintf(stderr, "L %d %.1f\n", i, latencies.back());
         }
         if (fd >= 0)
             ::close(fd);

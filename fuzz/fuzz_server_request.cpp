@@ -47,7 +47,8 @@ void checkFraming(std::string_view bytes) {
         if (at >= headEnd)
             std::abort();
         std::string name(bytes.substr(at, 6));
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         if (name != "range:")
             std::abort();
     }

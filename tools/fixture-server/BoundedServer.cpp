@@ -230,7 +230,8 @@ public:
                 return -1;
             const bool keepable = mayKeep(size - sent);
             const milliseconds wait =
-                keepable ? std::max(milliseconds(0), std::chrono::duration_cast<milliseconds>(keepBy - Clock::now()))
+                keepable      ? std::max(milliseconds(0),
+                                         std::chrono::duration_cast<milliseconds>(keepBy - Clock::now()))
                 : m_streaming ? m_writeTimeout
                               : kUnkeptWait;
             if (!waitWritable(wait)) {
