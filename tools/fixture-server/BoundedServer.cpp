@@ -41,8 +41,8 @@ constexpr size_t kMaxReplyKept = 32u << 20;
 // How long a worker writes a reply to a client itself before what is left is
 // kept, and how long it waits for room to write one it cannot keep before the
 // client loses its connection.
-constexpr milliseconds kDirectWrite{50};
-constexpr milliseconds kUnkeptWait{250};
+constexpr milliseconds kDirectWrite{10};
+constexpr milliseconds kUnkeptWait{100};
 // Bytes read from a socket at once: for a head, and for a body.
 constexpr size_t kReadChunk = 16u << 10;
 constexpr size_t kBodyReadChunk = 256u << 10;

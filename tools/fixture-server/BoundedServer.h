@@ -23,11 +23,11 @@
 // - At most Limits::ready whole requests wait for a worker; one more is
 //   answered 503 and its connection closed.
 // - A worker does not wait for a client to read a reply made whole: what of it
-//   the socket has not taken within 50 ms is sent by the waiting room, and
+//   the socket has not taken within 10 ms is sent by the waiting room, and
 //   nothing more is read from that connection meanwhile. A client that reads
 //   none of it for two seconds loses its connection. A reply that cannot be
 //   kept so (past 32 MiB, or past kMaxBufferedBytes held by all connections)
-//   loses its connection when the client takes none of it for 250 ms. A reply
+//   loses its connection when the client takes none of it for 100 ms. A reply
 //   made as it is sent is written piece by piece within the write timeout.
 // - Ranges are never served: a Range field is hidden from the library, and
 //   the whole reply sent with 200.
