@@ -146,7 +146,11 @@ long long retCodeOf(const Reply& reply) {
 
 const std::string kMetaRequest = "GET /dlcVyn/res/meta.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
 
-enum class Framing { Length, Chunked, ToTheEnd };
+std::string getRequestOn(const std::string& path) {
+    return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+}
+
+enum class Framing { Length, Chunked };
 
 // Posts a body of `offered` bytes (one that decodes to nothing) framed so, and
 // reads the reply while sending. `bodySent`: how much of it the server let in.
@@ -156,10 +160,8 @@ Reply postBody(int port, Framing framing, size_t offered, size_t& bodySent,
     std::string head = request + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n";
     if (framing == Framing::Length)
         head += "Content-Length: " + std::to_string(offered) + "\r\n";
-    else if (framing == Framing::Chunked)
-        head += "Transfer-Encoding: chunked\r\n";
     else
-        head += "Connection: close\r\n";
+        head += "Transfer-Encoding: chunked\r\n";
     head += "\r\n";
     const int fd = connectTo(port);
     if (fd < 0)
@@ -171,8 +173,6 @@ Reply postBody(int port, Framing framing, size_t offered, size_t& bodySent,
             if (ended)
                 return {};
             ended = true;
-            if (framing == Framing::ToTheEnd)
-                ::shutdown(fd, SHUT_WR);
             return framing == Framing::Chunked ? "0\r\n\r\n" : "";
         }
         const size_t piece = std::min<size_t>(left, 64 * 1024);
@@ -213,16 +213,12 @@ TEST_F(HostileClientsTest, ABodyPastTheLimitIsRefusedHoweverItIsFramedAndReadNoF
     const struct {
         Framing framing;
         const char* name;
-    } framings[] = {{Framing::Length, "Content-Length"},
-                    {Framing::Chunked, "chunked"},
-                    {Framing::ToTheEnd, "to the end"}};
+    } framings[] = {{Framing::Length, "Content-Length"}, {Framing::Chunked, "chunked"}};
     for (const int port : {game.port(), fixture.port()})
         for (const auto& f : framings)
             // A request that carries no body unless its framing says so: the
             // library itself reads none.
             for (const char* request : {"POST /quilmoraServerVyn/", "GET /dlcVyn/res/meta.json"}) {
-                if (f.framing == Framing::ToTheEnd && request[0] == 'G')
-                    continue;
                 size_t sent = 0;
                 const Reply whole = postBody(port, f.framing, kMaxRequestBodyBytes, sent, request);
                 EXPECT_NE(whole.status, 0) << f.name << " at the limit: no reply from " << port << request;
@@ -469,6 +465,117 @@ TEST_F(HostileClientsTest, AFramingThatCanBeReadTwoWaysIsRefusedAndNothingInItsB
     EXPECT_EQ(retCodeOf(ask(http.port(), login, milliseconds(30000))), 0);
 }
 
+// The statuses of the replies in what a connection received, in order.
+std::vector<int> statusesIn(const std::string& received) {
+    std::vector<int> statuses;
+    for (size_t at = received.find("HTTP/1.1 "); at != std::string::npos;
+         at = received.find("HTTP/1.1 ", at + 1))
+        statuses.push_back(std::atoi(received.c_str() + at + 9));
+    return statuses;
+}
+
+// Requests are read where a strict reader reads them: a request with neither
+// a length nor chunks has an empty body (the next request is served, not taken
+// as its body), empty lines before a request line are skipped, and a chunk
+// line (size, extension, the last chunk's line, a trailer) with a bare CR or
+// LF in it is refused.
+TEST_F(HostileClientsTest, RequestsAreFramedAsAStrictReaderFramesThem) {
+    GameService service(*world);
+    GameHttpServer http(service, shippedContent());
+    ASSERT_TRUE(http.start());
+    const std::string meta = kMetaRequest;
+    const std::string lastMeta =
+        "GET /dlcVyn/res/meta.json HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    const std::string noLength =
+        "POST /quilmoraServerVyn/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n\r\n";
+    const std::string chunked =
+        "POST /quilmoraServerVyn/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
+        "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+    const struct {
+        const char* what;
+        std::string sent;
+        std::vector<int> statuses;
+    } cases[] = {
+        {"a POST with no length, then a request", noLength + lastMeta, {200, 200}},
+        {"a POST with a zero length, then a request",
+         "POST /quilmoraServerVyn/ HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+         "Content-Length: 0\r\n\r\n" +
+             lastMeta,
+         {200, 200}},
+        {"an empty line before the request line", "\r\n" + lastMeta, {200}},
+        {"empty lines between two requests", meta + "\r\n\r\n" + lastMeta, {200, 200}},
+        {"a bare LF before the request line", "\n" + lastMeta, {400}},
+        {"plain chunks with an extension", chunked + "5;name=value\r\nhello\r\n0\r\n\r\n", {200}},
+        {"a bare LF in an extension", chunked + "5;a\nb\r\nhello\r\n0\r\n\r\n", {400}},
+        {"a bare CR in an extension", chunked + "5;a\rb\r\nhello\r\n0\r\n\r\n", {400}},
+        {"a size line ended by a bare LF", chunked + "5\nhello\r\n0\r\n\r\n", {400}},
+        {"a size line ended by a bare CR", chunked + "5\rhello\r\n0\r\n\r\n", {400}},
+        {"the last chunk's line ended by a bare LF", chunked + "5\r\nhello\r\n0\n\r\n", {400}},
+        {"a bare LF in the last chunk's extension", chunked + "5\r\nhello\r\n0;x\ny\r\n\r\n", {400}},
+        {"a chunk's data ended by a bare LF", chunked + "5\r\nhello\n0\r\n\r\n", {400}},
+        {"a trailer", chunked + "5\r\nhello\r\n0\r\nX-Trailer: 1\r\n\r\n", {400}},
+        {"a trailer ended by a bare LF", chunked + "5\r\nhello\r\n0\r\nX-Trailer: 1\n\r\n", {400}},
+    };
+    for (const auto& c : cases) {
+        const std::string received = everythingFor(http.port(), c.sent, milliseconds(30000));
+        EXPECT_EQ(statusesIn(received), c.statuses) << c.what << ": " << received.substr(0, 300);
+    }
+}
+
+// A Range field is ignored on every path: the whole body comes with 200,
+// however many ranges are asked for and whether or not they make sense.
+TEST_F(HostileClientsTest, ARangeIsIgnoredAndTheWholeBodyAnsweredOnEveryPath) {
+    TempFolder resources;
+    std::string bytes(3000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>('a' + i % 26);
+    {
+        std::FILE* file = std::fopen((resources.path + "/a.bin").c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+    GameService service(*world);
+    GameHttpServer http(service, shippedContent(), resources.path);
+    ASSERT_TRUE(http.start());
+    std::string many = "Range: bytes=0-";
+    for (int i = 1; i < 2000; ++i)
+        many += ",0-";
+    const struct {
+        const char* what;
+        std::string fields;
+    } ranges[] = {
+        {"one range", "Range: bytes=0-0\r\n"},
+        {"2,000 ranges", many + "\r\n"},
+        {"a range past the end", "Range: bytes=5000-6000\r\n"},
+        {"a range backwards", "Range: bytes=9-1\r\n"},
+        {"a name in small letters", "range: bytes=0-1\r\n"},
+        {"two Range fields", "Range: bytes=0-1\r\nRange: bytes=2-3\r\n"},
+    };
+    const std::string login = loginRequest("5151-quilmora");
+    const std::string requests[] = {kMetaRequest, getRequestOn("/dlcVyn/res/a.bin"),
+                                    getRequestOn("/notice.php?page=0"), getRequestOn("/cn/lookup?id=1"),
+                                    login};
+    for (const std::string& request : requests) {
+        const std::string line = request.substr(0, request.find('\r'));
+        const Reply whole = ask(http.port(), request, milliseconds(30000));
+        ASSERT_EQ(whole.status, 200) << line;
+        for (const auto& range : ranges) {
+            std::string asked = request;
+            asked.insert(asked.find("\r\n") + 2, range.fields);
+            const Reply reply = ask(http.port(), asked, milliseconds(30000));
+            EXPECT_EQ(reply.status, 200) << line << ", " << range.what;
+            if (&request == &requests[4])
+                EXPECT_EQ(retCodeOf(reply), 0) << line << ", " << range.what;
+            else
+                EXPECT_TRUE(reply.body == whole.body)
+                    << line << ", " << range.what << ": " << reply.body.size() << " bytes, "
+                    << reply.body.substr(0, 120);
+        }
+    }
+    EXPECT_EQ(ask(http.port(), getRequestOn("/dlcVyn/res/a.bin"), milliseconds(30000)).body, bytes);
+}
+
 // A bounded server with one worker, whose "/hold" requests keep it until the
 // test lets them go.
 class OneWorker {
@@ -494,6 +601,10 @@ public:
         server->Post("/quick", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("quick", "text/plain");
         });
+        // Far more than the sockets' buffers hold.
+        server->Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(16u << 20, 'b'), "application/octet-stream");
+        });
         port = serverprogram::serveOnLoopback(*server, 0, thread);
     }
     ~OneWorker() {
@@ -510,6 +621,15 @@ public:
         released = true;
         changed.notify_all();
     }
+    // Until the server has read `bytes` from its clients in all.
+    bool waitUntilReceived(size_t bytes) {
+        for (const Clock::time_point end = Clock::now() + std::chrono::seconds(30); Clock::now() < end;) {
+            if (server->bytesReceived() >= bytes)
+                return true;
+            std::this_thread::sleep_for(milliseconds(1));
+        }
+        return false;
+    }
 
     std::unique_ptr<BoundedServer> server;
     std::thread thread;
@@ -522,7 +642,7 @@ private:
 };
 
 std::string getRequest(const char* path) {
-    return std::string("GET ") + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    return getRequestOn(path);
 }
 
 // With the only worker busy, one whole request waits for it and the next is
@@ -578,7 +698,8 @@ TEST(BoundedServerTest, ASlowBodyHoldsNoWorkerNorTheStop) {
         ASSERT_GE(slow, 0);
         const std::string sent = c.head + c.part;
         ASSERT_EQ(::send(slow, sent.data(), sent.size(), MSG_NOSIGNAL), static_cast<ssize_t>(sent.size()));
-        std::this_thread::sleep_for(milliseconds(100)); // the slow request is in before the quick one
+        // The slow request is in before the quick one.
+        ASSERT_TRUE(server->waitUntilReceived(sent.size())) << c.what;
 
         const Reply quick = ask(server->port, getRequest("/quick"), milliseconds(30000));
         EXPECT_EQ(quick.status, 200) << c.what << ": the slow body held the worker";
@@ -607,6 +728,40 @@ TEST(BoundedServerTest, AClientWaitingToSendItsBodyIsToldOnceAndServed) {
     EXPECT_EQ(final.status, 200) << "the body was not taken, or the client was told twice";
     EXPECT_EQ(final.body, "quick");
     ::close(fd);
+}
+
+} // namespace
+
+namespace {
+
+// A client that sends requests whose replies it never reads holds no worker:
+// another client is answered meanwhile (though the write timeout would hold
+// a worker writing to it far longer than any wait here), and the reader-less
+// client loses its connection.
+TEST(BoundedServerTest, AClientThatNeverReadsHoldsNoWorkerAndLosesItsConnection) {
+    OneWorker server(16);
+    ASSERT_GT(server.port, 0);
+    server.server->set_write_timeout(120, 0);
+    const int reader = connectTo(server.port);
+    ASSERT_GE(reader, 0);
+    int small = 4096;
+    ::setsockopt(reader, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    // Three pipelined requests and then more than the server reads while a
+    // reply is unsent, which its socket still holds when it is closed.
+    std::string sent = getRequest("/big") + getRequest("/big") + getRequest("/big");
+    ASSERT_EQ(::send(reader, sent.data(), sent.size(), MSG_NOSIGNAL), static_cast<ssize_t>(sent.size()));
+    const std::string filler(256u << 10, 'x');
+    ASSERT_GT(::send(reader, filler.data(), filler.size(), MSG_NOSIGNAL), 0);
+
+    const Reply quick = ask(server.port, getRequest("/quick"), milliseconds(30000));
+    EXPECT_EQ(quick.status, 200) << "the client that does not read held the worker";
+    EXPECT_EQ(quick.body, "quick");
+
+    // Lost: a reset, seen without reading anything.
+    pollfd entry{reader, 0, 0};
+    ASSERT_EQ(::poll(&entry, 1, 60000), 1) << "the connection was kept";
+    EXPECT_NE(entry.revents & (POLLERR | POLLHUP), 0);
+    ::close(reader);
 }
 
 } // namespace

@@ -33,6 +33,16 @@ constexpr milliseconds kStopCheck{100};
 constexpr milliseconds kLinger{1000};
 // Room a chunked body's framing takes beyond its bytes (chunk sizes, trailers).
 constexpr size_t kFramingBytes = 64u << 10;
+// A reply the client has stopped reading is given up after this long
+// without progress, and its connection closed.
+constexpr milliseconds kReplyStall{2000};
+// The most of one reply kept for the waiting room to send.
+constexpr size_t kMaxReplyKept = 32u << 20;
+// How long a worker writes a reply to a client itself before what is left is
+// kept, and how long it waits for room to write one it cannot keep before the
+// client loses its connection.
+constexpr milliseconds kDirectWrite{10};
+constexpr milliseconds kUnkeptWait{100};
 // Bytes read from a socket at once: for a head, and for a body.
 constexpr size_t kReadChunk = 16u << 10;
 constexpr size_t kBodyReadChunk = 256u << 10;
@@ -107,11 +117,32 @@ struct Link {
         std::vector<char>(data.begin() + static_cast<std::ptrdiff_t>(begin), data.end()).swap(data);
         begin = 0;
     }
-    // Brings the server's total up to date with the buffer.
+    // Brings the server's total up to date with the buffers.
     void account() {
-        m_total += data.capacity();
+        const size_t held = data.capacity() + out.capacity();
+        m_total += held;
         m_total -= m_counted;
-        m_counted = data.capacity();
+        m_counted = held;
+    }
+    size_t unsent() const { return out.size() - outAt; }
+    // Sends what it can of the reply's rest without waiting; false when the
+    // connection failed.
+    bool sendSome() {
+        ssize_t sent;
+        do {
+            sent = ::send(fd, out.data() + outAt, unsent(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        } while (sent < 0 && errno == EINTR);
+        if (sent < 0)
+            return errno == EAGAIN || errno == EWOULDBLOCK;
+        if (sent > 0)
+            outSince = Clock::now();
+        outAt += static_cast<size_t>(sent);
+        if (unsent() == 0) {
+            std::string().swap(out);
+            outAt = 0;
+            account();
+        }
+        return true;
     }
 
     int fd;
@@ -126,11 +157,17 @@ struct Link {
     size_t headBytes = 0;
     size_t requestBytes = 0;
     bool continued = false; // "100 Continue" was sent
-    bool ended = false;     // the client sent its last byte (a body up to the end)
     size_t served = 0;
     bool draining = false; // answered and closing: what still arrives is dropped
     size_t drainLeft = 0;
     ReplyFlags flags;
+    // The rest of a reply the socket would not take at once, sent from the
+    // waiting room: a client slow to read holds no worker.
+    std::string out;
+    size_t outAt = 0;
+    Clock::time_point outSince;
+    bool closeWhenSent = false; // the connection ends with the reply
+    bool drainWhenSent = false; // the connection drains after the reply
 
 private:
     std::atomic<size_t>& m_total;
@@ -138,21 +175,25 @@ private:
 };
 
 // One whole request's bytes, in the connection's buffer, for the library's
-// parser: nothing is read from the socket while a worker serves it. Replies
-// are written within the write timeout, and not at all once the server stops.
+// parser: nothing is read from the socket while a worker serves it. A reply
+// made whole goes to the socket as far as it takes it within kDirectWrite; the
+// rest is kept for the waiting room to send, up to kMaxReplyKept and while all
+// connections hold less than `heldLimit`. A reply that cannot be kept is lost
+// with its connection when the socket takes nothing for kUnkeptWait. A reply
+// made as it is sent (the library asks is_writable() before each piece of one)
+// is never kept: each piece waits for room within the write timeout, as the
+// server that makes it slowly means to. Nothing is written once the server
+// stops.
 class RequestStream final : public httplib::Stream {
 public:
-    RequestStream(Link& link, milliseconds writeTimeout, int stop)
-        : m_link(link), m_writeTimeout(writeTimeout), m_stop(stop) {}
+    RequestStream(Link& link, milliseconds writeTimeout, int stop, const std::atomic<size_t>& held,
+                  size_t heldLimit)
+        : m_link(link), m_writeTimeout(writeTimeout), m_stop(stop), m_held(held), m_heldLimit(heldLimit) {}
 
     bool is_readable() const override { return m_read < m_link.requestBytes; }
     bool is_writable() const override {
-        pollfd entries[2] = {{m_link.fd, POLLOUT, 0}, {m_stop, POLLIN, 0}};
-        int result;
-        do {
-            result = ::poll(entries, 2, static_cast<int>(m_writeTimeout.count()));
-        } while (result < 0 && errno == EINTR);
-        return result > 0 && entries[1].revents == 0 && (entries[0].revents & POLLOUT);
+        m_streaming = true;
+        return waitWritable(m_writeTimeout);
     }
 
     ssize_t read(char* ptr, size_t size) override {
@@ -163,13 +204,44 @@ public:
     }
 
     ssize_t write(const char* ptr, size_t size) override {
-        if (!is_writable())
+        if (stopping())
             return -1;
-        ssize_t sent;
-        do {
-            sent = ::send(m_link.fd, ptr, size, MSG_NOSIGNAL);
-        } while (sent < 0 && errno == EINTR);
-        return sent;
+        if (m_link.unsent() > 0) {
+            // What was kept goes first: this after it, or it all now.
+            if (mayKeep(size)) {
+                keep(ptr, size);
+                return static_cast<ssize_t>(size);
+            }
+            while (m_link.unsent() > 0)
+                if (!waitWritable(m_streaming ? m_writeTimeout : kUnkeptWait) || !m_link.sendSome())
+                    return -1;
+        }
+        // A client that reads takes the reply as it is written, within
+        // kDirectWrite; what one slower to read has not taken by then is kept.
+        const Clock::time_point keepBy = Clock::now() + kDirectWrite;
+        size_t sent = 0;
+        while (sent < size) {
+            const ssize_t now = sendNow(ptr + sent, size - sent, MSG_DONTWAIT);
+            if (now > 0) {
+                sent += static_cast<size_t>(now);
+                continue;
+            }
+            if (now < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+                return -1;
+            const bool keepable = mayKeep(size - sent);
+            const milliseconds wait =
+                keepable      ? std::max(milliseconds(0),
+                                         std::chrono::duration_cast<milliseconds>(keepBy - Clock::now()))
+                : m_streaming ? m_writeTimeout
+                              : kUnkeptWait;
+            if (!waitWritable(wait)) {
+                if (!keepable || stopping())
+                    return -1; // the client lost its connection
+                keep(ptr + sent, size - sent);
+                break;
+            }
+        }
+        return static_cast<ssize_t>(size);
     }
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override {
@@ -181,10 +253,43 @@ public:
     socket_t socket() const override { return m_link.fd; }
 
 private:
+    ssize_t sendNow(const char* ptr, size_t size, int flags) {
+        ssize_t sent;
+        do {
+            sent = ::send(m_link.fd, ptr, size, MSG_NOSIGNAL | flags);
+        } while (sent < 0 && errno == EINTR);
+        return sent;
+    }
+    bool stopping() const {
+        pollfd entry{m_stop, POLLIN, 0};
+        return ::poll(&entry, 1, 0) > 0;
+    }
+    // Until the socket takes more (false: the wait passed, or the server stops).
+    bool waitWritable(milliseconds wait) const {
+        pollfd entries[2] = {{m_link.fd, POLLOUT, 0}, {m_stop, POLLIN, 0}};
+        int result;
+        do {
+            result = ::poll(entries, 2, static_cast<int>(wait.count()));
+        } while (result < 0 && errno == EINTR);
+        return result > 0 && entries[1].revents == 0 && (entries[0].revents & POLLOUT);
+    }
+    bool mayKeep(size_t bytes) const {
+        return !m_streaming && m_link.unsent() + bytes <= kMaxReplyKept && m_held + bytes <= m_heldLimit;
+    }
+    void keep(const char* ptr, size_t size) {
+        if (m_link.unsent() == 0)
+            m_link.outSince = Clock::now();
+        m_link.out.append(ptr, size);
+        m_link.account();
+    }
+
     Link& m_link;
     milliseconds m_writeTimeout;
     int m_stop;
+    const std::atomic<size_t>& m_held;
+    size_t m_heldLimit;
     size_t m_read = 0;
+    mutable bool m_streaming = false;
 };
 
 // The library hands each accepted connection to its task queue; this one
@@ -324,11 +429,12 @@ void BoundedServer::work() {
 }
 
 bool BoundedServer::serve(Connection& connection) {
-    RequestStream stream(connection, fromTimeval(write_timeout_sec_, write_timeout_usec_), m_stop);
+    RequestStream stream(connection, fromTimeval(write_timeout_sec_, write_timeout_usec_), m_stop, m_buffered,
+                         kMaxBufferedBytes);
     connection.flags = {};
     tServing = &connection.flags;
     bool closed = false;
-    const bool last = ++connection.served >= keep_alive_max_count_ || connection.ended;
+    const bool last = ++connection.served >= keep_alive_max_count_;
     const bool answered = process_request(stream, last, closed, nullptr);
     tServing = nullptr;
     // The request ends where its framing said, whatever the library took of it.
@@ -339,22 +445,47 @@ bool BoundedServer::serve(Connection& connection) {
     connection.chunks = {};
     connection.headBytes = connection.requestBytes = 0;
     connection.continued = false;
-    if (!answered || stopped() || connection.ended)
+    if (!answered || stopped())
         return false;
     connection.since = Clock::now();
     if (connection.flags.closeAfter) {
         // What is left of the refused request is dropped, not read as the
         // next one.
-        ::shutdown(connection.fd, SHUT_WR);
-        connection.draining = true;
-        connection.drainLeft = m_limits.bodyBytes;
         connection.data.clear();
         connection.begin = 0;
+        connection.drainLeft = m_limits.bodyBytes;
+        if (connection.unsent() > 0) {
+            connection.drainWhenSent = true;
+            return true;
+        }
+        ::shutdown(connection.fd, SHUT_WR);
+        connection.draining = true;
         return true;
     }
-    if (closed || last)
-        return false;
+    if (closed || last) {
+        // A reply not yet sent in full is sent before the connection ends.
+        connection.closeWhenSent = connection.unsent() > 0;
+        return connection.closeWhenSent;
+    }
     connection.started = connection.pending() > 0;
+    return true;
+}
+
+bool BoundedServer::sendRest(Connection& connection) {
+    if (!connection.sendSome())
+        return false;
+    if (connection.unsent() > 0)
+        return true;
+    if (connection.closeWhenSent)
+        return false;
+    if (!connection.started)
+        connection.since = Clock::now(); // the idle wait starts once the reply is out
+    if (connection.drainWhenSent) {
+        connection.drainWhenSent = false;
+        ::shutdown(connection.fd, SHUT_WR);
+        connection.draining = true;
+        connection.since = Clock::now();
+    }
     return true;
 }
 
@@ -362,16 +493,16 @@ size_t BoundedServer::room(const Connection& connection) const {
     using Kind = requestframing::Framing::Kind;
     if (connection.draining)
         return kReadChunk;
-    if (connection.ended)
+    // Nothing more is read from a client until it has read its reply.
+    if (connection.unsent() > 0)
         return 0;
     // What the connection may hold until its request is whole.
     size_t whole = kSmallRequestBytes;
     if (connection.framing) {
         const Kind kind = connection.framing->kind;
-        whole = connection.headBytes + (kind == Kind::Length     ? connection.framing->length
-                                        : kind == Kind::Chunked  ? chunkedWireLimit(m_limits.bodyBytes)
-                                        : kind == Kind::ToTheEnd ? m_limits.bodyBytes + 1
-                                                                 : 0);
+        whole = connection.headBytes + (kind == Kind::Length    ? connection.framing->length
+                                        : kind == Kind::Chunked ? chunkedWireLimit(m_limits.bodyBytes)
+                                                                : 0);
     }
     const size_t held = connection.pending();
     if (held >= whole || (held >= kSmallRequestBytes && m_buffered >= kMaxBufferedBytes))
@@ -414,21 +545,27 @@ bool BoundedServer::receive(Connection& connection) {
         connection.data.insert(connection.data.end(), m_scratch.data(), m_scratch.data() + got);
     }
     connection.account();
-    if (got > 0 && !connection.started) {
-        connection.started = true;
-        connection.since = Clock::now();
-    }
-    if (got == 0 && connection.framing &&
-        connection.framing->kind == requestframing::Framing::Kind::ToTheEnd) {
-        connection.ended = true; // the body's end
-        return true;
+    if (got > 0) {
+        m_received += static_cast<size_t>(got);
+        if (!connection.started) {
+            connection.started = true;
+            connection.since = Clock::now();
+        }
     }
     return got > 0 || waiting;
 }
 
 BoundedServer::Arrival BoundedServer::arrival(Connection& connection) {
     using Kind = requestframing::Framing::Kind;
+    if (!connection.framing) {
+        // Empty lines before a request line are skipped, as a strict reader
+        // does (the arrival limit still counts from the first of them).
+        while (connection.buffered().substr(0, 2) == "\r\n")
+            connection.take(2);
+    }
     const std::string_view bytes = connection.buffered();
+    if (bytes.empty())
+        return Arrival::Partial;
     if (!connection.framing) {
         // The head ends at its first empty line (a bare LF one is refused
         // with the framing).
@@ -453,6 +590,11 @@ BoundedServer::Arrival BoundedServer::arrival(Connection& connection) {
             std::copy_n("X-Pect", 6,
                         connection.data.data() + connection.begin + connection.framing->expectAt);
         }
+        // A range of a reply is never served (the library would build every
+        // range asked for, however many, in memory): the library is given
+        // each Range field under another name and answers the whole body.
+        for (const size_t at : connection.framing->rangeAt)
+            std::copy_n("X-Rng", 5, connection.data.data() + connection.begin + at);
     }
     const requestframing::Framing& framing = *connection.framing;
     const std::string_view body = bytes.substr(connection.headBytes);
@@ -479,13 +621,6 @@ BoundedServer::Arrival BoundedServer::arrival(Connection& connection) {
         bodyBytes = connection.chunks.wireBytes();
         break;
     }
-    case Kind::ToTheEnd:
-        if (body.size() > m_limits.bodyBytes)
-            return Arrival::TooLarge;
-        if (!connection.ended)
-            return continuing(connection);
-        bodyBytes = body.size();
-        break;
     }
     connection.requestBytes = connection.headBytes + bodyBytes;
     return Arrival::Whole;
@@ -531,7 +666,12 @@ void BoundedServer::waitingRoom() {
                   static_cast<long long>(m_limits.arrival.count()));
     std::snprintf(tooLargeLine, sizeof tooLargeLine, "a request body past the limit of %zu bytes",
                   m_limits.bodyBytes);
+    char stallLine[96];
+    std::snprintf(stallLine, sizeof stallLine, "a client did not read its reply for %lld ms",
+                  static_cast<long long>(kReplyStall.count()));
     const auto deadlineOf = [this](const Connection& c) {
+        if (c.unsent() > 0)
+            return c.outSince + kReplyStall;
         return c.since + (c.draining ? kLinger : c.started ? m_limits.arrival : m_limits.idle);
     };
     while (true) {
@@ -539,7 +679,8 @@ void BoundedServer::waitingRoom() {
         polled.assign(1, pollfd{m_wake, POLLIN, 0});
         for (const Held& c : waiting) {
             // One that may read no more now is not woken by what it has not read.
-            polled.push_back(pollfd{c->fd, static_cast<short>(room(*c) > 0 ? POLLIN : 0), 0});
+            polled.push_back(pollfd{
+                c->fd, static_cast<short>((room(*c) > 0 ? POLLIN : 0) | (c->unsent() > 0 ? POLLOUT : 0)), 0});
             wakeBy = std::min(wakeBy, deadlineOf(*c));
         }
         const auto wait = std::chrono::duration_cast<milliseconds>(wakeBy - Clock::now()) + milliseconds(1);
@@ -570,11 +711,17 @@ void BoundedServer::waitingRoom() {
             }
             const short events = i < polledCount ? polled[i + 1].revents : 0;
             const bool lost = (events & (POLLERR | POLLHUP)) && !(events & POLLIN);
-            if ((events != 0 && !receive(c)) || lost) {
+            if ((c.unsent() > 0 && (events & POLLOUT) && !sendRest(c)) ||
+                ((events & ~POLLOUT) != 0 && !receive(c)) || lost) {
                 closeIn(waiting, i, nullptr);
                 continue;
             }
-            if (!c.draining && (c.pending() > 0 || c.ended)) {
+            if (c.unsent() > 0) {
+                if (now >= deadlineOf(c))
+                    closeIn(waiting, i, stallLine);
+                continue;
+            }
+            if (!c.draining && c.pending() > 0) {
                 switch (arrival(c)) {
                 case Arrival::Partial:
                     break;

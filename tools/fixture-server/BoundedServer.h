@@ -17,14 +17,24 @@
 //   and its connection closed.
 // - A request must arrive whole within the arrival limit, counted from its
 //   first byte; past it the connection is closed unanswered.
-// - A request body, however it is framed (Content-Length, chunked, or running
-//   to the connection's end), is read up to the body limit and no further: one
-//   past it is answered 413 and the connection is closed. A head past
-//   kMaxHeadBytes is answered 431.
+// - A request body, however it is framed (Content-Length or chunked), is
+//   read up to the body limit and no further: one past it is answered 413 and
+//   the connection is closed. A head past kMaxHeadBytes is answered 431.
 // - At most Limits::ready whole requests wait for a worker; one more is
 //   answered 503 and its connection closed.
-// Writing a reply is bounded by the write timeout, and ends at once when the
-// server is stopped, as does every wait for a client.
+// - A worker does not wait for a client to read a reply made whole: what of it
+//   the socket has not taken within 10 ms is sent by the waiting room, and
+//   nothing more is read from that connection meanwhile. A client that reads
+//   none of it for two seconds loses its connection. A reply that cannot be
+//   kept so (past 32 MiB, or past kMaxBufferedBytes held by all connections)
+//   loses its connection when the client takes none of it for 100 ms. A reply
+//   made as it is sent is written piece by piece within the write timeout.
+// - Ranges are never served: a Range field is hidden from the library, and
+//   the whole reply sent with 200.
+// - A request with neither a length nor chunks has no body, whatever its
+//   method; empty lines before a request line are skipped.
+// Writing a reply ends at once when the server is stopped, as does every wait
+// for a client.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -58,6 +68,8 @@ public:
     BoundedServer& operator=(const BoundedServer&) = delete;
 
     size_t bodyLimit() const { return m_limits.bodyBytes; }
+    // Bytes read from all clients so far (for a test to see a request in).
+    size_t bytesReceived() const { return m_received; }
     // For a handler whose request body ran past the limit: the reply becomes
     // 413 and the connection closes after it, the rest of the body unread.
     static void refuseBody(httplib::Response& res);
@@ -81,6 +93,9 @@ private:
     size_t room(const Connection& connection) const;
     // Reads what has arrived; false when the connection is to be closed.
     bool receive(Connection& connection);
+    // Sends what the socket takes of a reply's rest; false when the
+    // connection is to be closed (failed, or ended with the reply).
+    bool sendRest(Connection& connection);
     // Whether the request in the buffer is whole, or what it is refused with.
     enum class Arrival { Partial, Whole, HeadTooLong, Unclear, TooLarge };
     Arrival arrival(Connection& connection);
@@ -94,7 +109,8 @@ private:
     Limits m_limits;
     int m_wake = -1;                   // eventfd that wakes the waiting room
     int m_stop = -1;                   // eventfd set once the server ends: every wait on a client ends
-    std::atomic<size_t> m_buffered{0}; // bytes read and held by all connections
+    std::atomic<size_t> m_buffered{0}; // bytes read or to be sent, held by all connections
+    std::atomic<size_t> m_received{0}; // bytes read from clients in all
     std::mutex m_mutex;
     std::condition_variable m_readyChanged;
     std::condition_variable m_arrivingTaken;

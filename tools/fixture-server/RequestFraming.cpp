@@ -39,15 +39,6 @@ bool isHexDigit(char c) {
     return std::isxdigit(static_cast<unsigned char>(c)) != 0;
 }
 
-// The methods whose body the library reads to the connection's end when the
-// head gives no length.
-bool carriesBody(std::string_view method) {
-    for (const std::string_view name : {"POST", "PUT", "PATCH", "DELETE", "PRI"})
-        if (method == name)
-            return true;
-    return false;
-}
-
 Framing unclear(const char* fault) {
     Framing framing;
     framing.kind = Framing::Kind::Unclear;
@@ -72,7 +63,6 @@ std::optional<size_t> contentLength(std::string_view afterColon) {
 Framing readFraming(std::string_view head) {
     Framing framing;
     size_t lengths = 0, codings = 0;
-    std::string_view method;
     for (size_t at = 0, number = 0; at < head.size(); ++number) {
         const size_t end = head.find('\n', at);
         if (end == std::string_view::npos || end == at || head[end - 1] != '\r')
@@ -80,10 +70,8 @@ Framing readFraming(std::string_view head) {
         const std::string_view line = head.substr(at, end - 1 - at);
         const size_t lineAt = at;
         at = end + 1;
-        if (number == 0) {
-            method = line.substr(0, line.find(' '));
-            continue;
-        }
+        if (number == 0)
+            continue; // the request line
         if (line.empty())
             break; // the head's end
         const size_t colon = line.find(':');
@@ -107,16 +95,16 @@ Framing readFraming(std::string_view head) {
                 return unclear("a transfer coding other than chunked");
         } else if (sameLetters(name, "Expect") && sameLetters(trimmed(value), "100-continue")) {
             framing.expectAt = lineAt;
+        } else if (sameLetters(name, "Range")) {
+            framing.rangeAt.push_back(lineAt);
         }
     }
     if (lengths > 0 && codings > 0)
         return unclear("Content-Length beside Transfer-Encoding");
     if (codings > 0)
         framing.kind = Framing::Kind::Chunked;
-    else if (lengths > 0)
-        framing.kind = framing.length > 0 ? Framing::Kind::Length : Framing::Kind::None;
-    else
-        framing.kind = carriesBody(method) ? Framing::Kind::ToTheEnd : Framing::Kind::None;
+    else if (lengths > 0 && framing.length > 0)
+        framing.kind = Framing::Kind::Length;
     return framing;
 }
 
@@ -124,9 +112,14 @@ ChunkedBody::State ChunkedBody::scan(std::string_view body) {
     while (true) {
         switch (m_phase) {
         case Phase::Size: {
-            const size_t end = body.find("\r\n", m_at);
-            if (end == std::string_view::npos)
+            // The line ends at its first CR or LF, and only a CRLF ends it.
+            const size_t end = body.find_first_of("\r\n", m_at);
+            if (end != std::string_view::npos && body[end] == '\n')
+                return State::Unclear; // a bare LF
+            if (end == std::string_view::npos || end + 1 == body.size())
                 return body.size() - m_at > kMaxSizeLine ? State::Unclear : State::More;
+            if (body[end + 1] != '\n')
+                return State::Unclear; // a bare CR
             const std::string_view line = body.substr(m_at, end - m_at);
             const size_t digits = std::find_if_not(line.begin(), line.end(), isHexDigit) - line.begin();
             if (line.size() > kMaxSizeLine || digits == 0 || digits > kMaxSizeDigits ||

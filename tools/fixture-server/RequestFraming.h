@@ -11,10 +11,13 @@
 // - every line of the head ends in CRLF, and no field name holds a blank
 //   (the library skips such lines; a reader that did not would see another
 //   request).
-// Anything else is Unclear, with what was wrong.
+// Anything else is Unclear, with what was wrong. A request with neither a
+// length nor chunks has no body, whatever its method: the next bytes are the
+// next request, as a strict reader takes them.
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace requestframing {
 
@@ -24,17 +27,19 @@ std::optional<size_t> contentLength(std::string_view afterColon);
 
 struct Framing {
     enum class Kind {
-        None,     // no body
-        Length,   // `length` bytes
-        Chunked,  // chunks up to the last, zero-sized one
-        ToTheEnd, // a body-carrying method with no length: up to the connection's end
-        Unclear,  // refused: `fault` says why
+        None,    // no body
+        Length,  // `length` bytes
+        Chunked, // chunks up to the last, zero-sized one
+        Unclear, // refused: `fault` says why
     };
     Kind kind = Kind::None;
     size_t length = 0;
     const char* fault = "";
     // Where "Expect: 100-continue" starts in the head (npos: not asked).
     size_t expectAt = std::string_view::npos;
+    // Where each Range field starts in the head: the servers answer every
+    // request whole, so the library is never to see one.
+    std::vector<size_t> rangeAt;
 };
 
 // `head` is the request line and fields up to and with the empty line.
@@ -42,6 +47,8 @@ Framing readFraming(std::string_view head);
 
 // Reads a chunked body as it arrives, resuming where the last call stopped.
 // Chunk sizes are 1 to 8 hex digits, optionally followed by ";extensions";
+// a size line ends at its first CR or LF, which must be a CRLF (a bare CR or
+// LF anywhere in it is refused, as readers differ on where such a line ends);
 // each chunk's data ends in CRLF; the last chunk ("0") is followed by CRLF
 // alone (no trailer fields, which the library does not take).
 class ChunkedBody {

@@ -17,10 +17,20 @@
 namespace serverprogram {
 
 std::optional<std::string> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Read at once into a string of the file's size: a byte at a time, the
+    // string grew by doubling, twice the file's size held at its peak.
+    const std::streamoff size = in.tellg();
+    if (size < 0 || !in.seekg(0))
+        return std::nullopt;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    if (!in.read(bytes.data(), size))
+        return std::nullopt;
+    // A file that grew meanwhile is read to its end as well.
+    bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return bytes;
 }
 
 std::string md5Hex(const std::string& bytes) {

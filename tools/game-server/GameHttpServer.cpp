@@ -89,7 +89,9 @@ bool GameHttpServer::start(int port) {
             out.set_content("Not Found", "text/plain");
             return;
         }
-        out.set_content(*bytes, "application/octet-stream");
+        // Moved in, not copied as set_content would: a resource may be large.
+        out.body = std::move(*bytes);
+        out.set_header("Content-Type", "application/octet-stream");
     });
     m_server->Get("/notice.php", [this](const httplib::Request& req, httplib::Response& out) {
         JSONNode pages;

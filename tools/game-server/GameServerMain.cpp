@@ -99,8 +99,7 @@ int runGameMode(int argc, char** argv) {
     try {
         lock = std::make_unique<WorldLock>(db);
         if (reset)
-            for (const char* suffix : {"", "-wal", "-shm"})
-                fs::remove(db + suffix, error);
+            lock->resetWorld();
         database = std::make_unique<GameDatabase>(db);
     } catch (const GameDbError& failure) {
         std::fprintf(stderr, "game-server: %s\n", failure.what());

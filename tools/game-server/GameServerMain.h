@@ -10,8 +10,9 @@
 // the tutorial with that element's cards (1 fire, 2 water, 3 thunder). Prints "game-server listening on
 // HOST", serves until SIGINT or SIGTERM. Broken content stops it at start with a message naming the file and
 // entry (exit code 1); so does a database it cannot use (damaged, read-only, locked by another process),
-// named with what its check found and left untouched, and one another game server runs on (it holds
-// "<database>.lock" for its life), which is neither reset nor opened.
+// named with what its check found and left untouched, and one another game server runs on (it holds a
+// lock on the database file itself for its life, whatever name the file is given by), which is neither
+// reset nor opened.
 #include <string>
 
 // True when the arguments ask for game mode.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,44 +11,54 @@
 
 #include "tools/game-server/GameDatabase.h"
 
+namespace fs = std::filesystem;
+
 namespace {
-// A lock file removed by a server ending between another's open and its lock
-// is opened again; this many times before giving up.
-constexpr int kTries = 8;
+// Never waits on a FIFO or device at the name; a file it cannot write is
+// still locked, so that the database's own check names what is wrong.
+int openWorld(const std::string& path) {
+    const int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | flags, 0644);
+    if (fd < 0 && (errno == EACCES || errno == EROFS))
+        fd = ::open(path.c_str(), O_RDONLY | flags);
+    return fd;
+}
 } // namespace
 
-WorldLock::WorldLock(const std::string& databasePath) : m_path(databasePath + ".lock") {
-    for (int tries = 0; tries < kTries; ++tries) {
-        // A link at the lock's name is never followed.
-        const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0)
-            throw GameDbError("cannot lock the database " + databasePath + ": cannot open " + m_path + " (" +
-                              std::strerror(errno) + ")");
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int error = errno;
-            ::close(fd);
-            if (error == EWOULDBLOCK)
-                throw GameDbError("the database " + databasePath +
-                                  " is in use by another game server (it holds " + m_path + ")");
-            throw GameDbError("cannot lock the database " + databasePath + ": " + std::strerror(error));
-        }
-        // The lock holds only if the file locked is still the one at the name
-        // (the server before may have removed it meanwhile).
-        struct stat held {
-        }, named{};
-        if (::fstat(fd, &held) == 0 && ::stat(m_path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-            held.st_ino == named.st_ino) {
-            m_fd = fd;
-            return;
-        }
+WorldLock::WorldLock(const std::string& databasePath) : m_path(databasePath) {
+    const int fd = openWorld(m_path);
+    if (fd < 0)
+        throw GameDbError("cannot lock the database " + m_path + ": cannot open it (" + std::strerror(errno) +
+                          ")");
+    struct stat file {};
+    if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) {
         ::close(fd);
+        throw GameDbError("cannot lock the database " + m_path + ": it is not a plain file");
     }
-    throw GameDbError("cannot lock the database " + databasePath + ": " + m_path + " keeps changing");
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK)
+            throw GameDbError("the database " + m_path + " is in use by another game server");
+        throw GameDbError("cannot lock the database " + m_path + ": " + std::strerror(error));
+    }
+    m_fd = fd;
 }
 
 WorldLock::~WorldLock() {
-    // Removed while still held, so that no other server locks the file
-    // removed (it looks again at the name once it holds the lock).
-    ::unlink(m_path.c_str());
     ::close(m_fd);
+}
+
+void WorldLock::resetWorld() {
+    if (::ftruncate(m_fd, 0) != 0)
+        throw GameDbError("cannot reset the database " + m_path + ": " + std::strerror(errno));
+    // SQLite names its journal files after the path it opened, with links
+    // followed.
+    std::error_code error;
+    const fs::path real = fs::canonical(m_path, error);
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        fs::remove(m_path + suffix, error);
+        if (!real.empty())
+            fs::remove(real.string() + suffix, error);
+    }
 }

@@ -1,19 +1,27 @@
 #pragma once
-// One game server per world database: an exclusive lock on the file
-// "<database>.lock" beside it, held while this object lives (the kernel lets
-// it go when the process dies, however it dies). A second server on the same
-// database is refused before it opens, resets or serves anything.
+// One game server per world database: an exclusive lock on the database file
+// itself, held while this object lives (the kernel lets it go when the process
+// dies, however it dies). The lock belongs to the file, not to its name: a
+// second server is refused whatever path it names the file by (a link, a hard
+// link, a relative path, one through ".."), before it opens, resets or serves
+// anything. The lock is a flock(), which SQLite's own locks never meet.
 #include <string>
 
 class WorldLock {
 public:
-    // Throws GameDbError naming the database and its lock file when another
-    // server holds the lock, or when the lock file cannot be made.
+    // Opens (making it, empty, when missing) and locks the database file.
+    // Throws GameDbError naming the database when another server holds it,
+    // when it is no plain file, or when it cannot be opened.
     explicit WorldLock(const std::string& databasePath);
-    // Removes the lock file and lets the lock go.
+    // Lets the lock go.
     ~WorldLock();
     WorldLock(const WorldLock&) = delete;
     WorldLock& operator=(const WorldLock&) = delete;
+
+    // Starts the world afresh: empties the locked file (the very one locked,
+    // so the lock still holds it) and removes its journal files beside each
+    // name it goes by here. Throws GameDbError when it cannot.
+    void resetWorld();
 
     const std::string& path() const { return m_path; }
 
