@@ -69,9 +69,9 @@ std::vector<std::string> processEnvironment(const std::string& folder) {
     for (char** entry = environ; entry && *entry; ++entry) {
         const char* e = *entry;
         const bool kept = startsWith(e, "PATH=") || startsWith(e, "FONTCONFIG_") || startsWith(e, "LANG=") ||
-                          startsWith(e, "LANGUAGE=") || startsWith(e, "LC_") || startsWith(e, "ASAN_OPTIONS=") ||
-                          startsWith(e, "UBSAN_OPTIONS=") || startsWith(e, "LSAN_OPTIONS=") ||
-                          startsWith(e, "TSAN_OPTIONS=");
+                          startsWith(e, "LANGUAGE=") || startsWith(e, "LC_") ||
+                          startsWith(e, "ASAN_OPTIONS=") || startsWith(e, "UBSAN_OPTIONS=") ||
+                          startsWith(e, "LSAN_OPTIONS=") || startsWith(e, "TSAN_OPTIONS=");
         if (kept)
             env.emplace_back(e);
         path = path || startsWith(e, "PATH=");
@@ -232,7 +232,8 @@ void CCHtmlPainter::start(const CCHtmlPaintRequest& request) {
     m_out = ccFrameHtmlMessage(body);
     m_maxPixels = ccHtmlAnswerMaxPixels(request);
     if (m_pid > 0 && !idleProcessAlive()) {
-        CCLOGINFO("html painter: the kept drawing process ended or stopped while idle; a fresh one draws the page");
+        CCLOGINFO(
+            "html painter: the kept drawing process ended or stopped while idle; a fresh one draws the page");
         stop();
         setState(State::Drawing); // stop() leaves a page being drawn Idle
     }

@@ -35,8 +35,7 @@ bool gone(pid_t pid) {
 
 // Waits until `done` holds, checking every millisecond; false after a minute
 // of the wall clock, a guard against a hang only.
-template <class Done>
-bool waitFor(Done done) {
+template <class Done> bool waitFor(Done done) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end)
@@ -208,9 +207,10 @@ TEST_F(CCHtmlPainterTest, TheProcessHoldsOnlyItsPipesAndEndsWithThePainter) {
             const std::string name = entry.substr(0, entry.find('='));
             names.insert(name);
             // PWD is the stand-in shell's own.
-            const bool own = name == "PWD" || name == "PATH" || name == "HOME" || name == "TMPDIR" || name.rfind("XDG_", 0) == 0 ||
-                             name.rfind("FONTCONFIG_", 0) == 0 || name == "LANG" || name == "LANGUAGE" ||
-                             name.rfind("LC_", 0) == 0 || name.find("SAN_OPTIONS") != std::string::npos;
+            const bool own = name == "PWD" || name == "PATH" || name == "HOME" || name == "TMPDIR" ||
+                             name.rfind("XDG_", 0) == 0 || name.rfind("FONTCONFIG_", 0) == 0 ||
+                             name == "LANG" || name == "LANGUAGE" || name.rfind("LC_", 0) == 0 ||
+                             name.find("SAN_OPTIONS") != std::string::npos;
             EXPECT_TRUE(own) << entry;
             if (name == "HOME" || name == "TMPDIR") {
                 EXPECT_EQ(entry, name + "=" + folder);
