@@ -1,6 +1,7 @@
 #include "app/shell/WebTextStrips.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/director/CCConfiguration.h"
 #include "engine/director/CCDirector.h"
@@ -68,12 +69,13 @@ float WebTextStrips::charWidth(char32_t code, const std::string& bytes) {
     return width;
 }
 
-bool WebTextStrips::nextLine(std::string* line) {
+bool WebTextStrips::nextLine(std::string* line, float* lineWidth) {
     const std::string& text = m_blocks[m_block].text;
     if (m_at >= text.size())
         return false;
     line->clear();
     float width = 0;
+    float widthAtBreak = 0;
     size_t breakBytes = 0, breakAt = 0; // the line's length and the next line's start at its last break
     size_t i = m_at;
     while (i < text.size()) {
@@ -88,6 +90,7 @@ bool WebTextStrips::nextLine(std::string* line) {
         }
         if (code == '\n') {
             m_at = i;
+            *lineWidth = width;
             return true;
         }
         if (isSpace(code)) {
@@ -100,9 +103,11 @@ bool WebTextStrips::nextLine(std::string* line) {
             if (breakBytes > 0) {
                 line->resize(breakBytes);
                 m_at = breakAt;
+                width = widthAtBreak;
             } else {
                 m_at = start;
             }
+            *lineWidth = width;
             // The spaces a line breaks at are not carried to the next.
             while (m_at < text.size() && text[m_at] == ' ')
                 ++m_at;
@@ -113,22 +118,31 @@ bool WebTextStrips::nextLine(std::string* line) {
         if (code == ' ' || (breaksAround(code) && !line->empty())) {
             breakBytes = line->size();
             breakAt = code == ' ' ? i : start;
+            widthAtBreak = width;
         }
         *line += bytes;
         width += w;
         if (breaksAround(code)) {
             breakBytes = line->size();
             breakAt = i;
+            widthAtBreak = width;
         }
     }
     m_at = text.size();
+    *lineWidth = width;
     return true;
 }
 
 void WebTextStrips::addLabel(CCNode* content, const std::string& text, const std::string& href, size_t lines,
-                             bool endsBlock) {
+                             float width, bool endsBlock) {
     const float top = m_height;
-    CCLabelTTF* label = CCLabelTTF::labelWithString(text.c_str(), kFont, fontPoints());
+    // A box as wide as the widest line (its characters' widths, each rounded
+    // up, add up to at least the line's): nothing is wrapped again, and the
+    // lines start at the left.
+    const float scale = CC_CONTENT_SCALE_FACTOR();
+    const float box = std::min(m_width, std::ceil(width * scale + 1) / scale);
+    CCLabelTTF* label =
+        CCLabelTTF::labelWithString(text.c_str(), CCSize(box, 0), CCTextAlignmentLeft, kFont, fontPoints());
     float height = static_cast<float>(lines) * fontPoints();
     if (label) {
         label->setAnchorPoint(ccp(0, 1));
@@ -153,7 +167,7 @@ bool WebTextStrips::addNext(CCNode* content) {
         return false;
     if (m_cut) {
         // The last line shown says that the text goes on.
-        addLabel(content, kCutMark, "", 1, true);
+        addLabel(content, kCutMark, "", 1, m_width, true);
         m_done = true;
         CCLOGWARN("web view: the page's text is shown up to %zu lines", kMostLines - 1);
         return false;
@@ -161,7 +175,9 @@ bool WebTextStrips::addNext(CCNode* content) {
     const Block& block = m_blocks[m_block];
     std::string strip, line;
     size_t lines = 0;
-    while (lines < m_linesPerStrip && m_lines + lines < kMostLines - 1 && nextLine(&line)) {
+    float lineWidth = 0, widest = 0;
+    while (lines < m_linesPerStrip && m_lines + lines < kMostLines - 1 && nextLine(&line, &lineWidth)) {
+        widest = std::max(widest, lineWidth);
         while (!line.empty() && line.back() == ' ')
             line.pop_back();
         if (lines > 0)
@@ -172,7 +188,7 @@ bool WebTextStrips::addNext(CCNode* content) {
     const bool blockEnds = m_at >= block.text.size();
     const bool textEnds = blockEnds && m_block + 1 >= m_blocks.size();
     if (lines > 0)
-        addLabel(content, strip, block.href, lines, blockEnds);
+        addLabel(content, strip, block.href, lines, widest, blockEnds);
     if (m_lines >= kMostLines - 1 && !textEnds) {
         m_cut = true;
     } else if (blockEnds) {

@@ -48,11 +48,12 @@ private:
         std::string href;
     };
     // The next line of the current block, from m_at; false at its end.
-    bool nextLine(std::string* line);
+    // lineWidth: the line's characters' widths added up (points).
+    bool nextLine(std::string* line, float* lineWidth);
     float charWidth(char32_t code, const std::string& bytes);
     float fontPoints() const;
     void addLabel(CCNode* content, const std::string& text, const std::string& href, size_t lines,
-                  bool endsBlock);
+                  float width, bool endsBlock);
 
     std::vector<Block> m_blocks;
     size_t m_block = 0, m_at = 0; // where the next line starts

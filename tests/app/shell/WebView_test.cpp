@@ -23,6 +23,7 @@
 #include "engine/sprites/CCSprite.h"
 #include "services/PlatformServices.h"
 #include "tests/app/shell/ShellScreenTest.h"
+#include "tests/support/GoldenImage.h"
 
 namespace {
 
@@ -325,6 +326,9 @@ TEST_F(WebViewGLTest, APagesTextShowsWrappedInStripsAStripAFrame) {
             text.size() >= mark.size() && text.compare(text.size() - mark.size(), mark.size(), mark) == 0;
         EXPECT_EQ(marked, c.cut) << text.substr(text.size() - std::min<size_t>(text.size(), 80));
         EXPECT_FALSE(labelTexts(web()).empty()) << "never an empty panel";
+        if (std::string(c.name) == "prose") {
+            EXPECT_TRUE(golden::matches(frame(), "web_view_text_prose"));
+        }
     }
     // The longest frame is reported, never asserted: it measures the machine.
     std::printf("the longest frame while a page's text was laid out: %.1f ms\n", longestFrame * 1000);
