@@ -5,6 +5,7 @@
 #include "app/shell/WebView.h"
 
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,13 @@
 #include "tests/support/GoldenImage.h"
 
 namespace {
+
+// Seconds of this thread's own time.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 // The processes this one started and has not reaped.
 std::vector<pid_t> children() {
@@ -286,7 +294,7 @@ TEST_F(WebViewGLTest, APagesTextShowsWrappedInStripsAStripAFrame) {
     // The drawing process refuses every page: each shows as its text.
     CCHtmlPainter::settings().program = program("refusing-painter", "exit 3");
     showWebView(20, 80, 280, 200);
-    double longestFrame = 0;
+    double longestFrame = 0, longestFrameCpu = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         loadAndDraw(c.page);
@@ -298,11 +306,13 @@ TEST_F(WebViewGLTest, APagesTextShowsWrappedInStripsAStripAFrame) {
             ASSERT_LT(frame, 10000) << "the strips end";
             const unsigned int framesBefore = CCDirector::sharedDirector()->getTotalFrames();
             const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = threadSeconds();
             advance(kFrameSeconds);
             const unsigned int frames = CCDirector::sharedDirector()->getTotalFrames() - framesBefore;
             const double wall =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             longestFrame = std::max(longestFrame, wall / std::max(1u, frames));
+            longestFrameCpu = std::max(longestFrameCpu, (threadSeconds() - cpuStart) / std::max(1u, frames));
             EXPECT_LE(content->getChildrenCount(), strips + frames) << "one strip a frame";
             strips = content->getChildrenCount();
         }
@@ -330,9 +340,14 @@ TEST_F(WebViewGLTest, APagesTextShowsWrappedInStripsAStripAFrame) {
             EXPECT_TRUE(golden::matches(frame(), "web_view_text_prose"));
         }
     }
-    // The longest frame is reported, never asserted: it measures the machine.
-    std::printf("the longest frame while a page's text was laid out: %.1f ms\n", longestFrame * 1000);
-    RecordProperty("longest_text_frame_ms", static_cast<int>(longestFrame * 1000));
+    // The longest frame is reported, never asserted: it measures the machine
+    // (the main thread's own time, and the wall clock's, which a busy machine
+    // stretches).
+    std::printf("the longest frame while a page's text was laid out: %.1f ms of the thread's time, %.1f ms "
+                "of the wall clock\n",
+                longestFrameCpu * 1000, longestFrame * 1000);
+    RecordProperty("longest_text_frame_cpu_ms", static_cast<int>(longestFrameCpu * 1000));
+    RecordProperty("longest_text_frame_wall_ms", static_cast<int>(longestFrame * 1000));
 }
 
 TEST_F(WebViewGLTest, APictureTallerThanAStripShowsWholeInStrips) {
