@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/director/CCConfiguration.h"
 #include "engine/director/CCDirector.h"
@@ -56,16 +57,24 @@ float WebTextStrips::fontPoints() const {
 }
 
 float WebTextStrips::charWidth(char32_t code, const std::string& bytes) {
-    const auto known = m_widths.find(code);
-    if (known != m_widths.end())
-        return known->second;
-    // Measured as a label draws it: at its size in pixels.
+    // Points at the content scale they were measured at; measured again at another.
+    static std::unordered_map<char32_t, float> widths;
+    static float measuredAt = 0;
     const float scale = CC_CONTENT_SCALE_FACTOR();
+    if (scale != measuredAt) {
+        widths.clear();
+        measuredAt = scale;
+    }
+    const auto known = widths.find(code);
+    if (known != widths.end())
+        return known->second;
+    ++m_measures;
+    // Measured as a label draws it: at its size in pixels.
     CCImage image;
     const bool drawn =
         image.initWithString(bytes.c_str(), 0, 0, CCImage::kAlignLeft, kFont, static_cast<int>(kFontPixels));
     const float width = drawn ? image.getWidth() / scale : fontPoints();
-    m_widths.emplace(code, width);
+    widths.emplace(code, width);
     return width;
 }
 
@@ -176,7 +185,9 @@ bool WebTextStrips::addNext(CCNode* content) {
     std::string strip, line;
     size_t lines = 0;
     float lineWidth = 0, widest = 0;
-    while (lines < m_linesPerStrip && m_lines + lines < kMostLines - 1 && nextLine(&line, &lineWidth)) {
+    m_measures = 0;
+    while (lines < m_linesPerStrip && m_lines + lines < kMostLines - 1 && m_measures < kMostMeasures &&
+           nextLine(&line, &lineWidth)) {
         widest = std::max(widest, lineWidth);
         while (!line.empty() && line.back() == ' ')
             line.pop_back();

@@ -6,13 +6,14 @@
 // of kCutMark past them, in labels of at most kStripLines lines each (fewer
 // where the GL's textures are short), so that no label is taller than a
 // texture. The labels are made one strip a call: the view makes one a frame,
-// and no frame waits on more than one strip's lines and pixels.
+// and no frame waits on more than one strip's lines and pixels. A strip
+// measures at most kMostMeasures characters not measured before (it ends
+// early past them), and what is measured is kept for every page after.
 //
 // Each run is a block of its own (a link in the link colour, a rectangle in
 // links() for each of its strips), blocks kBlockGap points apart. Main
 // thread only.
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "app/shell/WebPageContent.h"
@@ -24,6 +25,7 @@ class WebTextStrips {
 public:
     static constexpr size_t kMostLines = 600;
     static constexpr size_t kStripLines = 12;
+    static constexpr size_t kMostMeasures = 48;
     static constexpr float kBlockGap = 6;
     static constexpr float kFontPixels = 24;
     static const char* const kCutMark;
@@ -64,5 +66,5 @@ private:
     bool m_done = false;
     bool m_cut = false; // the mark is the next strip
     std::vector<WebLink> m_links;
-    std::unordered_map<char32_t, float> m_widths;
+    size_t m_measures = 0; // characters measured for the strip being made
 };
