@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -87,11 +88,16 @@ void reapOffTheMainThread(pid_t pid) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid)
         return;
-    std::thread([pid] {
-        int ended = 0;
-        while (waitpid(pid, &ended, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    try {
+        std::thread([pid] {
+            int ended = 0;
+            while (waitpid(pid, &ended, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: it stays a zombie, one process's entry, until the game ends.
+        CCLOGWARN("html painter: the ended drawing process %d is left unreaped", static_cast<int>(pid));
+    }
 }
 
 // The state letter of /proc/PID/stat ('R', 'S', 'T' stopped, 't' stopped by a
