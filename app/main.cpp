@@ -16,6 +16,7 @@
 #include "engine/platform/CCAudioEngine.h"
 #include "engine/platform/CCClock.h"
 #include "engine/platform/CCFileRoots.h"
+#include "engine/platform/CCHtmlPainter.h"
 #include "engine/platform/headless/CCHeadlessRunLoop.h"
 #include "engine/platform/headless/CCStopSignals.h"
 #include "engine/support/CCAutoreleasePool.h"
@@ -194,6 +195,12 @@ int main(int argc, char** argv) {
     }
     // Without a display the frames run on the wall clock, or as fast as they
     // can be stepped with --fast, where the server's replies hold the clock.
+    // The time a notice page may take to be drawn, where the configuration
+    // names one (a test run on a loaded machine gives one no page reaches).
+    const long long pageDeadlineMs = GameConfig::shared().getNumber(
+        GameConfig::kNoticePageDeadlineMs, static_cast<long long>(CCHtmlPainter::kDefaultDeadline * 1000));
+    if (pageDeadlineMs > 0)
+        CCHtmlPainter::settings().deadline = static_cast<float>(pageDeadlineMs) / 1000;
     CCManualClock fastClock;
     CCHeadlessRunLoop headlessLoop(line.fast ? &fastClock : nullptr);
     // A reply in a fast run takes the same game time however busy the

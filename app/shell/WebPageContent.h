@@ -1,7 +1,8 @@
 #pragma once
-// What the desktop's web view scrolls: a page drawn as HTML (its picture in
-// texture strips) or its text (labels). Each is a node whose top left corner
-// is the page's (children reach downwards from (0, 0)), autoreleased.
+// What the desktop's web view scrolls when a page is drawn as HTML: its
+// picture in texture strips, a node whose top left corner is the page's
+// (children reach downwards from (0, 0)), autoreleased. Its text, when it
+// cannot be drawn so, is WebTextStrips.
 #include <string>
 #include <vector>
 
@@ -18,9 +19,3 @@ using WebLink = CCHtmlLink;
 // (0: the GL's largest texture side), so a page taller than a texture can be
 // still shows whole; scale is the picture's pixels a point.
 CCNode* webPictureContent(const CCHtmlPicture& picture, float scale, unsigned int maxStripPixels = 0);
-
-// Text blocks stacked `width` points wide, links in the link colour. Sets
-// *height to the points they take and *links to each link's block and URL
-// (page points, y downwards).
-CCNode* webTextContent(const std::vector<WebTextRun>& runs, float width, float* height,
-                       std::vector<WebLink>* links);

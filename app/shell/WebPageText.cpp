@@ -75,6 +75,8 @@ public:
     explicit RunBuilder(size_t limit) : m_limit(limit) {}
     bool full() const { return m_size >= m_limit; }
     void add(const std::string& text) {
+        if (full() && !text.empty() && text != "\n")
+            m_dropped = true; // a break past the bound cuts no text
         if (text.empty() || full())
             return;
         if (m_runs.empty() || m_runs.back().href != m_href)
@@ -92,12 +94,14 @@ public:
         }
     }
     void setLink(const std::string& href) { m_href = href; }
-    std::vector<WebTextRun> finish() {
+    // cut: text of the page was left unread.
+    std::vector<WebTextRun> finish(bool cut) {
         // Cut at the bound, never inside a character.
         size_t size = 0;
         for (size_t r = 0; r < m_runs.size(); ++r) {
             std::string& text = m_runs[r].text;
             if (size + text.size() > m_limit) {
+                cut = true;
                 text.resize(m_limit - size);
                 size_t start = text.size();
                 while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80)
@@ -116,12 +120,18 @@ public:
         m_runs.erase(std::remove_if(m_runs.begin(), m_runs.end(),
                                     [](const WebTextRun& run) { return run.text.empty(); }),
                      m_runs.end());
+        if (cut || m_dropped) {
+            if (m_runs.empty() || !m_runs.back().href.empty())
+                m_runs.push_back({"", ""});
+            m_runs.back().text += kWebTextCutMark;
+        }
         return std::move(m_runs);
     }
 
 private:
     size_t m_limit;
     size_t m_size = 0;
+    bool m_dropped = false; // text came past the bound
     std::string m_href, m_saved;
     std::vector<WebTextRun> m_runs;
 };
@@ -140,7 +150,8 @@ std::vector<WebTextRun> htmlToRuns(const std::string& page, size_t limit) {
         out.add(pending);
         pending.clear();
     };
-    for (size_t i = 0; i < html.size() && !out.full(); ++i) {
+    size_t i = 0;
+    for (; i < html.size() && !out.full(); ++i) {
         const char c = html[i];
         if (c == '<') {
             if (html.compare(i, 4, "<!--") == 0) {
@@ -189,7 +200,9 @@ std::vector<WebTextRun> htmlToRuns(const std::string& page, size_t limit) {
         pending += c;
     }
     flush();
-    return out.finish();
+    // A page read only in part, or whose text came past the bound, says so.
+    const bool unread = page.size() > html.size() || (out.full() && i < html.size());
+    return out.finish(unread);
 }
 
 std::string runsToText(const std::vector<WebTextRun>& runs) {

@@ -20,9 +20,15 @@ struct WebTextRun {
 // is linear in what is read.
 constexpr size_t kWebTextMaxPageBytes = 64 * 1024;
 
+// What ends a page's text that was cut: at its bound, or where the page was
+// read no further.
+constexpr const char* kWebTextCutMark = "…";
+
 // The page's runs in order, neighbours of the same kind merged; line breaks
 // ("br", "p", "div", "li", "hr", "h1".."h6", "tr") become "\n", never two in
-// a row; the whole text is cut at `limit` bytes on a character boundary.
+// a row; the whole text is cut at `limit` bytes on a character boundary, and
+// a text cut there, or a page longer than kWebTextMaxPageBytes, ends with
+// kWebTextCutMark (in plain text, past the bound).
 std::vector<WebTextRun> htmlToRuns(const std::string& html, size_t limit);
 // The runs' texts joined, without trailing line breaks.
 std::string runsToText(const std::vector<WebTextRun>& runs);

@@ -71,6 +71,7 @@ WebView::~WebView() {
 void WebView::showPage(const std::string& html, const std::vector<WebTextRun>& runs) {
     m_page = html;
     m_runs = runs;
+    m_text.reset();
     // Nothing shows while it is drawn; the view scrolls and closes meanwhile.
     setContent(CCNode::node(), 0, {});
     m_html = false;
@@ -101,6 +102,10 @@ void WebView::startDrawing() {
 }
 
 void WebView::update(float dt) {
+    if (m_text) {
+        addTextStrip();
+        return;
+    }
     if (!m_drawing || s_drawing != this) {
         unscheduleUpdate();
         return;
@@ -132,11 +137,23 @@ void WebView::update(float dt) {
 
 void WebView::showText(const std::string& why) {
     CCLOGWARN("web view: the page \"%s\" is shown as text: %s", pageName(m_runs).c_str(), why.c_str());
-    float height = 0;
-    std::vector<WebLink> links;
-    CCNode* content = webTextContent(m_runs, getContentSize().width, &height, &links);
-    setContent(content, height, links);
+    m_text = std::make_unique<WebTextStrips>(m_runs, getContentSize().width);
+    setContent(CCNode::node(), 0, {});
     m_html = false;
+    addTextStrip();
+    if (m_text && getIsRunning())
+        scheduleUpdate();
+}
+
+void WebView::addTextStrip() {
+    m_text->addNext(m_content);
+    m_links = m_text->links();
+    m_overflow = std::max(0.f, m_text->height() - getContentSize().height);
+    scrollTo(m_scroll);
+    if (m_text->done()) {
+        m_text.reset();
+        unscheduleUpdate();
+    }
 }
 
 void WebView::setContent(CCNode* content, float height, const std::vector<WebLink>& links) {
@@ -178,7 +195,7 @@ void WebView::onEnter() {
     setIsTouchEnabled(true);
     if (m_drawing && s_drawing != this)
         startDrawing(); // dropped while off the scene, or by another view's page
-    else if (m_drawing)
+    else if (m_drawing || m_text)
         scheduleUpdate();
 }
 

@@ -5,7 +5,8 @@
 // page-drawing process (CCHtmlPainter), polled every frame while the view
 // shows, so the game's frames go on meanwhile; a page that cannot be drawn so
 // (refused, too slow, too large, or its process died) shows as its text
-// (WebPageText), with one warning naming the page. A tap on a link (a touch that ends on it without
+// (WebPageText), with one warning naming the page, a strip of lines a frame
+// (WebTextStrips) so that no frame waits on the whole text. A tap on a link (a touch that ends on it without
 // dragging) opens its URL through the platform services' URL opener, for
 // http and https links only. Nothing of the page runs and nothing is
 // fetched.
@@ -14,11 +15,13 @@
 // none outside, unless something is drawn over it: a box, alert or pop-up
 // opened while it shows comes after it in the scene, is drawn above it and
 // takes the touches (the view lets them through to it). Main thread only.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/shell/WebPageContent.h"
 #include "app/shell/WebPageText.h"
+#include "app/shell/WebTextStrips.h"
 #include "engine/layers/CCLayer.h"
 
 class WebView : public CCLayer {
@@ -38,6 +41,8 @@ public:
     bool isDrawing() const { return m_drawing; }
     // Whether the page shown is drawn as HTML (false: as text, or not yet).
     bool showsHtml() const { return m_html; }
+    // Whether the page's text is still being made into strips (a strip a frame).
+    bool isLayingOutText() const { return m_text != nullptr; }
     // Ends the drawing process (when the game closes; the next page starts
     // a fresh one).
     static void endPainter();
@@ -65,6 +70,8 @@ private:
     void startDrawing();
     void showText(const std::string& why);
     void setContent(CCNode* content, float height, const std::vector<WebLink>& links);
+    // The next strip of the page's text; the scroll stays where it is.
+    void addTextStrip();
     void scrollTo(float scroll);
     // A point of the view (node space) in page points.
     CCPoint toPage(const CCPoint& local) const;
@@ -76,6 +83,7 @@ private:
     bool m_drawing = false;
     std::string m_page;
     std::vector<WebTextRun> m_runs;
+    std::unique_ptr<WebTextStrips> m_text; // while its strips are being made
     float m_overflow = 0, m_scroll = 0;
     CCPoint m_start, m_last;
     bool m_tap = false;

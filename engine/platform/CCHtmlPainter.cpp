@@ -6,11 +6,19 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "engine/platform/CCFileRoots.h"
+#include "engine/support/CCLog.h"
 
 extern char** environ;
 
@@ -30,6 +38,79 @@ std::string programPath() {
     return path.substr(0, path.rfind('/') + 1) + kProgramName;
 }
 
+std::string folderPath() {
+    const std::string& set = CCHtmlPainter::settings().folder;
+    return set.empty() ? CCFileRoots::cachesDir() + kProgramName : set;
+}
+
+// The folder opened as a folder, made first when missing; -1 when a link or
+// anything else stands there.
+int openFolder(const std::string& path) {
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return -1;
+    return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+bool startsWith(const char* text, const char* prefix) {
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+// What the process is started with: its own folder for everything a library
+// may keep (font caches among them), and of the game's only what fonts, the
+// locale and a sanitizer read.
+std::vector<std::string> processEnvironment(const std::string& folder) {
+    std::vector<std::string> env = {
+        "HOME=" + folder,
+        "TMPDIR=" + folder,
+        "XDG_CACHE_HOME=" + folder + "/cache",
+        "XDG_CONFIG_HOME=" + folder + "/config",
+        "XDG_DATA_HOME=" + folder + "/data",
+    };
+    bool path = false;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const char* e = *entry;
+        const bool kept = startsWith(e, "PATH=") || startsWith(e, "FONTCONFIG_") || startsWith(e, "LANG=") ||
+                          startsWith(e, "LANGUAGE=") || startsWith(e, "LC_") ||
+                          startsWith(e, "ASAN_OPTIONS=") || startsWith(e, "UBSAN_OPTIONS=") ||
+                          startsWith(e, "LSAN_OPTIONS=") || startsWith(e, "TSAN_OPTIONS=");
+        if (kept)
+            env.emplace_back(e);
+        path = path || startsWith(e, "PATH=");
+    }
+    if (!path)
+        env.emplace_back("PATH=/usr/bin:/bin");
+    return env;
+}
+
+// Killed processes are reaped here, off the main thread: a process killed
+// while it is stopped or deep in the kernel ends a little later.
+void reapOffTheMainThread(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid)
+        return;
+    try {
+        std::thread([pid] {
+            int ended = 0;
+            while (waitpid(pid, &ended, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: it stays a zombie, one process's entry, until the game ends.
+        CCLOGWARN("html painter: the ended drawing process %d is left unreaped", static_cast<int>(pid));
+    }
+}
+
+// The state letter of /proc/PID/stat ('R', 'S', 'T' stopped, 't' stopped by a
+// tracer, 'Z' ended...), 0 when it cannot be read.
+char processState(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    // The name in parentheses may hold anything: the state follows the last ')'.
+    const size_t close = text.rfind(')');
+    return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
+}
+
 } // namespace
 
 CCHtmlPainter::Settings& CCHtmlPainter::settings() {
@@ -47,9 +128,7 @@ void CCHtmlPainter::stop() {
     m_toChild = m_fromChild = -1;
     if (m_pid > 0) {
         kill(m_pid, SIGKILL);
-        // Killed, it is gone at once: reaped here so that none is left behind.
-        while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        reapOffTheMainThread(m_pid);
     }
     m_pid = -1;
     if (m_state == State::Drawing)
@@ -69,18 +148,34 @@ void CCHtmlPainter::setState(State state) {
     m_state = state;
 }
 
+bool CCHtmlPainter::idleProcessAlive() {
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        m_pid = -1; // reaped: stop() only closes its pipe
+        return false;
+    }
+    const char state = processState(m_pid);
+    return state != 0 && state != 'T' && state != 't' && state != 'Z' && state != 'X';
+}
+
 bool CCHtmlPainter::spawn() {
+    const int folder = openFolder(folderPath());
+    if (folder < 0)
+        return false;
     // One socket pair for both ways: the game's end never raises SIGPIPE
     // (MSG_NOSIGNAL), and the program sees its end of input when the game's
     // end closes, however the game ends.
     int ends[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        close(folder);
         return false;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
     posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addfchdir_np(&actions, folder);
     // Nothing else of the game's: no file, socket or window it holds open.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     posix_spawnattr_t attributes;
@@ -99,11 +194,17 @@ bool CCHtmlPainter::spawn() {
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     const std::string program = programPath();
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    std::vector<std::string> env = processEnvironment(folderPath());
+    std::vector<char*> envp;
+    for (std::string& entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
     pid_t pid = -1;
-    const int error = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+    const int error = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(ends[1]);
+    close(folder);
     if (error != 0) {
         close(ends[0]);
         return false;
@@ -136,8 +237,14 @@ void CCHtmlPainter::start(const CCHtmlPaintRequest& request) {
     }
     m_out = ccFrameHtmlMessage(body);
     m_maxPixels = ccHtmlAnswerMaxPixels(request);
+    if (m_pid > 0 && !idleProcessAlive()) {
+        CCLOGINFO(
+            "html painter: the kept drawing process ended or stopped while idle; a fresh one draws the page");
+        stop();
+        setState(State::Drawing); // stop() leaves a page being drawn Idle
+    }
     if (m_pid < 0 && !spawn())
-        fail("the drawing program " + programPath() + " cannot be started");
+        fail("the drawing program " + programPath() + " cannot be started in " + folderPath());
 }
 
 void CCHtmlPainter::fail(const std::string& why) {

@@ -2,13 +2,23 @@
 // The game's side of the page-drawing program: a page is drawn in a process
 // of its own, so that no page can freeze the game or fill its memory, however
 // long the layout library takes over it. The process is started on the first
-// page (with nothing of the game's but its two pipes), kept for the next
-// pages, and ended when a page passes its deadline or memory bound, when it
-// dies, or when it answers what is not an answer; that page fails (one
-// warning) and the next one gets a fresh process. Nothing here ever waits:
-// poll() writes and reads what the pipes take now, from the main loop's
-// scheduler. The process is ended and reaped with this object, and ends by
-// itself when the game's end of its pipes closes (the game exits or dies).
+// page, kept for the next pages, and ended when a page passes its deadline or
+// memory bound, when it dies, or when it answers what is not an answer; that
+// page fails (one warning) and the next one gets a fresh process. A kept
+// process is looked at before each page: one that died or was stopped while
+// idle is ended and a fresh one draws the page.
+//
+// The process holds nothing of the game's but its two pipes: it works in a
+// folder of its own (Settings::folder), with an environment of its own that
+// names only that folder (HOME, TMPDIR and the XDG folders in it), PATH, and
+// what fonts and the locale read (FONTCONFIG_*, LANG, LANGUAGE, LC_*), and a
+// sanitizer's options.
+//
+// Nothing here ever waits: poll() writes and reads what the pipes take now,
+// from the main loop's scheduler, and an ended process is killed and reaped
+// off the main thread (stop() returns at once). The process is ended with
+// this object, and ends by itself when the game's end of its pipes closes
+// (the game exits or dies).
 //
 // Main thread only.
 #include <sys/types.h>
@@ -22,9 +32,14 @@ public:
     struct Settings {
         // The program; "" for notice-painter beside the running executable.
         std::string program;
+        // The process's working folder, HOME and TMPDIR, made (mode 0700) when
+        // missing; "" for "notice-painter" in the game's caches folder. A page
+        // fails when a link or anything but a folder stands there.
+        std::string folder;
         // Scheduler seconds a page may take to be drawn, and again for its
         // answer to be read. Sanitizer builds run the program several times
-        // slower, so they allow more.
+        // slower, so they allow more. The game takes it from its configuration's
+        // notice_page_deadline_ms where that names one.
         float deadline = kDefaultDeadline;
         // The process's resident size past which it is ended (bytes).
         size_t maxResident = 256u * 1024 * 1024;
@@ -73,7 +88,8 @@ public:
     pid_t pid() const {
         return m_pid;
     }
-    // Ends the process now (it starts again on the next page).
+    // Ends the process now (it starts again on the next page): killed at once
+    // and reaped off the main thread, never waited for here.
     void stop();
     // How many pages every painter is drawing now: what waits for the game to
     // be still (a test's settle) waits on as well.
@@ -81,6 +97,8 @@ public:
 
 private:
     bool spawn();
+    // Whether the kept process can draw the next page: not ended, not stopped.
+    bool idleProcessAlive();
     void fail(const std::string& why);
     void setState(State state); // keeps drawingCount
     bool pump();                // false once the process failed

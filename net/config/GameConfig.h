@@ -48,6 +48,7 @@ public:
     static constexpr const char* kReplyLimitBytes = "reply_limit_bytes";
     static constexpr const char* kDownloadLimitBytes = "download_limit_bytes";
     static constexpr const char* kResourceIndexTimeoutMs = "resource_index_timeout_ms";
+    static constexpr const char* kNoticePageDeadlineMs = "notice_page_deadline_ms";
 
     // The game's configuration, loaded from the default file on first use.
     static GameConfig& shared();

@@ -52,7 +52,8 @@ struct StartedGame {
 
 // Starts `executable` with `args` (its own arguments, without the program
 // name) in `dir`, with "--documents-dir" and "--caches-dir" inside it, against
-// the game and notice server at serverHost.
+// the game and notice server at serverHost, with a notice page deadline of
+// ten minutes.
 inline StartedGame startGame(const std::string& executable, const std::vector<std::string>& args,
                              const std::string& dir, const std::string& serverHost) {
     std::vector<std::string> argvText = {executable};
@@ -66,6 +67,9 @@ inline StartedGame startGame(const std::string& executable, const std::vector<st
     }
     env.push_back("QM_CONFIG_GAME_SERVER_HOST=" + serverHost);
     env.push_back("QM_CONFIG_NOTICE_SERVER_HOST=" + serverHost);
+    // A notice page's deadline no machine's load reaches: what a run shows
+    // never depends on how busy the machine is.
+    env.push_back("QM_CONFIG_NOTICE_PAGE_DEADLINE_MS=600000");
     std::vector<char*> argv, envp;
     for (std::string& arg : argvText)
         argv.push_back(arg.data());

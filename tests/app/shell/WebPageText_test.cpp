@@ -35,13 +35,17 @@ TEST(WebPageTextTest, TextAndWebLinksOnlyNothingThatRuns) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(htmlToRuns(c.html, 1024), c.runs) << c.html;
-    // The bound counts every run and never cuts a character.
+    // The bound counts every run and never cuts a character; what it cut is
+    // marked, in plain text.
     const Runs cut = htmlToRuns("一<a href=\"https://f\">二三</a>", 7);
-    EXPECT_EQ(cut, (Runs{{"一", ""}, {"二", "https://f"}}));
+    EXPECT_EQ(cut, (Runs{{"一", ""}, {"二", "https://f"}, {kWebTextCutMark, ""}}));
+    EXPECT_EQ(htmlToRuns("<p>一二</p><p>三</p>", 6), (Runs{{std::string("一二") + kWebTextCutMark, ""}}));
+    EXPECT_EQ(htmlToRuns("<p>一二</p>", 6), (Runs{{"一二", ""}})) << "nothing cut, nothing marked";
     EXPECT_EQ(runsToText(htmlToRuns("<p>一</p><p>二</p>", 100)), "一\n二");
 }
 
-// Only the page's first kWebTextMaxPageBytes are read, and each byte once:
+// Only the page's first kWebTextMaxPageBytes are read (a longer page's text
+// ends with the cut mark), and each byte once:
 // pages of many style blocks or of one tag with many attributes (which made
 // the old search copy the rest of the page at every step) are read at once.
 TEST(WebPageTextTest, OnlyThePagesStartIsReadOnce) {
@@ -51,15 +55,16 @@ TEST(WebPageTextTest, OnlyThePagesStartIsReadOnce) {
             out += part;
         return out;
     };
+    const std::string mark = kWebTextCutMark;
     const struct {
         std::string html;
         Runs runs;
     } cases[] = {
-        {"<p>notice</p>" + repeat("<style></style>", 70000), {{"notice\n", ""}}},
-        {"<p>notice</p><a " + repeat("href ", 200000) + ">x</a>", {{"notice\n", ""}}},
+        {"<p>notice</p>" + repeat("<style></style>", 70000), {{"notice\n" + mark, ""}}},
+        {"<p>notice</p><a " + repeat("href ", 200000) + ">x</a>", {{"notice\n" + mark, ""}}},
         {"<a " + repeat("HREF ", 1000) + "href='https://g.example'>g</a>", {{"g", "https://g.example"}}},
-        {"<p>前</p><!--" + std::string(kWebTextMaxPageBytes, ' ') + "--><p>后</p>", {{"前\n", ""}}},
-        {"<p>前</p><style>" + std::string(kWebTextMaxPageBytes, 'x') + "</style>后", {{"前\n", ""}}},
+        {"<p>前</p><!--" + std::string(kWebTextMaxPageBytes, ' ') + "--><p>后</p>", {{"前\n" + mark, ""}}},
+        {"<p>前</p><style>" + std::string(kWebTextMaxPageBytes, 'x') + "</style>后", {{"前\n" + mark, ""}}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(htmlToRuns(c.html, 1 << 20), c.runs) << c.html.substr(0, 60);

@@ -5,22 +5,35 @@
 #include "app/shell/WebView.h"
 
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 
 #include "app/shell/DesktopShell.h"
 #include "app/shell/WebPageContent.h"
 #include "common/popups/CPAlert.h"
 #include "common/popups/HLModelView.h"
+#include "engine/director/CCConfiguration.h"
 #include "engine/director/CCDirector.h"
+#include "engine/labels/CCLabelTTF.h"
 #include "engine/platform/CCGLView.h"
 #include "engine/platform/CCHtmlPainter.h"
 #include "engine/sprites/CCSprite.h"
 #include "services/PlatformServices.h"
 #include "tests/app/shell/ShellScreenTest.h"
+#include "tests/support/GoldenImage.h"
 
 namespace {
+
+// Seconds of this thread's own time.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 // The processes this one started and has not reaped.
 std::vector<pid_t> children() {
@@ -39,12 +52,21 @@ class WebViewGLTest : public ShellScreenTest {
 protected:
     void SetUp() override {
         ShellScreenTest::SetUp();
+        m_savedPainter = CCHtmlPainter::settings();
         DesktopShell::install();
         show(CCScene::node());
     }
     void TearDown() override {
         removeWebView(1);
+        CCHtmlPainter::settings() = m_savedPainter;
         ShellScreenTest::TearDown();
+    }
+    // A stand-in drawing program: a shell script.
+    std::string program(const std::string& name, const std::string& body) {
+        const std::string path = contentDir() + "/" + name;
+        { std::ofstream(path) << "#!/bin/sh\n" << body << "\n"; }
+        shell_test_fs::permissions(path, shell_test_fs::perms::owner_all);
+        return path;
     }
     WebView* web() { return dynamic_cast<WebView*>(DesktopShell::shared()->getWebView()); }
     static CCPoint centre(const CCRect& rect) {
@@ -72,6 +94,9 @@ protected:
     static int brightness(uint32_t rgba) {
         return static_cast<int>((rgba >> 24) + ((rgba >> 16) & 0xff) + ((rgba >> 8) & 0xff));
     }
+
+private:
+    CCHtmlPainter::Settings m_savedPainter;
 };
 
 TEST_F(WebViewGLTest, OnlyATapOnAWebLinkOpensItWhereverThePageIsScrolled) {
@@ -184,10 +209,7 @@ TEST_F(WebViewGLTest, AHostilePageShowsAsTextWithOneWarning) {
 // killed by the player leaves the text too, and the next page draws.
 TEST_F(WebViewGLTest, FramesGoOnWhileAPageIsDrawnAndAFailedDrawingShowsText) {
     const CCHtmlPainter::Settings saved = CCHtmlPainter::settings();
-    const std::string silent = contentDir() + "/silent-painter";
-    { std::ofstream(silent) << "#!/bin/sh\nexec sleep 60\n"; }
-    shell_test_fs::permissions(silent, shell_test_fs::perms::owner_all);
-    CCHtmlPainter::settings().program = silent;
+    CCHtmlPainter::settings().program = program("silent-painter", "exec sleep 60");
     CCHtmlPainter::settings().deadline = 2;
     showWebView(20, 80, 280, 200);
     loadHtmlPage("<p>今晚维护</p>");
@@ -213,7 +235,7 @@ TEST_F(WebViewGLTest, FramesGoOnWhileAPageIsDrawnAndAFailedDrawingShowsText) {
     advance(0.1);
     ASSERT_TRUE(web()->isDrawing());
     removeWebView(1);
-    EXPECT_TRUE(children().empty()) << "no process left";
+    EXPECT_TRUE(waitUntil([] { return children().empty(); })) << "no process left";
 
     // The real program, killed by the player while it draws; then the next page draws.
     CCHtmlPainter::settings() = saved;
@@ -231,6 +253,101 @@ TEST_F(WebViewGLTest, FramesGoOnWhileAPageIsDrawnAndAFailedDrawingShowsText) {
     EXPECT_TRUE(log().contains(CCLogLevel::Warning, "signal 9")) << log().text();
     loadAndDraw("<p>今晚维护</p>");
     EXPECT_TRUE(web()->showsHtml());
+}
+
+// The text of a page the drawing process cannot draw shows whatever its
+// shape: wrapped to the view, in strips no taller than a texture, made one
+// strip a frame, and cut with a mark past its bound; never an empty panel.
+TEST_F(WebViewGLTest, APagesTextShowsWrappedInStripsAStripAFrame) {
+    const auto repeat = [](const std::string& part, size_t times) {
+        std::string out;
+        for (size_t i = 0; i < times; ++i)
+            out += part;
+        return out;
+    };
+    const auto numbered = [](const std::string& before, const std::string& after, int count) {
+        std::string out;
+        for (int i = 0; i < count; ++i)
+            out += before + std::to_string(i) + after;
+        return out;
+    };
+    std::string prose;
+    while (prose.size() < 66 * 1024)
+        prose += "<p>The harbour was quiet when the notice came, and the players gathered by the board to "
+                 "read what the season would bring: new cards, longer evenings, and a festival of puzzles "
+                 "that nobody in the town had seen before. Some of them laughed; others began to plan.</p>";
+    const struct {
+        const char* name;
+        std::string page;
+        const char* first; // the text the first strip starts with
+        bool cut;
+    } cases[] = {
+        {"lines and links", repeat(repeat("x<br>", 2000) + "<a href=\"http://a.invalid/\">y</a>", 4), "x\nx",
+         true},
+        {"prose", prose, "The harbour was quiet", true},
+        {"results", numbered("<div>Result ", ": cleared</div>", 5000), "Result 0: cleared", true},
+        {"items", numbered("<p>item ", "</p>", 1001), "item 0\nitem 1", true},
+        {"one line", "<p>The harbour was quiet.</p>", "The harbour was quiet.", false},
+    };
+    const float maxTexture = static_cast<float>(CCConfiguration::sharedConfiguration()->getMaxTextureSize());
+    const float scale = CC_CONTENT_SCALE_FACTOR();
+    // The drawing process refuses every page: each shows as its text.
+    CCHtmlPainter::settings().program = program("refusing-painter", "exit 3");
+    showWebView(20, 80, 280, 200);
+    double longestFrame = 0, longestFrameCpu = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadAndDraw(c.page);
+        ASSERT_FALSE(web()->showsHtml());
+        auto* content = static_cast<CCNode*>(web()->getChildren()->objectAtIndex(0));
+        ASSERT_GE(content->getChildrenCount(), 1u) << "the first strip comes with the text";
+        unsigned int strips = content->getChildrenCount();
+        for (int frame = 0; web()->isLayingOutText(); ++frame) {
+            ASSERT_LT(frame, 10000) << "the strips end";
+            const unsigned int framesBefore = CCDirector::sharedDirector()->getTotalFrames();
+            const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = threadSeconds();
+            advance(kFrameSeconds);
+            const unsigned int frames = CCDirector::sharedDirector()->getTotalFrames() - framesBefore;
+            const double wall =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            longestFrame = std::max(longestFrame, wall / std::max(1u, frames));
+            longestFrameCpu = std::max(longestFrameCpu, (threadSeconds() - cpuStart) / std::max(1u, frames));
+            EXPECT_LE(content->getChildrenCount(), strips + frames) << "one strip a frame";
+            strips = content->getChildrenCount();
+        }
+        std::string text;
+        for (unsigned int i = 0; i < strips; ++i) {
+            auto* label =
+                dynamic_cast<CCLabelTTF*>(static_cast<CCNode*>(content->getChildren()->objectAtIndex(i)));
+            ASSERT_NE(label, nullptr);
+            const std::string strip = label->getString();
+            EXPECT_LE(std::count(strip.begin(), strip.end(), '\n') + 1, long(WebTextStrips::kStripLines));
+            EXPECT_LE(label->getContentSize().width, 280.f) << "wrapped to the view: " << strip.substr(0, 80);
+            EXPECT_GT(label->getContentSize().height, 0.f);
+            EXPECT_LE(label->getContentSize().height * scale, maxTexture) << "no taller than a texture";
+            text += (i ? "\n" : "") + strip;
+        }
+        EXPECT_EQ(text.rfind(c.first, 0), 0u) << text.substr(0, 80);
+        const size_t lines = std::count(text.begin(), text.end(), '\n') + 1;
+        EXPECT_LE(lines, WebTextStrips::kMostLines);
+        const std::string mark = WebTextStrips::kCutMark;
+        const bool marked =
+            text.size() >= mark.size() && text.compare(text.size() - mark.size(), mark.size(), mark) == 0;
+        EXPECT_EQ(marked, c.cut) << text.substr(text.size() - std::min<size_t>(text.size(), 80));
+        EXPECT_FALSE(labelTexts(web()).empty()) << "never an empty panel";
+        if (std::string(c.name) == "prose") {
+            EXPECT_TRUE(golden::matches(frame(), "web_view_text_prose"));
+        }
+    }
+    // The longest frame is reported, never asserted: it measures the machine
+    // (the main thread's own time, and the wall clock's, which a busy machine
+    // stretches).
+    std::printf("the longest frame while a page's text was laid out: %.1f ms of the thread's time, %.1f ms "
+                "of the wall clock\n",
+                longestFrameCpu * 1000, longestFrame * 1000);
+    RecordProperty("longest_text_frame_cpu_ms", static_cast<int>(longestFrameCpu * 1000));
+    RecordProperty("longest_text_frame_wall_ms", static_cast<int>(longestFrame * 1000));
 }
 
 TEST_F(WebViewGLTest, APictureTallerThanAStripShowsWholeInStrips) {

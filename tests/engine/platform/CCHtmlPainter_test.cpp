@@ -3,8 +3,10 @@
 // past the deadline, too large, crashed or killed, a broken answer, gone or
 // never started) ends it, reaps it, fails that page with its reason, and
 // leaves a fresh process for the next page. A crash under the sanitizers is
-// their abort; the player's kill stands for both. The process holds nothing of the
-// game's but its pipes.
+// their abort; the player's kill stands for both. A kept process that died or
+// was stopped while idle is found before the next page, which a fresh one
+// draws. The process holds nothing of the game's but its pipes, and starts in
+// a folder and an environment of its own.
 #include "engine/platform/CCHtmlPainter.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <thread>
 
@@ -28,6 +31,36 @@ const bool kTestFonts = (testfiles::useTestFonts(), true);
 
 bool gone(pid_t pid) {
     return kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Waits until `done` holds, checking every millisecond; false after a minute
+// of the wall clock, a guard against a hang only.
+template <class Done> bool waitFor(Done done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+std::string procFile(pid_t pid, const char* name) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The state letter of the process ('S', 'T' stopped, 'Z' ended, not reaped).
+char stateOf(pid_t pid) {
+    const std::string stat = procFile(pid, "stat");
+    const size_t close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? 0 : stat[close + 2];
+}
+
+// The program the process runs now ("" once it is gone).
+std::string programOf(pid_t pid) {
+    std::error_code error;
+    return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).filename().string();
 }
 
 class CCHtmlPainterTest : public ::testing::Test {
@@ -126,7 +159,7 @@ TEST_F(CCHtmlPainterTest, AFailingProcessIsEndedReapedAndReplacedForTheNextPage)
             << c.name << ": " << painter.failure();
         EXPECT_EQ(painter.pid(), -1) << c.name;
         if (pid > 0) {
-            EXPECT_TRUE(gone(pid)) << c.name << ": reaped, no zombie";
+            EXPECT_TRUE(waitFor([pid] { return gone(pid); })) << c.name << ": reaped, no zombie";
         }
 
         // The next page: a fresh process, the real one.
@@ -150,7 +183,10 @@ TEST_F(CCHtmlPainterTest, TheProcessHoldsOnlyItsPipesAndEndsWithThePainter) {
         painter.start(request);
         pid = painter.pid();
         ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the script has become sleep
+        // While the shell still reads the script it holds the script open:
+        // looked at once the script has become sleep, asleep (its exec done).
+        ASSERT_TRUE(waitFor([pid] { return programOf(pid) == "sleep" && stateOf(pid) == 'S'; }))
+            << programOf(pid);
         std::set<std::string> held;
         for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
             held.insert(entry.path().filename().string() + " " + fs::read_symlink(entry.path()).string());
@@ -159,9 +195,71 @@ TEST_F(CCHtmlPainterTest, TheProcessHoldsOnlyItsPipesAndEndsWithThePainter) {
         EXPECT_EQ(it->rfind("0 socket:", 0), 0u) << *it;
         EXPECT_EQ(std::next(it)->rfind("1 socket:", 0), 0u) << *std::next(it);
         EXPECT_EQ(*std::next(it, 2), "2 /dev/null");
+
+        // Its own folder, and of the game's environment only what fonts, the
+        // locale and a sanitizer read.
+        const std::string folder = folders.root + "/caches/notice-painter";
+        EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(pid) + "/cwd"), fs::path(folder));
+        const std::string environment = procFile(pid, "environ");
+        std::set<std::string> names;
+        for (size_t at = 0; at < environment.size(); at = environment.find('\0', at) + 1) {
+            const std::string entry = environment.substr(at, environment.find('\0', at) - at);
+            const std::string name = entry.substr(0, entry.find('='));
+            names.insert(name);
+            // PWD is the stand-in shell's own.
+            const bool own = name == "PWD" || name == "PATH" || name == "HOME" || name == "TMPDIR" ||
+                             name.rfind("XDG_", 0) == 0 || name.rfind("FONTCONFIG_", 0) == 0 ||
+                             name == "LANG" || name == "LANGUAGE" || name.rfind("LC_", 0) == 0 ||
+                             name.find("SAN_OPTIONS") != std::string::npos;
+            EXPECT_TRUE(own) << entry;
+            if (name == "HOME" || name == "TMPDIR") {
+                EXPECT_EQ(entry, name + "=" + folder);
+            } else if (name.rfind("XDG_", 0) == 0) {
+                EXPECT_EQ(entry.rfind(name + "=" + folder + "/", 0), 0u) << entry;
+            }
+        }
+        EXPECT_EQ(names.count("HOME"), 1u);
+        EXPECT_EQ(names.count("PATH"), 1u);
     }
-    EXPECT_TRUE(gone(pid)) << "ended and reaped with the painter";
+    // Killed with the painter, and reaped without the game waiting for it.
+    EXPECT_TRUE(waitFor([pid] { return gone(pid); })) << "ended and reaped";
     close(leaky);
+}
+
+TEST_F(CCHtmlPainterTest, AKeptProcessThatDiedOrStoppedWhileIdleIsReplacedBeforeTheNextPage) {
+    const struct {
+        const char* name;
+        int signal;
+        char state; // what it shows once the signal took
+    } cases[] = {{"died", SIGKILL, 'Z'}, {"stopped", SIGSTOP, 'T'}};
+    for (const auto& c : cases) {
+        CCHtmlPainter painter;
+        painter.start(request);
+        ASSERT_EQ(drawn(painter), CCHtmlPainter::State::Done) << c.name << ": " << painter.failure();
+        const pid_t idle = painter.pid();
+        ASSERT_EQ(kill(idle, c.signal), 0);
+        ASSERT_TRUE(waitFor([&] { return stateOf(idle) == c.state; })) << c.name;
+
+        painter.start(request);
+        EXPECT_NE(painter.pid(), idle) << c.name;
+        ASSERT_EQ(drawn(painter), CCHtmlPainter::State::Done) << c.name << ": " << painter.failure();
+        EXPECT_TRUE(painter.answer().drawn) << c.name << ": drawn as HTML, " << painter.answer().why;
+        EXPECT_TRUE(waitFor([&] { return gone(idle); })) << c.name << ": reaped, no zombie";
+    }
+}
+
+TEST_F(CCHtmlPainterTest, AFolderThatIsNotAFolderOfItsOwnFailsThePageAndIsNotUsed) {
+    const std::string outside = folders.root + "/outside";
+    fs::create_directories(outside);
+    CCHtmlPainter::settings().folder = folders.root + "/link";
+    fs::create_directory_symlink(outside, CCHtmlPainter::settings().folder);
+    CCHtmlPainter painter;
+    painter.start(request);
+    EXPECT_EQ(painter.state(), CCHtmlPainter::State::Failed);
+    EXPECT_NE(painter.failure().find("cannot be started in " + folders.root + "/link"), std::string::npos)
+        << painter.failure();
+    EXPECT_EQ(painter.pid(), -1);
+    EXPECT_TRUE(fs::is_empty(outside));
 }
 
 TEST_F(CCHtmlPainterTest, APageTooLongForARequestFailsWithoutAProcess) {

@@ -146,14 +146,10 @@ TEST_F(ReplyWaitTest, AStopSignalEndsTheWaitForAReply) {
 }
 
 // Paced, the game clock keeps the wall clock's pace while a page is drawn in
-// its process: a page the machine draws well within its deadline is drawn
-// however fast the frames are stepped.
+// its process: however fast the frames are stepped, the game time the page
+// took is no more than the wall time it took, so a page's deadline means in a
+// fast run what it means in a window.
 TEST_F(ReplyWaitTest, PacedTheClockKeepsThePaceOfAPageBeingDrawn) {
-    const CCHtmlPainter::Settings saved = CCHtmlPainter::settings();
-    CCHtmlPainter::settings().program = QM_NOTICE_PAINTER;
-    // Seconds that a short page takes many times over, even under a sanitizer
-    // on a busy machine, and that frames stepped without waiting pass at once.
-    CCHtmlPainter::settings().deadline = 5;
     CCManualClock clock;
     ReplyWait wait(&clock);
     wait.paceReplies();
@@ -162,14 +158,19 @@ TEST_F(ReplyWaitTest, PacedTheClockKeepsThePaceOfAPageBeingDrawn) {
     request.width = 280;
     request.viewHeight = 360;
     CCHtmlPainter painter;
+    const auto wallStart = std::chrono::steady_clock::now();
+    double gameSeconds = 0;
     painter.start(request);
     constexpr double kFrame = 1.0 / 60;
     CCHtmlPainter::State state = painter.state();
-    for (int frame = 0; frame < 100000 && state == CCHtmlPainter::State::Drawing; ++frame) {
+    for (int frame = 0; frame < 1000000 && state == CCHtmlPainter::State::Drawing; ++frame) {
         wait.beforeClockMoves(kFrame);
         clock.advance(kFrame);
+        gameSeconds += kFrame;
         state = painter.poll(float(kFrame));
     }
-    EXPECT_EQ(state, CCHtmlPainter::State::Done) << painter.failure();
-    CCHtmlPainter::settings() = saved;
+    const double wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    ASSERT_EQ(state, CCHtmlPainter::State::Done) << painter.failure();
+    EXPECT_LE(gameSeconds, wallSeconds + kFrame);
 }
