@@ -32,8 +32,7 @@
 
 #include "net/codec/RequestCodec.h"
 #include "net/codec/UrlUnescape.h"
-#include "tools/game-server/GameHttpServer.h"
-#include "tools/game-server/GameService.h"
+#include "bench/BenchGameServer.h"
 
 namespace {
 
@@ -45,33 +44,9 @@ constexpr size_t kMaxActsPerClient = 200000;
 constexpr int kSocketTimeoutSeconds = 5;
 const std::string kKey = "loadkey1";
 
-struct Server {
-    Server() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qm-load-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
-        content = std::make_unique<GameContent>(GameContent::load(GameContent::defaultDir()));
-        // The drops of a long run must not fill the bags and end the runs.
-        content->login.bagMax = 10000;
-        db = std::make_unique<GameDatabase>(dir + "/game.db");
-        world = std::make_unique<GameWorld>(*content, *db, 16);
-        service = std::make_unique<GameService>(*world, kKey);
-        http = std::make_unique<GameHttpServer>(*service, *content);
-        started = http->start();
-    }
-    ~Server() {
-        http.reset();
-        service.reset();
-        world.reset();
-        db.reset();
-        std::filesystem::remove_all(dir);
-    }
-    std::string dir;
-    std::unique_ptr<GameContent> content;
-    std::unique_ptr<GameDatabase> db;
-    std::unique_ptr<GameWorld> world;
-    std::unique_ptr<GameService> service;
-    std::unique_ptr<GameHttpServer> http;
-    bool started = false;
+// The drops of a long run must not fill the bags and end the runs.
+struct Server : BenchGameServer {
+    Server() : BenchGameServer("load", kKey, [](GameContent& content) { content.login.bagMax = 10000; }) {}
 };
 
 struct Tally {

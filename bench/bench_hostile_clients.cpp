@@ -27,11 +27,10 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchGameServer.h"
 #include "bench/ProcessMemory.h"
 #include "net/codec/RequestCodec.h"
 #include "net/codec/UrlUnescape.h"
-#include "tools/game-server/GameHttpServer.h"
-#include "tools/game-server/GameService.h"
 
 namespace {
 
@@ -45,36 +44,14 @@ constexpr int kNonReaders = 100;
 constexpr int kPipelined = 10;
 constexpr int kLogins = 100;
 
-struct Server {
-    Server() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qm-hostile-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
-        std::filesystem::create_directory(dir + "/res");
+// The server with a 1 MiB resource of bytes that compress badly.
+struct Server : BenchGameServer {
+    Server() : BenchGameServer("hostile", kKey, {}, true) {
         std::string bytes(kResourceBytes, '\0');
         for (size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
         std::ofstream(dir + "/res/big.bin", std::ios::binary) << bytes;
-        content = std::make_unique<GameContent>(GameContent::load(GameContent::defaultDir()));
-        db = std::make_unique<GameDatabase>(dir + "/game.db");
-        world = std::make_unique<GameWorld>(*content, *db, 16);
-        service = std::make_unique<GameService>(*world, kKey);
-        http = std::make_unique<GameHttpServer>(*service, *content, dir + "/res");
-        started = http->start();
     }
-    ~Server() {
-        http.reset();
-        service.reset();
-        world.reset();
-        db.reset();
-        std::filesystem::remove_all(dir);
-    }
-    std::string dir;
-    std::unique_ptr<GameContent> content;
-    std::unique_ptr<GameDatabase> db;
-    std::unique_ptr<GameWorld> world;
-    std::unique_ptr<GameService> service;
-    std::unique_ptr<GameHttpServer> http;
-    bool started = false;
 };
 
 std::string loginRequest(const std::string& uuid, const std::string& fields = {}) {
