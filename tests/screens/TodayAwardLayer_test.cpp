@@ -8,6 +8,7 @@
 #include "screens/TodayAwardIcon.h"
 #include "screens/TodayAwardLayer.h"
 #include "tests/screens/StartupScreenTest.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace {
 
@@ -16,9 +17,6 @@ using startupscreen::StartupScreenTest;
 class TodayAwardLayerGLTest : public StartupScreenTest {
 protected:
     void SetUp() override {
-        // The shown dates are local: one zone for every run.
-        setenv("TZ", "UTC", 1);
-        tzset();
         StartupScreenTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -51,6 +49,9 @@ protected:
         CCUserSettings::purgeSharedUserSettings();
         return gift;
     }
+
+    // The shown dates are local: one zone for every run.
+    ScopedEnv zone{"TZ", "UTC"};
 };
 
 TEST_F(TodayAwardLayerGLTest, TheDayDueBlinksDaysBeforeAreStampedAndEveryFifthRewardShowsAhead) {
