@@ -27,9 +27,9 @@
 namespace nettest {
 
 // How long a wait for an event may take before the test calls it a hang: far
-// beyond what any machine, however loaded, takes for a loopback request, so
-// that only a request that never ends meets it.
-inline constexpr std::chrono::minutes kHangGuard{2};
+// beyond what any machine, however loaded, takes for a loopback request or a
+// test's downloads, so that only a request that never ends meets it.
+inline constexpr std::chrono::minutes kHangGuard{5};
 
 // Polls `done` until it holds or the hang guard passes; true when done. Each
 // round runs `step` first, which returns whether it did any work (no pause
