@@ -13,12 +13,12 @@ Usage: check-includes.py BUILD_DIR [-jN] [--all | --base REF | FILE ...]
   Without any: the C++ files that differ from the merge base of HEAD with
   main (origin/main when there is no local main; the working tree's files, so
   changes not yet committed count too), and every file that includes a
-  changed header, directly or through other headers, as a header that drops
-  an include breaks the files that leaned on it. When HEAD is main's commit
-  itself, the files its newest commit changed against its first parent (for
-  a merge, the whole change merged, so that a header changed on one branch
-  is checked with the users another branch added). Every file when there is
-  no such base (no main in the clone, a shallow clone).
+  changed header, as a header that drops an include breaks the files that
+  leaned on it. When HEAD is main's commit itself, the files its newest
+  commit changed against its first parent (for a merge, the whole change
+  merged, so that a header changed on one branch is checked with the users
+  another branch added). Every file when there is no such base (no main in
+  the clone, a shallow clone).
   --base REF: the merge base with REF instead of main's.
   --all: every file the build compiles, and every header (but a tool's
   fixtures).
@@ -90,23 +90,20 @@ def changed_files(ref):
 
 
 def includers(files, changed):
-    """Every file of FILES that includes a header of CHANGED, directly or through other headers."""
-    users = {}
+    """Every file of FILES that includes a header of CHANGED itself. Its users
+    further off (through other headers) are left out: for the most included
+    headers they are most of the project, an hour of CPU alone."""
+    headers = {f for f in changed if f.endswith(".h")}
+    users = set()
     for path in files:
         with open(os.path.join(ROOT, path), errors="replace") as f:
             text = f.read()
         for name in INCLUDE.findall(text):
             beside = os.path.normpath(os.path.join(os.path.dirname(path), name))
             target = beside if os.path.exists(os.path.join(ROOT, beside)) else os.path.normpath(name)
-            users.setdefault(target, set()).add(path)
-    reached, todo = set(), [f for f in changed if f.endswith(".h")]
-    while todo:
-        for user in users.get(todo.pop(), ()):
-            if user not in reached:
-                reached.add(user)
-                if user.endswith(".h"):
-                    todo.append(user)
-    return reached
+            if target in headers:
+                users.add(path)
+    return users
 
 
 def batched_files(entry):
