@@ -31,7 +31,7 @@ const ccColor3B kWhite = {255, 255, 255};
 const ccColor3B kYellow = {255, 255, 0};
 const ccColor3B kBlue = {0, 200, 255};
 
-CCSprite* sheetSprite(const char* frame) {
+CCSprite* homeSheetSprite(const char* frame) {
     CCSpriteFrame* found = getSpriteFrameWithPlist(frame, HomeItem::kSheet);
     CCSprite* sprite = found ? CCSprite::spriteWithSpriteFrame(found) : nullptr;
     if (!sprite)
@@ -180,7 +180,7 @@ bool HomeItem::initWithPage(NavigatorView* page) {
     buildMenu(menuLayer);
     const float menuTop = -30 + kMenuHeight;
 
-    CCSprite* panel = sheetSprite("mainpage_info_bg.png");
+    CCSprite* panel = homeSheetSprite("mainpage_info_bg.png");
     if (!panel)
         return true;
     const CCSize panelSize = panel->getContentSizeInPixels();
@@ -192,14 +192,14 @@ bool HomeItem::initWithPage(NavigatorView* page) {
 
     const float boxesBottom = menuTop + panelSize.height;
     float boxesTop = boxesBottom;
-    if (CCSprite* leader = sheetSprite("mainpage_card_showbg.png")) {
+    if (CCSprite* leader = homeSheetSprite("mainpage_card_showbg.png")) {
         leader->setAnchorPoint(CCPoint(0, 0));
         leader->setPositionInPixels(CCPoint(width / 2 - panelSize.width / 2, boxesBottom));
         addChild(leader);
         setLeaderBox(leader);
         boxesTop = boxesBottom + leader->getContentSizeInPixels().height;
     }
-    if (CCSprite* team = sheetSprite("mainpage_card_showbg.png")) {
+    if (CCSprite* team = homeSheetSprite("mainpage_card_showbg.png")) {
         team->setAnchorPoint(CCPoint(1, 0));
         team->setPositionInPixels(CCPoint(width / 2 + panelSize.width / 2, boxesBottom));
         addChild(team);
@@ -235,8 +235,8 @@ void HomeItem::buildMenu(CCLayer* layer) {
     const CCSize layerSize = layer->getContentSizeInPixels();
     CCSize button;
     for (const auto& entry : buttons) {
-        CCSprite* face = sheetSprite("mainpage_button.png");
-        CCSprite* icon = sheetSprite(entry.icon);
+        CCSprite* face = homeSheetSprite("mainpage_button.png");
+        CCSprite* icon = homeSheetSprite(entry.icon);
         if (!face || !icon)
             continue;
         CCMenuItemBT* item =
@@ -305,7 +305,7 @@ void HomeItem::buildNoticeBar(CCSprite* bar) {
         bar->addChild(marquee);
     }
     setMarquee(marquee);
-    CCSprite* icon = sheetSprite("message_icon1.png");
+    CCSprite* icon = homeSheetSprite("message_icon1.png");
     if (icon) {
         CCMenuItemSprite* gift =
             CCMenuItemSprite::itemFromNormalSprite(icon, nullptr, this, menu_selector(HomeItem::onButton));

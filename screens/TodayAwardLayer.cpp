@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kDaysPerRow = 5;
 
-CCSprite* resourceSprite(const std::string& name) {
+CCSprite* awardSprite(const std::string& name) {
     return CCSprite::spriteWithFile(getResourcePath(name).c_str());
 }
 
@@ -69,8 +69,8 @@ bool TodayAwardLayer::initWithLoginGift(const JSONNode& loginGift) {
     setBackground(frame.background);
     if (CCSprite* background = frame.background) {
         const CCSize size = background->getContentSize();
-        CCSprite* panel = resourceSprite("10days_tap_bg.png");
-        CCSprite* picture = resourceSprite(m_gift.rewardPicture);
+        CCSprite* panel = awardSprite("10days_tap_bg.png");
+        CCSprite* picture = awardSprite(m_gift.rewardPicture);
         if (panel)
             background->addChild(panel, 0, kTagPanel);
         if (picture)
@@ -82,7 +82,7 @@ bool TodayAwardLayer::initWithLoginGift(const JSONNode& loginGift) {
         background->addChild(rewardEnd, 0, kTagRewardEnd);
 
         m_pStart = CCButton::create();
-        if (CCSprite* look = resourceSprite("btn_300X84_green.png"))
+        if (CCSprite* look = awardSprite("btn_300X84_green.png"))
             m_pStart->setSpriteAndTitle(look, getLocalizedString("START").c_str(), ccc3(255, 255, 255), 30);
         m_pStart->target = this;
         m_pStart->selector = menu_selector(TodayAwardLayer::onStart);

@@ -8,14 +8,25 @@ alone (syntax only), each with its target's flags from the build's
 compile_commands.json: a source file as itself, a header alone as a file of
 its own, with the flags of a source file beside it.
 
-Usage: check-includes.py BUILD_DIR [FILE ...]
-  FILE: paths from the top of the checkout. Without any, the C++ files the
-  newest commit changed (against its first parent, when the clone has it);
-  --all takes every file the build compiles, and every header (but a tool's
+Usage: check-includes.py BUILD_DIR [-jN] [--all | --base REF | FILE ...]
+  FILE: paths from the top of the checkout.
+  Without any: the C++ files that differ from the merge base of HEAD with
+  main (origin/main when there is no local main; the working tree's files, so
+  changes not yet committed count too), and every file that includes a
+  changed header, as a header that drops an include breaks the files that
+  leaned on it. When HEAD is main's commit itself, the files its newest
+  commit changed against its first parent (for a merge, the whole change
+  merged, so that a header changed on one branch is checked with the users
+  another branch added). Every file when there is no such base (no main in
+  the clone, a shallow clone).
+  --base REF: the merge base with REF instead of main's.
+  --all: every file the build compiles, and every header (but a tool's
   fixtures).
+  -jN: N compilers at once (default: the cores this process may run on).
 """
 import json
 import os
+import re
 import shlex
 import subprocess
 import sys
@@ -23,6 +34,7 @@ from concurrent.futures import ThreadPoolExecutor
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 CPP = (".cpp", ".h")
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 
 
 def is_code(path):
@@ -30,15 +42,68 @@ def is_code(path):
     return path.endswith(CPP) and "/fixture/" not in path
 
 
-def changed_files():
-    def git(*args):
-        return subprocess.run(["git", "-C", ROOT, *args], capture_output=True, text=True)
+def git(*args):
+    return subprocess.run(["git", "-C", ROOT, *args], capture_output=True, text=True)
 
-    if git("rev-parse", "--verify", "--quiet", "HEAD^1^{tree}").returncode != 0:
-        print("includes: the newest commit's parent is not in this clone (a shallow one); nothing to compare")
-        return []
-    out = git("diff", "--name-only", "--diff-filter=AMR", "HEAD^1", "HEAD").stdout
-    return [f for f in out.split() if is_code(f)]
+
+def project_files():
+    """Every C++ file of the checkout, tracked or new, from its top."""
+    out = git("ls-files", "--cached", "--others", "--exclude-standard", "--", "*.cpp", "*.h").stdout
+    return sorted({f for f in out.split() if is_code(f) and os.path.exists(os.path.join(ROOT, f))})
+
+
+def merge_base(ref):
+    """The commit HEAD shares with REF (main by default), or None when there is none to compare with."""
+    refs = [ref] if ref else ["main", "origin/main"]
+    for candidate in refs:
+        if git("rev-parse", "--verify", "--quiet", f"{candidate}^{{commit}}").returncode == 0:
+            base = git("merge-base", "HEAD", candidate)
+            if base.returncode == 0:
+                return candidate, base.stdout.strip()
+            print(f"includes: HEAD and {candidate} share no commit in this clone (a shallow one?)")
+            return candidate, None
+    print(f"includes: no {' or '.join(refs)} in this clone")
+    return None, None
+
+
+def changed_files(ref):
+    """The files to check, or None for every file."""
+    name, base = merge_base(ref)
+    if base is None:
+        return None
+    head = git("rev-parse", "HEAD").stdout.strip()
+    if base == head:
+        # On main itself: the change its newest commit brought (a merge: all
+        # it merged, against main before it), as every file alone takes an
+        # hour of CPU.
+        parent = git("rev-parse", "--verify", "--quiet", "HEAD^1^{commit}")
+        if parent.returncode != 0:
+            print(f"includes: HEAD is {name}'s commit and its parent is not in this clone; every file")
+            return None
+        name, base = f"{name}'s newest commit's parent", parent.stdout.strip()
+    # Against the working tree, so a file changed and not yet committed counts.
+    out = git("diff", "--name-only", "--diff-filter=AMR", base).stdout.split()
+    out += git("ls-files", "--others", "--exclude-standard", "--", "*.cpp", "*.h").stdout.split()
+    changed = sorted({f for f in out if is_code(f) and os.path.exists(os.path.join(ROOT, f))})
+    print(f"includes: {len(changed)} C++ files differ from the merge base with {name} ({base[:12]})")
+    return changed
+
+
+def includers(files, changed):
+    """Every file of FILES that includes a header of CHANGED itself. Its users
+    further off (through other headers) are left out: for the most included
+    headers they are most of the project, an hour of CPU alone."""
+    headers = {f for f in changed if f.endswith(".h")}
+    users = set()
+    for path in files:
+        with open(os.path.join(ROOT, path), errors="replace") as f:
+            text = f.read()
+        for name in INCLUDE.findall(text):
+            beside = os.path.normpath(os.path.join(os.path.dirname(path), name))
+            target = beside if os.path.exists(os.path.join(ROOT, beside)) else os.path.normpath(name)
+            if target in headers:
+                users.add(path)
+    return users
 
 
 def batched_files(entry):
@@ -66,22 +131,44 @@ def alone(entry, source):
     return kept + ["-fsyntax-only", source]
 
 
-def main():
-    argv = sys.argv[1:]
-    if not argv:
+def parse_args(argv):
+    if not argv or argv[0].startswith("-"):
         sys.exit(__doc__)
-    build, files = argv[0], argv[1:]
+    build, files, base, every, jobs = argv[0], [], None, False, len(os.sched_getaffinity(0))
+    rest = iter(argv[1:])
+    for arg in rest:
+        if arg == "--all":
+            every = True
+        elif arg == "--base":
+            base = next(rest, None) or sys.exit("--base needs a ref")
+        elif re.fullmatch(r"-j[0-9]+", arg):
+            jobs = max(1, int(arg[2:]))
+        elif arg.startswith("-"):
+            sys.exit(f"unknown option {arg}\n{__doc__}")
+        else:
+            files.append(arg)
+    return build, files, base, every, jobs
+
+
+def main():
+    build, files, base, every, workers = parse_args(sys.argv[1:])
     entries = {}
     with open(os.path.join(build, "compile_commands.json")) as f:
         for entry in json.load(f):
             for source in batched_files(entry):
                 entries[os.path.relpath(source, ROOT)] = entry
     sources = {f for f in entries if not f.startswith(("..", "/"))}
-    if files == ["--all"]:
-        headers = subprocess.run(["git", "-C", ROOT, "ls-files", "*.h"], capture_output=True, text=True)
-        files = sorted(sources) + sorted(f for f in headers.stdout.split() if is_code(f))
-    elif not files:
-        files = changed_files()
+    if not every and not files:
+        changed = changed_files(base)
+        if changed is None:
+            every = True
+        else:
+            users = includers(project_files(), changed)
+            print(f"includes: {len(users - set(changed))} more files include a changed header")
+            files = sorted(set(changed) | users)
+    if every:
+        headers = [f for f in project_files() if f.endswith(".h")]
+        files = sorted(sources) + headers
 
     def flags_for(path):
         if path in entries:
@@ -108,7 +195,7 @@ def main():
         return path, run.returncode, run.stderr
 
     failed = []
-    with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+    with ThreadPoolExecutor(max_workers=workers) as pool:
         for path, code, errors in pool.map(check, jobs):
             if code != 0:
                 failed.append(path)

@@ -26,7 +26,7 @@ constexpr int kGlowTag = 350;
 constexpr int kPictureTag = 9527;
 const CCPoint kPictureCentre(55, 55);
 
-CCSprite* pictureSprite(const std::string& name) {
+CCSprite* cardPictureSprite(const std::string& name) {
     CCSprite* sprite = CCSprite::spriteWithFile(getResourcePath(name).c_str());
     if (!sprite)
         CCLOGWARN("card picture: no picture %s", name.c_str());
@@ -59,7 +59,7 @@ CCNode* markOf(const std::vector<std::string>& names) {
     CCNode* mark = CCNode::node();
     float x = 0, height = 0;
     for (const std::string& name : names) {
-        CCSprite* part = pictureSprite(name);
+        CCSprite* part = cardPictureSprite(name);
         if (!part)
             continue;
         part->setAnchorPoint(CCPoint(0, 0));
@@ -118,7 +118,7 @@ Cardsprite* Cardmanager::createCardThumbnail(const char* picture, int rarity, in
         return nullptr;
     frame->setBlendFunc({GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
     if (!picture) {
-        if (CCSprite* empty = pictureSprite("empty_card_bg.png")) {
+        if (CCSprite* empty = cardPictureSprite("empty_card_bg.png")) {
             empty->setAnchorPoint(CCPoint(0.5f, 0.5f));
             empty->setPositionInPixels(kPictureCentre);
             frame->addChild(empty);
@@ -133,7 +133,7 @@ Cardsprite* Cardmanager::createCardThumbnail(const char* picture, int rarity, in
             frame->addChild(glow, 2, kGlowTag);
         }
     }
-    if (CCSprite* art = pictureSprite(picture)) {
+    if (CCSprite* art = cardPictureSprite(picture)) {
         art->setAnchorPoint(CCPoint(0.5f, 0.5f));
         art->setPositionInPixels(kPictureCentre);
         const float width = art->getContentSizeInPixels().width;
@@ -163,7 +163,7 @@ CCSprite* Cardmanager::createRarityGlow(int rarity) {
     const char* glowName = rarity <= 4   ? "rare_low_graphic.png"
                            : rarity == 5 ? "rare_middle_graphic.png"
                                          : "rare_high_graphic.png";
-    CCSprite* glow = pictureSprite(glowName);
+    CCSprite* glow = cardPictureSprite(glowName);
     if (!glow)
         return nullptr;
     glow->setOpacity(0);
@@ -173,7 +173,7 @@ CCSprite* Cardmanager::createRarityGlow(int rarity) {
         CCCallFuncN::actionWithTarget(&glowStarter(), callfuncN_selector(GlowStarter::blink))));
     if (rarity >= 5) {
         if (CCSprite* effect =
-                pictureSprite(rarity == 5 ? "rare_middle_effict.png" : "rare_high_effict.png")) {
+                cardPictureSprite(rarity == 5 ? "rare_middle_effict.png" : "rare_high_effict.png")) {
             const CCSize size = glow->getContentSizeInPixels();
             effect->setAnchorPoint(CCPoint(0.5f, 0.5f));
             effect->setPositionInPixels(CCPoint(size.width / 2, size.height / 2));

@@ -21,9 +21,9 @@ const char* const kRewardExp = "kkDefaultSoldierInfoRewardExp";
 const char* const kRewardCoin = "kkDefaultSoldierInfoRewardCoin";
 const char* const kBelongTyped = "kkDefaultSoldierInfoBelongTyped";
 const char* const kCurHP = "kkDefaultSoldierInfoCurHP";
-const char* const kTotalRound = "kkDefaultSoldierInfoTotalRound";
+const char* const kSoldierTotalRound = "kkDefaultSoldierInfoTotalRound";
 const char* const kIndex = "kkDefaultSoldierInfoIndex";
-const char* const kSkillAttack = "kkDefaultSoldierInfoSkillAttack";
+const char* const kSoldierSkillAttack = "kkDefaultSoldierInfoSkillAttack";
 
 SoldierInfo* newSoldier() {
     SoldierInfo* soldier = new SoldierInfo();
@@ -145,12 +145,12 @@ JSONNode SoldierInfo::toSavedJson() {
     saved.push_back(kRewardCoin, JSONNode(m_rewardCoin));
     saved.push_back(kBelongTyped, JSONNode(m_belongTyped));
     saved.push_back(kCurHP, JSONNode(curHP));
-    saved.push_back(kTotalRound, JSONNode(m_totalRound));
+    saved.push_back(kSoldierTotalRound, JSONNode(m_totalRound));
     saved.push_back(kIndex, JSONNode(m_index));
     JSONNode skills = JSONNode::object();
     for (const auto& [key, round] : skillAttack)
         skills.push_back(key, JSONNode(round));
-    saved.push_back(kSkillAttack, skills);
+    saved.push_back(kSoldierSkillAttack, skills);
     return saved;
 }
 
@@ -164,8 +164,8 @@ SoldierInfo* SoldierInfo::createWithSavedJson(const JSONNode& saved) {
     soldier->setBelongTyped(intMember(saved, kBelongTyped, what));
     soldier->setIndex(intMember(saved, kIndex, what));
     soldier->curHP = intMember(saved, kCurHP, what);
-    soldier->setTotalRound(intMember(saved, kTotalRound, what));
-    JSONNode skills = saved.find(kSkillAttack);
+    soldier->setTotalRound(intMember(saved, kSoldierTotalRound, what));
+    JSONNode skills = saved.find(kSoldierSkillAttack);
     if (skills.isObject())
         for (const JSONMember& member : skills.members())
             soldier->skillAttack.emplace(member.name, intValue(member.value, what));

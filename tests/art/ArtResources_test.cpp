@@ -29,6 +29,7 @@
 #include "engine/textures/CCTextureCache.h"
 #include "net/json/JSONNode.h"
 #include "tests/support/HeadlessDirectorTest.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace fs = std::filesystem;
 
@@ -154,7 +155,6 @@ class ArtResourcesGLTest : public HeadlessDirectorTest {
 protected:
     void SetUp() override {
         HeadlessDirectorTest::SetUp();
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
         CCFileRoots::setBundleDir(kArtDir);
         CCFileRoots::setCachesDir((fs::temp_directory_path() / "qm-art-test-caches").string());
         ASSERT_TRUE(fs::exists(kArtDir + ".artgen-manifest")) << "the art was not generated into " << kArtDir;
@@ -165,6 +165,8 @@ protected:
         ccResetWorld();
         CCFileRoots::reset();
     }
+
+    ScopedEnv m_audioDriver{"SDL_AUDIODRIVER", "dummy"};
 
     // Loads one name by its kind; the reason it failed, or "" when it loaded.
     std::string load(const std::string& name) {

@@ -9,6 +9,7 @@
 #include "screens/TodayAwardLayer.h"
 #include "tests/screens/StartupScreenTest.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace {
 
@@ -17,9 +18,6 @@ using startupscreen::StartupScreenTest;
 class TodayAwardLayerGLTest : public StartupScreenTest {
 protected:
     void SetUp() override {
-        // The shown dates are local: one zone for every run.
-        setenv("TZ", "UTC", 1);
-        tzset();
         StartupScreenTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -52,6 +50,9 @@ protected:
         CCUserSettings::purgeSharedUserSettings();
         return gift;
     }
+
+    // The shown dates are local: one zone for every run.
+    ScopedEnv zone{"TZ", "UTC"};
 };
 
 TEST_F(TodayAwardLayerGLTest, TheDayDueBlinksDaysBeforeAreStampedAndEveryFifthRewardShowsAhead) {

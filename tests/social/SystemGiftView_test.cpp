@@ -28,7 +28,7 @@ namespace {
 using socialmail::GiftNotesScreenTest;
 using socialmail::NotificationCounter;
 
-constexpr long long kDay = 86400;
+constexpr long long kDaySeconds = 86400;
 
 class SystemGiftViewGLTest : public GiftNotesScreenTest {
 protected:
@@ -50,12 +50,13 @@ protected:
 
 TEST_F(SystemGiftViewGLTest, ListsEveryKindInTheRepliesOrderAndCountsThem) {
     makeQuietPlayer();
-    giveGift("coins", 500, "每日礼物", "每天都有一份系统礼物送给你，记得常来收取哦！", serverNow - 3 * kDay);
-    giveGift("gems", 2, "活动奖励", "感谢你参加本周的活动。", serverNow - 2 * kDay);
-    giveGift("exp", 50, "经验礼包", "经验", serverNow - 2 * kDay);
-    giveGift("pt", 10, "好友礼物", "烈焰骑士送给你一份礼物。", serverNow - 1 * kDay);
-    giveGift("card", 7, "好友礼物", "深海之歌送给你一只幻兽。", serverNow - 1 * kDay);
-    giveGift("mystery", 1, "神秘礼物", "一份说不清的礼物。", serverNow - 1 * kDay);
+    giveGift("coins", 500, "每日礼物", "每天都有一份系统礼物送给你，记得常来收取哦！",
+             serverNow - 3 * kDaySeconds);
+    giveGift("gems", 2, "活动奖励", "感谢你参加本周的活动。", serverNow - 2 * kDaySeconds);
+    giveGift("exp", 50, "经验礼包", "经验", serverNow - 2 * kDaySeconds);
+    giveGift("pt", 10, "好友礼物", "烈焰骑士送给你一份礼物。", serverNow - 1 * kDaySeconds);
+    giveGift("card", 7, "好友礼物", "深海之歌送给你一只幻兽。", serverNow - 1 * kDaySeconds);
+    giveGift("mystery", 1, "神秘礼物", "一份说不清的礼物。", serverNow - 1 * kDaySeconds);
     SystemGiftView* box = openBox();
     ASSERT_NE(box, nullptr);
     std::vector<SystemGiftListItemView*> rows = giftRows(box);
@@ -168,8 +169,9 @@ TEST_F(SystemGiftViewGLTest, AnEmptyBoxShowsThePlaceholder) {
 TEST_F(SystemGiftViewGLTest, CollectingCoinsMovesTheHeaderAndLeavesTheOtherRows) {
     makeQuietPlayer();
     sql("UPDATE players SET coins = 1200");
-    giveGift("pt", 10, "好友礼物", "烈焰骑士送给你一份礼物。", serverNow - 2 * kDay);
-    giveGift("coins", 500, "每日礼物", "每天都有一份系统礼物送给你，记得常来收取哦！", serverNow - kDay);
+    giveGift("pt", 10, "好友礼物", "烈焰骑士送给你一份礼物。", serverNow - 2 * kDaySeconds);
+    giveGift("coins", 500, "每日礼物", "每天都有一份系统礼物送给你，记得常来收取哦！",
+             serverNow - kDaySeconds);
     SystemGiftView* box = openBox();
     ASSERT_NE(box, nullptr);
     NotificationCounter changed("kkNotificaitonNameUserDataChanged");
@@ -214,7 +216,7 @@ TEST_F(SystemGiftViewGLTest, GemsAndExperienceReachTheRecord) {
 
 TEST_F(SystemGiftViewGLTest, ACollectedCardGoesIntoTheCardStoreWithItsNewCardMark) {
     makeQuietPlayer();
-    giveGift("card", 120, "好友礼物", "深海之歌送给你一只幻兽。", serverNow - kDay);
+    giveGift("card", 120, "好友礼物", "深海之歌送给你一只幻兽。", serverNow - kDaySeconds);
     SystemGiftView* box = openBox();
     ASSERT_NE(box, nullptr);
     const unsigned int cards = Cardmanager::sharedCardmanager()->getCardCount();
@@ -230,7 +232,7 @@ TEST_F(SystemGiftViewGLTest, ACollectedCardGoesIntoTheCardStoreWithItsNewCardMar
 TEST_F(SystemGiftViewGLTest, AFullWarehouseOpensItsPageAndKeepsTheGift) {
     makeQuietPlayer();
     sql("UPDATE players SET bag_max = " + std::to_string(cardsOwned()));
-    giveGift("card", 7, "好友礼物", "", serverNow - kDay);
+    giveGift("card", 7, "好友礼物", "", serverNow - kDaySeconds);
     SystemGiftView* box = openBox();
     ASSERT_NE(box, nullptr);
     const unsigned int cards = Cardmanager::sharedCardmanager()->getCardCount();
@@ -263,7 +265,7 @@ TEST_F(SystemGiftViewGLTest, AFullWarehouseOpensItsPageAndKeepsTheGift) {
 
 TEST_F(SystemGiftViewGLTest, AGiftTakenAlreadyLeavesTheBoxAndChangesNothing) {
     makeQuietPlayer();
-    giveGift("coins", 100, "每日礼物", "", serverNow - kDay);
+    giveGift("coins", 100, "每日礼物", "", serverNow - kDaySeconds);
     SystemGiftView* box = openBox();
     ASSERT_NE(box, nullptr);
     sql("UPDATE gifts SET taken = 1"); // collected on another device meanwhile
@@ -278,7 +280,7 @@ TEST_F(SystemGiftViewGLTest, AGiftTakenAlreadyLeavesTheBoxAndChangesNothing) {
 
 TEST_F(SystemGiftViewGLTest, BrokenRepliesLoseNothing) {
     makeQuietPlayer();
-    giveGift("card", 7, "好友礼物", "", serverNow - kDay);
+    giveGift("card", 7, "好友礼物", "", serverNow - kDaySeconds);
     SystemGiftView* box = openBox();
     ASSERT_NE(box, nullptr);
     // A list reply without its list: the empty box.
@@ -389,7 +391,7 @@ TEST_F(SystemGiftViewGLTest, AnInvitationRewardArrivesAsAGift) {
 
 TEST_F(SystemGiftViewGLTest, APageOrRowThatGoesTakesItsRequestBack) {
     makeQuietPlayer();
-    giveGift("coins", 100, "每日礼物", "", serverNow - kDay);
+    giveGift("coins", 100, "每日礼物", "", serverNow - kDaySeconds);
     takeLogin();
     showMenus(kNavigatorTabShop);
     // A page made in a pool of its own goes with the pool, before its reply.

@@ -464,7 +464,7 @@ std::vector<std::string> ScreenTest::queuedAlertTexts() const {
         return replied;
     advance(1.6);
     // A page the menus opened (the notices) is drawn in its own process.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kHangGuardSeconds);
     while (CCHtmlPainter::drawingCount() > 0) {
         if (std::chrono::steady_clock::now() > deadline)
             return ::testing::AssertionFailure() << "a page is still being drawn";
@@ -476,7 +476,7 @@ std::vector<std::string> ScreenTest::queuedAlertTexts() const {
 }
 
 ::testing::AssertionResult ScreenTest::waitForReplies() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kHangGuardSeconds);
     while (!TelCom::shared()->describeRequests().empty()) {
         if (std::chrono::steady_clock::now() > deadline)
             return ::testing::AssertionFailure() << "a request is still running";

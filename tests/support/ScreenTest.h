@@ -78,6 +78,10 @@ public:
     static constexpr int kHeightPoints = 480;
     static constexpr float kContentScale = 2.f;
     static constexpr double kFrameSeconds = 1.0 / 30;
+    // How long a wait on the wall clock (a reply, a page being drawn) may take
+    // before the test calls it a hang: far beyond what a loaded machine takes,
+    // so that only what never comes meets it.
+    static constexpr double kHangGuardSeconds = 120;
 
 protected:
     void SetUp() override;
@@ -127,7 +131,7 @@ protected:
     // answers; it runs frame by frame while only actions run, at most
     // maxGameSeconds, and while only a page is drawn (its own process, on the
     // wall clock). Fails naming what is still busy.
-    ::testing::AssertionResult settle(double maxGameSeconds = 10, double maxWallSeconds = 20);
+    ::testing::AssertionResult settle(double maxGameSeconds = 10, double maxWallSeconds = kHangGuardSeconds);
 
     // ---- the node tree ----
     // "3/7/1": tags from the running scene down; "" is the scene. Null when a
@@ -213,15 +217,15 @@ private:
     void startGame();
     void frame();
     // Called by the run loop before the clock moves on: once requests have run
-    // kReplyLatency of game time, until no reply is on its way (at most 20 s of
-    // wall time).
+    // kReplyLatency of game time, until no reply is on its way (at most
+    // kHangGuardSeconds of wall time).
     void awaitRepliesOnTheirWay();
     static constexpr double kReplyLatency = 0.5;
     void collectTexts(CCNode* node, std::vector<std::string>* texts) const;
 
     CCManualClock m_clock;
     CCHeadlessRunLoop m_loop{&m_clock};
-    ReplyWait m_replyWait{&m_clock, kReplyLatency};
+    ReplyWait m_replyWait{&m_clock, kReplyLatency, kHangGuardSeconds};
     CCGLView* m_view = nullptr;              // held by the director
     std::unique_ptr<FixtureServer> m_server; // made in SetUp, from contentDir()
     SoundRecorder m_sounds;

@@ -9,6 +9,7 @@
 // tutorial or without a team.
 #include <algorithm>
 
+#include "tools/game-server/ActSupport.h"
 #include "tools/game-server/GameWorld.h"
 
 namespace {
@@ -22,13 +23,6 @@ uint64_t mixed(uint64_t value) {
     value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ull;
     value = (value ^ (value >> 27)) * 0x94D049BB133111EBull;
     return value ^ (value >> 31);
-}
-
-uint64_t textHash(const std::string& text) {
-    uint64_t hash = 1469598103934665603ull;
-    for (unsigned char c : text)
-        hash = (hash ^ c) * 1099511628211ull;
-    return hash;
 }
 
 } // namespace

@@ -129,7 +129,7 @@ CCHtmlSelector parseSelector(const std::string& text) {
     return selector;
 }
 
-std::string trimmed(const std::string& text) {
+std::string trimmedSelector(const std::string& text) {
     size_t first = 0, last = text.size();
     while (first < last && isBlank(text[first]))
         ++first;
@@ -167,7 +167,7 @@ bool ccReadSelectors(const std::string& css, bool bounded, std::vector<CCHtmlSel
         if (rules)
             ++*rules;
         const std::string list = text.substr(start, i - start);
-        const std::string head = trimmed(list);
+        const std::string head = trimmedSelector(list);
         if (!head.empty() && head[0] == '@') {
             start = i + 1;
             continue;
@@ -183,7 +183,7 @@ bool ccReadSelectors(const std::string& css, bool bounded, std::vector<CCHtmlSel
             size_t comma = list.find(',', from);
             if (comma == std::string::npos)
                 comma = list.size();
-            const std::string one = trimmed(list.substr(from, comma - from));
+            const std::string one = trimmedSelector(list.substr(from, comma - from));
             from = comma + 1;
             if (one.empty())
                 continue;

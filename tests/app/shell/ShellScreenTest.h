@@ -34,10 +34,10 @@ protected:
 
     // Frames on the game clock (and waits on the wall clock for replies) until
     // `done` holds; false after maxWallSeconds.
-    bool waitUntil(const std::function<bool()>& done, double maxWallSeconds = 20);
+    bool waitUntil(const std::function<bool()>& done, double maxWallSeconds = kHangGuardSeconds);
     // No request running and no reply waiting for the main thread, then the
     // frames of any scene change.
-    bool waitQuiet(double maxWallSeconds = 20);
+    bool waitQuiet(double maxWallSeconds = kHangGuardSeconds);
 
     // Shows the start screen and waits for its tap-to-start button.
     UpdateSourceLayer* showStartScreen(int clearUid = 0);

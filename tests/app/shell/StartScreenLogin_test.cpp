@@ -276,6 +276,7 @@ TEST_F(StartScreenLoginGLTest, FailuresShowTheAlertAndGiveTheButtonsBack) {
         {"server down", FixtureMisbehaviour::None, std::nullopt, -12, 0, true},
         {"no answer in time", FixtureMisbehaviour::Delay, std::nullopt, -10, 3000},
     };
+    nettest::ScopedTimeouts keepTimeouts;
     UpdateSourceLayer* layer = showStartScreen();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,7 +298,6 @@ TEST_F(StartScreenLoginGLTest, FailuresShowTheAlertAndGiveTheButtonsBack) {
         closeModal();
     }
     GameConfig::shared().setOverride(GameConfig::kGameServerHost, server().host());
-    CurlHttp::setTimeouts(30000, 30000);
     EXPECT_EQ(layer->retainCount(), 1u) << "every login gave its hold back";
 }
 

@@ -13,7 +13,7 @@ namespace {
 using boardtest::BoardGLTest;
 using boardtest::Rows;
 
-const Rows kQuiet = {"340123", "123401", "401234", "234012", "012345"};
+const Rows kGoldenQuiet = {"340123", "123401", "401234", "234012", "012345"};
 
 class BoardGoldenGLTest : public BoardGLTest {
 protected:
@@ -25,13 +25,13 @@ protected:
 };
 
 TEST_F(BoardGoldenGLTest, RestingBoard) {
-    place(kQuiet);
+    place(kGoldenQuiet);
     step(0.1);
     EXPECT_TRUE(golden::matches(frame(), "battle/board_resting"));
 }
 
 TEST_F(BoardGoldenGLTest, SwapInTheMiddleOfItsArc) {
-    place(kQuiet);
+    place(kGoldenQuiet);
     down(fingerOnGem(2, 2));
     step(1.0 / 60);
     move(fingerHoldingOverCell(3, 2));
@@ -42,7 +42,7 @@ TEST_F(BoardGoldenGLTest, SwapInTheMiddleOfItsArc) {
 }
 
 TEST_F(BoardGoldenGLTest, DraggedGemWithTimeBarAndHand) {
-    place(kQuiet);
+    place(kGoldenQuiet);
     drag(1, 1, {{1, 2}}, false);
     // The bar shows 1.5 s after the swap and has run a little.
     step(2.0);
@@ -62,7 +62,7 @@ TEST_F(BoardGoldenGLTest, ComboLabelsDroppingIn) {
 }
 
 TEST_F(BoardGoldenGLTest, TypeChangeBurst) {
-    place(kQuiet);
+    place(kGoldenQuiet);
     // Fire becomes heart: late in the burst the old pictures swell and fade over the new one.
     manager()->changeGemType(1, 5);
     step(0.58);

@@ -17,7 +17,7 @@ using boardtest::RecordingBattle;
 using boardtest::Rows;
 
 // No line anywhere: type (x + 2y) mod 5.
-const Rows kQuiet = {"340123", "123401", "401234", "234012", "012340"};
+const Rows kTurnQuiet = {"340123", "123401", "401234", "234012", "012340"};
 // Two separate lines: hearts in column 0 (rows 0-2) and fire in the top row (columns 3-5).
 const Rows kTwoLines = {"340111", "123401", "501234", "534012", "512340"};
 // Three frames of slack for each step that starts on a frame after the step before.
@@ -164,7 +164,7 @@ TEST_F(BoardTurnGLTest, TheRefillLeavesNoHoleAndTheBagOutlivesTurns) {
 
 TEST_F(BoardTurnGLTest, AfterAReviveSevenRefillsTakeOnlyRandomTypes) {
     manager()->startRevivalRefills();
-    place(kQuiet);
+    place(kTurnQuiet);
     bool bagUsed = false;
     while (manager()->getRevivalRefillRounds() > -3) {
         // Clear the top row and refill it (and whatever cascades from it).
@@ -184,7 +184,7 @@ TEST_F(BoardTurnGLTest, AfterAReviveSevenRefillsTakeOnlyRandomTypes) {
 }
 
 TEST_F(BoardTurnGLTest, TouchesAreOnExactlyDuringThePlayersTurn) {
-    place(kQuiet);
+    place(kTurnQuiet);
     ASSERT_EQ(gemsTakingTouches(), 30);
     // A tap: the turn stays open.
     down(fingerOnGem(1, 1));
@@ -236,7 +236,7 @@ TEST_F(BoardTurnGLTest, AFreeMovePeriodResolvesOnceAtItsEnd) {
 }
 
 TEST_F(BoardTurnGLTest, TypesOutsideTheSixNameNoPictureAndChangeNothing) {
-    place(kQuiet);
+    place(kTurnQuiet);
     {
         LogCapture log;
         EXPECT_EQ(DragonItem::createAt(6, 0, 0, battle.gems), nullptr);
@@ -246,11 +246,11 @@ TEST_F(BoardTurnGLTest, TypesOutsideTheSixNameNoPictureAndChangeNothing) {
     EXPECT_EQ(gemFrameName(6), nullptr);
     manager()->changeGemType(2, 9);
     gem(0, 0)->setType(-3);
-    EXPECT_EQ(picture(), (std::vector<std::string>(kQuiet.begin(), kQuiet.end())));
+    EXPECT_EQ(picture(), (std::vector<std::string>(kTurnQuiet.begin(), kTurnQuiet.end())));
 }
 
 TEST_F(BoardTurnGLTest, BoardSkillQueriesAndConversions) {
-    place(kQuiet);
+    place(kTurnQuiet);
     EXPECT_FALSE(manager()->hasGemOfType(5));
     EXPECT_TRUE(manager()->hasGemOfType(6));
     manager()->changeGemType(2, 5);

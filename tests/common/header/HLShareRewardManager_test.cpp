@@ -58,8 +58,10 @@ protected:
         TelCom::shared()->resetSession();
     }
     void TearDown() override {
-        nettest::FixtureServerTest::TearDown();
+        // First, so that a claim still running when a test stopped early tells
+        // none of its requesters, which were the test's own.
         ccResetWorld();
+        nettest::FixtureServerTest::TearDown();
     }
 };
 

@@ -140,21 +140,21 @@ TEST_F(ScrollLayerGLTest, ContentShorterThanTheViewSnapsBackToTheTop) {
     EXPECT_NEAR(panelY(layer), 0, 0.01);
 }
 
-class Owner : public CCObject {
+class ScrollOwner : public CCObject {
 public:
     void pressed(CCObject*) { ++presses; }
     int presses = 0;
 };
 
 TEST_F(ScrollLayerGLTest, ItemsInsideStillGetTheirTouches) {
-    Owner owner;
+    ScrollOwner owner;
     ASSERT_TRUE(startView()); // pictures need the GL context
     Ui::VScrollLayer* layer = Ui::VScrollLayer::create(CCSize(200, 250));
     layer->setAnchorPoint(CCPoint(0, 0));
     layer->setPosition(CCPoint(50, 200));
     CCSprite* picture = CCSprite::spriteWithFile(getResourcePath("btn_180X70_blue.png").c_str());
     CCMenuItemSprite* item =
-        CCMenuItemSprite::itemFromNormalSprite(picture, nullptr, &owner, menu_selector(Owner::pressed));
+        CCMenuItemSprite::itemFromNormalSprite(picture, nullptr, &owner, menu_selector(ScrollOwner::pressed));
     CCMenu* menu = CCMenu::menuWithItem(item);
     menu->setContentSizeInPixels(CCSize(200, 100));
     layer->addItem(menu);
@@ -173,10 +173,10 @@ namespace {
 using widgettest::WidgetGLTest;
 
 // Writes down, when drawn, the scissor box in force and whether it is on.
-class ScissorProbe : public CCNode {
+class ScrollScissorProbe : public CCNode {
 public:
-    static ScissorProbe* make() {
-        auto* probe = new ScissorProbe();
+    static ScrollScissorProbe* make() {
+        auto* probe = new ScrollScissorProbe();
         probe->autorelease();
         return probe;
     }
@@ -200,9 +200,9 @@ TEST_F(ScrollLayerGLTest, ClippedWidgetsInsideAClippedSpriteKeepItsBox) {
     layer->setPosition(CCPoint(100, 10)); // sticks out of the window on the right
     HLTextField* field = HLTextField::create(CCRect(0, 120, 300, 20), 10);
     field->setAnchorPoint(CCPoint(0, 0));
-    ScissorProbe* inLayer = ScissorProbe::make();
-    ScissorProbe* inField = ScissorProbe::make();
-    ScissorProbe* after = ScissorProbe::make();
+    ScrollScissorProbe* inLayer = ScrollScissorProbe::make();
+    ScrollScissorProbe* inField = ScrollScissorProbe::make();
+    ScrollScissorProbe* after = ScrollScissorProbe::make();
     layer->addItem(inLayer);
     field->addChild(inField);
     window->addChild(layer, 1);

@@ -19,7 +19,7 @@ void atTenTwenty(ColorNode* node) {
     node->setPosition(CCPoint(10, 20));
 }
 
-const std::vector<float> kQuarters = {0.25f, 0.25f, 0.25f, 0.25f, 0.25f};
+const std::vector<float> kMoveQuarters = {0.25f, 0.25f, 0.25f, 0.25f, 0.25f};
 
 // A path from (10, 20) by (100, 0) that bulges up: control points (0, 100)
 // and (100, 100) from the start.
@@ -36,13 +36,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StepCase{"moveToGoesStraightToThePoint",
                                [] { return CCMoveTo::actionWithDuration(1, CCPoint(110, -80)); },
                                atTenTwenty,
-                               kQuarters,
+                               kMoveQuarters,
                                {{10, 20}, {35, -5}, {60, -30}, {85, -55}, {110, -80}},
                                5},
                       StepCase{"moveByAddsTheOffset",
                                [] { return CCMoveBy::actionWithDuration(1, CCPoint(100, -100)); },
                                atTenTwenty,
-                               kQuarters,
+                               kMoveQuarters,
                                {{10, 20}, {35, -5}, {60, -30}, {85, -55}, {110, -80}},
                                5},
                       StepCase{"moveOfNoDurationArrivesOnTheSecondStep",
@@ -60,25 +60,25 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"jumpHopsOnTheLine",
                                [] { return CCJumpBy::actionWithDuration(1, CCPoint(100, 0), 40, 2); },
                                atTenTwenty,
-                               kQuarters,
+                               kMoveQuarters,
                                {{10, 20}, {35, 60}, {60, 20}, {85, 60}, {110, 20}},
                                5},
                       StepCase{"jumpRisesWhileItClimbs",
                                [] { return CCJumpBy::actionWithDuration(1, CCPoint(0, 80), 10, 1); },
                                atTenTwenty,
-                               kQuarters,
+                               kMoveQuarters,
                                {{10, 20}, {10, 47.5f}, {10, 70}, {10, 87.5f}, {10, 100}},
                                5},
                       StepCase{"bezierByFollowsTheCubic",
                                [] { return CCBezierBy::actionWithDuration(1, arch(CCPoint())); },
                                atTenTwenty,
-                               kQuarters,
+                               kMoveQuarters,
                                {{10, 20}, {25.625f, 76.25f}, {60, 95}, {94.375f, 76.25f}, {110, 20}},
                                5},
                       StepCase{"bezierToTakesAbsolutePoints",
                                [] { return CCBezierTo::actionWithDuration(1, arch(CCPoint(10, 20))); },
                                atTenTwenty,
-                               kQuarters,
+                               kMoveQuarters,
                                {{10, 20}, {25.625f, 76.25f}, {60, 95}, {94.375f, 76.25f}, {110, 20}},
                                5}),
     caseName);

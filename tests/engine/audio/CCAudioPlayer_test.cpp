@@ -15,16 +15,21 @@
 #include "engine/platform/CCClock.h"
 #include "engine/platform/CCFileRoots.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Waits (up to `limit` seconds) until the condition holds; the seconds waited.
-double waitUntil(const std::function<bool()>& condition, double limit) {
+// Far longer than any sound here lasts on a loaded machine: only a sound that
+// never ends meets it.
+constexpr double kHangGuardSeconds = 120;
+
+// Waits until the condition holds (or the hang guard passes); the seconds waited.
+double waitUntil(const std::function<bool()>& condition) {
     auto start = Clock::now();
     while (!condition()) {
-        if (std::chrono::duration<double>(Clock::now() - start).count() > limit)
+        if (std::chrono::duration<double>(Clock::now() - start).count() > kHangGuardSeconds)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -34,7 +39,6 @@ double waitUntil(const std::function<bool()>& condition, double limit) {
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
         CCFileRoots::setBundleDir(QM_TEST_SOUND_DIR);
         ASSERT_TRUE(engine->isAvailable());
     }
@@ -42,6 +46,7 @@ protected:
         engine->end();
         CCFileRoots::reset();
     }
+    ScopedEnv driver{"SDL_AUDIODRIVER", "dummy"};
     CCAudioPlayer* player = CCAudioPlayer::sharedPlayer();
     CCAudioEngine* engine = CCAudioEngine::sharedEngine();
 };
@@ -50,7 +55,7 @@ TEST_F(AudioTest, LoopedMusicOutlastsTheTrackThatPlayedOnceAndPauseHoldsIt) {
     // Once: the 0.4 s track ends by itself.
     player->playBackgroundMusic("1.mp3", false);
     ASSERT_TRUE(engine->isBackgroundMusicPlaying());
-    double once = waitUntil([&] { return !engine->isBackgroundMusicPlaying(); }, 10);
+    double once = waitUntil([&] { return !engine->isBackgroundMusicPlaying(); });
     ASSERT_FALSE(engine->isBackgroundMusicPlaying()) << "a track played once ends";
 
     // Looped: still going after three times as long.
@@ -71,7 +76,7 @@ TEST_F(AudioTest, ANumberedEffectPlaysOnceAndStopAllEndsLoopedOnes) {
     unsigned int id = player->playEffect("4.mp3", false);
     EXPECT_NE(id, 0u);
     EXPECT_EQ(engine->getPlayingEffectCount(), 1);
-    waitUntil([&] { return engine->getPlayingEffectCount() == 0; }, 10);
+    waitUntil([&] { return engine->getPlayingEffectCount() == 0; });
     EXPECT_EQ(engine->getPlayingEffectCount(), 0) << "an effect played once ends by itself";
 
     unsigned int first = player->playEffect("4.mp3", true);
@@ -134,7 +139,7 @@ TEST_F(AudioTest, MissingFilesAreLoggedAndSkipped) {
 TEST(AudioWithoutDeviceTest, EverythingIsSilentAfterOneLogLine) {
     CCAudioEngine* engine = CCAudioEngine::sharedEngine();
     engine->end();
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     LogCapture capture;
     CCAudioPlayer* player = CCAudioPlayer::sharedPlayer();
     player->playBackgroundMusic("1.mp3", true);

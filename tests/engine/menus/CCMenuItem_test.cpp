@@ -12,7 +12,7 @@
 namespace {
 
 // Records each call of its menu handler.
-class Listener : public CCObject {
+class ItemListener : public CCObject {
 public:
     void onItem(CCObject* sender) {
         senders.push_back(sender);
@@ -36,7 +36,7 @@ class MenuItemTest : public ::testing::Test {
 protected:
     void SetUp() override { CCPoolManager::sharedPoolManager()->push(); }
     void TearDown() override { CCPoolManager::sharedPoolManager()->pop(); }
-    Listener listener;
+    ItemListener listener;
 };
 
 TEST_F(MenuItemTest, TheRectangleIsTheContentSizePlacedByTheAnchor) {
@@ -53,7 +53,7 @@ TEST_F(MenuItemTest, TheRectangleIsTheContentSizePlacedByTheAnchor) {
 
 TEST_F(MenuItemTest, ADisabledItemNeverCallsItsListener) {
     CCMenuItemSprite* item = CCMenuItemSprite::itemFromNormalSprite(image(10, 10), nullptr, &listener,
-                                                                    menu_selector(Listener::onItem));
+                                                                    menu_selector(ItemListener::onItem));
     item->setIsEnabled(false);
     item->activate();
     EXPECT_TRUE(listener.senders.empty());
@@ -64,7 +64,8 @@ TEST_F(MenuItemTest, ADisabledItemNeverCallsItsListener) {
 
 TEST_F(MenuItemTest, AnItemOutlivesAListenerThatDropsIt) {
     auto* item = new CCMenuItemSprite();
-    item->initFromNormalSprite(image(10, 10), nullptr, nullptr, &listener, menu_selector(Listener::onItem));
+    item->initFromNormalSprite(image(10, 10), nullptr, nullptr, &listener,
+                               menu_selector(ItemListener::onItem));
     CCNode* holder = CCNode::node();
     holder->addChild(item);
     item->release(); // the holder is the only owner now
@@ -133,8 +134,8 @@ TEST_F(MenuItemTest, AToggleCyclesItsSubItemsAndTheListenerSeesTheNewIndex) {
     CCMenuItemSprite* off = CCMenuItemSprite::itemFromNormalSprite(image(20, 10), nullptr, nullptr, nullptr);
     CCMenuItemSprite* auto_ =
         CCMenuItemSprite::itemFromNormalSprite(image(10, 10), nullptr, nullptr, nullptr);
-    CCMenuItemToggle* toggle =
-        CCMenuItemToggle::itemWithTarget(&listener, menu_selector(Listener::onItem), on, off, auto_, nullptr);
+    CCMenuItemToggle* toggle = CCMenuItemToggle::itemWithTarget(
+        &listener, menu_selector(ItemListener::onItem), on, off, auto_, nullptr);
     EXPECT_EQ(toggle->getSelectedIndex(), 0u);
     EXPECT_EQ(toggle->getChildByTag(CCMenuItemToggle::kCurrentItemTag), on);
     EXPECT_FLOAT_EQ(toggle->getContentSize().width, 30.f);

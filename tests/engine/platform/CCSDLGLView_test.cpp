@@ -6,12 +6,14 @@
 
 #include <string>
 
+#include "tests/support/ScopedEnv.h"
+
 namespace {
 
 TEST(WindowWithoutDisplayTest, CreationFailsWithAMessageThatPointsToTheHeadlessMode) {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    unsetenv("SDL_VIDEODRIVER");
+    ScopedEnv noDisplay("DISPLAY", nullptr);
+    ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
+    ScopedEnv noDriver("SDL_VIDEODRIVER", nullptr);
     std::string error;
     CCSDLGLView* view = CCSDLGLView::create(320, 480, "test", &error);
     EXPECT_EQ(view, nullptr);

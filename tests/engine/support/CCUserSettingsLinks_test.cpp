@@ -20,12 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool isServiceAccount(const std::string& value) {
+bool isLinksServiceAccount(const std::string& value) {
     return value.size() == 9 && value[0] != '0' &&
            std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string settingsOf(const std::string& account) {
+std::string linksSettingsOf(const std::string& account) {
     return "<?xml version=\"1.0\" "
            "encoding=\"utf-8\"?>\n<userDefaultRoot><uid>10001</uid><VynLocalAccountId>" +
            account + "</VynLocalAccountId></userDefaultRoot>\n";
@@ -40,7 +40,7 @@ class CCUserSettingsLinksTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CCUserSettings::purgeSharedUserSettings();
-        CCUserSettings::setAccountKey("VynLocalAccountId", isServiceAccount);
+        CCUserSettings::setAccountKey("VynLocalAccountId", isLinksServiceAccount);
     }
     void TearDown() override {
         CCUserSettings::purgeSharedUserSettings();
@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(CCUserSettingsLinksTest, ALinkAtANameTheStoreWritesIsNeverFollowed) {
-    const std::string whole = settingsOf("123456789");
+    const std::string whole = linksSettingsOf("123456789");
     const std::string cut = whole.substr(0, whole.find("<VynLocalAccountId>"));
     enum class Start { Saving, BothDamaged, AnotherAccountsBackup };
     struct Case {
@@ -84,7 +84,7 @@ TEST_F(CCUserSettingsLinksTest, ALinkAtANameTheStoreWritesIsNeverFollowed) {
         if (c.start == Start::BothDamaged)
             file = backup = cut;
         else if (c.start == Start::AnotherAccountsBackup)
-            file = settingsOf("123456780");
+            file = linksSettingsOf("123456780");
         testfiles::writeFile(path(), file);
         testfiles::writeFile(path("UserDefault.xml.bak"), backup);
         const std::string& toKeep = c.link == std::string("UserDefault.xml.bad") ? file : backup;
@@ -128,7 +128,7 @@ TEST_F(CCUserSettingsLinksTest, WhatIsNoFileAtTheSettingsNamesIsMovedAsideUnread
         {"UserDefault.xml", false, ""},      // no backup: starting afresh
     };
     const std::string outside = folders.root + "/outside";
-    const std::string outsideBytes = settingsOf("987654321");
+    const std::string outsideBytes = linksSettingsOf("987654321");
     for (const Where& where : wheres) {
         for (Intruder intruder :
              {Intruder::LinkOutside, Intruder::LinkToDevZero, Intruder::Fifo, Intruder::Device}) {

@@ -40,6 +40,7 @@
 #include "missions/pages/Tasklist.h"
 #include "net/session/TelCom.h"
 #include "tests/support/LocalWorld.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ScreenTest.h"
 
 namespace missionpages {
@@ -55,9 +56,6 @@ class MissionPagesTest : public ScreenTest, protected LocalWorld {
 protected:
     MissionPagesTest() : LocalWorld({.account = kPlayerAccount, .seed = 7, .clock = [] { return kNow; }}) {}
     void SetUp() override {
-        // The limited-time series ends at a local midnight: one zone for all.
-        setenv("TZ", "UTC", 1);
-        tzset();
         ScreenTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -144,7 +142,7 @@ protected:
     // the server's replies and let game time pass instead.
     // Until no request runs and no reply waits for the main thread (replies
     // come on the wall clock); frames run while replies are handled.
-    ::testing::AssertionResult awaitServer(double maxWallSeconds = 20) {
+    ::testing::AssertionResult awaitServer(double maxWallSeconds = kHangGuardSeconds) {
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::duration<double>(maxWallSeconds);
         for (;;) {
@@ -198,6 +196,8 @@ protected:
 
     // The missions the battle was entered with, in order.
     std::vector<MissionInfo*> m_battleMissions;
+    // The limited-time series ends at a local midnight: one zone for all.
+    ScopedEnv m_zone{"TZ", "UTC"};
 };
 
 } // namespace missionpages

@@ -9,6 +9,7 @@
 #include "net/com/SysNotificationCom.h"
 #include "net/session/TelCom.h"
 #include "tests/net/support/NetTestSupport.h"
+#include "tests/support/ScopedEnv.h"
 
 using namespace nettest;
 
@@ -177,12 +178,13 @@ TEST(DeviceInfoTest, TheWorldResetForgetsTheIdentityAndTheAccountSource) {
 }
 
 TEST(DeviceInfoTest, LanguageComesFromTheLocale) {
-    setenv("LANGUAGE", "zh_CN.UTF-8:en", 1);
-    EXPECT_EQ(getPreferredLanguage(), "zh-CN");
-    unsetenv("LANGUAGE");
-    setenv("LC_ALL", "C", 1);
+    {
+        ScopedEnv language("LANGUAGE", "zh_CN.UTF-8:en");
+        EXPECT_EQ(getPreferredLanguage(), "zh-CN");
+    }
+    ScopedEnv noLanguage("LANGUAGE", nullptr);
+    ScopedEnv locale("LC_ALL", "C");
     EXPECT_EQ(getPreferredLanguage(), "en");
-    unsetenv("LC_ALL");
 }
 
 class SysNotificationComTest : public FixtureServerTest {};
@@ -191,7 +193,7 @@ TEST_F(SysNotificationComTest, FetchesAPageOfNoticesAsPlainJson) {
     EXPECT_EQ(SysNotificationCom::buildQuery(2), "?lang=zh_CN&app=Kestrow&page=2");
     EXPECT_EQ(SysNotificationCom::buildQuery(0, true), "?lang=zh_CN&app=Kestrow&page=0&login=1");
 
-    RecordingDelegate owner;
+    RecordingDelegate& owner = *keepDelegate();
     ASSERT_NE(SysNotificationCom::create(1, &owner), nullptr);
     ASSERT_TRUE(runMainLoopUntil([&] { return owner.replyCount() == 1; }));
     const JSONNode& page = owner.replies[0];

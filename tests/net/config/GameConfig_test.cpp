@@ -2,6 +2,7 @@
 
 #include "net/codec/RequestCodec.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,6 @@ protected:
     void TearDown() override {
         for (const auto& path : m_files)
             std::remove(path.c_str());
-        unsetenv("QM_CONFIG_NOTICE_SERVER_HOST");
-        unsetenv("QM_CONFIG_GAME_SERVER_HOST");
     }
 
     std::string writeFile(const std::string& text) {
@@ -31,6 +30,9 @@ protected:
     }
 
     std::vector<std::string> m_files;
+    // Unset while a test runs, whatever the shell had.
+    ScopedEnv m_noticeHost{"QM_CONFIG_NOTICE_SERVER_HOST", nullptr};
+    ScopedEnv m_gameHost{"QM_CONFIG_GAME_SERVER_HOST", nullptr};
 };
 
 TEST_F(GameConfigTest, OverrideBeatsEnvironmentBeatsFile) {
@@ -153,7 +155,6 @@ TEST_F(GameConfigTest, ServerHostIsTakenAsHostPortOrAsAUrl) {
     const std::string problem =
         "the game server's host (\"game_server_host\", QM_CONFIG_GAME_SERVER_HOST) must be host:port or "
         "http://host:port";
-    unsetenv("QM_CONFIG_GAME_SERVER_HOST");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         const bool good = *c.host != '\0';

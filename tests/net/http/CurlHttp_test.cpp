@@ -191,7 +191,7 @@ TEST_F(CurlHttpTest, WhatReceiversKeepOfALargeReplyOutlivesItsRelease) {
     };
     for (bool whole : {true, false}) {
         SCOPED_TRACE(whole ? "the whole reply kept" : "only the bag kept");
-        Keeper keeper(whole);
+        Keeper& keeper = *keepDelegate<Keeper>(whole);
         UnitCom* request = makeRequest(&keeper);
         request->request();
         ASSERT_TRUE(runMainLoopUntil([&] { return keeper.kept.exists(); }));
@@ -308,13 +308,13 @@ protected:
 
 TEST_F(CurlHttpGateTest, SixDelegatedRequestsNeverHaveMoreThanFourOpenAtOnce) {
     server.misbehave("task/all", FixtureMisbehaviour::Delay, 1000);
-    std::vector<std::unique_ptr<RecordingDelegate>> owners;
+    std::vector<RecordingDelegate*> owners;
     for (int i = 0; i < 6; ++i) {
-        owners.push_back(std::make_unique<RecordingDelegate>());
-        sendTaskAll(owners.back().get(), i);
+        owners.push_back(keepDelegate());
+        sendTaskAll(owners.back(), i);
     }
     ASSERT_TRUE(runMainLoopUntil([&] {
-        for (auto& o : owners)
+        for (RecordingDelegate* o : owners)
             if (o->replyCount() == 0)
                 return false;
         return true;
@@ -330,7 +330,9 @@ TEST_F(CurlHttpGateTest, SixDelegatedRequestsNeverHaveMoreThanFourOpenAtOnce) {
 }
 
 TEST_F(CurlHttpGateTest, CancelledTransferTellsNobodyAndGivesItsPlaceBack) {
-    server.misbehave("log/share", FixtureMisbehaviour::Delay, 20000);
+    // Held past the hang guard: only an aborted transfer ends in time.
+    server.misbehave("log/share", FixtureMisbehaviour::Delay,
+                     2 * std::chrono::milliseconds(kHangGuard).count());
     LogCom* request = new LogCom();
     request->act = "log/share";
     request->delegate = &owner;
@@ -339,7 +341,7 @@ TEST_F(CurlHttpGateTest, CancelledTransferTellsNobodyAndGivesItsPlaceBack) {
     EXPECT_EQ(CurlHttp::globalLocker.getCount(), 1);
 
     EXPECT_TRUE(request->cancel());
-    ASSERT_TRUE(waitForRequestsToEnd(5000));
+    ASSERT_TRUE(waitForRequestsToEnd());
     EXPECT_EQ(CurlHttp::globalLocker.getCount(), 0);
     EXPECT_EQ(TelCom::shared()->getRequestCount(), 0u);
     EXPECT_TRUE(log.events().empty());
@@ -349,10 +351,10 @@ TEST_F(CurlHttpGateTest, CancelledQueuedRequestLeavesTheQueueAtOnceAndTellsNobod
     // The four held transfers must still hold the workers when the fifth is
     // cancelled: a long hold keeps a loaded machine from freeing one first.
     server.misbehave("task/all", FixtureMisbehaviour::Delay, 3000);
-    std::vector<std::unique_ptr<RecordingDelegate>> holders;
+    std::vector<RecordingDelegate*> holders;
     for (int i = 0; i < 4; ++i) {
-        holders.push_back(std::make_unique<RecordingDelegate>());
-        sendTaskAll(holders.back().get());
+        holders.push_back(keepDelegate());
+        sendTaskAll(holders.back());
     }
     ASSERT_TRUE(runMainLoopUntil([&] { return server.openRequests() == 4; }));
     MissionCom* queued = sendTaskAll(&owner);
@@ -361,12 +363,14 @@ TEST_F(CurlHttpGateTest, CancelledQueuedRequestLeavesTheQueueAtOnceAndTellsNobod
 
     EXPECT_TRUE(queued->cancel());
     EXPECT_EQ(TransferPool::shared().queued(), 0);
-    // It ends on the main thread, long before the four are answered.
-    ASSERT_TRUE(runMainLoopUntil([] { return TelCom::shared()->getRequestCount() == 4; }, 1000));
+    // It ends on the main thread, before any of the four is answered.
+    ASSERT_TRUE(runMainLoopUntil([] { return TelCom::shared()->getRequestCount() == 4; }));
+    for (RecordingDelegate* holder : holders)
+        EXPECT_EQ(holder->replyCount(), 0u);
     EXPECT_EQ(CurlHttp::globalLocker.getCount(), 4); // the four keep theirs
 
     ASSERT_TRUE(waitForRequestsToEnd());
-    for (auto& holder : holders)
+    for (RecordingDelegate* holder : holders)
         EXPECT_EQ(holder->replyCount(), 1u);
     EXPECT_TRUE(log.events().empty());
     EXPECT_EQ(server.records().size(), 4u);
@@ -385,9 +389,8 @@ TEST_F(CurlHttpGateTest, RepliesWaitingForTheMainThreadAtAWorldResetEndAndFreeTh
         sendTaskAll(screens.back().get(), i);
     }
     // Nobody drains: each worker stops at its hand-over.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (CCMainThreadQueue::sharedQueue()->size() < 4 && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!waitUntil([] { return CCMainThreadQueue::sharedQueue()->size() >= 4; }))
+        TelCom::shared()->cancelAllRequests(); // so that none reaches a screen freed on the way out
     ASSERT_EQ(CCMainThreadQueue::sharedQueue()->size(), 4);
     EXPECT_EQ(CurlHttp::globalLocker.getCount(), 4);
 

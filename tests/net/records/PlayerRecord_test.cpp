@@ -9,6 +9,7 @@
 #include "net/session/TelCom.h"
 #include "tests/engine/TestFiles.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace {
 
@@ -24,8 +25,6 @@ constexpr long long kNow = 1614834367;
 class PlayerRecordTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("TZ", "UTC", 1);
-        tzset();
         TelCom::shared()->resetSession();
         TelCom::shared()->setDeviceClock([] { return 100LL; });
         JSONNode sync = JSONNode::object();
@@ -34,6 +33,7 @@ protected:
     }
     void TearDown() override { TelCom::shared()->resetSession(); }
 
+    ScopedEnv zone{"TZ", "UTC"};
     testfiles::GameFolders folders; // an empty bundle: no localized-strings table
 };
 

@@ -62,12 +62,12 @@ protected:
 
     // The reply code of "task/all" as its owner sees it.
     int replyCode() {
-        RecordingDelegate taskOwner;
+        RecordingDelegate& taskOwner = *keepDelegate();
         MissionCom* request = new MissionCom();
         request->act = "task/all";
         request->delegate = &taskOwner;
         TelCom::shared()->send(request);
-        EXPECT_TRUE(runMainLoopUntil([&] { return taskOwner.replyCount() > 0; }, 20000));
+        EXPECT_TRUE(runMainLoopUntil([&] { return taskOwner.replyCount() > 0; }));
         EXPECT_TRUE(waitForRequestsToEnd());
         return taskOwner.replies.empty() ? 1 : static_cast<int>(taskOwner.replies[0].find("retCode").asInt());
     }
@@ -77,10 +77,10 @@ protected:
     IndexOutcome update() {
         IndexOutcome outcome;
         checkResourceUpdates(&outcome);
-        EXPECT_TRUE(runMainLoopUntil([&] { return !outcome.totals.empty(); }, 20000));
+        EXPECT_TRUE(runMainLoopUntil([&] { return !outcome.totals.empty(); }));
         const int started = outcome.totals.empty() ? 0 : outcome.totals[0];
         EXPECT_TRUE(runMainLoopUntil(
-            [&] { return outcome.files + static_cast<int>(outcome.codes.size()) >= started; }, 20000));
+            [&] { return outcome.files + static_cast<int>(outcome.codes.size()) >= started; }));
         EXPECT_TRUE(waitForRequestsToEnd());
         return outcome;
     }

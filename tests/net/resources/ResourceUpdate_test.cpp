@@ -276,13 +276,11 @@ TEST_F(ResourceUpdateTest, ThousandsOfEntriesRunAFewAtATime) {
     int mostThreads = 0;
     int mostRequests = 0;
     checkResourceUpdates(&counter);
-    ASSERT_TRUE(runMainLoopUntil(
-        [&] {
-            mostThreads = std::max(mostThreads, threadsAlive());
-            mostRequests = std::max(mostRequests, CurlHttp::getLiveCount());
-            return !counter.totals.empty() && static_cast<int>(counter.files.size()) >= counter.totals[0];
-        },
-        120000));
+    ASSERT_TRUE(runMainLoopUntil([&] {
+        mostThreads = std::max(mostThreads, threadsAlive());
+        mostRequests = std::max(mostRequests, CurlHttp::getLiveCount());
+        return !counter.totals.empty() && static_cast<int>(counter.files.size()) >= counter.totals[0];
+    }));
     EXPECT_EQ(counter.totals[0], entries);
     EXPECT_EQ(counter.files.size(), static_cast<size_t>(entries));
     EXPECT_TRUE(counter.replies.empty());

@@ -1,5 +1,7 @@
 #include "net/session/TelCom.h"
 
+#include <memory>
+
 #include "net/com/RequestClasses.h"
 #include "engine/support/CCUserSettings.h"
 #include "tests/engine/TestFiles.h"
@@ -158,18 +160,19 @@ protected:
 TEST_F(TelComRequestListTest, RegistrySeesEachReplyBeforeTheDelegate) {
     server.setServerTime(1234567);
     TelCom* registry = TelCom::shared();
-    RecordingDelegate owner;
-    bool sawRegistryState = false;
-    owner.onReplyHook = [&](int, JSONNode&) {
-        sawRegistryState = registry->getServerTime() >= 1234567 && registry->getFriendInviterCount() == 1 &&
-                           registry->getGiftCount() == 2 && registry->getNoteCount() == 3;
+    RecordingDelegate& owner = *keepDelegate();
+    // Shared with the hook, which may outlive this test when it stops early.
+    auto sawRegistryState = std::make_shared<bool>(false);
+    owner.onReplyHook = [registry, sawRegistryState](int, JSONNode&) {
+        *sawRegistryState = registry->getServerTime() >= 1234567 && registry->getFriendInviterCount() == 1 &&
+                            registry->getGiftCount() == 2 && registry->getNoteCount() == 3;
     };
     UserCom* request = new UserCom();
     request->delegate = &owner;
     registry->send(request);
     EXPECT_TRUE(registry->hasRequest(request)); // its reply waits for this thread
     ASSERT_TRUE(runMainLoopUntil([&] { return owner.replyCount() == 1; }));
-    EXPECT_TRUE(sawRegistryState);
+    EXPECT_TRUE(*sawRegistryState);
     ASSERT_TRUE(waitForRequestsToEnd());
     EXPECT_EQ(registry->getRequestCount(), 0u);
 }
@@ -189,13 +192,13 @@ TEST_F(TelComRequestListTest, SynchronousRequestIsOverWhenSendReturns) {
 TEST_F(TelComRequestListTest, ListStaysRightWhileWorkersEndRequests) {
     server.misbehave("task/all", FixtureMisbehaviour::Delay, 50);
     TelCom* registry = TelCom::shared();
-    std::vector<std::unique_ptr<RecordingDelegate>> owners;
+    std::vector<RecordingDelegate*> owners;
     std::vector<CurlHttp*> removed;
     for (int i = 0; i < 12; ++i) {
-        owners.push_back(std::make_unique<RecordingDelegate>());
+        owners.push_back(keepDelegate());
         MissionCom* request = new MissionCom();
         request->act = "task/all";
-        request->delegate = owners.back().get();
+        request->delegate = owners.back();
         registry->send(request);
         if (i % 3 == 2) {
             registry->removeRequest(request); // the owner gives up on it

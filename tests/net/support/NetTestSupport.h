@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,22 +26,50 @@
 
 namespace nettest {
 
-// Runs the main-thread queue until `done` or the time limit; true when done.
-inline bool runMainLoopUntil(const std::function<bool()>& done, int limitMs = 10000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+// How long a wait for an event may take before the test calls it a hang: far
+// beyond what any machine, however loaded, takes for a loopback request or a
+// test's downloads, so that only a request that never ends meets it.
+inline constexpr std::chrono::minutes kHangGuard{5};
+
+// Polls `done` until it holds or the hang guard passes; true when done. Each
+// round runs `step` first, which returns whether it did any work (no pause
+// then).
+inline bool waitUntil(
+    const std::function<bool()>& done, const std::function<bool()>& step = [] { return false; }) {
+    const auto end = std::chrono::steady_clock::now() + kHangGuard;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end)
             return false;
-        if (CCMainThreadQueue::sharedQueue()->drain() == 0)
+        if (!step())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }
 
-// Every request ends by deleting itself on its worker; wait for all of them.
-inline bool waitForRequestsToEnd(int limitMs = 10000) {
-    return runMainLoopUntil([] { return CurlHttp::getLiveCount() == 0; }, limitMs);
+// Runs the main-thread queue until `done`; true when done, false at the hang
+// guard.
+inline bool runMainLoopUntil(const std::function<bool()>& done) {
+    return waitUntil(done, [] { return CCMainThreadQueue::sharedQueue()->drain() > 0; });
 }
+
+// Every request ends by deleting itself on its worker; wait for all of them.
+inline bool waitForRequestsToEnd() {
+    return runMainLoopUntil([] { return CurlHttp::getLiveCount() == 0; });
+}
+
+// Puts the transfers' time limits back as they were when it was made.
+class ScopedTimeouts {
+public:
+    ScopedTimeouts()
+        : m_connectMs(CurlHttp::getConnectTimeoutMs()), m_totalMs(CurlHttp::getTotalTimeoutMs()) {}
+    ~ScopedTimeouts() { CurlHttp::setTimeouts(m_connectMs, m_totalMs); }
+    ScopedTimeouts(const ScopedTimeouts&) = delete;
+    ScopedTimeouts& operator=(const ScopedTimeouts&) = delete;
+
+private:
+    long m_connectMs;
+    long m_totalMs;
+};
 
 // A loopback port nobody listens on (bound, then released).
 inline int refusedPort() {
@@ -139,11 +170,26 @@ protected:
         useHost(server.host());
     }
     void TearDown() override {
-        EXPECT_TRUE(waitForRequestsToEnd()) << "requests still alive at the end of the test";
+        if (!waitForRequestsToEnd()) {
+            // A request still running would tell delegates the test frees
+            // next: stop here, in the test that left it.
+            ADD_FAILURE() << "requests still alive at the end of the test";
+            std::fflush(stdout);
+            std::abort();
+        }
         server.stop();
         GameConfig::shared().clearOverride(GameConfig::kGameServerHost);
         GameConfig::shared().clearOverride(GameConfig::kNoticeServerHost);
         CurlHttp::setTimeouts(30000, 30000);
+    }
+    // A delegate kept until the test's requests have ended, also when the
+    // test stops early at a failed assertion (a local one would be gone while
+    // its request may still reply).
+    template <class Delegate = RecordingDelegate, class... Args> Delegate* keepDelegate(Args&&... args) {
+        auto delegate = std::make_unique<Delegate>(std::forward<Args>(args)...);
+        Delegate* kept = delegate.get();
+        m_delegates.push_back(std::move(delegate));
+        return kept;
     }
     static void useHost(const std::string& host) {
         GameConfig::shared().setOverride(GameConfig::kGameServerHost, host);
@@ -151,6 +197,9 @@ protected:
     }
 
     FixtureServer server;
+
+private:
+    std::vector<std::unique_ptr<CurlSharedDelegate>> m_delegates;
 };
 
 } // namespace nettest
