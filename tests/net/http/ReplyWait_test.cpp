@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <thread>
 
 #include "engine/platform/CCClock.h"
 #include "engine/platform/CCHtmlPainter.h"
@@ -27,7 +26,9 @@ TEST_F(ReplyWaitTest, PastTheLatencyTheClockWaitsForTheReply) {
     CCMainThreadQueue* queue = CCMainThreadQueue::sharedQueue();
     wait.beforeClockMoves(); // nothing running
 
-    RecordingDelegate owner;
+    // Kept by the fixture, so a failed check never leaves a request replying to
+    // a delegate gone with the test.
+    RecordingDelegate& owner = *keepDelegate();
     LogCom* request = new LogCom();
     request->act = "log/share";
     request->delegate = &owner;
@@ -62,7 +63,7 @@ TEST_F(ReplyWaitTest, PacedEveryReplyIsHandledOnTheFrameOfItsLatency) {
         wait.paceReplies();
         CCMainThreadQueue* queue = CCMainThreadQueue::sharedQueue();
 
-        RecordingDelegate owner;
+        RecordingDelegate& owner = *keepDelegate();
         LogCom* request = new LogCom();
         request->act = "log/share";
         request->delegate = &owner;
@@ -70,10 +71,7 @@ TEST_F(ReplyWaitTest, PacedEveryReplyIsHandledOnTheFrameOfItsLatency) {
         int handledAtFrame = -1;
         for (int frame = 1; frame <= 10 && handledAtFrame < 0; ++frame) {
             if (c.serverDelayMs == 0 && frame == 1) { // the reply surely came before the first frame
-                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                while (queue->empty() && std::chrono::steady_clock::now() < end)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                ASSERT_FALSE(queue->empty());
+                ASSERT_TRUE(waitUntil([queue] { return !queue->empty(); }));
             }
             wait.beforeClockMoves(kFrame);
             clock.advance(kFrame);
@@ -96,7 +94,7 @@ TEST_F(ReplyWaitTest, PacedRepliesHoldingEveryPlaceLetTheFrameGoOn) {
     ReplyWait wait(&clock, 0.5, 3600);
     wait.paceReplies();
     CCMainThreadQueue* queue = CCMainThreadQueue::sharedQueue();
-    RecordingDelegate owner;
+    RecordingDelegate& owner = *keepDelegate();
     const size_t requests = static_cast<size_t>(CurlHttp::globalLocker.getMax()) + 2;
     for (size_t i = 0; i < requests; ++i) {
         LogCom* request = new LogCom();
@@ -124,7 +122,7 @@ TEST_F(ReplyWaitTest, AStopSignalEndsTheWaitForAReply) {
         ReplyWait wait(&clock, 0.5, 3600);
         if (paced)
             wait.paceReplies();
-        RecordingDelegate owner;
+        RecordingDelegate& owner = *keepDelegate();
         LogCom* request = new LogCom();
         request->act = "log/share";
         request->delegate = &owner;
