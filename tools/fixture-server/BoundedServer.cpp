@@ -180,10 +180,9 @@ private:
 // rest is kept for the waiting room to send, up to kMaxReplyKept and while all
 // connections hold less than `heldLimit`. A reply that cannot be kept is lost
 // with its connection when the socket takes nothing for kUnkeptWait. A reply
-// made as it is sent (the library asks is_writable() before each piece of one)
-// is never kept: each piece waits for room within the write timeout, as the
-// server that makes it slowly means to. Nothing is written once the server
-// stops.
+// made as it is sent (is_writable() is asked before each piece: by the library
+// for one with a length, by its provider for one without) is never kept: each piece waits for room within the
+// write timeout, as the server that makes it slowly means to. Nothing is written once the server stops.
 class RequestStream final : public httplib::Stream {
 public:
     RequestStream(Link& link, milliseconds writeTimeout, int stop, const std::atomic<size_t>& held,

@@ -362,6 +362,11 @@ void FixtureServer::serveFiller(httplib::Response& res, size_t size, bool withLe
             sink.done();
             return true;
         }
+        // The library asks this before each piece only of a reply with a
+        // length; asked here too, each piece waits for the client to take the
+        // last, and the server keeps none of them for a client slow to read.
+        if (!sink.is_writable())
+            return false;
         return sink.write(piece->data(), std::min(piece->size(), size - offset));
     };
     if (withLength)

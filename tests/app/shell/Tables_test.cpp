@@ -10,6 +10,7 @@
 #include "app/platform/ViewFit.h"
 #include "app/shell/DesktopShell.h"
 #include "app/shell/ScriptedRun.h"
+#include "app/shell/WebPageText.h"
 #include "app/shell/iVersion.h"
 
 TEST(ViewFitTest, TheWindowIsTheLargestOfTheDesignsAspectThatFitsTheAskedSizeAndTheDisplay) {
@@ -187,8 +188,11 @@ TEST(ScriptTest, TheFirstBadLineIsRefusedWithItsNumber) {
 TEST(WebTextTest, HtmlShowsAsTextCutOnACharacterBoundary) {
     EXPECT_EQ(DesktopShell::htmlToText("<p>Hello &amp; <b>world</b></p><p>二</p>"), "Hello & world\n二");
     EXPECT_EQ(DesktopShell::htmlToText("<script>alert(1)</script>&lt;x&gt;"), "<x>") << "code is never shown";
-    EXPECT_EQ(DesktopShell::htmlToText("一二三", 4), "一") << "three-byte characters, a bound of four";
-    EXPECT_EQ(DesktopShell::htmlToText(std::string(100000, 'a')).size(), DesktopShell::kWebTextLimit);
+    const std::string mark = kWebTextCutMark;
+    EXPECT_EQ(DesktopShell::htmlToText("一二三", 4), "一" + mark) << "three-byte characters, a bound of four";
+    EXPECT_EQ(DesktopShell::htmlToText("一二三", 9), "一二三") << "a text that fits has no mark";
+    EXPECT_EQ(DesktopShell::htmlToText(std::string(100000, 'a')),
+              std::string(DesktopShell::kWebTextLimit, 'a') + mark);
 }
 
 TEST(MailLinkTest, EveryPartIsPercentEncoded) {

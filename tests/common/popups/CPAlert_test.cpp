@@ -13,6 +13,7 @@
 #include "engine/menus/CCMenu.h"
 #include "engine/menus/CCMenuItemSprite.h"
 #include "engine/sprites/CCSprite.h"
+#include "engine/support/CCTextRoom.h"
 #include "engine/textures/CCTextureCache.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
@@ -268,7 +269,13 @@ TEST_F(CPAlertGLTest, ALongMessageIsWrappedAndCutToItsBox) {
     CPAlert* alert = CPAlert::create(message.c_str(), "title", CPAlert::kOneButton);
     CCLabelTTF* label = findLabel(alert->getView());
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->getString(), message);
+    // Only what the box can show is laid out: the message's start, then the mark.
+    const std::string shown = label->getString();
+    ASSERT_GT(shown.size(), kTextCutMark.size());
+    ASSERT_LT(shown.size(), message.size());
+    const size_t kept = shown.size() - kTextCutMark.size();
+    EXPECT_EQ(shown.substr(0, kept), message.substr(0, kept));
+    EXPECT_EQ(shown.substr(kept), kTextCutMark);
     EXPECT_FLOAT_EQ(label->getContentSizeInPixels().width, 330.f);
     EXPECT_FLOAT_EQ(label->getContentSizeInPixels().height, 160.f);
     alert->onFirstButton(nullptr);
