@@ -20,7 +20,27 @@ namespace {
 using flowtest::DragonFlowGLTest;
 using flowtest::PostCounter;
 
-class DragonTurnFlowGLTest : public DragonFlowGLTest {};
+class DragonTurnFlowGLTest : public DragonFlowGLTest {
+protected:
+    // The downloaded tips file the clear's box draws its tip from.
+    static bool writeTips(const std::string& json) {
+        const std::string tips = getResourceCacheDir() + "TipText.json";
+        FILE* file = std::fopen(tips.c_str(), "wb");
+        if (!file)
+            return false;
+        const bool written = std::fwrite(json.data(), 1, json.size(), file) == json.size();
+        return std::fclose(file) == 0 && written;
+    }
+    // A battle resumed with its last round won: the start moves on to the clear.
+    MissionInfo* missionWithTheLastRoundWon() {
+        MissionInfo* mission = makeMission();
+        mission->roundIndex = mission->ports - 1;
+        CCArray* soldiers = mission->getCurrentRound()->getSoldiers();
+        for (unsigned i = 0; i < soldiers->count(); ++i)
+            static_cast<SoldierInfo*>(soldiers->objectAtIndex(i))->curHP = 0;
+        return mission;
+    }
+};
 
 TEST_F(DragonTurnFlowGLTest, AWaveBringsItsEnemiesAfterTheBannerAndThenTheTurn) {
     struct Case {
@@ -125,18 +145,8 @@ TEST_F(DragonTurnFlowGLTest, DowningTheLastRoundClearsWithLettersTipAndStateOne)
 
 TEST_F(DragonTurnFlowGLTest, WithoutATipTheClearLeavesAtOnce) {
     // An empty tips file in the downloaded resources wins over the bundle's.
-    const std::string tips = getResourceCacheDir() + "TipText.json";
-    FILE* file = std::fopen(tips.c_str(), "wb");
-    ASSERT_TRUE(file);
-    std::fputs("{}", file);
-    std::fclose(file);
-    MissionInfo* mission = makeMission();
-    // Resumed with the last round won: the start moves on to the clear.
-    mission->roundIndex = mission->ports - 1;
-    CCArray* soldiers = mission->getCurrentRound()->getSoldiers();
-    for (unsigned i = 0; i < soldiers->count(); ++i)
-        static_cast<SoldierInfo*>(soldiers->objectAtIndex(i))->curHP = 0;
-    enter(mission);
+    ASSERT_TRUE(writeTips("{}"));
+    enter(missionWithTheLastRoundWon());
     EXPECT_EQ(SavedBattle::getSavedState(), SavedBattle::kStateCleared);
     ASSERT_LT(stepUntil([&] { return Dragon::noInstance(); }), 2.6);
     EXPECT_EQ(openBox(), nullptr);
@@ -164,18 +174,8 @@ TEST_F(DragonTurnFlowGLTest, AHugeTipComesCutAtTheClear) {
         SCOPED_TRACE(c.name);
         JSONNode tip = JSONNode::object();
         tip.push_back(c.title, JSONNode(c.text));
-        const std::string tips = getResourceCacheDir() + "TipText.json";
-        FILE* file = std::fopen(tips.c_str(), "wb");
-        ASSERT_TRUE(file);
-        const std::string written = tip.write();
-        std::fwrite(written.data(), 1, written.size(), file);
-        std::fclose(file);
-        MissionInfo* mission = makeMission();
-        mission->roundIndex = mission->ports - 1;
-        CCArray* soldiers = mission->getCurrentRound()->getSoldiers();
-        for (unsigned i = 0; i < soldiers->count(); ++i)
-            static_cast<SoldierInfo*>(soldiers->objectAtIndex(i))->curHP = 0;
-        enter(mission);
+        ASSERT_TRUE(writeTips(tip.write()));
+        enter(missionWithTheLastRoundWon());
         ASSERT_LT(stepUntil([&] { return openBox() != nullptr; }), 2.6);
         DAlert* box = openBox();
         // The box's labels in tree order: the title, then the message.
