@@ -103,7 +103,8 @@ std::vector<std::string> processEnvironment(const std::string& folder) {
             const std::string resolved = asTheGameReadsIt(value, here);
             if (!resolved.empty() || value.empty())
                 env.push_back(name + "=" + resolved);
-        } else if (name == "FONTCONFIG_PATH" || name == "LD_LIBRARY_PATH") {
+        } else if (name == "XDG_CONFIG_DIRS" || name == "XDG_DATA_DIRS" || name == "FONTCONFIG_PATH" ||
+                   name == "LD_LIBRARY_PATH") {
             env.push_back(name + "=" + listAsTheGameReadsIt(value, here, name == "LD_LIBRARY_PATH"));
         } else if (startsWith(e, "PATH=") || startsWith(e, "FONTCONFIG_") || startsWith(e, "LANG=") ||
                    startsWith(e, "LANGUAGE=") || startsWith(e, "LC_") || startsWith(e, "ASAN_OPTIONS=") ||

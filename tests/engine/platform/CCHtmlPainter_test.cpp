@@ -187,6 +187,7 @@ TEST_F(CCHtmlPainterTest, AFailingProcessIsEndedReapedAndReplacedForTheNextPage)
 TEST_F(CCHtmlPainterTest, TheProcessHoldsOnlyItsPipesAndEndsWithThePainter) {
     ScopedEnv home("HOME", "/home/a player"), config("XDG_CONFIG_HOME", "config"),
         data("XDG_DATA_HOME", "/data/xdg"), cache("XDG_CACHE_HOME", "/cache/xdg"),
+        dataDirs("XDG_DATA_DIRS", "/usr/local/share::share"), configDirs("XDG_CONFIG_DIRS", nullptr),
         file("FONTCONFIG_FILE", "fonts-of-mine.conf"), path("FONTCONFIG_PATH", "/etc/fonts:conf"),
         libraries("LD_LIBRARY_PATH", "/opt/quilmora/lib::lib:$ORIGIN/lib"), lang("LANG", "zh_CN.UTF-8"),
         debug("FC_DEBUG", "1"), preload("LD_PRELOAD", "/tmp/not-for-the-painter.so"),
@@ -232,6 +233,7 @@ TEST_F(CCHtmlPainterTest, TheProcessHoldsOnlyItsPipesAndEndsWithThePainter) {
             {"XDG_CONFIG_HOME", here + "/config"},
             {"XDG_DATA_HOME", "/data/xdg"},
             {"XDG_CACHE_HOME", "/cache/xdg"},
+            {"XDG_DATA_DIRS", "/usr/local/share:" + here + "/share"},
             {"FONTCONFIG_FILE", "fonts-of-mine.conf"},
             {"FONTCONFIG_PATH", "/etc/fonts:" + here + "/conf"},
             {"LD_LIBRARY_PATH", "/opt/quilmora/lib:" + here + ":" + here + "/lib:$ORIGIN/lib"},
