@@ -12,23 +12,22 @@
 #include "engine/support/CCDownloadedResources.h"
 #include "engine/platform/html/CCHtmlPage.h"
 #include "engine/support/CCLog.h"
+#include "engine/support/CCLogText.h"
 #include "engine/support/CCPointExtension.h"
 #include "engine/touch/CCTouch.h"
 #include "engine/touch/CCTouchDispatcher.h"
-#include "engine/support/Utf8Text.h"
 #include "net/resources/ResourceUpdate.h"
 #include "services/PlatformServices.h"
 
 namespace {
 
-// How a page is named in the log: the start of its text.
+// How a page is named in the log: the start of its first line, as every
+// outside text reaches the log (a notice's text may hold a carriage return
+// or an escape sequence).
 std::string pageName(const std::vector<WebTextRun>& runs) {
-    std::string text = runsToText(runs);
-    text = text.substr(0, text.find('\n'));
+    const std::string text = runsToText(runs);
     constexpr size_t kLongest = 40;
-    if (text.size() > kLongest)
-        text = std::string(utf8Prefix(text, kLongest)) + "...";
-    return text;
+    return ccLogText(std::string_view(text).substr(0, text.find('\n')), kLongest);
 }
 
 } // namespace
@@ -136,7 +135,8 @@ void WebView::update(float dt) {
 }
 
 void WebView::showText(const std::string& why) {
-    CCLOGWARN("web view: the page \"%s\" is shown as text: %s", pageName(m_runs).c_str(), why.c_str());
+    CCLOGWARN("web view: the page \"%s\" is shown as text: %s", pageName(m_runs).c_str(),
+              ccLogText(why).c_str());
     m_text = std::make_unique<WebTextStrips>(m_runs, getContentSize().width);
     setContent(CCNode::node(), 0, {});
     m_html = false;

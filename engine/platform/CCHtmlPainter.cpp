@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "engine/platform/CCFileRoots.h"
+#include "engine/platform/CCHtmlPainterFolder.h"
 #include "engine/support/CCLog.h"
 
 extern char** environ;
@@ -43,38 +45,73 @@ std::string folderPath() {
     return set.empty() ? CCFileRoots::cachesDir() + kProgramName : set;
 }
 
-// The folder opened as a folder, made first when missing; -1 when a link or
-// anything else stands there.
-int openFolder(const std::string& path) {
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-        return -1;
-    return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-}
-
 bool startsWith(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
-// What the process is started with: its own folder for everything a library
-// may keep (font caches among them), and of the game's only what fonts, the
-// locale and a sanitizer read.
+// A folder as the game reads it: a relative one from the game's working
+// folder, never from the process's own (its folder in the caches); "" when
+// the game's working folder cannot be had. An empty one stays empty.
+std::string asTheGameReadsIt(const std::string& folder, const std::string& here) {
+    if (folder.empty() || folder[0] == '/')
+        return folder;
+    return here.empty() ? "" : here + "/" + folder;
+}
+
+// A list of folders as above, without the entries that name none. In the
+// library search an empty entry is the working folder, and one that starts
+// with "$" ($ORIGIN) is the program's folder (the painter is beside the game).
+std::string listAsTheGameReadsIt(const std::string& list, const std::string& here, bool emptyIsHere) {
+    std::string out;
+    for (size_t at = 0; at <= list.size();) {
+        const size_t end = std::min(list.find(':', at), list.size());
+        std::string entry = list.substr(at, end - at);
+        at = end + 1;
+        if (entry.empty())
+            entry = emptyIsHere ? here : "";
+        else if (entry[0] != '$')
+            entry = asTheGameReadsIt(entry, here);
+        if (!entry.empty())
+            out += (out.empty() ? "" : ":") + entry;
+    }
+    return out;
+}
+
+std::string workingFolder() {
+    char here[4096];
+    return ::getcwd(here, sizeof here) ? here : "";
+}
+
+// What the process is started with: of the game's environment what finds
+// its fonts as the game's labels find them (HOME and the XDG folders, where
+// the player's font folders and fonts.conf are, and FONTCONFIG_*), its
+// libraries (LD_LIBRARY_PATH), PATH, the locale and a sanitizer's options;
+// and its own folder for TMPDIR. Nothing else: FC_DEBUG, for one, would have
+// fontconfig write into the answer's pipe.
 std::vector<std::string> processEnvironment(const std::string& folder) {
-    std::vector<std::string> env = {
-        "HOME=" + folder,
-        "TMPDIR=" + folder,
-        "XDG_CACHE_HOME=" + folder + "/cache",
-        "XDG_CONFIG_HOME=" + folder + "/config",
-        "XDG_DATA_HOME=" + folder + "/data",
-    };
+    const std::string here = workingFolder();
+    std::vector<std::string> env = {"TMPDIR=" + folder};
     bool path = false;
     for (char** entry = environ; entry && *entry; ++entry) {
         const char* e = *entry;
-        const bool kept = startsWith(e, "PATH=") || startsWith(e, "FONTCONFIG_") || startsWith(e, "LANG=") ||
-                          startsWith(e, "LANGUAGE=") || startsWith(e, "LC_") ||
-                          startsWith(e, "ASAN_OPTIONS=") || startsWith(e, "UBSAN_OPTIONS=") ||
-                          startsWith(e, "LSAN_OPTIONS=") || startsWith(e, "TSAN_OPTIONS=");
-        if (kept)
+        const char* equals = std::strchr(e, '=');
+        if (!equals)
+            continue;
+        const std::string name(e, equals), value(equals + 1);
+        if (name == "HOME" || name == "XDG_CONFIG_HOME" || name == "XDG_DATA_HOME" ||
+            name == "XDG_CACHE_HOME" || name == "FONTCONFIG_SYSROOT") {
+            const std::string resolved = asTheGameReadsIt(value, here);
+            if (!resolved.empty() || value.empty())
+                env.push_back(name + "=" + resolved);
+        } else if (name == "XDG_CONFIG_DIRS" || name == "XDG_DATA_DIRS" || name == "FONTCONFIG_PATH" ||
+                   name == "LD_LIBRARY_PATH") {
+            env.push_back(name + "=" + listAsTheGameReadsIt(value, here, name == "LD_LIBRARY_PATH"));
+        } else if (startsWith(e, "PATH=") || startsWith(e, "FONTCONFIG_") || startsWith(e, "LANG=") ||
+                   startsWith(e, "LANGUAGE=") || startsWith(e, "LC_") || startsWith(e, "ASAN_OPTIONS=") ||
+                   startsWith(e, "UBSAN_OPTIONS=") || startsWith(e, "LSAN_OPTIONS=") ||
+                   startsWith(e, "TSAN_OPTIONS=")) {
             env.emplace_back(e);
+        }
         path = path || startsWith(e, "PATH=");
     }
     if (!path)
@@ -159,7 +196,7 @@ bool CCHtmlPainter::idleProcessAlive() {
 }
 
 bool CCHtmlPainter::spawn() {
-    const int folder = openFolder(folderPath());
+    const int folder = CCHtmlPainterFolder::open(folderPath());
     if (folder < 0)
         return false;
     // One socket pair for both ways: the game's end never raises SIGPIPE

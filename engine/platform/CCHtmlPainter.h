@@ -8,11 +8,15 @@
 // process is looked at before each page: one that died or was stopped while
 // idle is ended and a fresh one draws the page.
 //
-// The process holds nothing of the game's but its two pipes: it works in a
-// folder of its own (Settings::folder), with an environment of its own that
-// names only that folder (HOME, TMPDIR and the XDG folders in it), PATH, and
-// what fonts and the locale read (FONTCONFIG_*, LANG, LANGUAGE, LC_*), and a
-// sanitizer's options.
+// The process holds nothing of the game's but its two pipes. It finds its
+// fonts as the game's labels find theirs, through the same fontconfig
+// configuration (the player's font folders and fonts.conf included): of the
+// game's environment it has HOME, the XDG folders, FONTCONFIG_*,
+// LD_LIBRARY_PATH (relative folders in them made absolute from the game's
+// working folder), PATH, the locale (LANG, LANGUAGE, LC_*) and a sanitizer's
+// options, nothing else. It runs in a folder of its own (Settings::folder,
+// kept by CCHtmlPainterFolder: mode 0700 and empty), its TMPDIR, which
+// nothing it reads names: nothing in the caches can configure it.
 //
 // Nothing here ever waits: poll() writes and reads what the pipes take now,
 // from the main loop's scheduler, and an ended process is killed and reaped
@@ -32,9 +36,9 @@ public:
     struct Settings {
         // The program; "" for notice-painter beside the running executable.
         std::string program;
-        // The process's working folder, HOME and TMPDIR, made (mode 0700) when
-        // missing; "" for "notice-painter" in the game's caches folder. A page
-        // fails when a link or anything but a folder stands there.
+        // The process's working folder and TMPDIR (CCHtmlPainterFolder); "" for
+        // "notice-painter" in the game's caches folder. A page fails when no
+        // such folder can be had there.
         std::string folder;
         // Scheduler seconds a page may take to be drawn, and again for its
         // answer to be read. Sanitizer builds run the program several times

@@ -17,6 +17,7 @@
 #include "engine/platform/CCFontTable.h"
 #include "engine/support/CCImage.h"
 #include "engine/support/CCLog.h"
+#include "engine/support/CCLogText.h"
 #include "engine/support/CCRegularFile.h"
 
 struct CCHtmlContainer::Font {
@@ -395,7 +396,7 @@ std::string CCHtmlContainer::fileOf(const std::string& src) {
     if (file.empty() || lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         const std::string named = std::filesystem::path(path).lexically_normal().string();
         if (m_missing.insert(named).second)
-            CCLOGWARN("web page: picture %s not found", src.c_str());
+            CCLOGWARN("web page: picture %s not found", ccLogText(src).c_str());
         return "";
     }
     // Inside the folders pictures may come from, whatever links lie on the way.
@@ -406,7 +407,7 @@ std::string CCHtmlContainer::fileOf(const std::string& src) {
     }
     if (!inside) {
         if (m_missing.insert(file).second)
-            CCLOGWARN("web page: picture %s lies outside the game's folders", src.c_str());
+            CCLOGWARN("web page: picture %s lies outside the game's folders", ccLogText(src).c_str());
         return "";
     }
     return file;

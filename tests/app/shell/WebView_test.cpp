@@ -24,6 +24,7 @@
 #include "engine/sprites/CCSprite.h"
 #include "services/PlatformServices.h"
 #include "tests/app/shell/ShellScreenTest.h"
+#include "tests/engine/PlayerFonts.h"
 #include "tests/support/GoldenImage.h"
 
 namespace {
@@ -172,12 +173,48 @@ TEST_F(WebViewGLTest, ABoxOpenedOverThePageIsDrawnAboveItAndTakesItsTaps) {
     EXPECT_EQ(openAlert(), nullptr);
 }
 
+// A notice is drawn in the player's own font, as the game's labels are: with
+// a font in the player's font folder and a fonts.conf in the player's
+// configuration that has the game's text face drawn in it (a copy of DejaVu
+// Sans Mono), the notice looks as the same notice set in monospace.
+TEST_F(WebViewGLTest, ANoticeIsDrawnInThePlayersOwnFont) {
+    const std::string notice = "<p style='font-size:20px'>Quilmora 公告 iiiWWW</p>";
+    const std::string monospace = "<p style='font-size:20px; font-family:monospace'>Quilmora 公告 iiiWWW</p>";
+    showWebView(20, 80, 280, 200);
+    const auto drawnFrame = [this](const std::string& page) {
+        loadAndDraw(page);
+        EXPECT_TRUE(web()->showsHtml()) << page;
+        return frame().rgba;
+    };
+    const std::vector<uint8_t> gameFont = drawnFrame(notice);
+    ASSERT_NE(gameFont, drawnFrame(monospace)) << "the game's text face is not monospace";
+
+    testfiles::PlayerFonts fonts(contentDir() + "/player", testfiles::PlayerFonts::Where::Xdg);
+    // The process now drawing was started before the player's fonts came.
+    WebView::endPainter();
+    const std::vector<uint8_t> playersFont = drawnFrame(notice);
+    EXPECT_NE(playersFont, gameFont);
+    EXPECT_EQ(playersFont, drawnFrame(monospace));
+    WebView::endPainter();
+}
+
 TEST_F(WebViewGLTest, APageThatCannotBeDrawnShowsAsTextWithAWarning) {
     showWebView(20, 80, 280, 200);
     loadAndDraw("<title>公告：今晚维护");
     EXPECT_FALSE(web()->showsHtml());
     EXPECT_NE(findLabel("公告：今晚维护"), nullptr);
     EXPECT_TRUE(log().contains(CCLogLevel::Warning, "公告：今晚维护")) << "the page is named";
+
+    // Named as every outside text is in the log: what would forge or blot out
+    // a line is written as its escape, and a long first line is cut.
+    log().clear();
+    loadAndDraw("<title>公告\r\x1b[2J\x1b]0;维护\x07" + std::string(200, 'x') + "<p>second line");
+    ASSERT_EQ(log().records().size(), 1u) << log().text();
+    const std::string line = log().records()[0].message;
+    EXPECT_NE(line.find("the page \"公告\\r\\x1b[2J\\x1b]0;维护\\x07xx"), std::string::npos) << line;
+    EXPECT_EQ(line.find_first_of("\r\x1b\x07"), std::string::npos) << line;
+    EXPECT_NE(line.find("x…\" is shown as text"), std::string::npos) << line;
+    EXPECT_EQ(line.find("second line"), std::string::npos) << line;
 }
 
 TEST_F(WebViewGLTest, AHostilePageShowsAsTextWithOneWarning) {

@@ -5,23 +5,35 @@
 // leaves a fresh process for the next page. A crash under the sanitizers is
 // their abort; the player's kill stands for both. A kept process that died or
 // was stopped while idle is found before the next page, which a fresh one
-// draws. The process holds nothing of the game's but its pipes, and starts in
-// a folder and an environment of its own.
+// draws. The process holds nothing of the game's but its pipes; it finds its
+// fonts as the game does, the player's own included, and runs in a folder of
+// its own that is made or repaired to an empty folder at mode 0700, where
+// nothing planted is ever opened.
 #include "engine/platform/CCHtmlPainter.h"
+#include "engine/platform/CCHtmlPainterFolder.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
+#include <sstream>
 #include <thread>
 
+#include "tests/engine/PlayerFonts.h"
 #include "tests/engine/TestFiles.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace {
 
@@ -173,6 +185,13 @@ TEST_F(CCHtmlPainterTest, AFailingProcessIsEndedReapedAndReplacedForTheNextPage)
 }
 
 TEST_F(CCHtmlPainterTest, TheProcessHoldsOnlyItsPipesAndEndsWithThePainter) {
+    ScopedEnv home("HOME", "/home/a player"), config("XDG_CONFIG_HOME", "config"),
+        data("XDG_DATA_HOME", "/data/xdg"), cache("XDG_CACHE_HOME", "/cache/xdg"),
+        dataDirs("XDG_DATA_DIRS", "/usr/local/share::share"), configDirs("XDG_CONFIG_DIRS", nullptr),
+        file("FONTCONFIG_FILE", "fonts-of-mine.conf"), path("FONTCONFIG_PATH", "/etc/fonts:conf"),
+        libraries("LD_LIBRARY_PATH", "/opt/quilmora/lib::lib:$ORIGIN/lib"), lang("LANG", "zh_CN.UTF-8"),
+        debug("FC_DEBUG", "1"), preload("LD_PRELOAD", "/tmp/not-for-the-painter.so"),
+        display("DISPLAY", ":7"), mine("QM_ACCOUNT", "secret");
     // A descriptor of the game's that a careless start would hand on.
     std::ofstream kept(folders.root + "/kept.txt");
     const int leaky = dup(STDERR_FILENO);
@@ -196,30 +215,42 @@ TEST_F(CCHtmlPainterTest, TheProcessHoldsOnlyItsPipesAndEndsWithThePainter) {
         EXPECT_EQ(std::next(it)->rfind("1 socket:", 0), 0u) << *std::next(it);
         EXPECT_EQ(*std::next(it, 2), "2 /dev/null");
 
-        // Its own folder, and of the game's environment only what fonts, the
-        // locale and a sanitizer read.
+        // Its own folder; of the game's environment only what finds fonts and
+        // libraries as the game finds them, PATH, the locale and a
+        // sanitizer's options, relative folders read from the game's working
+        // folder.
         const std::string folder = folders.root + "/caches/notice-painter";
         EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(pid) + "/cwd"), fs::path(folder));
         const std::string environment = procFile(pid, "environ");
-        std::set<std::string> names;
+        std::map<std::string, std::string> values;
         for (size_t at = 0; at < environment.size(); at = environment.find('\0', at) + 1) {
             const std::string entry = environment.substr(at, environment.find('\0', at) - at);
-            const std::string name = entry.substr(0, entry.find('='));
-            names.insert(name);
-            // PWD is the stand-in shell's own.
-            const bool own = name == "PWD" || name == "PATH" || name == "HOME" || name == "TMPDIR" ||
-                             name.rfind("XDG_", 0) == 0 || name.rfind("FONTCONFIG_", 0) == 0 ||
-                             name == "LANG" || name == "LANGUAGE" || name.rfind("LC_", 0) == 0 ||
-                             name.find("SAN_OPTIONS") != std::string::npos;
-            EXPECT_TRUE(own) << entry;
-            if (name == "HOME" || name == "TMPDIR") {
-                EXPECT_EQ(entry, name + "=" + folder);
-            } else if (name.rfind("XDG_", 0) == 0) {
-                EXPECT_EQ(entry.rfind(name + "=" + folder + "/", 0), 0u) << entry;
-            }
+            values[entry.substr(0, entry.find('='))] = entry.substr(entry.find('=') + 1);
         }
-        EXPECT_EQ(names.count("HOME"), 1u);
-        EXPECT_EQ(names.count("PATH"), 1u);
+        const std::string here = fs::current_path().string();
+        const std::map<std::string, std::string> expected = {
+            {"HOME", "/home/a player"},
+            {"XDG_CONFIG_HOME", here + "/config"},
+            {"XDG_DATA_HOME", "/data/xdg"},
+            {"XDG_CACHE_HOME", "/cache/xdg"},
+            {"XDG_DATA_DIRS", "/usr/local/share:" + here + "/share"},
+            {"FONTCONFIG_FILE", "fonts-of-mine.conf"},
+            {"FONTCONFIG_PATH", "/etc/fonts:" + here + "/conf"},
+            {"LD_LIBRARY_PATH", "/opt/quilmora/lib:" + here + ":" + here + "/lib:$ORIGIN/lib"},
+            {"LANG", "zh_CN.UTF-8"},
+            {"TMPDIR", folder},
+        };
+        for (const auto& [name, value] : expected) {
+            EXPECT_EQ(values.count(name) ? values[name] : "(unset)", value) << name;
+        }
+        for (const auto& [name, value] : values) {
+            // PWD is the stand-in shell's own.
+            const bool own = expected.count(name) || name == "PWD" || name == "PATH" ||
+                             name.rfind("LC_", 0) == 0 || name == "LANGUAGE" ||
+                             name.find("SAN_OPTIONS") != std::string::npos;
+            EXPECT_TRUE(own) << name << "=" << value;
+        }
+        EXPECT_EQ(values.count("PATH"), 1u);
     }
     // Killed with the painter, and reaped without the game waiting for it.
     EXPECT_TRUE(waitFor([pid] { return gone(pid); })) << "ended and reaped";
@@ -248,18 +279,256 @@ TEST_F(CCHtmlPainterTest, AKeptProcessThatDiedOrStoppedWhileIdleIsReplacedBefore
     }
 }
 
-TEST_F(CCHtmlPainterTest, AFolderThatIsNotAFolderOfItsOwnFailsThePageAndIsNotUsed) {
+// Whatever stands at the folder's name, the next page is drawn in an empty
+// folder of the game's user at mode 0700, with one line saying what was
+// wrong; nothing outside is touched, and a folder kept right is not spoken of.
+// The player's own fonts draw in a page as in the game's labels, wherever
+// the player keeps them: the game's text face, which the player's fonts.conf
+// has drawn in the player's copy of DejaVu Sans Mono, looks as monospace does.
+TEST_F(CCHtmlPainterTest, APageIsDrawnInThePlayersOwnFont) {
+    const std::string text = "<p style='font-size:24px'>Quilmora 公告 iiiWWW</p>";
+    const std::string monospace = "<p style='font-size:24px; font-family:monospace'>Quilmora 公告 iiiWWW</p>";
+    const auto draw = [this](const std::string& page) {
+        request.page = page;
+        CCHtmlPainter painter;
+        painter.start(request);
+        EXPECT_EQ(drawn(painter), CCHtmlPainter::State::Done) << painter.failure();
+        EXPECT_TRUE(painter.answer().drawn) << painter.answer().why;
+        return painter.answer().pixels;
+    };
+    const std::vector<unsigned char> gameFont = draw(text);
+    ASSERT_NE(gameFont, draw(monospace)) << "the game's text face is not monospace";
+    for (const auto where : {testfiles::PlayerFonts::Where::Xdg, testfiles::PlayerFonts::Where::Home}) {
+        const std::string root =
+            folders.root + (where == testfiles::PlayerFonts::Where::Xdg ? "/xdg" : "/home");
+        testfiles::PlayerFonts fonts(root, where);
+        const std::vector<unsigned char> playersFont = draw(text);
+        EXPECT_NE(playersFont, gameFont) << root;
+        EXPECT_EQ(playersFont, draw(monospace)) << root;
+    }
+}
+
+// True when strace can trace a process here.
+bool canTrace() {
+    return std::system("strace -qq -o /dev/null -e trace=none true >/dev/null 2>&1") == 0;
+}
+
+// What a hostile caches folder plants in the painter's folder, as a player's
+// own files would stand in a HOME or the XDG folders there: fonts.conf files
+// whose lines lead to a font, a configuration and a cache folder outside,
+// fonts, and a .fonts.conf that is a link to /dev/zero.
+void plantConfiguration(const std::string& folder, const std::string& outside) {
+    const std::string conf = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>)" + outside + R"(/fonts</dir>
+  <cachedir>)" + outside + R"(/cache</cachedir>
+  <include ignore_missing="yes">)" +
+                             outside + R"(/include.conf</include>
+  <match target="pattern">
+    <test name="family"><string>DejaVu Sans</string></test>
+    <edit name="family" mode="prepend" binding="strong"><string>DejaVu Serif</string></edit>
+  </match>
+</fontconfig>
+)";
+    for (const char* name : {"/fonts.conf", "/config/fontconfig/fonts.conf", "/fontconfig/fonts.conf"})
+        testfiles::writeFile(folder + name, conf);
+    for (const char* name : {"/data/fonts/planted.ttf", "/.fonts/planted.ttf", "/fonts/planted.ttf"}) {
+        fs::create_directories(fs::path(folder + name).parent_path());
+        fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", folder + name);
+    }
+    testfiles::plantIntruder(testfiles::Intruder::LinkToDevZero, folder + "/.fonts.conf");
+}
+
+// With a folder planted as a hostile caches folder would, before the process
+// starts and again while it runs, the page is drawn in the player's font, and
+// the process never opens nor looks at anything in its folder nor outside
+// where the planted files lead: strace watches every call that names a file.
+TEST_F(CCHtmlPainterTest, NothingPlantedInItsFolderIsOpenedOrConfiguresIt) {
+    if (!canTrace())
+        GTEST_SKIP() << "strace cannot trace a process here (tools/setup-deps.sh installs it)";
+    const std::string folder = folders.root + "/caches/notice-painter";
+    const std::string outside = folders.root + "/outside";
+    fs::create_directories(outside + "/fonts");
+    fs::create_directories(outside + "/cache");
+    fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", outside + "/fonts/outside.ttf");
+    testfiles::writeFile(outside + "/include.conf", "<fontconfig/>");
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::all);
+    plantConfiguration(folder, outside);
+    testfiles::PlayerFonts fonts(folders.root + "/player", testfiles::PlayerFonts::Where::Xdg);
+
+    const std::string trace = folders.root + "/trace.txt";
+    CCHtmlPainter::settings().program =
+        script("traced", "exec strace -f -qq -o '" + trace + "' -e trace=%file '" + QM_NOTICE_PAINTER + "'");
+    request.page = "<p style='font-size:24px'>Quilmora 公告 iiiWWW</p>";
+    LogCapture log;
+    CCHtmlPainter painter;
+    painter.start(request);
+    ASSERT_GT(painter.pid(), 0) << painter.failure();
+    // Emptied and made the process's own before it started: one line each.
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(log.count(CCLogLevel::Warning, "was at mode 0777; set to 0700"), 1u) << log.text();
+    EXPECT_EQ(log.count(CCLogLevel::Warning, "were not its own; removed"), 1u) << log.text();
+    // Planted again while it runs, before it reads a font.
+    plantConfiguration(folder, outside);
+    EXPECT_EQ(drawn(painter), CCHtmlPainter::State::Done) << painter.failure();
+    EXPECT_TRUE(painter.answer().drawn) << painter.answer().why;
+    const std::vector<unsigned char> drawnPixels = painter.answer().pixels;
+    painter.stop();
+
+    std::ifstream lines(trace);
+    std::string line, named;
+    bool playersFont = false;
+    size_t count = 0;
+    while (std::getline(lines, line)) {
+        ++count;
+        // A relative name would be looked for in its folder, where it runs.
+        const size_t relative = line.find("AT_FDCWD, \"");
+        const bool here =
+            relative != std::string::npos && line[relative + 11] != '/' && line[relative + 11] != '"';
+        if (line.find(folder) != std::string::npos || line.find(outside) != std::string::npos || here)
+            named += line + "\n";
+        playersFont = playersFont || (line.find("openat(") != std::string::npos &&
+                                      line.find(fonts.fontFile) != std::string::npos);
+    }
+    EXPECT_GT(count, 0u) << "the trace is empty";
+    EXPECT_EQ(named, "") << "its folder or what was planted there named";
+    EXPECT_TRUE(playersFont) << "the player's font file was opened";
+    EXPECT_TRUE(fs::is_empty(outside + "/cache")) << "no cache written outside";
+
+    // Drawn in the player's font, as the same page set in monospace.
+    CCHtmlPainter::settings().program = QM_NOTICE_PAINTER;
+    request.page = "<p style='font-size:24px; font-family:monospace'>Quilmora 公告 iiiWWW</p>";
+    CCHtmlPainter plain;
+    plain.start(request);
+    ASSERT_EQ(drawn(plain), CCHtmlPainter::State::Done) << plain.failure();
+    EXPECT_EQ(drawnPixels, plain.answer().pixels);
+}
+
+TEST_F(CCHtmlPainterTest, ItsFolderIsMadeOrRepairedToAnEmptyFolderOfItsOwn) {
     const std::string outside = folders.root + "/outside";
     fs::create_directories(outside);
-    CCHtmlPainter::settings().folder = folders.root + "/link";
-    fs::create_directory_symlink(outside, CCHtmlPainter::settings().folder);
+    testfiles::writeFile(outside + "/kept.txt", "someone else's");
+    // A folder as an earlier process of the game made it.
+    const auto made = [](const std::string& at) {
+        fs::create_directory(at);
+        fs::permissions(at, fs::perms::owner_all);
+    };
+    const auto deep = [&](const std::string& at, int levels) {
+        made(at);
+        std::string folder = at;
+        for (int i = 0; i < levels; ++i)
+            folder += "/d";
+        fs::create_directories(folder);
+        testfiles::writeFile(folder + "/f", "x");
+    };
+    const struct {
+        const char* name;
+        std::function<bool(const std::string&)> plant; // false: not to be made here
+        const char* line;                              // the one line (at error level for a move)
+        bool movedAside;
+    } cases[] = {
+        {"missing", [](const std::string&) { return true; }, nullptr, false},
+        {"a link outside",
+         [&](const std::string& at) {
+             return testfiles::plantIntruder(testfiles::Intruder::LinkOutside, at, outside);
+         },
+         "is a link, which is never followed; moved to", true},
+        {"a file",
+         [](const std::string& at) { return testfiles::plantIntruder(testfiles::Intruder::PlainFile, at); },
+         "is no folder; moved to", true},
+        {"open to others",
+         [](const std::string& at) {
+             fs::create_directory(at);
+             return chmod(at.c_str(), 0777) == 0;
+         },
+         "was at mode 0777; set to 0700", false},
+        {"holding what was planted",
+         [&](const std::string& at) {
+             made(at);
+             testfiles::writeFile(at + "/fonts.conf", "<fontconfig/>");
+             testfiles::writeFile(at + "/config/fontconfig/fonts.conf", "<fontconfig/>");
+             testfiles::writeFile(at + "/data/fonts/planted.ttf", "not a font");
+             testfiles::plantIntruder(testfiles::Intruder::LinkToDevZero, at + "/.fonts.conf");
+             testfiles::plantIntruder(testfiles::Intruder::LinkOutside, at + "/cache", outside);
+             testfiles::plantIntruder(testfiles::Intruder::Fifo, at + "/fifo");
+             return true;
+         },
+         "10 names in the drawing process's folder", false},
+        {"deeper than a working folder goes",
+         [&](const std::string& at) {
+             deep(at, CCHtmlPainterFolder::kDeepest + 2);
+             return true;
+         },
+         "holds what cannot be removed; moved to", true},
+        {"holding more than a working folder holds",
+         [&](const std::string& at) {
+             made(at);
+             for (size_t i = 0; i <= CCHtmlPainterFolder::kMostRemoved; ++i)
+                 std::ofstream(at + "/" + std::to_string(i));
+             return true;
+         },
+         "holds what cannot be removed; moved to", true},
+        {"of another user",
+         [](const std::string& at) {
+             fs::create_directory(at);
+             if (geteuid() == 0 && chown(at.c_str(), 65534, 65534) == 0)
+                 return true;
+             std::fprintf(stderr,
+                          "note: only root can give a folder to another user; that case is not run\n");
+             return false;
+         },
+         "belongs to another user; moved to", true},
+    };
+    for (const auto& c : cases) {
+        const std::string at = folders.root + "/" + c.name + "/notice-painter";
+        fs::create_directories(fs::path(at).parent_path());
+        if (!c.plant(at))
+            continue;
+        CCHtmlPainter::settings().folder = at;
+        LogCapture log;
+        CCHtmlPainter painter;
+        painter.start(request);
+        EXPECT_EQ(drawn(painter), CCHtmlPainter::State::Done) << c.name << ": " << painter.failure();
+
+        struct stat info {};
+        ASSERT_EQ(lstat(at.c_str(), &info), 0) << c.name;
+        EXPECT_TRUE(S_ISDIR(info.st_mode)) << c.name;
+        EXPECT_EQ(info.st_mode & 07777, 0700u) << c.name;
+        EXPECT_EQ(info.st_uid, geteuid()) << c.name;
+        EXPECT_TRUE(fs::is_empty(at)) << c.name;
+        if (c.line) {
+            EXPECT_EQ(log.records().size(), 1u) << c.name << ":\n" << log.text();
+            EXPECT_EQ(log.count(c.movedAside ? CCLogLevel::Error : CCLogLevel::Warning, c.line), 1u)
+                << c.name << ":\n"
+                << log.text();
+        } else {
+            EXPECT_EQ(log.records().size(), 0u) << c.name << ":\n" << log.text();
+        }
+        EXPECT_EQ(fs::exists(fs::symlink_status(at + ".bad")), c.movedAside) << c.name;
+        EXPECT_EQ(testfiles::readFile(outside + "/kept.txt"), "someone else's") << c.name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(outside), {}), 1) << c.name;
+
+        // Kept right, it is not spoken of again.
+        log.clear();
+        painter.stop();
+        painter.start(request);
+        EXPECT_EQ(drawn(painter), CCHtmlPainter::State::Done) << c.name << ": " << painter.failure();
+        EXPECT_EQ(log.records().size(), 0u) << c.name << ":\n" << log.text();
+    }
+
+    // Where no folder can be made, the page fails and names the folder.
+    testfiles::writeFile(folders.root + "/plain.txt", "x");
+    CCHtmlPainter::settings().folder = folders.root + "/plain.txt/notice-painter";
     CCHtmlPainter painter;
     painter.start(request);
     EXPECT_EQ(painter.state(), CCHtmlPainter::State::Failed);
-    EXPECT_NE(painter.failure().find("cannot be started in " + folders.root + "/link"), std::string::npos)
+    EXPECT_NE(painter.failure().find("cannot be started in " + folders.root + "/plain.txt/notice-painter"),
+              std::string::npos)
         << painter.failure();
     EXPECT_EQ(painter.pid(), -1);
-    EXPECT_TRUE(fs::is_empty(outside));
 }
 
 TEST_F(CCHtmlPainterTest, APageTooLongForARequestFailsWithoutAProcess) {
