@@ -20,7 +20,9 @@
 #include "engine/platform/headless/CCHeadlessRunLoop.h"
 #include "engine/platform/headless/CCStopSignals.h"
 #include "engine/support/CCAutoreleasePool.h"
+#include "engine/support/CCCacheFolder.h"
 #include "engine/support/CCLog.h"
+#include "engine/support/CCLogText.h"
 
 namespace {
 
@@ -190,6 +192,17 @@ int main(int argc, char** argv) {
     // error that says nothing of why; its first load logged the one line that
     // does.
     if (!GameConfig::shared().gameServerHostProblem().empty()) {
+        CCPoolManager::sharedPoolManager()->pop();
+        return 2;
+    }
+    // Documents kept where the resource update puts its downloads would be
+    // replaced by one (an index may name any file there): refused before
+    // anything is read or written.
+    const std::string documents = CCFileRoots::chosenDocumentsDir();
+    if (const char* downloads = CCCacheFolder::holding(documents)) {
+        CCLOGERROR("the documents folder %s lies in the caches' download folder %s/, whose files a resource "
+                   "update replaces; choose another (--documents-dir DIR or QM_DOCUMENTS_DIR)",
+                   ccLogText(documents, 1024).c_str(), downloads);
         CCPoolManager::sharedPoolManager()->pop();
         return 2;
     }
