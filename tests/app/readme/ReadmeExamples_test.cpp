@@ -416,7 +416,7 @@ void expectTheFiguresTheReadmeSays(const gameprocess::GameRun& run, const std::s
         << "the README does not say how long `" << name << "` plays and what it writes, as \"`" << name
         << "` plays for about N minutes of game time ... writes M screenshots, about K MB\"";
     std::smatch found;
-    ASSERT_TRUE(std::regex_search(run.log, found, std::regex("\\(([0-9]+) s of game time\\)"))) << run.log;
+    ASSERT_TRUE(std::regex_search(run.log, found, std::regex("\\(([0-9.]+) s of game time\\)"))) << run.log;
     const double minutes = std::stod(found[1].str()) / 60;
     EXPECT_LE(std::abs(minutes - said.minutes), 1.0) << "it played " << minutes << " minutes";
     int screenshots = 0;
