@@ -51,9 +51,11 @@ server_log="$(mktemp)"
 server_pid=$!
 trap 'kill "$server_pid" 2>/dev/null || true; rm -f "$server_log"' EXIT
 host=""
-for _ in $(seq 50); do
+# Up to half a minute on a busy machine, unless it stops first.
+for _ in $(seq 300); do
   host="$(sed -n 's/^game-server listening on //p' "$server_log")"
   [ -n "$host" ] && break
+  kill -0 "$server_pid" 2>/dev/null || break
   sleep 0.1
 done
 if [ -z "$host" ]; then
