@@ -20,7 +20,9 @@
 #include "engine/platform/headless/CCHeadlessRunLoop.h"
 #include "engine/platform/headless/CCStopSignals.h"
 #include "engine/support/CCAutoreleasePool.h"
+#include "engine/support/CCCacheFolder.h"
 #include "engine/support/CCLog.h"
+#include "engine/support/CCLogText.h"
 
 namespace {
 
@@ -57,9 +59,11 @@ void usage(FILE* out) {
              "                         with status 3)\n"
              "  --seed N               seed the game's one random source (boards, drops, draws\n"
              "                         and looks) so a run plays the same every time\n"
-             "  --fast                 headless only: step the game clock without waiting, but for\n"
-             "                         a server's reply past half a second and a page being drawn,\n"
-             "                         and draw a frame only for a picture taken (default: off)\n"
+             "  --fast                 headless only: step the game clock as fast as frames can be\n"
+             "                         stepped; every server reply reaches the game half a second of\n"
+             "                         game time after its request, a page being drawn keeps the wall\n"
+             "                         clock's pace, and a frame is drawn only for a picture taken\n"
+             "                         (default: off)\n"
              "  --draw-every-frame     with --fast: draw every frame all the same, as a window does\n"
              "  --log-level LEVEL      error, warning, info or debug (default: info, or QM_LOG_LEVEL)\n"
              "  --resources-dir DIR    the bundle's folder (default: resources beside the executable)\n"
@@ -190,6 +194,17 @@ int main(int argc, char** argv) {
     // error that says nothing of why; its first load logged the one line that
     // does.
     if (!GameConfig::shared().gameServerHostProblem().empty()) {
+        CCPoolManager::sharedPoolManager()->pop();
+        return 2;
+    }
+    // Documents kept where the resource update puts its downloads would be
+    // replaced by one (an index may name any file there): refused before
+    // anything is read or written.
+    const std::string documents = CCFileRoots::chosenDocumentsDir();
+    if (const char* downloads = CCCacheFolder::holding(documents)) {
+        CCLOGERROR("the documents folder %s lies in the caches' download folder %s/, whose files a resource "
+                   "update replaces; choose another (--documents-dir DIR or QM_DOCUMENTS_DIR)",
+                   ccLogText(documents, 1024).c_str(), downloads);
         CCPoolManager::sharedPoolManager()->pop();
         return 2;
     }

@@ -5,25 +5,57 @@ cd "$(dirname "$0")/.."
 
 # A first run installs, configures and builds everything (many minutes): each
 # step says what it does, the build how far it is.
-bash tools/setup-deps.sh
-echo "configure: the release build in build/release"
-cmake --preset release >/dev/null
-echo "build: the game and the local game server"
-cmake --build --preset release -j "$(nproc)" --target quilmora fixture-server | bash tools/build-progress.sh
+# QM_RUN_BUILD_DIR names a build already made (the tests' own): its game and
+# server are started, nothing installed or built.
+build="${QM_RUN_BUILD_DIR:-}"
+if [ -z "$build" ]; then
+  bash tools/setup-deps.sh
+  echo "configure: the release build in build/release"
+  cmake --preset release >/dev/null
+  echo "build: the game and the local game server"
+  cmake --build --preset release -j "$(nproc)" --target quilmora fixture-server | bash tools/build-progress.sh
+  build=build/release
+fi
+
+# What the game's options ask for: the documents folder (the world is kept
+# there too, so it moves with them), a window or none, how long it runs.
+documents=""
+mode=""
+ends=""
+takes_value=""
+for arg in "$@"; do
+  if [ "$takes_value" = documents ]; then
+    documents="$arg"
+  fi
+  takes_value=""
+  case "$arg" in
+    --documents-dir) takes_value=documents ;;
+    --documents-dir=*) documents="${arg#--documents-dir=}" ;;
+    --window | --headless) mode="$arg" ;;
+    --seconds | --script | --help | -h | --version) ends=yes ;;
+  esac
+done
+server_args=()
+if [ -n "$documents" ]; then
+  server_args=(--documents-dir "$documents")
+fi
 
 # The local game server (game mode: the player's own world, kept in the game's
-# data folder) stands in for the game server and the notice server; the game is
-# pointed at it through its settings. QM_GAME_SERVER_ARGS adds options, e.g.
-# "--reset" to start the world afresh.
+# documents folder, QM_DOCUMENTS_DIR or the option's) stands in for the game
+# server and the notice server; the game is pointed at it through its
+# settings. QM_GAME_SERVER_ARGS adds options, e.g. "--reset" to start the
+# world afresh, or "--db FILE" to keep it elsewhere.
 server_log="$(mktemp)"
 # shellcheck disable=SC2086
-build/release/tools/fixture-server/fixture-server --game ${QM_GAME_SERVER_ARGS:-} >"$server_log" 2>&1 &
+"$build/tools/fixture-server/fixture-server" --game "${server_args[@]}" ${QM_GAME_SERVER_ARGS:-} >"$server_log" 2>&1 &
 server_pid=$!
 trap 'kill "$server_pid" 2>/dev/null || true; rm -f "$server_log"' EXIT
 host=""
-for _ in $(seq 50); do
+# Up to half a minute on a busy machine, unless it stops first.
+for _ in $(seq 300); do
   host="$(sed -n 's/^game-server listening on //p' "$server_log")"
   [ -n "$host" ] && break
+  kill -0 "$server_pid" 2>/dev/null || break
   sleep 0.1
 done
 if [ -z "$host" ]; then
@@ -32,12 +64,14 @@ if [ -z "$host" ]; then
   exit 1
 fi
 export QM_CONFIG_GAME_SERVER_HOST="$host" QM_CONFIG_NOTICE_SERVER_HOST="$host"
-# A window when a display exists, else the same frames headless for a few seconds.
-if [ $# -eq 0 ]; then
-  if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    set -- --window
+# A window when a display exists, else the same frames headless, for a few
+# seconds unless the options say how long. A window asked for without a
+# display is the game's to refuse, with its own message.
+if [ -z "$mode" ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  if [ -z "$ends" ]; then
+    set -- --headless --seconds 3 "$@"
   else
-    set -- --headless --seconds 3
+    set -- --headless "$@"
   fi
 fi
-build/release/app/quilmora "$@"
+"$build/app/quilmora" "$@"

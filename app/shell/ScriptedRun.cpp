@@ -360,13 +360,14 @@ void ScriptPlayer::failRun(const ScriptStep& step, const std::string& why) {
 }
 
 void ScriptPlayer::update(float dt) {
+    m_gameTime += dt;
     if (m_waiting && !m_quitting && stillWaiting(dt))
         return;
     m_time += dt;
     if (m_quitting) {
         CCGLView* view = CCDirector::sharedDirector()->getOpenGLView();
         if (!view || !view->isCapturePending()) {
-            CCLOGINFO("script: quit at %.2f s", m_time);
+            CCLOGINFO("script: quit at %.2f s (%.2f s of game time)", m_time, m_gameTime);
             CCScheduler::sharedScheduler()->unscheduleUpdateForTarget(this);
             CCRunLoop::mainRunLoop()->stop();
         }
@@ -391,7 +392,8 @@ void ScriptPlayer::update(float dt) {
         begin(m_steps[m_next++]);
     if (m_next == m_steps.size() && !m_dragging && !m_quitting && !m_waiting) {
         // A script without quit leaves the game running (a test may kill it here).
-        CCLOGINFO("script: the last line ran at %.2f s; the game runs on", m_time);
+        CCLOGINFO("script: the last line ran at %.2f s (%.2f s of game time); the game runs on", m_time,
+                  m_gameTime);
         CCScheduler::sharedScheduler()->unscheduleUpdateForTarget(this);
     }
 }

@@ -93,7 +93,8 @@ private:
 
     std::vector<ScriptStep> m_steps;
     size_t m_next = 0;
-    double m_time = 0;
+    double m_time = 0;     // the script's clock, which stands still while a line waits
+    double m_gameTime = 0; // the game's, which never does: as long as the run takes in a window
     // The drag in progress: a straight one over its duration, or a move's
     // way, a point a frame.
     bool m_dragging = false;

@@ -74,16 +74,25 @@ void makeFolder(const std::string& folder) {
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
 }
 
+// The folder the setter, the command line, the environment or the default
+// names, strongest first.
+std::string choose(const Root& root, std::string (*fallback)()) {
+    const char* fromEnvironment = std::getenv(root.environment);
+    if (!root.override.empty())
+        return root.override;
+    if (fromEnvironment && fromEnvironment[0])
+        return absoluteFolder(fromEnvironment);
+    return fallback();
+}
+
+std::string defaultDocumentsDir() {
+    return withSlash(xdgFolder("XDG_DATA_HOME", ".local/share") + "/" + CCFileRoots::kGameFolderName);
+}
+
 const std::string& resolve(Root& root, std::string (*fallback)(), bool writable) {
     if (root.isResolved)
         return root.resolved;
-    const char* fromEnvironment = std::getenv(root.environment);
-    if (!root.override.empty())
-        root.resolved = root.override;
-    else if (fromEnvironment && fromEnvironment[0])
-        root.resolved = absoluteFolder(fromEnvironment);
-    else
-        root.resolved = fallback();
+    root.resolved = choose(root, fallback);
     root.isResolved = true;
     if (writable && !fs::is_directory(root.resolved))
         makeFolder(root.resolved);
@@ -105,9 +114,11 @@ const std::string& CCFileRoots::bundleDir() {
 }
 
 const std::string& CCFileRoots::documentsDir() {
-    return resolve(
-        g_documents,
-        [] { return withSlash(xdgFolder("XDG_DATA_HOME", ".local/share") + "/" + kGameFolderName); }, true);
+    return resolve(g_documents, &defaultDocumentsDir, true);
+}
+
+std::string CCFileRoots::chosenDocumentsDir() {
+    return g_documents.isResolved ? g_documents.resolved : choose(g_documents, &defaultDocumentsDir);
 }
 
 const std::string& CCFileRoots::cachesDir() {

@@ -19,6 +19,9 @@ public:
     static const std::string& bundleDir();
     static const std::string& documentsDir();
     static const std::string& cachesDir();
+    // The documents folder as documentsDir() gives it, without making it:
+    // to look at the player's choice before anything is put there.
+    static std::string chosenDocumentsDir();
 
     // Takes the folder options out of argv (argc and argv are updated so the
     // rest of the program sees only its own arguments). A missing value is

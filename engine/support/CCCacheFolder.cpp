@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/platform/CCFileRoots.h"
 #include "engine/support/CCDurableFile.h"
@@ -57,6 +59,39 @@ std::string CCCacheFolder::path(const char* name, Missing missing) {
 int CCCacheFolder::open(const char* name, Missing missing) {
     const std::string folder = path(name, missing);
     return folder.empty() ? -1 : openPath(folder);
+}
+
+namespace {
+
+// The path without "." and ".." steps and without a "/" at its end.
+std::filesystem::path plainFolderPath(const std::filesystem::path& path) {
+    std::string text = path.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
+bool liesIn(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    const auto [inFolder, inPath] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return inFolder == folder.end();
+}
+
+} // namespace
+
+const char* CCCacheFolder::holding(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path written = plainFolderPath(path);
+    const fs::path led = fs::weakly_canonical(written, error);
+    const fs::path caches = plainFolderPath(CCFileRoots::cachesDir());
+    const fs::path cachesLed = fs::weakly_canonical(caches, error);
+    for (const char* name : {kDownloads, kSetAside, kIncoming}) {
+        for (const fs::path& folder : {caches / name, cachesLed / name}) {
+            if (liesIn(written, folder) || (!led.empty() && liesIn(led, folder)))
+                return name;
+        }
+    }
+    return nullptr;
 }
 
 int CCCacheFolder::openPath(const std::string& folderPath) {

@@ -31,4 +31,11 @@ public:
     // opened without following a link at its last name; -1 when there is no
     // folder there. Any thread.
     static int openPath(const std::string& folderPath);
+
+    // The name of the one of the three folders that `path` (absolute, made
+    // or not) is, or lies inside, in the caches folder: by the path as it is
+    // written and by where the links on its way lead. Null when it is none.
+    // A folder of the player's there would have its files replaced by a
+    // resource update's downloads, or set aside with them.
+    static const char* holding(const std::string& path);
 };

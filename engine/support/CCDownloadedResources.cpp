@@ -43,6 +43,46 @@ const char* readWith(CCRegularFile& file, const std::string& path,
     return reader(file.descriptor(), path);
 }
 
+// How many names a thing set aside may try: name, name.1, ... name.999.
+constexpr int kAsideNames = 1000;
+
+// Moves `name` of the open folder `from` into the open set-aside folder under
+// the first free name of `name`, `name.1`, ... (from `name.1` when `from` is
+// the set-aside folder itself), replacing nothing. The name taken, or ""
+// (errno set) when it stays where it was.
+std::string moveToAFreeAsideName(int from, const std::string& name, int aside, bool fromAside) {
+    for (int i = fromAside ? 1 : 0; i < kAsideNames; ++i) {
+        const std::string candidate = i == 0 ? name : name + "." + std::to_string(i);
+        if (::renameat2(from, name.c_str(), aside, candidate.c_str(), RENAME_NOREPLACE) == 0)
+            return candidate;
+        if (errno == EINVAL || errno == ENOSYS) {
+            // A file system that cannot refuse to replace: the name is
+            // looked at first.
+            struct stat taken;
+            if (::fstatat(aside, candidate.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
+                continue;
+            if (::renameat(from, name.c_str(), aside, candidate.c_str()) == 0)
+                return candidate;
+        }
+        if (errno != EEXIST && errno != ENOTEMPTY && errno != EINVAL && errno != ENOSYS)
+            return "";
+    }
+    errno = EEXIST;
+    return "";
+}
+
+const char* kindOfIntruder(const struct stat& info) {
+    if (S_ISDIR(info.st_mode))
+        return "a folder";
+    if (S_ISLNK(info.st_mode))
+        return "a link";
+    if (S_ISFIFO(info.st_mode))
+        return "a FIFO";
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return "a device";
+    return "no regular file";
+}
+
 } // namespace
 
 std::string CCDownloadedResources::folder() {
@@ -77,8 +117,9 @@ bool CCDownloadedResources::isRegularDownload(const std::string& path) {
         return false;
     if (S_ISREG(info.st_mode))
         return true;
-    if (!S_ISDIR(info.st_mode))
-        setAside(path, S_ISLNK(info.st_mode) ? "is a link, which is never followed" : "is no regular file");
+    setAside(path, S_ISLNK(info.st_mode)   ? "is a link, which is never followed"
+                   : S_ISDIR(info.st_mode) ? "is a folder"
+                                           : "is no regular file");
     return false;
 }
 
@@ -102,9 +143,22 @@ void CCDownloadedResources::setAside(const std::string& path, const char* why) {
     }
     ccRegisterWorldPurge("CCDownloadedResources", kCCPurgeEngine + 90, &CCDownloadedResources::reset);
     const int aside = CCCacheFolder::open(CCCacheFolder::kSetAside, CCCacheFolder::Missing::Made);
-    const char* fate = "set aside in ResourceDamaged/";
-    if (aside < 0 || ::renameat(downloads, name.c_str(), aside, name.c_str()) != 0) {
-        const int renameError = aside < 0 ? ENOTDIR : errno;
+    // A file takes the place of the copy set aside before it (the latest of
+    // each name is kept), once whatever is no file there is out of its way;
+    // anything else (a folder, a link) takes the first free name.
+    std::string keptAs;
+    int renameError = ENOTDIR;
+    if (aside >= 0 && S_ISREG(info.st_mode)) {
+        if (clearName(CCCacheFolder::kSetAside, name) &&
+            ::renameat(downloads, name.c_str(), aside, name.c_str()) == 0)
+            keptAs = name;
+        renameError = errno;
+    } else if (aside >= 0) {
+        keptAs = moveToAFreeAsideName(downloads, name, aside, false);
+        renameError = errno;
+    }
+    std::string fate = "set aside as " + std::string(CCCacheFolder::kSetAside) + "/" + ccLogText(keptAs);
+    if (keptAs.empty()) {
         if (::unlinkat(downloads, name.c_str(), 0) == 0) {
             fate = "removed";
         } else {
@@ -118,7 +172,35 @@ void CCDownloadedResources::setAside(const std::string& path, const char* why) {
     ::close(downloads);
     CCLOGERROR("downloaded resource %s %s; %s, the bundle's copy is used and the next resource update "
                "fetches it again",
-               ccLogText(name).c_str(), why, fate);
+               ccLogText(name).c_str(), why, fate.c_str());
+}
+
+bool CCDownloadedResources::clearName(const char* folderName, const std::string& name) {
+    const int folder = CCCacheFolder::open(folderName, CCCacheFolder::Missing::Left);
+    if (folder < 0)
+        return true; // no folder, so nothing at the name either
+    struct stat info;
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISREG(info.st_mode)) {
+        ::close(folder);
+        return true;
+    }
+    const bool fromAside = std::strcmp(folderName, CCCacheFolder::kSetAside) == 0;
+    const int aside =
+        fromAside ? folder : CCCacheFolder::open(CCCacheFolder::kSetAside, CCCacheFolder::Missing::Made);
+    const std::string keptAs = aside < 0 ? "" : moveToAFreeAsideName(folder, name, aside, fromAside);
+    const int moveError = aside < 0 ? ENOTDIR : errno;
+    if (aside >= 0 && aside != folder)
+        ::close(aside);
+    ::close(folder);
+    if (keptAs.empty()) {
+        CCLOGERROR("%s/%s, a download's name, is %s and cannot be set aside (%s); no file can take the name",
+                   folderName, ccLogText(name).c_str(), kindOfIntruder(info), std::strerror(moveError));
+        return false;
+    }
+    CCLOGERROR("%s/%s, a download's name, was %s; set aside as %s/%s so that a file can take the name",
+               folderName, ccLogText(name).c_str(), kindOfIntruder(info), CCCacheFolder::kSetAside,
+               ccLogText(keptAs).c_str());
+    return true;
 }
 
 std::string CCDownloadedResources::read(const std::string& path, const char* what, const Reader& reader) {

@@ -6,8 +6,9 @@
 // set it aside and take the bundle's copy of that name instead.
 //
 // Set aside, a copy is moved into "ResourceDamaged/" beside the download
-// folder (the latest copy of each name is kept there to be looked at) and named
-// in one error line. The download folder then lacks it, so the lookup takes
+// folder (the latest copy of each name is kept there to be looked at; what is
+// no file, a folder or a link, takes the first free name of NAME, NAME.1, ...
+// there) and named in one error line. The download folder then lacks it, so the lookup takes
 // the bundle's copy and the next resource update fetches the file again. When
 // it can be neither moved nor removed, it is remembered as damaged for the rest
 // of the process and the lookup passes it by all the same.
@@ -42,8 +43,8 @@ public:
     static bool isUnusable(const std::string& path);
     // Whether a lookup may give out the download at path: a regular file (a
     // link is not followed), not found damaged. Anything else at its name (a
-    // link, a FIFO) is set aside at once, so callers that open a path
-    // themselves never meet it.
+    // link, a FIFO, a folder) is set aside at once, so callers that open a
+    // path themselves never meet it.
     static bool isRegularDownload(const std::string& path);
     // Whether the downloaded file at path was found damaged and is still there.
     static bool isDamaged(const std::string& path);
@@ -66,6 +67,16 @@ public:
     // "<what> <path> <failure>". A bundle's file may be a link (an install may
     // link its art in); it is opened without blocking all the same.
     static std::string read(const std::string& path, const char* what, const Reader& reader);
+
+    // Frees `name` in the caches folder `folderName` (one of CCCacheFolder's
+    // three) for a file to take it: anything there that is no regular file (a
+    // folder, empty or not, a link, a FIFO, a device), which would keep a
+    // download or a copy set aside from its name for good, is moved into the
+    // set-aside folder under the first free name of `name`, `name.1`, ...
+    // (from `name.1` in that folder itself), as it stands, with one error
+    // line. A regular file is left for the caller to replace. False (logged)
+    // when what stood there could not be moved.
+    static bool clearName(const char* folderName, const std::string& name);
 
     // Forgets the damaged files remembered (a world reset).
     static void reset();

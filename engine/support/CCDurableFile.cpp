@@ -11,9 +11,14 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/support/CCLog.h"
+#include "engine/support/CCLogText.h"
 #include "engine/support/CCRegularFile.h"
 
 namespace {
+
+// A path in a log line: long enough for any real folder, cut past that.
+constexpr size_t kDurablePathLogBytes = 1024;
 
 std::mutex& observerLock() {
     static std::mutex lock;
@@ -104,16 +109,51 @@ bool moveIfFree(const std::string& from, const std::string& to) {
     return true;
 }
 
+const char* intruderKindAtTemporary(const struct stat& info) {
+    if (S_ISDIR(info.st_mode))
+        return "a folder";
+    if (S_ISLNK(info.st_mode))
+        return "a link";
+    if (S_ISFIFO(info.st_mode))
+        return "a FIFO";
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return "a device";
+    return "no regular file";
+}
+
+// Moves what is no file of ours out of a temporary name, once, with one
+// error line; false (errno set) when it is still there.
+bool setAsideFromTemporaryName(const std::string& temporary, const struct stat& info) {
+    std::string failure;
+    const std::string kept = CCDurableFile::moveToFreeName(temporary, temporary + ".bad", &failure);
+    if (kept.empty())
+        return false;
+    CCLOGERROR("%s was %s at the name a file is written under for a moment; moved to %s",
+               ccLogText(temporary, kDurablePathLogBytes).c_str(), intruderKindAtTemporary(info),
+               ccLogText(kept, kDurablePathLogBytes).c_str());
+    return true;
+}
+
 // A new file of our own at `temporary`, open for writing; -1 (errno set) when
-// it cannot be made. Whatever a killed save or anyone else left at the name,
-// a file, a link or a pipe, is removed unopened: writing through a link
-// would change a file outside, and the rename would then put the link in the
-// settings' place.
+// it cannot be made. A file a killed save left at the name is removed
+// unopened. Anything else there is none of ours and is moved aside (see
+// above), never opened, followed or emptied: writing through a link would
+// change a file outside, the rename would then put the link in the settings'
+// place, and a folder (empty or not) would fail every write for good.
 int createFresh(const std::string& temporary) {
     if (!mayTake(CCDurableFile::Step::Create, temporary))
         return -1;
-    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT)
+    struct stat info;
+    if (::lstat(temporary.c_str(), &info) == 0) {
+        if (S_ISREG(info.st_mode)) {
+            if (::unlink(temporary.c_str()) != 0 && errno != ENOENT)
+                return -1;
+        } else if (!setAsideFromTemporaryName(temporary, info)) {
+            return -1;
+        }
+    } else if (errno != ENOENT) {
         return -1;
+    }
     return ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 

@@ -3,8 +3,10 @@
 // bytes beside it, syncing them, renaming them over the old name and syncing
 // the folder: the name always holds the old bytes or the new ones, whole.
 // The file beside (`.tmp`, `.copying`) is always made afresh, exclusively and
-// without following a link: whatever was left at its name is removed, never
-// opened or written through.
+// without following a link: a file a killed write left at its name is
+// removed; anything else there (a folder, a link, a FIFO, a device) is moved
+// aside once as `<name>.bad` (or the first free `.N` after it) with one error
+// line. Nothing at the name is ever opened or written through.
 //
 // Any thread; the operations on one path must not overlap.
 #include <cstdint>

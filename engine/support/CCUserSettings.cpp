@@ -11,6 +11,7 @@
 #include "engine/support/CCDurableFile.h"
 #include "engine/support/CCFileSystem.h"
 #include "engine/support/CCLog.h"
+#include "engine/support/CCLogText.h"
 #include "engine/support/CCMainThreadQueue.h"
 #include "engine/support/CCRegularFile.h"
 #include "engine/support/CCSettingsFile.h"
@@ -58,6 +59,31 @@ std::string backupPath(const std::string& file = g_filePath) {
 // this name, or the first free one after it.
 std::string asidePath(const std::string& damaged) {
     return damaged + ".bad";
+}
+
+// What keeps the documents folder, where `file` is kept, from holding it:
+// "" when it is a folder (a link to one included: the player may put the
+// folder anywhere).
+std::string documentsFolderProblem(const std::string& file) {
+    const size_t slash = file.find_last_of('/');
+    if (slash == std::string::npos || slash == 0)
+        return "";
+    const std::string folder = file.substr(0, slash);
+    struct stat info;
+    if (::stat(folder.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return "";
+        const char* kind = S_ISREG(info.st_mode)                            ? "a file"
+                           : S_ISFIFO(info.st_mode)                         ? "a FIFO"
+                           : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "a device"
+                                                                            : "no folder";
+        return "the documents folder " + folder + " is " + kind + ", not a folder";
+    }
+    if (errno == ENOTDIR)
+        return "the documents folder " + folder + " lies inside a file, not a folder";
+    if (errno == ENOENT)
+        return "the documents folder " + folder + " is missing and could not be made";
+    return "";
 }
 
 bool exists(const std::string& path) {
@@ -244,6 +270,17 @@ void loadDocument() {
         g_document = snapshot.document ? snapshot.document : CCSettingsFile::newDocument();
         return;
     }
+    if (const std::string problem = documentsFolderProblem(g_filePath); !problem.empty()) {
+        // Nothing can be read there, nor kept aside: the game starts afresh,
+        // and its saves wait (the player told why) until the folder is one.
+        CCLOGERROR("settings cannot be read or saved: %s; the game starts afresh and saves once it is a "
+                   "folder",
+                   ccLogText(problem, 1024).c_str());
+        g_document = CCSettingsFile::newDocument();
+        CCSettingsWriter::shared()->hold(g_filePath, backupPath(), CCSettingsFile::bytesOf(g_document),
+                                         problem);
+        return;
+    }
     CCSettingsFile::Read main = readSettings(g_filePath);
     if (main.verdict == Verdict::Good) {
         g_document = main.document;
@@ -423,6 +460,17 @@ void handOver() {
     if (!g_document)
         return;
     resolveFilePath();
+    if (const std::string problem = documentsFolderProblem(g_filePath); !problem.empty()) {
+        if (g_unsaved) {
+            std::string bytes = CCSettingsFile::bytesOf(g_document);
+            if (!bytes.empty()) {
+                CCSettingsWriter::shared()->hold(g_filePath, backupPath(), std::move(bytes), problem);
+                g_unsaved = false;
+            }
+        }
+        tellFailures();
+        return;
+    }
     if (!g_unkept.empty() && !keptWhatWaits(g_filePath)) {
         if (g_unsaved) {
             std::string bytes = CCSettingsFile::bytesOf(g_document);
@@ -543,7 +591,7 @@ void CCUserSettings::writeBeforeExit() {
     } else {
         // Held back while a damaged copy waits to be kept aside.
         const std::string file = currentFilePath();
-        if (g_unkept.empty() || keptWhatWaits(file))
+        if (documentsFolderProblem(file).empty() && (g_unkept.empty() || keptWhatWaits(file)))
             CCSettingsWriter::shared()->retry(file);
     }
     CCSettingsWriter::shared()->waitForWrites();

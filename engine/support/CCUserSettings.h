@@ -38,11 +38,15 @@
 // FIFO or a device (never waited on or read; it is moved aside, not
 // copied). Every file read or copied aside is opened as CCRegularFile opens
 // the game's files. The files written beside (".tmp", ".copying") are made
-// afresh, never through a link left there.
+// afresh, never through a link left there; whatever is no file at their
+// names (a folder too) is moved aside once (CCDurableFile).
 //
 // A save that cannot reach the disk (full, read only) keeps its values for
 // reads and is written again at the next flush and at the game's exit; the
-// failure handler tells the player once for the whole run of failures.
+// failure handler tells the player once for the whole run of failures. A
+// documents folder that is no folder (a file, a FIFO) is named as such, in
+// one error line and to the handler: nothing is read there, the store
+// starts empty and its saves are held until it is a folder.
 //
 // Sizes: a value may take at most kMaxValueBytes in the file and all values
 // together at most kMaxStoreBytes (written sizes: "<", ">", "&" and carriage

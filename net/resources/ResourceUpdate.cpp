@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/platform/CCExecutablePath.h"
@@ -84,13 +85,19 @@ void removeLeftoverDownloads() {
     if (cleaned == caches)
         return;
     cleaned = caches;
-    const int incoming = CCCacheFolder::open(CCCacheFolder::kIncoming, CCCacheFolder::Missing::Left);
-    if (incoming < 0)
+    const int opened = CCCacheFolder::open(CCCacheFolder::kIncoming, CCCacheFolder::Missing::Left);
+    if (opened < 0)
         return;
-    DIR* listing = ::fdopendir(::dup(incoming));
+    // The listing owns the folder's descriptor from here, and closes it.
+    DIR* listing = ::fdopendir(opened);
+    if (!listing) {
+        ::close(opened);
+        return;
+    }
+    const int incoming = ::dirfd(listing);
     int lookedAt = 0;
     int removed = 0;
-    for (struct dirent* entry; listing && (entry = ::readdir(listing));) {
+    for (struct dirent* entry; (entry = ::readdir(listing));) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..")
             continue;
@@ -104,9 +111,7 @@ void removeLeftoverDownloads() {
             ::unlinkat(incoming, name.c_str(), 0) == 0)
             ++removed;
     }
-    if (listing)
-        ::closedir(listing);
-    ::close(incoming);
+    ::closedir(listing);
     if (removed > 0)
         CCLOGINFO("resources: removed %d unfinished downloads an earlier run left", removed);
 }
@@ -273,6 +278,8 @@ void ResourceDownloadCom::prepare() {
     const std::string incoming = CCCacheFolder::path(CCCacheFolder::kIncoming, CCCacheFolder::Missing::Made);
     if (incoming.empty())
         refuseToSend("the caches folder has no folder of its own for downloads on their way");
+    else if (!CCDownloadedResources::clearName(CCCacheFolder::kIncoming, m_name))
+        refuseToSend("something that is no file stands at the download's name on its way");
     else
         downloadPath = incoming + m_name;
 }
@@ -303,6 +310,8 @@ void ResourceDownloadCom::onFileDownloaded(int, const std::string&) {
     const std::string digest = empty ? "" : hexDigest(bytes);
     if (!empty && digest == m_digest) {
         const int downloads = CCCacheFolder::open(CCCacheFolder::kDownloads, CCCacheFolder::Missing::Made);
+        // A folder at the name would refuse the file for good: it goes aside.
+        CCDownloadedResources::clearName(CCCacheFolder::kDownloads, m_name);
         if (downloads < 0 || ::renameat(incoming, m_name.c_str(), downloads, m_name.c_str()) != 0) {
             CCLOGERROR("resources: cannot move %s into place: %s", ccLogText(m_name).c_str(),
                        std::strerror(downloads < 0 ? ENOTDIR : errno));
@@ -334,6 +343,11 @@ void checkResourceUpdates(ResourceUpdateDelegate* delegate) {
     ++s_update;
     s_delegate = delegate;
     waitingDownloads().clear();
+    // The three folders are checked alike at every update: whatever is no
+    // folder at one's name is moved out of the way now, not only once a file
+    // is first put there.
+    for (const char* folder : {CCCacheFolder::kDownloads, CCCacheFolder::kSetAside, CCCacheFolder::kIncoming})
+        CCCacheFolder::path(folder, CCCacheFolder::Missing::Left);
     removeLeftoverDownloads();
     // Folders are found on the main thread; the worker only reads files there.
     auto* index = new ResourceIndexCom(getResourceCacheDir(), s_update);
@@ -373,10 +387,20 @@ std::optional<std::vector<ResourceIndexEntry>> readResourceIndex(std::string_vie
     const uint64_t downloadLimit = CurlHttp::configuredDownloadLimit();
     uint64_t unread = kMaxResourceCheckBytes;
     bool toldSpent = false;
+    // A file is named once: a name listed again is skipped (its first
+    // listing counts), told in one line for the whole index.
+    std::unordered_set<std::string> named;
+    size_t repeated = 0;
+    std::string firstRepeated;
     for (const JSONMember& member : index->members()) {
         if (!isSafeResourceName(member.name)) {
             CCLOGERROR("resources: the index names \"%s\", which is no plain file name; skipped",
                        ccLogText(member.name).c_str());
+            continue;
+        }
+        if (!named.insert(member.name).second) {
+            if (repeated++ == 0)
+                firstRepeated = member.name;
             continue;
         }
         const std::string digest = member.value.asString();
@@ -398,6 +422,10 @@ std::optional<std::vector<ResourceIndexEntry>> readResourceIndex(std::string_vie
     }
     if (folder >= 0)
         ::close(folder);
+    if (repeated > 0)
+        CCLOGERROR("resources: the index names files more than once (%zu times again, \"%s\" first); each "
+                   "is fetched once, as its first listing says",
+                   repeated, ccLogText(firstRepeated).c_str());
     return stale;
 }
 

@@ -26,17 +26,21 @@
 //
 // An index listing more than kMaxResourceIndexEntries files (the game has
 // under 1,500) is refused with one error line: nothing is fetched and the
-// files on disk are used.
+// files on disk are used. An index names each file once: a name listed again
+// is skipped, its first listing counting, with one error line for the index.
 //
 // Files: the update works in three folders of the caches (download,
 // set-aside, incoming; engine/support/CCCacheFolder.h), each used only as a
 // real folder; its files are opened as CCRegularFile opens the game's files
 // (no link followed, no FIFO or device waited on or read) and moved between
-// the folders through their descriptors. A copy on disk larger than a
-// download may be is stale without being read, and the check reads at most
-// kMaxResourceCheckBytes of copies in all, so it never holds the start
-// screen for long. What an earlier run left in the incoming folder is
-// removed at the process's first update.
+// the folders through their descriptors; each update checks all three
+// alike first. Whatever is no file at a download's name in any of them (a
+// folder, a link) is set aside before a file takes that name
+// (CCDownloadedResources::clearName), so it never blocks one. A copy on disk
+// larger than a download may be is stale without being read, and the check
+// reads at most kMaxResourceCheckBytes of copies in all, so it never holds
+// the start screen for long. What an earlier run left in the incoming folder
+// is removed at the process's first update.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -111,7 +115,8 @@ struct ResourceIndexEntry {
 // (the download folder, with its "/") differs from the listed digest, in the
 // index's order; nothing when the text is no JSON object, and an empty list
 // when it lists more than kMaxResourceIndexEntries files (both logged). Unsafe
-// names are skipped (logged). A copy is read only as a regular file in
+// names are skipped (logged), and so is a name listed again (one line for
+// all of them). A copy is read only as a regular file in
 // cacheDir (itself opened without following a link) and only when it holds
 // at most the download limit (CurlHttp::configuredDownloadLimit) and fits in
 // what is left of kMaxResourceCheckBytes; any other copy is stale. Any

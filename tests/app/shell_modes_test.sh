@@ -40,6 +40,10 @@ bundled=$(sed -n 's/.*"bundle_version": *"\([^"]*\)".*/\1/p' "$(dirname "$game")
 grep -q "Usage: quilmora" "$out/usage.txt" || fail "an unknown option did not print the usage"
 "$game" --headless --seconds soon 2>/dev/null
 [ $? -eq 2 ] || fail "a bad value did not exit 2"
+# --fast steps the clock of a headless run only: with a window it is refused.
+text=$("$game" --window --fast 2>&1)
+[ $? -eq 2 ] || fail "--fast with --window did not exit 2"
+echo "$text" | grep -q -- "--fast needs --headless" || fail "--fast with --window is not refused by name: $text"
 
 # The game server's host as a URL is taken; one of neither form stops the game
 # before anything runs, with one line naming the setting.

@@ -64,7 +64,9 @@ enum class Intruder {
     LinkToDevZero, // a link to /dev/zero, endless and sized 0
     Fifo,          // whose open would wait for a writer
     Device,        // /dev/zero's own device node
-    PlainFile      // a file where a folder belongs
+    PlainFile,     // a file where a folder belongs
+    EmptyFolder,   // a folder where a file belongs
+    FullFolder     // a folder holding a file of its own ("kept.txt")
 };
 
 inline const char* intruderName(Intruder intruder) {
@@ -79,6 +81,10 @@ inline const char* intruderName(Intruder intruder) {
         return "a device";
     case Intruder::PlainFile:
         return "a plain file";
+    case Intruder::EmptyFolder:
+        return "an empty folder";
+    case Intruder::FullFolder:
+        return "a folder holding a file";
     }
     return "?";
 }
@@ -95,6 +101,9 @@ inline std::filesystem::file_type intruderType(Intruder intruder) {
         return std::filesystem::file_type::character;
     case Intruder::PlainFile:
         return std::filesystem::file_type::regular;
+    case Intruder::EmptyFolder:
+    case Intruder::FullFolder:
+        return std::filesystem::file_type::directory;
     }
     return std::filesystem::file_type::unknown;
 }
@@ -118,6 +127,11 @@ inline bool plantIntruder(Intruder intruder, const std::string& at, const std::s
         return false;
     case Intruder::PlainFile:
         writeFile(at, "a file of someone else's");
+        return true;
+    case Intruder::EmptyFolder:
+        return std::filesystem::create_directory(at);
+    case Intruder::FullFolder:
+        writeFile(at + "/kept.txt", "a file of someone else's");
         return true;
     }
     return false;

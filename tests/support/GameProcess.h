@@ -53,12 +53,21 @@ struct StartedGame {
 // Starts `executable` with `args` (its own arguments, without the program
 // name) in `dir`, with "--documents-dir" and "--caches-dir" inside it, against
 // the game and notice server at serverHost, with a notice page deadline of
-// ten minutes.
+// ten minutes. `environment` ("NAME=value" each) comes on top; a documents
+// folder the caller names itself, by the option or QM_DOCUMENTS_DIR there,
+// is the one the game gets.
 inline StartedGame startGame(const std::string& executable, const std::vector<std::string>& args,
-                             const std::string& dir, const std::string& serverHost) {
+                             const std::string& dir, const std::string& serverHost,
+                             const std::vector<std::string>& environment = {}) {
     std::vector<std::string> argvText = {executable};
     argvText.insert(argvText.end(), args.begin(), args.end());
-    argvText.insert(argvText.end(), {"--documents-dir", dir + "/documents", "--caches-dir", dir + "/caches"});
+    const bool documentsNamed =
+        std::find(args.begin(), args.end(), "--documents-dir") != args.end() ||
+        std::any_of(environment.begin(), environment.end(),
+                    [](const std::string& entry) { return entry.rfind("QM_DOCUMENTS_DIR=", 0) == 0; });
+    if (!documentsNamed)
+        argvText.insert(argvText.end(), {"--documents-dir", dir + "/documents"});
+    argvText.insert(argvText.end(), {"--caches-dir", dir + "/caches"});
     std::vector<std::string> env;
     for (char** entry = environ; *entry; ++entry) {
         const std::string name = std::string(*entry).substr(0, std::string(*entry).find('='));
@@ -70,6 +79,7 @@ inline StartedGame startGame(const std::string& executable, const std::vector<st
     // A notice page's deadline no machine's load reaches: what a run shows
     // never depends on how busy the machine is.
     env.push_back("QM_CONFIG_NOTICE_PAGE_DEADLINE_MS=600000");
+    env.insert(env.end(), environment.begin(), environment.end());
     std::vector<char*> argv, envp;
     for (std::string& arg : argvText)
         argv.push_back(arg.data());
@@ -205,8 +215,9 @@ inline ::testing::AssertionResult signalGameOnceLogged(const StartedGame& game, 
 
 // Runs the game to its end (startGame, then finishGame).
 inline GameRun runGame(const std::string& executable, const std::vector<std::string>& args,
-                       const std::string& dir, const std::string& serverHost) {
-    return finishGame(startGame(executable, args, dir, serverHost));
+                       const std::string& dir, const std::string& serverHost,
+                       const std::vector<std::string>& environment = {}) {
+    return finishGame(startGame(executable, args, dir, serverHost, environment));
 }
 
 // A picture a player would see something in: a PNG whose most common colour

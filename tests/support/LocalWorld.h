@@ -52,6 +52,9 @@ public:
         GameWorld::Clock clock{};
         // The client's host pointed at the world (null: none).
         const char* hostKey = GameConfig::kGameServerHost;
+        // The server offers the files of resourceFolder() for the resource
+        // update (false: none).
+        bool servesResources = false;
     };
 
     explicit LocalWorld(Setup setup) : m_setup(std::move(setup)) {}
@@ -80,7 +83,8 @@ protected:
         db = std::make_unique<GameDatabase>(databasePath());
         world = std::make_unique<GameWorld>(gametest::shippedContent(), *db, m_setup.seed, m_setup.clock);
         service = std::make_unique<GameService>(*world);
-        http = std::make_unique<GameHttpServer>(*service, gametest::shippedContent());
+        http = std::make_unique<GameHttpServer>(*service, gametest::shippedContent(),
+                                                m_setup.servesResources ? resourceFolder() : std::string());
         ASSERT_TRUE(http->start());
         if (m_setup.hostKey)
             GameConfig::shared().setOverride(m_setup.hostKey, http->host());
@@ -135,6 +139,9 @@ protected:
     std::unique_ptr<GameWorld> world;
     std::unique_ptr<GameService> service;
     std::unique_ptr<GameHttpServer> http;
+
+    // The folder whose files the server offers when it serves resources.
+    std::string resourceFolder() const { return folder.path + "/res"; }
 
 private:
     std::string databasePath() const { return folder.path + "/game.db"; }

@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 int usage() {
-    std::fprintf(stderr, "usage: fixture-server --game [--port N] [--db FILE] [--content DIR] [--res DIR] "
+    std::fprintf(stderr, "usage: fixture-server --game [--port N] [--db FILE] [--documents-dir DIR] "
+                         "[--content DIR] [--res DIR] "
                          "[--seed N] [--clock-offset SECONDS] [--past-tutorial ELEMENT] [--reset]\n");
     return 2;
 }
@@ -29,21 +30,31 @@ bool wantsGameMode(int argc, char** argv) {
     return false;
 }
 
-std::string defaultGameDatabasePath() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    std::string base;
-    if (data && data[0] == '/') {
-        base = data;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && home[0] ? home : ".") + "/.local/share";
+std::string defaultGameDatabasePath(const std::string& documentsDir) {
+    // The game's documents folder, chosen as the game chooses it.
+    std::string folder = documentsDir;
+    if (folder.empty()) {
+        const char* chosen = std::getenv("QM_DOCUMENTS_DIR");
+        folder = chosen ? chosen : "";
     }
-    return base + "/quilmora/game-server.db";
+    if (folder.empty()) {
+        const char* data = std::getenv("XDG_DATA_HOME");
+        std::string base;
+        if (data && data[0] == '/') {
+            base = data;
+        } else {
+            const char* home = std::getenv("HOME");
+            base = std::string(home && home[0] ? home : ".") + "/.local/share";
+        }
+        folder = base + "/quilmora";
+    }
+    return (fs::path(folder) / "game-server.db").string();
 }
 
 int runGameMode(int argc, char** argv) {
     int port = 0;
-    std::string db = defaultGameDatabasePath();
+    std::string db;           // default: in the documents folder
+    std::string documentsDir; // default: QM_DOCUMENTS_DIR, else the game's data folder
     std::string contentDir = GameContent::defaultDir();
     std::string resourceDir; // default: <content>/res
     unsigned long long seed = 16;
@@ -61,6 +72,8 @@ int runGameMode(int argc, char** argv) {
                 return serverprogram::parsePort(value, &port);
             if (name == "--db")
                 db = value;
+            else if (name == "--documents-dir")
+                documentsDir = value;
             else if (name == "--content")
                 contentDir = value;
             else if (name == "--res")
@@ -79,6 +92,8 @@ int runGameMode(int argc, char** argv) {
         });
     if (!understood)
         return usage();
+    if (db.empty())
+        db = defaultGameDatabasePath(documentsDir);
 
     serverprogram::StopSignals stop;
 

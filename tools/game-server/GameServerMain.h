@@ -1,9 +1,11 @@
 #pragma once
 // The server program's game mode:
-//   fixture-server --game [--port N] [--db FILE] [--content DIR] [--seed N]
+//   fixture-server --game [--port N] [--db FILE] [--documents-dir DIR] [--content DIR] [--seed N]
 //                         [--clock-offset SECONDS] [--past-tutorial ELEMENT] [--reset]
-// --db defaults to the player's own database in the game's data folder
-// ($XDG_DATA_HOME/quilmora/game-server.db, else ~/.local/share/quilmora/...);
+// --db defaults to the player's own database, game-server.db in the game's
+// documents folder, found as the game finds it: --documents-dir DIR, else the
+// environment's QM_DOCUMENTS_DIR, else $XDG_DATA_HOME/quilmora/ (by default
+// ~/.local/share/quilmora/), so the world moves with the documents;
 // --reset starts that world afresh; --clock-offset runs the world's clock that
 // far from the system's (a day ahead, 86400, brings the next day's login
 // reward); --past-tutorial makes every player created from then on start past
@@ -18,5 +20,6 @@
 // True when the arguments ask for game mode.
 bool wantsGameMode(int argc, char** argv);
 int runGameMode(int argc, char** argv);
-// The default database path.
-std::string defaultGameDatabasePath();
+// The default database path: game-server.db in `documentsDir`, or where the
+// game keeps its documents when that is empty.
+std::string defaultGameDatabasePath(const std::string& documentsDir = "");

@@ -4,15 +4,26 @@
 // (--help, --version, --headless with --seconds) runs, and every command that
 // watches a journey ("QM_GAME_SERVER_ARGS=... bash tools/run.sh ... --script
 // FILE") plays headless and --fast on a fresh world made as its server options
-// say, with the world's clock days off the system's; each in a temporary
-// folder with its own documents and caches, against the local game server.
-// An example that stops working fails here.
+// say, with the world's clock days off the system's, as long and with as
+// many screenshots as the README says; the local game server's line started
+// as a reader starts it by hand, where the game looks for its server; each in
+// a temporary folder with its own documents and caches, against the local game
+// server. An example that stops working fails here.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +46,8 @@ struct ReadmeExamples {
     std::vector<Example> scripts;  // ```quilmora-script blocks
     std::vector<Example> commands; // "quilmora ..." lines of ```sh blocks
     std::vector<Example> watches;  // "... tools/run.sh ... --script FILE" lines of ```sh blocks
+    std::vector<Example> servers;  // ".../fixture-server ..." lines of ```sh blocks
+    std::string text;              // the whole README
 };
 
 std::vector<std::string> words(const std::string& text) {
@@ -70,6 +83,7 @@ ReadmeExamples readReadme(const std::string& path) {
     bool inBlock = false;
     Example block;
     for (int number = 1; std::getline(in, line); ++number) {
+        out.text += line + "\n";
         if (line.rfind("```", 0) == 0) {
             if (!inBlock) {
                 inBlock = true;
@@ -90,6 +104,8 @@ ReadmeExamples readReadme(const std::string& path) {
             const std::vector<std::string> args = words(command);
             if (!args.empty() && args.front() == "quilmora")
                 out.commands.push_back({number, command});
+            else if (!args.empty() && args.front().ends_with("/fixture-server"))
+                out.servers.push_back({number, command});
             else if (has(args, "tools/run.sh") && has(args, "--script"))
                 out.watches.push_back({number, command});
         }
@@ -189,6 +205,141 @@ TEST_F(ReadmeExamplesTest, EveryCommandThatNeedsNoDisplayRuns) {
     EXPECT_TRUE(ranAny) << "no runnable \"quilmora\" line in the README's ```sh blocks";
 }
 
+// The port of a "HOST:PORT" setting of the bundle's settings, or "".
+std::string configuredPort(const std::string& key) {
+    const std::string config =
+        gameprocess::readFile(std::string(QM_SOURCE_DIR) + "/resources/config/game.json");
+    std::smatch found;
+    const std::regex setting("\"" + key + "\"\\s*:\\s*\"[^\":]*:([0-9]+)\"");
+    return std::regex_search(config, found, setting) ? found[1].str() : "";
+}
+
+// The local game server's program started as a README line has it, with the
+// game's documents folder named by the variable the game reads; what it says
+// read through a pipe.
+class ServerLine {
+public:
+    ServerLine(const std::vector<std::string>& args, const std::string& documents) {
+        std::vector<std::string> argvText = {QM_SERVER_PROGRAM};
+        argvText.insert(argvText.end(), args.begin(), args.end());
+        std::vector<std::string> env;
+        for (char** entry = environ; *entry; ++entry)
+            if (std::string(*entry).rfind("QM_", 0) != 0)
+                env.push_back(*entry);
+        env.push_back("QM_DOCUMENTS_DIR=" + documents);
+        std::vector<char*> argv, envp;
+        for (std::string& arg : argvText)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        for (std::string& entry : env)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], 2);
+        if (::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(ends[1]);
+        m_output = ends[0];
+    }
+    ~ServerLine() {
+        stop();
+        if (m_output >= 0)
+            ::close(m_output);
+    }
+    // "HOST:PORT" once it listens; "" when it ended first, or after a minute.
+    std::string awaitHost() {
+        const std::string mark = "game-server listening on ";
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        size_t at = std::string::npos;
+        while ((at = m_said.find(mark)) == std::string::npos || m_said.find('\n', at) == std::string::npos) {
+            pollfd entry{m_output, POLLIN, 0};
+            if (std::chrono::steady_clock::now() > end || m_output < 0)
+                return "";
+            if (::poll(&entry, 1, 100) <= 0)
+                continue;
+            char buffer[512];
+            const ssize_t got = ::read(m_output, buffer, sizeof buffer);
+            if (got <= 0)
+                return "";
+            m_said.append(buffer, static_cast<size_t>(got));
+        }
+        const size_t from = at + mark.size();
+        return m_said.substr(from, m_said.find('\n', at) - from);
+    }
+    void stop() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+    }
+    const std::string& said() const { return m_said; }
+
+private:
+    pid_t m_pid = -1;
+    int m_output = -1;
+    std::string m_said;
+};
+
+// Through the login, which needs the server: the player creation never shows
+// without one.
+constexpr const char* kReadmeLoginScript = R"(at 1 wait shown UpdateSourceLayer 60
+at 1.05 wait idle 60
+at 2 tap 160 240
+at 2.5 wait idle 60
+at 3 tap 160 312
+at 3.5 wait shown CreatePlayerInfoScene 10
+at 4 quit
+)";
+
+// Run by hand, the game looks for its server where its bundled settings say:
+// the README's line starts the local one on that port (checked against the
+// settings), keeping its world in the game's documents folder. Here it listens
+// on a free port all the same (another run may hold the README's), named to
+// the game as it would find it there. With nobody there, the game starts on
+// its own and says so, and no login gets through.
+TEST_F(ReadmeExamplesTest, TheLocalServersLineServesTheGameRunByHand) {
+    ASSERT_FALSE(readme.servers.empty()) << "no \".../fixture-server ...\" line in an ```sh block";
+    for (const Example& line : readme.servers) {
+        SCOPED_TRACE("README.md line " + std::to_string(line.line) + ": " + line.text);
+        std::vector<std::string> args = words(line.text);
+        const std::string port = valueOf(args, "--port");
+        EXPECT_FALSE(port.empty());
+        EXPECT_EQ(port, configuredPort("game_server_host"));
+        EXPECT_EQ(port, configuredPort("notice_server_host"));
+        args.erase(args.begin());
+        std::replace(args.begin(), args.end(), port, std::string("0"));
+
+        const std::string dir = exampleDir(line.line);
+        ServerLine server(args, dir + "/documents");
+        const std::string host = server.awaitHost();
+        ASSERT_FALSE(host.empty()) << server.said();
+        gameprocess::writeFile(dir + "/login.txt", kReadmeLoginScript);
+        const GameRun run = gameprocess::runGame(
+            QM_GAME_EXECUTABLE, {"--headless", "--fast", "--script", "login.txt"}, dir, host);
+        EXPECT_EQ(run.status, 0) << run.log;
+        EXPECT_EQ(run.log.find("could not be had"), std::string::npos) << run.log;
+        EXPECT_TRUE(fs::is_regular_file(dir + "/documents/game-server.db"))
+            << "the world is not in the documents";
+        server.stop();
+
+        const std::string alone = dir + "/without-a-server";
+        fs::create_directories(alone);
+        gameprocess::writeFile(alone + "/login.txt", kReadmeLoginScript);
+        const GameRun lonely = gameprocess::runGame(
+            QM_GAME_EXECUTABLE, {"--headless", "--fast", "--script", "login.txt"}, alone, host);
+        EXPECT_EQ(lonely.status, 3) << lonely.log;
+        EXPECT_NE(lonely.log.find("the resource index could not be had"), std::string::npos) << lonely.log;
+        EXPECT_NE(lonely.log.find("CreatePlayerInfoScene was not shown"), std::string::npos) << lonely.log;
+    }
+}
+
 // A watch command as the run command would carry it out: the local game
 // server's options from QM_GAME_SERVER_ARGS, and the game's own arguments
 // (the window left out: the test plays headless).
@@ -230,6 +381,57 @@ struct WatchCommand {
     return ::testing::AssertionSuccess();
 }
 
+// What the README says of a journey: "`NAME` plays for about N minutes of
+// game time ... writes M screenshots, about K MB" (one sentence, over lines).
+struct JourneyFigures {
+    int minutes = -1;
+    int screenshots = -1;
+    int megabytes = -1;
+};
+
+JourneyFigures journeyFigures(const std::string& readmeText, const std::string& scriptName) {
+    const std::string text = std::regex_replace(readmeText, std::regex("\\s+"), " ");
+    const std::string name = std::regex_replace(scriptName, std::regex("[.\\-]"), "\\$&");
+    const std::regex said(
+        "`" + name +
+        "` plays for about ([0-9]+) minutes? of game time[^.]*? writes ([0-9]+) screenshots, "
+        "about ([0-9]+) MB");
+    std::smatch found;
+    JourneyFigures figures;
+    if (std::regex_search(text, found, said)) {
+        figures.minutes = std::stoi(found[1].str());
+        figures.screenshots = std::stoi(found[2].str());
+        figures.megabytes = std::stoi(found[3].str());
+    }
+    return figures;
+}
+
+// What a journey's run took: its game time up to its last line, as the game
+// logged it, and the screenshots it wrote where it ran.
+void expectTheFiguresTheReadmeSays(const gameprocess::GameRun& run, const std::string& script,
+                                   const std::string& dir, const std::string& readmeText) {
+    const std::string name = fs::path(script).filename().string();
+    const JourneyFigures said = journeyFigures(readmeText, name);
+    ASSERT_GE(said.minutes, 0)
+        << "the README does not say how long `" << name << "` plays and what it writes, as \"`" << name
+        << "` plays for about N minutes of game time ... writes M screenshots, about K MB\"";
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(run.log, found, std::regex("\\(([0-9.]+) s of game time\\)"))) << run.log;
+    const double minutes = std::stod(found[1].str()) / 60;
+    EXPECT_LE(std::abs(minutes - said.minutes), 1.0) << "it played " << minutes << " minutes";
+    int screenshots = 0;
+    uintmax_t bytes = 0;
+    for (const ScriptStep& step : journey::scriptSteps(script))
+        if (step.kind == ScriptStep::Kind::Screenshot && fs::is_regular_file(fs::path(dir) / step.text)) {
+            ++screenshots;
+            bytes += fs::file_size(fs::path(dir) / step.text);
+        }
+    EXPECT_EQ(screenshots, said.screenshots);
+    const double megabytes = static_cast<double>(bytes) / 1e6;
+    EXPECT_LE(std::abs(megabytes - said.megabytes), std::max(1.0, 0.2 * said.megabytes))
+        << "its screenshots take " << megabytes << " MB";
+}
+
 // Days the world's clock runs off the system's (a journey's own day, 0, is
 // the journeys' test's).
 class ReadmeWatchTest : public ::testing::TestWithParam<int> {
@@ -256,6 +458,7 @@ TEST_P(ReadmeWatchTest, EveryWatchCommandPlaysItsJourneyOnAnyDay) {
         const GameRun run =
             journey::play(QM_GAME_EXECUTABLE, command.gameArgs, command.script, dir, world.host());
         journey::expectPlayedWell(run, command.script, dir, fs::path(QM_TEST_OUTPUT_DIR) / "readme" / name);
+        expectTheFiguresTheReadmeSays(run, command.script, dir, readme.text);
         world.stop();
     }
 }

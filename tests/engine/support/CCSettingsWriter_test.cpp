@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -76,7 +77,10 @@ private:
 class CCSettingsWriterTest : public ::testing::Test {
 protected:
     void SetUp() override { CCUserSettings::purgeSharedUserSettings(); }
-    void TearDown() override { CCUserSettings::purgeSharedUserSettings(); }
+    void TearDown() override {
+        CCDurableFile::setStepFault(nullptr);
+        CCUserSettings::purgeSharedUserSettings();
+    }
 
     CCUserSettings* store() { return CCUserSettings::sharedUserSettings(); }
     std::string file() { return testfiles::readFile(folders.documents("UserDefault.xml")); }
@@ -127,9 +131,8 @@ TEST_F(CCSettingsWriterTest, OnlyTheNewestWaitingSnapshotIsWrittenAndReadsNeverW
 TEST_F(CCSettingsWriterTest, AFailedWriteIsLoggedOnceKeptForReadsAndWrittenByTheNextFlush) {
     save("nick", "Ann");
     CCUserSettings::waitForWrites();
-    // The temporary file's name is taken by a folder: every write fails.
-    const std::string blocker = folders.documents("UserDefault.xml.tmp");
-    std::filesystem::create_directory(blocker);
+    // The disk refuses every new file: every write fails.
+    CCDurableFile::setStepFault([](Step step, const std::string&) { return step == Step::Create ? EIO : 0; });
     LogCapture log;
     save("level", "30");
     CCUserSettings::waitForWrites();
@@ -142,7 +145,7 @@ TEST_F(CCSettingsWriterTest, AFailedWriteIsLoggedOnceKeptForReadsAndWrittenByThe
     EXPECT_EQ(store()->getStringForKey("level"), "31");
     EXPECT_EQ(store()->getStringForKey("nick"), "Ann");
 
-    std::filesystem::remove(blocker);
+    CCDurableFile::setStepFault(nullptr);
     store()->flush(); // nothing new: the failed snapshot again
     CCUserSettings::waitForWrites();
     EXPECT_NE(file().find("<level>31</level>"), std::string::npos);

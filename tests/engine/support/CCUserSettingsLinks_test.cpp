@@ -1,5 +1,5 @@
 // No name the settings store reads or writes is followed: a link left at a
-// temporary name (by anyone) is removed, never written through or renamed
+// temporary name (by anyone) is moved aside, never written through or renamed
 // into the settings' place, and a link at a kept-aside name is no copy; a
 // link, a FIFO or a device at the file's or the backup's name is moved aside
 // unread, with one error line, never waited on; the file outside stays as it
@@ -173,6 +173,53 @@ TEST_F(CCUserSettingsLinksTest, WhatIsNoFileAtTheSettingsNamesIsMovedAsideUnread
                 }
             }
             EXPECT_EQ(log.count(CCLogLevel::Error), 1u) << log.text();
+        }
+    }
+}
+
+// Whatever is no file of the store's own at a name it writes under for a
+// moment (a folder, empty or not, a link, a FIFO) would fail every save for
+// good or be written through: it is moved aside once, as it stands, with one
+// error line, and the save goes through; the next save says nothing.
+TEST_F(CCUserSettingsLinksTest, WhatIsNoFileAtATemporaryNameIsMovedAsideOnceAndTheSaveGoesThrough) {
+    using testfiles::Intruder;
+    const std::string outside = folders.root + "/outside";
+    for (const char* name : {"UserDefault.xml.tmp", "UserDefault.xml.bak.tmp"}) {
+        for (Intruder intruder :
+             {Intruder::EmptyFolder, Intruder::FullFolder, Intruder::LinkOutside, Intruder::Fifo}) {
+            SCOPED_TRACE(std::string(testfiles::intruderName(intruder)) + " at " + name);
+            CCUserSettings::purgeSharedUserSettings();
+            CCUserSettings::waitForWrites();
+            fs::remove_all(path(""));
+            fs::create_directories(path(""));
+            testfiles::writeFile(path(), linksSettingsOf("123456789"));
+            testfiles::writeFile(path("UserDefault.xml.bak"), linksSettingsOf("123456789"));
+            testfiles::writeFile(outside, "the player's own file");
+            ASSERT_TRUE(testfiles::plantIntruder(intruder, path(name), outside));
+
+            LogCapture log;
+            for (const char* nick : {"Ann", "Bo"}) {
+                CCUserSettings::sharedUserSettings()->setStringForKey("nick", nick);
+                CCUserSettings::purgeSharedUserSettings();
+                CCUserSettings::waitForWrites();
+                for (const char* file : {"UserDefault.xml", "UserDefault.xml.bak"}) {
+                    EXPECT_TRUE(isOwnFile(path(file))) << file;
+                    EXPECT_NE(testfiles::readFile(path(file)).find(std::string("<nick>") + nick + "</nick>"),
+                              std::string::npos)
+                        << file;
+                }
+            }
+            EXPECT_EQ(CCUserSettings::saveFailure(), "");
+            EXPECT_EQ(log.count(CCLogLevel::Error), 1u) << log.text();
+            EXPECT_EQ(log.count(CCLogLevel::Error, path(name) + " was "), 1u) << log.text();
+            EXPECT_FALSE(fs::exists(fs::symlink_status(path(name))));
+            EXPECT_EQ(fs::symlink_status(path(std::string(name) + ".bad")).type(),
+                      testfiles::intruderType(intruder));
+            if (intruder == Intruder::FullFolder) {
+                EXPECT_EQ(testfiles::readFile(path(std::string(name) + ".bad/kept.txt")),
+                          "a file of someone else's");
+            }
+            EXPECT_EQ(testfiles::readFile(outside), "the player's own file");
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/support/CCDurableFile.h"
@@ -14,6 +15,7 @@
 #include "engine/support/CCSettingsWriter.h"
 #include "engine/support/CCUserSettings.h"
 #include "tests/engine/TestFiles.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -124,6 +126,47 @@ TEST_F(CCUserSettingsSaveFailureTest, AnAccountMadeWithoutRoomIsKeptToldAndWritt
     CCUserSettings::waitForWrites();
     EXPECT_NE(file().find("<uid>10001</uid>"), std::string::npos);
     EXPECT_EQ(told.size(), 1u);
+}
+
+// A documents folder that is no folder (a file, a FIFO) holds no settings:
+// nothing is read there, the store starts empty, the player is told once
+// what the folder is (never of a damaged settings file), and the saves wait
+// in memory, also at the game's exit, until it is a folder.
+TEST_F(CCUserSettingsSaveFailureTest, ADocumentsFolderThatIsNoFolderIsNamedAndTheSavesWaitForIt) {
+    using testfiles::Intruder;
+    const std::string documents = folders.root + "/documents";
+    const std::pair<Intruder, const char*> cases[] = {{Intruder::PlainFile, "a file"},
+                                                      {Intruder::Fifo, "a FIFO"}};
+    for (const auto& [intruder, kind] : cases) {
+        SCOPED_TRACE(kind);
+        CCUserSettings::purgeSharedUserSettings();
+        CCUserSettings::waitForWrites();
+        std::filesystem::remove_all(documents);
+        ASSERT_TRUE(testfiles::plantIntruder(intruder, documents));
+        told.clear();
+
+        LogCapture log;
+        save("nick", "Ann");
+        save("turn", "2");
+        CCUserSettings::writeBeforeExit();
+        CCMainThreadQueue::sharedQueue()->drain();
+        const std::string named = "the documents folder " + documents + " is " + kind + ", not a folder";
+        EXPECT_EQ(told, std::vector<std::string>{"other: " + named});
+        EXPECT_EQ(log.count(CCLogLevel::Error, named), 1u) << log.text();
+        EXPECT_EQ(log.count(CCLogLevel::Error, "settings file"), 0u) << log.text();
+        EXPECT_EQ(log.count(CCLogLevel::Error, "damaged"), 0u) << log.text();
+        EXPECT_EQ(log.count(CCLogLevel::Error, "not saved"), 0u) << log.text();
+        EXPECT_EQ(std::filesystem::symlink_status(documents).type(), testfiles::intruderType(intruder));
+        EXPECT_EQ(store()->getStringForKey("nick"), "Ann");
+
+        // Once it is a folder, the next save writes what waited.
+        std::filesystem::remove(documents);
+        std::filesystem::create_directories(documents);
+        save("level", "3");
+        EXPECT_NE(file().find("<nick>Ann</nick><turn>2</turn><level>3</level>"), std::string::npos) << file();
+        EXPECT_EQ(CCUserSettings::saveFailure(), "");
+        EXPECT_EQ(told.size(), 1u);
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/CCFileRoots.h"
@@ -92,6 +93,118 @@ TEST_F(ResourceFoldersTest, WhatIsNoFolderAtAFolderNameIsMovedAsideAndAFolderMad
             EXPECT_EQ(log.count(CCLogLevel::Error, "caches folder"), 1u) << log.text();
             EXPECT_EQ(log.count(CCLogLevel::Error, caches(folder) + " "), 1u) << log.text();
         }
+    }
+}
+
+// At every update the three folders are checked alike, before anything is
+// put in them: a file, a FIFO and a link, one at each name, are all moved
+// aside, though no download is ever set aside in this update.
+TEST_F(ResourceFoldersTest, TheThreeFoldersAreCheckedAlikeAtEachUpdate) {
+    using testfiles::Intruder;
+    const std::string outside = folders.root + "/outside";
+    fs::create_directories(outside);
+    fs::create_directories(caches());
+    const std::pair<const char*, Intruder> planted[] = {{CCCacheFolder::kDownloads, Intruder::PlainFile},
+                                                        {CCCacheFolder::kIncoming, Intruder::Fifo},
+                                                        {CCCacheFolder::kSetAside, Intruder::LinkOutside}};
+    for (const auto& [folder, intruder] : planted)
+        ASSERT_TRUE(testfiles::plantIntruder(intruder, caches(folder), outside));
+
+    LogCapture log;
+    UpdateWatcher update;
+    ASSERT_TRUE(update.runToTheEnd());
+    for (const auto& [folder, intruder] : planted) {
+        SCOPED_TRACE(folder);
+        EXPECT_EQ(fs::symlink_status(caches(std::string(folder) + ".bad")).type(),
+                  testfiles::intruderType(intruder));
+        EXPECT_EQ(log.count(CCLogLevel::Error, caches(folder) + " "), 1u) << log.text();
+    }
+    EXPECT_EQ(log.count(CCLogLevel::Error), 3u) << log.text();
+    EXPECT_TRUE(fs::is_empty(outside));
+    EXPECT_EQ(testfiles::readFile(caches("Resource/good.png")), "good bytes");
+}
+
+// Whatever is no file at a download's name (a folder, empty or not, a link,
+// a FIFO), in the downloads or on their way, would refuse the file for good:
+// it is set aside once, as it stands, with one line, and the download takes
+// the name. The next update finds the file current and says nothing.
+TEST_F(ResourceFoldersTest, WhatIsNoFileAtADownloadsNameIsSetAsideOnceAndTheDownloadTakesIt) {
+    using testfiles::Intruder;
+    const std::string outside = folders.root + "/outside";
+    for (const char* folder : {CCCacheFolder::kDownloads, CCCacheFolder::kIncoming}) {
+        for (Intruder intruder :
+             {Intruder::EmptyFolder, Intruder::FullFolder, Intruder::LinkOutside, Intruder::Fifo}) {
+            SCOPED_TRACE(std::string(testfiles::intruderName(intruder)) + " in " + folder);
+            cancelResourceUpdates();
+            ASSERT_TRUE(waitForRequestsToEnd());
+            fs::remove_all(caches());
+            fs::create_directories(caches(folder));
+            fs::remove_all(outside);
+            fs::create_directories(outside);
+            const std::string at = caches(std::string(folder) + "/good.png");
+            ASSERT_TRUE(testfiles::plantIntruder(intruder, at, outside));
+
+            LogCapture log;
+            UpdateWatcher update;
+            ASSERT_TRUE(update.runToTheEnd());
+            EXPECT_EQ(update.totals, std::vector<int>{1});
+            EXPECT_EQ(fs::symlink_status(caches("Resource/good.png")).type(), fs::file_type::regular);
+            EXPECT_EQ(testfiles::readFile(caches("Resource/good.png")), "good bytes");
+            EXPECT_EQ(getResourcePath("good.png"), caches("Resource/good.png"));
+            // Set aside as it stood, what it held kept.
+            EXPECT_EQ(fs::symlink_status(caches("ResourceDamaged/good.png")).type(),
+                      testfiles::intruderType(intruder));
+            if (intruder == Intruder::FullFolder) {
+                EXPECT_EQ(testfiles::readFile(caches("ResourceDamaged/good.png/kept.txt")),
+                          "a file of someone else's");
+            }
+            EXPECT_TRUE(fs::is_empty(outside));
+            EXPECT_EQ(log.count(CCLogLevel::Error), 1u) << log.text();
+            EXPECT_EQ(log.count(CCLogLevel::Error, std::string(folder) + "/good.png, a download's name, was"),
+                      1u)
+                << log.text();
+
+            UpdateWatcher again;
+            ASSERT_TRUE(again.runToTheEnd());
+            EXPECT_EQ(again.totals, std::vector<int>{0});
+            EXPECT_EQ(log.count(CCLogLevel::Error), 1u) << log.text();
+        }
+    }
+}
+
+// A copy set aside takes its name in the set-aside folder: whatever is no
+// file there is moved to the next free name first, once, and the copy goes
+// in; whatever is no file in the downloads is set aside beside what is kept.
+TEST_F(ResourceFoldersTest, WhatIsNoFileAtASetAsideNameMakesWayForTheCopy) {
+    using testfiles::Intruder;
+    const std::string outside = folders.root + "/outside";
+    for (Intruder intruder : {Intruder::EmptyFolder, Intruder::FullFolder, Intruder::LinkOutside}) {
+        SCOPED_TRACE(testfiles::intruderName(intruder));
+        fs::remove_all(caches());
+        fs::create_directories(caches("ResourceDamaged"));
+        fs::remove_all(outside);
+        fs::create_directories(outside);
+        ASSERT_TRUE(testfiles::plantIntruder(intruder, caches("ResourceDamaged/broken.json"), outside));
+        testfiles::writeFile(caches("Resource/broken.json"), "{");
+
+        LogCapture log;
+        CCDownloadedResources::setAside(caches("Resource/broken.json"), "is broken");
+        EXPECT_EQ(testfiles::readFile(caches("ResourceDamaged/broken.json")), "{");
+        EXPECT_EQ(fs::symlink_status(caches("ResourceDamaged/broken.json.1")).type(),
+                  testfiles::intruderType(intruder));
+        EXPECT_FALSE(fs::exists(caches("Resource/broken.json")));
+        EXPECT_EQ(log.count(CCLogLevel::Error, "broken.json, a download's name, was"), 1u) << log.text();
+        EXPECT_EQ(log.count(CCLogLevel::Error, "broken.json is broken"), 1u) << log.text();
+        EXPECT_EQ(log.count(CCLogLevel::Error), 2u) << log.text();
+
+        // A folder found in the downloads at a lookup goes beside the copies
+        // kept, under a free name of its own.
+        ASSERT_TRUE(testfiles::plantIntruder(Intruder::FullFolder, caches("Resource/broken.json")));
+        EXPECT_EQ(getResourcePath("broken.json"), folders.bundle("broken.json"));
+        EXPECT_EQ(testfiles::readFile(caches("ResourceDamaged/broken.json.2/kept.txt")),
+                  "a file of someone else's");
+        EXPECT_EQ(testfiles::readFile(caches("ResourceDamaged/broken.json")), "{");
+        EXPECT_TRUE(fs::is_empty(outside));
     }
 }
 

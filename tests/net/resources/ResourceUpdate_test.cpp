@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 
 #include "engine/platform/CCFileRoots.h"
 #include "tests/engine/TestFiles.h"
@@ -55,6 +57,10 @@ class ScriptedResourceServer {
 public:
     ScriptedResourceServer() {
         m_server.Get(R"(/dlcVyn/res/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+            {
+                std::lock_guard<std::mutex> lock(m_askedLock);
+                ++m_asked[req.matches[1]];
+            }
             auto found = files.find(req.matches[1]);
             if (found == files.end()) {
                 res.status = 404;
@@ -72,10 +78,17 @@ public:
         m_thread.join();
     }
     std::string host() const { return "127.0.0.1:" + std::to_string(m_port); }
+    // How many times a file was asked for.
+    int asked(const std::string& name) {
+        std::lock_guard<std::mutex> lock(m_askedLock);
+        return m_asked[name];
+    }
 
     std::map<std::string, std::string> files; // "meta.json" included; set before requests start
 
 private:
+    std::mutex m_askedLock;
+    std::map<std::string, int> m_asked;
     httplib::Server m_server;
     std::thread m_thread;
     int m_port = 0;
@@ -247,6 +260,31 @@ TEST_F(ResourceUpdateTest, AnIndexOfTooManyFilesIsRefusedWithOneLine) {
     EXPECT_EQ(log.count(CCLogLevel::Error), 1u) << log.text();
     EXPECT_EQ(server.maxOpenRequests(), 0) << "no download started";
     EXPECT_EQ(getResourcePath("kept.png"), getResourceCacheDir() + "kept.png");
+}
+
+// An index names each file once: a name listed again (thousands of times,
+// or with another digest) is skipped with one line for the whole index, and
+// the file is fetched once, as its first listing says.
+TEST_F(ResourceUpdateTest, ANameListedAgainIsFetchedOnceAndToldInOneLine) {
+    ScriptedResourceServer server;
+    server.files = {{"dup.txt", "the file"}, {"other.txt", "another"}};
+    std::string index = R"({"dup.txt":")" + md5Of("the file") + "\"";
+    for (int i = 0; i < 15000; ++i)
+        index += R"(,"dup.txt":")" + md5Of(i % 2 ? "the file" : "something else") + "\"";
+    index += R"(,"other.txt":")" + md5Of("another") + "\"}";
+    server.files["meta.json"] = index;
+    useHost(server.host());
+
+    LogCapture log;
+    DownloadCounter counter;
+    EXPECT_EQ(counter.check(), 2);
+    ASSERT_TRUE(runUntilFinished(counter, 2));
+    EXPECT_EQ(server.asked("dup.txt"), 1);
+    EXPECT_EQ(server.asked("other.txt"), 1);
+    EXPECT_EQ(testfiles::readFile(getDownloadPath("dup.txt")), "the file");
+    EXPECT_EQ(log.count(CCLogLevel::Error), 1u) << log.text();
+    EXPECT_EQ(log.count(CCLogLevel::Error, "15000 times again"), 1u) << log.text();
+    EXPECT_EQ(log.count(CCLogLevel::Warning), 0u) << log.text();
 }
 
 int threadsAlive() {
