@@ -22,6 +22,10 @@
 // The largest encoded request body: the game never sends a longer one and the
 // game server's HTTP layer refuses one (status 413) before reading it.
 constexpr size_t kMaxRequestBodyBytes = 4u * 1024u * 1024u;
+// The most a request body may inflate to (its inner text, before the last
+// decoding): the servers decode with this as the inflate limit, so a small
+// body that would inflate further costs them no more.
+constexpr size_t kMaxRequestInflatedBytes = 2 * kMaxRequestBodyBytes;
 
 std::string encodeRequestBody(std::string_view json);
 std::string decodeResponseBody(std::string_view body);

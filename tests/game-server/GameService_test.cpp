@@ -24,6 +24,27 @@ protected:
     }
 };
 
+// A body inflates to at most 8 MiB, twice the body limit: an envelope padded
+// to inflate to 6.7 MiB is answered, one that would inflate to 9.3 MiB is
+// refused as a broken body, though both are small on the wire.
+TEST_F(GameServiceTest, ABodyInflatingPastTheLimitIsRefused) {
+    GameService service(*world, kKey);
+    const struct {
+        size_t jsonBytes;
+        long long retCode;
+    } cases[] = {{5u << 20, 0}, {7u << 20, -1}};
+    for (const auto& c : cases) {
+        std::string text = envelope("user/login");
+        text.resize(c.jsonBytes, ' ');
+        const std::string body = encodeRequestBody(text, kKey);
+        ASSERT_LT(body.size(), kMaxRequestBodyBytes / 4) << c.jsonBytes;
+        const std::string reply = service.handleBody(body);
+        const std::optional<JSONNode> root = JSONNode::parse(urlUnescape(decodeResponseBody(reply, kKey)));
+        ASSERT_TRUE(root);
+        EXPECT_EQ(root->find("retCode").asInt(), c.retCode) << c.jsonBytes << " bytes of envelope";
+    }
+}
+
 TEST_F(GameServiceTest, EnvelopeFaultsGetTheProtocolsReplyCodes) {
     std::string bomb(100000, '[');
     struct Case {

@@ -27,6 +27,7 @@
 #include "net/codec/RequestCodec.h"
 #include "net/codec/UrlUnescape.h"
 #include "tests/game-server/GameServerTestSupport.h"
+#include "tests/game-server/RawHttp.h"
 #include "tools/fixture-server/BoundedServer.h"
 #include "tools/fixture-server/FixtureServer.h"
 #include "tools/fixture-server/ServerProgram.h"
@@ -39,125 +40,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// A loopback connection to the port, non-blocking once connected; -1 on failure.
-int connectTo(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        if (fd >= 0)
-            ::close(fd);
-        return -1;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    return fd;
-}
-
-// Whether the server has closed the connection (what it wrote before is read
-// and dropped).
-bool closedByServer(int fd) {
-    char sink[512];
-    while (true) {
-        const ssize_t got = ::recv(fd, sink, sizeof sink, 0);
-        if (got > 0)
-            continue;
-        return got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
-    }
-}
-
-struct Reply {
-    int status = 0; // 0: none came
-    std::string body;
-};
-
-// Sends `request` (and what `more` gives while it gives anything) and reads
-// the reply meanwhile, within `limit`. `sent` counts the bytes the server took.
-Reply exchange(
-    int fd, std::string request, milliseconds limit,
-    const std::function<std::string()>& more = [] { return std::string(); }, size_t* sent = nullptr) {
-    std::string received;
-    size_t headEnd = std::string::npos;
-    size_t length = 0;
-    const Clock::time_point end = Clock::now() + limit;
-    while (Clock::now() < end) {
-        if (request.empty())
-            request = more();
-        pollfd entry{fd, static_cast<short>(POLLIN | (request.empty() ? 0 : POLLOUT)), 0};
-        if (::poll(&entry, 1, 100) <= 0)
-            continue;
-        if (entry.revents & POLLOUT) {
-            const ssize_t put = ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-            if (put > 0) {
-                request.erase(0, static_cast<size_t>(put));
-                if (sent)
-                    *sent += static_cast<size_t>(put);
-            }
-        }
-        if (!(entry.revents & (POLLIN | POLLHUP | POLLERR)))
-            continue;
-        char buffer[16384];
-        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            continue;
-        if (got <= 0)
-            break;
-        received.append(buffer, static_cast<size_t>(got));
-        if (headEnd == std::string::npos && (headEnd = received.find("\r\n\r\n")) != std::string::npos) {
-            const size_t field = received.find("Content-Length: ");
-            length = field < headEnd ? std::stoul(received.substr(field + 16)) : 0;
-        }
-        if (headEnd != std::string::npos && received.size() >= headEnd + 4 + length)
-            break;
-    }
-    Reply reply;
-    if (headEnd != std::string::npos) {
-        std::sscanf(received.c_str(), "HTTP/1.%*d %d", &reply.status);
-        reply.body = received.substr(headEnd + 4);
-    }
-    return reply;
-}
-
-// What the game sends to log a device in.
-std::string loginRequest(const std::string& uuid) {
-    const std::string body = encodeRequestBody(R"({"act":"user/login","serverTime":0,"params":{},)"
-                                               R"("deviceInfo":{"uuid":")" +
-                                               uuid + R"("},"appInfo":{"type":1}})");
-    return "POST /quilmoraServerVyn/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
-           "Content-Length: " +
-           std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-
-// `request` on a connection of its own.
-Reply ask(int port, const std::string& request, milliseconds limit) {
-    const int fd = connectTo(port);
-    if (fd < 0)
-        return {};
-    Reply reply = exchange(fd, request, limit);
-    ::close(fd);
-    return reply;
-}
-
-long long retCodeOf(const Reply& reply) {
-    const std::optional<JSONNode> root = JSONNode::parse(urlUnescape(decodeResponseBody(reply.body)));
-    return root ? root->find("retCode").asInt() : -100;
-}
-
-const std::string kMetaRequest = "GET /dlcVyn/res/meta.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-
-std::string getRequestOn(const std::string& path) {
-    return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-}
-
 enum class Framing { Length, Chunked };
 
 // Posts a body of `offered` bytes (one that decodes to nothing) framed so, and
 // reads the reply while sending. `bodySent`: how much of it the server let in.
 // `request` is the method and path (a game act unless said).
 Reply postBody(int port, Framing framing, size_t offered, size_t& bodySent,
-               const std::string& request = "POST /quilmoraServerVyn/") {
-    std::string head = request + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n";
+               const std::string& request = "POST /quilmoraServerVyn/",
+               const std::string& contentType = "text/plain") {
+    std::string head = request + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + contentType + "\r\n";
     if (framing == Framing::Length)
         head += "Content-Length: " + std::to_string(offered) + "\r\n";
     else
@@ -195,11 +86,12 @@ Reply postBody(int port, Framing framing, size_t offered, size_t& bodySent,
 
 class HostileClientsTest : public WorldTest {};
 
-// One limit on bodies however they are framed, in both servers and on every
-// path: a body at the limit is taken; past it the server answers 413 having
-// read little more than the limit, though the client offers sixteen times as
-// much.
-TEST_F(HostileClientsTest, ABodyPastTheLimitIsRefusedHoweverItIsFramedAndReadNoFurther) {
+// One body limit per path however the body is framed, the same in both
+// servers: an act's body up to 4 MiB, every other path's up to 8 KiB (which
+// takes none), whatever its content type. A body at its path's limit is taken;
+// past it the server answers 413 having read little more than the limit,
+// though the client offers far more.
+TEST_F(HostileClientsTest, ABodyPastItsPathsLimitIsRefusedHoweverItIsFramedAndReadNoFurther) {
     GameService service(*world);
     GameHttpServer game(service, shippedContent());
     // Time enough for a whole body on a busy machine: a request cut off at
@@ -214,20 +106,32 @@ TEST_F(HostileClientsTest, ABodyPastTheLimitIsRefusedHoweverItIsFramedAndReadNoF
         Framing framing;
         const char* name;
     } framings[] = {{Framing::Length, "Content-Length"}, {Framing::Chunked, "chunked"}};
+    // A request that carries no body unless its framing says so: the library
+    // itself reads none.
+    const struct {
+        const char* request;
+        size_t limit;
+    } paths[] = {{"POST /quilmoraServerVyn/", 4u << 20},
+                 {"GET /dlcVyn/res/meta.json", 8u << 10},
+                 {"POST /notice.php", 8u << 10}};
     for (const int port : {game.port(), fixture.port()})
         for (const auto& f : framings)
-            // A request that carries no body unless its framing says so: the
-            // library itself reads none.
-            for (const char* request : {"POST /quilmoraServerVyn/", "GET /dlcVyn/res/meta.json"}) {
+            for (const auto& path : paths) {
+                const std::string at =
+                    std::string(f.name) + " on " + path.request + ", port " + std::to_string(port);
+                for (const char* type : {"text/plain", "application/x-www-form-urlencoded"}) {
+                    size_t sent = 0;
+                    const Reply whole = postBody(port, f.framing, path.limit, sent, path.request, type);
+                    EXPECT_NE(whole.status, 0) << at << ", " << type << " at the limit: no reply";
+                    EXPECT_NE(whole.status, 413) << at << ", " << type << " at the limit";
+                }
                 size_t sent = 0;
-                const Reply whole = postBody(port, f.framing, kMaxRequestBodyBytes, sent, request);
-                EXPECT_NE(whole.status, 0) << f.name << " at the limit: no reply from " << port << request;
-                EXPECT_NE(whole.status, 413) << f.name << " at the limit, " << request;
-
-                const Reply past = postBody(port, f.framing, offered, sent, request);
-                EXPECT_EQ(past.status, 413) << f.name << " past the limit, port " << port << request;
+                const Reply past = postBody(port, f.framing, path.limit + 1, sent, path.request);
+                EXPECT_EQ(past.status, 413) << at << ", one byte past the limit";
+                const Reply far = postBody(port, f.framing, offered, sent, path.request);
+                EXPECT_EQ(far.status, 413) << at << ", far past the limit";
                 // The limit plus what the sockets' buffers hold.
-                EXPECT_LT(sent, offered / 2) << f.name << ": the server read on past the limit, " << request;
+                EXPECT_LT(sent, offered / 2) << at << ": the server read on past the limit";
             }
     // Still serving.
     const int fd = connectTo(game.port());
@@ -382,45 +286,6 @@ TEST_F(HostileClientsTest, SlowRequestsAreClosedAfterTheLimitAndANormalOneIsAnsw
     }
 }
 
-// Everything the server sends on a connection until it closes it (or the
-// limit passes).
-std::string everythingFor(int port, const std::string& request, milliseconds limit) {
-    const int fd = connectTo(port);
-    if (fd < 0)
-        return {};
-    std::string request_ = request, received;
-    const Clock::time_point end = Clock::now() + limit;
-    while (Clock::now() < end) {
-        pollfd entry{fd, static_cast<short>(POLLIN | (request_.empty() ? 0 : POLLOUT)), 0};
-        if (::poll(&entry, 1, 100) <= 0)
-            continue;
-        if (entry.revents & POLLOUT) {
-            const ssize_t put = ::send(fd, request_.data(), request_.size(), MSG_NOSIGNAL);
-            if (put > 0)
-                request_.erase(0, static_cast<size_t>(put));
-        }
-        if (!(entry.revents & (POLLIN | POLLHUP | POLLERR)))
-            continue;
-        char buffer[16384];
-        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            continue;
-        if (got <= 0)
-            break;
-        received.append(buffer, static_cast<size_t>(got));
-    }
-    ::close(fd);
-    return received;
-}
-
-size_t repliesIn(const std::string& received) {
-    size_t count = 0;
-    for (size_t at = received.find("HTTP/1.1 "); at != std::string::npos;
-         at = received.find("HTTP/1.1 ", at + 1))
-        ++count;
-    return count;
-}
-
 // A framing that two readers could take two ways is refused with 400 and the
 // connection closed: what the body carries (here a request of its own) is
 // never served.
@@ -463,15 +328,6 @@ TEST_F(HostileClientsTest, AFramingThatCanBeReadTwoWaysIsRefusedAndNothingInItsB
     // A plain length and plain chunks are served as ever.
     const std::string login = loginRequest("4242-quilmora");
     EXPECT_EQ(retCodeOf(ask(http.port(), login, milliseconds(30000))), 0);
-}
-
-// The statuses of the replies in what a connection received, in order.
-std::vector<int> statusesIn(const std::string& received) {
-    std::vector<int> statuses;
-    for (size_t at = received.find("HTTP/1.1 "); at != std::string::npos;
-         at = received.find("HTTP/1.1 ", at + 1))
-        statuses.push_back(std::atoi(received.c_str() + at + 9));
-    return statuses;
 }
 
 // Requests are read where a strict reader reads them: a request with neither
@@ -520,6 +376,79 @@ TEST_F(HostileClientsTest, RequestsAreFramedAsAStrictReaderFramesThem) {
         const std::string received = everythingFor(http.port(), c.sent, milliseconds(30000));
         EXPECT_EQ(statusesIn(received), c.statuses) << c.what << ": " << received.substr(0, 300);
     }
+}
+
+// A request line or head that is not plain HTTP/1.1 is answered once with an
+// error, and the connection ends with it: what the client sent after (here a
+// request of its own) is never served, whether the server or the HTTP library
+// refused it. So does every other error reply.
+TEST_F(HostileClientsTest, AnErrorReplyEndsItsConnectionAndAHeadThatIsNotPlainIsRefused) {
+    GameService service(*world);
+    GameHttpServer http(service, shippedContent());
+    ASSERT_TRUE(http.start());
+    const std::string after = kMetaRequest;
+    const std::string inner = loginRequest("inner-device");
+    const std::string length = std::to_string(inner.size());
+    const std::string act = "POST /quilmoraServerVyn/ HTTP/1.1\r\n";
+    const struct {
+        const char* what;
+        std::string sent;
+        int status;
+    } cases[] = {
+        {"an HTTP/2 preface", "PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n", 400},
+        {"a request line without a version", "GET /dlcVyn/res/meta.json\r\n\r\n", 400},
+        {"HTTP/9.9", "GET /dlcVyn/res/meta.json HTTP/9.9\r\nHost: 127.0.0.1\r\n\r\n", 400},
+        {"a 9,000-byte target", getRequestOn("/" + std::string(9000, 'a')), 414},
+        {"a method in small letters", "get /dlcVyn/res/meta.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 400},
+        {"two blanks in the request line", "GET  /dlcVyn/res/meta.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+         400},
+        {"a control byte in the target", "GET /dlcVyn/\x01 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 400},
+        {"no Host", "GET /dlcVyn/res/meta.json HTTP/1.1\r\n\r\n", 400},
+        {"two Host fields", "GET /dlcVyn/res/meta.json HTTP/1.1\r\nHost: 127.0.0.1\r\nHost: a\r\n\r\n", 400},
+        {"a NUL in a field value",
+         "GET /dlcVyn/res/meta.json HTTP/1.1\r\nHost: 127.0.0.1\r\nX-A: a" + std::string(1, '\0') +
+             "b\r\n\r\n",
+         400},
+        {"a control byte in a field name",
+         "GET /dlcVyn/res/meta.json HTTP/1.1\r\nHost: 127.0.0.1\r\nX\x02"
+         "A: a\r\n\r\n",
+         400},
+        {"a bare CR in a value before a length",
+         act + "Host: 127.0.0.1\r\nX-A: a\rContent-Length: " + length + "\r\n\r\n" + inner, 400},
+        {"a file that is not there", getRequestOn("/dlcVyn/res/missing.png"), 404},
+        {"a path that is not there", getRequestOn("/nowhere"), 404},
+    };
+    for (const auto& c : cases) {
+        const std::string received = everythingFor(http.port(), c.sent + after, milliseconds(30000));
+        EXPECT_EQ(statusesIn(received), std::vector<int>{c.status})
+            << c.what << ": " << received.substr(0, 300);
+        EXPECT_NE(received.find("Connection: close\r\n"), std::string::npos) << c.what;
+    }
+}
+
+// A target in absolute form is served as its path; an HTTP/1.0 request may
+// leave out Host.
+TEST_F(HostileClientsTest, AnAbsoluteTargetIsServedAsItsPath) {
+    GameService service(*world);
+    GameHttpServer http(service, shippedContent());
+    ASSERT_TRUE(http.start());
+    std::string login = loginRequest("absolute-device");
+    login.replace(0, login.find(' ') + 1, "POST http://127.0.0.1/");
+    login.replace(login.find("//quilmora"), 2, "/");
+    const Reply act = ask(http.port(), login, milliseconds(30000));
+    EXPECT_EQ(act.status, 200) << login.substr(0, 60);
+    EXPECT_EQ(retCodeOf(act), 0);
+    const Reply plain = ask(http.port(), kMetaRequest, milliseconds(30000));
+    for (const std::string& target : {std::string("http://127.0.0.1/dlcVyn/res/meta.json"),
+                                      std::string("HTTP://localhost:1/dlcVyn/res/meta.json?x=1")}) {
+        const Reply index =
+            ask(http.port(), "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", milliseconds(30000));
+        EXPECT_EQ(index.status, 200) << target;
+        EXPECT_EQ(index.body, plain.body) << target;
+    }
+    const Reply old = ask(http.port(), "GET /dlcVyn/res/meta.json HTTP/1.0\r\n\r\n", milliseconds(30000));
+    EXPECT_EQ(old.status, 200);
+    EXPECT_EQ(old.body, plain.body);
 }
 
 // A Range field is ignored on every path: the whole body comes with 200,

@@ -12,12 +12,15 @@
 #include <string_view>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -25,30 +28,29 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// How often the waiting room looks whether the server is stopping.
-constexpr milliseconds kStopCheck{100};
 // A refused body's connection stays open this long (or until this much more
 // has arrived and been dropped) after the reply, so that a client still
 // sending reads the reply instead of a reset.
 constexpr milliseconds kLinger{1000};
 // Room a chunked body's framing takes beyond its bytes (chunk sizes, trailers).
 constexpr size_t kFramingBytes = 64u << 10;
-// A reply the client has stopped reading is given up after this long
-// without progress, and its connection closed.
-constexpr milliseconds kReplyStall{2000};
 // The most of one reply kept for the waiting room to send.
 constexpr size_t kMaxReplyKept = 32u << 20;
 // How long a worker writes a reply to a client itself before what is left is
-// kept, and how long it waits for room to write one it cannot keep before the
-// client loses its connection.
+// kept.
 constexpr milliseconds kDirectWrite{10};
-constexpr milliseconds kUnkeptWait{100};
 // Bytes read from a socket at once: for a head, and for a body.
 constexpr size_t kReadChunk = 16u << 10;
 constexpr size_t kBodyReadChunk = 256u << 10;
+// The most of a file or shared text sent in one call.
+constexpr size_t kSendPiece = 1u << 20;
 
 milliseconds fromTimeval(time_t sec, time_t usec) {
     return milliseconds(sec * 1000 + usec / 1000);
+}
+
+milliseconds until(Clock::time_point when) {
+    return std::max(milliseconds(0), std::chrono::duration_cast<milliseconds>(when - Clock::now()));
 }
 
 ssize_t receiveSome(int fd, char* into, size_t size, int flags) {
@@ -57,6 +59,21 @@ ssize_t receiveSome(int fd, char* into, size_t size, int flags) {
         got = ::recv(fd, into, size, flags);
     } while (got < 0 && errno == EINTR);
     return got;
+}
+
+bool wouldBlock() {
+    return errno == EAGAIN || errno == EWOULDBLOCK;
+}
+
+// Adds `bytes` to `total` when the sum stays within `limit`, as one step: two
+// threads never both pass the limit.
+bool reserveIn(std::atomic<size_t>& total, size_t bytes, size_t limit) {
+    size_t now = total.load();
+    do {
+        if (bytes > limit || now > limit - bytes)
+            return false;
+    } while (!total.compare_exchange_weak(now, now + bytes));
+    return true;
 }
 
 void addressOf(int fd, bool peer, std::string& ip, int& port) {
@@ -73,18 +90,52 @@ void addressOf(int fd, bool peer, std::string& ip, int& port) {
     port = std::atoi(service);
 }
 
+// A reply's body that the waiting room sends after the reply's head: bytes of
+// an open file, or of a shared text.
+struct LaterBody {
+    LaterBody() = default;
+    LaterBody(LaterBody&& other) noexcept { *this = std::move(other); }
+    LaterBody& operator=(LaterBody&& other) noexcept {
+        if (this != &other) {
+            reset();
+            std::swap(fd, other.fd);
+            text = std::move(other.text);
+            at = other.at;
+            left = other.left;
+            other.left = 0;
+        }
+        return *this;
+    }
+    ~LaterBody() { reset(); }
+    void reset() {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+        text.reset();
+        at = 0;
+        left = 0;
+    }
+
+    int fd = -1;
+    std::shared_ptr<const std::string> text;
+    off_t at = 0;
+    size_t left = 0;
+};
+
 // What the reply to the request being served on this thread is to do to its
-// connection (set by the handlers through BoundedServer::refuseBody and by
-// the request's stream).
+// connection (set by the handlers through BoundedServer and by the request's
+// stream).
 struct ReplyFlags {
     bool closeAfter = false; // the reply ends the connection
+    LaterBody later;         // the reply's body, sent after its head
 };
 thread_local ReplyFlags* tServing = nullptr;
 
 // The client is told, so that it sends its next request on a new connection
 // rather than into the rest of the refused one.
 void closeAfterReply(httplib::Response& res) {
-    res.set_header("Connection", "close");
+    if (!res.has_header("Connection"))
+        res.set_header("Connection", "close");
     if (tServing)
         tServing->closeAfter = true;
 }
@@ -117,31 +168,81 @@ struct Link {
         std::vector<char>(data.begin() + static_cast<std::ptrdiff_t>(begin), data.end()).swap(data);
         begin = 0;
     }
-    // Brings the server's total up to date with the buffers.
+    // Brings the server's total up to date with the buffers (and the room
+    // reserved for a body, while it arrives).
     void account() {
-        const size_t held = data.capacity() + out.capacity();
+        const size_t held = std::max(data.capacity() + out.capacity(), reserved);
         m_total += held;
         m_total -= m_counted;
         m_counted = held;
     }
+    // Reserves room for `bytes` in all (the buffer and the kept reply);
+    // false while all connections hold too much.
+    bool reserve(size_t bytes) {
+        if (bytes > m_counted && !reserveIn(m_total, bytes - m_counted, BoundedServer::kMaxBufferedBytes))
+            return false;
+        m_counted = std::max(m_counted, bytes);
+        reserved = bytes;
+        return true;
+    }
+    // Room for `bytes` more of a reply, its growth reserved before it is
+    // made; false when it cannot be had.
+    bool roomToKeep(size_t bytes) {
+        if (outAt > 0) {
+            out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(outAt));
+            outAt = 0;
+        }
+        const size_t need = out.size() + bytes;
+        if (need > kMaxReplyKept)
+            return false;
+        if (need <= out.capacity())
+            return true;
+        const size_t growth = need - out.capacity();
+        if (!reserveIn(m_total, growth, BoundedServer::kMaxBufferedBytes))
+            return false;
+        m_counted += growth;
+        out.reserve(need);
+        account();
+        return true;
+    }
     size_t unsent() const { return out.size() - outAt; }
+    bool replying() const { return unsent() > 0 || later.left > 0; }
     // Sends what it can of the reply's rest without waiting; false when the
-    // connection failed.
+    // connection failed (or a file ended before its length).
     bool sendSome() {
-        ssize_t sent;
-        do {
-            sent = ::send(fd, out.data() + outAt, unsent(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        } while (sent < 0 && errno == EINTR);
-        if (sent < 0)
-            return errno == EAGAIN || errno == EWOULDBLOCK;
-        if (sent > 0)
-            outSince = Clock::now();
-        outAt += static_cast<size_t>(sent);
-        if (unsent() == 0) {
-            std::string().swap(out);
+        if (unsent() > 0) {
+            ssize_t sent;
+            do {
+                sent = ::send(fd, out.data() + outAt, unsent(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            } while (sent < 0 && errno == EINTR);
+            if (sent < 0)
+                return wouldBlock();
+            if (sent > 0)
+                outSince = Clock::now();
+            outAt += static_cast<size_t>(sent);
+            if (unsent() > 0)
+                return true;
+            std::vector<char>().swap(out);
             outAt = 0;
             account();
         }
+        while (later.left > 0) {
+            const size_t piece = std::min(later.left, kSendPiece);
+            ssize_t sent;
+            do {
+                sent = later.text
+                           ? ::send(fd, later.text->data() + later.at, piece, MSG_NOSIGNAL | MSG_DONTWAIT)
+                           : ::sendfile(fd, later.fd, nullptr, piece);
+            } while (sent < 0 && errno == EINTR);
+            if (sent < 0)
+                return wouldBlock();
+            if (sent == 0)
+                return false; // the file is shorter than the length the reply gave
+            outSince = Clock::now();
+            later.at += sent;
+            later.left -= static_cast<size_t>(sent);
+        }
+        later.reset();
         return true;
     }
 
@@ -149,13 +250,19 @@ struct Link {
     std::vector<char> data;
     size_t begin = 0;
     Clock::time_point since = Clock::now(); // the idle wait's start, or the request's first byte
+    Clock::time_point heard = Clock::now(); // the last byte read (or the arrival)
     bool started = false;                   // a byte of the next request has arrived
+    bool lookedAt = false;                  // the waiting room has looked for its bytes
     // The request being received: its framing once its head is whole, and
     // its size in the buffer once it is whole.
     std::optional<requestframing::Framing> framing;
     requestframing::ChunkedBody chunks;
     size_t headBytes = 0;
     size_t requestBytes = 0;
+    size_t bodyLimit = 0;  // of the request's path
+    size_t reserved = 0;   // the room reserved for a large body
+    bool admitted = false; // a large body's room is reserved
+    std::optional<Clock::time_point> askedRoomAt;
     bool continued = false; // "100 Continue" was sent
     size_t served = 0;
     bool draining = false; // answered and closing: what still arrives is dropped
@@ -163,8 +270,9 @@ struct Link {
     ReplyFlags flags;
     // The rest of a reply the socket would not take at once, sent from the
     // waiting room: a client slow to read holds no worker.
-    std::string out;
+    std::vector<char> out;
     size_t outAt = 0;
+    LaterBody later;
     Clock::time_point outSince;
     bool closeWhenSent = false; // the connection ends with the reply
     bool drainWhenSent = false; // the connection drains after the reply
@@ -177,17 +285,17 @@ private:
 // One whole request's bytes, in the connection's buffer, for the library's
 // parser: nothing is read from the socket while a worker serves it. A reply
 // made whole goes to the socket as far as it takes it within kDirectWrite; the
-// rest is kept for the waiting room to send, up to kMaxReplyKept and while all
-// connections hold less than `heldLimit`. A reply that cannot be kept is lost
-// with its connection when the socket takes nothing for kUnkeptWait. A reply
-// made as it is sent (is_writable() is asked before each piece: by the library
-// for one with a length, by its provider for one without) is never kept: each piece waits for room within the
-// write timeout, as the server that makes it slowly means to. Nothing is written once the server stops.
+// rest is kept for the waiting room to send when its room can be reserved.
+// One that cannot be kept is written here, and lost with its connection when
+// the socket takes nothing for kReplyStall. A reply made as it is sent
+// (is_writable() is asked before each piece: by the library for one with a
+// length, by its provider for one without) is never kept: each piece waits for
+// room within the write timeout, as the server that makes it slowly means to.
+// Nothing is written once the server stops.
 class RequestStream final : public httplib::Stream {
 public:
-    RequestStream(Link& link, milliseconds writeTimeout, int stop, const std::atomic<size_t>& held,
-                  size_t heldLimit)
-        : m_link(link), m_writeTimeout(writeTimeout), m_stop(stop), m_held(held), m_heldLimit(heldLimit) {}
+    RequestStream(Link& link, milliseconds writeTimeout, int stop)
+        : m_link(link), m_writeTimeout(writeTimeout), m_stop(stop) {}
 
     bool is_readable() const override { return m_read < m_link.requestBytes; }
     bool is_writable() const override {
@@ -207,38 +315,43 @@ public:
             return -1;
         if (m_link.unsent() > 0) {
             // What was kept goes first: this after it, or it all now.
-            if (mayKeep(size)) {
-                keep(ptr, size);
+            if (keep(ptr, size))
                 return static_cast<ssize_t>(size);
-            }
             while (m_link.unsent() > 0)
-                if (!waitWritable(m_streaming ? m_writeTimeout : kUnkeptWait) || !m_link.sendSome())
+                if (!waitWritable(m_streaming ? m_writeTimeout
+                                              : until(m_link.outSince + BoundedServer::kReplyStall)) ||
+                    !m_link.sendSome())
                     return -1;
         }
         // A client that reads takes the reply as it is written, within
         // kDirectWrite; what one slower to read has not taken by then is kept.
         const Clock::time_point keepBy = Clock::now() + kDirectWrite;
+        Clock::time_point progress = Clock::now();
         size_t sent = 0;
         while (sent < size) {
-            const ssize_t now = sendNow(ptr + sent, size - sent, MSG_DONTWAIT);
+            const ssize_t now = sendNow(ptr + sent, size - sent);
             if (now > 0) {
                 sent += static_cast<size_t>(now);
+                progress = Clock::now();
                 continue;
             }
-            if (now < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            if (now < 0 && !wouldBlock())
                 return -1;
-            const bool keepable = mayKeep(size - sent);
-            const milliseconds wait =
-                keepable      ? std::max(milliseconds(0),
-                                         std::chrono::duration_cast<milliseconds>(keepBy - Clock::now()))
-                : m_streaming ? m_writeTimeout
-                              : kUnkeptWait;
-            if (!waitWritable(wait)) {
-                if (!keepable || stopping())
-                    return -1; // the client lost its connection
-                keep(ptr + sent, size - sent);
-                break;
+            if (m_streaming) {
+                if (!waitWritable(m_writeTimeout))
+                    return -1;
+                continue;
             }
+            const Clock::time_point at = Clock::now();
+            if (at >= keepBy) {
+                if (keep(ptr + sent, size - sent))
+                    break;
+                if (at >= progress + BoundedServer::kReplyStall)
+                    return -1; // the client lost its connection
+            }
+            if (!waitWritable(until(at < keepBy ? keepBy : progress + BoundedServer::kReplyStall)) &&
+                stopping())
+                return -1;
         }
         return static_cast<ssize_t>(size);
     }
@@ -252,10 +365,10 @@ public:
     socket_t socket() const override { return m_link.fd; }
 
 private:
-    ssize_t sendNow(const char* ptr, size_t size, int flags) {
+    ssize_t sendNow(const char* ptr, size_t size) {
         ssize_t sent;
         do {
-            sent = ::send(m_link.fd, ptr, size, MSG_NOSIGNAL | flags);
+            sent = ::send(m_link.fd, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
         } while (sent < 0 && errno == EINTR);
         return sent;
     }
@@ -272,21 +385,19 @@ private:
         } while (result < 0 && errno == EINTR);
         return result > 0 && entries[1].revents == 0 && (entries[0].revents & POLLOUT);
     }
-    bool mayKeep(size_t bytes) const {
-        return !m_streaming && m_link.unsent() + bytes <= kMaxReplyKept && m_held + bytes <= m_heldLimit;
-    }
-    void keep(const char* ptr, size_t size) {
+    // Keeps the rest for the waiting room when its room can be reserved.
+    bool keep(const char* ptr, size_t size) {
+        if (m_streaming || !m_link.roomToKeep(size))
+            return false;
         if (m_link.unsent() == 0)
             m_link.outSince = Clock::now();
-        m_link.out.append(ptr, size);
-        m_link.account();
+        m_link.out.insert(m_link.out.end(), ptr, ptr + size);
+        return true;
     }
 
     Link& m_link;
     milliseconds m_writeTimeout;
     int m_stop;
-    const std::atomic<size_t>& m_held;
-    size_t m_heldLimit;
     size_t m_read = 0;
     mutable bool m_streaming = false;
 };
@@ -312,6 +423,7 @@ size_t chunkedWireLimit(size_t bodyBytes) {
 }
 
 const char kBadFraming[] = "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+const char kUriTooLong[] = "HTTP/1.1 414 URI Too Long\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
 const char kTooLarge[] = "HTTP/1.1 413 Payload Too Large\r\nConnection: close\r\nContent-Type: text/plain\r\n"
                          "Content-Length: 22\r\n\r\nrequest body too large";
 const char kHeadTooLong[] = "HTTP/1.1 431 Request Header Fields Too Large\r\n"
@@ -324,21 +436,30 @@ const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
 BoundedServer::BoundedServer(const Limits& limits) : m_limits(limits) {
     m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     m_stop = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    set_payload_max_length(m_limits.bodyBytes);
+    set_payload_max_length(std::max(m_limits.bodyBytes, m_limits.otherBodyBytes));
     set_keep_alive_timeout(std::max<time_t>(1, static_cast<time_t>((m_limits.idle.count() + 999) / 1000)));
     new_task_queue = [] { return new Handoff; };
-    set_error_handler(HandlerWithResponse([this](const httplib::Request&, httplib::Response& res) {
+    // Whatever the error, the connection ends with its reply: the library
+    // answers a request it cannot read and would read on after it.
+    set_error_handler(HandlerWithResponse([this](const httplib::Request& req, httplib::Response& res) {
+        closeAfterReply(res);
         if (res.status != 413)
             return HandlerResponse::Unhandled;
-        closeAfterReply(res);
-        std::fprintf(stderr, "%s: a request body past the limit of %zu bytes; refused\n", m_limits.name,
-                     m_limits.bodyBytes);
+        std::fprintf(stderr, "%s: a request body past its path's limit of %zu bytes; refused\n",
+                     m_limits.name, bodyLimitFor(req.path));
         res.set_content("request body too large", "text/plain");
         return HandlerResponse::Handled;
     }));
+    // A reply that ends its connection does not offer to keep it.
+    set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
+        if (tServing && tServing->closeAfter)
+            res.headers.erase("Keep-Alive");
+    });
     m_waiter = std::thread([this] { waitingRoom(); });
     for (size_t i = 0; i < m_limits.workers; ++i)
-        m_workers.emplace_back([this] { work(); });
+        m_workers.emplace_back([this] { work(m_others); });
+    for (size_t i = 0; i < m_limits.ownWorkers; ++i)
+        m_workers.emplace_back([this] { work(m_own); });
 }
 
 BoundedServer::~BoundedServer() {
@@ -346,7 +467,8 @@ BoundedServer::~BoundedServer() {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_ending = true;
     }
-    m_readyChanged.notify_all();
+    m_others.changed.notify_all();
+    m_own.changed.notify_all();
     m_arrivingTaken.notify_all();
     const uint64_t one = 1;
     // The stop is never taken back: every reply being written ends at once.
@@ -359,10 +481,16 @@ BoundedServer::~BoundedServer() {
     m_waiter.join();
     for (std::thread& worker : m_workers)
         worker.join();
-    m_ready.clear();
+    m_others.ready.clear();
+    m_own.ready.clear();
     m_arriving.clear();
     ::close(m_wake);
     ::close(m_stop);
+}
+
+size_t BoundedServer::bodyLimitFor(const std::string& path) const {
+    return m_limits.ownPath.empty() || path == m_limits.ownPath ? m_limits.bodyBytes
+                                                                : m_limits.otherBodyBytes;
 }
 
 void BoundedServer::refuseBody(httplib::Response& res) {
@@ -370,11 +498,55 @@ void BoundedServer::refuseBody(httplib::Response& res) {
     closeAfterReply(res);
 }
 
+bool BoundedServer::replyWithFile(const httplib::Request& req, httplib::Response& res,
+                                  const std::string& path, const char* contentType) {
+    if (!tServing)
+        return false;
+    struct stat info {};
+    LaterBody body;
+    if (req.method == "HEAD") {
+        if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            return false;
+    } else {
+        // Never waits on a FIFO put in the folder's place of a file.
+        body.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (body.fd < 0 || ::fstat(body.fd, &info) != 0 || !S_ISREG(info.st_mode))
+            return false;
+        body.left = static_cast<size_t>(info.st_size);
+    }
+    res.status = 200;
+    res.set_header("Content-Type", contentType);
+    res.set_header("Content-Length", std::to_string(info.st_size));
+    res.set_header("Accept-Ranges", "none");
+    tServing->later = std::move(body);
+    return true;
+}
+
+void BoundedServer::replyWithShared(const httplib::Request& req, httplib::Response& res,
+                                    std::shared_ptr<const std::string> text, const char* contentType) {
+    if (!tServing) {
+        res.set_content(*text, contentType);
+        return;
+    }
+    res.status = 200;
+    res.set_header("Content-Type", contentType);
+    res.set_header("Content-Length", std::to_string(text->size()));
+    res.set_header("Accept-Ranges", "none");
+    LaterBody body;
+    if (req.method != "HEAD") {
+        body.left = text->size();
+        body.text = std::move(text);
+    }
+    tServing->later = std::move(body);
+}
+
 bool BoundedServer::process_and_close_socket(socket_t sock) {
     // A reply's header and body leave as soon as they are written: with
     // Nagle's wait the body sat behind the client's delayed ACK.
     int yes = 1;
     ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    // Every read and write of the server's waits in poll, never in the call.
+    ::fcntl(sock, F_SETFL, ::fcntl(sock, F_GETFL) | O_NONBLOCK);
     {
         // New connections are taken no faster than the waiting room takes
         // them in: the rest wait in the listening queue, holding no descriptor
@@ -401,26 +573,27 @@ void BoundedServer::park(Held connection) {
 }
 
 bool BoundedServer::dispatch(Held& connection) {
+    Lane& lane = m_limits.ownWorkers > 0 && connection->framing->path == m_limits.ownPath ? m_own : m_others;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_ready.size() >= m_limits.ready)
+        if (lane.ready.size() >= m_limits.ready)
             return false;
-        m_ready.push_back(std::move(connection));
+        lane.ready.push_back(std::move(connection));
     }
-    m_readyChanged.notify_one();
+    lane.changed.notify_one();
     return true;
 }
 
-void BoundedServer::work() {
+void BoundedServer::work(Lane& lane) {
     while (true) {
         Held connection;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_readyChanged.wait(lock, [this] { return m_ending || !m_ready.empty(); });
+            lane.changed.wait(lock, [this, &lane] { return m_ending || !lane.ready.empty(); });
             if (m_ending)
                 return;
-            connection = std::move(m_ready.front());
-            m_ready.pop_front();
+            connection = std::move(lane.ready.front());
+            lane.ready.pop_front();
         }
         if (serve(*connection))
             park(std::move(connection));
@@ -428,8 +601,7 @@ void BoundedServer::work() {
 }
 
 bool BoundedServer::serve(Connection& connection) {
-    RequestStream stream(connection, fromTimeval(write_timeout_sec_, write_timeout_usec_), m_stop, m_buffered,
-                         kMaxBufferedBytes);
+    RequestStream stream(connection, fromTimeval(write_timeout_sec_, write_timeout_usec_), m_stop);
     connection.flags = {};
     tServing = &connection.flags;
     bool closed = false;
@@ -438,6 +610,9 @@ bool BoundedServer::serve(Connection& connection) {
     tServing = nullptr;
     // The request ends where its framing said, whatever the library took of it.
     connection.take(connection.requestBytes);
+    connection.reserved = 0;
+    connection.admitted = false;
+    connection.askedRoomAt.reset();
     connection.shrink();
     connection.account();
     connection.framing.reset();
@@ -446,14 +621,18 @@ bool BoundedServer::serve(Connection& connection) {
     connection.continued = false;
     if (!answered || stopped())
         return false;
+    // The body the waiting room sends after the head the library wrote.
+    connection.later = std::move(connection.flags.later);
+    if (connection.later.left > 0 && connection.unsent() == 0)
+        connection.outSince = Clock::now();
     connection.since = Clock::now();
     if (connection.flags.closeAfter) {
         // What is left of the refused request is dropped, not read as the
         // next one.
         connection.data.clear();
         connection.begin = 0;
-        connection.drainLeft = m_limits.bodyBytes;
-        if (connection.unsent() > 0) {
+        connection.drainLeft = std::max(m_limits.bodyBytes, m_limits.otherBodyBytes);
+        if (connection.replying()) {
             connection.drainWhenSent = true;
             return true;
         }
@@ -463,7 +642,7 @@ bool BoundedServer::serve(Connection& connection) {
     }
     if (closed || last) {
         // A reply not yet sent in full is sent before the connection ends.
-        connection.closeWhenSent = connection.unsent() > 0;
+        connection.closeWhenSent = connection.replying();
         return connection.closeWhenSent;
     }
     connection.started = connection.pending() > 0;
@@ -473,7 +652,7 @@ bool BoundedServer::serve(Connection& connection) {
 bool BoundedServer::sendRest(Connection& connection) {
     if (!connection.sendSome())
         return false;
-    if (connection.unsent() > 0)
+    if (connection.replying())
         return true;
     if (connection.closeWhenSent)
         return false;
@@ -488,26 +667,60 @@ bool BoundedServer::sendRest(Connection& connection) {
     return true;
 }
 
-size_t BoundedServer::room(const Connection& connection) const {
+namespace {
+// The most a request may hold in its connection's buffer: its head and the
+// most its body may take on the wire.
+size_t mostOf(const Link& connection) {
     using Kind = requestframing::Framing::Kind;
+    if (!connection.framing)
+        return BoundedServer::kSmallRequestBytes;
+    const Kind kind = connection.framing->kind;
+    return connection.headBytes + (kind == Kind::Length    ? connection.framing->length
+                                   : kind == Kind::Chunked ? chunkedWireLimit(connection.bodyLimit)
+                                                           : 0);
+}
+} // namespace
+
+size_t BoundedServer::room(const Connection& connection) const {
     if (connection.draining)
         return kReadChunk;
     // Nothing more is read from a client until it has read its reply.
-    if (connection.unsent() > 0)
+    if (connection.replying())
         return 0;
-    // What the connection may hold until its request is whole.
-    size_t whole = kSmallRequestBytes;
-    if (connection.framing) {
-        const Kind kind = connection.framing->kind;
-        whole = connection.headBytes + (kind == Kind::Length    ? connection.framing->length
-                                        : kind == Kind::Chunked ? chunkedWireLimit(m_limits.bodyBytes)
-                                                                : 0);
-    }
+    // What the connection may hold until its request is whole: no more than a
+    // small request until its body's room is reserved.
+    const size_t most = mostOf(connection);
+    const size_t whole = connection.admitted ? most : std::min(most, kSmallRequestBytes);
     const size_t held = connection.pending();
-    if (held >= whole || (held >= kSmallRequestBytes && m_buffered >= kMaxBufferedBytes))
+    if (held >= whole)
         return 0;
     // A body is read in larger pieces than a head.
     return std::min(whole - held, connection.framing ? kBodyReadChunk : kReadChunk);
+}
+
+bool BoundedServer::admit(Connection& connection) {
+    const size_t most = mostOf(connection);
+    if (connection.admitted || most <= kSmallRequestBytes)
+        return true;
+    if (connection.begin > 0) {
+        connection.data.erase(connection.data.begin(),
+                              connection.data.begin() + static_cast<std::ptrdiff_t>(connection.begin));
+        connection.begin = 0;
+    }
+    if (!connection.reserve(std::max(most, connection.data.capacity()))) {
+        if (!connection.askedRoomAt)
+            connection.askedRoomAt = Clock::now();
+        return false;
+    }
+    connection.data.reserve(most);
+    connection.account();
+    connection.admitted = true;
+    // A client kept waiting for room is not the slow one: its time to send
+    // the request starts now.
+    if (connection.askedRoomAt)
+        connection.since = Clock::now();
+    connection.askedRoomAt.reset();
+    return true;
 }
 
 bool BoundedServer::receive(Connection& connection) {
@@ -516,7 +729,7 @@ bool BoundedServer::receive(Connection& connection) {
         const ssize_t got =
             receiveSome(connection.fd, sink, std::min(sizeof sink, connection.drainLeft), MSG_DONTWAIT);
         if (got < 0)
-            return errno == EAGAIN || errno == EWOULDBLOCK;
+            return wouldBlock();
         connection.drainLeft -= static_cast<size_t>(got);
         return got > 0 && connection.drainLeft > 0;
     }
@@ -529,26 +742,20 @@ bool BoundedServer::receive(Connection& connection) {
     if (room == 0)
         return true;
     // Read into one piece of scratch and appended: the buffer grows by what
-    // came, and a body of known length is given its room once (while the
-    // room fits in what all connections may hold).
+    // came (a large body's buffer was made its size when its room was
+    // reserved).
     m_scratch.resize(kBodyReadChunk);
     const ssize_t got = receiveSome(connection.fd, m_scratch.data(), room, MSG_DONTWAIT);
-    const bool waiting = got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-    if (got > 0) {
-        const size_t whole =
-            connection.framing && connection.framing->kind == requestframing::Framing::Kind::Length
-                ? connection.headBytes + connection.framing->length
-                : 0;
-        if (whole > connection.data.capacity() && m_buffered + whole <= kMaxBufferedBytes)
-            connection.data.reserve(whole);
+    const bool waiting = got < 0 && wouldBlock();
+    if (got > 0)
         connection.data.insert(connection.data.end(), m_scratch.data(), m_scratch.data() + got);
-    }
     connection.account();
     if (got > 0) {
         m_received += static_cast<size_t>(got);
+        connection.heard = Clock::now();
         if (!connection.started) {
             connection.started = true;
-            connection.since = Clock::now();
+            connection.since = connection.heard;
         }
     }
     return got > 0 || waiting;
@@ -572,15 +779,40 @@ BoundedServer::Arrival BoundedServer::arrival(Connection& connection) {
         const size_t lf = bytes.find("\n\n");
         const size_t headEnd = std::min(crlf == std::string_view::npos ? crlf : crlf + 4,
                                         lf == std::string_view::npos ? lf : lf + 2);
-        if (headEnd == std::string_view::npos)
+        if (headEnd == std::string_view::npos) {
+            if (bytes.substr(0, requestframing::kMaxRequestLineBytes + 2).find('\n') ==
+                    std::string_view::npos &&
+                bytes.size() > requestframing::kMaxRequestLineBytes + 1)
+                return Arrival::UriTooLong;
             return bytes.size() >= kMaxHeadBytes ? Arrival::HeadTooLong : Arrival::Partial;
+        }
         if (headEnd > kMaxHeadBytes)
             return Arrival::HeadTooLong;
-        connection.headBytes = headEnd;
-        connection.framing = requestframing::readFraming(bytes.substr(0, headEnd));
-        if (connection.framing->kind == Kind::Unclear)
+        requestframing::Framing framing = requestframing::readFraming(bytes.substr(0, headEnd));
+        if (framing.kind == Kind::TooLong)
+            return Arrival::UriTooLong;
+        if (framing.kind == Kind::Unclear) {
+            connection.framing = std::move(framing);
             return Arrival::Unclear;
-        if (connection.framing->kind == Kind::Length && connection.framing->length > m_limits.bodyBytes)
+        }
+        size_t head = headEnd;
+        if (!framing.originTarget.empty()) {
+            // An absolute target: the library, which routes by path, is given
+            // its origin form, written in place over the end of the target
+            // with the method moved up behind it.
+            char* start = connection.data.data() + connection.begin;
+            const size_t shift = framing.targetSize - framing.originTarget.size();
+            std::copy(framing.originTarget.begin(), framing.originTarget.end(),
+                      start + framing.targetAt + shift);
+            std::copy_backward(start, start + framing.targetAt, start + framing.targetAt + shift);
+            connection.take(shift);
+            head -= shift;
+            framing = requestframing::readFraming(connection.buffered().substr(0, head));
+        }
+        connection.headBytes = head;
+        connection.framing = std::move(framing);
+        connection.bodyLimit = bodyLimitFor(connection.framing->path);
+        if (connection.framing->kind == Kind::Length && connection.framing->length > connection.bodyLimit)
             return Arrival::TooLarge;
         if (connection.framing->expectAt != std::string_view::npos) {
             // The waiting room answers the client's wait for "100 Continue"
@@ -595,12 +827,15 @@ BoundedServer::Arrival BoundedServer::arrival(Connection& connection) {
         for (const size_t at : connection.framing->rangeAt)
             std::copy_n("X-Rng", 5, connection.data.data() + connection.begin + at);
     }
+    if (!admit(connection))
+        return Arrival::Partial;
     const requestframing::Framing& framing = *connection.framing;
-    const std::string_view body = bytes.substr(connection.headBytes);
+    const std::string_view body = connection.buffered().substr(connection.headBytes);
     size_t bodyBytes = 0;
     switch (framing.kind) {
     case Kind::None:
     case Kind::Unclear:
+    case Kind::TooLong:
         break;
     case Kind::Length:
         if (body.size() < framing.length)
@@ -611,9 +846,9 @@ BoundedServer::Arrival BoundedServer::arrival(Connection& connection) {
         const requestframing::ChunkedBody::State state = connection.chunks.scan(body);
         if (state == requestframing::ChunkedBody::State::Unclear)
             return Arrival::Unclear;
-        if (connection.chunks.dataBytes() > m_limits.bodyBytes ||
+        if (connection.chunks.dataBytes() > connection.bodyLimit ||
             (state == requestframing::ChunkedBody::State::More &&
-             body.size() >= chunkedWireLimit(m_limits.bodyBytes)))
+             body.size() >= chunkedWireLimit(connection.bodyLimit)))
             return Arrival::TooLarge;
         if (state == requestframing::ChunkedBody::State::More)
             return continuing(connection);
@@ -644,10 +879,13 @@ void BoundedServer::refuse(Connection& connection, const char* reply, const char
     // reset for what it is still sending.
     ::shutdown(connection.fd, SHUT_WR);
     connection.draining = true;
-    connection.drainLeft = m_limits.bodyBytes;
+    connection.drainLeft = std::max(m_limits.bodyBytes, m_limits.otherBodyBytes);
     connection.since = Clock::now();
     connection.data = {};
     connection.begin = 0;
+    connection.reserved = 0;
+    connection.admitted = false;
+    connection.askedRoomAt.reset();
     connection.account();
 }
 
@@ -657,20 +895,43 @@ void BoundedServer::closeIn(std::vector<Held>& waiting, size_t index, const char
     waiting[index].reset();
 }
 
+void BoundedServer::evict(std::vector<Held>& waiting) {
+    if (waiting.size() <= kMaxWaiting)
+        return;
+    // First a refused connection still closing, then one idle between two
+    // requests, then the one longest without a byte either way; last one not
+    // yet read from at all, so that a client that sends its request at once
+    // is never dropped for being new.
+    const auto rank = [](const Held& c) {
+        return c->draining ? 0 : !c->started && !c->replying() && c->served > 0 ? 1 : c->lookedAt ? 2 : 3;
+    };
+    const auto lastByte = [](const Held& c) {
+        return c->replying() ? c->outSince : c->askedRoomAt ? *c->askedRoomAt : c->heard;
+    };
+    const auto past = waiting.begin() + static_cast<std::ptrdiff_t>(waiting.size() - kMaxWaiting);
+    std::nth_element(waiting.begin(), past, waiting.end(), [&](const Held& a, const Held& b) {
+        const int aRank = rank(a), bRank = rank(b);
+        return aRank != bRank ? aRank < bRank : lastByte(a) < lastByte(b);
+    });
+    waiting.erase(waiting.begin(), past);
+}
+
 void BoundedServer::waitingRoom() {
     std::vector<Held> waiting;
     std::vector<pollfd> polled;
-    char arrivalLine[96], tooLargeLine[96], unclearLine[160];
+    char arrivalLine[96], roomLine[128], tooLargeLine[96], unclearLine[160];
     std::snprintf(arrivalLine, sizeof arrivalLine, "a request did not arrive whole within %lld ms",
                   static_cast<long long>(m_limits.arrival.count()));
-    std::snprintf(tooLargeLine, sizeof tooLargeLine, "a request body past the limit of %zu bytes",
-                  m_limits.bodyBytes);
+    std::snprintf(roomLine, sizeof roomLine, "no room for a request body within %lld ms",
+                  static_cast<long long>(m_limits.arrival.count()));
     char stallLine[96];
     std::snprintf(stallLine, sizeof stallLine, "a client did not read its reply for %lld ms",
                   static_cast<long long>(kReplyStall.count()));
     const auto deadlineOf = [this](const Connection& c) {
-        if (c.unsent() > 0)
+        if (c.replying())
             return c.outSince + kReplyStall;
+        if (c.askedRoomAt)
+            return *c.askedRoomAt + m_limits.arrival;
         return c.since + (c.draining ? kLinger : c.started ? m_limits.arrival : m_limits.idle);
     };
     while (true) {
@@ -679,7 +940,7 @@ void BoundedServer::waitingRoom() {
         for (const Held& c : waiting) {
             // One that may read no more now is not woken by what it has not read.
             polled.push_back(pollfd{
-                c->fd, static_cast<short>((room(*c) > 0 ? POLLIN : 0) | (c->unsent() > 0 ? POLLOUT : 0)), 0});
+                c->fd, static_cast<short>((room(*c) > 0 ? POLLIN : 0) | (c->replying() ? POLLOUT : 0)), 0});
             wakeBy = std::min(wakeBy, deadlineOf(*c));
         }
         const auto wait = std::chrono::duration_cast<milliseconds>(wakeBy - Clock::now()) + milliseconds(1);
@@ -701,7 +962,6 @@ void BoundedServer::waitingRoom() {
             m_arriving.clear();
         }
         m_arrivingTaken.notify_all();
-        const Clock::time_point now = Clock::now();
         for (size_t i = 0; i < waiting.size(); ++i) {
             Connection& c = *waiting[i];
             if (stopped()) {
@@ -709,18 +969,22 @@ void BoundedServer::waitingRoom() {
                 continue;
             }
             const short events = i < polledCount ? polled[i + 1].revents : 0;
+            c.lookedAt = c.lookedAt || i < polledCount;
             const bool lost = (events & (POLLERR | POLLHUP)) && !(events & POLLIN);
-            if ((c.unsent() > 0 && (events & POLLOUT) && !sendRest(c)) ||
+            if ((c.replying() && (events & POLLOUT) && !sendRest(c)) ||
                 ((events & ~POLLOUT) != 0 && !receive(c)) || lost) {
                 closeIn(waiting, i, nullptr);
                 continue;
             }
-            if (c.unsent() > 0) {
+            const Clock::time_point now = Clock::now();
+            if (c.replying()) {
                 if (now >= deadlineOf(c))
                     closeIn(waiting, i, stallLine);
                 continue;
             }
-            if (!c.draining && c.pending() > 0) {
+            // One waiting for its body's room (which a worker or a sent reply
+            // may have made) tries again, as one with new bytes does.
+            if (!c.draining && (c.pending() > 0 || c.askedRoomAt)) {
                 switch (arrival(c)) {
                 case Arrival::Partial:
                     break;
@@ -731,29 +995,29 @@ void BoundedServer::waitingRoom() {
                 case Arrival::HeadTooLong:
                     refuse(c, kHeadTooLong, "a request head past the limit");
                     continue;
+                case Arrival::UriTooLong:
+                    refuse(c, kUriTooLong, "a request line past the limit");
+                    continue;
                 case Arrival::TooLarge:
+                    std::snprintf(tooLargeLine, sizeof tooLargeLine,
+                                  "a request body past its path's limit of %zu bytes", c.bodyLimit);
                     refuse(c, kTooLarge, tooLargeLine);
                     continue;
                 case Arrival::Unclear:
-                    std::snprintf(unclearLine, sizeof unclearLine, "a request whose framing is unclear (%s)",
-                                  c.framing->fault);
+                    std::snprintf(unclearLine, sizeof unclearLine, "a request that can be read two ways (%s)",
+                                  *c.framing->fault ? c.framing->fault : "a chunk line that is not plain");
                     refuse(c, kBadFraming, unclearLine);
                     continue;
                 }
+            }
+            if (c.askedRoomAt && now >= deadlineOf(c)) {
+                refuse(c, kBusy, roomLine);
+                continue;
             }
             if (now >= deadlineOf(c))
                 closeIn(waiting, i, c.started && !c.draining ? arrivalLine : nullptr);
         }
         waiting.erase(std::remove(waiting.begin(), waiting.end(), nullptr), waiting.end());
-        // Past the cap the one waiting longest goes, an idle one before one
-        // whose request has begun.
-        if (waiting.size() > kMaxWaiting) {
-            const auto past = waiting.begin() + static_cast<std::ptrdiff_t>(waiting.size() - kMaxWaiting);
-            std::nth_element(waiting.begin(), past, waiting.end(), [](const Held& a, const Held& b) {
-                const bool aIdle = !a->started || a->draining, bIdle = !b->started || b->draining;
-                return aIdle != bIdle ? aIdle : a->since < b->since;
-            });
-            waiting.erase(waiting.begin(), past);
-        }
+        evict(waiting);
     }
 }

@@ -7,34 +7,48 @@
 //   loop (the waiting room) until its request has arrived whole, head and
 //   body (however the body is framed, RequestFraming.h); only then does a
 //   worker take it, so a worker never waits for a client. A kept-open
-//   connection waits at most the idle limit for its next request, and at most
-//   kMaxWaiting connections wait at once (past that the one waiting longest is
-//   closed); new connections are accepted no faster than the waiting room
-//   takes them in. Past kMaxBufferedBytes held by all connections, one reads no
-//   further than kSmallRequestBytes until room is made.
-// - A request whose framing could be read two ways (two lengths, a length
-//   beside chunked, a length that is not a plain number, ...) is answered 400
-//   and its connection closed.
+//   connection waits at most the idle limit for its next request. New
+//   connections are accepted no faster than the waiting room takes them in.
+// - At most kMaxWaiting connections wait at once. Past that one is closed: a
+//   refused one still closing first, then one idle between requests, then the
+//   one that has gone longest without a byte in either way (a stalled request
+//   or reply), and a new one only once it has been read from: a client that
+//   sends its request whole at once is not the one dropped.
+// - A head that could be read two ways (two lengths, a length beside chunked,
+//   a control byte in a field, no Host, ...: RequestFraming.h) is answered 400,
+//   a request line past 8 KiB 414, a head past kMaxHeadBytes 431.
+// - Each path has one body limit: Limits::bodyBytes on Limits::ownPath (the
+//   game's acts), Limits::otherBodyBytes on every other path. A body past its
+//   path's limit, however it is framed, is read no further and answered 413.
+// - A body larger than a small request (kSmallRequestBytes) is read only once
+//   room for all of it is reserved within kMaxBufferedBytes, which all
+//   connections' bodies and kept replies share: bodies being read never fill
+//   the room between them and wait for each other. Until then the client's
+//   arrival limit does not run; one that waits for room longer than the
+//   arrival limit is answered 503.
 // - A request must arrive whole within the arrival limit, counted from its
 //   first byte; past it the connection is closed unanswered.
-// - A request body, however it is framed (Content-Length or chunked), is
-//   read up to the body limit and no further: one past it is answered 413 and
-//   the connection is closed. A head past kMaxHeadBytes is answered 431.
-// - At most Limits::ready whole requests wait for a worker; one more is
-//   answered 503 and its connection closed.
+// - Requests for Limits::ownPath have Limits::ownWorkers workers of their own,
+//   never queued behind other requests. In each of the two lanes at most
+//   Limits::ready whole requests wait for a worker; one more is answered 503.
+// - Every reply with a status of 400 or more closes its connection (what the
+//   client sent after it is dropped, never read as a request).
 // - A worker does not wait for a client to read a reply made whole: what of it
-//   the socket has not taken within 10 ms is sent by the waiting room, and
-//   nothing more is read from that connection meanwhile. A client that reads
-//   none of it for two seconds loses its connection. A reply that cannot be
-//   kept so (past 32 MiB, or past kMaxBufferedBytes held by all connections)
-//   loses its connection when the client takes none of it for 100 ms. A reply
-//   made as it is sent is written piece by piece within the write timeout.
+//   the socket has not taken within 10 ms is kept for the waiting room to send
+//   (up to 32 MiB a reply, its room reserved within kMaxBufferedBytes before
+//   it is copied), and nothing more is read from that connection meanwhile. A
+//   reply that cannot be kept is written by the worker itself. A file reply
+//   (replyWithFile) or a shared text (replyWithShared) is sent by the waiting
+//   room from the open file or the shared text as the client takes it, never
+//   copied or read whole. Any reply whose client takes none of it for
+//   kReplyStall loses its connection. A reply made as it is sent (a content
+//   provider) is written piece by piece within the write timeout.
 // - Ranges are never served: a Range field is hidden from the library, and
 //   the whole reply sent with 200.
 // - A request with neither a length nor chunks has no body, whatever its
 //   method; empty lines before a request line are skipped.
-// Writing a reply ends at once when the server is stopped, as does every wait
-// for a client.
+// Stopping the server ends every wait for a client at once (within
+// kStopCheck), and every reply being written.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -42,6 +56,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -51,42 +66,67 @@ class BoundedServer : public httplib::Server {
 public:
     struct Limits {
         const char* name = "server"; // the program's name in its log lines
-        size_t workers = 16;
-        size_t bodyBytes = 4u << 20;
+        size_t workers = 16;         // for every request but those of ownPath
+        size_t ready = 128;          // whole requests waiting for a worker, in each lane
+        size_t bodyBytes = 4u << 20; // on ownPath (on every path when there is none)
+        size_t otherBodyBytes = 8u << 10;
         std::chrono::milliseconds arrival{5000};
         std::chrono::milliseconds idle{5000};
-        size_t ready = 128; // whole requests waiting for a worker
+        // The path whose requests (the game's acts) have workers of their own
+        // (none: every request shares `workers`) and bodies up to bodyBytes.
+        std::string ownPath;
+        size_t ownWorkers = 0;
     };
     static constexpr size_t kMaxHeadBytes = 32u << 10;
     static constexpr size_t kSmallRequestBytes = kMaxHeadBytes + (64u << 10);
     static constexpr size_t kMaxWaiting = 512;
     static constexpr size_t kMaxBufferedBytes = 64u << 20;
+    static constexpr std::chrono::milliseconds kReplyStall{2000};
+    static constexpr std::chrono::milliseconds kStopCheck{100};
 
     explicit BoundedServer(const Limits& limits);
     ~BoundedServer() override;
     BoundedServer(const BoundedServer&) = delete;
     BoundedServer& operator=(const BoundedServer&) = delete;
 
-    size_t bodyLimit() const { return m_limits.bodyBytes; }
+    // The body limit of requests for `path` (as the route names it).
+    size_t bodyLimitFor(const std::string& path) const;
     // Bytes read from all clients so far (for a test to see a request in).
     size_t bytesReceived() const { return m_received; }
+    // Bytes held by all connections now: bodies read or reserved, kept replies.
+    size_t bytesHeld() const { return m_buffered; }
     // For a handler whose request body ran past the limit: the reply becomes
     // 413 and the connection closes after it, the rest of the body unread.
     static void refuseBody(httplib::Response& res);
+    // For a handler: the reply's body is the file at `path`, sent from the open
+    // file as the client takes it, never read into memory (for HEAD only its
+    // size is looked at). False, the reply untouched, when it is no regular
+    // file that opens.
+    static bool replyWithFile(const httplib::Request& req, httplib::Response& res, const std::string& path,
+                              const char* contentType);
+    // For a handler: the reply's body is `text`, sent as the client takes it
+    // from the text itself, which no reply copies.
+    static void replyWithShared(const httplib::Request& req, httplib::Response& res,
+                                std::shared_ptr<const std::string> text, const char* contentType);
 
 private:
     struct Connection;
     using Held = std::unique_ptr<Connection>;
+    // Workers and the whole requests waiting for them.
+    struct Lane {
+        std::deque<Held> ready;
+        std::condition_variable changed;
+    };
 
     // Runs on the accepting thread: the new connection goes to the waiting room.
     bool process_and_close_socket(socket_t sock) override;
     bool stopped() const { return svr_sock_ == INVALID_SOCKET; }
 
     void park(Held connection);
-    // False when the ready queue is full (the connection is left as it was).
+    // False when the lane's ready queue is full (the connection is left as it was).
     bool dispatch(Held& connection);
     void waitingRoom();
-    void work();
+    void work(Lane& lane);
     // Serves the connection's next request; false when it is to be closed.
     bool serve(Connection& connection);
     // How much more the connection may read now.
@@ -97,27 +137,32 @@ private:
     // connection is to be closed (failed, or ended with the reply).
     bool sendRest(Connection& connection);
     // Whether the request in the buffer is whole, or what it is refused with.
-    enum class Arrival { Partial, Whole, HeadTooLong, Unclear, TooLarge };
+    enum class Arrival { Partial, Whole, HeadTooLong, UriTooLong, Unclear, TooLarge };
     Arrival arrival(Connection& connection);
     // Partial, having told a client that waits for it to send its body.
     Arrival continuing(Connection& connection);
+    // Reserves room for the whole of a body larger than a small request;
+    // false while all connections hold too much.
+    bool admit(Connection& connection);
     // Answers the connection with a short reply of its own and lets the rest
     // of what the client sends be dropped until it closes.
     void refuse(Connection& connection, const char* reply, const char* why);
     void closeIn(std::vector<Held>& waiting, size_t index, const char* why);
+    // Past kMaxWaiting, closes the connections to go first.
+    void evict(std::vector<Held>& waiting);
 
     Limits m_limits;
     int m_wake = -1;                   // eventfd that wakes the waiting room
     int m_stop = -1;                   // eventfd set once the server ends: every wait on a client ends
-    std::atomic<size_t> m_buffered{0}; // bytes read or to be sent, held by all connections
+    std::atomic<size_t> m_buffered{0}; // bytes read, reserved or to be sent, held by all connections
     std::atomic<size_t> m_received{0}; // bytes read from clients in all
     std::mutex m_mutex;
-    std::condition_variable m_readyChanged;
     std::condition_variable m_arrivingTaken;
     bool m_ending = false;
     std::vector<Held> m_arriving; // for the waiting room
     std::vector<char> m_scratch;  // the waiting room's reads
-    std::deque<Held> m_ready;     // for the workers
+    Lane m_others;                // every request but those of ownPath
+    Lane m_own;                   // the requests of ownPath
     std::thread m_waiter;
     std::vector<std::thread> m_workers;
 };

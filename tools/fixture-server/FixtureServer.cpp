@@ -1,6 +1,7 @@
 #include "tools/fixture-server/FixtureServer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -12,6 +13,7 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,6 +24,7 @@
 #include "net/config/GameConfig.h"
 #include "net/json/JSONFile.h"
 #include "tools/fixture-server/BoundedServer.h"
+#include "tools/fixture-server/ResourceIndex.h"
 #include "tools/fixture-server/ServerProgram.h"
 
 namespace fs = std::filesystem;
@@ -30,8 +33,6 @@ namespace {
 const char* const kJson = "application/json";
 const char* const kEncoded = "text/plain";
 
-using serverprogram::isPlainFileName;
-using serverprogram::md5Hex;
 using serverprogram::readFile;
 using serverprogram::serveOnLoopback;
 using serverprogram::stopServing;
@@ -83,9 +84,15 @@ void writeRawAndClose(const httplib::Request& req, const std::string& bytes) {
         std::fprintf(stderr, "fixture-server: connection of %s not found\n", req.path.c_str());
         return;
     }
+    // The server's sockets never block: a full one is waited for here.
     size_t sent = 0;
     while (sent < bytes.size()) {
-        ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd entry{fd, POLLOUT, 0};
+            if (::poll(&entry, 1, 5000) > 0)
+                continue;
+        }
         if (n <= 0)
             break;
         sent += static_cast<size_t>(n);
@@ -135,7 +142,8 @@ std::optional<FixtureMisbehaviour> fixtureMisbehaviourByName(const std::string& 
     return it->second;
 }
 
-FixtureServer::FixtureServer(std::string contentDir) : m_contentDir(std::move(contentDir)) {}
+FixtureServer::FixtureServer(std::string contentDir)
+    : m_contentDir(std::move(contentDir)), m_index(std::make_unique<ResourceIndex>(m_contentDir + "/res")) {}
 
 FixtureServer::~FixtureServer() {
     stop();
@@ -154,8 +162,11 @@ bool FixtureServer::start(int port) {
     }
     BoundedServer::Limits limits;
     limits.name = "fixture-server";
-    // Enough workers that held replies never queue the requests behind them.
+    // Enough workers that held replies never queue the requests behind them,
+    // acts and the other paths each.
     limits.workers = 16;
+    limits.ownPath = "/quilmoraServerVyn/";
+    limits.ownWorkers = 16;
     limits.bodyBytes = kMaxRequestBodyBytes;
     limits.arrival = m_arrivalLimit;
     auto made = std::make_unique<BoundedServer>(limits);
@@ -456,7 +467,7 @@ JSONNode FixtureServer::replyFor(const std::string& act) {
 
 FixtureServer::Answer FixtureServer::answerEnvelope(const std::string& requestBody) {
     const std::string key = codecKey();
-    std::string text = decodeResponseBody(requestBody, key);
+    std::string text = decodeResponseBody(requestBody, key, kMaxRequestInflatedBytes);
     while (!text.empty() && text.back() == '\0')
         text.pop_back();
     std::optional<JSONNode> envelope = JSONNode::parse(text);
@@ -518,36 +529,29 @@ void FixtureServer::handleMeta(const httplib::Request& req, httplib::Response& r
             res.set_content(*given, kJson);
         return;
     }
-    JSONNode index = JSONNode::object();
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(fs::path(m_contentDir) / "res", error))
-        if (entry.is_regular_file() && isPlainFileName(entry.path().filename().string()))
-            names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names)
-        if (std::optional<std::string> bytes = readFile(fs::path(m_contentDir) / "res" / name))
-            index.push_back(name, JSONNode(md5Hex(*bytes)));
-    const std::string body = index.write();
-    if (misbehaveBefore(req.path, req, res, body, kJson))
+    std::shared_ptr<const std::string> index = m_index->json();
+    if (misbehaveBefore(req.path, req, res, *index, kJson))
         return;
-    res.set_content(body, kJson);
+    BoundedServer::replyWithShared(req, res, std::move(index), kJson);
 }
 
 void FixtureServer::handleResource(const httplib::Request& req, httplib::Response& res) {
     ScopedCount counting(m_mutex, m_open, m_maxOpen);
     const std::string name = req.matches[1];
-    std::optional<std::string> bytes;
-    if (isPlainFileName(name))
-        bytes = readFile(fs::path(m_contentDir) / "res" / name);
-    if (misbehaveBefore(req.path, req, res, bytes.value_or(""), "application/octet-stream"))
-        return;
-    if (!bytes) {
+    const bool offered = isOfferedResourceName(name);
+    const std::string path = m_contentDir + "/res/" + name;
+    const char* const type = "application/octet-stream";
+    // A misbehaviour is given the file's bytes (a test's small file); a
+    // normal reply sends it from the open file.
+    if (behaviourOf(req.path).how != FixtureMisbehaviour::None) {
+        const std::optional<std::string> bytes = offered ? readFile(path) : std::nullopt;
+        if (misbehaveBefore(req.path, req, res, bytes.value_or(""), type))
+            return;
+    }
+    if (!offered || !BoundedServer::replyWithFile(req, res, path, type)) {
         res.status = 404;
         res.set_content("Not Found", "text/plain");
-        return;
     }
-    res.set_content(*bytes, "application/octet-stream");
 }
 
 void FixtureServer::handleNotice(const httplib::Request& req, httplib::Response& res) {

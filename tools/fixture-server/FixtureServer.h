@@ -5,10 +5,11 @@
 //   POST /quilmoraServerVyn/   decodes the envelope, records it, answers its act
 //                              from content/acts/<act>.json (adding "serverTime"
 //                              and "reqAct"), encoded like the real server
-//   GET  /dlcVyn/res/meta.json the resource index: every file of content/res
-//                              with its MD5 digest, or content/meta.json as it
-//                              is when there is one (an index of any length)
-//   GET  /dlcVyn/res/<name>    one resource file
+//   GET  /dlcVyn/res/meta.json the resource index: every offered file of
+//                              content/res with its MD5 digest (ResourceIndex.h),
+//                              or content/meta.json as it is when there is one
+//                              (an index of any length)
+//   GET  /dlcVyn/res/<name>    one resource file, sent from the open file
 //   GET  /notice.php?page=N    one page of content/notice.json, as plain JSON
 //   GET  /cn/lookup?id=N       the store's version lookup, content/lookup.json
 // It listens on 127.0.0.1 (a free port unless one is given). A test can make it
@@ -59,6 +60,8 @@ struct FixtureRecord {
     std::string envelopeText; // the decoded envelope, zero padding removed
     JSONNode envelope;
 };
+
+class ResourceIndex;
 
 class FixtureServer {
 public:
@@ -136,6 +139,7 @@ private:
     std::string codecKey();
 
     std::string m_contentDir;
+    std::unique_ptr<ResourceIndex> m_index; // of content/res
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     int m_port = -1;

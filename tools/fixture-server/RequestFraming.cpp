@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace requestframing {
 
@@ -39,11 +40,85 @@ bool isHexDigit(char c) {
     return std::isxdigit(static_cast<unsigned char>(c)) != 0;
 }
 
+// A byte of a token (a method, a field name).
+bool isTokenChar(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return std::isalnum(u) || (u < 0x80 && std::strchr("!#$%&'*+-.^_`|~", c) && c != '\0');
+}
+
+// A control byte: anything below a blank but a tab, and DEL.
+bool isControl(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return (u < 0x20 && c != '\t') || u == 0x7f;
+}
+
+int hexValue(char c) {
+    return isDigit(c) ? c - '0' : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+}
+
+// The path of an origin-form target, its %XX escapes decoded, without its query.
+std::string decodedPath(std::string_view target) {
+    target = target.substr(0, target.find('?'));
+    std::string path;
+    for (size_t i = 0; i < target.size(); ++i) {
+        if (target[i] == '%' && i + 2 < target.size() && isHexDigit(target[i + 1]) &&
+            isHexDigit(target[i + 2])) {
+            path += static_cast<char>(hexValue(target[i + 1]) * 16 + hexValue(target[i + 2]));
+            i += 2;
+        } else {
+            path += target[i];
+        }
+    }
+    return path;
+}
+
 Framing unclear(const char* fault) {
     Framing framing;
     framing.kind = Framing::Kind::Unclear;
     framing.fault = fault;
     return framing;
+}
+
+// "METHOD TARGET HTTP/1.x" into the framing (the target's path, and an
+// absolute target's origin form); what is wrong with it, or nothing.
+const char* readRequestLine(std::string_view line, Framing& framing) {
+    const size_t first = line.find(' ');
+    const size_t last = line.rfind(' ');
+    if (first == std::string_view::npos || first == last)
+        return "a request line without a method, a target and a version";
+    const std::string_view method = line.substr(0, first);
+    const std::string_view target = line.substr(first + 1, last - first - 1);
+    const std::string_view version = line.substr(last + 1);
+    if (method.empty() || !std::all_of(method.begin(), method.end(), isTokenChar))
+        return "a method that is no token";
+    if (version != "HTTP/1.1" && version != "HTTP/1.0")
+        return "a version other than HTTP/1.1 and HTTP/1.0";
+    if (target.empty() || !std::all_of(target.begin(), target.end(), [](char c) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            return u > 0x20 && u < 0x7f;
+        }))
+        return "a target with a blank, a control byte or a byte past ASCII";
+    if (target == "*")
+        return nullptr;
+    if (target.front() == '/') {
+        framing.path = decodedPath(target);
+        return nullptr;
+    }
+    // An absolute URL: its origin form (the path, "/" when it has none, and
+    // the query) is what the library serves.
+    const size_t scheme = target.find("://");
+    if (scheme == std::string_view::npos ||
+        !(sameLetters(target.substr(0, scheme), "http") || sameLetters(target.substr(0, scheme), "https")))
+        return "a target that is neither a path nor an absolute URL";
+    const size_t authorityEnd = std::min(target.find_first_of("/?", scheme + 3), target.size());
+    if (authorityEnd == scheme + 3)
+        return "an absolute URL without a host";
+    const std::string_view rest = target.substr(authorityEnd);
+    framing.originTarget = rest.empty() || rest.front() != '/' ? "/" + std::string(rest) : std::string(rest);
+    framing.targetAt = first + 1;
+    framing.targetSize = target.size();
+    framing.path = decodedPath(framing.originTarget);
+    return nullptr;
 }
 
 } // namespace
@@ -62,16 +137,25 @@ std::optional<size_t> contentLength(std::string_view afterColon) {
 
 Framing readFraming(std::string_view head) {
     Framing framing;
-    size_t lengths = 0, codings = 0;
+    size_t lengths = 0, codings = 0, hosts = 0;
+    bool http11 = false;
     for (size_t at = 0, number = 0; at < head.size(); ++number) {
         const size_t end = head.find('\n', at);
+        if (number == 0 && std::min(end, head.size()) - at > kMaxRequestLineBytes + 1) {
+            framing.kind = Framing::Kind::TooLong;
+            return framing;
+        }
         if (end == std::string_view::npos || end == at || head[end - 1] != '\r')
             return unclear("a line of the head not ended by CRLF");
         const std::string_view line = head.substr(at, end - 1 - at);
         const size_t lineAt = at;
         at = end + 1;
-        if (number == 0)
-            continue; // the request line
+        if (number == 0) {
+            if (const char* fault = readRequestLine(line, framing))
+                return unclear(fault);
+            http11 = line.substr(line.size() - 8) == "HTTP/1.1";
+            continue;
+        }
         if (line.empty())
             break; // the head's end
         const size_t colon = line.find(':');
@@ -80,7 +164,11 @@ Framing readFraming(std::string_view head) {
         const std::string_view name = line.substr(0, colon);
         if (std::any_of(name.begin(), name.end(), isBlank))
             return unclear("a blank in a field name");
+        if (!std::all_of(name.begin(), name.end(), isTokenChar))
+            return unclear("a field name with a byte no name may hold");
         const std::string_view value = line.substr(colon + 1);
+        if (std::any_of(value.begin(), value.end(), isControl))
+            return unclear("a control byte in a field value");
         if (sameLetters(name, "Content-Length")) {
             if (++lengths > 1)
                 return unclear("Content-Length given twice");
@@ -93,12 +181,17 @@ Framing readFraming(std::string_view head) {
                 return unclear("Transfer-Encoding given twice");
             if (!sameLetters(trimmed(value), "chunked"))
                 return unclear("a transfer coding other than chunked");
+        } else if (sameLetters(name, "Host")) {
+            if (++hosts > 1)
+                return unclear("Host given twice");
         } else if (sameLetters(name, "Expect") && sameLetters(trimmed(value), "100-continue")) {
             framing.expectAt = lineAt;
         } else if (sameLetters(name, "Range")) {
             framing.rangeAt.push_back(lineAt);
         }
     }
+    if (http11 && hosts == 0)
+        return unclear("an HTTP/1.1 request without Host");
     if (lengths > 0 && codings > 0)
         return unclear("Content-Length beside Transfer-Encoding");
     if (codings > 0)

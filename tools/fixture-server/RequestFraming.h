@@ -2,24 +2,33 @@
 // How a request's body is framed, read once from its head before any of the
 // body is taken: the server and the HTTP library behind it must agree where
 // a request ends, or the rest of one body is served as a request of its own.
-// So only framings that cannot be read two ways are taken:
+// So only heads that cannot be read two ways are taken:
+// - the request line is "METHOD TARGET HTTP/1.1" (or HTTP/1.0) with single
+//   blanks, the method a token, the target a path ("/..."), "*", or an
+//   absolute URL ("http://host/path", taken as its path), with no control
+//   byte or blank in it; a line past kMaxRequestLineBytes is TooLong;
+// - every line of the head ends in CRLF; a field name is a token right before
+//   its colon (no blank, no control byte), and a value holds no control byte
+//   but tabs (no NUL, no bare CR, which readers take for a line's end or not);
+// - an HTTP/1.1 request names its Host once (an HTTP/1.0 one at most once);
 // - at most one Content-Length, its value digits only (written "Content-Length:
 //   10" or "Content-Length:10"; no sign, blank, hex or list) and at most 18 of
 //   them;
 // - at most one Transfer-Encoding, and that one "chunked", never beside a
-//   Content-Length;
-// - every line of the head ends in CRLF, and no field name holds a blank
-//   (the library skips such lines; a reader that did not would see another
-//   request).
+//   Content-Length.
 // Anything else is Unclear, with what was wrong. A request with neither a
 // length nor chunks has no body, whatever its method: the next bytes are the
 // next request, as a strict reader takes them.
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace requestframing {
+
+// The longest request line taken (the HTTP library's own limit).
+constexpr size_t kMaxRequestLineBytes = 8192;
 
 // The value of a Content-Length field as written after its colon; nothing
 // unless it is a plain decimal number.
@@ -31,6 +40,7 @@ struct Framing {
         Length,  // `length` bytes
         Chunked, // chunks up to the last, zero-sized one
         Unclear, // refused: `fault` says why
+        TooLong, // a request line past kMaxRequestLineBytes
     };
     Kind kind = Kind::None;
     size_t length = 0;
@@ -40,6 +50,13 @@ struct Framing {
     // Where each Range field starts in the head: the servers answer every
     // request whole, so the library is never to see one.
     std::vector<size_t> rangeAt;
+    // The target's path, %XX escapes decoded, without its query.
+    std::string path;
+    // An absolute target: where it starts in the head, its length, and the
+    // target the library is to be given instead (its path and query).
+    size_t targetAt = 0;
+    size_t targetSize = 0;
+    std::string originTarget;
 };
 
 // `head` is the request line and fields up to and with the empty line.

@@ -9,12 +9,17 @@
 #include <iterator>
 
 #include <httplib.h>
-#include <nettle/md5.h>
+#include <malloc.h>
 #include <pthread.h>
 
 #include "tools/fixture-server/BoundedServer.h"
 
 namespace serverprogram {
+
+namespace {
+// Blocks from this size up are the system's own, given back when freed.
+constexpr int kLargeBlockBytes = 256 << 10;
+} // namespace
 
 std::optional<std::string> readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -33,27 +38,10 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
     return bytes;
 }
 
-std::string md5Hex(const std::string& bytes) {
-    md5_ctx ctx;
-    md5_init(&ctx);
-    md5_update(&ctx, bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()));
-    uint8_t digest[MD5_DIGEST_SIZE];
-    md5_digest(&ctx, MD5_DIGEST_SIZE, digest);
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (uint8_t b : digest) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
-}
-
-bool isPlainFileName(const std::string& name) {
-    if (name.empty() || name[0] == '.')
-        return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
-    });
+void returnLargeBlocksAtOnce() {
+    // A fixed threshold also stops the library from raising it to the size
+    // of the largest block freed so far.
+    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
 }
 
 bool readOptions(int argc, char** argv, const std::vector<std::string>& flags,
@@ -97,7 +85,7 @@ void StopSignals::waitForStop() {
 
 void postWholeBodies(BoundedServer& server, const std::string& pattern,
                      std::function<void(const httplib::Request&, httplib::Response&)> handler) {
-    const size_t limit = server.bodyLimit();
+    const size_t limit = server.bodyLimitFor(pattern);
     server.Post(pattern,
                 [handler = std::move(handler), limit](const httplib::Request& req, httplib::Response& res,
                                                       const httplib::ContentReader& read) {

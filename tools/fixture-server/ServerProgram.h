@@ -1,8 +1,8 @@
 #pragma once
 // What the local server programs (fixture mode and game mode) and their
-// request handlers share: the files they serve by plain name with an MD5
-// digest, their "--name value" options, the whole bodies of their POST
-// requests, and the stop signal they serve until.
+// request handlers share: the small files they read, their "--name value"
+// options, the whole bodies of their POST requests, the stop signal they serve
+// until, and how they use memory.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -21,15 +21,15 @@ class BoundedServer;
 
 namespace serverprogram {
 
-// The whole file, or nothing when it cannot be read.
+// The whole file, or nothing when it cannot be read (for small files: a
+// resource is sent from the open file, BoundedServer::replyWithFile).
 std::optional<std::string> readFile(const std::filesystem::path& path);
 
-// Lower-case hexadecimal MD5 of the bytes (the resource index's digest).
-std::string md5Hex(const std::string& bytes);
-
-// A resource name is one plain file name of the folder, nothing that climbs
-// out: letters, digits, '.', '_' and '-', not starting with '.'.
-bool isPlainFileName(const std::string& name);
+// Large blocks of memory go back to the system as soon as they are freed.
+// The C library otherwise keeps a freed block of up to 32 MiB in the arena of
+// the thread that used it, for the next block of its size, and with many
+// worker threads the server's size only grows. Called first in main.
+void returnLargeBlocksAtOnce();
 
 // Walks argv: each name in `flags` stands alone (value ""), every other
 // option takes the next argument as its value. False on an option without
@@ -43,8 +43,8 @@ bool parsePort(const std::string& text, int* port);
 // Serves POST requests to `pattern` with their whole body in the request the
 // handler gets, whatever content type they carry: the library takes a body
 // sent as form data (curl's default, which the game's requests keep) only up
-// to 8 KiB, below the server's own body limit. A body past that limit, however
-// it is framed, is read no further than the limit and answered 413.
+// to 8 KiB, below the server's own body limit. A body past the path's limit,
+// however it is framed, is read no further than the limit and answered 413.
 void postWholeBodies(BoundedServer& server, const std::string& pattern,
                      std::function<void(const httplib::Request&, httplib::Response&)> handler);
 

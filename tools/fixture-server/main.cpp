@@ -25,6 +25,7 @@ int usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    serverprogram::returnLargeBlocksAtOnce();
     if (wantsGameMode(argc, argv))
         return runGameMode(argc, argv);
     int port = 0;

@@ -16,21 +16,21 @@
 #include "net/codec/RequestCodec.h"
 #include "net/json/JSONFile.h"
 #include "tools/fixture-server/BoundedServer.h"
+#include "tools/fixture-server/ResourceIndex.h"
 #include "tools/fixture-server/ServerProgram.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-// A worker is held from a whole request to its reply, so the pool is
-// sized for a burst of requests, not for the cores.
-constexpr size_t kWorkers = 64;
+const char* const kActPath = "/quilmoraServerVyn/";
+// A worker is held from a whole request to its reply, so the acts' pool is
+// sized for a burst of acts, not for the cores; the other paths' replies
+// (the resource index, a file's head) take a worker for moments.
+constexpr size_t kActWorkers = 48;
+constexpr size_t kOtherWorkers = 32;
 // A connection serves this many requests before it is closed.
 constexpr size_t kRequestsPerConnection = 100000;
 } // namespace
-
-using serverprogram::isPlainFileName;
-using serverprogram::md5Hex;
-using serverprogram::readFile;
 
 GameHttpServer::GameHttpServer(GameService& service, const GameContent& content, std::string resourceDir)
     : m_service(service), m_content(content), m_resourceDir(std::move(resourceDir)) {}
@@ -44,8 +44,11 @@ bool GameHttpServer::start(int port) {
         return false;
     BoundedServer::Limits limits;
     limits.name = "game-server";
-    limits.workers = kWorkers;
+    limits.workers = kOtherWorkers;
+    limits.ownPath = kActPath;
+    limits.ownWorkers = kActWorkers;
     limits.bodyBytes = kMaxRequestBodyBytes;
+    limits.otherBodyBytes = kMaxOtherBodyBytes;
     limits.arrival = m_arrivalLimit;
     limits.idle = m_idleLimit;
     auto made = std::make_unique<BoundedServer>(limits);
@@ -59,39 +62,24 @@ bool GameHttpServer::start(int port) {
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         listener = fd;
     });
-    const fs::path res = m_resourceDir.empty() ? fs::path(m_content.dir) / "res" : fs::path(m_resourceDir);
-    serverprogram::postWholeBodies(bounded, "/quilmoraServerVyn/",
+    const std::string res = m_resourceDir.empty() ? m_content.dir + "/res" : m_resourceDir;
+    m_index = std::make_unique<ResourceIndex>(res);
+    serverprogram::postWholeBodies(bounded, kActPath,
                                    [this](const httplib::Request& req, httplib::Response& out) {
                                        // Moved in, not copied as set_content would.
                                        out.body = m_service.handleBody(req.body);
                                        out.set_header("Content-Type", "text/plain");
                                    });
-    m_server->Get("/dlcVyn/res/meta.json", [res](const httplib::Request&, httplib::Response& out) {
-        JSONNode index = JSONNode::object();
-        std::vector<std::string> names;
-        std::error_code error;
-        for (const auto& entry : fs::directory_iterator(res, error))
-            if (entry.is_regular_file() && isPlainFileName(entry.path().filename().string()))
-                names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        for (const std::string& name : names)
-            if (std::optional<std::string> bytes = readFile(res / name))
-                index.push_back(name, JSONNode(md5Hex(*bytes)));
-        out.set_content(index.write(), "application/json");
+    m_server->Get("/dlcVyn/res/meta.json", [this](const httplib::Request& req, httplib::Response& out) {
+        BoundedServer::replyWithShared(req, out, m_index->json(), "application/json");
     });
     m_server->Get(R"(/dlcVyn/res/(.+))", [res](const httplib::Request& req, httplib::Response& out) {
         const std::string name = req.matches[1];
-        std::optional<std::string> bytes;
-        if (isPlainFileName(name))
-            bytes = readFile(res / name);
-        if (!bytes) {
+        if (!isOfferedResourceName(name) ||
+            !BoundedServer::replyWithFile(req, out, res + "/" + name, "application/octet-stream")) {
             out.status = 404;
             out.set_content("Not Found", "text/plain");
-            return;
         }
-        // Moved in, not copied as set_content would: a resource may be large.
-        out.body = std::move(*bytes);
-        out.set_header("Content-Type", "application/octet-stream");
     });
     m_server->Get("/notice.php", [this](const httplib::Request& req, httplib::Response& out) {
         JSONNode pages;
@@ -144,5 +132,6 @@ void GameHttpServer::stop() {
         return;
     serverprogram::stopServing(*m_server, m_thread);
     m_server.reset();
+    m_index.reset();
     m_port = -1;
 }

@@ -1,16 +1,19 @@
 #pragma once
 // The game server on HTTP, on 127.0.0.1 only:
 //   POST /quilmoraServerVyn/    one act (GameService)
-//   GET  /dlcVyn/res/meta.json  the resource index of <content>/res (name -> MD5)
-//   GET  /dlcVyn/res/<name>     one resource file
+//   GET  /dlcVyn/res/meta.json  the resource index of the resource folder (name -> MD5,
+//                               ResourceIndex.h: made again only when the folder changes)
+//   GET  /dlcVyn/res/<name>     one resource file, sent from the open file
 //   GET  /notice.php?page=N     one page of <content>/notice.json (N out of range: the nearest)
 //   GET  /cn/lookup?id=...      the store lookup: the published version
 //
-// Connections and requests are bounded as BoundedServer.h tells: a request
-// body past kMaxRequestBodyBytes (RequestCodec.h), however it is framed, is
-// answered 413 and read no further; a request must arrive whole within the
-// arrival limit from its first byte; a connection waiting for its next request
-// holds no worker and waits at most the idle limit.
+// Connections and requests are bounded as BoundedServer.h tells: a body past
+// its path's limit (kMaxRequestBodyBytes, RequestCodec.h, for an act;
+// kMaxOtherBodyBytes on every other path), however it is framed, is answered
+// 413 and read no further; a request must arrive whole within the arrival
+// limit from its first byte; a connection waiting for its next request holds
+// no worker and waits at most the idle limit. Acts have workers of their own:
+// no other request keeps one waiting.
 #include <chrono>
 #include <memory>
 #include <string>
@@ -23,6 +26,8 @@ namespace httplib {
 class Server;
 }
 
+class ResourceIndex;
+
 class GameHttpServer {
 public:
     // `resourceDir` is the folder served under /dlcVyn/res/ (its plain files, not
@@ -33,6 +38,8 @@ public:
     GameHttpServer& operator=(const GameHttpServer&) = delete;
 
     static constexpr std::chrono::milliseconds kRequestArrivalLimit{5000};
+    // The body limit of every path but the acts' (which take none).
+    static constexpr size_t kMaxOtherBodyBytes = 8u << 10;
     static constexpr std::chrono::milliseconds kIdleLimit{5000};
 
     // The time a request has to arrive whole (kRequestArrivalLimit unless
@@ -51,6 +58,7 @@ private:
     GameService& m_service;
     const GameContent& m_content;
     std::string m_resourceDir;
+    std::unique_ptr<ResourceIndex> m_index;
     std::chrono::milliseconds m_arrivalLimit = kRequestArrivalLimit;
     std::chrono::milliseconds m_idleLimit = kIdleLimit;
     std::unique_ptr<httplib::Server> m_server;

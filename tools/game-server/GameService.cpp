@@ -105,7 +105,7 @@ void GameService::setActObserver(ActObserver observer) {
 }
 
 std::string GameService::handleBody(std::string_view body) {
-    const std::string text = decodeResponseBody(body, m_key);
+    const std::string text = decodeResponseBody(body, m_key, kMaxRequestInflatedBytes);
     const JSONNode root = handleEnvelopeText(text);
     // Each thread writes its replies into one kept buffer: a reply with a long
     // card list would otherwise grow a fresh one by doubling every time.

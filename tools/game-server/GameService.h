@@ -4,7 +4,8 @@
 // fuzzed and tested as a function of the body bytes.
 //
 // Envelope checks answer with the protocol's reply codes: a body that does not
-// decode to a JSON object -1, no act (or an act with characters no act has)
+// decode to a JSON object (one that inflates past kMaxRequestInflatedBytes,
+// RequestCodec.h, among them) -1, no act (or an act with characters no act has)
 // -3, no "deviceInfo" -4, no "appInfo" -5, no "uuid" -6; an act the world does
 // not know -3. An act that fails inside the server (a database error) is
 // rolled back and answered -7, which the game shows as the server's fault.

@@ -114,10 +114,10 @@ protected:
 
 TEST_F(ResourceUpdateTest, FetchesOnlyFilesWhoseCopyDiffers) {
     const std::string content = folders.root + "/server";
-    const std::map<std::string, std::string> files = {{"current.plist", "kept as it is"},
-                                                      {"stale.png", "new picture"},
-                                                      {"fresh.json", "{\"a\":1}"},
-                                                      {"37.mp3", "sound bytes"}};
+    // The launch picture's name and one with a blank travel escaped.
+    const std::map<std::string, std::string> files = {
+        {"current.plist", "kept as it is"}, {"stale.png", "new picture"},         {"fresh.json", "{\"a\":1}"},
+        {"37.mp3", "sound bytes"},          {"Default@2x.png", "launch picture"}, {"a b.png", "blank"}};
     for (const auto& [name, bytes] : files)
         testfiles::writeFile(content + "/res/" + name, bytes);
     FixtureServer server(content);
@@ -130,11 +130,11 @@ TEST_F(ResourceUpdateTest, FetchesOnlyFilesWhoseCopyDiffers) {
     const auto currentTime = fs::last_write_time(getDownloadPath("current.plist"));
 
     DownloadCounter counter;
-    EXPECT_EQ(counter.check(), 3);
-    EXPECT_EQ(getResourceUpdateTotal(), 3);
-    ASSERT_TRUE(runUntilFinished(counter, 3));
+    EXPECT_EQ(counter.check(), 5);
+    EXPECT_EQ(getResourceUpdateTotal(), 5);
+    ASSERT_TRUE(runUntilFinished(counter, 5));
     EXPECT_EQ(counter.replies.size(), 0u);
-    EXPECT_EQ(getResourceUpdateDone(), 3);
+    EXPECT_EQ(getResourceUpdateDone(), 5);
     for (const auto& [name, bytes] : files)
         EXPECT_EQ(testfiles::readFile(getDownloadPath(name)), bytes) << name;
     EXPECT_EQ(fs::last_write_time(getDownloadPath("current.plist")), currentTime);

@@ -1,0 +1,530 @@
+// The local game server program on 127.0.0.1, measured as a process of its
+// own (its memory apart from its clients') under what its resource folder and
+// its HTTP layer are asked to bear:
+// - SlowReaders: 200 clients ask for a 30 MB resource file and read a byte of
+//   it every 1.5 s; meanwhile 20 logins, one every half second, each on a new
+//   connection. Reports the logins' round trips (median, longest), those
+//   answered 503 or not at all, and the server's peak and final resident size.
+// - SequentialDownloads: one client fetches the 30 MB file 70 times in a row,
+//   then the index ("meta.json", the 30 MB file in it) 40 times. Reports the
+//   server's resident size after 10, 35 and 70 downloads and after the index
+//   requests, and its peak.
+// - IndexFlood: the game's own art as the resource folder; 150 clients ask for
+//   the index at once while a device logs in again and again. Reports the
+//   first index's time, the logins' longest round trip, the index replies'
+//   median and longest, and those not answered 200.
+// - InflatingBodies: 16 clients at once post an 81,548-byte act body that
+//   inflates to 60 MiB, four rounds. Reports the server's peak resident size
+//   and its answers.
+// - StopBesideUnreadDownloads: 100 clients ask for the 30 MB file and read
+//   none of it; then SIGTERM. Reports the seconds until the server exited.
+// - KilledUnderWrites: 32 clients, each its own device, begin and report the
+//   tutorial's first task in a loop; the server is killed (SIGKILL) at a random
+//   moment and started again on the same world, four rounds. Reports the
+//   reports the server acknowledged and the ones the world lost.
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/ServerProcess.h"
+#include "net/codec/RequestCodec.h"
+#include "net/codec/UrlUnescape.h"
+#include "net/config/GameConfig.h"
+#include "net/json/JSONNode.h"
+#include "tools/game-server/GameDatabase.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr size_t kBigFileBytes = 30u * 1000u * 1000u;
+
+// Lets every client go at once, without their spinning on the cores the
+// server needs meanwhile.
+class StartGate {
+public:
+    explicit StartGate(int clients) : m_clients(clients) {}
+    // A client's: ready, and waits for the others.
+    void arrive() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (++m_ready == m_clients)
+            m_open.notify_all();
+        m_open.wait(lock, [this] { return m_ready >= m_clients; });
+    }
+    // Until every client has arrived.
+    void waitOpen() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_open.wait(lock, [this] { return m_ready >= m_clients; });
+    }
+
+private:
+    int m_clients;
+    int m_ready = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_open;
+};
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double percentile(std::vector<double> values, double fraction) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1,
+                           static_cast<size_t>(fraction * static_cast<double>(values.size())))];
+}
+
+// A 30 MB file of bytes that compress badly, in the server's resource folder.
+void writeBigFile(const std::string& folder) {
+    std::string bytes(kBigFileBytes, '\0');
+    uint32_t state = 16;
+    for (char& byte : bytes) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<char>(state >> 24);
+    }
+    std::ofstream(folder + "/big.bin", std::ios::binary) << bytes;
+}
+
+int connectTo(int port, int timeoutSeconds = 30) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
+    timeval timeout{timeoutSeconds, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    int yes = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool sendAll(int fd, const std::string& bytes) {
+    for (size_t sent = 0; sent < bytes.size();) {
+        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Reads one reply: its status (0: none came whole). Keeps its body in `body`
+// when asked, else only counts it.
+int readReply(int fd, std::string* body = nullptr) {
+    std::string data;
+    char buffer[65536];
+    size_t headEnd;
+    while ((headEnd = data.find("\r\n\r\n")) == std::string::npos) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return 0;
+        data.append(buffer, static_cast<size_t>(n));
+    }
+    int status = 0;
+    std::sscanf(data.c_str(), "HTTP/1.1 %d", &status);
+    std::string head = data.substr(0, headEnd);
+    std::transform(head.begin(), head.end(), head.begin(), ::tolower);
+    const size_t field = head.find("content-length:");
+    const size_t length =
+        field == std::string::npos ? 0 : std::strtoul(head.c_str() + field + 15, nullptr, 10);
+    data.erase(0, headEnd + 4);
+    size_t have = data.size();
+    if (body)
+        *body = data;
+    while (have < length) {
+        const ssize_t n = ::recv(fd, buffer, std::min(sizeof buffer, length - have), 0);
+        if (n <= 0)
+            return 0;
+        have += static_cast<size_t>(n);
+        if (body)
+            body->append(buffer, static_cast<size_t>(n));
+    }
+    return status;
+}
+
+std::string actRequest(const std::string& uuid, const std::string& act, const std::string& params) {
+    const std::string body =
+        encodeRequestBody(R"({"act":")" + act + R"(","serverTime":0,"params":)" + params +
+                          R"(,"deviceInfo":{"uuid":")" + uuid + R"("},"appInfo":{"type":1}})");
+    return "POST /quilmoraServerVyn/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
+           "Content-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::string getRequest(const std::string& path) {
+    return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+}
+
+// The act's retCode and retData.status (-100 when the reply is no JSON).
+std::pair<long long, long long> answerOf(const std::string& body) {
+    const std::optional<JSONNode> root = JSONNode::parse(urlUnescape(decodeResponseBody(body)));
+    if (!root)
+        return {-100, -100};
+    return {root->find("retCode").asInt(), root->find("retData").find("status").asInt()};
+}
+
+// One login on a connection of its own: its round trip and status.
+struct Timed {
+    double ms = 0;
+    int status = 0;
+};
+Timed timedLogin(int port, const std::string& uuid) {
+    const Clock::time_point start = Clock::now();
+    Timed timed;
+    const int fd = connectTo(port);
+    std::string body;
+    if (fd >= 0 && sendAll(fd, actRequest(uuid, "user/login", "null")))
+        timed.status = readReply(fd, &body);
+    if (timed.status == 200 && answerOf(body).first != 0)
+        timed.status = -1;
+    timed.ms = msSince(start);
+    if (fd >= 0)
+        ::close(fd);
+    return timed;
+}
+
+void reportLogins(benchmark::State& state, const std::vector<Timed>& logins) {
+    std::vector<double> ms;
+    int busy = 0, failed = 0;
+    for (const Timed& login : logins) {
+        ms.push_back(login.ms);
+        busy += login.status == 503;
+        failed += login.status != 200 && login.status != 503;
+    }
+    state.counters["login_p50_ms"] = percentile(ms, 0.5);
+    state.counters["login_max_ms"] = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
+    state.counters["logins_503"] = busy;
+    state.counters["logins_failed"] = failed;
+}
+
+void BM_SlowReaders(benchmark::State& state) {
+    const int readers = static_cast<int>(state.range(0));
+    ServerProcess server(QM_SERVER_PROGRAM, "io-slow");
+    writeBigFile(server.dir + "/res");
+    if (!server.start()) {
+        state.SkipWithError("the game server did not start");
+        return;
+    }
+    std::vector<Timed> logins;
+    double peak = 0;
+    for (auto _ : state) {
+        server.resetPeak();
+        std::atomic<bool> done{false};
+        std::atomic<int> asked{0};
+        std::vector<std::thread> clients;
+        for (int c = 0; c < readers; ++c)
+            clients.emplace_back([&] {
+                const int fd = connectTo(server.port, 2);
+                if (fd >= 0 && sendAll(fd, getRequest("/dlcVyn/res/big.bin")))
+                    ++asked;
+                char byte;
+                while (fd >= 0 && !done) {
+                    if (::recv(fd, &byte, 1, 0) == 0)
+                        break;
+                    std::this_thread::sleep_for(milliseconds(1500));
+                }
+                if (fd >= 0)
+                    ::close(fd);
+            });
+        while (asked < readers)
+            std::this_thread::sleep_for(milliseconds(10));
+        for (int i = 0; i < 20; ++i) {
+            std::this_thread::sleep_for(milliseconds(500));
+            logins.push_back(timedLogin(server.port, "slow-readers-login"));
+        }
+        peak = server.megabytes("VmHWM");
+        done = true;
+        for (std::thread& client : clients)
+            client.join();
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    reportLogins(state, logins);
+    state.counters["server_peak_mb"] = peak;
+    state.counters["server_after_mb"] = server.megabytes("VmRSS");
+}
+BENCHMARK(BM_SlowReaders)
+    ->ArgName("readers")
+    ->Arg(200)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+void BM_SequentialDownloads(benchmark::State& state) {
+    ServerProcess server(QM_SERVER_PROGRAM, "io-sequential");
+    writeBigFile(server.dir + "/res");
+    if (!server.start()) {
+        state.SkipWithError("the game server did not start");
+        return;
+    }
+    int failed = 0;
+    for (auto _ : state) {
+        const int fd = connectTo(server.port);
+        const std::string request = getRequest("/dlcVyn/res/big.bin");
+        for (int i = 1; i <= 70; ++i) {
+            if (!sendAll(fd, request) || readReply(fd) != 200)
+                ++failed;
+            if (i == 10 || i == 35 || i == 70)
+                state.counters["after_" + std::to_string(i) + "_mb"] = server.megabytes("VmRSS");
+        }
+        const std::string index = getRequest("/dlcVyn/res/meta.json");
+        for (int i = 0; i < 40; ++i)
+            if (!sendAll(fd, index) || readReply(fd) != 200)
+                ++failed;
+        state.counters["after_40_index_mb"] = server.megabytes("VmRSS");
+        ::close(fd);
+    }
+    state.counters["peak_mb"] = server.megabytes("VmHWM");
+    state.counters["failed"] = failed;
+}
+BENCHMARK(BM_SequentialDownloads)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+void BM_IndexFlood(benchmark::State& state) {
+    const int clients = static_cast<int>(state.range(0));
+    ServerProcess server(QM_SERVER_PROGRAM, "io-index", QM_GAME_ART_DIR);
+    if (!server.start()) {
+        state.SkipWithError("the game server did not start");
+        return;
+    }
+    const std::string index = getRequest("/dlcVyn/res/meta.json");
+    std::vector<Timed> logins;
+    std::vector<double> indexMs;
+    int not200 = 0;
+    size_t entries = 0;
+    for (auto _ : state) {
+        {
+            const Clock::time_point start = Clock::now();
+            const int fd = connectTo(server.port);
+            std::string body;
+            if (fd < 0 || !sendAll(fd, index) || readReply(fd, &body) != 200)
+                ++not200;
+            state.counters["first_index_ms"] = msSince(start);
+            if (std::optional<JSONNode> parsed = JSONNode::parse(body))
+                entries = parsed->size();
+            ::close(fd);
+        }
+        StartGate gate(clients);
+        std::atomic<bool> done{false};
+        std::mutex lock;
+        std::vector<std::thread> askers;
+        for (int c = 0; c < clients; ++c)
+            askers.emplace_back([&] {
+                const int fd = connectTo(server.port);
+                gate.arrive();
+                const Clock::time_point start = Clock::now();
+                const int status = fd >= 0 && sendAll(fd, index) ? readReply(fd) : 0;
+                const double ms = msSince(start);
+                std::lock_guard<std::mutex> hold(lock);
+                indexMs.push_back(ms);
+                not200 += status != 200;
+                if (fd >= 0)
+                    ::close(fd);
+            });
+        std::thread login([&] {
+            gate.waitOpen();
+            while (!done)
+                logins.push_back(timedLogin(server.port, "index-flood-login"));
+        });
+        for (std::thread& asker : askers)
+            asker.join();
+        done = true;
+        login.join();
+    }
+    reportLogins(state, logins);
+    state.counters["index_p50_ms"] = percentile(indexMs, 0.5);
+    state.counters["index_max_ms"] = indexMs.empty() ? 0 : *std::max_element(indexMs.begin(), indexMs.end());
+    state.counters["index_not_200"] = not200;
+    state.counters["index_entries"] = static_cast<double>(entries);
+}
+BENCHMARK(BM_IndexFlood)
+    ->ArgName("clients")
+    ->Arg(150)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+// An act body whose deflated inner text inflates to `inflated` bytes of blanks.
+std::string inflatingBody(size_t inflated) {
+    const std::string key = GameConfig::shared().get(GameConfig::kCodecKey);
+    std::string blanks(inflated, ' ');
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    std::string deflated(deflateBound(&stream, static_cast<uLong>(blanks.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(blanks.data());
+    stream.avail_in = static_cast<uInt>(blanks.size());
+    stream.next_out = reinterpret_cast<Bytef*>(deflated.data());
+    stream.avail_out = static_cast<uInt>(deflated.size());
+    deflate(&stream, Z_FINISH);
+    deflated.resize(stream.total_out);
+    deflateEnd(&stream);
+    const std::string outer = desEncrypt(deflated, key);
+    return base64Encode(outer.data(), outer.size());
+}
+
+void BM_InflatingBodies(benchmark::State& state) {
+    const int clients = static_cast<int>(state.range(0));
+    ServerProcess server(QM_SERVER_PROGRAM, "io-inflate");
+    if (!server.start()) {
+        state.SkipWithError("the game server did not start");
+        return;
+    }
+    const std::string body = inflatingBody(60u << 20);
+    const std::string request = "POST /quilmoraServerVyn/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                                "text/plain\r\nContent-Length: " +
+                                std::to_string(body.size()) + "\r\n\r\n" + body;
+    std::atomic<int> answered{0}, refusedByCode{0};
+    double before = 0;
+    for (auto _ : state) {
+        before = server.megabytes("VmRSS");
+        server.resetPeak();
+        for (int round = 0; round < 4; ++round) {
+            StartGate gate(clients);
+            std::vector<std::thread> posters;
+            for (int c = 0; c < clients; ++c)
+                posters.emplace_back([&] {
+                    const int fd = connectTo(server.port);
+                    gate.arrive();
+                    std::string reply;
+                    if (fd >= 0 && sendAll(fd, request) && readReply(fd, &reply) == 200) {
+                        ++answered;
+                        refusedByCode += answerOf(reply).first == -1;
+                    }
+                    if (fd >= 0)
+                        ::close(fd);
+                });
+            for (std::thread& poster : posters)
+                poster.join();
+        }
+    }
+    state.counters["body_bytes"] = static_cast<double>(body.size());
+    state.counters["server_before_mb"] = before;
+    state.counters["server_peak_mb"] = server.megabytes("VmHWM");
+    state.counters["server_after_mb"] = server.megabytes("VmRSS");
+    state.counters["answered"] = answered.load();
+    state.counters["answered_minus_1"] = refusedByCode.load();
+}
+BENCHMARK(BM_InflatingBodies)
+    ->ArgName("clients")
+    ->Arg(16)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+void BM_StopBesideUnreadDownloads(benchmark::State& state) {
+    const int clients = static_cast<int>(state.range(0));
+    ServerProcess server(QM_SERVER_PROGRAM, "io-stop");
+    writeBigFile(server.dir + "/res");
+    if (!server.start()) {
+        state.SkipWithError("the game server did not start");
+        return;
+    }
+    std::vector<int> unread;
+    double seconds = 0;
+    for (auto _ : state) {
+        for (int c = 0; c < clients; ++c) {
+            const int fd = connectTo(server.port);
+            if (fd >= 0 && sendAll(fd, getRequest("/dlcVyn/res/big.bin")))
+                unread.push_back(fd);
+        }
+        // Every download begun: the server has answered a login after them.
+        timedLogin(server.port, "stop-login");
+        seconds = server.kill(SIGTERM);
+    }
+    for (const int fd : unread)
+        ::close(fd);
+    state.counters["stop_s"] = seconds;
+}
+BENCHMARK(BM_StopBesideUnreadDownloads)
+    ->ArgName("clients")
+    ->Arg(100)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_KilledUnderWrites(benchmark::State& state) {
+    const int clients = static_cast<int>(state.range(0));
+    ServerProcess server(QM_SERVER_PROGRAM, "io-killed");
+    std::mt19937 random(16);
+    long long acknowledged = 0, lost = 0;
+    std::vector<long long> reported(static_cast<size_t>(clients), 0);
+    for (auto _ : state) {
+        for (int round = 0; round < 4; ++round) {
+            if (!server.start(round == 0)) {
+                state.SkipWithError("the game server did not start");
+                return;
+            }
+            std::atomic<bool> killed{false};
+            std::vector<std::thread> writers;
+            for (int c = 0; c < clients; ++c)
+                writers.emplace_back([&, c] {
+                    const std::string uuid = "killed-" + std::to_string(c);
+                    const int fd = connectTo(server.port, 5);
+                    std::string reply;
+                    const auto act = [&](const char* name, const char* params) {
+                        return fd >= 0 && sendAll(fd, actRequest(uuid, name, params)) &&
+                               readReply(fd, &reply) == 200 && answerOf(reply) == std::make_pair(0LL, 0LL);
+                    };
+                    if (round == 0 && !act("user/login", "null"))
+                        return;
+                    if (round == 0)
+                        act("user/setClass", R"({"class":1})");
+                    const char* task = R"({"type":0,"codenum":100,"port":2})";
+                    while (!killed && act("task/begin", task))
+                        if (act("task/portend", task))
+                            ++reported[static_cast<size_t>(c)];
+                    if (fd >= 0)
+                        ::close(fd);
+                });
+            std::this_thread::sleep_for(milliseconds(500 + random() % 2000));
+            killed = true;
+            server.kill(SIGKILL);
+            for (std::thread& writer : writers)
+                writer.join();
+        }
+        GameDatabase db(server.dir + "/w.db");
+        for (int c = 0; c < clients; ++c) {
+            GameStatement clears(db,
+                                 "SELECT p.clears FROM task_progress p JOIN players u ON u.id = p.player_id "
+                                 "WHERE u.uuid = ? AND p.codenum = 100");
+            clears.bind(1, "killed-" + std::to_string(c));
+            const long long kept = clears.step() ? clears.integer(0) : 0;
+            acknowledged += reported[static_cast<size_t>(c)];
+            lost += std::max(0LL, reported[static_cast<size_t>(c)] - kept);
+        }
+    }
+    state.counters["acknowledged"] = static_cast<double>(acknowledged);
+    state.counters["lost"] = static_cast<double>(lost);
+}
+BENCHMARK(BM_KilledUnderWrites)
+    ->ArgName("clients")
+    ->Arg(32)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+} // namespace

@@ -1,0 +1,413 @@
+// The local servers' replies and what they hold: a resource is sent from the
+// open file as its client takes it, the index is made once per change of the
+// folder, no reader holds a worker or is cut for a short pause, acts have
+// workers of their own, kept replies and large bodies share one reserved room,
+// and past the most connections the stalled ones go first.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <httplib.h>
+
+#include "tests/game-server/GameServerTestSupport.h"
+#include "tests/game-server/RawHttp.h"
+#include "tools/fixture-server/BoundedServer.h"
+#include "tools/fixture-server/ResourceIndex.h"
+#include "tools/fixture-server/ServerProgram.h"
+#include "tools/game-server/GameHttpServer.h"
+
+using namespace gametest;
+
+namespace {
+
+// Until `done` holds, looked at every millisecond (false past 30 s).
+bool untilTrue(const std::function<bool()>& done) {
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         std::chrono::steady_clock::now() < end;) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Bytes that tell each position of a long file from its neighbours.
+std::string patternOf(size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 2654435761u) >> 11);
+    return bytes;
+}
+
+// Reads from the connection until `want` bytes (head and body) have come;
+// what came.
+std::string readUpTo(int fd, size_t want) {
+    std::string received;
+    untilTrue([&] {
+        char buffer[65536];
+        const ssize_t got = ::recv(fd, buffer, std::min(sizeof buffer, want - received.size()), 0);
+        if (got > 0)
+            received.append(buffer, static_cast<size_t>(got));
+        return received.size() >= want || got == 0;
+    });
+    return received;
+}
+
+// A reply's head, read up to its end and no further.
+std::string headOn(int fd) {
+    std::string head;
+    untilTrue([&] {
+        char byte;
+        if (::recv(fd, &byte, 1, 0) == 1)
+            head += byte;
+        return head.size() >= 4 && head.compare(head.size() - 4, 4, "\r\n\r\n") == 0;
+    });
+    return head;
+}
+
+// A bounded server whose other requests have `workers` workers:
+//   GET /file/<name>  the folder's file, sent from the open file
+//   GET /big          16 MiB made whole
+//   GET /hold         keeps its worker until released
+//   GET /quick        "quick"
+//   GET /act          "act", on the path with a worker of its own
+class FolderServer {
+public:
+    FolderServer(std::string folder, size_t workers,
+                 std::chrono::milliseconds arrival = std::chrono::seconds(5))
+        : m_folder(std::move(folder)) {
+        BoundedServer::Limits limits;
+        limits.workers = workers;
+        limits.ownPath = "/act";
+        limits.ownWorkers = 1;
+        limits.arrival = arrival;
+        server = std::make_unique<BoundedServer>(limits);
+        server->Get(R"(/file/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+            if (!BoundedServer::replyWithFile(req, res, m_folder + "/" + req.matches[1].str(),
+                                              "application/octet-stream"))
+                res.status = 404;
+        });
+        server->Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(16u << 20, 'b'), "application/octet-stream");
+        });
+        server->Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_held = true;
+            m_changed.notify_all();
+            m_changed.wait_for(lock, std::chrono::seconds(30), [this] { return m_released; });
+            res.set_content("held", "text/plain");
+        });
+        server->Get("/quick", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("quick", "text/plain");
+        });
+        server->Get("/act", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("act", "text/plain");
+        });
+        // Called once a reply is written, or kept to be sent, or given up.
+        server->set_logger([this](const httplib::Request&, const httplib::Response&) { ++replied; });
+        // The library listens with a queue of 5: a burst of connections
+        // would wait for the clients' retries.
+        int listener = -1;
+        server->set_socket_options([&listener](int fd) { listener = fd; });
+        port = serverprogram::serveOnLoopback(*server, 0, m_thread, [&listener, this] {
+            ::listen(listener, SOMAXCONN);
+            server->set_socket_options([](int) {});
+        });
+    }
+    ~FolderServer() {
+        release();
+        if (port > 0)
+            serverprogram::stopServing(*server, m_thread);
+    }
+    bool waitUntilHeld() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(30), [this] { return m_held; });
+    }
+    void release() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+    std::unique_ptr<BoundedServer> server;
+    std::atomic<int> replied{0};
+    int port = -1;
+
+private:
+    std::string m_folder;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_held = false, m_released = false;
+};
+
+// A connection that asks for `path` and reads nothing of the reply, its
+// receive buffer small.
+int unreadRequest(int port, const std::string& path) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int small = 4096;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const std::string request = getRequestOn(path);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The file descriptors this process may hold raised to `wanted`, put back after.
+class ScopedFileLimit {
+public:
+    explicit ScopedFileLimit(rlim_t wanted) {
+        ::getrlimit(RLIMIT_NOFILE, &m_before);
+        rlimit raised = m_before;
+        raised.rlim_cur = std::max(m_before.rlim_cur, std::min(wanted, m_before.rlim_max));
+        ::setrlimit(RLIMIT_NOFILE, &raised);
+    }
+    ~ScopedFileLimit() { ::setrlimit(RLIMIT_NOFILE, &m_before); }
+    ScopedFileLimit(const ScopedFileLimit&) = delete;
+    ScopedFileLimit& operator=(const ScopedFileLimit&) = delete;
+
+private:
+    rlimit m_before{};
+};
+
+// Every name the game's update can take is offered, with its bytes' digest,
+// but hidden ones, the index's own name, and names no index can carry (a
+// control byte, bytes that are not UTF-8); the index is made again only when
+// the folder changes, and then for what changed.
+TEST(ServerRepliesTest, TheIndexOffersEveryNameTheUpdateTakesAndIsMadeOncePerChange) {
+    TempFolder folder;
+    const std::string dir = folder.path;
+    for (const char* name : {"Default@2x.png", "a b.png", "\xE5\x8D\xA1\xE7\x89\x8C.png", ".hidden",
+                             "meta.json", "ctl\x01.png", "bad\xFF.png"})
+        writeBytes(dir + "/" + name, "picture");
+    writeBytes(dir + "/plain.txt", "plain bytes");
+    std::filesystem::create_directory(dir + "/sub");
+    std::filesystem::create_symlink(dir + "/plain.txt", dir + "/link.png");
+
+    ResourceIndex index(dir);
+    const std::shared_ptr<const std::string> first = index.json();
+    const std::optional<JSONNode> offered = JSONNode::parse(*first);
+    ASSERT_TRUE(offered) << *first;
+    std::set<std::string> names;
+    for (size_t i = 0; i < offered->size(); ++i)
+        names.insert(offered->nameAt(i));
+    EXPECT_EQ(names, (std::set<std::string>{"Default@2x.png", "a b.png", "\xE5\x8D\xA1\xE7\x89\x8C.png",
+                                            "link.png", "plain.txt"}));
+    EXPECT_EQ(offered->find("Default@2x.png").asString(), "5456fc54c74a297ce994998c2873b370");
+    EXPECT_EQ(offered->find("plain.txt").asString(), "3363ec3cad65d97d39616cf86dff30e4");
+    EXPECT_EQ(offered->find("link.png").asString(), "3363ec3cad65d97d39616cf86dff30e4");
+
+    EXPECT_EQ(index.json().get(), first.get()) << "made again for an unchanged folder";
+
+    writeBytes(dir + "/plain.txt", "PLAIN BYTES"); // the same size
+    std::filesystem::remove(dir + "/a b.png");
+    const std::shared_ptr<const std::string> changed = index.json();
+    EXPECT_NE(changed.get(), first.get());
+    const std::optional<JSONNode> after = JSONNode::parse(*changed);
+    ASSERT_TRUE(after) << *changed;
+    EXPECT_EQ(after->find("plain.txt").asString(), "d0d584c30d8e71c409cc6b32ffed6f9a");
+    EXPECT_EQ(after->find("link.png").asString(), "d0d584c30d8e71c409cc6b32ffed6f9a");
+    EXPECT_FALSE(after->has("a b.png"));
+    EXPECT_EQ(after->find("Default@2x.png").asString(), "5456fc54c74a297ce994998c2873b370");
+}
+
+class ServerRepliesWorldTest : public WorldTest {};
+
+// A file larger than the memory is answered at once: a HEAD reads none of it
+// and sends no body, a GET sends it as the client reads it. A name with "@"
+// is served as the index offers it.
+TEST_F(ServerRepliesWorldTest, AResourceIsSentFromTheOpenFileAndAHeadReadsNothing) {
+    TempFolder res;
+    const off_t huge = 8LL << 30;
+    {
+        const int fd = ::open((res.path + "/huge.bin").c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, huge), 0); // sparse: takes no room on disk
+        ::close(fd);
+    }
+    writeBytes(res.path + "/Default@2x.png", "picture");
+    GameService service(*world);
+    GameHttpServer http(service, shippedContent(), res.path);
+    ASSERT_TRUE(http.start());
+
+    const int fd = connectTo(http.port());
+    ASSERT_GE(fd, 0);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const std::string head = "HEAD /dlcVyn/res/huge.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ASSERT_EQ(::send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+    const std::string headReply = headOn(fd);
+    EXPECT_EQ(headReply.compare(0, 15, "HTTP/1.1 200 OK"), 0) << headReply;
+    EXPECT_NE(headReply.find("Content-Length: 8589934592\r\n"), std::string::npos) << headReply;
+    // No body followed: the next reply on the connection is the next request's.
+    const Reply picture =
+        exchange(fd, getRequestOn("/dlcVyn/res/Default%402x.png"), std::chrono::seconds(30));
+    EXPECT_EQ(picture.status, 200);
+    EXPECT_EQ(picture.body, "picture");
+
+    const std::string get = getRequestOn("/dlcVyn/res/huge.bin");
+    ASSERT_EQ(::send(fd, get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
+    const std::string getHead = headOn(fd);
+    EXPECT_NE(getHead.find("Content-Length: 8589934592\r\n"), std::string::npos) << getHead;
+    const std::string start = readUpTo(fd, 1u << 20);
+    EXPECT_EQ(start, std::string(1u << 20, '\0'));
+    ::close(fd);
+}
+
+// Downloads whose clients read nothing hold no worker: with one worker for
+// them all, another request is answered; and a client that reads a part,
+// pauses for less than the no-progress cut and reads on gets every byte.
+TEST(ServerRepliesTest, UnreadDownloadsHoldNoWorkerAndAReaderThatPausesIsNotCut) {
+    TempFolder res;
+    const std::string bytes = patternOf(8u << 20);
+    writeBytes(res.path + "/pattern.bin", bytes);
+    FolderServer server(res.path, 1);
+    ASSERT_GT(server.port, 0);
+    std::vector<int> unread;
+    for (int i = 0; i < 3; ++i) {
+        unread.push_back(unreadRequest(server.port, "/file/pattern.bin"));
+        ASSERT_GE(unread.back(), 0);
+    }
+    ASSERT_TRUE(untilTrue([&] { return server.replied >= 3; }));
+    const Reply quick = ask(server.port, getRequestOn("/quick"), std::chrono::seconds(30));
+    EXPECT_EQ(quick.status, 200);
+    EXPECT_EQ(quick.body, "quick");
+
+    const int reader = connectTo(server.port);
+    ASSERT_GE(reader, 0);
+    const std::string request = getRequestOn("/file/pattern.bin");
+    ASSERT_EQ(::send(reader, request.data(), request.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(request.size()));
+    std::string received = readUpTo(reader, 1u << 20);
+    // The pause is what the test is about: well within the cut.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const size_t headEnd = received.find("\r\n\r\n");
+    ASSERT_NE(headEnd, std::string::npos);
+    received += readUpTo(reader, headEnd + 4 + bytes.size() - received.size());
+    EXPECT_EQ(received.size(), headEnd + 4 + bytes.size()) << "the pausing reader was cut";
+    EXPECT_TRUE(received.compare(headEnd + 4, std::string::npos, bytes) == 0);
+    ::close(reader);
+    for (const int fd : unread)
+        ::close(fd);
+}
+
+// Requests for the acts' path have a worker of their own: with every other
+// worker held, an act is still answered at once.
+TEST(ServerRepliesTest, ActsHaveWorkersOfTheirOwn) {
+    TempFolder res;
+    FolderServer server(res.path, 1);
+    ASSERT_GT(server.port, 0);
+    std::thread holding([&] { ask(server.port, getRequestOn("/hold"), std::chrono::seconds(30)); });
+    ASSERT_TRUE(server.waitUntilHeld());
+    const Reply act = ask(server.port, getRequestOn("/act"), std::chrono::seconds(30));
+    EXPECT_EQ(act.status, 200);
+    EXPECT_EQ(act.body, "act");
+    server.release();
+    holding.join();
+}
+
+// Replies made whole that their clients do not read are kept only as far as
+// their room can be reserved: however many workers keep one at once, all
+// connections together never hold more than the room between them.
+TEST(ServerRepliesTest, KeptRepliesNeverHoldMoreThanTheRoomBetweenThem) {
+    TempFolder res;
+    const int clients = 8;
+    FolderServer server(res.path, clients);
+    ASSERT_GT(server.port, 0);
+    std::atomic<bool> done{false};
+    std::atomic<size_t> most{0};
+    std::thread sampler([&] {
+        while (!done) {
+            most = std::max(most.load(), server.server->bytesHeld());
+            std::this_thread::yield();
+        }
+    });
+    std::vector<int> unread;
+    for (int i = 0; i < clients; ++i)
+        unread.push_back(unreadRequest(server.port, "/big"));
+    const bool replied = untilTrue([&] { return server.replied >= clients; });
+    done = true;
+    sampler.join();
+    EXPECT_TRUE(replied);
+    EXPECT_LE(most.load(), BoundedServer::kMaxBufferedBytes);
+    EXPECT_GT(most.load(), 8u << 20) << "no reply was kept";
+    for (const int fd : unread)
+        ::close(fd);
+}
+
+// Twenty clients that each send a body at the acts' limit at once, as fast
+// as they can, are each answered (or told the server is busy): the bodies'
+// room is reserved whole before they are read, so bodies being read never
+// fill it between them and wait for each other until they are cut.
+TEST_F(ServerRepliesWorldTest, BodiesAtTheLimitSentAtOnceAreEachAnswered) {
+    GameService service(*world);
+    GameHttpServer http(service, shippedContent());
+    // Far longer than twenty bodies take; a body stuck behind the others
+    // would wait all of it.
+    http.setRequestArrivalLimit(std::chrono::seconds(30));
+    ASSERT_TRUE(http.start());
+    const std::string request =
+        "POST /quilmoraServerVyn/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
+        "Content-Length: " +
+        std::to_string(kMaxRequestBodyBytes) + "\r\n\r\n" + std::string(kMaxRequestBodyBytes, 'A');
+    std::vector<int> statuses(20, -1);
+    std::vector<std::thread> clients;
+    for (int& status : statuses)
+        clients.emplace_back([&] { status = ask(http.port(), request, std::chrono::seconds(90)).status; });
+    for (std::thread& client : clients)
+        client.join();
+    for (const int status : statuses)
+        EXPECT_TRUE(status == 200 || status == 503) << "a body at the limit got " << status;
+    EXPECT_GE(std::count(statuses.begin(), statuses.end(), 200), 1);
+}
+
+// Past the most connections that may wait, the ones stalled in their request
+// go first: a client that sends its request whole is answered, though more
+// connections than may wait have each sent a byte and stopped.
+TEST(ServerRepliesTest, PastTheMostConnectionsTheStalledOnesGoFirst) {
+    const size_t holders = BoundedServer::kMaxWaiting + 8;
+    ScopedFileLimit files(4 * holders);
+    TempFolder res;
+    FolderServer server(res.path, 1, std::chrono::seconds(60));
+    ASSERT_GT(server.port, 0);
+    std::vector<int> stalled;
+    for (size_t i = 0; i < holders; ++i) {
+        stalled.push_back(connectTo(server.port));
+        ASSERT_GE(stalled.back(), 0) << i;
+        ASSERT_EQ(::send(stalled.back(), "G", 1, MSG_NOSIGNAL), 1);
+    }
+    ASSERT_TRUE(untilTrue([&] { return server.server->bytesReceived() >= holders; }));
+    const Reply quick = ask(server.port, getRequestOn("/quick"), std::chrono::seconds(30));
+    EXPECT_EQ(quick.status, 200) << "the whole request was dropped";
+    size_t closed = 0;
+    for (const int fd : stalled) {
+        closed += closedByServer(fd);
+        ::close(fd);
+    }
+    EXPECT_GE(closed, holders - BoundedServer::kMaxWaiting);
+}
+
+} // namespace

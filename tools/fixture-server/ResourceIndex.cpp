@@ -1,0 +1,178 @@
+#include "tools/fixture-server/ResourceIndex.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+#include <nettle/md5.h>
+
+namespace {
+
+constexpr size_t kReadPiece = 64u << 10;
+
+bool isUtf8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80         ? 1
+                              : (lead >> 5) == 6  ? 2
+                              : (lead >> 4) == 14 ? 3
+                              : (lead >> 3) == 30 ? 4
+                                                  : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        unsigned long code = length == 1 ? lead : lead & (0x7f >> length);
+        for (size_t k = 1; k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if ((next >> 6) != 2)
+                return false;
+            code = (code << 6) | (next & 0x3f);
+        }
+        // No long forms, surrogates or code points past Unicode's.
+        static const unsigned long least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[length] || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// The MD5 digest of a file's bytes, read in pieces; nothing when it cannot be read.
+std::optional<std::string> fileDigest(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    md5_ctx context;
+    md5_init(&context);
+    std::vector<uint8_t> piece(kReadPiece);
+    struct stat info {};
+    bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    while (read) {
+        const ssize_t got = ::read(fd, piece.data(), piece.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            read = got == 0;
+            break;
+        }
+        md5_update(&context, static_cast<size_t>(got), piece.data());
+    }
+    ::close(fd);
+    if (!read)
+        return std::nullopt;
+    uint8_t digest[MD5_DIGEST_SIZE];
+    md5_digest(&context, MD5_DIGEST_SIZE, digest);
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (const uint8_t byte : digest) {
+        hex += digits[byte >> 4];
+        hex += digits[byte & 15];
+    }
+    return hex;
+}
+
+// A name as a JSON string (offered names hold no control byte).
+void appendQuoted(std::string& out, const std::string& text) {
+    out += '"';
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    out += '"';
+}
+
+} // namespace
+
+bool isOfferedResourceName(const std::string& name) {
+    return !name.empty() && name.front() != '.' && name != "meta.json" &&
+           name.find("..") == std::string::npos && name.find_first_of("/\\") == std::string::npos &&
+           std::none_of(name.begin(), name.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }) &&
+           isUtf8(name);
+}
+
+ResourceIndex::ResourceIndex(std::string folder) : m_folder(std::move(folder)) {}
+
+ResourceIndex::Listing ResourceIndex::list() const {
+    Listing listed;
+    DIR* dir = ::opendir(m_folder.c_str());
+    if (!dir)
+        return listed;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        struct stat info {};
+        // A link is offered as the file it names, as the reply sends it.
+        if (!isOfferedResourceName(name) || ::fstatat(::dirfd(dir), name.c_str(), &info, 0) != 0 ||
+            !S_ISREG(info.st_mode))
+            continue;
+        Look look;
+        look.size = info.st_size;
+        look.modified = info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec;
+        look.changed = info.st_ctim.tv_sec * 1000000000LL + info.st_ctim.tv_nsec;
+        look.inode = info.st_ino;
+        look.device = info.st_dev;
+        listed.emplace_back(name, look);
+    }
+    ::closedir(dir);
+    std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return listed;
+}
+
+std::shared_ptr<const std::string> ResourceIndex::json() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    // A listing begun before this call may have missed a change made just
+    // before it: the answer comes from one begun after. Calls at once share
+    // one listing.
+    const unsigned long long wanted = m_begun + 1;
+    while (m_finished < wanted) {
+        if (m_listing) {
+            m_listed.wait(lock);
+            continue;
+        }
+        m_listing = true;
+        const unsigned long long number = ++m_begun;
+        lock.unlock();
+        std::shared_ptr<const std::string> made = update(list());
+        lock.lock();
+        if (made)
+            m_json = std::move(made);
+        m_finished = number;
+        m_listing = false;
+        m_listed.notify_all();
+    }
+    return m_json;
+}
+
+std::shared_ptr<const std::string> ResourceIndex::update(Listing listed) {
+    if (m_json && listed == m_lastListing)
+        return nullptr;
+    std::map<std::string, Entry> entries;
+    auto text = std::make_shared<std::string>("{");
+    for (const auto& [name, look] : listed) {
+        auto known = m_entries.find(name);
+        Entry entry;
+        if (known != m_entries.end() && known->second.look == look) {
+            entry = std::move(known->second);
+        } else {
+            std::optional<std::string> digest = fileDigest(m_folder + "/" + name);
+            if (!digest)
+                continue; // unreadable: not offered
+            entry = Entry{look, std::move(*digest)};
+        }
+        if (text->size() > 1)
+            *text += ',';
+        appendQuoted(*text, name);
+        *text += ':';
+        appendQuoted(*text, entry.digest);
+        entries.emplace(name, std::move(entry));
+    }
+    *text += '}';
+    m_entries = std::move(entries);
+    m_lastListing = std::move(listed);
+    return text;
+}

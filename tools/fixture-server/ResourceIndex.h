@@ -1,0 +1,66 @@
+#pragma once
+// The resource index of one folder, as the servers answer "meta.json": a JSON
+// object of every offered file's name and the MD5 digest of its bytes (32
+// lower-case hex digits), in the order of the names.
+//
+// It is made again only when the folder changes: each call lists the folder
+// (calls at once share one listing) and looks at each file's size, times and
+// identity, and reads (in pieces, never whole) only the files that are new or
+// changed since the listing before; an unchanged folder gives the text made
+// before, shared, not copied. Thread-safe.
+#include <sys/types.h>
+
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// Whether a file name of the folder is offered: every name the game's
+// resource update can take (no "..", "/" or "\") but hidden ones (starting with
+// "."), names with a control byte, names that are not UTF-8, and "meta.json"
+// (the index's own name, which no file can be served under).
+bool isOfferedResourceName(const std::string& name);
+
+class ResourceIndex {
+public:
+    explicit ResourceIndex(std::string folder);
+
+    // The index of the folder as it is now ("{}" for a missing folder).
+    std::shared_ptr<const std::string> json();
+
+private:
+    // What tells a file's change without reading it.
+    struct Look {
+        off_t size = 0;
+        long long modified = 0; // ns
+        long long changed = 0;  // ns
+        ino_t inode = 0;
+        dev_t device = 0;
+        bool operator==(const Look& other) const {
+            return size == other.size && modified == other.modified && changed == other.changed &&
+                   inode == other.inode && device == other.device;
+        }
+    };
+    struct Entry {
+        Look look;
+        std::string digest;
+    };
+    using Listing = std::vector<std::pair<std::string, Look>>;
+    Listing list() const;
+    // The index of the listed files, reading those new or changed; nothing
+    // when the listing is the one before. Called by one listing at a time.
+    std::shared_ptr<const std::string> update(Listing listed);
+
+    const std::string m_folder;
+    std::mutex m_mutex;
+    std::condition_variable m_listed;
+    bool m_listing = false;
+    unsigned long long m_begun = 0;    // listings begun
+    unsigned long long m_finished = 0; // the number of the last one finished
+    std::shared_ptr<const std::string> m_json;
+    // The listing's own, touched only while it runs.
+    Listing m_lastListing;
+    std::map<std::string, Entry> m_entries;
+};
