@@ -240,22 +240,24 @@ int MissionManager::checkRounds(const JSONNode& rounds) {
                    rounds.size(), MissionInfo::kMostRounds);
         return kCodeBattleTooLarge;
     }
-    for (size_t r = 0; r < rounds.size(); ++r) {
+    const size_t count = shownReplyEntries(rounds, "task/begin rounds", MissionInfo::kMostRounds);
+    for (size_t r = 0; r < count; ++r) {
         JSONNode cards = rounds.at(r).find("card");
-        const size_t enemies = cards.isArray() || cards.isObject() ? cards.size() : 0;
-        if (enemies > RoundInfo::kMostEnemies) {
+        const size_t listed = cards.isArray() || cards.isObject() ? cards.size() : 0;
+        if (listed > RoundInfo::kMostEnemies) {
             CCLOGERROR("task/begin reply for task %d: round %zu holds %zu enemies, more than the %zu a wave "
                        "holds",
-                       task, r + 1, enemies, RoundInfo::kMostEnemies);
+                       task, r + 1, listed, RoundInfo::kMostEnemies);
             return kCodeBattleTooLarge;
         }
+        const size_t enemies = shownReplyEntries(cards, "task/begin wave's enemies", RoundInfo::kMostEnemies);
         bool fighter = false;
         for (size_t c = 0; c < enemies && !fighter; ++c)
             fighter = cards.at(c).find("cardData").isObject();
         if (!fighter) {
             // The battle would end at this round without a word.
             CCLOGERROR("task/begin reply for task %d: round %zu of %zu holds no enemy to fight", task, r + 1,
-                       rounds.size());
+                       count);
             return kCodeEmptyRound;
         }
     }
