@@ -140,12 +140,13 @@ LotteryAnimationBase::~LotteryAnimationBase() {
 }
 
 CCScene* LotteryAnimationBase::scene(int kind, const JSONNode& cards) {
+    LotteryAnimationBase* layer = create(kind, cards);
+    if (!layer)
+        return nullptr;
     CCScene* scene = CCScene::node();
-    if (LotteryAnimationBase* layer = create(kind, cards)) {
-        layer->setAnchorPoint(CCPoint(0, 0));
-        layer->setPosition(CCPoint(0, 0));
-        scene->addChild(layer);
-    }
+    layer->setAnchorPoint(CCPoint(0, 0));
+    layer->setPosition(CCPoint(0, 0));
+    scene->addChild(layer);
     return scene;
 }
 
@@ -755,6 +756,10 @@ void LotteryAnimationBase::returnToMenus(CCObject* sender) {
         return;
     m_leaving = true;
     m_touchHold.release();
+    returnToSummons();
+}
+
+void LotteryAnimationBase::returnToSummons() {
     // The new menu scene opens the summons tab.
     CCUserSettings* settings = CCUserSettings::sharedUserSettings();
     settings->setBoolForKey("JumpToLottery", true);

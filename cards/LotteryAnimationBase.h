@@ -65,8 +65,11 @@ public:
 
     ~LotteryAnimationBase() override;
 
-    // A new scene holding a new layer for the kind and cards.
+    // A new scene holding a new layer for the kind and cards; null when the
+    // layer cannot be made (no card to reveal), so no scene ever stands empty.
     static CCScene* scene(int kind, const JSONNode& cards);
+    // The end of every summon: a new menu scene on the summons tab.
+    static void returnToSummons();
     // Autoreleased; null when the layer cannot be made or there is no card.
     static LotteryAnimationBase* create(int kind, const JSONNode& cards);
 

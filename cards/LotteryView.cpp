@@ -259,20 +259,23 @@ void LotteryItemView::onReply(int tag, JSONNode& root) {
     }
     // Every card drawn is the player's and counts as new; the animation
     // shows the first ones.
-    m_gotCards = firstReplyEntries(got, "gacha/get gotCard", LotteryAnimationBase::kShownCards);
+    const JSONNode shown = firstReplyEntries(got, "gacha/get gotCard", LotteryAnimationBase::kShownCards);
     raiseNewCardBadge(count);
-    const int animationKind = animationKindForDrawType(m_drawType);
     if (config.isObject())
         LotteryManager::sharedManager()->setGachaConfig(config);
     // The row and its page are brought up to date while the menus still stand;
     // the page may replace (and so destroy) this row, so nothing below reads it.
+    const int animationKind = animationKindForDrawType(m_drawType);
     if (m_kind == kLotteryItemFree || m_drawType == 0) {
         layout();
         if (m_rebuildTarget && m_rebuildSelector)
             (m_rebuildTarget->*m_rebuildSelector)(this);
     }
     GameScene::leave();
-    CCDirector::sharedDirector()->replaceScene(LotteryAnimationBase::scene(animationKind, m_gotCards));
+    if (CCScene* animation = LotteryAnimationBase::scene(animationKind, shown))
+        CCDirector::sharedDirector()->replaceScene(animation);
+    else
+        LotteryAnimationBase::returnToSummons(); // never an empty scene that takes no tap
 }
 
 // ---- LotteryView ----

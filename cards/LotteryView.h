@@ -57,7 +57,6 @@ public:
 
     int getKind() const { return m_kind; }
     int getDrawType() const { return m_drawType; }
-    const JSONNode& getGotCards() const { return m_gotCards; }
     bool isRequestPending() const { return m_pending.isRunning(); }
 
 private:
@@ -70,7 +69,6 @@ private:
     SEL_CallFuncO m_rebuildSelector = nullptr;
     int m_kind = 0;
     int m_drawType = -1;
-    JSONNode m_gotCards = JSONNode::object();
     OwnedRequest m_pending; // the draw on its way (owned by the registry)
 };
 

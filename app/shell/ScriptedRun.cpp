@@ -300,6 +300,11 @@ bool showsClass(CCNode* node, const std::string& name) {
 
 } // namespace
 
+bool ScriptPlayer::capturePending() {
+    CCGLView* view = CCDirector::sharedDirector()->getOpenGLView();
+    return view && view->isCapturePending();
+}
+
 bool ScriptPlayer::runFailed() {
     return s_runFailed;
 }
@@ -387,10 +392,13 @@ void ScriptPlayer::update(float dt) {
             m_dragging = false;
         }
     }
+    // Lines due together run in order, each on what the one before left: a
+    // screenshot holds the lines after it until its frame is taken (drawn
+    // after this tick), so a tap at the same second is not in its picture.
     while (m_next < m_steps.size() && m_steps[m_next].at <= m_time && !m_dragging && !m_quitting &&
-           !m_waiting)
+           !m_waiting && !capturePending())
         begin(m_steps[m_next++]);
-    if (m_next == m_steps.size() && !m_dragging && !m_quitting && !m_waiting) {
+    if (m_next == m_steps.size() && !m_dragging && !m_quitting && !m_waiting && !capturePending()) {
         // A script without quit leaves the game running (a test may kill it here).
         CCLOGINFO("script: the last line ran at %.2f s (%.2f s of game time); the game runs on", m_time,
                   m_gameTime);

@@ -12,7 +12,9 @@
 //   at SECONDS move [BOUND]
 // with points in the game's 320 x 480 design space, origin top left, and
 // seconds from launch on the script's clock: the game's clock, standing still
-// while a wait line waits. "wait shown" waits until a screen of class NAME
+// while a wait line waits. Lines due at one time run in their order, each on
+// what the one before it left: a screenshot is the frame as it stood after
+// the lines before it, never showing a line after it. "wait shown" waits until a screen of class NAME
 // (a page, layer or pop-up such as Tasklist or HomeLayer) is in the running
 // scene with everything above it visible and has taken taps for a fifth of
 // a second (so a box is done popping in); "wait idle" until touches have been
@@ -85,6 +87,8 @@ private:
     // The move's wait is over: its way starts, or the run fails.
     void startMove(const ScriptStep& step);
     void stepDrag();
+    // A screenshot asked for is still to be taken from the next frame drawn.
+    static bool capturePending();
 
     bool m_waiting = false;
     ScriptStep m_wait;

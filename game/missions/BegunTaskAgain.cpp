@@ -5,6 +5,7 @@
 #include "common/popups/HLProgressHUD.h"
 #include "common/scene/GameScene.h"
 #include "engine/support/CCLog.h"
+#include "game/missions/FailedReplyAlert.h"
 #include "game/missions/MissionInfo.h"
 #include "game/missions/PlayerMaster.h"
 #include "net/resources/LocalizedStrings.h"
@@ -39,6 +40,10 @@ void BegunTaskAgain::onTaskBeginFailed(int code) {
     // A transport failure keeps the record: the next start asks again.
     HLProgressHUD::shared()->hide();
     CCLOGWARN("begun task: asking for it again failed (%d)", code);
+    // The run came back as no battle can be made of: its record is gone,
+    // and the player is told rather than left wondering.
+    if (MissionManager::isUnusableBeginReply(code))
+        showFailedReplyAlert();
 }
 
 void BegunTaskAgain::onTaskBeginRefused(int status) {

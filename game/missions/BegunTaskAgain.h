@@ -2,8 +2,9 @@
 // The next start after a task's begin was sent but its reply never came (the
 // game was ended between the two): the server is asked for that run again.
 // The battle it began comes back at its start, charged once; a run it cannot
-// make again ends with its stamina given back and the player told; a begin
-// that never reached it leaves nothing to say. Main thread only.
+// make again ends with its stamina given back and the player told; a reply no
+// battle can be made of gets the failed-reply box; a begin that never
+// reached it leaves nothing to say. Main thread only.
 #include "game/missions/MissionManager.h"
 
 class BegunTaskAgain : public MissionManagerDelegate {

@@ -4,6 +4,7 @@
 //
 // Object members are retained by their setters (the old value released); JSON
 // members are copied.
+#include <cstddef>
 #include <string>
 
 #include "engine/support/CCArray.h"
@@ -16,6 +17,14 @@ class SocialDataItem;
 
 class MissionInfo : public CCObject {
 public:
+    // The most rounds (waves) a mission holds; the content's hold five. A
+    // battle is kept in one settings value (1 MiB), and the largest within
+    // the bounds, fifty rounds of RoundInfo::kMostEnemies, each enemy a
+    // record of the local server's largest (about 1.9 KB saved once the battle
+    // has grown it), takes about 0.6 MB: room to spare for a server's larger
+    // records. A task/begin reply with more is refused before the battle.
+    static constexpr size_t kMostRounds = 50;
+
     MissionInfo() = default;
     ~MissionInfo() override;
 

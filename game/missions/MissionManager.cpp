@@ -13,6 +13,7 @@
 #include "game/missions/MissionResultInfo.h"
 #include "game/missions/RoundInfo.h"
 #include "net/com/RequestClasses.h"
+#include "net/json/ReplyList.h"
 #include "net/json/ReplyNumber.h"
 #include "net/session/TelCom.h"
 
@@ -21,6 +22,10 @@ using namespace missionjson;
 namespace {
 
 MissionManager* s_manager = nullptr;
+
+// An enemy's "attrNo": 1 fire, 2 water, 3 thunder, 4 light, 5 dark.
+constexpr long long kFirstEnemyElement = 1;
+constexpr long long kLastEnemyElement = 5;
 
 // The series records of a group, when the group is a list.
 JSONNode groupOf(const JSONNode& taskList, size_t group) {
@@ -114,11 +119,16 @@ void MissionManager::onReply(int tag, JSONNode& root) {
         item->setIsEnabled(true);
         item->release();
     }
-    if (!root.isObject() || root.empty()) {
+    const bool answered = root.isObject() && !root.empty();
+    if (!answered && tag != kTagTaskBegin && tag != kTagTaskPortEnd) {
         CCLOGERROR("mission reply %d is no object; ignored", tag);
         return;
     }
-    const int retCode = intMember(root, "retCode", "mission reply");
+    // A begin or an end answered with nothing fails as a reply without data
+    // does: the page waiting for it hears so and offers what it offers then.
+    if (!answered)
+        CCLOGERROR("mission reply %d is no object with members; it fails as a reply without data", tag);
+    const int retCode = answered ? intMember(root, "retCode", "mission reply") : kCodeEmptyReply;
     if (retCode != 0) {
         if (tag == kTagTaskBegin) {
             // The server answered and began nothing. A transport failure
@@ -174,6 +184,11 @@ void setNumber(JSONNode record, const std::string& name, long long number) {
 
 } // namespace
 
+bool MissionManager::isUnusableBeginReply(int code) {
+    return code == kCodeNoRounds || code == kCodeBrokenEnemy || code == kCodeEmptyRound ||
+           code == kCodeBattleTooLarge;
+}
+
 bool MissionManager::readEnemyNumbers(const JSONNode& rounds) {
     // What a fight is made of. An enemy's hit points must be there and be at
     // least 1: without them it would fall before a fight and give its round's
@@ -184,9 +199,11 @@ bool MissionManager::readEnemyNumbers(const JSONNode& rounds) {
     };
     static constexpr Field kFields[] = {{"HP", 1}, {"ATK", 0}, {"RESTORE", 0}};
     bool whole = true;
-    for (size_t r = 0; r < rounds.size(); ++r) {
+    const size_t roundCount = shownReplyEntries(rounds, "task/begin rounds", MissionInfo::kMostRounds);
+    for (size_t r = 0; r < roundCount; ++r) {
         JSONNode cards = rounds.at(r).find("card");
-        for (size_t c = 0; c < cards.size(); ++c) {
+        const size_t enemies = shownReplyEntries(cards, "task/begin wave's enemies", RoundInfo::kMostEnemies);
+        for (size_t c = 0; c < enemies; ++c) {
             JSONNode data = cards.at(c).find("cardData");
             if (!data.isObject())
                 continue; // no enemy in this place: the round reads it as empty
@@ -199,9 +216,57 @@ bool MissionManager::readEnemyNumbers(const JSONNode& rounds) {
                 else if (data.find(field.name).asString() != std::to_string(*number))
                     setNumber(data, field.name, *number);
             }
+            // An enemy of no element has no colours to be drawn in and no
+            // place in the element rules.
+            if (!readReplyInt(data.find("attrNo"), "task/begin enemy attrNo", kFirstEnemyElement,
+                              kLastEnemyElement))
+                whole = false;
         }
     }
     return whole;
+}
+
+int MissionManager::checkRounds(const JSONNode& rounds) {
+    const int task = m_currentMission->getCodenum();
+    if (!isFilled(rounds)) {
+        // Left alone the page would wait for ever behind its indicator.
+        CCLOGERROR("task/begin reply for task %d holds no rounds", task);
+        return kCodeNoRounds;
+    }
+    // Past the records' bounds the battle could not be shown or kept: it is
+    // refused whole rather than played cut.
+    if (rounds.size() > MissionInfo::kMostRounds) {
+        CCLOGERROR("task/begin reply for task %d holds %zu rounds, more than the %zu a battle holds", task,
+                   rounds.size(), MissionInfo::kMostRounds);
+        return kCodeBattleTooLarge;
+    }
+    const size_t count = shownReplyEntries(rounds, "task/begin rounds", MissionInfo::kMostRounds);
+    for (size_t r = 0; r < count; ++r) {
+        JSONNode cards = rounds.at(r).find("card");
+        const size_t listed = cards.isArray() || cards.isObject() ? cards.size() : 0;
+        if (listed > RoundInfo::kMostEnemies) {
+            CCLOGERROR("task/begin reply for task %d: round %zu holds %zu enemies, more than the %zu a wave "
+                       "holds",
+                       task, r + 1, listed, RoundInfo::kMostEnemies);
+            return kCodeBattleTooLarge;
+        }
+        const size_t enemies = shownReplyEntries(cards, "task/begin wave's enemies", RoundInfo::kMostEnemies);
+        bool fighter = false;
+        for (size_t c = 0; c < enemies && !fighter; ++c)
+            fighter = cards.at(c).find("cardData").isObject();
+        if (!fighter) {
+            // The battle would end at this round without a word.
+            CCLOGERROR("task/begin reply for task %d: round %zu of %zu holds no enemy to fight", task, r + 1,
+                       count);
+            return kCodeEmptyRound;
+        }
+    }
+    if (!readEnemyNumbers(rounds)) {
+        CCLOGERROR("task/begin reply for task %d holds an enemy without its numbers; the battle is not made",
+                   task);
+        return kCodeBrokenEnemy;
+    }
+    return 0;
 }
 
 void MissionManager::onTaskBeginReply(const JSONNode& data) {
@@ -214,18 +279,21 @@ void MissionManager::onTaskBeginReply(const JSONNode& data) {
     }
     JSONNode list = data.find("lst");
     int failure = 0;
+    CCArray* rounds = nullptr;
     if (!m_currentMission) {
         CCLOGERROR("task/begin reply without a mission in progress");
         failure = kCodeNoCurrentMission;
-    } else if (!isFilled(list)) {
-        // Left alone the page would wait for ever behind its indicator.
-        CCLOGERROR("task/begin reply for task %d holds no rounds", m_currentMission->getCodenum());
-        failure = kCodeNoRounds;
+    } else {
+        failure = checkRounds(list);
     }
-    if (!failure && !readEnemyNumbers(list)) {
-        CCLOGERROR("task/begin reply for task %d holds an enemy without its numbers; the battle is not made",
-                   m_currentMission->getCodenum());
-        failure = kCodeBrokenEnemy;
+    if (!failure) {
+        const size_t count = shownReplyEntries(list, "task/begin rounds", MissionInfo::kMostRounds);
+        rounds = CCArray::arrayWithCapacity(static_cast<unsigned int>(count));
+        for (size_t i = 0; i < count; ++i)
+            rounds->addObject(RoundInfo::createWithJson(list.at(i)));
+        // A battle that could not be kept would be lost to a kill.
+        if (!roundsFitTheStore(rounds))
+            failure = kCodeBattleTooLarge;
     }
     if (failure) {
         // Asked again, the same reply would come: the player is told once.
@@ -234,9 +302,6 @@ void MissionManager::onTaskBeginReply(const JSONNode& data) {
             m_delegate->onTaskBeginFailed(failure);
         return;
     }
-    CCArray* rounds = CCArray::arrayWithCapacity(static_cast<unsigned int>(list.size()));
-    for (size_t i = 0; i < list.size(); ++i)
-        rounds->addObject(RoundInfo::createWithJson(list.at(i)));
     markTaskStarted(m_currentMission->getCodenum());
     m_currentMission->setRounds(rounds);
     if (m_delegate)

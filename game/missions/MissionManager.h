@@ -58,8 +58,18 @@ public:
         kCodeNoRounds = -20,         // task/begin accepted, but the reply held no rounds
         kCodeNoCurrentMission = -21, // a reply or request for a mission that is gone
         kCodeNoTutorialTask = -22,   // the task list holds no tutorial series or task
-        kCodeBrokenEnemy = -23,      // task/begin accepted, but an enemy's numbers were refused
+        kCodeBrokenEnemy = -23,      // task/begin accepted, but an enemy's numbers or element were refused
+        kCodeEmptyRound = -24,       // task/begin accepted, but a round holds no enemy to fight
+        kCodeBattleTooLarge = -25,   // task/begin accepted, but its battle passes the records' bounds
+                                     // (rounds, enemies of a round) or the settings store's
     };
+    // A task/begin the server accepted (and charged for) whose battle cannot
+    // be made from its reply: the player is told with the failed-reply box.
+    static bool isUnusableBeginReply(int code);
+    // A reply that is no object with members answers as the server saying
+    // nothing: a failure of this code (the transport's "no data"), so the
+    // page that waits for it is never left waiting.
+    static constexpr int kCodeEmptyReply = -8;
     // task/begin asked again ("again": 1) for the run the server has begun
     // already: its statuses besides 0 (the recorded rounds, charged once).
     enum {
@@ -152,6 +162,14 @@ public:
     static bool isTaskOfSeries(int codenum, int seriesCode);
 
     // Saved mission in progress (settings store).
+    // Whether a battle of these rounds (RoundInfo) stays within the settings
+    // store's value limit for as long as it is fought: the rounds as saved,
+    // with kEnemyGrowthBytes of room for every enemy. False is logged.
+    static bool roundsFitTheStore(CCArray* rounds);
+    // What a battle may add to an enemy's saved record: its hit points and
+    // turn counter at their longest (11 characters each) and sixteen running
+    // skills (a key and a round of 11 characters each, quoted and separated).
+    static constexpr size_t kEnemyGrowthBytes = 512;
     // Saves the current mission, if any; the battle calls it after every step.
     // True when the store now holds all that resumes it (its rounds too);
     // false without a current mission, or when a text was refused (logged).
@@ -191,9 +209,13 @@ private:
     static void keepBeginSent(MissionInfo* mission);
     static MissionInfo* loadBeginSent();
     // Reads every enemy's fighting numbers of task/begin's rounds through the
-    // reply's number reader, writing back a clamped one; false when one was
-    // refused (logged).
+    // reply's number reader, writing back a clamped one, and its element;
+    // false when one was refused (logged).
     static bool readEnemyNumbers(const JSONNode& rounds);
+    // The failure code of a task/begin reply's rounds that no battle can be
+    // made of (logged), or 0: within the records' bounds, every round with an
+    // enemy to fight, every enemy's numbers and element readable.
+    int checkRounds(const JSONNode& rounds);
     void onTaskEndReply(const JSONNode& data);
     void markTaskStarted(int codenum);
     // The series of the list (group 0, then group 1) that holds the task.

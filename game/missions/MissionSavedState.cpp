@@ -2,6 +2,7 @@
 // so that a battle and its result screen survive the end of the application.
 // Every text is compact JSON; non-ASCII text is written as \u escapes.
 #include "engine/support/CCLog.h"
+#include "engine/support/CCSettingsFile.h"
 #include "engine/support/CCUserSettings.h"
 #include "game/battle/SavedBattle.h"
 #include "game/missions/MissionInfo.h"
@@ -104,7 +105,34 @@ bool readSavedMission(MissionInfo*& out) {
     return true;
 }
 
+// The rounds as the settings store keeps them; "" without a rounds list.
+std::string savedRoundsText(CCArray* rounds) {
+    if (!rounds)
+        return std::string();
+    JSONNode list = JSONNode::array();
+    for (CCObject* round : *rounds)
+        list.push_back(static_cast<RoundInfo*>(round)->toSavedJson());
+    return list.write();
+}
+
 } // namespace
+
+bool MissionManager::roundsFitTheStore(CCArray* rounds) {
+    const std::string text = savedRoundsText(rounds);
+    size_t enemies = 0;
+    if (rounds)
+        for (CCObject* round : *rounds)
+            if (CCArray* soldiers = static_cast<RoundInfo*>(round)->getSoldiers())
+                enemies += soldiers->count();
+    const size_t written = CCSettingsFile::writtenSize(text.data(), text.size());
+    const size_t room = enemies * kEnemyGrowthBytes;
+    if (written + room <= CCUserSettings::kMaxValueBytes)
+        return true;
+    CCLOGERROR("a battle of %zu enemies takes %zu bytes saved, and with room for what it changes %zu, more "
+               "than the %zu a settings value may take",
+               enemies, written, written + room, CCUserSettings::kMaxValueBytes);
+    return false;
+}
 
 bool MissionManager::saveMissionProgress() {
     return m_currentMission && saveCurrentMission(m_currentMission);
@@ -123,13 +151,7 @@ bool MissionManager::saveCurrentMission(MissionInfo* mission) {
     kept = keep(store, kPlayerMaster, master ? master->toSavedJson().write() : std::string()) && kept;
     store->flush();
 
-    std::string roundsText;
-    if (CCArray* rounds = mission->getRounds()) {
-        JSONNode list = JSONNode::array();
-        for (CCObject* round : *rounds)
-            list.push_back(static_cast<RoundInfo*>(round)->toSavedJson());
-        roundsText = list.write();
-    }
+    const std::string roundsText = savedRoundsText(mission->getRounds());
     kept = keep(store, kRounds, roundsText) && kept;
     store->flush();
     // The store logged what it refused; without rounds nothing resumes.

@@ -3,17 +3,13 @@
 #include "game/missions/MissionJson.h"
 #include "game/missions/SoldierCardAttributes.h"
 #include "game/missions/SoldierInfo.h"
+#include "net/json/ReplyList.h"
 
 using namespace missionjson;
 
 namespace {
 
 const char* const kNpcSoldiers = "kkDefaultRoundInfoNpcSoldiers";
-
-// A list's entries (an object's members count too, as the server may send either).
-unsigned int entryCount(const JSONNode& list) {
-    return list.isArray() || list.isObject() ? static_cast<unsigned int>(list.size()) : 0;
-}
 
 RoundInfo* newRound(unsigned int capacity) {
     RoundInfo* round = new RoundInfo();
@@ -41,7 +37,8 @@ void RoundInfo::setSoldiers(CCArray* soldiers) {
 }
 
 RoundInfo* RoundInfo::createWithJson(const JSONNode& record) {
-    const unsigned int n = entryCount(record.find("card"));
+    const auto n = static_cast<unsigned int>(
+        shownReplyEntries(record.find("card"), "task/begin wave's enemies", kMostEnemies));
     RoundInfo* round = newRound(n);
     for (unsigned int i = 0; i < n; ++i)
         round->m_soldiers->addObject(SoldierInfo::createForEnemy(record, i, SoldierInfo::kEnemy));

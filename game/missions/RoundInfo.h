@@ -4,17 +4,24 @@
 //
 // The soldiers list is retained by its setter (the old one released).
 // Factories return autoreleased objects.
+#include <cstddef>
+
 #include "engine/support/CCArray.h"
 #include "engine/support/CCObject.h"
 #include "net/json/JSONNode.h"
 
 class RoundInfo : public CCObject {
 public:
+    // The most enemies a wave holds. A wave stands in one row across the
+    // screen's 640 units, and six of the narrowest enemies (98 units) fill
+    // it; a task/begin reply with a wider wave is refused before the battle.
+    static constexpr size_t kMostEnemies = 6;
+
     RoundInfo() = default;
     ~RoundInfo() override;
 
     // A task/begin round (RoundRecord: parallel lists "card", "egg", "exp",
-    // "coin"); one enemy per entry of "card".
+    // "coin"); one enemy per entry of "card", the first kMostEnemies of them.
     static RoundInfo* createWithJson(const JSONNode& round);
     // A round as saved mid-battle (toSavedJson); recover is computed again.
     static RoundInfo* createWithSavedJson(const JSONNode& saved);

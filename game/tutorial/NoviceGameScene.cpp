@@ -6,6 +6,7 @@
 #include "common/popups/HLProgressHUD.h"
 #include "common/scene/GameScene.h"
 #include "engine/support/CCLog.h"
+#include "game/missions/FailedReplyAlert.h"
 #include "game/missions/MissionInfo.h"
 #include "game/missions/PlayerMaster.h"
 #include "net/records/PlayerRecord.h"
@@ -39,6 +40,12 @@ void NoviceGameScene::onTaskBegun(MissionInfo* mission) {
 void NoviceGameScene::onTaskBeginFailed(int code) {
     HLProgressHUD::shared()->hide();
     CCLOGWARN("tutorial task refused (%d); the player may try again", code);
+    // A reply no battle can be made of came over a network that works: it is
+    // told as such, and OK asks again.
+    if (MissionManager::isUnusableBeginReply(code)) {
+        showFailedReplyAlert(this, menu_selector(NoviceGameScene::onRetry));
+        return;
+    }
     CPAlert* alert = CPAlert::create(getLocalizedString("网络断开").c_str(), "", CPAlert::kOneButton);
     if (!alert)
         return;

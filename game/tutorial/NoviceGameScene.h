@@ -2,8 +2,9 @@
 // NoviceGameScene: the mission manager's delegate for the tutorial's own task
 // start (Novice::beginTutorialTask at step (0,1)). A begun task goes straight
 // into its battle, the stamina paid as a task page would pay it; a refused one
-// shows "网络断开", whose OK begins the task again (until it succeeds), so a
-// new player is never left without the first battle.
+// shows "网络断开" (a reply no battle can be made of, the failed-reply box),
+// whose OK begins the task again (until it succeeds), so a new player is
+// never left without the first battle.
 //
 // Owned by the Novice machine. Main thread only.
 #include "engine/support/CCObject.h"

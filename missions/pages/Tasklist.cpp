@@ -22,6 +22,7 @@
 #include "engine/support/CCLog.h"
 #include "engine/support/CCString.h"
 #include "missions/pages/FriendsHelpSelectView.h"
+#include "game/missions/FailedReplyAlert.h"
 #include "game/missions/MissionInfo.h"
 #include "game/missions/PlayerMaster.h"
 #include "missions/pages/Taskgroup.h"
@@ -162,16 +163,7 @@ void Tasklist::onTaskBegun(MissionInfo* mission) {
         return;
     m_beginPending = false;
     mission->setPlayerMaster(PlayerMaster::createWithTeam(mission->getPlayerSoldiers()));
-
-    JSONNode user = TelCom::shared()->getUserInfo();
-    const int power = getUserPower(user);
-    user.erase("userInfo_Power");
-    user.erase("userInfo_powerTimer");
-    if (Userinfo::hasSharedUserinfo())
-        Userinfo::sharedUserinfo()->spendPower(m_cost);
-    user.push_back("userInfo_Power", JSONNode(power - m_cost));
-    user.push_back("userInfo_powerTimer",
-                   JSONNode(static_cast<long long>(TelCom::shared()->getServerTime())));
+    spendBegunStamina();
 
     // The server has charged for this battle: it is on disk, whole and
     // claimed as fighting, before the battle scene is made, so a game ended
@@ -183,17 +175,29 @@ void Tasklist::onTaskBegun(MissionInfo* mission) {
     HLProgressHUD::shared()->hide();
 }
 
+void Tasklist::spendBegunStamina() {
+    JSONNode user = TelCom::shared()->getUserInfo();
+    const int power = getUserPower(user);
+    user.erase("userInfo_Power");
+    user.erase("userInfo_powerTimer");
+    if (Userinfo::hasSharedUserinfo())
+        Userinfo::sharedUserinfo()->spendPower(m_cost);
+    user.push_back("userInfo_Power", JSONNode(power - m_cost));
+    user.push_back("userInfo_powerTimer",
+                   JSONNode(static_cast<long long>(TelCom::shared()->getServerTime())));
+}
+
 void Tasklist::onTaskBeginFailed(int code) {
     m_beginPending = false;
     CCLOGWARN("task list: task/begin refused (%d)", code);
     HLProgressHUD::shared()->hide();
     // The server accepted the begin but its battle cannot be made from the
-    // reply: the player is told, not left on a page that did nothing.
-    if (code == MissionManager::kCodeBrokenEnemy)
-        if (CCPopBox* box = CCPopBox::create(
-                "", getLocalizedString("服务器发生未知错误，数据返回失败，请稍后再试。").c_str(),
-                getResourcePath("bt_OK.png").c_str(), "", CCPopBox::kPlain))
-            box->show();
+    // reply: the player is told, not left on a page that did nothing, and
+    // the header shows the stamina the server took.
+    if (MissionManager::isUnusableBeginReply(code) && !gameBattleRunning()) {
+        spendBegunStamina();
+        showFailedReplyAlert();
+    }
 }
 
 void Tasklist::onTaskBeginRefused(int status) {

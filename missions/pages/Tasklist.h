@@ -9,6 +9,9 @@
 // enters the battle.
 //
 // The stamina is spent on the client only after the server accepted the task.
+// A begin the server accepted whose battle cannot be made from its reply was
+// charged all the same: the page spends it too, so the header shows what the
+// server holds, and tells the player with the failed-reply box.
 // One begin at a time: a start pressed again while task/begin runs is ignored.
 //
 // Ownership: the page retains its task list; it is the mission manager's
@@ -58,6 +61,9 @@ public:
 
 private:
     void addTaskRow(int index, MissionInfo* task);
+    // The begun task's stamina off the record and the header, its countdown
+    // restarted at the server's time of the begin.
+    void spendBegunStamina();
 
     CCArray* m_taskList = nullptr;
     bool m_limited = false;

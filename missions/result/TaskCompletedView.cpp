@@ -28,6 +28,7 @@
 #include "engine/support/CCArray.h"
 #include "engine/support/CCLog.h"
 #include "engine/touch/CCTouchDispatcher.h"
+#include "game/missions/FailedReplyAlert.h"
 #include "game/missions/MissionInfo.h"
 #include "game/missions/MissionResultInfo.h"
 #include "missions/result/TaskCompletedStateViews.h"
@@ -252,10 +253,7 @@ void TaskCompletedView::onTaskEndFailed(int code) {
 
 void TaskCompletedView::showServerErrorAlert(float) {
     unschedule(schedule_selector(TaskCompletedView::showServerErrorAlert));
-    CPAlert* alert = CPAlert::create(text("服务器发生未知错误，数据返回失败，请稍后再试。").c_str(),
-                                     text(" 数据返回失败").c_str(), CPAlert::kOneButton);
-    alert->setTarget(this, menu_selector(TaskCompletedView::onServerErrorOk));
-    alert->show();
+    showFailedReplyAlert(this, menu_selector(TaskCompletedView::onServerErrorOk));
 }
 
 void TaskCompletedView::onServerErrorOk(CCObject*) {

@@ -87,6 +87,17 @@ TEST_F(LotteryAnimationGLTest, BuildUpRevealsTheFirstCardAfterFourSeconds) {
 // The game ends mid-reveal while the waiting indicator shows and a fade
 // runs: the next start has touches on, and nothing of the old world gives
 // back a hold of the new one.
+// Nothing to reveal: no animation is made, so none can stand without a card
+// on an empty scene that takes no tap; each such list is said once.
+TEST_F(LotteryAnimationGLTest, NothingToRevealMakesNoAnimation) {
+    for (const char* cards : {"[]", "{}", "null", "\"x\"", "7"}) {
+        SCOPED_TRACE(cards);
+        const size_t before = log().count(CCLogLevel::Error, "no card to reveal");
+        EXPECT_EQ(LotteryAnimationBase::scene(0, *JSONNode::parse(cards)), nullptr);
+        EXPECT_EQ(log().count(CCLogLevel::Error, "no card to reveal"), before + 1);
+    }
+}
+
 TEST_F(LotteryAnimationGLTest, AWorldResetMidRevealLeavesNoHoldBehind) {
     CCTouchDispatcher* dispatcher = CCTouchDispatcher::sharedDispatcher();
     LotteryAnimationBase* layer = showAnimation(0, drawnCards(false));

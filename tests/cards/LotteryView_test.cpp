@@ -165,6 +165,41 @@ TEST_F(LotteryViewGLTest, FreeDrawWithoutPointsDrawsOnceAndItsRowIsReplaced) {
     freeRow->release();
 }
 
+// The day's free summon as a player takes it: the page gives its row away
+// to the next free draw while the reply is handled, and the animation still
+// reveals the card the server drew and ends on the summons tab.
+TEST_F(LotteryViewGLTest, TheFreeSummonRevealsItsCardAndComesBackToTheSummonsTab) {
+    summonPage(0, 0);
+    scrollToRow(2);
+    tap(findLabel("免费召唤"));
+    ASSERT_TRUE(settleMenus());
+    LotteryAnimationBase* layer = animation();
+    ASSERT_NE(layer, nullptr) << "the summon ended on an empty scene";
+    ASSERT_EQ(layer->getCardCount(), 1);
+
+    tap(CCPoint(160, 279)); // start
+    advance(1.0);
+    tap(CCPoint(160, 60)); // skip
+    advance(0.4);
+    for (int i = 0; i < 300 && (layer->isBusy() || !layer->getTextPanel()); ++i)
+        advance(kFrameSeconds);
+    ASSERT_NE(layer->getTextPanel(), nullptr) << "no card revealed";
+    // The card the server drew: the newest in the player's bag.
+    const CardKind* drawn = gametest::shippedContent().card(
+        static_cast<int>(count("SELECT card_id FROM cards ORDER BY card_index DESC LIMIT 1")));
+    ASSERT_NE(drawn, nullptr);
+    const std::vector<std::string> texts = labelTexts(layer->getTextPanel());
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0].rfind(drawn->name, 0), 0u) << texts[0] << " is not the drawn " << drawn->name;
+
+    tap(CCPoint(160, 350));
+    advance(1.5);
+    ASSERT_TRUE(settleMenus());
+    ASSERT_NE(dynamic_cast<GameScene*>(runningScene()->getChildren()->objectAtIndex(0)), nullptr);
+    EXPECT_EQ(Navigator::shared()->currentTabIndex(), kNavigatorTabSummons);
+    EXPECT_EQ(Navigator::shared()->getMenu()->getNewCardBadge()->getNumber(), 1);
+}
+
 TEST_F(LotteryViewGLTest, FirstGemsDrawPaysTheFirstPriceThenShowsTheRegularOne) {
     summonPage(3, 0);
     scrollToRow(1);

@@ -240,6 +240,13 @@ void FixtureServer::behaveAll() {
 void FixtureServer::setReply(const std::string& act, const JSONNode& reply) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_replies[act] = reply.duplicate();
+    m_rawReplies.erase(act);
+}
+
+void FixtureServer::setRawReply(const std::string& act, const JSONNode& reply) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_replies[act] = reply.duplicate();
+    m_rawReplies.insert(act);
 }
 
 void FixtureServer::setServerTime(long long seconds) {
@@ -437,6 +444,8 @@ JSONNode FixtureServer::replyFor(const std::string& act) {
         auto it = m_replies.find(act);
         if (it != m_replies.end())
             reply = it->second.duplicate();
+        if (m_rawReplies.count(act))
+            return reply;
     }
     if (!reply.exists()) {
         const fs::path file = fs::path(m_contentDir) / "acts" / (act + ".json");

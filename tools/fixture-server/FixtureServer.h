@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,6 +90,9 @@ public:
 
     // Answers an act with this reply instead of its content file.
     void setReply(const std::string& act, const JSONNode& reply);
+    // The same, sent exactly as given: no "serverTime" or "reqAct" added (a
+    // broken server's reply, "{}" say).
+    void setRawReply(const std::string& act, const JSONNode& reply);
     // "serverTime" of every reply; 0 (the default) puts the real clock there.
     void setServerTime(long long seconds);
     // The codec key (default: the game's configured one).
@@ -151,6 +155,7 @@ private:
     int m_held = 0;
     std::map<std::string, Behaviour> m_behaviours;
     std::map<std::string, JSONNode> m_replies;
+    std::set<std::string> m_rawReplies; // of m_replies, those sent as they are
     std::vector<FixtureRecord> m_records;
     long long m_serverTime = 0;
     std::string m_codecKey;

@@ -238,20 +238,25 @@ const Journey kJourneys[] = {
         {"SELECT COUNT(*) FROM players WHERE nick = '晨光行者'", 1}},
        {{"kkUDSettingsGameSound", "false"}}}}},
     // The world's seed only draws how many helps others took while the
-    // player was away (the helper record shows whatever they were) and the
-    // drops of a battle killed at its first move: any seed plays it.
+    // player was away (the helper record shows whatever they were), the free
+    // summon's card and the drops of a battle killed at its first move: any
+    // seed plays it.
     {"returning-player",
      7,
      true,
      1,
      {{"returning-player.txt",
        true,
-       {"user/login", "bags/cardSale", "task/begin"},
+       {"user/login", "bags/cardSale", "gacha/get", "task/begin"},
        {"user/setNick"},
-       // The one-star spirit sold: its 20 coins in, the card gone.
+       // The one-star spirit sold: its 20 coins in, the card gone (the
+       // summon's card, the newest, may be another of its kind). The day's
+       // free summon taken once, its card in the bag.
        {{"SELECT coins FROM players", 3000 + 20},
-        {"SELECT COUNT(*) FROM cards", 4},
-        {"SELECT COUNT(*) FROM cards WHERE card_id = 1", 0}}},
+        {"SELECT COUNT(*) FROM cards", 4 + 1},
+        {"SELECT COUNT(*) FROM cards WHERE card_id = 1 AND card_index < (SELECT MAX(card_index) FROM cards)",
+         0},
+        {"SELECT COUNT(*) FROM gacha_taken WHERE type = 2", 1}}},
       {"resumed-battle.txt", false, {"user/login"}, {"task/begin"}, {}}}},
 };
 

@@ -36,6 +36,7 @@ struct FailureCase {
     const char* pageHears; // null: nothing
     bool alert;
     bool indicatorHidden;
+    bool raw = false; // the reply exactly as given, nothing added by the server
 };
 
 const FailureCase kCases[] = {
@@ -48,6 +49,10 @@ const FailureCase kCases[] = {
     {"TaskEndReplyCode", "task/portend", R"({"retCode":-2})", -2, "end failed -2", false, false},
     {"TaskEndStatus", "task/portend", R"({"retCode":0,"retData":{"status":4}})", 4, "end failed 4", false,
      false},
+    // A reply that says nothing at all fails as one without data: the page
+    // that waits for it hears so.
+    {"TaskBeginEmptyObject", "task/begin", "{}", -8, "begin failed -8", true, false, true},
+    {"TaskEndEmptyObject", "task/portend", "{}", -8, "end failed -8", false, false, true},
 };
 
 void collectLabels(CCNode* node, std::vector<std::string>& out) {
@@ -83,7 +88,9 @@ protected:
 
 TEST_P(MissionManagerFailureGLTest, ReachesPageAlertAndIndicatorAsTheRequestNeeds) {
     const FailureCase& c = GetParam();
-    if (c.reply)
+    if (c.reply && c.raw)
+        server.setRawReply(c.act, parse(c.reply));
+    else if (c.reply)
         server.setReply(c.act, parse(c.reply));
     else
         server.misbehave(c.act, FixtureMisbehaviour::Status503);

@@ -340,6 +340,125 @@ TEST_F(MissionManagerTest, TamperedEnemyNumbersAreClampedOrRefusedAndSaid) {
     }
 }
 
+// A begin reply the battle cannot use, made from the fixture's own by one
+// change: past the records' bounds (rounds, enemies of a wave), a wave with
+// no enemy to fight, an enemy of no element. Each is refused before the
+// battle with its own error line and the record of the begin let go (the same
+// reply would come again); at the bounds the battle is made whole.
+TEST_F(MissionManagerTest, BeginRepliesNoBattleCanBeMadeOfAreRefusedAndAtTheBoundsPlayed) {
+    loadTaskList();
+    // The fixture's rounds, changed by `change`.
+    auto tampered = [](const std::function<void(JSONNode & rounds)>& change) {
+        JSONNode reply = fixtureReply("task/begin");
+        JSONNode rounds = reply.find("retData").find("lst");
+        change(rounds);
+        return reply;
+    };
+    // `count` rounds, each the fixture's first round with `enemies` enemies.
+    auto battleOf = [](size_t count, size_t enemies) {
+        return [count, enemies](JSONNode& rounds) {
+            const JSONNode first = rounds.at(0).duplicate();
+            rounds.clear();
+            for (size_t r = 0; r < count; ++r) {
+                JSONNode round = JSONNode::object();
+                for (const char* list : {"card", "egg", "exp", "coin"}) {
+                    JSONNode entries = JSONNode::array();
+                    for (size_t e = 0; e < enemies; ++e)
+                        entries.push_back(first.find(list).at(0).duplicate());
+                    round.push_back(list, entries);
+                }
+                rounds.push_back(round);
+            }
+        };
+    };
+    auto secondWaveCard = [](const char* value) {
+        return [value](JSONNode& rounds) {
+            JSONNode second = rounds.at(1);
+            second.erase("card");
+            second.push_back("card", parse(value));
+        };
+    };
+    auto firstEnemyElement = [](const char* value) {
+        return [value](JSONNode& rounds) {
+            JSONNode data = rounds.at(0).find("card").at(0).find("cardData");
+            data.erase("attrNo");
+            if (value)
+                data.push_back("attrNo", parse(value));
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void(JSONNode&)> change;
+        int code; // 0: begun
+        size_t rounds, enemies;
+        const char* said; // the error line's words
+    } cases[] = {
+        {"the most rounds of the most enemies", battleOf(50, 6), 0, 50, 6, nullptr},
+        {"a round too many", battleOf(51, 1), MissionManager::kCodeBattleTooLarge, 0, 0,
+         "holds 51 rounds, more than the 50"},
+        {"a thousand rounds", battleOf(1000, 1), MissionManager::kCodeBattleTooLarge, 0, 0,
+         "holds 1000 rounds"},
+        {"an enemy too many", battleOf(2, 7), MissionManager::kCodeBattleTooLarge, 0, 0,
+         "round 1 holds 7 enemies, more than the 6"},
+        {"a thousand enemies", battleOf(1, 1000), MissionManager::kCodeBattleTooLarge, 0, 0,
+         "round 1 holds 1000 enemies"},
+        {"a second wave of none", secondWaveCard("[]"), MissionManager::kCodeEmptyRound, 0, 0,
+         "round 2 of 2 holds no enemy to fight"},
+        {"a second wave of null", secondWaveCard("null"), MissionManager::kCodeEmptyRound, 0, 0,
+         "round 2 of 2 holds no enemy to fight"},
+        {"a second wave of placeholders", secondWaveCard("[{},{}]"), MissionManager::kCodeEmptyRound, 0, 0,
+         "round 2 of 2 holds no enemy to fight"},
+        {"an enemy of element 99", firstEnemyElement("99"), MissionManager::kCodeBrokenEnemy, 0, 0,
+         "task/begin enemy attrNo"},
+        {"an enemy of no element", firstEnemyElement(nullptr), MissionManager::kCodeBrokenEnemy, 0, 0,
+         "task/begin enemy attrNo"},
+        {"an enemy of element 5", firstEnemyElement("5"), 0, 2, 3, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setReply("task/begin", tampered(c.change));
+        LogCapture log;
+        RecordingMissionDelegate d;
+        MissionInfo* mission = task(10003);
+        manager->beginTask(mission, &d);
+        waitForEvents(d, 1);
+        if (c.code == 0) {
+            ASSERT_EQ(d.events, std::vector<std::string>{"begun 10003"}) << log.text();
+            ASSERT_EQ(mission->getRounds()->count(), c.rounds);
+            EXPECT_EQ(static_cast<RoundInfo*>(mission->getRounds()->objectAtIndex(0))->getSoldiers()->count(),
+                      c.enemies);
+            EXPECT_EQ(log.count(CCLogLevel::Error), 0u) << log.text();
+            continue;
+        }
+        EXPECT_EQ(d.events, std::vector<std::string>{"begin failed " + std::to_string(c.code)});
+        EXPECT_TRUE(MissionManager::isUnusableBeginReply(c.code));
+        EXPECT_EQ(mission->getRounds(), nullptr);
+        EXPECT_FALSE(MissionManager::hasBeginSent()) << "the same reply would come again";
+        EXPECT_EQ(log.count(CCLogLevel::Error, c.said), 1u) << log.text();
+    }
+}
+
+// Records that pass every count but are too large for the settings store to
+// keep once the battle has changed them: refused before the battle.
+TEST_F(MissionManagerTest, ABeginTooLargeToKeepIsRefused) {
+    loadTaskList();
+    JSONNode reply = fixtureReply("task/begin");
+    JSONNode data = reply.find("retData").find("lst").at(0).find("card").at(0).find("cardData");
+    data.erase("cardName");
+    data.push_back("cardName", JSONNode(std::string(CCUserSettings::kMaxValueBytes, 'x')));
+    server.setReply("task/begin", reply);
+    LogCapture log;
+    RecordingMissionDelegate d;
+    MissionInfo* mission = task(10003);
+    manager->beginTask(mission, &d);
+    waitForEvents(d, 1);
+    EXPECT_EQ(d.events, std::vector<std::string>{"begin failed " +
+                                                 std::to_string(MissionManager::kCodeBattleTooLarge)});
+    EXPECT_EQ(mission->getRounds(), nullptr);
+    EXPECT_EQ(log.count(CCLogLevel::Error, "more than the 1048576 a settings value may take"), 1u)
+        << log.text();
+}
+
 TEST_F(MissionManagerTest, TaskEndGivesAResultOrNone) {
     loadTaskList();
     MissionInfo* mission = task(10003);

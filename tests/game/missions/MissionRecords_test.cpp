@@ -6,9 +6,11 @@
 #include "game/missions/MissionInfo.h"
 #include "game/missions/PlayerMaster.h"
 #include "game/missions/RoundInfo.h"
+#include "game/missions/SoldierCardAttributes.h"
 #include "game/missions/SoldierInfo.h"
 #include "net/records/SocialDataItem.h"
 #include "tests/missions/support/MissionFixtures.h"
+#include "tests/support/LogCapture.h"
 
 using namespace missiontest;
 
@@ -60,11 +62,22 @@ TEST_F(MissionRecordsTest, RoundRecoverIsTheEnemiesIntegerAverage) {
     EXPECT_EQ(RoundInfo::createWithJson(parse(R"({"egg":[{}]})"))->getSoldiers()->count(), 0u);
 }
 
+// A wave read past its bound holds its first six enemies (one warning line),
+// and its recovery is theirs alone.
+TEST_F(MissionRecordsTest, AWaveHoldsItsFirstSixEnemies) {
+    LogCapture log;
+    RoundInfo* round = roundOf({1, 2, 3, 4, 5, 6, 70, 80});
+    ASSERT_EQ(round->getSoldiers()->count(), 6u);
+    EXPECT_EQ(getCardAttribute(soldierAt(round->getSoldiers(), 5), "RESTORE")->toInt(), 6);
+    EXPECT_EQ(round->getRecover(), 3); // 21 / 6
+    EXPECT_EQ(log.count(CCLogLevel::Warning, "holds 8 entries; the first 6"), 1u) << log.text();
+}
+
 TEST_F(MissionRecordsTest, EnemyStartCountersFollowTurnSeedAndTutorial) {
     auto countersFor = [](uint64_t seed, int turn) {
         GameRandom::shared()->seed(seed);
         std::vector<int> counters;
-        RoundInfo* round = roundOf({1, 2, 3, 4, 5, 6, 7, 8}, turn);
+        RoundInfo* round = roundOf({1, 2, 3, 4, 5, 6}, turn); // a wave holds six
         for (CCObject* s : *round->getSoldiers())
             counters.push_back(static_cast<SoldierInfo*>(s)->getTotalRound());
         return counters;
@@ -83,7 +96,7 @@ TEST_F(MissionRecordsTest, EnemyStartCountersFollowTurnSeedAndTutorial) {
     const std::vector<int> quiet = countersFor(11, 2);
     GameRandom::shared()->seed(11);
     std::vector<int> busy;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 6; ++i) {
         GameRandom::shared()->looks().next();
         busy.push_back(soldierAt(roundOf({i + 1}, 2)->getSoldiers(), 0)->getTotalRound());
     }

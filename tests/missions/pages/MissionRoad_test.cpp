@@ -1,6 +1,8 @@
 // The road into a mission, with injected taps on the manual clock against the
 // game server: series, task, helper choice, helper team, start, task/begin and
 // the battle; and the ways it stops short.
+#include <functional>
+
 #include "battle/Dragon.h"
 #include "common/header/Userinfo.h"
 #include "common/popups/CCPopBox.h"
@@ -20,6 +22,7 @@
 #include "missions/pages/Tasklist.h"
 #include "net/records/PlayerRecord.h"
 #include "net/records/SocialDataItem.h"
+#include "net/resources/LocalizedStrings.h"
 #include "screens/BuyOtherScene.h"
 #include "tests/missions/pages/MissionPagesFixture.h"
 
@@ -414,17 +417,88 @@ TEST_F(MissionRoadGLTest, AStaminaRefillFromTheTaskListLetsTheTaskStart) {
     EXPECT_EQ(m_battleMissions[0]->getCodenum(), 10001);
 }
 
-// A begin the server accepted whose enemies cannot be read: the player is
-// told, and no battle is made.
-TEST_F(MissionRoadGLTest, ABeginWithUnreadableEnemiesIsSaid) {
+// A begin the server accepted, and charged for, whose reply no battle can be
+// made of: the real reply of the game server changed in one place, as a
+// hostile or broken server would send it. The failed-reply box comes before
+// any battle, the header shows the stamina the server holds, and the page
+// stays where it was, ready for another start.
+TEST_F(MissionRoadGLTest, ABeginNoBattleCanBeMadeOfIsToldAndTheHeaderShowsTheServersStamina) {
     FriendsHelpSelectView* choice = openHelperChoice();
     ASSERT_NE(choice, nullptr);
-    ASSERT_NE(m_tasks, nullptr);
-    m_tasks->onTaskBeginFailed(MissionManager::kCodeBrokenEnemy);
-    pass(0.6);
-    EXPECT_NE(openPopBox(runningScene()), nullptr);
-    EXPECT_NE(findLabel("服务器发生未知错误，数据返回失败，请稍后再试。"), nullptr);
-    EXPECT_TRUE(m_battleMissions.empty());
+    FriendsHelpTeamView* team = choose(rowOf(choice, true));
+    ASSERT_NE(team, nullptr);
+    // `count` copies of the first entry of each of the round's lists.
+    auto widened = [](JSONNode round, size_t count) {
+        for (const char* name : {"card", "egg", "exp", "coin"}) {
+            JSONNode list = round.find(name);
+            const JSONNode first = list.at(0).duplicate();
+            list.clear();
+            for (size_t i = 0; i < count; ++i)
+                list.push_back(first.duplicate());
+        }
+    };
+    const struct {
+        const char* name;
+        std::function<void(JSONNode& rounds)> change;
+    } cases[] = {
+        {"a wave of 1000 enemies", [&](JSONNode& rounds) { widened(rounds.at(0), 1000); }},
+        {"1000 waves",
+         [](JSONNode& rounds) {
+             const JSONNode first = rounds.at(0).duplicate();
+             rounds.clear();
+             for (int i = 0; i < 1000; ++i)
+                 rounds.push_back(first.duplicate());
+         }},
+        {"a second wave without enemies",
+         [](JSONNode& rounds) {
+             JSONNode second = rounds.at(1);
+             second.erase("card");
+             second.push_back("card", JSONNode::array());
+         }},
+        {"a second wave of null enemies",
+         [](JSONNode& rounds) {
+             JSONNode second = rounds.at(1);
+             second.erase("card");
+             second.push_back("card", JSONNode());
+         }},
+        {"no waves", [](JSONNode& rounds) { rounds.clear(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The server begins the task (and takes its stamina); its reply
+        // reaches the game changed.
+        const ActReply real = act("task/begin", R"({"type":0,"codenum":10001,"helperid":"900002"})");
+        ASSERT_EQ(real.retCode, 0);
+        JSONNode data = real.retData.duplicate();
+        JSONNode rounds = data.find("lst");
+        c.change(rounds);
+        JSONNode reply = JSONNode::object();
+        reply.push_back("retCode", JSONNode(0));
+        reply.push_back("retData", data);
+        server().setReply("task/begin", reply);
+        GameConfig::shared().setOverride(GameConfig::kGameServerHost, server().host());
+
+        tap(startButton(team));
+        pass(2.0);
+        GameConfig::shared().setOverride(GameConfig::kGameServerHost, http->host());
+        EXPECT_TRUE(m_battleMissions.empty()) << "no battle";
+        EXPECT_FALSE(HLProgressHUD::shared()->isUp());
+        EXPECT_EQ(topPage(), team);
+        EXPECT_FALSE(MissionManager::hasBeginSent());
+        const std::vector<std::string> texts = queuedAlertTexts();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), getLocalizedString(" 数据返回失败")), texts.end())
+            << testing::PrintToString(texts);
+        EXPECT_NE(std::find(texts.begin(), texts.end(),
+                            getLocalizedString("服务器发生未知错误，数据返回失败，请稍后再试。")),
+                  texts.end());
+        const JSONNode server = serverUser();
+        EXPECT_EQ(clientPower(), getUserPower(server));
+        EXPECT_EQ(Userinfo::sharedUserinfo()->getPowerLabel()->getString(),
+                  std::to_string(getUserPower(server)) + "/" + std::to_string(getUserPowerMax(server)));
+        pressQueuedAlertButton();
+        EXPECT_EQ(queuedAlert(), nullptr);
+        EXPECT_FALSE(m_tasks->isBeginPending());
+    }
 }
 
 // The game ended after the server recorded a begin and before its reply
@@ -500,10 +574,11 @@ TEST_P(UnansweredBeginGLTest, TheNextStartAsksTheServerForTheRunItBegan) {
     EXPECT_FALSE(MissionManager::hasBeginSent()) << "asked once, then settled";
     EXPECT_EQ(getUserPower(serverUser()), c.charged ? charged : full);
     if (c.told) {
-        EXPECT_NE(openPopBox(runningScene()), nullptr);
+        EXPECT_TRUE(openPopBox(runningScene()) || queuedAlert());
         EXPECT_NE(findLabel(c.told), nullptr);
     } else {
         EXPECT_EQ(openPopBox(runningScene()), nullptr);
+        EXPECT_EQ(queuedAlert(), nullptr);
     }
     if (!c.battle) {
         EXPECT_TRUE(m_battleMissions.empty());
@@ -528,7 +603,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UnansweredBegin{"began", "", true, nullptr, true},
                       UnansweredBegin{"never_reached", "DELETE FROM runs", false, nullptr, true},
                       UnansweredBegin{"cannot_be_made_again", "UPDATE runs SET rounds = ''", false,
-                                      "上次的任务无法继续，体力已返还。", false}),
+                                      "上次的任务无法继续，体力已返还。", false},
+                      // The server gives the run back as no battle can be made of.
+                      UnansweredBegin{
+                          "given_back_without_enemies",
+                          R"(UPDATE runs SET rounds = '[{"card":[],"egg":[],"exp":[],"coin":[]}]')", false,
+                          "服务器发生未知错误，数据返回失败，请稍后再试。", true}),
     [](const ::testing::TestParamInfo<UnansweredBegin>& info) { return std::string(info.param.name); });
 
 } // namespace

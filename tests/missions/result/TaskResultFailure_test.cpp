@@ -45,6 +45,7 @@ struct FailureCase {
     const char* name;
     const char* reply; // null: the server answers 503
     enum { kClosesAtOnce, kReconnect, kServerError } outcome;
+    bool raw = false; // the reply exactly as given, nothing added by the server
 };
 
 const FailureCase kFailures[] = {
@@ -55,6 +56,8 @@ const FailureCase kFailures[] = {
     {"Transport", nullptr, FailureCase::kReconnect},
     {"NoResult", R"({"retCode":0,"retData":{"status":0,"return":{"tasks":[],"cards":[]}}})",
      FailureCase::kServerError},
+    // A reply that says nothing at all is a failed reply like a transport's.
+    {"EmptyObject", "{}", FailureCase::kReconnect, true},
 };
 
 class TaskResultFailureCaseGLTest : public TaskResultFailureGLTest,
@@ -62,7 +65,9 @@ class TaskResultFailureCaseGLTest : public TaskResultFailureGLTest,
 
 TEST_P(TaskResultFailureCaseGLTest, ClosesOrExplainsAndKeepsTheMissionForTheNextStart) {
     const FailureCase& failure = GetParam();
-    if (failure.reply)
+    if (failure.reply && failure.raw)
+        server().setRawReply("task/portend", *JSONNode::parse(failure.reply));
+    else if (failure.reply)
         server().setReply("task/portend", *JSONNode::parse(failure.reply));
     else
         server().misbehave("task/portend", FixtureMisbehaviour::Status503);
@@ -134,26 +139,37 @@ TEST_F(TaskResultFailureGLTest, ARetryThatReachesTheServerShowsTheResult) {
     expectSavedStateCleared();
 }
 
+// The tutorial's battle won, and its result answered by a failing server or
+// by one that says nothing at all: the reconnect alert, which cannot be
+// cancelled there.
 TEST_F(TaskResultFailureGLTest, DuringTheTutorialTheReconnectAlertCannotBeCancelled) {
-    server().misbehave("task/portend", FixtureMisbehaviour::Status503);
-    ASSERT_NE(winTask(10001), nullptr);
-    useFixtureServer();
-    // The battle ended in the middle of the tutorial's fifth lesson.
-    CCUserSettings::sharedUserSettings()->setIntegerForKey(kNoviceSaveLocalMainStep, 5);
-    CCUserSettings::sharedUserSettings()->setIntegerForKey(kNoviceSaveLocalSingleStep, 0);
-    ASSERT_NE(openResultScreen(), nullptr);
-    ASSERT_TRUE(Novice::sharedNovice()->isActive());
-    advance(0.7);
-    ASSERT_TRUE(awaitServer());
-    advance(1.5);
-    ASSERT_NE(queuedAlert(), nullptr);
-    EXPECT_EQ(queuedAlert()->getItems()->count(), 1u) << "only 重新连接";
-    server().behaveAll();
-    server().setReply("task/portend", *JSONNode::parse(R"({"retCode":-2})"));
-    pressQueuedAlertButton(0);
-    ASSERT_TRUE(awaitServer());
-    advance(0.5);
-    EXPECT_EQ(resultView(), nullptr);
+    for (const bool saysNothing : {false, true}) {
+        SCOPED_TRACE(saysNothing ? "{}" : "503");
+        if (saysNothing) {
+            TearDown(); // a fresh world and game for the second server
+            SetUp();
+            server().setRawReply("task/portend", JSONNode::object());
+        } else
+            server().misbehave("task/portend", FixtureMisbehaviour::Status503);
+        ASSERT_NE(winTask(10001), nullptr);
+        useFixtureServer();
+        // The battle ended in the middle of the tutorial's fifth lesson.
+        CCUserSettings::sharedUserSettings()->setIntegerForKey(kNoviceSaveLocalMainStep, 5);
+        CCUserSettings::sharedUserSettings()->setIntegerForKey(kNoviceSaveLocalSingleStep, 0);
+        ASSERT_NE(openResultScreen(), nullptr);
+        ASSERT_TRUE(Novice::sharedNovice()->isActive());
+        advance(0.7);
+        ASSERT_TRUE(awaitServer());
+        advance(1.5);
+        ASSERT_NE(queuedAlert(), nullptr);
+        EXPECT_EQ(queuedAlert()->getItems()->count(), 1u) << "only 重新连接";
+        server().behaveAll();
+        server().setReply("task/portend", *JSONNode::parse(R"({"retCode":-2})"));
+        pressQueuedAlertButton(0);
+        ASSERT_TRUE(awaitServer());
+        advance(0.5);
+        EXPECT_EQ(resultView(), nullptr);
+    }
 }
 
 } // namespace
