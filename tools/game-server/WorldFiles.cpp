@@ -97,8 +97,9 @@ std::string worldReadOnlyReason(const std::string& path) {
     const std::string file = worldJournalBase(path);
     if (isReadOnly(file))
         return "the file is read-only";
-    const std::string folder = file.substr(0, file.rfind('/'));
-    if (isReadOnly(folder.empty() ? "/" : folder))
+    const size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+    if (isReadOnly(folder))
         return "its folder is read-only";
     return {};
 }
