@@ -14,11 +14,13 @@ Usage: check-includes.py BUILD_DIR [-jN] [--all | --base REF | FILE ...]
   main (origin/main when there is no local main; the working tree's files, so
   changes not yet committed count too), and every file that includes a
   changed header, as a header that drops an include breaks the files that
-  leaned on it. When HEAD is main's commit itself, the files its newest
-  commit changed against its first parent (for a merge, the whole change
-  merged, so that a header changed on one branch is checked with the users
-  another branch added). Every file when there is no such base (no main in
-  the clone, a shallow clone).
+  leaned on it. When HEAD is main's commit itself, the files changed since
+  main's last merge, that merge included (against its first parent): every
+  commit that landed since, so that a change landed as several commits
+  without a merge is checked whole, and the whole change merged, so that a
+  header changed on one branch is checked with the users another branch
+  added. Every file when there is no such base (no main in the clone, a
+  shallow clone).
   --base REF: the merge base with REF instead of main's.
   --all: every file the build compiles, and every header (but a tool's
   fixtures).
@@ -73,14 +75,15 @@ def changed_files(ref):
         return None
     head = git("rev-parse", "HEAD").stdout.strip()
     if base == head:
-        # On main itself: the change its newest commit brought (a merge: all
-        # it merged, against main before it), as every file alone takes an
-        # hour of CPU.
-        parent = git("rev-parse", "--verify", "--quiet", "HEAD^1^{commit}")
-        if parent.returncode != 0:
-            print(f"includes: HEAD is {name}'s commit and its parent is not in this clone; every file")
+        # On main itself: what landed since main before its last merge (that
+        # merge's whole change and every commit after it, however many), as
+        # every file alone takes an hour of CPU.
+        merge = git("rev-list", "--first-parent", "--merges", "-n", "1", "HEAD").stdout.strip()
+        parent = git("rev-parse", "--verify", "--quiet", f"{merge}^1^{{commit}}") if merge else None
+        if parent is None or parent.returncode != 0:
+            print(f"includes: HEAD is {name}'s commit and its last merge's parent is not in this clone; every file")
             return None
-        name, base = f"{name}'s newest commit's parent", parent.stdout.strip()
+        name, base = f"{name} before its last merge ({merge[:12]})", parent.stdout.strip()
     # Against the working tree, so a file changed and not yet committed counts.
     out = git("diff", "--name-only", "--diff-filter=AMR", base).stdout.split()
     out += git("ls-files", "--others", "--exclude-standard", "--", "*.cpp", "*.h").stdout.split()

@@ -63,8 +63,9 @@ bash tools/check-format.sh
 phase "configure: the $preset build in build/$preset"
 configure "$preset"
 # The build compiles each target's files in batches; the files that differ
-# from main (on main, those of its newest commit), and the files that include
-# a changed header, must also compile alone.
+# from main (on main, those changed since its last merge, that merge
+# included), and the files that include a changed header, must also compile
+# alone.
 phase "checks: the C++ files changed since main, and their headers' users, compile alone"
 python3 tools/check-includes.py "build/$preset"
 phase "build: the $preset build, $(nproc) jobs"

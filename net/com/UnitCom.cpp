@@ -45,14 +45,15 @@ void UnitCom::prepare() {
     if (postData.size() > kMaxRequestBodyBytes)
         refuseToSend("its body of " + std::to_string(postData.size()) + " bytes is past the limit of " +
                      std::to_string(kMaxRequestBodyBytes));
+    // For the reply, decoded on the worker. The inner text is Base64 of the
+    // JSON, a third longer; twice the reply limit leaves room for any honest
+    // reply and stops a deflate bomb early.
+    m_replyKey = config.get(GameConfig::kCodecKey);
+    m_inflateLimit = 2 * CurlHttp::configuredReplyLimit();
 }
 
 std::string UnitCom::decodeBody(const std::string& body) {
-    // The inner text is Base64 of the JSON, a third longer; twice the reply
-    // limit leaves room for any honest reply and stops a deflate bomb early.
-    const size_t inflateLimit = 2 * CurlHttp::configuredReplyLimit();
-    return urlUnescape(
-        decodeResponseBody(body, GameConfig::shared().get(GameConfig::kCodecKey), inflateLimit));
+    return urlUnescape(decodeResponseBody(body, m_replyKey, m_inflateLimit));
 }
 
 std::string UnitCom::encodeBody(const std::string& text) {

@@ -7,6 +7,7 @@
 //
 // Ownership as for every CurlHttp: made with new, handed to TelCom::send, never
 // touched again by the sender.
+#include <cstddef>
 #include <string>
 
 #include "net/http/CurlHttp.h"
@@ -29,8 +30,9 @@ public:
     // or with a body past kMaxRequestBodyBytes, the request is not sent and
     // ends with -12 (logged with the reason).
     void prepare() override;
-    // Runs on the request's worker. The inner text may inflate to at most twice
-    // the reply limit; a bomb decodes to "" (-9).
+    // Runs on the request's worker, with the codec key and the reply limit
+    // prepare() read. The inner text may inflate to at most twice the reply
+    // limit; a bomb decodes to "" (-9).
     std::string decodeBody(const std::string& body) override;
     std::string encodeBody(const std::string& text) override;
 
@@ -39,6 +41,10 @@ public:
 
 protected:
     JSONNode m_params;
+
+private:
+    std::string m_replyKey;
+    size_t m_inflateLimit = 0;
 };
 
 // The "serverTime" member: whole seconds of the registry's server clock.

@@ -184,6 +184,9 @@ int CurlHttp::finalStatus(const std::string& headerText) {
 std::string CurlHttp::request() {
     initCurlOnce();
     prepare();
+    m_bodyLimit = maxBodyBytes > 0
+                      ? maxBodyBytes
+                      : (downloadPath.empty() ? configuredReplyLimit() : configuredDownloadLimit());
     if (!delegate.load()) {
         urlRequestThreadHandler();
         std::string body = responseBody;
@@ -395,9 +398,6 @@ void CurlHttp::postPacedReply(std::function<void()> work, std::function<void()> 
 void CurlHttp::performTransfer() {
     if (!downloadPath.empty())
         openDownloadFile();
-    m_bodyLimit = maxBodyBytes > 0
-                      ? maxBodyBytes
-                      : (downloadPath.empty() ? configuredReplyLimit() : configuredDownloadLimit());
 
     CURL* handle = curl_easy_init();
     if (!handle) {

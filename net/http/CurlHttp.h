@@ -42,6 +42,11 @@
 // "download_limit_bytes" (default 32 MiB), unless the request sets its own
 // maxBodyBytes. A body past its limit (announced or streamed) is cut off at
 // once as a transport failure, -12.
+//
+// What a request takes from the configuration (and so from the environment)
+// it reads when it is started, on the sending thread: its limit here, its
+// codec key and the like in prepare(). Its worker reads neither, so the
+// environment only ever changes under the thread that reads it.
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -71,7 +76,8 @@ public:
     ~CurlHttp() override;
 
     // Hooks for subclasses. prepare() runs first in request(), on the caller's
-    // thread (sets url or postData). decodeBody turns the raw reply body into
+    // thread (sets url or postData, and reads whatever of the configuration
+    // the worker's hooks need). decodeBody turns the raw reply body into
     // JSON text; encodeBody turns a request text into the body. Defaults: none
     // and unchanged.
     virtual void prepare() {}
@@ -233,7 +239,7 @@ private:
     bool m_downloadToMemory = false;            // no file could be written: the body went to responseBody
     std::shared_ptr<ProgressLink> m_progress;
     std::string m_refusal;  // why prepare() refused to send, if it did
-    size_t m_bodyLimit = 0; // the limit of this transfer
+    size_t m_bodyLimit = 0; // the limit of this transfer, read when it is started
     size_t m_bodyBytes = 0; // body bytes received so far
     bool m_bodyCut = false; // the body passed its limit
     ReplyKind m_replyKind = ReplyKind::None;

@@ -186,8 +186,12 @@ public:
     }
 
 private:
+    // Read as it is sent, for the worker that checks the copies.
+    void prepare() override { m_downloadLimit = configuredDownloadLimit(); }
+
     std::optional<JSONNode> parseReply(const std::string& text) override {
-        std::optional<std::vector<ResourceIndexEntry>> stale = readResourceIndex(text, m_cacheDir);
+        std::optional<std::vector<ResourceIndexEntry>> stale =
+            readResourceIndex(text, m_cacheDir, m_downloadLimit);
         if (!stale)
             return std::nullopt;
         JSONNode entries = JSONNode::array();
@@ -229,6 +233,7 @@ private:
 
     std::string m_cacheDir;
     unsigned m_update;
+    uint64_t m_downloadLimit = 0;
 };
 
 // The members of a JSON text's top-level object (its colons outside strings
@@ -362,6 +367,11 @@ void cancelResourceUpdates() {
 
 std::optional<std::vector<ResourceIndexEntry>> readResourceIndex(std::string_view text,
                                                                  const std::string& cacheDir) {
+    return readResourceIndex(text, cacheDir, CurlHttp::configuredDownloadLimit());
+}
+
+std::optional<std::vector<ResourceIndexEntry>>
+readResourceIndex(std::string_view text, const std::string& cacheDir, uint64_t downloadLimit) {
     std::vector<ResourceIndexEntry> stale;
     // Counted before the parse, which would build every entry first.
     if (const size_t listed = membersAtTopLevel(text, kMaxResourceIndexEntries + 1);
@@ -384,7 +394,6 @@ std::optional<std::vector<ResourceIndexEntry>> readResourceIndex(std::string_vie
     // No download is larger than the download limit: a copy that is cannot
     // be current, and is not read. Nor is any copy once kMaxResourceCheckBytes
     // were read.
-    const uint64_t downloadLimit = CurlHttp::configuredDownloadLimit();
     uint64_t unread = kMaxResourceCheckBytes;
     bool toldSpent = false;
     // A file is named once: a name listed again is skipped (its first

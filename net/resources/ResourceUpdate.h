@@ -118,9 +118,12 @@ struct ResourceIndexEntry {
 // names are skipped (logged), and so is a name listed again (one line for
 // all of them). A copy is read only as a regular file in
 // cacheDir (itself opened without following a link) and only when it holds
-// at most the download limit (CurlHttp::configuredDownloadLimit) and fits in
-// what is left of kMaxResourceCheckBytes; any other copy is stale. Any
-// thread: it only reads files.
+// at most `downloadLimit` and fits in what is left of kMaxResourceCheckBytes;
+// any other copy is stale. Any thread: it only reads files.
+std::optional<std::vector<ResourceIndexEntry>>
+readResourceIndex(std::string_view text, const std::string& cacheDir, uint64_t downloadLimit);
+// The same with the configured download limit
+// (CurlHttp::configuredDownloadLimit), read on the calling thread.
 std::optional<std::vector<ResourceIndexEntry>> readResourceIndex(std::string_view text,
                                                                  const std::string& cacheDir);
 

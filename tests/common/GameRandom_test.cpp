@@ -33,10 +33,16 @@ TEST_F(GameRandomTest, OneSeedGivesOneSequencePerStream) {
     EXPECT_EQ(draws(random->logic(), 8), logic);
     random->seed(2025);
     EXPECT_NE(draws(random->logic(), 8), logic);
+}
 
-    // A fixed seed gives the same numbers on every machine.
-    GameRandomStream fixed(1);
-    EXPECT_EQ(fixed.next(), GameRandomStream(1).next());
+// A fixed seed gives the same numbers on every machine and standard library:
+// these are xoshiro128** draws from a state that splitmix64 made of the seed,
+// worked out apart from the game's code.
+TEST_F(GameRandomTest, AFixedSeedGivesKnownNumbers) {
+    GameRandomStream one(1);
+    EXPECT_EQ(draws(one, 4), (std::vector<uint32_t>{0x650941baU, 0x54d30301U, 0x25d2f321U, 0x3fabdca9U}));
+    GameRandomStream year(2024);
+    EXPECT_EQ(draws(year, 4), (std::vector<uint32_t>{556154494U, 1372792983U, 3370363828U, 135476211U}));
 }
 
 TEST_F(GameRandomTest, LooksDrawsLeaveTheLogicSequenceAlone) {

@@ -152,11 +152,10 @@ TEST(GameDatabaseTest, ADamagedFileIsRefusedWithItsNameAndWhatWasFoundAndLeftAsI
     }
 }
 
-// The refusal of opening the file, "" when it opens. `permissions`: the
-// refusal turns on them, so it is made as an ordinary user when the tests run
-// as root (whom no permission stops).
-std::string refusalOf(const std::string& path, bool permissions) {
-    if (!permissions || ::geteuid() != 0) {
+// The refusal of opening the file, "" when it opens; by an ordinary user
+// when `ordinaryUser` and the tests run as root.
+std::string refusalOf(const std::string& path, bool ordinaryUser) {
+    if (!ordinaryUser || ::geteuid() != 0) {
         try {
             GameDatabase db(path);
         } catch (const GameDbError& refusal) {
@@ -193,6 +192,8 @@ std::string refusalOf(const std::string& path, bool permissions) {
     return what;
 }
 
+// A file or folder nobody may write is refused whoever opens it: root too,
+// whom the system would let write it.
 TEST(GameDatabaseTest, AFileThatCannotBeWrittenOrIsHeldIsRefusedWithItsPathAndLeftAsItWas) {
     struct Case {
         const char* what;
@@ -205,30 +206,34 @@ TEST(GameDatabaseTest, AFileThatCannotBeWrittenOrIsHeldIsRefusedWithItsPathAndLe
         {"a read-only folder", 0555, 0666, false, "cannot be written"},
         {"a file held by another process", 0700, 0600, true, "locked by another process"},
     };
-    for (const Case& c : cases) {
-        TempFolder folder;
-        const std::string path = folder.path + "/game.db";
-        makeWorldFile(path);
-        const std::string before = fileBytes(path);
-        sqlite3* holder = nullptr;
-        if (c.held) {
-            ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
-            ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (const Case& c : cases)
+        for (const bool ordinaryUser : {false, true}) {
+            if (c.held && ordinaryUser)
+                continue; // the other process's lock is met by whoever opens it
+            const std::string what = std::string(c.what) + (ordinaryUser ? ", an ordinary user" : "");
+            TempFolder folder;
+            const std::string path = folder.path + "/game.db";
+            makeWorldFile(path);
+            const std::string before = fileBytes(path);
+            sqlite3* holder = nullptr;
+            if (c.held) {
+                ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+                ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+            }
+            ::chmod(path.c_str(), c.fileMode);
+            ::chmod(folder.path.c_str(), c.folderMode);
+            const std::string refusal = refusalOf(path, ordinaryUser);
+            ::chmod(folder.path.c_str(), 0700);
+            if (holder) {
+                sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+                sqlite3_close(holder);
+            }
+            EXPECT_NE(refusal.find(path), std::string::npos) << what << ": " << refusal;
+            EXPECT_NE(refusal.find(c.found), std::string::npos) << what << ": " << refusal;
+            EXPECT_EQ(fileBytes(path), before) << what;
+            for (const char* beside : {"-wal", "-shm", "-journal"})
+                EXPECT_FALSE(std::filesystem::exists(path + beside)) << what << ": " << beside;
         }
-        ::chmod(path.c_str(), c.fileMode);
-        ::chmod(folder.path.c_str(), c.folderMode);
-        const std::string refusal = refusalOf(path, !c.held);
-        ::chmod(folder.path.c_str(), 0700);
-        if (holder) {
-            sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_close(holder);
-        }
-        EXPECT_NE(refusal.find(path), std::string::npos) << c.what << ": " << refusal;
-        EXPECT_NE(refusal.find(c.found), std::string::npos) << c.what << ": " << refusal;
-        EXPECT_EQ(fileBytes(path), before) << c.what;
-        for (const char* beside : {"-wal", "-shm", "-journal"})
-            EXPECT_FALSE(std::filesystem::exists(path + beside)) << c.what << ": " << beside;
-    }
 }
 
 TEST(GameDatabaseTest, ASoundFileOpensAgainUnchanged) {

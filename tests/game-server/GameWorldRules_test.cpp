@@ -1,5 +1,7 @@
 #include "tests/game-server/GameServerTestSupport.h"
 
+#include <vector>
+
 using namespace gametest;
 
 namespace {
@@ -115,15 +117,11 @@ TEST_F(GameWorldRulesTest, TutorialWinStoresRewardsAndLevelsUp) {
     EXPECT_EQ(after.find("userInfo_Lv").asInt(), 2);
     const JSONNode levelUps = after.find("haslvup");
     ASSERT_EQ(levelUps.size(), 2u);
-    EXPECT_EQ(levelUps.at(1).find("exp").asInt(), shippedContent().login.levels.expAt(2));
-    long long coins = 0, exp = 0;
-    for (const auto& round : shippedContent().task(100)->rounds)
-        for (const EnemySpec& enemy : round) {
-            coins += enemy.coin;
-            exp += enemy.exp;
-        }
-    EXPECT_EQ(after.find("userInfo_Exp").asInt(), before.find("userInfo_Exp").asInt() + exp);
-    EXPECT_EQ(after.find("userInfo_Coins").asInt(), before.find("userInfo_Coins").asInt() + coins);
+    // Level 2 starts at 30 × 1 + 10 × 1² experience.
+    EXPECT_EQ(levelUps.at(1).find("exp").asInt(), 40);
+    // Its four enemies give 12 experience and 30 coins each.
+    EXPECT_EQ(after.find("userInfo_Exp").asInt(), before.find("userInfo_Exp").asInt() + 48);
+    EXPECT_EQ(after.find("userInfo_Coins").asInt(), before.find("userInfo_Coins").asInt() + 120);
     // The task is done, and the same run cannot be reported twice.
     const JSONNode tutorial = result.find("tasks").at(0).at(0).find("tsks");
     EXPECT_EQ(tutorial.at(0).find("codenum").asInt(), 0);
@@ -287,9 +285,12 @@ TEST_F(GameWorldRulesTest, AWorldPastTheTutorialGivesNewPlayersWhatTheTutorialLe
 
 TEST_F(GameWorldRulesTest, EvolutionSpendsMaterialsAndCoinsAndKeepsTheIndex) {
     createPlayer();
-    // The fire hatchling (card 5) of the starting team, at its highest level.
+    // The fire hatchling (card 5) of the starting team, at its highest level
+    // (10), evolves into the fire hawk (card 6) with materials 1 and 2.
     const CardKind& base = *shippedContent().card(5);
-    const CardKind& evolved = *shippedContent().card(shippedContent().evolutionOf(5));
+    const CardKind& evolved = *shippedContent().card(6);
+    ASSERT_EQ(base.maxLevel, 10);
+    ASSERT_EQ(evolved.evolveMaterials, (std::vector<int>{1, 2}));
     long long master = -1;
     const JSONNode owned = userCards();
     for (size_t i = 0; i < owned.size(); ++i)
@@ -314,9 +315,9 @@ TEST_F(GameWorldRulesTest, EvolutionSpendsMaterialsAndCoinsAndKeepsTheIndex) {
     const long long coins = user().find("userInfo_Coins").asInt();
     const ActReply reply = act("bags/cardSpecialCombine", params);
     ASSERT_EQ(reply.retData.find("status").asInt(), 0);
-    const long long pay = base.maxLevel * static_cast<long long>(evolved.evolveMaterials.size()) * 100;
-    EXPECT_EQ(reply.retData.find("pay").asInt(), pay);
-    EXPECT_EQ(user().find("userInfo_Coins").asInt(), coins - pay);
+    // 10 (its highest level) × 2 materials × 100 coins.
+    EXPECT_EQ(reply.retData.find("pay").asInt(), 2000);
+    EXPECT_EQ(user().find("userInfo_Coins").asInt(), coins - 2000);
     EXPECT_EQ(reply.retData.find("cardData").find("master_index").asInt(), master);
     const JSONNode bag = reply.retData.find("bagsData");
     EXPECT_EQ(bag.size(), owned.size()); // the materials are gone
@@ -325,6 +326,22 @@ TEST_F(GameWorldRulesTest, EvolutionSpendsMaterialsAndCoinsAndKeepsTheIndex) {
             EXPECT_EQ(bag.at(i).find("card_id").asInt(), evolved.cardId);
             EXPECT_EQ(bag.at(i).find("teamIdx").asInt(), 0);
         }
+}
+
+// A report must name the begun task's own number of waves (task 10001 has
+// three): any other is refused, changes nothing and leaves the run to be
+// reported rightly.
+TEST_F(GameWorldRulesTest, AReportOfAnotherWaveCountThanTheBegunTasksIsRefusedAndTheRunStays) {
+    createPlayer();
+    ASSERT_EQ(act("task/begin", R"({"type":0,"codenum":10001})").retData.find("status").asInt(), 0);
+    const std::string begun = snapshot(*db);
+    for (const int waves : {0, 1, 2, 4, 1000}) {
+        const std::string params = R"({"type":0,"codenum":10001,"port":)" + std::to_string(waves) + "}";
+        EXPECT_EQ(act("task/portend", params).retData.find("status").asInt(), -2) << waves << " waves";
+        EXPECT_EQ(snapshot(*db), begun) << waves << " waves";
+    }
+    EXPECT_EQ(act("task/portend", R"({"type":0,"codenum":10001,"port":3})").retData.find("status").asInt(),
+              0);
 }
 
 TEST_F(GameWorldRulesTest, FriendRequestsAnswerWithTheFriendStatuses) {

@@ -40,6 +40,19 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
+// Waits until the server closes the connection, `limit` at most: whether it did.
+bool waitForServerClose(int fd, milliseconds limit) {
+    const auto end = Clock::now() + limit;
+    while (!closedByServer(fd)) {
+        const auto left = std::chrono::duration_cast<milliseconds>(end - Clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd entry{fd, POLLIN, 0};
+        ::poll(&entry, 1, static_cast<int>(left.count()));
+    }
+    return true;
+}
+
 enum class Framing { Length, Chunked };
 
 // Posts a body of `offered` bytes (one that decodes to nothing) framed so, and
@@ -146,15 +159,15 @@ TEST_F(HostileClientsTest, TheArrivalLimitCountsFromTheRequestsFirstByteNotFromT
     GameService service(*world);
     GameHttpServer http(service, shippedContent());
     http.setRequestArrivalLimit(milliseconds(300));
-    http.setIdleLimit(milliseconds(3000)); // wide of the sleeps below on a busy machine
+    http.setIdleLimit(milliseconds(3000)); // wide of the idle gap below on a busy machine
     ASSERT_TRUE(http.start());
     const int fd = connectTo(http.port());
     ASSERT_GE(fd, 0);
     EXPECT_EQ(exchange(fd, kMetaRequest, milliseconds(30000)).status, 200);
     std::this_thread::sleep_for(milliseconds(600)); // idle past the arrival limit
     EXPECT_EQ(exchange(fd, kMetaRequest, milliseconds(30000)).status, 200) << "the idle wait was counted";
-    std::this_thread::sleep_for(milliseconds(4000)); // idle past the idle limit
-    EXPECT_TRUE(closedByServer(fd));
+    // Then left idle: closed once the idle limit has passed.
+    EXPECT_TRUE(waitForServerClose(fd, milliseconds(60000)));
     ::close(fd);
 }
 

@@ -1,99 +1,34 @@
-// One game server per world database, by the file and not by its name: a
-// second one started on a database another server is running on exits 1
-// naming it, before it resets, opens or serves anything, whatever path it is
-// given (a link, a hard link, a relative path, one through ".."); the first
-// goes on and frees the database when it stops.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
+// One game server per world, by its file and by its name: a second one
+// started on a database another server is running on exits 1 naming it,
+// before it resets, opens, makes or serves anything, whatever path it is given
+// (a link, a hard link, a relative path, one through ".."), and also when the
+// world was renamed, deleted or replaced under the running server, whose
+// journals still go by the old name. The first goes on, keeps every write and
+// frees the world when it stops. A reset removes the journals first.
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/game-server/GameServerTestSupport.h"
+#include "tests/game-server/ServerProcess.h"
 #include "tools/game-server/GameDatabase.h"
 #include "tools/game-server/WorldLock.h"
-
-extern char** environ;
 
 using namespace gametest;
 namespace fs = std::filesystem;
 
 namespace {
 
-// The server program as a process of its own, started in `folder`, its stdout
-// and stderr read through one pipe.
-struct ServerProcess {
-    pid_t pid = -1;
-    int output = -1;
-    std::string said;
-
-    ServerProcess(const std::string& folder, std::vector<std::string> args) {
-        args.insert(args.begin(), {QM_SERVER_PROGRAM, "--game"});
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, ends[1], 2);
-        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(ends[1]);
-        output = ends[0];
-    }
-    ~ServerProcess() {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-        if (output >= 0)
-            ::close(output);
-    }
-
-    // Reads what the program says until `text` appears or its output ends
-    // (60 s at most, a bound no run should meet).
-    bool waitFor(const std::string& text) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (said.find(text) == std::string::npos && std::chrono::steady_clock::now() < end) {
-            pollfd entry{output, POLLIN, 0};
-            if (::poll(&entry, 1, 100) <= 0)
-                continue;
-            char buffer[512];
-            const ssize_t got = ::read(output, buffer, sizeof buffer);
-            if (got <= 0)
-                break;
-            said.append(buffer, static_cast<size_t>(got));
-        }
-        return said.find(text) != std::string::npos;
-    }
-    // The exit status once the program has ended, read after its output
-    // ends; -1 when it did not exit normally.
-    int exitStatus() {
-        waitFor("\x01"); // all it says, up to its end
-        int status = 0;
-        if (pid <= 0 || ::waitpid(pid, &status, 0) != pid)
-            return -1;
-        pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-};
-
 struct FileState {
     ino_t inode = 0;
     off_t size = -1;
+    bool operator==(const FileState& other) const { return inode == other.inode && size == other.size; }
 };
 
 FileState stateOf(const std::string& path) {
@@ -103,12 +38,46 @@ FileState stateOf(const std::string& path) {
     return {file.st_ino, file.st_size};
 }
 
+std::string bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+long long playersIn(const std::string& path) {
+    GameDatabase db(path);
+    GameStatement players(db, "SELECT COUNT(*) FROM players");
+    return players.step() ? players.integer(0) : -1;
+}
+
+// Logs in devices `first` to `last` (each a new player) through the server.
+void addPlayers(int port, int first, int last) {
+    for (int device = first; device <= last; ++device)
+        ASSERT_EQ(loginThrough(port, "device-" + std::to_string(device)), 0) << "device " << device;
+}
+
+// A second server on `path`, started in `folder`, is refused naming it, and
+// serves nothing.
+void expectRefusedAsInUse(const std::string& folder, const std::string& path, bool reset,
+                          const std::string& what) {
+    std::vector<std::string> args = {"--game", "--db", path, "--port", "0"};
+    if (reset)
+        args.push_back("--reset");
+    ServerProcess second(folder, args);
+    EXPECT_EQ(second.exitStatus(), 1) << what << ": " << second.said;
+    EXPECT_NE(second.said.find("the database " + path + " is in use by another game server"),
+              std::string::npos)
+        << what << ": " << second.said;
+    EXPECT_EQ(second.said.find("listening"), std::string::npos) << what << ": " << second.said;
+}
+
 TEST(WorldLockTest, ASecondServerOnTheSameFileByAnyPathExitsNamingItAndLeavesTheWorld) {
     TempFolder folder;
     const std::string db = folder.path + "/world.db";
     fs::create_directory(folder.path + "/sub");
     fs::create_symlink(db, folder.path + "/link.db");
-    ServerProcess first(folder.path, {"--db", db, "--port", "0"});
+    ServerProcess first(folder.path, {"--game", "--db", db, "--port", "0"});
     ASSERT_TRUE(first.waitFor("listening")) << first.said;
     // Made once the world exists.
     fs::create_hard_link(db, folder.path + "/hard.db");
@@ -119,31 +88,101 @@ TEST(WorldLockTest, ASecondServerOnTheSameFileByAnyPathExitsNamingItAndLeavesThe
                            "hard.db",  db.c_str(),   "sub/../sub/../link.db"};
     for (const char* path : paths)
         for (const bool reset : {false, true}) {
-            std::vector<std::string> args = {"--db", path, "--port", "0"};
-            if (reset)
-                args.push_back("--reset");
-            ServerProcess second(folder.path, args);
             const std::string what = std::string(path) + (reset ? " --reset" : "");
-            EXPECT_EQ(second.exitStatus(), 1) << what << ": " << second.said;
-            EXPECT_NE(
-                second.said.find(std::string("the database ") + path + " is in use by another game server"),
-                std::string::npos)
-                << what << ": " << second.said;
-            EXPECT_EQ(second.said.find("listening"), std::string::npos) << what << ": " << second.said;
-            const FileState after = stateOf(db), walAfter = stateOf(db + "-wal");
-            EXPECT_EQ(after.inode, before.inode)
+            expectRefusedAsInUse(folder.path, path, reset, what);
+            EXPECT_EQ(stateOf(db).inode, before.inode)
                 << what << ": the world was made anew under the first server";
-            EXPECT_EQ(after.size, before.size) << what << ": the world was changed under the first server";
-            EXPECT_EQ(walAfter.size, walBefore.size) << what << ": its journal was changed";
+            EXPECT_EQ(stateOf(db).size, before.size)
+                << what << ": the world was changed under the first server";
+            EXPECT_EQ(stateOf(db + "-wal").size, walBefore.size) << what << ": its journal was changed";
         }
+    // A refused server leaves no lock of its own behind: only the world's.
+    EXPECT_FALSE(fs::exists(folder.path + "/hard.db-lock"));
 
-    ::kill(first.pid, SIGTERM);
-    EXPECT_EQ(first.exitStatus(), 0) << first.said;
+    EXPECT_TRUE(first.stopWith(SIGTERM)) << first.said;
+    EXPECT_FALSE(fs::exists(db + "-lock")) << "the lock file outlived its server";
     // Let go: the database is locked again, by any of its names.
     EXPECT_NO_THROW(WorldLock again(folder.path + "/hard.db"));
 }
 
-// What is no plain file at the database's name is never waited on nor read.
+// The world's file renamed, deleted or replaced while its server runs: the
+// server's journals stay at the old name, where SQLite would take them for the
+// journals of any database opened by that name. A second server there, or on
+// the moved file, is refused before it makes or opens anything, and the first
+// server keeps every write it acknowledged, before and after.
+TEST(WorldLockTest, AWorldMovedUnderItsServerIsServedByNoOtherAndKeepsEveryWrite) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& folder)> change; // what happens to w.db
+        const char* secondPath;                                // from the folder
+        bool nothingAtTheName;                                 // w.db is gone for good
+        int stop;                                              // how the first server ends
+        const char* worldAfter;                                // where its world is then, "": nowhere
+    };
+    const auto moved = [](const std::string& f) { fs::rename(f + "/w.db", f + "/w.moved.db"); };
+    const Case cases[] = {
+        {"renamed, the name asked for", moved, "w.db", true, SIGTERM, "w.moved.db"},
+        {"renamed, the new name asked for", moved, "w.moved.db", true, SIGTERM, "w.moved.db"},
+        {"renamed, through a link to the old name",
+         [&](const std::string& f) {
+             moved(f);
+             fs::create_symlink("w.db", f + "/link.db");
+         },
+         "link.db", true, SIGTERM, "w.moved.db"},
+        {"renamed, through a linked folder",
+         [&](const std::string& f) {
+             moved(f);
+             fs::create_directory_symlink(".", f + "/alias");
+         },
+         "alias/w.db", true, SIGTERM, "w.moved.db"},
+        {"renamed, another world put at the name",
+         [&](const std::string& f) {
+             moved(f);
+             std::ofstream(f + "/w.db") << "";
+         },
+         "w.db", false, SIGTERM, "w.moved.db"},
+        {"deleted", [](const std::string& f) { fs::remove(f + "/w.db"); }, "./w.db", true, SIGTERM, ""},
+        {"deleted, a hard link left",
+         [](const std::string& f) {
+             fs::create_hard_link(f + "/w.db", f + "/hard.db");
+             fs::remove(f + "/w.db");
+         },
+         "hard.db", true, SIGTERM, "hard.db"},
+        // Killed, its journals are found once they follow the world's new name.
+        {"renamed, the server killed", moved, "w.db", true, SIGKILL, "w.moved.db"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string& f = folder.path;
+        ServerProcess first(f, {"--game", "--db", "w.db", "--port", "0"});
+        ASSERT_TRUE(first.waitFor("listening")) << first.said;
+        addPlayers(first.port(), 1, 3);
+        const FileState wal = stateOf(f + "/w.db-wal"), index = stateOf(f + "/w.db-shm");
+        ASSERT_GT(wal.size, 0) << "the writes are in the journal";
+
+        c.change(f);
+        for (const bool reset : {false, true})
+            expectRefusedAsInUse(f, c.secondPath, reset, c.secondPath);
+        if (c.nothingAtTheName) {
+            EXPECT_FALSE(fs::exists(f + "/w.db")) << "a second world was made at the old name";
+        }
+        EXPECT_EQ(stateOf(f + "/w.db-wal"), wal) << "the first server's journal was changed";
+        EXPECT_EQ(stateOf(f + "/w.db-shm"), index) << "the first server's journal index was changed";
+
+        addPlayers(first.port(), 4, 6);
+        ASSERT_TRUE(first.stopWith(c.stop)) << first.said;
+        if (c.stop == SIGKILL)
+            for (const char* suffix : {"-wal", "-shm"})
+                fs::rename(f + "/w.db" + suffix, f + "/" + c.worldAfter + suffix);
+        if (*c.worldAfter) {
+            EXPECT_EQ(playersIn(f + "/" + c.worldAfter), 6);
+        }
+    }
+}
+
+// What is no plain file at the database's name is never waited on nor read,
+// and nothing is made beside it.
 TEST(WorldLockTest, NoPlainFileAtTheNameIsRefusedNamingIt) {
     TempFolder folder;
     const std::string fifo = folder.path + "/fifo.db";
@@ -156,24 +195,94 @@ TEST(WorldLockTest, NoPlainFileAtTheNameIsRefusedNamingIt) {
         } catch (const GameDbError& error) {
             EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
         }
+        EXPECT_FALSE(fs::exists(path + "-lock")) << path;
     }
 }
 
-// A reset empties the one file locked, and the lock still holds it.
-TEST(WorldLockTest, AResetEmptiesTheLockedFileAndKeepsItLocked) {
+// A reset takes the journals out first, those beside the file a link leads
+// to included (where SQLite looks for them), then empties the one file
+// locked, and the lock still holds it.
+TEST(WorldLockTest, AResetRemovesTheJournalsThenEmptiesTheLockedFileAndKeepsItLocked) {
     TempFolder folder;
     const std::string db = folder.path + "/world.db";
     fs::create_symlink(db, folder.path + "/link.db");
     { GameDatabase world(db); }
     ASSERT_GT(stateOf(db).size, 0);
+    // Left by a server that was killed: these would be replayed into the new world.
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        std::ofstream(db + suffix) << "an old world's journal";
     const FileState before = stateOf(db);
     WorldLock lock(folder.path + "/link.db");
     lock.resetWorld();
     EXPECT_EQ(stateOf(db).inode, before.inode);
     EXPECT_EQ(stateOf(db).size, 0);
-    EXPECT_FALSE(fs::exists(db + "-wal"));
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(fs::exists(db + suffix)) << suffix;
     EXPECT_THROW(WorldLock second(db), GameDbError) << "the lock let go by the reset";
-    EXPECT_NO_THROW(GameDatabase again(db)) << "an emptied world is a new one";
+    EXPECT_EQ(playersIn(db), 0) << "an emptied world is a new one";
+}
+
+// A journal the reset cannot remove (here a folder stands at its name) stops
+// the server naming it, before the world is emptied.
+TEST(WorldLockTest, AResetThatCannotRemoveAJournalExitsNamingItAndLeavesTheWorld) {
+    TempFolder folder;
+    const std::string db = folder.path + "/w.db";
+    {
+        GameDatabase world(db);
+        world.exec("INSERT INTO players (uuid, uid, rng_state, created) VALUES ('a', '1', 1, 0)");
+    }
+    const std::string journal = db + "-wal";
+    fs::create_directories(journal + "/kept");
+    const std::string before = bytesOf(db);
+
+    ServerProcess server(folder.path, {"--game", "--db", db, "--port", "0", "--reset"});
+    EXPECT_EQ(server.exitStatus(), 1) << server.said;
+    EXPECT_NE(server.said.find("cannot reset the database " + db + ": its journal " + journal),
+              std::string::npos)
+        << server.said;
+    EXPECT_EQ(server.said.find("listening"), std::string::npos) << server.said;
+    EXPECT_EQ(bytesOf(db), before);
+    EXPECT_FALSE(fs::exists(db + "-lock"));
+}
+
+// A world nobody may write is refused whoever runs the server, root included
+// (as the tests run here), with nothing made beside it.
+TEST(WorldLockTest, AReadOnlyWorldIsRefusedNamingItWithNothingMadeBesideIt) {
+    struct Case {
+        const char* what;
+        bool worldExists;
+        mode_t fileMode, folderMode;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"a read-only file", true, 0444, 0755, "cannot be written (the file is read-only)"},
+        {"a read-only folder", true, 0644, 0555, "cannot be written (its folder is read-only)"},
+        {"a new world in a read-only folder", false, 0644, 0555,
+         "cannot be written (its folder is read-only)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string world = folder.path + "/world";
+        fs::create_directory(world);
+        const std::string db = world + "/w.db";
+        if (c.worldExists) {
+            GameDatabase made(db);
+        }
+        const std::string before = bytesOf(db);
+        ::chmod(db.c_str(), c.fileMode);
+        ::chmod(world.c_str(), c.folderMode);
+        ServerProcess server(folder.path, {"--game", "--db", db, "--port", "0"});
+        const int status = server.exitStatus();
+        ::chmod(world.c_str(), 0755);
+        EXPECT_EQ(status, 1) << server.said;
+        EXPECT_NE(server.said.find("the database " + db + " " + c.found), std::string::npos) << server.said;
+        EXPECT_EQ(bytesOf(db), before);
+        std::vector<std::string> beside;
+        for (const fs::directory_entry& entry : fs::directory_iterator(world))
+            beside.push_back(entry.path().filename().string());
+        EXPECT_EQ(beside, c.worldExists ? std::vector<std::string>{"w.db"} : std::vector<std::string>{});
+    }
 }
 
 } // namespace

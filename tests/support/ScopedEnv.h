@@ -3,6 +3,14 @@
 // back what was there before, also when a test stops early at a failed
 // assertion. As a fixture's member it holds from before SetUp until after
 // TearDown. TZ is read again (tzset) each time it changes.
+//
+// Make and end it on the test's main thread: the environment is not safe to
+// change while another thread reads it. The game reads it there only: a
+// transfer takes what it needs of the configuration when it is sent
+// (CurlHttp.h), and its worker reads none of it, so a test may change a
+// variable while transfers run. Only the C library's resolver reads it on
+// another thread, for a host given by name (the local servers are given by
+// address): change no variable while such a transfer runs.
 #include <cstdlib>
 #include <ctime>
 #include <optional>

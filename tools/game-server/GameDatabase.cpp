@@ -8,6 +8,8 @@
 #include <set>
 #include <utility>
 
+#include "tools/game-server/WorldFiles.h"
+
 namespace {
 // Version 1: the whole world of one player and the logs. Later versions add
 // their steps after it; a database is moved one step at a time.
@@ -305,13 +307,19 @@ bool GameStatement::isNull(int column) const {
 }
 
 GameDatabase::GameDatabase(const std::string& path) {
+    // Root may write what nobody may: a world without any write permission
+    // would be served (and a missing one made in a read-only folder).
+    if (const std::string reason = worldReadOnlyReason(path); !reason.empty())
+        throw GameDbError("the database " + path + " cannot be written (" + reason +
+                          ") and was left as it is");
     // Reading a file in WAL mode makes its journal and index beside it; a
     // refused file is left as it was found, without them.
+    const std::string journalBase = worldJournalBase(path);
     std::vector<std::string> madeHere;
     for (const char* suffix : {"-wal", "-shm"}) {
         std::error_code error;
-        if (!std::filesystem::exists(path + suffix, error) && !error)
-            madeHere.push_back(path + suffix);
+        if (!std::filesystem::exists(journalBase + suffix, error) && !error)
+            madeHere.push_back(journalBase + suffix);
     }
     if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -421,6 +429,11 @@ std::string GameDatabase::findDamage() {
 }
 
 GameDatabase::~GameDatabase() {
+    // Everything the journal holds goes into the file now: SQLite does so on
+    // closing only while the file still has the name it was opened by, so a
+    // world renamed or deleted under the server would otherwise keep its last
+    // acts in a journal left at the old name.
+    sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     close();
 }
 

@@ -15,11 +15,35 @@
 namespace fs = std::filesystem;
 
 namespace {
+const char* const kUsage =
+    "usage: fixture-server --game [--port N] [--db FILE] [--documents-dir DIR] [--content DIR]\n"
+    "                             [--res DIR] [--seed N] [--clock-offset SECONDS]\n"
+    "                             [--past-tutorial ELEMENT] [--reset]\n";
+
 int usage() {
-    std::fprintf(stderr, "usage: fixture-server --game [--port N] [--db FILE] [--documents-dir DIR] "
-                         "[--content DIR] [--res DIR] "
-                         "[--seed N] [--clock-offset SECONDS] [--past-tutorial ELEMENT] [--reset]\n");
+    std::fputs(kUsage, stderr);
     return 2;
+}
+
+int help(const std::string& documentsDir) {
+    std::printf("%s\n"
+                "The local game server: a persistent world in SQLite, on 127.0.0.1.\n"
+                "  --port N                 the port (default 0: any free one)\n"
+                "  --db FILE                the world (default %s)\n"
+                "  --documents-dir DIR      the game's documents folder, where the world is\n"
+                "                           kept unless --db names it (default\n"
+                "                           QM_DOCUMENTS_DIR, else the game's data folder)\n"
+                "  --content DIR            the game's content (default %s)\n"
+                "  --res DIR                the folder the resource update offers\n"
+                "                           (default the content's res/)\n"
+                "  --seed N                 the world's random draws (default 16)\n"
+                "  --clock-offset SECONDS   the world's clock that far from the system's\n"
+                "  --past-tutorial ELEMENT  new players start past the tutorial with that\n"
+                "                           element's cards (1 fire, 2 water, 3 thunder)\n"
+                "  --reset                  start the world afresh\n"
+                "  --help                   this text\n",
+                kUsage, defaultGameDatabasePath(documentsDir).c_str(), GameContent::defaultDir().c_str());
+    return 0;
 }
 } // namespace
 
@@ -61,11 +85,14 @@ int runGameMode(int argc, char** argv) {
     long long clockOffset = 0;
     long long pastTutorial = 0;
     bool reset = false;
+    bool wantsHelp = false;
     const bool understood = serverprogram::readOptions(
-        argc, argv, {"--game", "--reset"}, [&](const std::string& name, const std::string& value) {
+        argc, argv, {"--game", "--reset", "--help"}, [&](const std::string& name, const std::string& value) {
             char* end = nullptr;
             if (name == "--game")
                 return true;
+            if (name == "--help")
+                return wantsHelp = true;
             if (name == "--reset")
                 return reset = true;
             if (name == "--port")
@@ -92,6 +119,8 @@ int runGameMode(int argc, char** argv) {
         });
     if (!understood)
         return usage();
+    if (wantsHelp)
+        return help(documentsDir);
     if (db.empty())
         db = defaultGameDatabasePath(documentsDir);
 

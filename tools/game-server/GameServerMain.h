@@ -1,7 +1,7 @@
 #pragma once
 // The server program's game mode:
 //   fixture-server --game [--port N] [--db FILE] [--documents-dir DIR] [--content DIR] [--seed N]
-//                         [--clock-offset SECONDS] [--past-tutorial ELEMENT] [--reset]
+//                         [--clock-offset SECONDS] [--past-tutorial ELEMENT] [--reset] [--help]
 // --db defaults to the player's own database, game-server.db in the game's
 // documents folder, found as the game finds it: --documents-dir DIR, else the
 // environment's QM_DOCUMENTS_DIR, else $XDG_DATA_HOME/quilmora/ (by default
@@ -11,10 +11,11 @@
 // reward); --past-tutorial makes every player created from then on start past
 // the tutorial with that element's cards (1 fire, 2 water, 3 thunder). Prints "game-server listening on
 // HOST", serves until SIGINT or SIGTERM. Broken content stops it at start with a message naming the file and
-// entry (exit code 1); so does a database it cannot use (damaged, read-only, locked by another process),
-// named with what its check found and left untouched, and one another game server runs on (it holds a
-// lock on the database file itself for its life, whatever name the file is given by), which is neither
-// reset nor opened.
+// entry (exit code 1); so does a database it cannot use (damaged, read-only whoever runs the server,
+// locked by another process), named with what its check found and left untouched, and one another game
+// server runs on (it holds a lock on the database file and one on the name its journals go by for its
+// life: see WorldLock.h), which is neither reset nor opened; so does a reset that cannot remove the
+// world's journals. --help prints the options and exits 0.
 #include <string>
 
 // True when the arguments ask for game mode.

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,28 +9,109 @@
 #include <unistd.h>
 
 #include "tools/game-server/GameDatabase.h"
-
-namespace fs = std::filesystem;
+#include "tools/game-server/WorldFiles.h"
 
 namespace {
-// Never waits on a FIFO or device at the name; a file it cannot write is
-// still locked, so that the database's own check names what is wrong.
-int openWorld(const std::string& path) {
-    const int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | flags, 0644);
+
+const char* const kNameLockSuffix = "-lock";
+// A lock file removed by the server letting it go just as this one opened it
+// is opened again; only servers starting and stopping over and over on one
+// world could make it change this often.
+constexpr int kNameLockAttempts = 16;
+
+// Never waits on a FIFO or device at the name.
+constexpr int kOpenFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+
+// Opens, making it when missing; a file it cannot write is still locked, so
+// that what is wrong with it is named by the check that finds it.
+int openToLock(const std::string& path, int extraFlags) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kOpenFlags | extraFlags, 0644);
     if (fd < 0 && (errno == EACCES || errno == EROFS))
-        fd = ::open(path.c_str(), O_RDONLY | flags);
+        fd = ::open(path.c_str(), O_RDONLY | kOpenFlags | extraFlags);
     return fd;
 }
+
+bool isPlainFile(int fd) {
+    struct stat file {};
+    return ::fstat(fd, &file) == 0 && S_ISREG(file.st_mode);
+}
+
+// Whether `path` names the very file open as `fd`.
+bool namesFile(const std::string& path, int fd) {
+    struct stat open {
+    }, named{};
+    return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+std::string inUse(const std::string& path) {
+    return "the database " + path + " is in use by another game server";
+}
+
 } // namespace
 
-WorldLock::WorldLock(const std::string& databasePath) : m_path(databasePath) {
-    const int fd = openWorld(m_path);
+WorldLock::WorldLock(const std::string& databasePath)
+    : m_path(databasePath), m_journalBase(worldJournalBase(databasePath)) {
+    // Refused before anything is made beside it.
+    struct stat named {};
+    if (::stat(m_path.c_str(), &named) == 0 && !S_ISREG(named.st_mode))
+        throw GameDbError("cannot lock the database " + m_path + ": it is not a plain file");
+    if (const std::string reason = worldReadOnlyReason(m_path); !reason.empty())
+        throw GameDbError("the database " + m_path + " cannot be written (" + reason +
+                          ") and was left as it is");
+    lockName();
+    try {
+        lockFile();
+    } catch (...) {
+        ::unlink((m_journalBase + kNameLockSuffix).c_str());
+        ::close(m_nameFd);
+        throw;
+    }
+}
+
+WorldLock::~WorldLock() {
+    ::close(m_fileFd);
+    // Removed while still locked, and only when it is still this lock's file:
+    // a server that opened it meanwhile finds it gone and makes a new one.
+    const std::string name = m_journalBase + kNameLockSuffix;
+    if (namesFile(name, m_nameFd))
+        ::unlink(name.c_str());
+    ::close(m_nameFd);
+}
+
+void WorldLock::lockName() {
+    const std::string name = m_journalBase + kNameLockSuffix;
+    for (int attempt = 0; attempt < kNameLockAttempts; ++attempt) {
+        const int fd = openToLock(name, O_NOFOLLOW);
+        if (fd < 0)
+            throw GameDbError("cannot lock the database " + m_path + ": cannot open " + name + " (" +
+                              std::strerror(errno) + ")");
+        if (!isPlainFile(fd)) {
+            ::close(fd);
+            throw GameDbError("cannot lock the database " + m_path + ": " + name + " is not a plain file");
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            if (error == EWOULDBLOCK)
+                throw GameDbError(inUse(m_path));
+            throw GameDbError("cannot lock the database " + m_path + ": " + std::strerror(error));
+        }
+        if (namesFile(name, fd)) {
+            m_nameFd = fd;
+            return;
+        }
+        ::close(fd);
+    }
+    throw GameDbError("cannot lock the database " + m_path + ": " + name + " keeps being replaced");
+}
+
+void WorldLock::lockFile() {
+    const int fd = openToLock(m_path, 0);
     if (fd < 0)
         throw GameDbError("cannot lock the database " + m_path + ": cannot open it (" + std::strerror(errno) +
                           ")");
-    struct stat file {};
-    if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) {
+    if (!isPlainFile(fd)) {
         ::close(fd);
         throw GameDbError("cannot lock the database " + m_path + ": it is not a plain file");
     }
@@ -39,26 +119,19 @@ WorldLock::WorldLock(const std::string& databasePath) : m_path(databasePath) {
         const int error = errno;
         ::close(fd);
         if (error == EWOULDBLOCK)
-            throw GameDbError("the database " + m_path + " is in use by another game server");
+            throw GameDbError(inUse(m_path));
         throw GameDbError("cannot lock the database " + m_path + ": " + std::strerror(error));
     }
-    m_fd = fd;
-}
-
-WorldLock::~WorldLock() {
-    ::close(m_fd);
+    m_fileFd = fd;
 }
 
 void WorldLock::resetWorld() {
-    if (::ftruncate(m_fd, 0) != 0)
-        throw GameDbError("cannot reset the database " + m_path + ": " + std::strerror(errno));
-    // SQLite names its journal files after the path it opened, with links
-    // followed.
-    std::error_code error;
-    const fs::path real = fs::canonical(m_path, error);
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        fs::remove(m_path + suffix, error);
-        if (!real.empty())
-            fs::remove(real.string() + suffix, error);
+        const std::string journal = m_journalBase + suffix;
+        if (::unlink(journal.c_str()) != 0 && errno != ENOENT)
+            throw GameDbError("cannot reset the database " + m_path + ": its journal " + journal +
+                              " cannot be removed (" + std::strerror(errno) + ")");
     }
+    if (::ftruncate(m_fileFd, 0) != 0)
+        throw GameDbError("cannot reset the database " + m_path + ": " + std::strerror(errno));
 }

@@ -1,31 +1,47 @@
 #pragma once
-// One game server per world database: an exclusive lock on the database file
-// itself, held while this object lives (the kernel lets it go when the process
-// dies, however it dies). The lock belongs to the file, not to its name: a
-// second server is refused whatever path it names the file by (a link, a hard
-// link, a relative path, one through ".."), before it opens, resets or serves
-// anything. The lock is a flock(), which SQLite's own locks never meet.
+// One game server per world, by its file and by its name, held while this
+// object lives (the kernel lets both locks go when the process dies, however
+// it dies):
+// - the database file itself is locked, so a second server is refused whatever
+//   path it names the file by (a link, a hard link, a relative path, one
+//   through "..");
+// - so is the name its journals go by (see WorldFiles.h), through a lock file
+//   beside them ("<name>-lock"): a server on a path whose world was renamed,
+//   deleted or replaced under a running server is refused too, before it opens
+//   or makes anything there, as SQLite would take the running server's journals
+//   for its own.
+// Both are flock()s, which SQLite's own locks never meet. The lock file goes
+// when the lock is let go (one left by a killed server is taken over).
 #include <string>
 
 class WorldLock {
 public:
-    // Opens (making it, empty, when missing) and locks the database file.
-    // Throws GameDbError naming the database when another server holds it,
-    // when it is no plain file, or when it cannot be opened.
+    // Locks the world's name, then opens (making it, empty, when missing) and
+    // locks its file. Throws GameDbError naming the database when another
+    // server holds either, when the world cannot be written (WorldFiles.h),
+    // when it is no plain file, or when it cannot be opened; nothing is made
+    // then.
     explicit WorldLock(const std::string& databasePath);
-    // Lets the lock go.
+    // Lets both locks go.
     ~WorldLock();
     WorldLock(const WorldLock&) = delete;
     WorldLock& operator=(const WorldLock&) = delete;
 
-    // Starts the world afresh: empties the locked file (the very one locked,
-    // so the lock still holds it) and removes its journal files beside each
-    // name it goes by here. Throws GameDbError when it cannot.
+    // Starts the world afresh: removes its journals first (a journal left
+    // behind would be replayed into the new world), then empties the locked
+    // file (the very one locked, so the lock still holds it). Throws
+    // GameDbError, naming what it could not remove, and leaves the file as it
+    // was when a journal cannot be removed.
     void resetWorld();
 
     const std::string& path() const { return m_path; }
 
 private:
+    void lockName();
+    void lockFile();
+
     std::string m_path;
-    int m_fd = -1;
+    std::string m_journalBase;
+    int m_nameFd = -1;
+    int m_fileFd = -1;
 };

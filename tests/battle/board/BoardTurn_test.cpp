@@ -22,6 +22,9 @@ const Rows kTurnQuiet = {"340123", "123401", "401234", "234012", "012340"};
 const Rows kTwoLines = {"340111", "123401", "501234", "534012", "512340"};
 // Three frames of slack for each step that starts on a frame after the step before.
 constexpr double kSlack = 4.0 / 60;
+// A seed whose refill after the turns below makes no new line, so that the
+// turn ends with the groups it began with.
+constexpr uint64_t kQuietRefillSeed = 1;
 
 class BoardTurnGLTest : public BoardGLTest {
 protected:
@@ -49,6 +52,7 @@ TEST_F(BoardTurnGLTest, TwoSeparateLinesFollowTheTurnTiming) {
         SCOPED_TRACE(classBonus ? "with a class-element bonus" : "without a bonus");
         battle.classBonus = classBonus;
         battle.startTurnOnResolve = false;
+        GameRandom::shared()->seed(kQuietRefillSeed);
         place(kTwoLines);
         // Gems and labels of the two groups, watched as the turn runs.
         DragonItem* heart = gem(0, 1);
@@ -79,9 +83,7 @@ TEST_F(BoardTurnGLTest, TwoSeparateLinesFollowTheTurnTiming) {
         const double landed = stepUntil([&] { return manager()->getFallingCount() == 0; });
         EXPECT_NEAR(landed, 1.34, kSlack);
         stepUntil([&] { return !battle.named("resolve").empty(); });
-        if (manager()->getGroupCount() != 2) {
-            GTEST_SKIP() << "the refill of this seed cascades";
-        }
+        ASSERT_EQ(manager()->getGroupCount(), 2) << "the refill of seed " << kQuietRefillSeed << " cascades";
         auto combos = battle.named("combo");
         ASSERT_EQ(combos.size(), 2u);
         EXPECT_NEAR(combos[0].at, 1.34, kSlack);
@@ -97,6 +99,7 @@ TEST_F(BoardTurnGLTest, TwoSeparateLinesFollowTheTurnTiming) {
 
 TEST_F(BoardTurnGLTest, OneGroupShowsNoLabelAndGivesNoComboBonus) {
     battle.startTurnOnResolve = false;
+    GameRandom::shared()->seed(kQuietRefillSeed);
     place({"340123", "123401", "401234", "234012", "555340"});
     tap(4, 4);
     ASSERT_EQ(battle.combos->getChildrenCount(), 1u);
@@ -104,8 +107,7 @@ TEST_F(BoardTurnGLTest, OneGroupShowsNoLabelAndGivesNoComboBonus) {
     ASSERT_NE(label, nullptr);
     EXPECT_FALSE(label->getIsVisible());
     stepUntil([&] { return !battle.named("resolve").empty(); });
-    if (manager()->getGroupCount() != 1)
-        GTEST_SKIP() << "the refill of this seed cascades";
+    ASSERT_EQ(manager()->getGroupCount(), 1) << "the refill of seed " << kQuietRefillSeed << " cascades";
     EXPECT_TRUE(battle.named("combo").empty());
 }
 

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <string>
 #include <thread>
@@ -58,17 +57,12 @@ TEST(HeadlessRunLoopTest, AStopSignalEndsTheRunAtItsNextTurnAndTheHandlersGoBack
         CCHeadlessRunLoop loop; // the wall clock, as a player's headless run
         loop.install();
         loop.stopOnSignals();
-        // Far later than the signal: the run must end by the signal.
-        loop.quitAfter(60);
-        std::thread sender([signal] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            kill(getpid(), signal);
-        });
-        const auto started = std::chrono::steady_clock::now();
+        // Sent once the run has begun; nothing else ends the run (no quit
+        // time is set), so it returns by the signal or not at all.
+        std::thread sender;
+        loop.inject([&sender, signal] { sender = std::thread([signal] { kill(getpid(), signal); }); });
         CCRunLoop::mainRunLoop()->run();
         sender.join();
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(50))
-            << "ended by the signal";
         EXPECT_TRUE(CCStopSignals::requested());
 
         loop.uninstall();

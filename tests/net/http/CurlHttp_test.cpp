@@ -11,6 +11,7 @@
 #include "engine/support/CCWorldReset.h"
 #include "net/session/TelCom.h"
 #include "tests/net/support/NetTestSupport.h"
+#include "tests/support/ScopedEnv.h"
 
 using namespace nettest;
 namespace fs = std::filesystem;
@@ -376,6 +377,30 @@ TEST_F(CurlHttpGateTest, CancelledQueuedRequestLeavesTheQueueAtOnceAndTellsNobod
     EXPECT_EQ(server.records().size(), 4u);
     EXPECT_EQ(CurlHttp::globalLocker.getCount(), 0);
     EXPECT_LE(TransferPool::shared().workers(), CurlHttp::globalLocker.getMax());
+}
+
+// A transfer takes its settings when it is sent, on the sending thread: a
+// change of the environment while it waits for a worker is not what it uses,
+// and its worker never reads the environment a test may be changing.
+TEST_F(CurlHttpGateTest, ATransferUsesTheSettingsOfWhenItWasSent) {
+    // Held past the hang guard: the holders end only by being cancelled.
+    server.misbehave("task/all", FixtureMisbehaviour::Delay,
+                     2 * std::chrono::milliseconds(kHangGuard).count());
+    std::vector<MissionCom*> holders;
+    for (int i = 0; i < 4; ++i)
+        holders.push_back(sendTaskAll(keepDelegate()));
+    ASSERT_TRUE(runMainLoopUntil([&] { return server.openRequests() == 4; }));
+    {
+        // A reply limit far below the reply's size, for the request sent now only.
+        ScopedEnv tinyReplies("QM_CONFIG_REPLY_LIMIT_BYTES", "10");
+        makeRequest(&owner)->request();
+        ASSERT_EQ(TransferPool::shared().queued(), 1) << "taken by a worker before the change";
+    }
+    for (MissionCom* holder : holders)
+        holder->cancel();
+    ASSERT_TRUE(runMainLoopUntil([&] { return log.contains("registry end"); }));
+    EXPECT_TRUE(log.contains("delegate reply 7 -12")) << "the limit of when it was sent was not used";
+    EXPECT_FALSE(log.contains("registry reply 7 0"));
 }
 
 // The game ends (the world resets) while four replies wait for the main

@@ -180,7 +180,6 @@ protected:
         server.stop();
         GameConfig::shared().clearOverride(GameConfig::kGameServerHost);
         GameConfig::shared().clearOverride(GameConfig::kNoticeServerHost);
-        CurlHttp::setTimeouts(30000, 30000);
     }
     // A delegate kept until the test's requests have ended, also when the
     // test stops early at a failed assertion (a local one would be gone while
@@ -199,6 +198,8 @@ protected:
     FixtureServer server;
 
 private:
+    // The transfers' time limits a test sets are put back after it.
+    ScopedTimeouts m_keepTimeouts;
     std::vector<std::unique_ptr<CurlSharedDelegate>> m_delegates;
 };
 
