@@ -159,6 +159,9 @@ bool FixtureServer::start(int port) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopped = false;
+        // The configured key is read here, on the starting thread: the
+        // server's workers never read the configuration or the environment.
+        m_configuredKey = GameConfig::shared().get(GameConfig::kCodecKey);
     }
     BoundedServer::Limits limits;
     limits.name = "fixture-server";
@@ -261,7 +264,7 @@ void FixtureServer::setCodecKey(const std::string& key) {
 
 std::string FixtureServer::codecKey() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_codecKey.empty() ? GameConfig::shared().get(GameConfig::kCodecKey) : m_codecKey;
+    return m_codecKey.empty() ? m_configuredKey : m_codecKey;
 }
 
 std::vector<FixtureRecord> FixtureServer::records() {

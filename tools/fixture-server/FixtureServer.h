@@ -95,7 +95,7 @@ public:
     void setRawReply(const std::string& act, const JSONNode& reply);
     // "serverTime" of every reply; 0 (the default) puts the real clock there.
     void setServerTime(long long seconds);
-    // The codec key (default: the game's configured one).
+    // The codec key (default: the game's configured one when start() ran).
     void setCodecKey(const std::string& key);
     // The time a request has to arrive whole from its first byte (5 s unless
     // changed); for the next start().
@@ -159,6 +159,7 @@ private:
     std::vector<FixtureRecord> m_records;
     long long m_serverTime = 0;
     std::string m_codecKey;
+    std::string m_configuredKey; // the configuration's key, read at start()
     int m_open = 0;
     int m_maxOpen = 0;
     std::map<size_t, std::string> m_bombs;
