@@ -187,3 +187,48 @@ bool ccRasterizeText(const char* text, int boxWidth, int boxHeight, int alignMas
     ccPaintTextStyle(coverage, out.width, out.height, style, out.pixels.get());
     return true;
 }
+
+bool ccSplitTextIntoStrips(std::string_view text, int boxWidth, const char* fontName, int fontSize,
+                           size_t stripLines, size_t mostLines, CCTextStrips& out) {
+    out = CCTextStrips();
+    if (fontSize <= 0 || boxWidth <= 0 || stripLines == 0 || mostLines == 0) {
+        CCLOGERROR("text strips: font size %d, width %d and %zu lines a strip cannot hold a text", fontSize,
+                   boxWidth, stripLines);
+        return false;
+    }
+    // Cut to a line more than is kept, so a text cut there still has more
+    // lines than are kept and ends in the mark's line like any other.
+    CCTextCut kept = ccCutTextToRoom(text, ccTextRoomOfLines(boxWidth, mostLines + 1, fontSize));
+    if (!g_utf8_validate(kept.text.data(), static_cast<gssize>(kept.text.size()), nullptr)) {
+        CCLOGERROR("text strips: the text is not valid UTF-8");
+        return false;
+    }
+    Layout layout = layOut(kept.text, boxWidth, fontName, fontSize);
+    const CCTextExtent extent = extentOf(layout.get());
+    out.width = extent.wrapped ? boxWidth : extent.width;
+    // Each line's bytes, without the paragraph's break that ends it.
+    std::vector<std::pair<size_t, size_t>> lines;
+    for (GSList* at = pango_layout_get_lines_readonly(layout.get()); at; at = at->next) {
+        const auto* line = static_cast<PangoLayoutLine*>(at->data);
+        lines.emplace_back(static_cast<size_t>(line->start_index),
+                           static_cast<size_t>(line->start_index + line->length));
+    }
+    const bool overflows = lines.size() > mostLines;
+    if (overflows)
+        lines.resize(mostLines - 1); // the mark takes the last line
+    out.cut = kept.cut || overflows;
+    for (size_t first = 0; first < lines.size(); first += stripLines) {
+        const size_t last = std::min(first + stripLines, lines.size()) - 1;
+        std::string strip = kept.text.substr(lines[first].first, lines[last].second - lines[first].first);
+        out.strips.push_back(strip.empty() ? " " : std::move(strip));
+    }
+    if (overflows) {
+        const std::string mark(kTextCutMark);
+        if (!out.strips.empty() && lines.size() % stripLines != 0)
+            out.strips.back() += "\n" + mark;
+        else
+            out.strips.push_back(mark);
+    }
+    out.lines = lines.size() + (overflows ? 1 : 0);
+    return true;
+}

@@ -1,11 +1,10 @@
 #include "common/widgets/panels/MutilTextView.h"
 
-#include <cmath>
-
 #include "services/PlatformServices.h"
 #include "common/widgets/CCMenuItemBT.h"
 #include "common/widgets/Indicator.h"
 #include "engine/director/CCDirector.h"
+#include "engine/labels/CCLabelColumn.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/menus/CCMenu.h"
 #include "engine/support/CCLog.h"
@@ -106,22 +105,22 @@ void MutilTextView::setText(const char* text) {
     m_scrollLayer->removeAllItems();
     const float scale = CC_CONTENT_SCALE_FACTOR();
     const CCSize view = m_scrollLayer->getViewSize();
-    const std::string shown = text ? text : "";
-    // Measured at the size the text is drawn, in pixels: glyph widths do not
-    // grow in step with the font size, so a box measured at half the size
-    // wrapped the longest line once drawn at content scale 2. And no height
-    // limit: a box capped at 400 points cut off every line past it, and the
-    // text view is there to scroll them into sight.
-    const CCSize pixels = getTextSize(shown, CCSize(view.width, 0), "Helvetica", 24);
-    const CCSize measured(std::ceil(pixels.width / scale), std::ceil(pixels.height / scale));
-    CCLabelTTF* label =
-        CCLabelTTF::labelWithString(shown.c_str(), measured, CCTextAlignmentLeft, "Helvetica", 24 / scale);
-    if (!label) {
-        CCLOGWARN("text view: the text cannot be shown");
-        return;
+    // Wrapped at the size it is drawn (glyph widths do not grow in step with
+    // the font size, so a text wrapped at half the size overflowed once
+    // drawn at content scale 2), and every line of it, up to kMostLines: the
+    // text view is there to scroll them into sight. A long text takes
+    // several labels, one below the other.
+    CCLabelColumn column = ccLabelColumn(text ? text : "", view.width / scale, CCTextAlignmentLeft,
+                                         "Helvetica", 24 / scale, kMostLines);
+    if (column.labels.empty()) {
+        // Nothing to show still gives the panel its item, so it is one view high.
+        if (CCLabelTTF* empty = CCLabelTTF::labelWithString("", "Helvetica", 24 / scale))
+            column.labels.push_back(empty);
     }
-    label->setColor(ccColor3B{255, 255, 255});
-    m_scrollLayer->addItem(label);
+    for (CCLabelTTF* label : column.labels) {
+        label->setColor(ccColor3B{255, 255, 255});
+        m_scrollLayer->addItem(label);
+    }
     const float contentHeight = m_scrollLayer->getContentSizeInPixels().height;
     if (m_indicator && contentHeight > 0)
         m_indicator->setKnobLength(view.height * view.height / contentHeight);

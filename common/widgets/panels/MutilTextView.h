@@ -2,6 +2,8 @@
 // A pop-up panel with a title and a text of many lines in a vertical scroll
 // layer, a side scroll indicator and an "OK" button. OK calls the panel's
 // target and callback (ZXInnerPanel) with the view; the owner closes it there.
+#include <cstddef>
+
 #include "common/widgets/panels/VScrollLayer.h"
 #include "common/widgets/panels/ZXInnerPanel.h"
 
@@ -26,9 +28,14 @@ public:
     void innerPanelDidScroll(double ratio) override;
 
     void setTitle(const char* text);
-    // Replaces the scrolled content by text; the knob shows the view's share
-    // of it.
+    // Replaces the scrolled content by text, wrapped to the view's width,
+    // every line of it up to kMostLines (a longer text ends in a line of
+    // "…"); the knob shows the view's share of it.
     void setText(const char* text);
+    // A help entry comes from the server: it may be long, and is shown as
+    // far as the notices' text is (a few pages of the screen are already
+    // more than any entry the game ships).
+    static constexpr size_t kMostLines = 600;
 
     void onOk(CCObject* sender);
 
