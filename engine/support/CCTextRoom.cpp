@@ -44,8 +44,8 @@ CCTextCut ccCutTextToRoom(std::string_view text, const CCTextRoom& room) {
     // so far that the mark still fits after (never one ending in a "\n"),
     // with the characters before it.
     size_t line = 0, column = 0, characters = 0, markedEnd = 0, charactersBeforeMark = 0;
-    // Lines cut alone (a line too long for a room that does not wrap) are
-    // kept here with their marks; the text from `kept` on is not yet in it.
+    // The text up to `copied`, its lines cut alone (a line too long for a
+    // room that does not wrap) ending in their marks.
     std::string shown;
     size_t copied = 0;
     bool endsInMark = false; // nothing kept since the last line's mark

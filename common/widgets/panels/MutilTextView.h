@@ -32,9 +32,9 @@ public:
     // every line of it up to kMostLines (a longer text ends in a line of
     // "…"); the knob shows the view's share of it.
     void setText(const char* text);
-    // A help entry comes from the server: it may be long, and is shown as
-    // far as the notices' text is (a few pages of the screen are already
-    // more than any entry the game ships).
+    // Lines shown at most, as many as the notices' plain text shows: a help
+    // entry comes from the server and may be far longer than the game's own,
+    // which take a few dozen.
     static constexpr size_t kMostLines = 600;
 
     void onOk(CCObject* sender);
