@@ -29,39 +29,40 @@ size_t linesALabel(int widthPixels, int fontPixels) {
 
 } // namespace
 
-CCLabelColumn ccLabelColumn(const char* text, float width, int alignment, const char* fontName,
-                            float fontSize, size_t mostLines) {
-    CCLabelColumn column;
+CCLabelColumn::CCLabelColumn(const char* text, float width, int alignment, const char* fontName,
+                             float fontSize, size_t mostLines)
+    : m_alignment(alignment), m_fontName(fontName ? fontName : ""), m_fontSize(fontSize) {
     if (!text || !*text)
-        return column;
+        return;
     const float scale = CC_CONTENT_SCALE_FACTOR();
     const int widthPixels = static_cast<int>(width * scale);
     const int fontPixels = static_cast<int>(fontSize * scale);
     if (widthPixels <= 0 || fontPixels <= 0) {
         CCLOGERROR("label column: a width of %g and a font size of %g hold no text", width, fontSize);
-        return column;
+        return;
     }
     // Read no further than the lines shown can hold.
     const size_t readable = ccTextRoomBytes(ccTextRoomOfLines(widthPixels, mostLines + 1, fontPixels)) + 1;
     CCTextStrips strips;
-    if (!ccSplitTextIntoStrips(std::string_view(text, strnlen(text, readable)), widthPixels, fontName,
-                               fontPixels, linesALabel(widthPixels, fontPixels), mostLines, strips))
-        return column;
+    if (!ccSplitTextIntoStrips(std::string_view(text, strnlen(text, readable)), widthPixels,
+                               m_fontName.c_str(), fontPixels, linesALabel(widthPixels, fontPixels),
+                               mostLines, strips))
+        return;
     if (strips.cut)
         CCLOGWARN("label column: a text longer than %zu lines is shown up to the mark", mostLines);
     // Every label as wide as the widest line: their lines start where one
     // label's would.
-    const CCSize box(std::ceil(std::max(strips.width, 1) / scale), 0);
-    for (const std::string& strip : strips.strips) {
-        CCLabelTTF* label = CCLabelTTF::labelWithString(strip.c_str(), box, alignment, fontName, fontSize);
-        if (!label) {
-            CCLOGERROR("label column: %zu lines of a text cannot be shown", strips.lines);
-            column.labels.clear();
-            return column;
-        }
-        column.labels.push_back(label);
-    }
-    column.lines = strips.lines;
-    column.cut = strips.cut;
-    return column;
+    m_width = std::ceil(std::max(strips.width, 1) / scale);
+    m_texts = std::move(strips.strips);
+    for (int height : strips.heights)
+        m_heights.push_back(height / scale);
+    m_lines = strips.lines;
+    m_cut = strips.cut;
+}
+
+CCLabelTTF* CCLabelColumn::makeLabel(size_t i) const {
+    if (i >= m_texts.size())
+        return nullptr;
+    return CCLabelTTF::labelWithString(m_texts[i].c_str(), CCSize(m_width, 0), m_alignment,
+                                       m_fontName.c_str(), m_fontSize);
 }

@@ -52,15 +52,19 @@ bool ccRasterizeText(const char* text, int boxWidth, int boxHeight, int alignMas
 // lays it out in a box boxWidth wide (positive), each strip at most
 // stripLines of its lines, the strips' lines following one another as in
 // the whole. At most mostLines lines are kept (the text is first cut to
-// ccTextRoomOfLines of one more, engine/support/CCTextRoom.h, so the
-// layout's work is bounded by them): a text with more ends in a line of "…"
-// as its last. An empty line alone in a strip is kept as " ", so it keeps its
-// height. False (and logged) for invalid UTF-8, a size or width that is not
-// positive, or no lines a strip.
+// ccTextRoomOfLines of one more, engine/support/CCTextRoom.h, and laid out
+// a few lines at a time, so the work is bounded by them and grows in step
+// with them, a word longer than many lines included): a text with more ends
+// in a line of "…" as its last. An empty line alone in a strip is kept as
+// " ", so it keeps its height. Each strip's height is the one ccMeasureText
+// gives it laid out alone, known without laying it out again. False (and
+// logged) for invalid UTF-8, a size or width that is not positive, or no
+// lines a strip.
 struct CCTextStrips {
     std::vector<std::string> strips;
-    int width = 0;    // the widest line, boxWidth where a line was wrapped
-    size_t lines = 0; // kept, the mark's included
+    std::vector<int> heights; // pixels, a strip's
+    int width = 0;            // the widest line, boxWidth where a line was wrapped
+    size_t lines = 0;         // kept, the mark's included
     bool cut = false;
 };
 bool ccSplitTextIntoStrips(std::string_view text, int boxWidth, const char* fontName, int fontSize,

@@ -98,15 +98,11 @@ TEST_F(HelpPagesGLTest, ALongEntryScrollsToItsLastLine) {
     ASSERT_NE(panel, nullptr);
     Ui::VScrollLayer* scroll = panel->getScrollLayer();
     const CCRect view = screenRect(scroll);
-    // The label that ends with the last line; its bottom is that line's.
-    CCNode* last = nullptr;
-    for (CCObject* child : *scroll->getInnerPanel()->getChildren()) {
-        if (std::string_view(static_cast<CCLabelTTF*>(child)->getString())
-                .ends_with("Rule 80: the last rule"))
-            last = static_cast<CCNode*>(child);
-    }
-    ASSERT_NE(last, nullptr) << "the text keeps its last line";
-    EXPECT_GT(scroll->getInnerPanel()->getChildrenCount(), 1u) << "80 lines take more than one label";
+    // The place of the label that ends with the last line: the last, at the
+    // bottom of the text.
+    CCArray* places = scroll->getInnerPanel()->getChildren();
+    ASSERT_GT(places->count(), 1u) << "80 lines take more than one label";
+    auto* last = static_cast<CCNode*>(places->lastObject());
     EXPECT_LT(screenRect(last).origin.y, view.origin.y) << "out of sight at first";
 
     // Drag the text up until it goes no further.
@@ -121,6 +117,9 @@ TEST_F(HelpPagesGLTest, ALongEntryScrollsToItsLastLine) {
     EXPECT_NEAR(scroll->getInnerPanel()->getPositionInPixels().y, scroll->getMaxY(), 1);
     const CCRect shown = screenRect(last);
     EXPECT_NEAR(shown.origin.y, view.origin.y, 1) << "the last line at the bottom of the view";
+    ASSERT_EQ(last->getChildrenCount(), 1u) << "its label made as it came into sight";
+    EXPECT_TRUE(std::string_view(static_cast<CCLabelTTF*>(last->getChildren()->objectAtIndex(0))->getString())
+                    .ends_with("Rule 80: the last rule"));
     EXPECT_TRUE(expectFrame("screens/help_long_text_end"));
 }
 

@@ -184,8 +184,9 @@ TEST_F(CCLabelTTFGLTest, ALongUnwrappedLineIsCutAloneAndTheNextLinesShow) {
 }
 
 // A text of more lines than one label holds, as a column of labels: all of
-// one width, none cut, each texture one the GL holds, the lines in order up
-// to the column's bound and then the mark.
+// one width, none cut, each texture one the GL holds and as tall as the
+// column said before it was made, the lines in order up to the column's
+// bound and then the mark.
 TEST_F(CCLabelTTFGLTest, AColumnOfLabelsHoldsEveryLineUpToItsBound) {
     ASSERT_TRUE(start(320, 80, 2.f, 0x000000FF));
     auto rules = [](int count) {
@@ -203,18 +204,22 @@ TEST_F(CCLabelTTFGLTest, AColumnOfLabelsHoldsEveryLineUpToItsBound) {
     } cases[] = {{80, 600, "Rule 80", false}, {700, 600, "…", true}, {3, 600, "Rule 3", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rules);
-        const CCLabelColumn column =
-            ccLabelColumn(rules(c.rules).c_str(), 150, CCTextAlignmentLeft, "Helvetica", 12, c.mostLines);
-        ASSERT_FALSE(column.labels.empty());
-        EXPECT_EQ(column.cut, c.cut);
-        EXPECT_EQ(column.lines, std::min<size_t>(c.rules, c.mostLines));
+        const CCLabelColumn column(rules(c.rules).c_str(), 150, CCTextAlignmentLeft, "Helvetica", 12,
+                                   c.mostLines);
+        ASSERT_GT(column.labelCount(), 0u);
+        EXPECT_EQ(column.cut(), c.cut);
+        EXPECT_EQ(column.lines(), std::min<size_t>(c.rules, c.mostLines));
         std::string shown;
-        for (CCLabelTTF* label : column.labels) {
+        for (size_t i = 0; i < column.labelCount(); ++i) {
+            CCLabelTTF* label = column.makeLabel(i);
+            ASSERT_NE(label, nullptr);
             ASSERT_NE(label->getTexture(), nullptr);
             EXPECT_LE(label->getTexture()->getPixelsHigh(), static_cast<unsigned>(glMax));
-            EXPECT_EQ(label->getContentSize().width, column.labels[0]->getContentSize().width);
+            EXPECT_EQ(label->getContentSize().width, column.width());
+            EXPECT_EQ(label->getContentSize().height, column.labelHeight(i)) << i;
             shown += std::string(label->getString()) + "\n";
         }
+        EXPECT_EQ(column.makeLabel(column.labelCount()), nullptr);
         shown.pop_back();
         EXPECT_EQ(shown.substr(shown.rfind('\n') + 1), c.last);
         if (!c.cut)
@@ -222,10 +227,10 @@ TEST_F(CCLabelTTFGLTest, AColumnOfLabelsHoldsEveryLineUpToItsBound) {
         else
             EXPECT_EQ(shown.substr(0, shown.rfind('\n')), rules(static_cast<int>(c.mostLines) - 1));
     }
-    EXPECT_GT(ccLabelColumn(rules(80).c_str(), 150, CCTextAlignmentLeft, "Helvetica", 12, 600).labels.size(),
+    EXPECT_GT(CCLabelColumn(rules(80).c_str(), 150, CCTextAlignmentLeft, "Helvetica", 12, 600).labelCount(),
               1u)
         << "80 lines take more than one label";
-    EXPECT_TRUE(ccLabelColumn("", 150, CCTextAlignmentLeft, "Helvetica", 12, 600).labels.empty());
+    EXPECT_EQ(CCLabelColumn("", 150, CCTextAlignmentLeft, "Helvetica", 12, 600).labelCount(), 0u);
 }
 
 } // namespace

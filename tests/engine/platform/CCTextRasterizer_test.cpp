@@ -288,9 +288,12 @@ TEST(CCTextRasterizerTest, StripsHoldEveryLineOfALongTextInTheirOrder) {
     EXPECT_GT(strips.lines, 120u) << "more lines than one label holds";
     size_t lines = 0;
     std::string joined;
-    for (const std::string& strip : strips.strips) {
+    ASSERT_EQ(strips.heights.size(), strips.strips.size());
+    for (size_t i = 0; i < strips.strips.size(); ++i) {
+        const std::string& strip = strips.strips[i];
         CCTextExtent extent;
         ASSERT_TRUE(ccMeasureText(strip.c_str(), 300, 0, "Helvetica", 24, extent));
+        EXPECT_EQ(extent.height, strips.heights[i]) << "as tall as the split said: " << strip;
         EXPECT_EQ(extent.height % lineHeight, 0) << strip;
         const size_t stripLines = static_cast<size_t>(extent.height / lineHeight);
         EXPECT_LE(stripLines, 7u) << strip;
@@ -306,6 +309,21 @@ TEST(CCTextRasterizerTest, StripsHoldEveryLineOfALongTextInTheirOrder) {
     };
     EXPECT_EQ(letters(joined), letters(text));
     EXPECT_EQ(strips.strips.back().substr(strips.strips.back().size() - 7), "The end");
+
+    // A word longer than many lines goes on from line to line whole: every
+    // strip but the last holds seven full lines of it.
+    const std::string word(3000, 'a');
+    ASSERT_TRUE(ccSplitTextIntoStrips(word, 300, "Helvetica", 24, 7, 600, strips));
+    ASSERT_GT(strips.strips.size(), 2u);
+    joined.clear();
+    for (size_t i = 0; i < strips.strips.size(); ++i) {
+        joined += strips.strips[i];
+        if (i + 1 < strips.strips.size()) {
+            EXPECT_EQ(strips.strips[i].size(), strips.strips[0].size()) << i;
+            EXPECT_EQ(strips.strips[i].size() % 7, 0u) << i;
+        }
+    }
+    EXPECT_EQ(joined, word);
 }
 
 // A view shows a stated number of lines: past them the text ends in a line of
