@@ -4,12 +4,19 @@
 // come in, a box as large as the screen and no box. Only what the box shows
 // is laid out, so a box's 4 MB rows cost what its 1 KB rows do; what is left
 // is the box's pixels. A frame is 33 ms.
+//
+// And a scrolling text view's column of labels (the help text's: 360 pixels
+// wide, 24-pixel text, at most 600 lines) from the same texts: laid out with
+// the first label made, as the view opens, and with every label made, as
+// after a scroll to its end. Its cost is bounded by its 600 lines, however
+// long the text.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
 
 #include "engine/director/CCDirector.h"
+#include "engine/labels/CCLabelColumn.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/platform/CCClock.h"
 #include "engine/platform/headless/CCHeadlessGLView.h"
@@ -93,5 +100,33 @@ void rows(benchmark::internal::Benchmark* b) {
                 b->Args({shape, bytes, box});
 }
 BENCHMARK(BM_LabelFromText)->Apply(rows)->Unit(benchmark::kMillisecond);
+
+void BM_TextViewColumnFromText(benchmark::State& state) {
+    if (!stage().view) {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    const Shape shape = static_cast<Shape>(state.range(0));
+    const std::string text = textOf(shape, static_cast<size_t>(state.range(1)));
+    const bool everyLabel = state.range(2) != 0;
+    size_t labels = 0;
+    for (auto _ : state) {
+        const CCLabelColumn column(text.c_str(), 360, CCTextAlignmentLeft, "Helvetica", 24, 600);
+        labels = column.labelCount();
+        for (size_t i = 0; i < (everyLabel ? labels : 1); ++i)
+            benchmark::DoNotOptimize(column.makeLabel(i));
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+    state.SetLabel(std::string(kShapeNames[shape]) + ", " + (everyLabel ? "every one of " : "the first of ") +
+                   std::to_string(labels) + " labels");
+}
+
+void columnRows(benchmark::internal::Benchmark* b) {
+    for (int every = 0; every <= 1; ++every)
+        for (long bytes : {1L << 10, 100L << 10, 4L << 20})
+            for (int shape = kOneWord; shape <= kManyLines; ++shape)
+                b->Args({shape, bytes, every});
+}
+BENCHMARK(BM_TextViewColumnFromText)->Apply(columnRows)->Unit(benchmark::kMillisecond);
 
 } // namespace

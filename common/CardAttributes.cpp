@@ -166,5 +166,5 @@ int cardRarity(CardAttributes* card) {
     CCString* text = cardAttribute(card, "rarityNo");
     if (!text)
         return 0;
-    return static_cast<int>(replyInt(JSONNode(text->str()), "card rarityNo", 0, 0, kHighestRarity));
+    return static_cast<int>(replyInt(JSONNode(text->str()), "card rarityNo", 0, 0, kMostRarity));
 }

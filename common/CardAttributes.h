@@ -46,9 +46,11 @@ CCString* cardAttribute(CardAttributes* card, const std::string& key);
 // The attribute as an integer (its leading decimal digits; 0 when missing).
 int cardAttributeInt(CardAttributes* card, const std::string& key);
 
-// The rarities the game's cards have: 1 to 6 stars.
-constexpr int kHighestRarity = 6;
-// The card's "rarityNo" read as a reply's number: 0 to kHighestRarity, a
-// value past either end taken as that end and one that is no whole number as
-// 0, each with the reader's one error line. 0 without a card or a rarity.
+// The most rarity a card is drawn with: three rows of six stars. The game's
+// rarities run from 1 past 6 (7 has a glow of its own); a rarity past three
+// rows is a damaged record, not a card.
+constexpr int kMostRarity = 18;
+// The card's "rarityNo" read as a reply's number: 0 to kMostRarity, a value
+// past either end taken as that end and one that is no whole number as 0,
+// each with the reader's one error line. 0 without a card or a rarity.
 int cardRarity(CardAttributes* card);

@@ -20,6 +20,7 @@
 #include "battle/team/DPlayerTroop_Border.h"
 #include "battle/team/ParticleSkillActive.h"
 #include "battle/tutorial/DragonNovice.h"
+#include "common/CardAttributes.h"
 #include "common/SettingsSettings.h"
 #include "common/SoundManager.h"
 #include "common/cards/RarityStars.h"
@@ -144,7 +145,7 @@ void DPlayerTroop::createReadyBorder() {
 
 void DPlayerTroop::addRarityStars() {
     // A damaged record's rarity must not ask for thousands of stars.
-    CCNode* stars = createRarityStars(std::clamp(rarityNo, 0, 10), 0);
+    CCNode* stars = createRarityStars(std::clamp(rarityNo, 0, kMostRarity), 0);
     if (!stars)
         return;
     stars->setPositionInPixels(CCPoint(120, 10));

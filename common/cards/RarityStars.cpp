@@ -7,12 +7,19 @@
 #include "engine/support/CCLog.h"
 #include "net/resources/ResourceUpdate.h"
 
+namespace {
+constexpr int kStarsARow = 6;
+constexpr float kStarWidth = 48, kRowHeight = 49;
+} // namespace
+
 CCNode* createRarityStars(int count, int) {
-    if (count > kHighestRarity)
-        CCLOGWARN("rarity stars: a rarity of %d, drawn as the highest, %d", count, kHighestRarity);
-    count = std::clamp(count, 0, kHighestRarity);
-    CCNode* row = CCNode::node();
-    row->setContentSizeInPixels(CCSize(48.f * count, 49));
+    if (count > kMostRarity)
+        CCLOGWARN("rarity stars: a rarity of %d, drawn as the most, %d", count, kMostRarity);
+    count = std::clamp(count, 0, kMostRarity);
+    CCNode* stars = CCNode::node();
+    const int rows = (count + kStarsARow - 1) / kStarsARow;
+    stars->setContentSizeInPixels(count <= kStarsARow ? CCSize(kStarWidth * count, kRowHeight)
+                                                      : CCSize(kStarWidth * kStarsARow, kRowHeight * rows));
     const std::string star = getResourcePath("stargolden.png");
     for (int i = 0; i < count; ++i) {
         CCSprite* sprite = CCSprite::spriteWithFile(star.c_str());
@@ -20,9 +27,13 @@ CCNode* createRarityStars(int count, int) {
             CCLOGWARN("rarity stars: no picture stargolden.png");
             break;
         }
+        const float width = sprite->getContentSizeInPixels().width;
+        // The rows above the first run back from its right end.
+        const int row = i / kStarsARow;
+        const int place = row == 0 ? i : kStarsARow - 1 - i % kStarsARow;
         sprite->setAnchorPoint(CCPoint(0, 0));
-        sprite->setPositionInPixels(CCPoint(sprite->getContentSizeInPixels().width * i, 0));
-        row->addChild(sprite);
+        sprite->setPositionInPixels(CCPoint(width * place, kRowHeight * row));
+        stars->addChild(sprite);
     }
-    return row;
+    return stars;
 }

@@ -38,11 +38,12 @@ public:
 
     // Keeps and renders what of the text the label shows: a text longer than
     // its box can show (engine/support/CCTextRoom.h; a label without a box
-    // has the open side both ways) is cut, ends in "…" and is logged, before
-    // any of it is laid out. Renders a new texture unless that is
-    // byte-for-byte the current text (then nothing changes, whatever the
-    // style). A text that cannot be rendered (too large for a texture,
-    // invalid UTF-8) leaves the label empty and is logged.
+    // has the open side both ways, and cuts a line too long alone) is cut,
+    // with "…" where it is cut, and logged, before any of it is laid out.
+    // Renders a new texture unless that is byte-for-byte the current text
+    // (then nothing changes, whatever the style). A text that cannot be
+    // rendered (too large for a texture, invalid UTF-8) leaves the label
+    // empty and is logged.
     void setString(const char* text, int style = 0) override;
     // The text shown: as set, or as cut to the box.
     const char* getString() override { return m_sText.c_str(); }

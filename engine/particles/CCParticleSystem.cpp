@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.f;
+constexpr float kParticleRadiansADegree = 3.14159265358979323846f / 180.f;
 
 // value +- variance, one draw.
 float vary(float value, float variance) {
@@ -145,7 +145,7 @@ void CCParticleSystem::initParticle(ccParticle* p) {
     if (m_ePositionType != kCCPositionTypeGrouped)
         p->startPos = currentPosition();
 
-    const float angle = vary(m_fAngle, m_fAngleVar) * kDegreesToRadians;
+    const float angle = vary(m_fAngle, m_fAngleVar) * kParticleRadiansADegree;
 
     if (m_nEmitterMode == kCCParticleModeGravity) {
         const float speed = vary(modeA.speed, modeA.speedVar) * s;
@@ -160,7 +160,7 @@ void CCParticleSystem::initParticle(ccParticle* p) {
                              ? 0.f
                              : perSecond(endRadius - startRadius);
         p->angle = angle;
-        p->degreesPerSecond = vary(modeB.rotatePerSecond, modeB.rotatePerSecondVar) * kDegreesToRadians;
+        p->degreesPerSecond = vary(modeB.rotatePerSecond, modeB.rotatePerSecondVar) * kParticleRadiansADegree;
     }
 }
 

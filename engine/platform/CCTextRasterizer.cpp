@@ -187,3 +187,104 @@ bool ccRasterizeText(const char* text, int boxWidth, int boxHeight, int alignMas
     ccPaintTextStyle(coverage, out.width, out.height, style, out.pixels.get());
     return true;
 }
+
+bool ccSplitTextIntoStrips(std::string_view text, int boxWidth, const char* fontName, int fontSize,
+                           size_t stripLines, size_t mostLines, CCTextStrips& out) {
+    out = CCTextStrips();
+    if (fontSize <= 0 || boxWidth <= 0 || stripLines == 0 || mostLines == 0) {
+        CCLOGERROR("text strips: font size %d, width %d and %zu lines a strip cannot hold a text", fontSize,
+                   boxWidth, stripLines);
+        return false;
+    }
+    // Cut to a line more than is kept, so a text cut there still has more
+    // lines than are kept and ends in the mark's line like any other.
+    CCTextCut kept = ccCutTextToRoom(text, ccTextRoomOfLines(boxWidth, mostLines + 1, fontSize));
+    if (!g_utf8_validate(kept.text.data(), static_cast<gssize>(kept.text.size()), nullptr)) {
+        CCLOGERROR("text strips: the text is not valid UTF-8");
+        return false;
+    }
+    // Each line's bytes, without the paragraph's break that ends it, and its
+    // height (pango units).
+    struct Line {
+        size_t start, end;
+        long long height;
+    };
+    std::vector<Line> lines;
+    bool wrapped = false;
+    int widest = 0;
+    // Laid out a piece at a time: a word longer than a line costs pango
+    // more than in step with its length, so a piece holds at most enough
+    // characters for a few lines. A piece ends at a paragraph's end where it
+    // can; one that ends inside a paragraph keeps all its lines but the last,
+    // which the next piece lays out again from its start.
+    const size_t pieceCharacters = 8 * ccTextRoomOfLines(boxWidth, 1, fontSize).charactersPerLine;
+    const std::string& all = kept.text;
+    for (size_t from = 0; from < all.size() && lines.size() <= mostLines;) {
+        // Up to the piece's characters, ending between two of them.
+        size_t end = from, characters = 0;
+        for (; end < all.size(); ++end)
+            if ((static_cast<unsigned char>(all[end]) & 0xC0) != 0x80 && characters++ == pieceCharacters)
+                break;
+        bool whole = end == all.size();
+        if (!whole) {
+            const size_t breakAt = all.rfind('\n', end - 1);
+            if (breakAt != std::string::npos && breakAt >= from) {
+                end = breakAt > from && all[breakAt - 1] == '\r' ? breakAt - 1 : breakAt;
+                whole = true;
+            }
+        }
+        Layout layout = layOut(all.substr(from, end - from), boxWidth, fontName, fontSize);
+        const CCTextExtent extent = extentOf(layout.get());
+        wrapped = wrapped || extent.wrapped || !whole;
+        widest = std::max(widest, extent.width);
+        std::vector<Line> piece;
+        for (GSList* at = pango_layout_get_lines_readonly(layout.get()); at; at = at->next) {
+            auto* line = static_cast<PangoLayoutLine*>(at->data);
+            PangoRectangle logical;
+            pango_layout_line_get_extents(line, nullptr, &logical);
+            piece.push_back({from + static_cast<size_t>(line->start_index),
+                             from + static_cast<size_t>(line->start_index + line->length), logical.height});
+        }
+        if (!whole && piece.size() > 1) {
+            // The last line may go on past the piece: laid out with the next.
+            end = piece.back().start;
+            piece.pop_back();
+        }
+        lines.insert(lines.end(), piece.begin(), piece.end());
+        from = end;
+        if (whole && from < all.size())
+            from = all.find('\n', from) + 1; // past the paragraph's break
+    }
+    out.width = wrapped ? boxWidth : widest;
+    const bool overflows = lines.size() > mostLines;
+    if (overflows)
+        lines.resize(mostLines - 1); // the mark takes the last line
+    out.cut = kept.cut || overflows;
+    // A strip's lines laid out alone are the same lines, as tall.
+    std::vector<long long> heights;
+    for (size_t first = 0; first < lines.size(); first += stripLines) {
+        const size_t last = std::min(first + stripLines, lines.size()) - 1;
+        std::string strip = all.substr(lines[first].start, lines[last].end - lines[first].start);
+        out.strips.push_back(strip.empty() ? " " : std::move(strip));
+        long long height = 0;
+        for (size_t i = first; i <= last; ++i)
+            height += lines[i].height;
+        heights.push_back(height);
+    }
+    if (overflows) {
+        const std::string mark(kTextCutMark);
+        PangoRectangle logical;
+        pango_layout_get_extents(layOut(mark, boxWidth, fontName, fontSize).get(), nullptr, &logical);
+        if (!out.strips.empty() && lines.size() % stripLines != 0) {
+            out.strips.back() += "\n" + mark;
+            heights.back() += logical.height;
+        } else {
+            out.strips.push_back(mark);
+            heights.push_back(logical.height);
+        }
+    }
+    for (long long height : heights)
+        out.heights.push_back(unitsToPixelsUp(height));
+    out.lines = lines.size() + (overflows ? 1 : 0);
+    return true;
+}

@@ -2,6 +2,9 @@
 // Text to pixels (pango + cairo) for labels' textures; CCImage::initWithString
 // is its engine-side face.
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 struct CCTextBitmap {
     // width x height x 4 bytes: 8-bit RGBA, alpha premultiplied, byte order
@@ -43,3 +46,26 @@ bool ccMeasureText(const char* text, int boxWidth, int boxHeight, const char* fo
 // limits (engine/platform/CCImageDecoder.h).
 bool ccRasterizeText(const char* text, int boxWidth, int boxHeight, int alignMask, const char* fontName,
                      int fontSize, int style, CCTextBitmap& out);
+
+// A text longer than one label holds, split where its drawn lines start, for
+// a view that shows it as a column of labels: laid out as ccRasterizeText
+// lays it out in a box boxWidth wide (positive), each strip at most
+// stripLines of its lines, the strips' lines following one another as in
+// the whole. At most mostLines lines are kept (the text is first cut to
+// ccTextRoomOfLines of one more, engine/support/CCTextRoom.h, and laid out
+// a few lines at a time, so the work is bounded by them and grows in step
+// with them, a word longer than many lines included): a text with more ends
+// in a line of "…" as its last. An empty line alone in a strip is kept as
+// " ", so it keeps its height. Each strip's height is the one ccMeasureText
+// gives it laid out alone, known without laying it out again. False (and
+// logged) for invalid UTF-8, a size or width that is not positive, or no
+// lines a strip.
+struct CCTextStrips {
+    std::vector<std::string> strips;
+    std::vector<int> heights; // pixels, a strip's
+    int width = 0;            // the widest line, boxWidth where a line was wrapped
+    size_t lines = 0;         // kept, the mark's included
+    bool cut = false;
+};
+bool ccSplitTextIntoStrips(std::string_view text, int boxWidth, const char* fontName, int fontSize,
+                           size_t stripLines, size_t mostLines, CCTextStrips& out);

@@ -11,7 +11,8 @@
 // kTextRoomOpenSide pixels: the bound of a label without a box, which the
 // game gives names, numbers, titles and a few short lines. No room holds
 // more than kTextRoomMostCharacters, pages of prose, more than any of the
-// game's screens shows in one label.
+// game's screens shows in one label. A view that scrolls a longer text shows
+// it as several labels, with a room of its own lines (ccTextRoomOfLines).
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -34,21 +35,28 @@ struct CCTextRoom {
 // The room of a box of width x height pixels for text of fontSize pixels (a
 // size below 1 counts as 1).
 CCTextRoom ccTextRoom(int width, int height, int fontSize);
+// The room of `lines` lines (at least one) of a box width pixels wide, as
+// many characters as they hold, whatever kTextRoomMostCharacters says: the
+// bound of a view that shows its text as several labels.
+CCTextRoom ccTextRoomOfLines(int width, size_t lines, int fontSize);
 
 // The most bytes a text that fits the room can take (four a character, one
-// more a line for its "\n").
+// more a line for its "\n"), and the most the cut reads.
 size_t ccTextRoomBytes(const CCTextRoom& room);
 
 // What of the text the room shows. Lines are counted as a label draws them:
 // each "\n" starts one, and a line of more than charactersPerLine characters
-// carries on in the next where the room wraps, and is cut where it does not.
-// A text that fits comes back as it is; a longer one
-// as its longest head that fits with kTextCutMark after it (a "\n" the head
-// would end with is dropped). Characters are counted by their first byte, so
-// the cut never splits one, whether or not the text is well-formed UTF-8.
-// Work and reading are bounded by what is kept: the zero-terminated form
-// never reads more than ccTextRoomBytes(room) + 1 bytes of its text (null
-// reads as empty).
+// carries on in the next where the room wraps. Where the room does not wrap
+// such a line is cut alone, to its head with kTextCutMark after it, and the
+// lines after it go on (where its "\n" lies within the bytes the cut reads;
+// else the text ends there). A text that fits comes back as it is; a longer
+// one as its longest head that fits with kTextCutMark after it (a "\n" the
+// head would end with is dropped, and a head ending in a line's mark gets no
+// second one). Characters are counted by their first byte, so the cut never
+// splits one, whether or not the text is well-formed UTF-8. Work and reading
+// are bounded by the room: neither form reads more than ccTextRoomBytes(room)
+// bytes of its text, the zero-terminated form one more to know that it goes
+// on (null reads as empty).
 struct CCTextCut {
     std::string text;
     bool cut = false;

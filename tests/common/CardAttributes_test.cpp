@@ -127,16 +127,18 @@ TEST_F(CardAttributesTest, CatalogueEntriesHaveNoInstanceValues) {
         EXPECT_EQ(text(kind, key), "<absent>") << key;
 }
 
-// A rarity is drawn as stars: whatever a reply writes there becomes one of the
-// game's rarities, with the number reader's one error line when it is not.
-TEST_F(CardAttributesTest, RarityIsReadWithinTheGamesRarities) {
+// A rarity is drawn as stars, three rows of them at most: a rarity above six
+// is the game's own (seven has its glow), one past three rows is taken as
+// the most, with the number reader's one error line.
+TEST_F(CardAttributesTest, RarityIsReadUpToThreeRowsOfStars) {
     const struct {
         const char* written;
         int rarity;
         size_t errors;
-    } cases[] = {{"4", 4, 0},  {"\"6\"", 6, 0},      {"7", 6, 1},
-                 {"99", 6, 1}, {"2147483647", 6, 1}, {"99999999999999999999", 6, 1},
-                 {"-3", 0, 1}, {"\"many\"", 0, 1},   {"2.5", 0, 1}};
+    } cases[] = {{"4", 4, 0},   {"\"6\"", 6, 0},       {"7", 7, 0},
+                 {"12", 12, 0}, {"18", 18, 0},         {"19", 18, 1},
+                 {"99", 18, 1}, {"2147483647", 18, 1}, {"99999999999999999999", 18, 1},
+                 {"-3", 0, 1},  {"\"many\"", 0, 1},    {"2.5", 0, 1}};
     for (const auto& c : cases) {
         CardAttributes* card = createCardAttributeDictionary(
             parse(cardText(1, 7, 1, 100, "", std::string(",\"rarityNo\":") + c.written)));

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "common/widgets/panels/MutilTextView.h"
+#include "engine/labels/CCLabelTTF.h"
 #include "net/resources/ResourceUpdate.h"
 #include "screens/HelpContents.h"
 #include "screens/HelpTitleList.h"
@@ -75,6 +78,49 @@ TEST_F(HelpPagesGLTest, TheBundlesHelpOpensSectionsAndTextPages) {
     tap(findLabel("OK"));
     EXPECT_TRUE(settleMenus());
     EXPECT_EQ(topPage(), section);
+}
+
+// A help entry from the server may be far longer than the panel: the text
+// scrolls to its last line, drawn in as many labels as it takes.
+TEST_F(HelpPagesGLTest, ALongEntryScrollsToItsLastLine) {
+    std::string rules;
+    for (int i = 1; i <= 80; ++i)
+        rules += "Rule " + std::to_string(i) + (i == 80 ? ": the last rule" : ": a rule of the game") + "\\n";
+    rules.resize(rules.size() - 2);
+    downloadHelp("{\"长规则\":\"" + rules + "\"}");
+    HelpTitleList* root = openHelp();
+    ASSERT_NE(root, nullptr);
+    tap(rowsOf(root)[0]);
+    EXPECT_TRUE(settleMenus());
+    auto* page = dynamic_cast<HelpContents*>(topPage());
+    ASSERT_NE(page, nullptr);
+    auto* panel = findNodeOfType<MutilTextView>(page);
+    ASSERT_NE(panel, nullptr);
+    Ui::VScrollLayer* scroll = panel->getScrollLayer();
+    const CCRect view = screenRect(scroll);
+    // The place of the label that ends with the last line: the last, at the
+    // bottom of the text.
+    CCArray* places = scroll->getInnerPanel()->getChildren();
+    ASSERT_GT(places->count(), 1u) << "80 lines take more than one label";
+    auto* last = static_cast<CCNode*>(places->lastObject());
+    EXPECT_LT(screenRect(last).origin.y, view.origin.y) << "out of sight at first";
+
+    // Drag the text up until it goes no further.
+    const CCPoint middle(CCRect::CCRectGetMidX(view), CCRect::CCRectGetMidY(view));
+    for (int drags = 0;
+         drags < 40 && scroll->getInnerPanel()->getPositionInPixels().y < scroll->getMaxY() - 1; ++drags) {
+        drag(CCPoint(middle.x, middle.y - 60), CCPoint(middle.x, middle.y + 80));
+        // Until the text rests (a fling, a snap back into range).
+        for (int frames = 0; frames < 300 && scroll->getInnerPanel()->numberOfRunningActions() > 0; ++frames)
+            advance(1.0 / 30);
+    }
+    EXPECT_NEAR(scroll->getInnerPanel()->getPositionInPixels().y, scroll->getMaxY(), 1);
+    const CCRect shown = screenRect(last);
+    EXPECT_NEAR(shown.origin.y, view.origin.y, 1) << "the last line at the bottom of the view";
+    ASSERT_EQ(last->getChildrenCount(), 1u) << "its label made as it came into sight";
+    EXPECT_TRUE(std::string_view(static_cast<CCLabelTTF*>(last->getChildren()->objectAtIndex(0))->getString())
+                    .ends_with("Rule 80: the last rule"));
+    EXPECT_TRUE(expectFrame("screens/help_long_text_end"));
 }
 
 TEST_F(HelpPagesGLTest, RowsFollowTheFileAndSectionsNestToAnyDepth) {

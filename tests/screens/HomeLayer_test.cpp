@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "app/shell/DesktopShell.h"
 #include "cards/Carddetialinfo.h"
@@ -21,6 +23,7 @@
 #include "engine/director/CCDirector.h"
 #include "engine/menus/CCMenu.h"
 #include "engine/support/CCNotificationCenter.h"
+#include "engine/support/Utf8Text.h"
 #include "net/resources/LocalizedStrings.h"
 #include "screens/HelperRecordItem.h"
 #include "screens/HomeItem.h"
@@ -233,6 +236,79 @@ TEST_F(HomeLayerGLTest, WelcomeTextsScrollInTheBarClearOfTheGiftBadge) {
     EXPECT_EQ(item(page)->getGiftBadge()->getText(), "20+");
     EXPECT_LE(badge.origin.x + badge.size.width, marquee.origin.x);
     EXPECT_TRUE(expectFrame("screens/home_welcome_resting"));
+}
+
+// Welcome texts far wider than the bar, together wider than one label's
+// texture may be: every one of them is shown and scrolls through the bar, the
+// last to its end.
+TEST_F(HomeLayerGLTest, FiveLongWelcomeTextsAllScrollThroughTheBar) {
+    std::vector<std::string> texts;
+    std::string welcome = R"({"welcome_head":[)";
+    for (int i = 1; i <= 5; ++i) {
+        std::string text = "第" + std::to_string(i) + "条";
+        while (utf8CharacterCount(text) < 60)
+            text += "欢迎来到幻兽的世界";
+        text = std::string(utf8Prefix(text, text.size() - 3 * (utf8CharacterCount(text) - 60)));
+        texts.push_back(text);
+        welcome += (i > 1 ? ",\"" : "\"") + text + "\"";
+    }
+    welcome += "]}";
+    makePlayer();
+    takeLogin();
+    TelCom::shared()->parseConfig(*JSONNode::parse(welcome));
+    HomeLayer* page = dynamic_cast<HomeLayer*>(showMenus(kNavigatorTabHome));
+    ASSERT_NE(page, nullptr);
+    ZTMarquee* marquee = item(page)->getMarquee();
+    ASSERT_EQ(marquee->getTexts(), texts);
+
+    // The line the bar scrolls: the label and the labels it carries, in a row.
+    CCLabelTTF* label = marquee->getLabel();
+    std::vector<CCLabelTTF*> pieces = {label};
+    if (label->getChildren())
+        for (CCObject* child : *label->getChildren())
+            pieces.push_back(static_cast<CCLabelTTF*>(child));
+    std::string line;
+    for (CCLabelTTF* piece : pieces)
+        line += piece->getString();
+    std::string joined;
+    for (const std::string& text : texts)
+        joined += (joined.empty() ? "" : "        ") + text;
+    EXPECT_EQ(line, joined + " ") << "every text, none cut";
+    EXPECT_GT(pieces.size(), 1u) << "300 characters take more than one label";
+
+    // Where the fifth text starts on screen: in the label that holds its
+    // start, after the width of what comes before it there.
+    const std::string fifth = "第5条";
+    CCLabelTTF* holder = nullptr;
+    float before = 0;
+    for (CCLabelTTF* piece : pieces) {
+        const std::string text = piece->getString();
+        if (const size_t at = text.find(fifth); at != std::string::npos) {
+            holder = piece;
+            CCLabelTTF* head =
+                CCLabelTTF::labelWithString(text.substr(0, at).c_str(), label->getFontName().c_str(),
+                                            label->getFontSize() / CC_CONTENT_SCALE_FACTOR());
+            before = head ? head->getContentSize().width : 0;
+        }
+    }
+    ASSERT_NE(holder, nullptr);
+    const CCRect bar = screenRect(marquee);
+    auto fifthStart = [&] { return screenRect(holder).origin.x + before; };
+    auto lineEnd = [&] { return CCRect::CCRectGetMaxX(screenRect(pieces.back())); };
+    EXPECT_GT(fifthStart(), CCRect::CCRectGetMaxX(bar)) << "out of sight at first";
+
+    // The fifth text comes into the bar, and scrolls on to its end.
+    const float quarter = bar.origin.x + bar.size.width / 4;
+    for (int steps = 0; steps < 2000 && fifthStart() > quarter; ++steps)
+        advance(0.5);
+    EXPECT_LE(fifthStart(), quarter);
+    EXPECT_GT(fifthStart(), bar.origin.x) << "the fifth text's start in the bar";
+    EXPECT_TRUE(expectFrame("screens/home_welcome_fifth_text"));
+    const float middle = CCRect::CCRectGetMidX(bar);
+    for (int steps = 0; steps < 2000 && lineEnd() > middle; ++steps)
+        advance(0.5);
+    EXPECT_LE(lineEnd(), middle);
+    EXPECT_GT(lineEnd(), bar.origin.x) << "the fifth text's end in the bar";
 }
 
 TEST_F(HomeLayerGLTest, ALongPressOnTheLeaderOpensItsDetailAndBackClosesIt) {

@@ -1,13 +1,13 @@
 #include "common/widgets/panels/MutilTextView.h"
 
-#include <cmath>
-
 #include "services/PlatformServices.h"
 #include "common/widgets/CCMenuItemBT.h"
 #include "common/widgets/Indicator.h"
 #include "engine/director/CCDirector.h"
+#include "engine/labels/CCLabelColumn.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/menus/CCMenu.h"
+#include "engine/support/CCArray.h"
 #include "engine/support/CCLog.h"
 #include "net/resources/ResourceUpdate.h"
 
@@ -106,30 +106,59 @@ void MutilTextView::setText(const char* text) {
     m_scrollLayer->removeAllItems();
     const float scale = CC_CONTENT_SCALE_FACTOR();
     const CCSize view = m_scrollLayer->getViewSize();
-    const std::string shown = text ? text : "";
-    // Measured at the size the text is drawn, in pixels: glyph widths do not
-    // grow in step with the font size, so a box measured at half the size
-    // wrapped the longest line once drawn at content scale 2. And no height
-    // limit: a box capped at 400 points cut off every line past it, and the
-    // text view is there to scroll them into sight.
-    const CCSize pixels = getTextSize(shown, CCSize(view.width, 0), "Helvetica", 24);
-    const CCSize measured(std::ceil(pixels.width / scale), std::ceil(pixels.height / scale));
-    CCLabelTTF* label =
-        CCLabelTTF::labelWithString(shown.c_str(), measured, CCTextAlignmentLeft, "Helvetica", 24 / scale);
-    if (!label) {
-        CCLOGWARN("text view: the text cannot be shown");
-        return;
+    // Wrapped at the size it is drawn (glyph widths do not grow in step with
+    // the font size, so a text wrapped at half the size overflowed once
+    // drawn at content scale 2), and every line of it, up to kMostLines: the
+    // text view is there to scroll them into sight. A long text takes
+    // several labels, one below the other, each made as it comes near.
+    m_column = CCLabelColumn(text ? text : "", view.width / scale, CCTextAlignmentLeft, "Helvetica",
+                             24 / scale, kMostLines);
+    for (size_t i = 0; i < m_column.labelCount(); ++i) {
+        CCNode* place = CCNode::node();
+        place->setContentSize(CCSize(m_column.width(), m_column.labelHeight(i)));
+        m_scrollLayer->addItemWithZOrderAndTag(place, 0, static_cast<int>(i));
     }
-    label->setColor(ccColor3B{255, 255, 255});
-    m_scrollLayer->addItem(label);
+    if (m_column.labelCount() == 0) {
+        // Nothing to show still gives the panel its item, so it is one view high.
+        if (CCLabelTTF* empty = CCLabelTTF::labelWithString("", "Helvetica", 24 / scale))
+            m_scrollLayer->addItem(empty);
+    }
     const float contentHeight = m_scrollLayer->getContentSizeInPixels().height;
     if (m_indicator && contentHeight > 0)
         m_indicator->setKnobLength(view.height * view.height / contentHeight);
+    showLabelsInSight();
+}
+
+void MutilTextView::showLabelsInSight() {
+    Ui::InnerPanel* panel = m_scrollLayer ? m_scrollLayer->getInnerPanel() : nullptr;
+    if (!panel || !panel->getChildren())
+        return;
+    const float viewHeight = m_scrollLayer->getViewSize().height;
+    const float panelY = panel->getPositionInPixels().y;
+    for (CCObject* child : *panel->getChildren()) {
+        auto* place = static_cast<CCNode*>(child);
+        const int index = place->getTag();
+        if (index < 0 || static_cast<size_t>(index) >= m_column.labelCount() || place->getChildrenCount() > 0)
+            continue;
+        // In sight, or within a view's height of it: the label is there
+        // before it shows.
+        const float bottom = panelY + place->getPositionInPixels().y;
+        const float top = bottom + place->getContentSizeInPixels().height;
+        if (top < -viewHeight || bottom > 2 * viewHeight)
+            continue;
+        if (CCLabelTTF* label = m_column.makeLabel(static_cast<size_t>(index))) {
+            label->setColor(ccColor3B{255, 255, 255});
+            label->setAnchorPoint(CCPoint(0, 0));
+            label->setPosition(CCPoint(0, 0));
+            place->addChild(label);
+        }
+    }
 }
 
 void MutilTextView::innerPanelDidScroll(double ratio) {
     if (m_indicator)
         m_indicator->setRatio(float(ratio));
+    showLabelsInSight();
 }
 
 void MutilTextView::onOk(CCObject*) {

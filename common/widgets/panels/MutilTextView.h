@@ -2,8 +2,11 @@
 // A pop-up panel with a title and a text of many lines in a vertical scroll
 // layer, a side scroll indicator and an "OK" button. OK calls the panel's
 // target and callback (ZXInnerPanel) with the view; the owner closes it there.
+#include <cstddef>
+
 #include "common/widgets/panels/VScrollLayer.h"
 #include "common/widgets/panels/ZXInnerPanel.h"
+#include "engine/labels/CCLabelColumn.h"
 
 class CCLabelTTF;
 class Indicator;
@@ -26,13 +29,24 @@ public:
     void innerPanelDidScroll(double ratio) override;
 
     void setTitle(const char* text);
-    // Replaces the scrolled content by text; the knob shows the view's share
-    // of it.
+    // Replaces the scrolled content by text, wrapped to the view's width,
+    // every line of it up to kMostLines (a longer text ends in a line of
+    // "…"); the knob shows the view's share of it. A long text is held in
+    // several labels, one below the other in places of their size (tagged
+    // 0, 1, ... from the top), each made as it comes within a view's height
+    // of sight.
     void setText(const char* text);
+    // Lines shown at most, as many as the notices' plain text shows: a help
+    // entry comes from the server and may be far longer than the game's own,
+    // which take a few dozen.
+    static constexpr size_t kMostLines = 600;
 
     void onOk(CCObject* sender);
 
 private:
+    void showLabelsInSight();
+
+    CCLabelColumn m_column;
     CCLabelTTF* m_titleLabel = nullptr;
     CCNode* m_spareNode = nullptr;
     Ui::VScrollLayer* m_scrollLayer = nullptr;

@@ -16,6 +16,7 @@
 #include "engine/textures/CCTexture2D.h"
 #include "net/resources/ResourceUpdate.h"
 #include "tests/common/widgets/WidgetTestKit.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -144,11 +145,60 @@ TEST_F(BadgesGLTest, MarqueeJoinsItsTextsAndPassesForEver) {
     advance(out / 2 + 2.0 / 30);
     EXPECT_GT(label->getPosition().x, barWidth / 2) << "the next pass starts from the right again";
     EXPECT_EQ(label->numberOfRunningActions(), 1u);
+}
 
-    // Text wider than the largest texture: the label stays empty, nothing breaks.
-    marquee->setTexts(std::vector<std::string>(400, "a tip long enough to fill a screen on its own"));
-    advance(1.0);
-    EXPECT_EQ(label->numberOfRunningActions(), 1u);
+// A line longer than one label's texture may be: the label carries the rest
+// in labels of its own, in a row after it, in its colour. Texts past the
+// marquee's bounds: the first twelve are shown, with one warning, sharing
+// 1,440 characters so that each shows; every text given is kept.
+TEST_F(BadgesGLTest, MarqueeCarriesALongLineInARowOfLabelsUpToItsBounds) {
+    ASSERT_TRUE(startView());
+    ZTMarquee* marquee = ZTMarquee::create(getResourcePath("pubic_input_systembox.png").c_str());
+    ASSERT_NE(marquee, nullptr);
+    show(marquee);
+    CCLabelTTF* label = marquee->getLabel();
+    label->setColor(ccc3(39, 48, 110));
+    std::vector<std::string> texts(400, std::string(200, 'w'));
+    texts[0] = "first";
+    LogCapture log;
+    marquee->setTexts(texts);
+    EXPECT_EQ(marquee->getTexts().size(), 400u);
+    EXPECT_EQ(log.count(CCLogLevel::Warning, "marquee"), 1u);
+
+    std::vector<CCLabelTTF*> pieces = {label};
+    ASSERT_NE(label->getChildren(), nullptr) << "twelve texts take more than one label";
+    for (CCObject* child : *label->getChildren())
+        pieces.push_back(static_cast<CCLabelTTF*>(child));
+    std::string line;
+    float x = 0;
+    for (CCLabelTTF* piece : pieces) {
+        line += piece->getString();
+        EXPECT_EQ(piece->getColor().r, 39);
+        EXPECT_EQ(piece->getColor().b, 110);
+        if (piece != label) {
+            EXPECT_FLOAT_EQ(piece->getPosition().x, x) << "right after the one before it";
+        }
+        x += piece->getContentSize().width;
+    }
+    EXPECT_FLOAT_EQ(marquee->getLineWidth(), x);
+    // The short first text whole, the eleven long ones 1,435 / 11 each.
+    std::string shown = "first";
+    for (int i = 1; i < 12; ++i)
+        shown += "        " + std::string(129, 'w') + "…";
+    EXPECT_EQ(line, shown + " ");
+
+    // One long text alone keeps the whole share.
+    marquee->setTexts({std::string(2000, 'w')});
+    line = label->getString();
+    for (CCObject* child : *label->getChildren())
+        line += static_cast<CCLabelTTF*>(child)->getString();
+    EXPECT_EQ(line, std::string(1439, 'w') + "… ");
+
+    // A short line is one label again.
+    marquee->setTexts({"one"});
+    EXPECT_STREQ(label->getString(), "one ");
+    EXPECT_EQ(label->getChildrenCount(), 0u);
+    EXPECT_FLOAT_EQ(marquee->getLineWidth(), label->getContentSize().width);
 }
 
 TEST_F(BadgesGLTest, MarqueeMidPassGolden) {

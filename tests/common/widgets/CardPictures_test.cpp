@@ -141,27 +141,46 @@ TEST_F(CardPicturesGLTest, GlowsAppearAfterTheirRaritysDelayAndCycle) {
     EXPECT_GT(four->getOpacity(), 0);
 }
 
-// One row, left to right; a count past the game's highest rarity, however
-// large, draws six stars and says so once.
-TEST_F(CardPicturesGLTest, RarityStarsStopAtTheHighestRarity) {
+// Six to a row: the first row left to right at the bottom, each row above it
+// right to left; a count past three rows, however large, draws three and says
+// so once.
+TEST_F(CardPicturesGLTest, RarityStarsLieSixToARowUpToThreeRows) {
     ASSERT_TRUE(startView(320, 480, 2.f));
+    const std::vector<float> rightward = {0, 48, 96, 144, 192, 240};
+    const std::vector<float> leftward = {240, 192, 144, 96, 48, 0};
     const struct {
         int count;
-        int stars;
+        float width, height;
+        std::vector<std::vector<float>> rows; // the stars' x, row by row from the bottom
         size_t warnings;
-    } cases[] = {{0, 0, 0}, {5, 5, 0}, {6, 6, 0}, {7, 6, 1}, {99, 6, 1}, {INT_MAX, 6, 1}, {-2, 0, 0}};
+    } cases[] = {
+        {0, 0, 49, {}, 0},
+        {-2, 0, 49, {}, 0},
+        {5, 240, 49, {{0, 48, 96, 144, 192}}, 0},
+        {6, 288, 49, {rightward}, 0},
+        {7, 288, 98, {rightward, {240}}, 0},
+        {12, 288, 98, {rightward, leftward}, 0},
+        {13, 288, 147, {rightward, leftward, {240}}, 0},
+        {18, 288, 147, {rightward, leftward, leftward}, 0},
+        {19, 288, 147, {rightward, leftward, leftward}, 1},
+        {10000, 288, 147, {rightward, leftward, leftward}, 1},
+        {INT_MAX, 288, 147, {rightward, leftward, leftward}, 1},
+    };
     for (const auto& c : cases) {
         LogCapture log;
         CCNode* stars = createRarityStars(c.count, 0);
-        EXPECT_FLOAT_EQ(stars->getContentSizeInPixels().width, 48.f * c.stars) << c.count;
-        EXPECT_FLOAT_EQ(stars->getContentSizeInPixels().height, 49) << c.count;
-        ASSERT_EQ(int(stars->getChildrenCount()), c.stars) << c.count;
-        for (int i = 0; i < c.stars; ++i) {
-            const CCPoint at =
-                static_cast<CCNode*>(stars->getChildren()->objectAtIndex(i))->getPositionInPixels();
-            EXPECT_FLOAT_EQ(at.x, 48.f * i) << c.count;
-            EXPECT_FLOAT_EQ(at.y, 0) << c.count;
-        }
+        EXPECT_FLOAT_EQ(stars->getContentSizeInPixels().width, c.width) << c.count;
+        EXPECT_FLOAT_EQ(stars->getContentSizeInPixels().height, c.height) << c.count;
+        size_t star = 0;
+        for (size_t row = 0; row < c.rows.size(); ++row)
+            for (float x : c.rows[row]) {
+                ASSERT_LT(star, stars->getChildrenCount()) << c.count;
+                const CCPoint at =
+                    static_cast<CCNode*>(stars->getChildren()->objectAtIndex(star++))->getPositionInPixels();
+                EXPECT_FLOAT_EQ(at.x, x) << c.count << " star " << star;
+                EXPECT_FLOAT_EQ(at.y, 49.f * row) << c.count << " star " << star;
+            }
+        EXPECT_EQ(stars->getChildrenCount(), star) << c.count;
         EXPECT_EQ(log.count(CCLogLevel::Warning, "rarity"), c.warnings) << c.count;
     }
 }

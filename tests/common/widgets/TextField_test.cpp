@@ -1,5 +1,6 @@
 // The text field on injected touches and keys, and the multi-line text view.
 #include <functional>
+#include <string>
 
 #include "common/widgets/panels/HLTextField.h"
 
@@ -232,6 +233,59 @@ TEST_F(TextFieldGLTest, TextViewScrollsItsTextAndOkCallsThePanelsTarget) {
     tap(160, 480 - (foot + 37.5f));
     ASSERT_EQ(closer.views.size(), 1u);
     EXPECT_EQ(closer.views[0], textView);
+}
+
+// Every line of a long text is there to scroll to, up to the view's bound:
+// past it the text ends in a line of the mark; a text of megabytes costs no
+// more lines than that. Its labels are made as they come near: scrolled to
+// the end, the last ones are there.
+TEST_F(TextFieldGLTest, TextViewKeepsEveryLineUpToItsBound) {
+    ASSERT_TRUE(start(320, 480, 2.f, 0x202020FF));
+    MutilTextView* textView = MutilTextView::create();
+    ASSERT_NE(textView, nullptr);
+    show(textView);
+    Ui::VScrollLayer* scroll = textView->getScrollLayer();
+    // The labels made so far, top to bottom, and their text.
+    auto madeText = [&] {
+        std::string made;
+        for (CCObject* place : *scroll->getInnerPanel()->getChildren())
+            if (CCArray* labels = static_cast<CCNode*>(place)->getChildren())
+                made += std::string(static_cast<CCLabelTTF*>(labels->objectAtIndex(0))->getString()) + "\n";
+        return made;
+    };
+    std::string rules;
+    for (int i = 1; i <= 700; ++i)
+        rules += "Rule " + std::to_string(i) + "\n";
+    textView->setText(rules.c_str());
+    EXPECT_EQ(madeText().rfind("Rule 1\n", 0), 0u) << "the first lines are there at once";
+    EXPECT_EQ(madeText().find("Rule 500"), std::string::npos) << "those far out of sight are not";
+    const float contentHeight = scroll->getContentSizeInPixels().height;
+    const float lineHeight = contentHeight / MutilTextView::kMostLines;
+    EXPECT_GT(lineHeight, 24) << "every line is there to scroll to";
+    EXPECT_LT(lineHeight, 36);
+
+    scroll->getInnerPanel()->setPositionInPixels(CCPoint(0, scroll->getMaxY()));
+    const std::string shown = madeText();
+    EXPECT_NE(shown.find("\nRule 599\n…\n"), std::string::npos) << "the last line kept, then the mark";
+    EXPECT_EQ(shown.find("Rule 600"), std::string::npos);
+    EXPECT_EQ(shown.rfind("\n…\n"), shown.size() - 5);
+    for (CCObject* place : *scroll->getInnerPanel()->getChildren()) {
+        if (CCArray* labels = static_cast<CCNode*>(place)->getChildren()) {
+            EXPECT_FLOAT_EQ(static_cast<CCNode*>(labels->objectAtIndex(0))->getContentSize().height,
+                            static_cast<CCNode*>(place)->getContentSize().height)
+                << "each label fills its place";
+        }
+    }
+
+    std::string huge;
+    while (huge.size() < (4u << 20))
+        huge += "幻兽 words ";
+    textView->setText(huge.c_str());
+    EXPECT_LE(scroll->getContentSizeInPixels().height, contentHeight * 1.5f)
+        << "no more lines than the bound";
+    scroll->getInnerPanel()->setPositionInPixels(CCPoint(0, scroll->getMaxY()));
+    const std::string hugeShown = madeText();
+    EXPECT_EQ(hugeShown.substr(hugeShown.size() - 5), "\n…\n");
 }
 
 } // namespace

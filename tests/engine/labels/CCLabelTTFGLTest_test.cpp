@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "engine/director/CCConfiguration.h"
+#include "engine/labels/CCLabelColumn.h"
 #include "engine/support/CCImage.h"
 #include "engine/support/CCTextRoom.h"
 #include "engine/textures/CCTexture2D.h"
@@ -162,6 +165,72 @@ TEST_F(CCLabelTTFGLTest, AHugeTextShowsWhatItsBoxHoldsEndingInTheMark) {
         CCLabelTTF::labelWithString("幻兽 words", CCSize(280, 34), CCTextAlignmentLeft, "Helvetica", 20, 0);
     ASSERT_NE(fitting, nullptr);
     EXPECT_STREQ(fitting->getString(), "幻兽 words");
+}
+
+// A line too long for a label without a box loses only its own end: the
+// lines after it are kept and drawn.
+TEST_F(CCLabelTTFGLTest, ALongUnwrappedLineIsCutAloneAndTheNextLinesShow) {
+    ASSERT_TRUE(start(320, 80, 1.f, 0x000000FF));
+    CCLabelTTF* one = CCLabelTTF::labelWithString("Second line", "Helvetica", 24, 0);
+    CCLabelTTF* label =
+        CCLabelTTF::labelWithString((std::string(200, 'x') + "\nSecond line").c_str(), "Helvetica", 24, 0);
+    ASSERT_NE(label, nullptr);
+    const std::string shown = label->getString();
+    const std::string ending = std::string(kTextCutMark) + "\nSecond line";
+    ASSERT_GT(shown.size(), ending.size());
+    EXPECT_EQ(shown.substr(shown.size() - ending.size()), ending);
+    EXPECT_EQ(shown.find_first_not_of('x'), shown.size() - ending.size()) << "the long line's head";
+    EXPECT_FLOAT_EQ(label->getContentSize().height, 2 * one->getContentSize().height);
+}
+
+// A text of more lines than one label holds, as a column of labels: all of
+// one width, none cut, each texture one the GL holds and as tall as the
+// column said before it was made, the lines in order up to the column's
+// bound and then the mark.
+TEST_F(CCLabelTTFGLTest, AColumnOfLabelsHoldsEveryLineUpToItsBound) {
+    ASSERT_TRUE(start(320, 80, 2.f, 0x000000FF));
+    auto rules = [](int count) {
+        std::string text;
+        for (int i = 1; i <= count; ++i)
+            text += "Rule " + std::to_string(i) + (i < count ? "\n" : "");
+        return text;
+    };
+    const int glMax = CCConfiguration::sharedConfiguration()->getMaxTextureSize();
+    const struct {
+        int rules;
+        size_t mostLines;
+        const char* last; // the last label's last line
+        bool cut;
+    } cases[] = {{80, 600, "Rule 80", false}, {700, 600, "…", true}, {3, 600, "Rule 3", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rules);
+        const CCLabelColumn column(rules(c.rules).c_str(), 150, CCTextAlignmentLeft, "Helvetica", 12,
+                                   c.mostLines);
+        ASSERT_GT(column.labelCount(), 0u);
+        EXPECT_EQ(column.cut(), c.cut);
+        EXPECT_EQ(column.lines(), std::min<size_t>(c.rules, c.mostLines));
+        std::string shown;
+        for (size_t i = 0; i < column.labelCount(); ++i) {
+            CCLabelTTF* label = column.makeLabel(i);
+            ASSERT_NE(label, nullptr);
+            ASSERT_NE(label->getTexture(), nullptr);
+            EXPECT_LE(label->getTexture()->getPixelsHigh(), static_cast<unsigned>(glMax));
+            EXPECT_EQ(label->getContentSize().width, column.width());
+            EXPECT_EQ(label->getContentSize().height, column.labelHeight(i)) << i;
+            shown += std::string(label->getString()) + "\n";
+        }
+        EXPECT_EQ(column.makeLabel(column.labelCount()), nullptr);
+        shown.pop_back();
+        EXPECT_EQ(shown.substr(shown.rfind('\n') + 1), c.last);
+        if (!c.cut)
+            EXPECT_EQ(shown, rules(c.rules)) << "every line, in order, none cut";
+        else
+            EXPECT_EQ(shown.substr(0, shown.rfind('\n')), rules(static_cast<int>(c.mostLines) - 1));
+    }
+    EXPECT_GT(CCLabelColumn(rules(80).c_str(), 150, CCTextAlignmentLeft, "Helvetica", 12, 600).labelCount(),
+              1u)
+        << "80 lines take more than one label";
+    EXPECT_EQ(CCLabelColumn("", 150, CCTextAlignmentLeft, "Helvetica", 12, 600).labelCount(), 0u);
 }
 
 } // namespace

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/platform/CCFontTable.h"
 #include "engine/support/CCImage.h"
+#include "engine/support/CCTextRoom.h"
 #include "tests/engine/TestFiles.h"
 
 namespace {
@@ -268,6 +270,104 @@ TEST(CCTextRasterizerTest, UnusableRequestsFail) {
     EXPECT_FALSE(ccRasterizeText("box", 20000, 20000, 0x33, "Helvetica", 24, 0, bitmap));
     EXPECT_EQ(bitmap.pixels, nullptr);
     EXPECT_EQ(bitmap.width, 0u);
+}
+
+// The text of many lines a scrolling view shows as a column of labels: split
+// where its drawn lines start, each strip laid out alone draws its share of
+// the lines, and together they draw every line of the text in its order.
+TEST(CCTextRasterizerTest, StripsHoldEveryLineOfALongTextInTheirOrder) {
+    const int lineHeight = static_cast<int>(Text("Ag").bitmap.height);
+    std::string text;
+    for (int i = 1; i <= 60; ++i)
+        text += "Rule " + std::to_string(i) + ": a rule long enough to wrap in a narrow box\n";
+    text += "\n\nThe end";
+    CCTextStrips strips;
+    ASSERT_TRUE(ccSplitTextIntoStrips(text, 300, "Helvetica", 24, 7, 600, strips));
+    EXPECT_FALSE(strips.cut);
+    EXPECT_EQ(strips.width, 300) << "its lines wrap";
+    EXPECT_GT(strips.lines, 120u) << "more lines than one label holds";
+    size_t lines = 0;
+    std::string joined;
+    ASSERT_EQ(strips.heights.size(), strips.strips.size());
+    for (size_t i = 0; i < strips.strips.size(); ++i) {
+        const std::string& strip = strips.strips[i];
+        CCTextExtent extent;
+        ASSERT_TRUE(ccMeasureText(strip.c_str(), 300, 0, "Helvetica", 24, extent));
+        EXPECT_EQ(extent.height, strips.heights[i]) << "as tall as the split said: " << strip;
+        EXPECT_EQ(extent.height % lineHeight, 0) << strip;
+        const size_t stripLines = static_cast<size_t>(extent.height / lineHeight);
+        EXPECT_LE(stripLines, 7u) << strip;
+        lines += stripLines;
+        joined += strip;
+    }
+    EXPECT_EQ(lines, strips.lines);
+    // Nothing lost, nothing twice: the same characters but the breaks that
+    // end the strips.
+    auto letters = [](std::string t) {
+        t.erase(std::remove_if(t.begin(), t.end(), [](char c) { return c == '\n' || c == ' '; }), t.end());
+        return t;
+    };
+    EXPECT_EQ(letters(joined), letters(text));
+    EXPECT_EQ(strips.strips.back().substr(strips.strips.back().size() - 7), "The end");
+
+    // A word longer than many lines goes on from line to line whole: every
+    // strip but the last holds seven full lines of it.
+    const std::string word(3000, 'a');
+    ASSERT_TRUE(ccSplitTextIntoStrips(word, 300, "Helvetica", 24, 7, 600, strips));
+    ASSERT_GT(strips.strips.size(), 2u);
+    joined.clear();
+    for (size_t i = 0; i < strips.strips.size(); ++i) {
+        joined += strips.strips[i];
+        if (i + 1 < strips.strips.size()) {
+            EXPECT_EQ(strips.strips[i].size(), strips.strips[0].size()) << i;
+            EXPECT_EQ(strips.strips[i].size() % 7, 0u) << i;
+        }
+    }
+    EXPECT_EQ(joined, word);
+}
+
+// A view shows a stated number of lines: past them the text ends in a line of
+// the mark, and a text of megabytes is read and laid out no further than
+// those lines hold.
+TEST(CCTextRasterizerTest, StripsEndInAMarkPastTheViewsLines) {
+    std::string text;
+    for (int i = 1; i <= 40; ++i)
+        text += "Rule " + std::to_string(i) + "\n";
+    CCTextStrips strips;
+    ASSERT_TRUE(ccSplitTextIntoStrips(text, 300, "Helvetica", 24, 7, 20, strips));
+    EXPECT_TRUE(strips.cut);
+    EXPECT_EQ(strips.lines, 20u);
+    std::string joined;
+    for (const std::string& strip : strips.strips)
+        joined += strip + "\n";
+    EXPECT_NE(joined.find("Rule 19\n"), std::string::npos);
+    EXPECT_EQ(joined.find("Rule 20"), std::string::npos);
+    const std::string markLine = "\n…\n";
+    EXPECT_EQ(joined.substr(joined.size() - markLine.size()), markLine) << "the mark is a line of its own";
+
+    std::string huge;
+    while (huge.size() < (4u << 20))
+        huge += "幻兽 words ";
+    ASSERT_TRUE(ccSplitTextIntoStrips(huge, 300, "Helvetica", 24, 40, 600, strips));
+    EXPECT_TRUE(strips.cut);
+    EXPECT_LE(strips.lines, 600u);
+    size_t bytes = 0;
+    for (const std::string& strip : strips.strips)
+        bytes += strip.size();
+    EXPECT_LE(bytes, ccTextRoomBytes(ccTextRoomOfLines(300, 601, 24)));
+}
+
+TEST(CCTextRasterizerTest, StripsKeepEmptyLinesAndRefuseWhatNoLabelShows) {
+    CCTextStrips strips;
+    ASSERT_TRUE(ccSplitTextIntoStrips("a\n\n\nb", 300, "Helvetica", 24, 1, 600, strips));
+    EXPECT_EQ(strips.strips, (std::vector<std::string>{"a", " ", " ", "b"}));
+    ASSERT_TRUE(ccSplitTextIntoStrips("Short", 300, "Helvetica", 24, 7, 600, strips));
+    EXPECT_EQ(strips.strips, std::vector<std::string>{"Short"});
+    EXPECT_EQ(strips.width, static_cast<int>(Text("Short").bitmap.width)) << "as wide as its line";
+    EXPECT_FALSE(ccSplitTextIntoStrips("bad \xff\xfe", 300, "Helvetica", 24, 7, 600, strips));
+    EXPECT_FALSE(ccSplitTextIntoStrips("no width", 0, "Helvetica", 24, 7, 600, strips));
+    EXPECT_FALSE(ccSplitTextIntoStrips("no lines", 300, "Helvetica", 24, 0, 600, strips));
+    EXPECT_TRUE(strips.strips.empty());
 }
 
 TEST(CCTextRasterizerTest, ImagesFromTextArePremultipliedRGBA) {

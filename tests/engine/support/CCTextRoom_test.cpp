@@ -49,10 +49,18 @@ TEST(TextRoomTest, TextPastTheRoomIsCutBetweenCharactersWithTheMark) {
         // A line wider than the room goes on in the next.
         {"a long line wraps", room(3, 2), "abcdefg", "abcde…"},
         {"room for one", room(1, 1), "ab", "…"},
-        // Without a box's width a line past the room never shows: the text
-        // ends there.
-        {"an unwrapped line too long", room(3, 2, false), "ab\nabc\nd", "ab\na…"},
+        // Without a box's width a line past the room is cut alone: the
+        // lines after it still show.
+        {"an unwrapped line too long", room(3, 2, false), "ab\nabc\nd", "ab\na…\nd"},
+        {"a long first line", room(3, 4, false), "abcdefg\nhij", "abc…\nhij"},
+        {"two long lines", room(3, 4, false), "abcdefg\nhijklmn", "abc…\nhij…"},
+        {"a cut line, then a line too many", room(2, 4, false), "abcdefg\nhi\njk", "abc…\nhi…"},
+        {"a cut line that ends the room", room(1, 4, false), "abcdefg\nhij", "abc…"},
         {"unwrapped lines that fit", room(3, 2, false), "ab\nab\nd", "ab\nab\nd"},
+        // A line break further than the bytes the room reads is never
+        // looked for: the text ends with the long line.
+        {"a line break within reach", room(2, 4, false), std::string(20, 'a') + "\nb", "aaa…\nb"},
+        {"a line break out of reach", room(2, 4, false), std::string(40, 'a') + "\nb", "aaa…"},
         // Bytes that are no UTF-8 are counted, never joined into a longer
         // character than four bytes: sixteen stray ones count four.
         {"stray continuation bytes", room(1, 3), std::string(16, '\x80'), std::string(8, '\x80') + "…"},
