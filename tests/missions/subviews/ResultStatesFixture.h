@@ -129,33 +129,42 @@ protected:
         m_frame->addChild(m_content, 100);
     }
 
-    // A mission whose defeated enemies dropped these cards (kind, level), one
-    // round of them.
+    // A mission whose defeated enemies dropped these cards (kind, level), in
+    // order, as many rounds as a wave's enemies need.
     void setDrops(const std::vector<std::pair<int, int>>& drops) {
-        JSONNode round = JSONNode::object();
-        JSONNode enemies = JSONNode::array(), eggs = JSONNode::array(), exps = JSONNode::array(),
-                 coins = JSONNode::array();
-        for (const auto& [cardId, level] : drops) {
-            enemies.push_back(looseCardRecord(missionpages::shippedContent(), 1, 1));
-            eggs.push_back(looseCardRecord(missionpages::shippedContent(), cardId, level));
-            exps.push_back(JSONNode(10));
-            coins.push_back(JSONNode(10));
+        std::vector<JSONNode> rounds;
+        for (size_t first = 0; first < drops.size() || rounds.empty(); first += RoundInfo::kMostEnemies) {
+            JSONNode round = JSONNode::object();
+            JSONNode enemies = JSONNode::array(), eggs = JSONNode::array(), exps = JSONNode::array(),
+                     coins = JSONNode::array();
+            for (size_t i = first; i < std::min(drops.size(), first + RoundInfo::kMostEnemies); ++i) {
+                const auto& [cardId, level] = drops[i];
+                enemies.push_back(looseCardRecord(missionpages::shippedContent(), 1, 1));
+                eggs.push_back(looseCardRecord(missionpages::shippedContent(), cardId, level));
+                exps.push_back(JSONNode(10));
+                coins.push_back(JSONNode(10));
+            }
+            round.push_back("card", enemies);
+            round.push_back("egg", eggs);
+            round.push_back("exp", exps);
+            round.push_back("coin", coins);
+            rounds.push_back(round);
         }
-        round.push_back("card", enemies);
-        round.push_back("egg", eggs);
-        round.push_back("exp", exps);
-        round.push_back("coin", coins);
-        setRound(round);
+        setRounds(rounds);
     }
     // The mission's one round, every enemy defeated.
-    void setRound(const JSONNode& round) {
-        CCArray* rounds = CCArray::array();
-        if (RoundInfo* info = RoundInfo::createWithJson(round)) {
-            for (CCObject* soldier : *info->getSoldiers())
-                static_cast<SoldierInfo*>(soldier)->curHP = 0;
-            rounds->addObject(info);
+    void setRound(const JSONNode& round) { setRounds({round}); }
+    // The mission's rounds, every enemy defeated.
+    void setRounds(const std::vector<JSONNode>& rounds) {
+        CCArray* infos = CCArray::array();
+        for (const JSONNode& round : rounds) {
+            if (RoundInfo* info = RoundInfo::createWithJson(round)) {
+                for (CCObject* soldier : *info->getSoldiers())
+                    static_cast<SoldierInfo*>(soldier)->curHP = 0;
+                infos->addObject(info);
+            }
         }
-        mission()->setRounds(rounds);
+        mission()->setRounds(infos);
     }
     MissionInfo* mission() {
         if (!m_mission) {
