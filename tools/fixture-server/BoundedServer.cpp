@@ -172,8 +172,11 @@ struct Link {
     // reserved for a body, while it arrives).
     void account() {
         const size_t held = std::max(data.capacity() + out.capacity(), reserved);
-        m_total += held;
-        m_total -= m_counted;
+        // One step each way: another thread never sees both counts at once.
+        if (held >= m_counted)
+            m_total += held - m_counted;
+        else
+            m_total -= m_counted - held;
         m_counted = held;
     }
     // Reserves room for `bytes` in all (the buffer and the kept reply);
