@@ -62,6 +62,26 @@ function(qm_compile_alone target)
   set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
+# qm_reads_reply_lists_bounded(TARGET ...): the screens and records above the
+# server client read a reply's list only through net/json/ReplyList.h, with a
+# bound: in these targets counting or walking a JSONNode list any other way
+# (JSONNode::size, JSONNode::members) is an error, in every build.
+function(qm_reads_reply_lists_bounded)
+  foreach(target IN LISTS ARGN)
+    target_compile_definitions(${target} PRIVATE QM_REPLY_LISTS_BOUNDED)
+    target_compile_options(${target} PRIVATE -Werror=deprecated-declarations)
+  endforeach()
+endfunction()
+
+# qm_reads_whole_reply_lists(TARGET FILE ...): FILEs (from the top of the
+# checkout) of TARGET may still count and walk a list whole; each compiled
+# alone, out of the batches, without the rule above.
+function(qm_reads_whole_reply_lists target)
+  list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/)
+  set_property(SOURCE ${ARGN} TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+  set_property(SOURCE ${ARGN} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS -UQM_REPLY_LISTS_BOUNDED)
+endfunction()
+
 # qm_module(NAME DIR [LIBS ...]): one static library from every source below DIR.
 function(qm_module name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)

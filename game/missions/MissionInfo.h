@@ -4,6 +4,7 @@
 //
 // Object members are retained by their setters (the old value released); JSON
 // members are copied.
+#include <cstddef>
 #include <string>
 
 #include "engine/support/CCArray.h"
@@ -58,6 +59,9 @@ public:
     int getEarnedCoin();
     // The drop records of the defeated enemies, round after round.
     JSONNode getDroppedCards();
+    // Drops read of one round: an enemy drops one card at most, and a wave
+    // holds far fewer enemies.
+    static constexpr size_t kMostDropsOfRound = 100;
 
     // The done state the pages show: doneState once computed (a series
     // header), else the record's own "done" (-1 when missing).
