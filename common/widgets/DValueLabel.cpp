@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/SaturateToInt.h"
+
 int DValueCount::stepsFor(const float* duration) {
     if (!duration || !(*duration > 0.f))
         return 0;
@@ -11,28 +13,32 @@ int DValueCount::stepsFor(const float* duration) {
 }
 
 int DValueCount::begin(int d, const float* duration) {
-    delta = static_cast<float>(d);
+    delta = d;
     if (d == 0)
         return 0;
-    const float units = std::fabs(delta);
-    const int steps = std::min(stepsFor(duration), static_cast<int>(units));
+    const double units = std::fabs(delta);
+    const int steps = static_cast<int>(std::min<double>(stepsFor(duration), units));
     // A count shorter than one step lands on its target at once.
     const int n = std::max(steps, 1);
-    step = std::copysign(std::max(1.f, units / static_cast<float>(n)), delta);
+    step = std::copysign(std::max(1.0, units / n), delta);
     return steps;
 }
 
 bool DValueCount::advance(int& shown) {
     current += step;
-    const float end = static_cast<float>(base) + delta;
+    const double end = static_cast<double>(base) + delta;
     const bool passed = delta >= 0 ? current > end : current < end;
     if (passed)
         return false;
-    shown = static_cast<int>(current);
+    shown = saturateToInt(current);
     return true;
+}
+
+int DValueCount::target() const {
+    return saturateToInt(static_cast<double>(base) + delta);
 }
 
 void DValueCount::settle(int v) {
     base = v;
-    current = static_cast<float>(v);
+    current = v;
 }

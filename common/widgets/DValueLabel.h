@@ -41,12 +41,14 @@ public:
     virtual int stepsFor(float* duration) = 0;
 };
 
-// The counting state and arithmetic every label kind shares.
+// The counting state and arithmetic every label kind shares. The count runs
+// in doubles, which hold every int exactly (a float loses the last digits of
+// a count past 16,777,216), and its target is held to the int range.
 struct DValueCount {
     int base = 0;
-    float delta = 0.f;
-    float step = 0.f;
-    float current = 0.f;
+    double delta = 0;
+    double step = 0;
+    double current = 0;
     std::string prefix;
 
     // int(duration / (1/30)); 0 for a null or non-positive duration.
@@ -56,7 +58,7 @@ struct DValueCount {
     // One step forward; true with the value to show while it has not passed
     // the target.
     bool advance(int& shown);
-    int target() const { return static_cast<int>(static_cast<float>(base) + delta); }
+    int target() const;
     // Base and current become v, no delta.
     void settle(int v);
 };
