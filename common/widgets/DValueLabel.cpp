@@ -1,7 +1,6 @@
 #include "common/widgets/DValueLabel.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "common/SaturateToInt.h"
 
@@ -14,31 +13,31 @@ int DValueCount::stepsFor(const float* duration) {
 
 int DValueCount::begin(int d, const float* duration) {
     delta = d;
+    done = 0;
     if (d == 0)
         return 0;
-    const double units = std::fabs(delta);
-    const int steps = static_cast<int>(std::min<double>(stepsFor(duration), units));
+    // One unit a step at least: never more steps than units.
+    const long long units = delta < 0 ? -delta : delta;
+    const int count = static_cast<int>(std::min<long long>(stepsFor(duration), units));
     // A count shorter than one step lands on its target at once.
-    const int n = std::max(steps, 1);
-    step = std::copysign(std::max(1.0, units / n), delta);
-    return steps;
+    steps = std::max(count, 1);
+    return count;
 }
 
 bool DValueCount::advance(int& shown) {
-    current += step;
-    const double end = static_cast<double>(base) + delta;
-    const bool passed = delta >= 0 ? current > end : current < end;
-    if (passed)
+    if (done >= steps)
         return false;
-    shown = saturateToInt(current);
+    ++done;
+    // The value truncated toward zero, as a count of whole units shows it.
+    shown = saturateToInt((static_cast<long long>(base) * steps + delta * done) / steps);
     return true;
 }
 
 int DValueCount::target() const {
-    return saturateToInt(static_cast<double>(base) + delta);
+    return saturateToInt(static_cast<long long>(base) + delta);
 }
 
 void DValueCount::settle(int v) {
     base = v;
-    current = v;
+    done = 0;
 }

@@ -41,14 +41,15 @@ public:
     virtual int stepsFor(float* duration) = 0;
 };
 
-// The counting state and arithmetic every label kind shares. The count runs
-// in doubles, which hold every int exactly (a float loses the last digits of
-// a count past 16,777,216), and its target is held to the int range.
+// The counting state and arithmetic every label kind shares. Step k of n
+// shows base + delta * k / n truncated, worked out in whole numbers (a float lost the
+// last digits of a count past 16,777,216, and summed steps drift), and a
+// value past the int range is held at its end.
 struct DValueCount {
     int base = 0;
-    double delta = 0;
-    double step = 0;
-    double current = 0;
+    long long delta = 0;
+    int steps = 1; // n, at least 1
+    int done = 0;  // k
     std::string prefix;
 
     // int(duration / (1/30)); 0 for a null or non-positive duration.
@@ -59,6 +60,6 @@ struct DValueCount {
     // the target.
     bool advance(int& shown);
     int target() const;
-    // Base and current become v, no delta.
+    // Base becomes v, no step done.
     void settle(int v);
 };

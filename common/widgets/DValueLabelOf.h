@@ -41,7 +41,8 @@ public:
     void reset() override {
         this->stopActionByTag(kDValueCountTag);
         m_count.base = 0;
-        m_count.delta = m_count.step = m_count.current = 0;
+        m_count.delta = 0;
+        m_count.done = 0;
         this->setString("");
         this->setOpacity(255);
     }
