@@ -45,6 +45,9 @@ constexpr int kFontSize = 24;
 // gems' (from the stamina count to the edge) each hold "99,999,999" of 24 px
 // Courier: a figure past it shows as that.
 constexpr int kHeaderFigureDigits = 8;
+// The stamina's place, between the countdown and the gems, holds "999/999"
+// (a real maximum is 19 + the level).
+constexpr int kHeaderPowerDigits = 3;
 constexpr float kLevelUpEmptyDelay = 0.5f;
 constexpr float kCoinCountSeconds = 2.0f;
 constexpr float kExpBarSeconds = 0.3f;
@@ -68,7 +71,7 @@ void useAddedLight(CCLabelTTF* label) {
 }
 
 std::string powerText(const PowerClock& clock) {
-    return std::to_string(clock.power) + "/" + std::to_string(clock.powerMax);
+    return figureText(clock.power, kHeaderPowerDigits) + "/" + figureText(clock.powerMax, kHeaderPowerDigits);
 }
 
 // Replaces a member of the kept record (the record keeps no order of members).

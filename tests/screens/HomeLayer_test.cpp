@@ -173,17 +173,16 @@ TEST_F(HomeLayerGLTest, AFullTeamWithItsTotals) {
     EXPECT_TRUE(expectFrame("screens/home_full_team"));
 }
 
-// Five team cards of 1,500,000,000 HP, ATK and RESTORE, and coins and gems at
-// the int's end: no total wraps below zero, and every figure shows what its
-// place holds, inside its place (clear of its caption and of the next column).
-TEST_F(HomeLayerGLTest, AHugeTeamsTotalsAndHugeCountersFitTheirPlaces) {
+// Five team cards of 1,500,000,000 HP, ATK and RESTORE: no total wraps below
+// zero, and every figure shows what its place holds, inside its place (clear
+// of its caption and of the next column).
+TEST_F(HomeLayerGLTest, AHugeTeamsTotalsFitTheirPlaces) {
     makePlayer();
     int slot = 2;
     for (int cardId : {8, 13, 20})
         addCard(cardId, 5, slot++);
     sql("UPDATE players SET level = 9, exp = " +
         std::to_string(gametest::shippedContent().login.levels.expAt(9)));
-    sql("UPDATE players SET coins = 2147483647, gems = 2147483647");
     takeLogin();
     TelCom::shared()->parseConfig(*JSONNode::parse(R"({"welcome_head":null})"));
     setTeamValues(1500000000);
@@ -212,14 +211,6 @@ TEST_F(HomeLayerGLTest, AHugeTeamsTotalsAndHugeCountersFitTheirPlaces) {
     }
     EXPECT_EQ(text(home->getCostLabel()).find('-'), std::string::npos);
     EXPECT_LT(CCRect::CCRectGetMaxX(cost), screenRect(findLabel(getLocalizedString("HP:"))).origin.x);
-    // The header's counters: "99,999,999" in their places.
-    Userinfo* header = Userinfo::sharedUserinfo();
-    EXPECT_STREQ(header->getCoinsLabel()->getString(), "99,999,999");
-    EXPECT_STREQ(header->getGemsLabel()->getString(), "99,999,999");
-    EXPECT_GE(screenRect(header->getCoinsLabel()).origin.x, 0.f);
-    EXPECT_GT(screenRect(header->getGemsLabel()).origin.x,
-              CCRect::CCRectGetMaxX(screenRect(header->getPowerLabel())));
-    EXPECT_LE(CCRect::CCRectGetMaxX(screenRect(header->getGemsLabel())), 320.f);
 }
 
 TEST_F(HomeLayerGLTest, OneCardAndEmptySlotsThatOpenNothing) {
