@@ -111,8 +111,8 @@ TEST_F(SystemGiftViewGLTest, AMillionCharacterTitleOrWordsComeCutInTheRow) {
     for (size_t characters = 0; characters < 1000000; characters += 8)
         title += "礼物 gift ";
     words.assign(1000000, 'w');
-    giveGift("coins", 500, title, "每天都有一份系统礼物送给你。", serverNow - 2 * kDay);
-    giveGift("gems", 2, "活动奖励", words, serverNow - kDay);
+    giveGift("coins", 500, title, "每天都有一份系统礼物送给你。", serverNow - 2 * kDaySeconds);
+    giveGift("gems", 2, "活动奖励", words, serverNow - kDaySeconds);
     SystemGiftView* box = openBox();
     ASSERT_NE(box, nullptr);
     std::vector<SystemGiftListItemView*> rows = giftRows(box);
