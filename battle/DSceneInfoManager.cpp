@@ -28,6 +28,7 @@
 #include "engine/support/CCLog.h"
 #include "game/missions/MissionInfo.h"
 #include "net/json/JSONNode.h"
+#include "net/json/ReplyList.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceData.h"
 #include "net/resources/ResourceUpdate.h"
@@ -204,8 +205,8 @@ void DSceneInfoManager::showTip() {
     if (!dragon)
         return;
     Novice::sharedNovice()->saveLocal();
-    JSONNode tips = readTips();
-    const size_t count = tips.isObject() || tips.isArray() ? tips.size() : 0;
+    const ReplyList tips(readTips(), kTipFile, kMostTips);
+    const size_t count = tips.size();
     if (count == 0) {
         // The tip's OK is the only way on: without a tip, the battle leaves now.
         CCLOGERROR("%s is missing, broken or empty; the battle is left without a tip", kTipFile);
@@ -214,14 +215,9 @@ void DSceneInfoManager::showTip() {
     }
     const size_t pick = GameRandom::shared()->logic().below(static_cast<uint32_t>(count));
     std::string title, text;
-    if (tips.isObject()) {
-        const JSONMember& member = tips.members()[pick];
-        title = member.name;
-        text = member.value.asString();
-    } else {
-        JSONNode entry = tips.at(pick);
-        text = entry.asString();
-    }
+    // An object's tips are titled by their names; an array's have no title.
+    title = tips.nameAt(pick);
+    text = tips[pick].asString();
     DAlert::show(getLocalizedString(title).c_str(), getLocalizedString(text).c_str(),
                  CCCallFunc::actionWithTarget(this, callfunc_selector(DSceneInfoManager::onTipClosed)),
                  nullptr, false, DAlert::kLow);

@@ -20,6 +20,7 @@
 // a box answered after the battle was left does nothing. Ownership: a child
 // of the battle layer (Dragon), destroyed with it; a request still running is
 // cancelled then. Main thread only.
+#include <cstddef>
 #include <string>
 
 #include "engine/nodes/CCNode.h"
@@ -39,6 +40,8 @@ public:
     static constexpr int kTagClearRow = 98;
     static constexpr int kTagSpark = 1;
     static constexpr const char* kTipFile = "TipText.json";
+    // Tips read of the file, one drawn among them: a real file holds a few dozen.
+    static constexpr size_t kMostTips = 1000;
 
     static DSceneInfoManager* create();
     ~DSceneInfoManager() override;

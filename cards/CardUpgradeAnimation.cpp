@@ -39,6 +39,7 @@
 #include "engine/textures/CCTextureCache.h"
 #include "engine/touch/CCTouchDispatcher.h"
 #include "game/tutorial/Novice.h"
+#include "net/json/ReplyList.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
 #include "services/PlatformServices.h"
@@ -110,7 +111,9 @@ CCPoint CardUpgradeAnimation::materialPosition(int n, int i) {
 int CardUpgradeAnimation::levelUpsOf(const JSONNode& cardData) {
     if (!cardData.isArray() && !cardData.isObject())
         return -1;
-    return static_cast<int>(cardData.size()) - 1;
+    return static_cast<int>(
+               ReplyList(cardData, "bags/cardNormalCombine cardData", kMostLevelUps + 1).size()) -
+           1;
 }
 
 CardUpgradeAnimation::~CardUpgradeAnimation() {

@@ -52,8 +52,12 @@ public:
                                         const JSONNode& cardData);
     // Where material i of n stands on the left half (design units).
     static CCPoint materialPosition(int n, int i);
-    // Level-ups the data shows: its member count minus one, -1 for none.
+    // Level-ups the data shows: its member count minus one, at most
+    // kMostLevelUps; -1 for none.
     static int levelUpsOf(const JSONNode& cardData);
+    // Level-ups played: more than a card gains in one combine (its level is
+    // drawn in two digits).
+    static constexpr int kMostLevelUps = 100;
 
     // Joins the running scene and plays its sound.
     void show();

@@ -40,6 +40,7 @@
 #include "engine/support/CCWorldReset.h"
 #include "game/tutorial/Novice.h"
 #include "net/com/RequestClasses.h"
+#include "net/json/ReplyFigures.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
 #include "net/session/TelCom.h"
@@ -80,6 +81,9 @@ CardAttributes* ownedCard(const std::string& index) {
 int teamCost(CCMutableArray<CCString*>* team) {
     return Cardmanager::sharedCardmanager()->getTeamStats(team)["spend"];
 }
+
+// The batch panel's figures: 120 px boxes of 20 px Courier hold ten digits.
+constexpr int kBatchPanelDigits = 10;
 
 CCLabelTTF* makeLabel(const std::string& value, const char* font, float size, const CCSize& box,
                       CCTextAlignment alignment) {
@@ -327,11 +331,11 @@ void Cardbrowse::buildBatchPanel() {
     const float boxHeight = sell ? 24 : 20;
     std::string upper, lower;
     if (sell) {
-        upper = std::to_string(getSalePrice(chosen));
+        upper = figureText(getSalePrice(chosen), kBatchPanelDigits);
         lower = std::to_string(chosen->count());
     } else {
-        upper = std::to_string(Cardupgrade::getCombineExp(chosen));
-        lower = std::to_string(Cardupgrade::getCombineCost(chosen));
+        upper = figureText(Cardupgrade::getCombineExp(chosen), kBatchPanelDigits);
+        lower = figureText(Cardupgrade::getCombineCost(chosen), kBatchPanelDigits);
     }
     CCLabelTTF* first = makeLabel(upper, "Courier-Bold", 20, CCSize(120, boxHeight), CCTextAlignmentRight);
     CCLabelTTF* second = makeLabel(lower, "Courier-Bold", 20, CCSize(120, boxHeight), CCTextAlignmentRight);
@@ -1117,7 +1121,7 @@ void Cardbrowse::refreshPanel() {
     CCMutableArray<CCString*>* chosen = Cardupgrade::withoutEmptySlots(m_selection, "-1");
     if (m_mode == kSell) {
         if (m_coinLabel)
-            m_coinLabel->setString(std::to_string(getSalePrice(chosen)).c_str());
+            m_coinLabel->setString(figureText(getSalePrice(chosen), kBatchPanelDigits).c_str());
         if (m_selectedCountLabel)
             m_selectedCountLabel->setString(std::to_string(chosen->count()).c_str());
         setPanelEnabled(chosen->count() > 0);
@@ -1125,9 +1129,9 @@ void Cardbrowse::refreshPanel() {
     }
     setPanelEnabled(chosen->count() >= 2);
     if (m_expLabel)
-        m_expLabel->setString(std::to_string(Cardupgrade::getCombineExp(chosen)).c_str());
+        m_expLabel->setString(figureText(Cardupgrade::getCombineExp(chosen), kBatchPanelDigits).c_str());
     if (m_coinLabel)
-        m_coinLabel->setString(std::to_string(Cardupgrade::getCombineCost(chosen)).c_str());
+        m_coinLabel->setString(figureText(Cardupgrade::getCombineCost(chosen), kBatchPanelDigits).c_str());
 }
 
 void Cardbrowse::setPanelEnabled(bool enabled) {

@@ -113,8 +113,9 @@ public:
     void onPanelOk(CCObject* sender);
 
     // ---- the sale ----
-    // sellingPrice x LEVEL summed over the cards the player owns.
-    static int getSalePrice(CCMutableArray<CCString*>* cards);
+    // sellingPrice x LEVEL summed over the cards the player owns, held at the
+    // ends of the 64-bit range.
+    static long long getSalePrice(CCMutableArray<CCString*>* cards);
     void confirmSale(CCObject* sender);
     void confirmRareSale();
     void startSale();

@@ -1,6 +1,7 @@
 // The warehouse's sale (mode 6): price, confirmations, bags/cardSale and its reply.
 #include "cards/Cardbrowse.h"
 
+#include <algorithm>
 #include <climits>
 #include <optional>
 
@@ -15,17 +16,20 @@
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/support/CCLog.h"
 #include "net/com/RequestClasses.h"
+#include "net/json/ReplyFigures.h"
+#include "net/json/ReplyList.h"
 #include "net/json/ReplyNumber.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
 #include "net/session/TelCom.h"
 
-int Cardbrowse::getSalePrice(CCMutableArray<CCString*>* cards) {
-    int price = 0;
+long long Cardbrowse::getSalePrice(CCMutableArray<CCString*>* cards) {
+    long long price = 0;
     if (cards)
         for (CCString* index : *cards)
             if (CardAttributes* card = findCardByIndex(index))
-                price += cardAttributeInt(card, "sellingPrice") * cardAttributeInt(card, "LEVEL");
+                price = addFigures(price, multiplyFigures(cardAttributeInt(card, "sellingPrice"),
+                                                          cardAttributeInt(card, "LEVEL")));
     return price;
 }
 
@@ -132,7 +136,7 @@ void Cardbrowse::onReply(int tag, JSONNode& root) {
         return;
     }
     Cardmanager::sharedCardmanager()->setCards(bag);
-    resizeGrid(cellCountFor(static_cast<int>(bag.size())));
+    resizeGrid(cellCountFor(static_cast<int>(std::min(heldReplyEntries(bag), Cardmanager::kMostCards))));
 
     // The coins shown are an int: what the sale brings is checked, and so is
     // the sum, before anything is stored; a refused figure leaves the coins as

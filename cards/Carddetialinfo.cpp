@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <string>
+#include <system_error>
 
 #include "common/Cardmanager.h"
 #include "common/SoundManager.h"
@@ -26,6 +29,7 @@
 #include "engine/support/CCPointExtension.h"
 #include "engine/touch/CCTouchDispatcher.h"
 #include "game/tutorial/Novice.h"
+#include "net/json/ReplyFigures.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
 #include "services/PlatformServices.h"
@@ -58,6 +62,28 @@ const TypeText kTypes[] = {
 std::string text(CardAttributes* card, const char* key) {
     CCString* value = cardAttribute(card, key);
     return value ? value->getCString() : std::string();
+}
+
+// What the value places hold of 22 px Courier: the stats' 82 px boxes six
+// digits, the levels and the cost three (a real card has two), the experience
+// still needed six, up to the box's edge.
+constexpr int kDetailStatDigits = 6;
+constexpr int kDetailLevelDigits = 3;
+constexpr int kDetailNeedDigits = 6;
+
+// A card's value as its place shows it: a whole number held to the place's
+// digits, any other text as it is.
+std::string valueInPlace(CardAttributes* card, const char* key, int digits) {
+    const std::string value = text(card, key);
+    long long number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (value.empty() || end != value.data() + value.size())
+        return value;
+    if (error == std::errc::result_out_of_range)
+        number = value[0] == '-' ? LLONG_MIN : LLONG_MAX;
+    else if (error != std::errc())
+        return value;
+    return figureText(number, digits);
 }
 
 double decimal(CardAttributes* card, const char* key) {
@@ -426,20 +452,22 @@ void Carddetialinfo::buildStats() {
     const int maxLevel = cardAttributeInt(m_card, "maxLevel");
     const bool atTop = level >= maxLevel;
     const CCPoint topRight(1, 1);
-    addTo(m_infoBox, boxLabel(text(m_card, "HP"), 82, 25, CCTextAlignmentRight, "Courier-Bold", topRight,
-                              CCPoint(294, 346), kGreen));
-    addTo(m_infoBox, boxLabel(text(m_card, "ATK"), 82, 25, CCTextAlignmentRight, "Courier-Bold", topRight,
-                              CCPoint(294, 306), kYellow));
-    addTo(m_infoBox, boxLabel(text(m_card, "RESTORE"), 82, 25, CCTextAlignmentRight, "Courier-Bold", topRight,
-                              CCPoint(295, 271), kBlue));
+    addTo(m_infoBox, boxLabel(valueInPlace(m_card, "HP", kDetailStatDigits), 82, 25, CCTextAlignmentRight,
+                              "Courier-Bold", topRight, CCPoint(294, 346), kGreen));
+    addTo(m_infoBox, boxLabel(valueInPlace(m_card, "ATK", kDetailStatDigits), 82, 25, CCTextAlignmentRight,
+                              "Courier-Bold", topRight, CCPoint(294, 306), kYellow));
+    addTo(m_infoBox, boxLabel(valueInPlace(m_card, "RESTORE", kDetailStatDigits), 82, 25,
+                              CCTextAlignmentRight, "Courier-Bold", topRight, CCPoint(295, 271), kBlue));
     // The levels end a character's width short of "COST:", so that "MAX" reads
     // apart from it.
-    addTo(m_infoBox, plainLabel(atTop ? std::string("MAX") : text(m_card, "LEVEL"), "Courier-Bold", topRight,
-                                CCPoint(450, 347), kYellow));
     addTo(m_infoBox,
-          plainLabel(text(m_card, "maxLevel"), "Courier-Bold", topRight, CCPoint(450, 320), kYellow));
+          plainLabel(atTop ? std::string("MAX") : valueInPlace(m_card, "LEVEL", kDetailLevelDigits),
+                     "Courier-Bold", topRight, CCPoint(450, 347), kYellow));
+    addTo(m_infoBox, plainLabel(valueInPlace(m_card, "maxLevel", kDetailLevelDigits), "Courier-Bold",
+                                topRight, CCPoint(450, 320), kYellow));
     // The cost on the level's line, as its caption is.
-    addTo(m_infoBox, plainLabel(text(m_card, "spend"), "Courier-Bold", topRight, CCPoint(588, 347), kBlue));
+    addTo(m_infoBox, plainLabel(valueInPlace(m_card, "spend", kDetailLevelDigits), "Courier-Bold", topRight,
+                                CCPoint(588, 347), kBlue));
     if (!m_showExp)
         return;
     CCSprite* barBackground = resourceSprite("public_needexp_barbg.png");
@@ -466,8 +494,8 @@ void Carddetialinfo::buildStats() {
     // Left-aligned from its place, the value needs no box of its own.
     addTo(m_infoBox, createShadowedLabel(getLocalizedString("升级还需:").c_str(), "Helvetica-Bold", 22,
                                          CCPoint(0, 1), CCPoint(327, 290), kBlue));
-    const long long remaining = static_cast<long long>(nextExp - exp);
-    addTo(m_infoBox, createShadowedLabel(std::to_string(remaining).c_str(), "Courier-Bold", 22, CCPoint(0, 1),
+    const std::string remaining = figureText(wholeFigure(nextExp - exp), kDetailNeedDigits);
+    addTo(m_infoBox, createShadowedLabel(remaining.c_str(), "Courier-Bold", 22, CCPoint(0, 1),
                                          CCPoint(515, 291), kBlue));
 }
 

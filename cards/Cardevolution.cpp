@@ -25,6 +25,7 @@
 #include "engine/textures/CCTextureCache.h"
 #include "net/codec/NumberText.h"
 #include "net/com/RequestClasses.h"
+#include "net/json/ReplyFigures.h"
 #include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
@@ -40,6 +41,9 @@ const ccColor3B kBlue = {0, 200, 255};
 const ccColor3B kLime = {154, 255, 0};
 const ccColor3B kRed = {255, 0, 0};
 const ccColor3B kWhite = {255, 255, 255};
+// The cost's place, between "消耗:" and the panel's edge, holds six digits of
+// 22 px Courier (a real evolution costs five at most).
+constexpr int kEvolveCostDigits = 6;
 
 CCLabelTTF* boldLabel(const std::string& text, const CCPoint& anchor, const CCPoint& position,
                       const ccColor3B& colour) {
@@ -143,8 +147,9 @@ void Cardevolution::viewDidAppear() {
 }
 
 long long Cardevolution::getEvolveCost() {
-    return static_cast<long long>(cardAttributeInt(m_masterCard, "maxLevel")) *
-           static_cast<long long>(m_materialIds.size()) * 100;
+    return multiplyFigures(multiplyFigures(cardAttributeInt(m_masterCard, "maxLevel"),
+                                           static_cast<long long>(m_materialIds.size())),
+                           100);
 }
 
 CCSprite* Cardevolution::buildCardPanel(CardAttributes* card, const char* heading, bool master) {
@@ -238,8 +243,8 @@ CCSprite* Cardevolution::buildMaterialsPanel() {
     addIfMade(panel, boldLabel(getLocalizedString("消耗:"), CCPoint(1, 0), CCPoint(435, 125), kYellow));
     const long long cost = getEvolveCost();
     // Over a shadow: the red it blinks to would sink into the navy panel.
-    CCLabelTTF* costLabel = createShadowedLabel(std::to_string(cost).c_str(), "Courier-Bold", 22,
-                                                CCPoint(1, 0.5f), CCPoint(515, 140), kYellow);
+    CCLabelTTF* costLabel = createShadowedLabel(figureText(cost, kEvolveCostDigits).c_str(), "Courier-Bold",
+                                                22, CCPoint(1, 0.5f), CCPoint(515, 140), kYellow);
     if (costLabel) {
         panel->addChild(costLabel);
         m_costLabel = costLabel;

@@ -30,6 +30,7 @@
 #include "engine/support/CCNotificationCenter.h"
 #include "game/tutorial/Novice.h"
 #include "net/com/RequestClasses.h"
+#include "net/json/ReplyFigures.h"
 #include "net/json/ReplyNumber.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
@@ -74,6 +75,11 @@ struct ValueLine {
     const char* key;
     float x, y;
 };
+// A line's box (118 px of 24 px Courier) holds eight characters: a sum shows
+// eight digits at most, the COST line four and three about its "/".
+constexpr int kTeamValueDigits = 8;
+constexpr int kTeamCostDigits = 4;
+constexpr int kTeamCostLimitDigits = 3;
 // The COST total (tag 1234) first; the others by their stats key.
 const ValueLine kValueLines[] = {
     {1234, "spend", 165, 157}, {1235, "recover", 165, 109}, {1236, "fire", 165, 61},
@@ -295,10 +301,10 @@ void Cardqueueview::buildAttributePanel() {
     const int limit = cards->getCostLimit();
     m_costOk = totals["spend"] <= limit;
     for (const ValueLine& line : kValueLines) {
-        const int value = totals[line.key];
-        const std::string shown = line.tag == kCostTotalTag
-                                      ? std::to_string(value) + "/" + std::to_string(limit)
-                                      : std::to_string(value);
+        const long long value = totals[line.key];
+        const std::string shown = line.tag == kCostTotalTag ? figureText(value, kTeamCostDigits) + "/" +
+                                                                  figureText(limit, kTeamCostLimitDigits)
+                                                            : figureText(value, kTeamValueDigits);
         CCLabelTTF* label = boxLabel(shown, "Courier-Bold", 24, CCSize(118, 30), CCTextAlignmentRight);
         if (!label)
             continue;

@@ -12,6 +12,7 @@
 #include "cards/Carddetialinfo.h"
 #include "cards/CardsHeaderTip.h"
 #include "common/Cardmanager.h"
+#include "common/SaturateToInt.h"
 #include "common/cards/CardPictures.h"
 #include "common/cards/Cardsprite.h"
 #include "common/cards/RarityStars.h"
@@ -35,6 +36,8 @@
 #include "engine/textures/CCTextureCache.h"
 #include "game/tutorial/Novice.h"
 #include "net/com/RequestClasses.h"
+#include "net/json/ReplyFigures.h"
+#include "net/json/ReplyList.h"
 #include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
@@ -78,6 +81,10 @@ std::string attributeText(CardAttributes* card, const char* key) {
 CCLabelTTF* caption(const char* key, const CCPoint& anchor, const CCPoint& at, const ccColor3B& colour) {
     return createLabel(getLocalizedString(key).c_str(), "Helvetica-Bold", 22, anchor, at, colour);
 }
+
+// What a number's box shows of 22 px Courier: nine digits in 120 px, ten in 140.
+constexpr int kCombineBoxDigits = 9;
+constexpr int kCombineWideBoxDigits = 10;
 
 // A number right-aligned in its box, hanging from the box's top right.
 CCLabelTTF* number(const std::string& value, const CCSize& box, const CCPoint& topRight,
@@ -146,27 +153,29 @@ CCMutableArray<CCString*>* Cardupgrade::withoutEmptySlots(CCMutableArray<CCStrin
     return out;
 }
 
-int Cardupgrade::getCombineExp(CCMutableArray<CCString*>* filtered) {
+long long Cardupgrade::getCombineExp(CCMutableArray<CCString*>* filtered) {
     if (!filtered || filtered->count() < 2)
         return 0;
     const int masterAttr = cardAttributeInt(findCardByIndex(filtered->getObjectAtIndex(0)), "attrNo");
-    int total = 0;
+    long long total = 0;
     for (unsigned int i = 1; i < filtered->count(); ++i) {
         CardAttributes* material = findCardByIndex(filtered->getObjectAtIndex(i));
-        const int base =
-            static_cast<int>(static_cast<unsigned int>(cardAttributeInt(material, "forCombineExp")) *
-                             static_cast<unsigned int>(cardAttributeInt(material, "LEVEL")));
-        // The element bonus is truncated per material, not on the sum.
-        total += cardAttributeInt(material, "attrNo") == masterAttr ? static_cast<int>(base * 1.5) : base;
+        const long long base =
+            multiplyFigures(cardAttributeInt(material, "forCombineExp"), cardAttributeInt(material, "LEVEL"));
+        // The element bonus (x 1.5) is truncated per material, not on the sum.
+        total = addFigures(
+            total, cardAttributeInt(material, "attrNo") == masterAttr ? addFigures(base, base / 2) : base);
     }
     return total;
 }
 
-int Cardupgrade::getCombineCost(CCMutableArray<CCString*>* filtered) {
+long long Cardupgrade::getCombineCost(CCMutableArray<CCString*>* filtered) {
     if (!filtered || filtered->count() < 2)
         return 0;
-    return cardAttributeInt(findCardByIndex(filtered->getObjectAtIndex(0)), "LEVEL") *
-           static_cast<int>(filtered->count() - 1) * 100;
+    return multiplyFigures(
+        multiplyFigures(cardAttributeInt(findCardByIndex(filtered->getObjectAtIndex(0)), "LEVEL"),
+                        filtered->count() - 1),
+        100);
 }
 
 CCMutableArray<CCString*>* Cardupgrade::spendableCards(CCMutableArray<CCString*>* selection) {
@@ -309,7 +318,7 @@ void Cardupgrade::viewWillAppear() {
                      getLocalizedString("主幻兽和素材幻兽已选定！点击【开始合成】按钮确定进行合成！").c_str(),
                      nullptr, nullptr, false, DAlert::kMiddle);
     }
-    writeCurrentExp(m_expPreview);
+    writeCurrentExp(saturateToInt(m_expPreview));
 }
 
 void Cardupgrade::buildMasterPanel() {
@@ -391,8 +400,8 @@ void Cardupgrade::buildMasterPanel() {
         }
     } else {
         addIfMade(panel, caption("升级还需:", CCPoint(0, 1), CCPoint(316, h - 78), kSky));
-        addIfMade(panel, number(std::to_string(static_cast<long long>(next) - static_cast<long long>(exp)),
-                                CCSize(120, 24), CCPoint(560, h - 78), kSky));
+        addIfMade(panel, number(figureText(wholeFigure(next - exp), kCombineBoxDigits), CCSize(120, 24),
+                                CCPoint(560, h - 78), kSky));
         if (CCSprite* background = picture("public_needexp_barbg.png")) {
             background->setAnchorPoint(CCPoint(0, 1));
             background->setPositionInPixels(CCPoint(316, h - 143));
@@ -411,7 +420,8 @@ void Cardupgrade::buildMasterPanel() {
         }
     }
     addIfMade(panel, caption("消耗:", CCPoint(0, 0.5f), CCPoint(380, h - 191), kYellow));
-    m_costLabel = number(std::to_string(m_combineCost), CCSize(120, 24), CCPoint(540, h - 179), kYellow);
+    m_costLabel =
+        number(figureText(m_combineCost, kCombineBoxDigits), CCSize(120, 24), CCPoint(540, h - 179), kYellow);
     if (m_costLabel) {
         panel->addChild(m_costLabel);
         // The only word that the coins are short: the cost blinks red.
@@ -433,8 +443,8 @@ void Cardupgrade::buildMaterialPanel() {
     const CCSize size = panel->getContentSizeInPixels();
     addIfMade(panel, caption("素材幻兽:", CCPoint(0, 0), CCPoint(15, 218), kSky));
     addIfMade(panel, caption("所得EXP:", CCPoint(1, 0), CCPoint(460, 218), kLime));
-    addIfMade(panel,
-              number(std::to_string(m_expPreview), CCSize(140, 33), CCPoint(550, size.height - 27), kGreen));
+    addIfMade(panel, number(figureText(m_expPreview, kCombineWideBoxDigits), CCSize(140, 33),
+                            CCPoint(550, size.height - 27), kGreen));
 
     const bool lesson = isNoviceActive() && isNoviceMainStep4();
     for (int g = 0; g < 10; ++g) {
@@ -584,10 +594,13 @@ void Cardupgrade::onReply(int, JSONNode& root) {
     JSONNode bag = data.find("bagsData");
     const long long masterIndex = masterIndexOf(data.find("other"));
     bool hasMaster = false;
-    if (bag.isArray() || bag.isObject())
-        for (size_t i = 0; i < bag.size() && !hasMaster; ++i)
-            hasMaster = replyInt(bag.at(i).find("card_index"), "bags/cardNormalCombine card_index", -1, 0,
-                                 INT_MAX) == masterIndex;
+    // Among the cards the collection keeps of it.
+    for (JSONNode card : ReplyList(bag, "bags/cardNormalCombine bagsData", Cardmanager::kMostCards)) {
+        hasMaster = replyInt(card.find("card_index"), "bags/cardNormalCombine card_index", -1, 0, INT_MAX) ==
+                    masterIndex;
+        if (hasMaster)
+            break;
+    }
     if (!hasMaster) {
         CCLOGERROR("combine page: the reply's bag lacks the master %lld; the cards stay as they were",
                    masterIndex);
@@ -622,7 +635,7 @@ void Cardupgrade::applyCombine(JSONNode& data, CardAttributes* oldMaster) {
     const int bigSuccess = static_cast<int>(
         replyInt(other.find("big_success"), "bags/cardNormalCombine big_success", 0, INT_MIN, INT_MAX));
     if (bigSuccess == 1)
-        writeCurrentExp(static_cast<int>(m_expPreview * 1.5));
+        writeCurrentExp(saturateToInt(addFigures(m_expPreview, m_expPreview / 2)));
 
     CCString* masterIndex = text(std::to_string(masterIndexOf(other)));
     snapshot->setObject(masterIndex, "card_index");

@@ -62,9 +62,10 @@ public:
     // The experience the materials of a filtered selection (master first)
     // give: forCombineExp x LEVEL each, x 1.5 truncated for a material of the
     // master's element. 0 without a material.
-    static int getCombineExp(CCMutableArray<CCString*>* filtered);
+    // Sums and products held at the ends of the 64-bit range.
+    static long long getCombineExp(CCMutableArray<CCString*>* filtered);
     // The coins: the master's LEVEL x materials x 100; 0 without a material.
-    static int getCombineCost(CCMutableArray<CCString*>* filtered);
+    static long long getCombineCost(CCMutableArray<CCString*>* filtered);
     // The master and the materials that may be spent: owned, not the master,
     // outside the team, each once. Empty when the master is not owned.
     static CCMutableArray<CCString*>* spendableCards(CCMutableArray<CCString*>* selection);
@@ -93,8 +94,8 @@ public:
     void onStartCombine(CCObject* sender);
 
     // ---- for tests ----
-    int getExpPreview() const { return m_expPreview; }
-    int getCombineCostShown() const { return m_combineCost; }
+    long long getExpPreview() const { return m_expPreview; }
+    long long getCombineCostShown() const { return m_combineCost; }
     CCMenuItemBT* getStartButton() const { return m_startButton; }
     CCMenuItemBT* getBatchButton() const { return m_batchButton; }
     CCNode* getArrowTarget() const { return m_arrowTarget; }
@@ -117,8 +118,8 @@ private:
 
     CCMutableArray<CCString*>* m_selection = nullptr;
     NavigatorItem* m_contentItem = nullptr;
-    int m_combineCost = 0;
-    int m_expPreview = 0;
+    long long m_combineCost = 0;
+    long long m_expPreview = 0;
     bool m_arrowPlaced = false;
     CCNode* m_arrowTarget = nullptr;
     std::vector<std::string> m_materialCardIds;

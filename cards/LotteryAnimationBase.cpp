@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "net/json/ReplyList.h"
 #include "services/PlatformServices.h"
 #include "game/tutorial/Novice.h"
 #include "net/resources/LocalizedFormat.h"
@@ -161,14 +162,15 @@ LotteryAnimationBase* LotteryAnimationBase::create(int kind, const JSONNode& car
 }
 
 int LotteryAnimationBase::getCardCount() const {
-    return (m_cards.isArray() || m_cards.isObject()) ? static_cast<int>(m_cards.size()) : 0;
+    // Cut to the cards shown when the animation was made.
+    return static_cast<int>(heldReplyEntries(m_cards));
 }
 
 bool LotteryAnimationBase::initWith(int kind, const JSONNode& cards) {
     if (!CCLayer::init())
         return false;
     m_kind = kind;
-    m_cards = cards;
+    m_cards = firstReplyEntries(cards, "gacha/get gotCard", kShownCards);
     if (getCardCount() == 0) {
         CCLOGERROR("summon animation: no card to reveal");
         return false;

@@ -247,7 +247,7 @@ void LotteryItemView::onReply(int tag, JSONNode& root) {
         return;
 
     JSONNode got = data.find("gotCard");
-    const int count = (got.isArray() || got.isObject()) ? static_cast<int>(got.size()) : 0;
+    const int count = static_cast<int>(heldReplyEntries(got));
     JSONNode config = data.find("userGacha");
     if (count == 0) {
         // The animation needs a card to show: stay on the page.

@@ -62,6 +62,17 @@ function(qm_compile_alone target)
   set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
+# qm_reads_reply_lists_bounded(TARGET ...): the screens and records above the
+# server client read a reply's list only through net/json/ReplyList.h, with a
+# bound: in these targets counting or walking a JSONNode list any other way
+# (JSONNode::size, JSONNode::members) is an error, in every build.
+function(qm_reads_reply_lists_bounded)
+  foreach(target IN LISTS ARGN)
+    target_compile_definitions(${target} PRIVATE QM_REPLY_LISTS_BOUNDED)
+    target_compile_options(${target} PRIVATE -Werror=deprecated-declarations)
+  endforeach()
+endfunction()
+
 # qm_module(NAME DIR [LIBS ...]): one static library from every source below DIR.
 function(qm_module name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)

@@ -11,6 +11,8 @@
 
 #include "engine/support/CCLog.h"
 #include "engine/support/CCMainThreadQueue.h"
+#include "net/json/ReplyFigures.h"
+#include "net/json/ReplyList.h"
 #include "net/json/ReplyNumber.h"
 #include "net/session/TelCom.h"
 #include "engine/support/CCWorldReset.h"
@@ -108,16 +110,18 @@ void Cardmanager::setCards(const JSONNode& bag) {
         return;
     }
     // An empty bag is the player's whole bag too: forget the old one, or its
-    // cards would still be handed out.
+    // cards would still be handed out. A bag past its bound is kept cut, so
+    // the rest goes with the reply.
+    const ReplyList cards(bag, "the card bag", kMostCards);
     if (!bag.sameNode(m_bag))
-        m_bag = bag;
-    if (bag.empty())
+        m_bag = cards.entries();
+    if (cards.empty())
         return;
 
-    m_cards = new CCMutableArray<CardAttributes*>(static_cast<unsigned int>(bag.size()));
+    m_cards = new CCMutableArray<CardAttributes*>(static_cast<unsigned int>(cards.size()));
     std::set<int> indexes;
-    for (size_t i = 0; i < bag.size(); ++i) {
-        JSONNode record = bag.at(i);
+    for (size_t i = 0; i < cards.size(); ++i) {
+        JSONNode record = cards[i];
         if (!record.isObject()) {
             CCLOGERROR("Cardmanager: bag entry %zu is not a card; skipped", i);
             continue;
@@ -289,13 +293,17 @@ CardTeamStats Cardmanager::getTeamStats(CCMutableArray<CCString*>* team) {
         CardAttributes* card = findCardByIndex(index);
         if (!card)
             continue;
-        stats["spend"] += cardAttributeInt(card, "spend");
-        stats["recover"] += cardAttributeInt(card, "RESTORE");
-        stats["hp"] += cardAttributeInt(card, "HP");
+        const auto add = [&stats](const char* key, int value) { stats[key] = addFigures(stats[key], value); };
+        add("spend", cardAttributeInt(card, "spend"));
+        add("recover", cardAttributeInt(card, "RESTORE"));
+        add("hp", cardAttributeInt(card, "HP"));
         const int element = cardAttributeInt(card, "attrNo");
-        stats[kElements[element >= 1 && element <= 4 ? element : 0]] += cardAttributeInt(card, "ATK");
+        add(kElements[element >= 1 && element <= 4 ? element : 0], cardAttributeInt(card, "ATK"));
     }
-    stats["atk"] = stats["fire"] + stats["water"] + stats["thuder"] + stats["light"] + stats["dark"];
+    long long atk = 0;
+    for (const char* key : kElements)
+        atk = addFigures(atk, stats[key]);
+    stats["atk"] = atk;
     return stats;
 }
 
@@ -322,8 +330,9 @@ void Cardmanager::setCardCatalogue(const JSONNode& entries) {
         CCLOGERROR("Cardmanager: the card catalogue is no list; it is empty now");
         return;
     }
-    for (size_t i = 0; i < entries.size(); ++i) {
-        JSONNode entry = entries.at(i);
+    const ReplyList kinds(entries, "allCardBaseInfo", kMostCatalogueCards);
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        JSONNode entry = kinds[i];
         const std::string id = entry.find("card_id").asString();
         if (id.empty()) {
             CCLOGERROR("Cardmanager: card catalogue entry %zu has no card_id; skipped", i);
@@ -369,8 +378,8 @@ int Cardmanager::getCardGotState(int cardId) {
     const std::string met = digits + "_0";
     const std::string obtained = digits + "_1";
     int state = 0;
-    for (size_t i = 0; i < got.size(); ++i) {
-        const std::string entry = got.at(i).asString();
+    for (JSONNode kind : ReplyList(got, "userBag_gotCards", kMostGotCards)) {
+        const std::string entry = kind.asString();
         if (entry == obtained)
             return 2;
         if (entry == met)
@@ -394,9 +403,12 @@ bool Cardmanager::canEvolve(CCString* cardIndex) {
 }
 
 void Cardmanager::getEvolutionMaterialIdsForCardId(std::vector<std::string>& out, const std::string& cardId) {
-    JSONNode row = evolutionRow(cardId);
-    for (size_t i = 0; i + 1 < row.size(); ++i)
-        out.push_back(std::to_string(replyInt(row.at(i), "config spec_combine material", 0, 0, INT_MAX)));
+    // Every entry but the last, which is the evolved card.
+    const ReplyList row(evolutionRow(cardId), "config spec_combine row", kMostEvolutionMaterials + 1);
+    const size_t materials =
+        row.held() > 0 ? std::min({row.size(), row.held() - 1, kMostEvolutionMaterials}) : 0;
+    for (size_t i = 0; i < materials; ++i)
+        out.push_back(std::to_string(replyInt(row[i], "config spec_combine material", 0, 0, INT_MAX)));
 }
 
 void Cardmanager::getEvolutionMaterialIds(std::vector<std::string>& out, CCString* cardIndex) {
@@ -416,8 +428,8 @@ CCMutableDictionary<std::string, CCString*>* Cardmanager::getEvolutionInfo(CCStr
     getEvolutionMaterialIdsForCardId(materials, id->str());
     for (const std::string& material : materials)
         info->setObject(newText("0"), material);
-    info->setObject(newText(std::to_string(
-                        replyInt(row.at(row.size() - 1), "config spec_combine result", 0, 0, INT_MAX))),
+    info->setObject(newText(std::to_string(replyInt(row.at(heldReplyEntries(row) - 1),
+                                                    "config spec_combine result", 0, 0, INT_MAX))),
                     "EvolutionLater");
     for (CardAttributes* card : *getCards()) {
         CCString* kind = card->objectForKey("card_id");

@@ -18,6 +18,7 @@
 // next setCards (or setCardCatalogue for catalogue cards); retain what you keep
 // longer. Main thread only (except the sort thread's own work).
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -34,8 +35,9 @@ class CCSprite;
 class Cardsprite;
 
 // Team sums: "spend", "recover", "hp", "fire", "water", "thuder", "light",
-// "dark" and "atk" (the five element sums added up).
-typedef std::map<std::string, int> CardTeamStats;
+// "dark" and "atk" (the five element sums added up). Five cards' values, each
+// an int, add up past an int: the sums are 64-bit (net/json/ReplyFigures.h).
+typedef std::map<std::string, long long> CardTeamStats;
 
 class Cardmanager : public CCObject {
 public:
@@ -47,8 +49,19 @@ public:
 
     // Replaces the whole collection by the bag (an array of CardRecord) and
     // starts the sort thread; returns at once. An empty bag, or one that is no
-    // array or object, empties the collection.
+    // array or object, empties the collection. Only its first kMostCards
+    // cards are kept.
     void setCards(const JSONNode& bag);
+    // Cards kept of a bag: ten times the largest warehouse a player can buy
+    // ("userBag_cardMaxBuySize", 200), so every real collection is whole.
+    static constexpr size_t kMostCards = 2000;
+    // Card kinds kept of the catalogue and of the kinds met: a real game has
+    // a few hundred; the met list holds a kind once met and once obtained.
+    static constexpr size_t kMostCatalogueCards = 5000;
+    static constexpr size_t kMostGotCards = 2 * kMostCatalogueCards;
+    // Materials read of an evolution row: an evolution takes five at most, and
+    // the evolution page refuses a row of more, so it must see them.
+    static constexpr size_t kMostEvolutionMaterials = 10;
     // The card list (created empty on first use). Use it for counts and
     // look-ups, never for its order.
     CCMutableArray<CardAttributes*>* getCards();

@@ -5,6 +5,7 @@
 
 #include "common/header/Userinfo.h"
 #include "engine/support/CCLog.h"
+#include "net/json/ReplyList.h"
 #include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedFormat.h"
@@ -24,7 +25,7 @@ bool BuyOtherScene::hasOffer(int kind, const JSONNode& offer) {
 JSONNode BuyOtherScene::configuredOffer(int kind) {
     const JSONNode list = TelCom::shared()->getBuyItem();
     const unsigned int entry = kind == kStorageExpansion ? 1 : 0;
-    if (!list.isArray() || list.size() <= entry)
+    if (!list.isArray() || heldReplyEntries(list) <= entry)
         return JSONNode();
     return list.at(entry);
 }

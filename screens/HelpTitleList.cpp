@@ -7,6 +7,7 @@
 #include "common/widgets/SpriteFrameLookup.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/support/CCLog.h"
+#include "net/json/ReplyList.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceData.h"
 #include "screens/CCCallFuncItem.h"
@@ -47,7 +48,9 @@ bool HelpTitleList::isShown(const JSONNode& value) {
 void HelpTitleList::buildContent() {
     setTitle(m_name.empty() ? getLocalizedString("帮助").c_str() : m_name.c_str(), kDefaultTitleColour);
     int rows = 0;
-    for (const JSONMember& member : m_section.members()) {
+    const ReplyList titles(m_section, "help section", kMostTitles);
+    for (size_t i = 0; i < titles.size(); ++i) {
+        const JSONMember member{titles.nameAt(i), titles[i]};
         if (!isShown(member.value)) {
             CCLOGWARN("help: \"%s\" is neither a text nor a section; left out", member.name.c_str());
             continue;

@@ -11,6 +11,7 @@
 //
 // Ownership: the page shares the tree (JSONNode handles); rows carry their
 // member. Main thread only.
+#include <cstddef>
 #include <string>
 
 #include "common/pages/NavigatorView.h"
@@ -35,6 +36,8 @@ public:
     // array whose elements have no names).
     static bool isShown(const JSONNode& value);
     static bool isSection(const JSONNode& value);
+    // Rows of a section: a help page lists a dozen titles or so.
+    static constexpr size_t kMostTitles = 200;
 
 private:
     HelpTitleList() = default;

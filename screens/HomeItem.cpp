@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/Cardmanager.h"
+#include "common/SaturateToInt.h"
 #include "common/cards/Cardsprite.h"
 #include "common/pages/NavigatorView.h"
 #include "common/widgets/CCMenuItemBT.h"
@@ -18,6 +19,8 @@
 #include "engine/menus/CCMenu.h"
 #include "engine/menus/CCMenuItemSprite.h"
 #include "engine/support/CCLog.h"
+#include "net/json/ReplyFigures.h"
+#include "net/json/ReplyList.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
 #include "net/session/TelCom.h"
@@ -54,11 +57,19 @@ struct TeamTotals {
     std::string cost, hp, atk, recover;
 };
 
+// A value's place, from its caption to the next column or the panel's edge,
+// holds seven digits of 24 px; the cost four and three about its "/".
+constexpr int kHomeStatDigits = 7;
+constexpr int kHomeCostDigits = 4;
+constexpr int kHomeCostLimitDigits = 3;
+
 TeamTotals teamTotals() {
     Cardmanager* cards = Cardmanager::sharedCardmanager();
     CardTeamStats stats = cards->getTeamStats();
-    return {std::to_string(stats["spend"]) + "/" + std::to_string(cards->getCostLimit()),
-            std::to_string(stats["hp"]), std::to_string(stats["atk"]), std::to_string(stats["recover"])};
+    return {figureText(stats["spend"], kHomeCostDigits) + "/" +
+                figureText(cards->getCostLimit(), kHomeCostLimitDigits),
+            figureText(stats["hp"], kHomeStatDigits), figureText(stats["atk"], kHomeStatDigits),
+            figureText(stats["recover"], kHomeStatDigits)};
 }
 
 // The card index of a team slot; null for an empty one. A long press on the
@@ -393,11 +404,10 @@ void HomeItem::updateNoticeBar() {
     const int gifts = TelCom::shared()->getGiftCount();
     const JSONNode welcome = TelCom::shared()->getWelcomeHead();
     std::vector<std::string> texts;
-    if ((welcome.isArray() || welcome.isObject()) && welcome.size() > 0) {
-        for (size_t i = 0; i < welcome.size(); ++i) {
-            const JSONNode entry = welcome.at(i);
+    const ReplyList welcomes(welcome, "welcomeHead", kMostWelcomeTexts);
+    if (!welcomes.empty()) {
+        for (JSONNode entry : welcomes)
             texts.push_back(entry.isString() ? entry.asString() : entry.write());
-        }
         m_marquee->setTexts(texts, true);
     } else if (welcome.isString() && !welcome.asString().empty()) {
         // One welcome text on its own.
@@ -416,7 +426,8 @@ void HomeItem::updateSocialBadge() {
     if (!m_socialBadge)
         return;
     TelCom* session = TelCom::shared();
-    const int sum = session->getNoteCount() + session->getFriendInviterCount() + session->getGiftCount();
+    const int sum = saturateToInt(addFigures(
+        addFigures(session->getNoteCount(), session->getFriendInviterCount()), session->getGiftCount()));
     if (sum > 20)
         m_socialBadge->setText(badgeText(sum));
     else

@@ -13,6 +13,7 @@
 //
 // Ownership: the delegate is not retained; the node fields are retained
 // (they are also children). Main thread only.
+#include <cstddef>
 #include <string>
 
 #include "common/pages/NavigatorItem.h"
@@ -55,6 +56,8 @@ public:
     // ("" hides it, "20+" above 20).
     static std::string giftMessage(int gifts);
     static std::string badgeText(int count);
+    // Welcome texts the notice bar scrolls, each in turn: a login names a few.
+    static constexpr size_t kMostWelcomeTexts = 20;
 
     void onButton(CCObject* sender);
     void onTeamCardTapped(CCObject* picture);

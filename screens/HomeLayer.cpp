@@ -23,7 +23,7 @@ namespace {
 
 // A helper record worth showing: an array or object with members.
 bool hasMembers(const JSONNode& record) {
-    return (record.isArray() || record.isObject()) && record.size() > 0;
+    return (record.isArray() || record.isObject()) && !record.empty();
 }
 
 } // namespace

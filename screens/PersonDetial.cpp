@@ -17,6 +17,7 @@
 #include "engine/misc/CCProgressTimer.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/support/CCLog.h"
+#include "net/json/ReplyFigures.h"
 #include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
@@ -39,6 +40,11 @@ constexpr int kNeedLineSize = 20;
 // 编辑 button, so it shrinks to keep 10 units clear of it.
 constexpr float kNickX = 295.f;
 constexpr float kButtonsRight = 590.f;
+// The stats box's values stand right-aligned against their captions: the team
+// HP's place holds six digits of 24 px Courier, the COST's three about its "/"
+// (as many as a real team needs).
+constexpr int kProfileTeamHpDigits = 6;
+constexpr int kProfileCostDigits = 3;
 constexpr float kButtonWidth = 150.f;
 constexpr float kNickRoom = kButtonsRight - kButtonWidth - 10.f - kNickX;
 
@@ -184,7 +190,7 @@ CCSprite* PersonDetial::buildInfoPanel() {
     const CardTeamStats team = cards->getTeamStats();
     auto stat = [&team](const char* key) {
         auto found = team.find(key);
-        return found == team.end() ? 0 : found->second;
+        return found == team.end() ? 0LL : found->second;
     };
     struct Cell {
         const char* key;
@@ -195,8 +201,9 @@ CCSprite* PersonDetial::buildInfoPanel() {
          {"好友数量:", pairText(getUserFriendsCount(record), getUserFriendsCountMax(record))}},
         {{"金币数量:", std::to_string(getUserCoins(record))},
          {"幻兽数量:", pairText(cards->getCardCount(), cards->getCardMaxSize())}},
-        {{"生命总值:", std::to_string(stat("hp"))},
-         {"召唤魔力:", pairText(stat("spend"), cards->getCostLimit())}},
+        {{"生命总值:", figureText(stat("hp"), kProfileTeamHpDigits)},
+         {"召唤魔力:", figureText(stat("spend"), kProfileCostDigits) + "/" +
+                           figureText(cards->getCostLimit(), kProfileCostDigits)}},
     };
     const float rowsY[3] = {110, 65, 20};
     for (int row = 0; row < 3; ++row) {

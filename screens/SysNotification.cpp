@@ -18,6 +18,7 @@
 #include "engine/support/CCPointExtension.h"
 #include "engine/touch/CCTouchDispatcher.h"
 #include "net/com/SysNotificationCom.h"
+#include "net/json/ReplyList.h"
 #include "net/json/ReplyNumber.h"
 #include "net/resources/ResourceUpdate.h"
 #include "net/session/TelCom.h"
@@ -275,8 +276,7 @@ std::string SysNotification::pageHtml(const JSONNode& reply) {
         return emptyHtml();
     std::string html = "<html><body style='background-color:transparent;width:100%;margin:auto 0px;'>";
     bool first = true;
-    for (size_t i = 0; i < results.size(); ++i) {
-        const JSONNode text = results.at(i);
+    for (JSONNode text : ReplyList(results, "notice results", kMostResults)) {
         if (!text.isString())
             continue;
         if (!first)

@@ -17,6 +17,7 @@
 // At most one request is pending: a new one cancels the one before, and the
 // layer's end cancels it too, so a late reply never reaches it. The web view
 // is shown while the layer is on the screen. Main thread only.
+#include <cstddef>
 #include <string>
 
 #include "engine/layers/CCLayer.h"
@@ -59,6 +60,8 @@ public:
 
     // The document built from a reply (the loading page before the first).
     static std::string pageHtml(const JSONNode& reply);
+    // Notices joined into a page: a page of the server's holds a few.
+    static constexpr size_t kMostResults = 50;
     static const char* loadingHtml();
     static const char* emptyHtml();
 

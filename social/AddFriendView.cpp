@@ -134,8 +134,7 @@ void AddFriendView::showRecommendations() {
     }
     setRowCache(CCArray::array());
     std::set<std::string> shown;
-    for (size_t i = 0; i < m_recommendations.size(); ++i) {
-        const JSONNode entry = m_recommendations.at(i);
+    for (JSONNode entry : ReplyList(m_recommendations, "friend/random lst", kShownPlayers)) {
         if (!entry.isObject() || !shown.insert(getUserUID(entry)).second)
             continue;
         if (FriendListItemView* row = FriendListItemView::createWithJson(FriendRowMode::Add, entry, this)) {

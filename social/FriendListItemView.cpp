@@ -1,5 +1,6 @@
 #include "social/FriendListItemView.h"
 
+#include "net/json/ReplyList.h"
 #include "net/json/ReplyNumber.h"
 #include "social/LeaveNoteView.h"
 
@@ -57,7 +58,7 @@ std::string text(const char* key) {
 // The leader card as a picture worth showing: an object or list of 2 members or more.
 bool hasLeaderCard(const JSONNode& record) {
     JSONNode card = getUserHeadImgNode(record);
-    return (card.isObject() || card.isArray()) && card.size() >= 2;
+    return (card.isObject() || card.isArray()) && heldReplyEntries(card) >= 2;
 }
 
 int leaderElement(const JSONNode& record) {

@@ -209,7 +209,7 @@ void SystemGiftListItemView::applyReward(const JSONNode& data) {
         addToRecord("userInfo_ptVal", amount("add_pt"));
     } else if (type == "card") {
         const JSONNode bag = data.find("bagsData");
-        if (!bag.isArray() || bag.size() == 0) {
+        if (!bag.isArray() || bag.empty()) {
             // The card is the server's now; an empty store here would lose the rest.
             CCLOGERROR("gift/awardMyGifts: a card reply without the card list; the card store is kept");
             return;

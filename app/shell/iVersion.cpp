@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "net/json/ReplyList.h"
 #include "services/PlatformServices.h"
 #include "common/popups/CPAlert.h"
 #include "engine/support/CCLog.h"
@@ -105,9 +106,11 @@ void iVersion::handleWithInfo(const std::string& text, const std::string& error)
         return;
     }
     const JSONNode results = root->find("results");
-    if (results.isArray() && results.size() > 0) {
-        const JSONNode last = results.at(results.size() - 1);
-        if (last.isObject() && last.size() > 1) {
+    // The last result is the app's; nothing else of the list is read.
+    const size_t held = results.isArray() ? heldReplyEntries(results) : 0;
+    if (held > 0) {
+        const JSONNode last = results.at(held - 1);
+        if (last.isObject() && heldReplyEntries(last) > 1) {
             m_info.updateWith(last);
             m_bHasInfo = true;
         }

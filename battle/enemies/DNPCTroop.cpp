@@ -523,7 +523,7 @@ void DNPCTroop::dropCardBox() {
     if (!soldier)
         return;
     JSONNode egg = soldier->getEggCardInfo();
-    if (!(egg.isObject() || egg.isArray()) || egg.size() == 0)
+    if (!(egg.isObject() || egg.isArray()) || egg.empty())
         return;
     CardAttributes* card = createCardAttributeDictionary(egg);
     const int rarity = cardAttributeInt(card, "rarityNo");

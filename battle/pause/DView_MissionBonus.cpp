@@ -14,6 +14,7 @@
 #include "engine/support/CCArray.h"
 #include "engine/support/CCString.h"
 #include "game/missions/MissionInfo.h"
+#include "net/json/ReplyList.h"
 #include "net/resources/LocalizedStrings.h"
 
 DView_MissionBonus* DView_MissionBonus::create(NavigatorViewGroup* group) {
@@ -47,7 +48,11 @@ void DView_MissionBonus::buildContent() {
 }
 
 void DView_MissionBonus::addCardBoxes() {
-    CCArray* rarities = m_mission ? getRewardCardRarities(m_mission) : CCArray::array();
+    CCArray* rarities =
+        m_mission
+            ? getRewardCardRarities(m_mission, shownReplyEntries(m_mission->getDroppedCards(),
+                                                                 "the mission's dropped cards", kShownBoxes))
+            : CCArray::array();
     const int n = static_cast<int>(rarities->count());
     const float w = m_alert->getContentSizeInPixels().width;
     m_boxes = CCNode::node();

@@ -14,6 +14,9 @@ class DView_MissionBonus : public NavigatorView {
 public:
     static constexpr float kBoxPitch = 80.f;
     static constexpr int kBoxesPerRow = 5;
+    // Chests shown: two rows of five, above the earnings (the result's card
+    // rows show as many).
+    static constexpr int kShownBoxes = 10;
 
     // A new autoreleased page on group showing the battle's mission; the
     // caller pushes it.

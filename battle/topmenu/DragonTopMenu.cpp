@@ -5,6 +5,7 @@
 #include "battle/Dragon.h"
 #include "battle/DragonViewHost.h"
 #include "battle/board/DItemLogicManager.h"
+#include "common/SaturateToInt.h"
 #include "common/widgets/DValueLabel_Atlas.h"
 #include "battle/team/DPlayerTroopManager.h"
 #include "battle/topmenu/DCardBox.h"
@@ -14,6 +15,7 @@
 #include "engine/menus/CCMenuItemSprite.h"
 #include "engine/support/CCLog.h"
 #include "game/missions/MissionInfo.h"
+#include "net/json/ReplyFigures.h"
 
 namespace {
 constexpr float kCountSeconds = 0.675f;
@@ -104,7 +106,8 @@ void DragonTopMenu::addBoxes(int amount) {
     if (!m_boxLabel)
         return;
     // The label is the count's only keeper: read it back and add.
-    const int sum = static_cast<int>(std::strtol(m_boxLabel->getString(), nullptr, 10)) + amount;
+    const int sum = saturateToInt(
+        addFigures(std::strtoll(m_boxLabel->getString(), nullptr, 10), static_cast<long long>(amount)));
     m_boxLabel->setValue(sum);
     if (sum > 0 && m_cardBox)
         m_cardBox->startJiggle();

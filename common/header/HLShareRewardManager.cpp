@@ -6,6 +6,7 @@
 #include "engine/support/CCLog.h"
 #include "engine/support/CCWorldReset.h"
 #include "net/com/RequestClasses.h"
+#include "net/json/ReplyList.h"
 #include "net/json/ReplyNumber.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/session/TelCom.h"
@@ -39,9 +40,10 @@ HLShareRewardManager::~HLShareRewardManager() {
 }
 
 void HLShareRewardManager::setConfig(const JSONNode& config) {
-    const size_t n = (config.isArray() || config.isObject()) ? config.size() : 0;
-    for (size_t i = 0; i < n && i < static_cast<size_t>(kOccasions); ++i) {
-        const JSONNode entry = config.at(i);
+    // One entry an occasion, in the occasions' order.
+    const ReplyList entries(config, "shareGiftConfig", static_cast<size_t>(kOccasions));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const JSONNode entry = entries[i];
         m_entries[i].waiting = entry.find("hasGift").asBool();
         m_entries[i].unit = static_cast<int>(
             replyInt(entry.find("sharegift_type"), "user/shareGift sharegift_type", 0, INT_MIN, INT_MAX));

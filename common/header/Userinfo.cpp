@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "common/GameLayerHooks.h"
+#include "common/SaturateToInt.h"
 #include "common/header/PowerClock.h"
 #include "common/popups/CCPopBox.h"
 #include "common/popups/HLProgressHUD.h"
@@ -26,6 +27,7 @@
 #include "engine/sprites/CCSprite.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCWorldReset.h"
+#include "net/json/ReplyFigures.h"
 #include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
@@ -39,6 +41,13 @@ constexpr const char* kHomeSheet = "HomePage.plist";
 constexpr const char* kClassSheet = "DragonItems.plist";
 constexpr const char* kPopBoxButton = "btn_180X70_green.png";
 constexpr int kFontSize = 24;
+// The coins' place (from the screen's edge to the stamina icon) and the
+// gems' (from the stamina count to the edge) each hold "99,999,999" of 24 px
+// Courier: a figure past it shows as that.
+constexpr int kHeaderFigureDigits = 8;
+// The stamina's place, between the countdown and the gems, holds "999/999"
+// (a real maximum is 19 + the level).
+constexpr int kHeaderPowerDigits = 3;
 constexpr float kLevelUpEmptyDelay = 0.5f;
 constexpr float kCoinCountSeconds = 2.0f;
 constexpr float kExpBarSeconds = 0.3f;
@@ -62,7 +71,7 @@ void useAddedLight(CCLabelTTF* label) {
 }
 
 std::string powerText(const PowerClock& clock) {
-    return std::to_string(clock.power) + "/" + std::to_string(clock.powerMax);
+    return figureText(clock.power, kHeaderPowerDigits) + "/" + figureText(clock.powerMax, kHeaderPowerDigits);
 }
 
 // Replaces a member of the kept record (the record keeps no order of members).
@@ -199,15 +208,16 @@ void Userinfo::build(const JSONNode& record) {
     useAddedLight(m_levelLabel);
     if (m_levelLabel)
         layer->addChild(m_levelLabel, 0);
-    m_gemsLabel = createLabel(formatGroupedNumber(getUserGems(record)).c_str(), "Courier-Bold", kFontSize,
-                              CCPoint(1, 0.5f), CCPoint(624, h - 24), kCyan);
+    m_gemsLabel =
+        createLabel(formatGroupedNumber(figureInPlace(getUserGems(record), kHeaderFigureDigits)).c_str(),
+                    "Courier-Bold", kFontSize, CCPoint(1, 0.5f), CCPoint(624, h - 24), kCyan);
     useAddedLight(m_gemsLabel);
     if (m_gemsLabel)
         layer->addChild(m_gemsLabel, 0);
     m_coinsLabel = DValueLabel_TTF::create("", "Courier-Bold", fontSize / CC_CONTENT_SCALE_FACTOR());
     if (m_coinsLabel) {
         m_coinsLabel->countByGrouped(0, nullptr, nullptr, nullptr); // digits grouped from the start
-        m_coinsLabel->setValue(getUserCoins(record));
+        m_coinsLabel->setValue(static_cast<int>(figureInPlace(getUserCoins(record), kHeaderFigureDigits)));
         m_coinsLabel->setAnchorPoint(CCPoint(1, 0.5f));
         m_coinsLabel->setPositionInPixels(153, h - 24);
         m_coinsLabel->setColor(kYellow);
@@ -332,7 +342,7 @@ void Userinfo::emptyExpBar() {
 
 void Userinfo::setGems(int gems) {
     if (m_gemsLabel)
-        m_gemsLabel->setString(formatGroupedNumber(gems).c_str());
+        m_gemsLabel->setString(formatGroupedNumber(figureInPlace(gems, kHeaderFigureDigits)).c_str());
 }
 
 void Userinfo::setCoins(int coins) {
@@ -341,8 +351,10 @@ void Userinfo::setCoins(int coins) {
     // A count still running ends on its target first, so the new count
     // starts from there and ends on coins.
     m_coinsLabel->stopCount();
+    coins = static_cast<int>(figureInPlace(coins, kHeaderFigureDigits));
     float seconds = kCoinCountSeconds;
-    m_coinsLabel->countByGrouped(coins - m_coinsLabel->getBaseValue(), &seconds, nullptr, nullptr);
+    m_coinsLabel->countByGrouped(saturateToInt(static_cast<long long>(coins) - m_coinsLabel->getBaseValue()),
+                                 &seconds, nullptr, nullptr);
 }
 
 void Userinfo::addExp(int delta) {

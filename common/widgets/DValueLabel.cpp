@@ -1,7 +1,8 @@
 #include "common/widgets/DValueLabel.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "common/SaturateToInt.h"
 
 int DValueCount::stepsFor(const float* duration) {
     if (!duration || !(*duration > 0.f))
@@ -11,28 +12,32 @@ int DValueCount::stepsFor(const float* duration) {
 }
 
 int DValueCount::begin(int d, const float* duration) {
-    delta = static_cast<float>(d);
+    delta = d;
+    done = 0;
     if (d == 0)
         return 0;
-    const float units = std::fabs(delta);
-    const int steps = std::min(stepsFor(duration), static_cast<int>(units));
+    // One unit a step at least: never more steps than units.
+    const long long units = delta < 0 ? -delta : delta;
+    const int count = static_cast<int>(std::min<long long>(stepsFor(duration), units));
     // A count shorter than one step lands on its target at once.
-    const int n = std::max(steps, 1);
-    step = std::copysign(std::max(1.f, units / static_cast<float>(n)), delta);
-    return steps;
+    steps = std::max(count, 1);
+    return count;
 }
 
 bool DValueCount::advance(int& shown) {
-    current += step;
-    const float end = static_cast<float>(base) + delta;
-    const bool passed = delta >= 0 ? current > end : current < end;
-    if (passed)
+    if (done >= steps)
         return false;
-    shown = static_cast<int>(current);
+    ++done;
+    // The value truncated toward zero, as a count of whole units shows it.
+    shown = saturateToInt((static_cast<long long>(base) * steps + delta * done) / steps);
     return true;
+}
+
+int DValueCount::target() const {
+    return saturateToInt(static_cast<long long>(base) + delta);
 }
 
 void DValueCount::settle(int v) {
     base = v;
-    current = static_cast<float>(v);
+    done = 0;
 }

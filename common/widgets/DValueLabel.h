@@ -41,12 +41,15 @@ public:
     virtual int stepsFor(float* duration) = 0;
 };
 
-// The counting state and arithmetic every label kind shares.
+// The counting state and arithmetic every label kind shares. Step k of n
+// shows base + delta * k / n truncated, worked out in whole numbers (a float lost the
+// last digits of a count past 16,777,216, and summed steps drift), and a
+// value past the int range is held at its end.
 struct DValueCount {
     int base = 0;
-    float delta = 0.f;
-    float step = 0.f;
-    float current = 0.f;
+    long long delta = 0;
+    int steps = 1; // n, at least 1
+    int done = 0;  // k
     std::string prefix;
 
     // int(duration / (1/30)); 0 for a null or non-positive duration.
@@ -56,7 +59,7 @@ struct DValueCount {
     // One step forward; true with the value to show while it has not passed
     // the target.
     bool advance(int& shown);
-    int target() const { return static_cast<int>(static_cast<float>(base) + delta); }
-    // Base and current become v, no delta.
+    int target() const;
+    // Base becomes v, no step done.
     void settle(int v);
 };

@@ -35,13 +35,14 @@ public:
     void finishCount() override {
         this->stopActionByTag(kDValueCountTag);
         setValue(m_count.target());
-        m_count.delta = 0.f;
+        m_count.delta = 0;
     }
 
     void reset() override {
         this->stopActionByTag(kDValueCountTag);
         m_count.base = 0;
-        m_count.delta = m_count.step = m_count.current = 0.f;
+        m_count.delta = 0;
+        m_count.done = 0;
         this->setString("");
         this->setOpacity(255);
     }

@@ -1,5 +1,6 @@
 #include "game/missions/MissionInfo.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "game/missions/PlayerMaster.h"
 #include "game/missions/RoundInfo.h"
 #include "game/missions/SoldierInfo.h"
+#include "net/json/ReplyList.h"
 #include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/records/SocialDataItem.h"
@@ -27,8 +29,6 @@ template <typename T> void replace(T*& slot, T* value) {
         slot->release();
     slot = value;
 }
-
-constexpr int kTeamSlots = 5;
 
 } // namespace
 
@@ -178,9 +178,9 @@ JSONNode MissionInfo::getDroppedCards() {
     JSONNode dropped = JSONNode::array();
     if (m_rounds)
         for (CCObject* round : *m_rounds) {
-            JSONNode cards = static_cast<RoundInfo*>(round)->getDroppedCards();
-            for (size_t i = 0; i < cards.size(); ++i)
-                dropped.push_back(cards.at(i));
+            for (JSONNode card : ReplyList(static_cast<RoundInfo*>(round)->getDroppedCards(),
+                                           "a round's dropped cards", kMostDropsOfRound))
+                dropped.push_back(card);
         }
     return dropped;
 }
@@ -193,8 +193,9 @@ void MissionInfo::computeSeriesDoneState(MissionInfo* header, const JSONNode& ta
     if (!header || !(tasks.isArray() || tasks.isObject()))
         return;
     int previous = -1;
-    for (size_t i = 1; i < tasks.size(); ++i) {
-        const int state = MissionManager::getTaskDoneState(tasks.at(i));
+    const ReplyList list(tasks, "series tsks", MissionManager::kMostTasks + 1);
+    for (size_t i = 1; i < list.size(); ++i) {
+        const int state = MissionManager::getTaskDoneState(list[i]);
         if (previous == -1) {
             header->doneState = state;
             previous = state;
@@ -216,15 +217,16 @@ JSONNode MissionInfo::playerSoldiersToJson() {
 }
 
 int getRewardCardCount(MissionInfo* mission) {
-    return mission ? static_cast<int>(mission->getDroppedCards().size()) : 0;
+    return mission ? static_cast<int>(heldReplyEntries(mission->getDroppedCards())) : 0;
 }
 
 CCArray* getRewardCardRarities(MissionInfo* mission, size_t most) {
     CCArray* rarities = CCArray::array();
     if (!mission)
         return rarities;
-    JSONNode cards = mission->getDroppedCards();
-    for (size_t i = 0; i < cards.size() && i < most; ++i) {
+    // The caller's bound has said what it cuts.
+    const JSONNode cards = mission->getDroppedCards();
+    for (size_t i = 0, n = std::min(heldReplyEntries(cards), most); i < n; ++i) {
         CCString* rarity = cardAttribute(createCardAttributeDictionary(cards.at(i)), "rarityNo");
         rarities->addObject(rarity ? rarity : CCString::stringWithString(""));
     }

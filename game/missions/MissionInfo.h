@@ -24,6 +24,10 @@ public:
     // has grown it), takes about 0.6 MB: room to spare for a server's larger
     // records. A task/begin reply with more is refused before the battle.
     static constexpr size_t kMostRounds = 50;
+    // The slots of a team, and the most soldiers of the player's side a
+    // saved battle holds: the team's and the helper.
+    static constexpr unsigned int kTeamSlots = 5;
+    static constexpr size_t kMostPlayerSoldiers = kTeamSlots + 1;
 
     MissionInfo() = default;
     ~MissionInfo() override;
@@ -67,6 +71,9 @@ public:
     int getEarnedCoin();
     // The drop records of the defeated enemies, round after round.
     JSONNode getDroppedCards();
+    // Drops read of one round: an enemy drops one card at most, and a wave
+    // holds far fewer enemies.
+    static constexpr size_t kMostDropsOfRound = 100;
 
     // The done state the pages show: doneState once computed (a series
     // header), else the record's own "done" (-1 when missing).

@@ -1,5 +1,6 @@
 #include "game/missions/MissionManager.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "game/tutorial/Novice.h"
@@ -27,22 +28,72 @@ MissionManager* s_manager = nullptr;
 constexpr long long kFirstEnemyElement = 1;
 constexpr long long kLastEnemyElement = 5;
 
-// The series records of a group, when the group is a list.
-JSONNode groupOf(const JSONNode& taskList, size_t group) {
-    if (!taskList.isArray() || group >= taskList.size())
-        return JSONNode();
-    JSONNode series = taskList.at(group);
-    return series.isArray() ? series : JSONNode();
-}
-
-// A series' "tsks" list when it holds at least its header.
-JSONNode tasksOf(const JSONNode& series) {
-    JSONNode tasks = series.find("tsks");
-    return tasks.isArray() && !tasks.empty() ? tasks : JSONNode();
-}
-
 int codenumOf(const JSONNode& task) {
     return intMember(task, "codenum", "task record");
+}
+
+// The series records of a group, when the group is a list; the list is kept
+// within its bounds (keptTaskList), so reading it cuts nothing.
+ReplyList groupOf(const JSONNode& taskList, size_t group) {
+    const ReplyList groups(taskList, "task list", MissionManager::kTaskGroups);
+    JSONNode series = groups[group];
+    return series.isArray()
+               ? ReplyList(series, "task list series", MissionManager::kMostSeries, ReplyList::Keep::Last)
+               : ReplyList();
+}
+
+// A series' "tsks" list, header first, when it holds at least its header.
+ReplyList tasksOf(const JSONNode& series) {
+    JSONNode tasks = series.find("tsks");
+    return tasks.isArray() && !tasks.empty() ? ReplyList(tasks, "series tsks", MissionManager::kMostTasks + 1)
+                                             : ReplyList();
+}
+
+// A series' tasks as kept: the header and at most kMostTasks tasks, those up
+// to and with the first one not completed (the one the player plays next),
+// read among the tasks its codes can number.
+void keepSeriesTasks(JSONNode series) {
+    const ReplyList tasks(series.find("tsks"), "series tsks", MissionManager::kSeriesSpan + 1);
+    if (tasks.size() <= MissionManager::kMostTasks + 1)
+        return;
+    size_t next = 1;
+    while (next < tasks.size() && MissionManager::getTaskDoneState(tasks[next]) == 2)
+        ++next;
+    const size_t end = std::min(tasks.size(), next + 1);
+    const size_t begin = std::max<size_t>(1, end - std::min(end, MissionManager::kMostTasks));
+    JSONNode kept = JSONNode::array();
+    kept.push_back(tasks[0]);
+    for (size_t i = begin; i < end; ++i)
+        kept.push_back(tasks[i]);
+    CCLOGWARN("series %d holds %zu tasks; the %zu up to the one to play next are kept", codenumOf(tasks[0]),
+              tasks.held() - 1, end - begin);
+    series.replace("tsks", kept);
+}
+
+// The reply's task list as the manager keeps it: at most the groups the game
+// has, the last kMostSeries series of each (the newest: the page lists them
+// from the last, at the top, and the player's next series is the last one
+// open), kMostTasks tasks of a series and kMostRules rules. Whatever is cut
+// goes with the reply.
+JSONNode keptTaskList(const JSONNode& list) {
+    if (!list.isArray())
+        return list;
+    JSONNode kept = JSONNode::array();
+    for (JSONNode group : ReplyList(list, "task list", MissionManager::kTaskGroups)) {
+        if (!group.isArray()) {
+            kept.push_back(group);
+            continue;
+        }
+        const ReplyList series(group, "task list series", MissionManager::kMostSeries, ReplyList::Keep::Last);
+        for (JSONNode record : series) {
+            keepSeriesTasks(record);
+            const ReplyList rules(record.find("rules"), "series rules", MissionManager::kMostRules);
+            if (rules.isCut())
+                record.replace("rules", rules.entries());
+        }
+        kept.push_back(series.entries());
+    }
+    return kept;
 }
 
 void send(MissionCom* request, const char* act, int tag, const JSONNode& params, CurlHttpDelegate* replyTo) {
@@ -159,7 +210,7 @@ void MissionManager::onReply(int tag, JSONNode& root) {
     case kTagTaskAll: {
         JSONNode list = data.find("lst");
         if (list.isArray())
-            m_taskList = list;
+            setTaskList(list);
         else
             CCLOGERROR("task/all reply holds no task list; the old one is kept");
         if (m_delegate)
@@ -170,19 +221,6 @@ void MissionManager::onReply(int tag, JSONNode& root) {
         break;
     }
 }
-
-namespace {
-
-// Rebuilds `record` in place, members in their order, with `name` set to
-// `number`: every holder of the record sees the number read.
-void setNumber(JSONNode record, const std::string& name, long long number) {
-    JSONNode before = record.duplicate();
-    record.clear();
-    for (const JSONMember& member : before.members())
-        record.push_back(member.name, member.name == name ? JSONNode(number) : member.value);
-}
-
-} // namespace
 
 bool MissionManager::isUnusableBeginReply(int code) {
     return code == kCodeNoRounds || code == kCodeBrokenEnemy || code == kCodeEmptyRound ||
@@ -199,12 +237,10 @@ bool MissionManager::readEnemyNumbers(const JSONNode& rounds) {
     };
     static constexpr Field kFields[] = {{"HP", 1}, {"ATK", 0}, {"RESTORE", 0}};
     bool whole = true;
-    const size_t roundCount = shownReplyEntries(rounds, "task/begin rounds", MissionInfo::kMostRounds);
-    for (size_t r = 0; r < roundCount; ++r) {
-        JSONNode cards = rounds.at(r).find("card");
-        const size_t enemies = shownReplyEntries(cards, "task/begin wave's enemies", RoundInfo::kMostEnemies);
-        for (size_t c = 0; c < enemies; ++c) {
-            JSONNode data = cards.at(c).find("cardData");
+    for (JSONNode round : ReplyList(rounds, "task/begin rounds", MissionInfo::kMostRounds)) {
+        for (JSONNode enemy :
+             ReplyList(round.find("card"), "task/begin wave's enemies", RoundInfo::kMostEnemies)) {
+            JSONNode data = enemy.find("cardData");
             if (!data.isObject())
                 continue; // no enemy in this place: the round reads it as empty
             for (const Field& field : kFields) {
@@ -214,7 +250,7 @@ bool MissionManager::readEnemyNumbers(const JSONNode& rounds) {
                 if (!number)
                     whole = false;
                 else if (data.find(field.name).asString() != std::to_string(*number))
-                    setNumber(data, field.name, *number);
+                    data.replace(field.name, JSONNode(*number)); // every holder of the record sees it
             }
             // An enemy of no element has no colours to be drawn in and no
             // place in the element rules.
@@ -235,25 +271,25 @@ int MissionManager::checkRounds(const JSONNode& rounds) {
     }
     // Past the records' bounds the battle could not be shown or kept: it is
     // refused whole rather than played cut.
-    if (rounds.size() > MissionInfo::kMostRounds) {
+    if (heldReplyEntries(rounds) > MissionInfo::kMostRounds) {
         CCLOGERROR("task/begin reply for task %d holds %zu rounds, more than the %zu a battle holds", task,
-                   rounds.size(), MissionInfo::kMostRounds);
+                   heldReplyEntries(rounds), MissionInfo::kMostRounds);
         return kCodeBattleTooLarge;
     }
-    const size_t count = shownReplyEntries(rounds, "task/begin rounds", MissionInfo::kMostRounds);
+    const ReplyList roundList(rounds, "task/begin rounds", MissionInfo::kMostRounds);
+    const size_t count = roundList.size();
     for (size_t r = 0; r < count; ++r) {
-        JSONNode cards = rounds.at(r).find("card");
-        const size_t listed = cards.isArray() || cards.isObject() ? cards.size() : 0;
+        JSONNode cards = roundList[r].find("card");
+        const size_t listed = heldReplyEntries(cards);
         if (listed > RoundInfo::kMostEnemies) {
             CCLOGERROR("task/begin reply for task %d: round %zu holds %zu enemies, more than the %zu a wave "
                        "holds",
                        task, r + 1, listed, RoundInfo::kMostEnemies);
             return kCodeBattleTooLarge;
         }
-        const size_t enemies = shownReplyEntries(cards, "task/begin wave's enemies", RoundInfo::kMostEnemies);
         bool fighter = false;
-        for (size_t c = 0; c < enemies && !fighter; ++c)
-            fighter = cards.at(c).find("cardData").isObject();
+        for (JSONNode enemy : ReplyList(cards, "task/begin wave's enemies", RoundInfo::kMostEnemies))
+            fighter = fighter || enemy.find("cardData").isObject();
         if (!fighter) {
             // The battle would end at this round without a word.
             CCLOGERROR("task/begin reply for task %d: round %zu of %zu holds no enemy to fight", task, r + 1,
@@ -287,10 +323,10 @@ void MissionManager::onTaskBeginReply(const JSONNode& data) {
         failure = checkRounds(list);
     }
     if (!failure) {
-        const size_t count = shownReplyEntries(list, "task/begin rounds", MissionInfo::kMostRounds);
-        rounds = CCArray::arrayWithCapacity(static_cast<unsigned int>(count));
-        for (size_t i = 0; i < count; ++i)
-            rounds->addObject(RoundInfo::createWithJson(list.at(i)));
+        const ReplyList listed(list, "task/begin rounds", MissionInfo::kMostRounds);
+        rounds = CCArray::arrayWithCapacity(static_cast<unsigned int>(listed.size()));
+        for (JSONNode round : listed)
+            rounds->addObject(RoundInfo::createWithJson(round));
         // A battle that could not be kept would be lost to a kill.
         if (!roundsFitTheStore(rounds))
             failure = kCodeBattleTooLarge;
@@ -309,20 +345,13 @@ void MissionManager::onTaskBeginReply(const JSONNode& data) {
 }
 
 void MissionManager::markTaskStarted(int codenum) {
-    JSONNode tasks = tasksOf(findSeriesOfTask(codenum));
-    for (size_t i = 0; i < tasks.size(); ++i) {
-        JSONNode task = tasks.at(i);
+    for (JSONNode task : tasksOf(findSeriesOfTask(codenum))) {
         if (codenumOf(task) != codenum)
             continue;
         JSONNode done = task.find("done");
-        if (done.exists() && intValue(done, "task done state", -1) == 0) {
-            // Rebuilt in place, members in their order, so every holder of the
-            // list sees the task as started.
-            JSONNode before = task.duplicate();
-            task.clear();
-            for (const JSONMember& member : before.members())
-                task.push_back(member.name, member.name == "done" ? JSONNode(1) : member.value);
-        }
+        // Changed in place, so every holder of the list sees the task as started.
+        if (done.exists() && intValue(done, "task done state", -1) == 0)
+            task.replace("done", JSONNode(1));
         return;
     }
 }
@@ -335,7 +364,7 @@ void MissionManager::onTaskEndReply(const JSONNode& data) {
         return;
     }
     JSONNode result = data.find("return");
-    if (!(result.isObject() || result.isArray()) || result.size() < 3) {
+    if (!(result.isObject() || result.isArray()) || heldReplyEntries(result) < 3) {
         CCLOGERROR("task/portend reply holds no result");
         if (m_delegate)
             m_delegate->onTaskEnded(nullptr);
@@ -343,7 +372,7 @@ void MissionManager::onTaskEndReply(const JSONNode& data) {
     }
     JSONNode tasks = result.find("tasks");
     if (tasks.isArray())
-        m_taskList = tasks;
+        setTaskList(tasks);
     else
         CCLOGERROR("task/portend result holds no task list; the old one is kept");
     if (Novice::sharedNovice()->isActive())
@@ -357,6 +386,10 @@ void MissionManager::onTaskEndReply(const JSONNode& data) {
         m_delegate->onTaskEnded(info);
 }
 
+void MissionManager::setTaskList(const JSONNode& list) {
+    m_taskList = keptTaskList(list);
+}
+
 bool MissionManager::isTaskOfSeries(int codenum, int seriesCode) {
     // c0 + 1 <= codenum <= c0 + 9999, worked out wide enough that codes near
     // the ends of the int range cannot wrap into a series.
@@ -365,14 +398,12 @@ bool MissionManager::isTaskOfSeries(int codenum, int seriesCode) {
 }
 
 JSONNode MissionManager::findSeriesOfTask(int codenum) {
-    for (size_t group = 0; group < 2; ++group) {
-        JSONNode seriesList = groupOf(m_taskList, group);
-        for (size_t i = 0; i < seriesList.size(); ++i) {
-            JSONNode tasks = tasksOf(seriesList.at(i));
-            if (tasks.exists() && isTaskOfSeries(codenum, codenumOf(tasks.at(0))))
-                return seriesList.at(i);
+    for (size_t group = 0; group < kTaskGroups; ++group)
+        for (JSONNode series : groupOf(m_taskList, group)) {
+            const ReplyList tasks = tasksOf(series);
+            if (!tasks.empty() && isTaskOfSeries(codenum, codenumOf(tasks[0])))
+                return series;
         }
-    }
     return JSONNode();
 }
 
@@ -383,33 +414,34 @@ int MissionManager::getTaskDoneState(const JSONNode& task) {
 
 CCArray* MissionManager::getTaskSeries(int kind) {
     const size_t groupIndex = kind == 1 ? 1 : 0;
-    JSONNode seriesList = groupOf(m_taskList, groupIndex);
+    const ReplyList seriesList = groupOf(m_taskList, groupIndex);
     if (seriesList.empty())
         return nullptr;
     const bool tutorial = Novice::sharedNovice()->isActive();
     CCArray* headers = CCArray::array();
     for (size_t i = 0; i < seriesList.size(); ++i) {
-        JSONNode series = seriesList.at(i);
-        JSONNode tasks = tasksOf(series);
-        if (!tasks.exists()) {
-            CCLOGERROR("task series %zu of group %zu holds no tasks; skipped", i, groupIndex);
+        JSONNode series = seriesList[i];
+        const ReplyList tasks = tasksOf(series);
+        if (tasks.empty()) {
+            CCLOGERROR("task series %zu of group %zu holds no tasks; skipped", seriesList.placeInReply(i),
+                       groupIndex);
             continue;
         }
-        MissionInfo* header = MissionInfo::createWithJson(tasks.at(0));
+        MissionInfo* header = MissionInfo::createWithJson(tasks[0]);
         if (!tutorial && header->getCodenum() <= kSeriesSpan)
             continue;
         header->setSeriesKind(kind == 1 ? 1 : 0);
-        MissionInfo::computeSeriesDoneState(header, tasks);
-        JSONNode rules = series.find("rules");
-        if (rules.isArray() && !rules.empty()) {
+        MissionInfo::computeSeriesDoneState(header, tasks.entries());
+        const ReplyList rules(series.find("rules"), "series rules", kMostRules);
+        if (series.find("rules").isArray() && !rules.empty()) {
             // The first rule with a description is in force; without any, the last.
             size_t chosen = rules.size() - 1;
             for (size_t r = 0; r < rules.size(); ++r)
-                if (!textMember(rules.at(r), "desc").empty()) {
+                if (!textMember(rules[r], "desc").empty()) {
                     chosen = r;
                     break;
                 }
-            header->setRule(rules.at(chosen));
+            header->setRule(rules[chosen]);
             if (series.has("endtime"))
                 header->setEndtime(series.find("endtime"));
         }
@@ -422,19 +454,20 @@ CCArray* MissionManager::getTasksOfSeries(MissionInfo* header) {
     CCArray* list = CCArray::array();
     if (!header)
         return list;
-    JSONNode seriesList = groupOf(m_taskList, header->getSeriesKind() == 1 ? 1 : 0);
-    JSONNode tasks;
-    for (size_t i = 0; i < seriesList.size() && !tasks.exists(); ++i) {
-        JSONNode candidate = tasksOf(seriesList.at(i));
-        if (candidate.exists() && codenumOf(candidate.at(0)) == header->getCodenum())
+    ReplyList tasks;
+    for (JSONNode series : groupOf(m_taskList, header->getSeriesKind() == 1 ? 1 : 0)) {
+        const ReplyList candidate = tasksOf(series);
+        if (!candidate.empty() && codenumOf(candidate[0]) == header->getCodenum()) {
             tasks = candidate;
+            break;
+        }
     }
-    if (!tasks.exists()) {
+    if (tasks.empty()) {
         CCLOGERROR("series %d is not in the task list", header->getCodenum());
         return list;
     }
     for (size_t i = 1; i < tasks.size(); ++i) {
-        MissionInfo* task = MissionInfo::createWithJson(tasks.at(i));
+        MissionInfo* task = MissionInfo::createWithJson(tasks[i]);
         task->copyRule(header);
         task->setEndtime(header->getEndtime());
         list->addObject(task);
@@ -446,8 +479,8 @@ CCArray* MissionManager::getTasksOfSeries(MissionInfo* header) {
 }
 
 std::string MissionManager::getSeriesNameOfTask(int codenum) {
-    JSONNode tasks = tasksOf(findSeriesOfTask(codenum));
-    return tasks.exists() ? textMember(tasks.at(0), "name") : std::string();
+    const ReplyList tasks = tasksOf(findSeriesOfTask(codenum));
+    return tasks.empty() ? std::string() : textMember(tasks[0], "name");
 }
 
 void MissionManager::beginTask(MissionInfo* mission, MissionManagerDelegate* delegate) {
@@ -477,14 +510,16 @@ bool MissionManager::beginSentTaskAgain(MissionManagerDelegate* delegate) {
 
 void MissionManager::beginNoviceMission(MissionManagerDelegate* delegate) {
     m_delegate = delegate;
-    JSONNode tasks = tasksOf(groupOf(m_taskList, 0).at(0));
+    // The tutorial series is the first of group 0.
+    const ReplyList groups(m_taskList, "task list", kTaskGroups);
+    const ReplyList tasks = groups[0].isArray() ? tasksOf(groups[0].at(0)) : ReplyList();
     JSONNode headerRecord, taskRecord;
-    for (size_t i = 0; i < tasks.size(); ++i) {
-        const int codenum = codenumOf(tasks.at(i));
+    for (JSONNode task : tasks) {
+        const int codenum = codenumOf(task);
         if (codenum == 0 && !headerRecord.exists())
-            headerRecord = tasks.at(i);
+            headerRecord = task;
         else if (codenum == kTutorialTaskCodenum && !taskRecord.exists())
-            taskRecord = tasks.at(i);
+            taskRecord = task;
     }
     if (!headerRecord.exists() || !taskRecord.exists()) {
         CCLOGERROR("the task list holds no tutorial series with its task %d", kTutorialTaskCodenum);
@@ -494,7 +529,7 @@ void MissionManager::beginNoviceMission(MissionManagerDelegate* delegate) {
     }
     MissionInfo* header = MissionInfo::createWithJson(headerRecord);
     header->setSeriesKind(0);
-    MissionInfo::computeSeriesDoneState(header, tasks);
+    MissionInfo::computeSeriesDoneState(header, tasks.entries());
     MissionInfo* task = MissionInfo::createWithJson(taskRecord);
     // The tutorial plays with its header's rule (none: multipliers of 1) and no end time.
     task->copyRule(header);

@@ -19,6 +19,7 @@
 //
 // A singleton made on first use and kept for the process; ccResetWorld()
 // empties its state. Main thread only; replies arrive on the main thread.
+#include <cstddef>
 #include <string>
 
 #include "engine/support/CCArray.h"
@@ -109,7 +110,22 @@ public:
     // The task list: group 0 the normal series, group 1 (optional) the
     // limited-time ones; each a list of series {"tsks", "rules", "endtime"}.
     JSONNode getTaskList() const { return m_taskList; }
-    void setTaskList(const JSONNode& list) { m_taskList = list; }
+    // Keeps a reply's task list within the bounds below (one warning line for
+    // each list cut): the series page makes a row for every series kept, the
+    // task page one for every task.
+    void setTaskList(const JSONNode& list);
+    // Group 0 and group 1: the only groups the game has.
+    static constexpr size_t kTaskGroups = 2;
+    // Series kept of a group: a real game opens a few dozen over its life.
+    // The last ones are kept: they are the newest, the top rows of the page,
+    // and the player's next series is the last one open.
+    static constexpr size_t kMostSeries = 200;
+    // Tasks kept of a series after its header: a series holds five or so. Its
+    // tasks are played in order: of a longer one, those up to and with the
+    // first not completed are kept, the one the player plays next.
+    static constexpr size_t kMostTasks = 100;
+    // Rules kept of a series: one is in force at a time.
+    static constexpr size_t kMostRules = 20;
 
     // Begins the task with the server; the delegate hears onTaskBegun or
     // onTaskBeginFailed. The begin is on disk before it is sent (see

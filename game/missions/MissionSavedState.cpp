@@ -12,6 +12,7 @@
 #include "game/missions/PlayerMaster.h"
 #include "game/missions/RoundInfo.h"
 #include "game/missions/SoldierInfo.h"
+#include "net/json/ReplyList.h"
 #include "net/session/TelCom.h"
 
 using namespace missionjson;
@@ -74,10 +75,12 @@ bool readSavedMission(MissionInfo*& out) {
         JSONNode soldiers;
         if (!parseText(soldiersText, soldiers, kPlayerSoldiers))
             return false;
-        if (soldiers.isArray() && !soldiers.empty()) {
-            CCArray* list = CCArray::arrayWithCapacity(static_cast<unsigned int>(soldiers.size()));
-            for (size_t i = 0; i < soldiers.size(); ++i)
-                list->addObject(SoldierInfo::createWithSavedJson(soldiers.at(i)));
+        const ReplyList saved(soldiers.isArray() ? soldiers : JSONNode(), "saved mission's soldiers",
+                              MissionInfo::kMostPlayerSoldiers);
+        if (!saved.empty()) {
+            CCArray* list = CCArray::arrayWithCapacity(static_cast<unsigned int>(saved.size()));
+            for (JSONNode soldier : saved)
+                list->addObject(SoldierInfo::createWithSavedJson(soldier));
             mission->setPlayerSoldiers(list);
         }
     }
@@ -95,10 +98,12 @@ bool readSavedMission(MissionInfo*& out) {
     JSONNode rounds;
     if (!parseText(text(kRounds), rounds, kRounds))
         return false;
-    if (rounds.isArray() && !rounds.empty()) {
-        CCArray* list = CCArray::arrayWithCapacity(static_cast<unsigned int>(rounds.size()));
-        for (size_t i = 0; i < rounds.size(); ++i)
-            list->addObject(RoundInfo::createWithSavedJson(rounds.at(i)));
+    const ReplyList savedRounds(rounds.isArray() ? rounds : JSONNode(), "saved mission's rounds",
+                                MissionInfo::kMostRounds);
+    if (!savedRounds.empty()) {
+        CCArray* list = CCArray::arrayWithCapacity(static_cast<unsigned int>(savedRounds.size()));
+        for (JSONNode round : savedRounds)
+            list->addObject(RoundInfo::createWithSavedJson(round));
         mission->setRounds(list);
     }
     out = mission;
@@ -283,9 +288,10 @@ MissionInfo* MissionManager::loadBeginSent() {
     }
     MissionInfo* mission = MissionInfo::createWithJson(missionRecord);
     mission->helperUid = textMember(record, "helperid");
-    CCArray* list = CCArray::arrayWithCapacity(static_cast<unsigned int>(soldiers.size()));
-    for (size_t i = 0; i < soldiers.size(); ++i)
-        list->addObject(SoldierInfo::createWithSavedJson(soldiers.at(i)));
+    const ReplyList saved(soldiers, "begun task's soldiers", MissionInfo::kMostPlayerSoldiers);
+    CCArray* list = CCArray::arrayWithCapacity(static_cast<unsigned int>(saved.size()));
+    for (JSONNode soldier : saved)
+        list->addObject(SoldierInfo::createWithSavedJson(soldier));
     mission->setPlayerSoldiers(list);
     return mission;
 }

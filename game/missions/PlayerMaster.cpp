@@ -4,6 +4,7 @@
 #include "game/missions/MissionJson.h"
 #include "game/missions/SoldierCardAttributes.h"
 #include "game/missions/SoldierInfo.h"
+#include "net/json/ReplyList.h"
 
 using namespace missionjson;
 
@@ -74,8 +75,10 @@ PlayerMaster* PlayerMaster::createWithSavedJson(const JSONNode& saved) {
     master->cardAtt = intMember(saved, kCardAtt, what);
     master->totalRound = intMember(saved, kTotalRound, what);
     JSONNode skills = saved.find(kSkillAttack);
-    if (skills.isObject())
-        for (const JSONMember& member : skills.members())
-            master->skillAttack.emplace(member.name, intValue(member.value, what));
+    if (skills.isObject()) {
+        const ReplyList running(skills, "saved side's skills", SoldierInfo::kMostRunningSkills);
+        for (size_t i = 0; i < running.size(); ++i)
+            master->skillAttack.emplace(running.nameAt(i), intValue(running[i], what));
+    }
     return master;
 }

@@ -48,10 +48,11 @@ RoundInfo* RoundInfo::createWithJson(const JSONNode& record) {
 
 RoundInfo* RoundInfo::createWithSavedJson(const JSONNode& saved) {
     JSONNode soldiers = saved.find(kNpcSoldiers);
-    const unsigned int n = soldiers.isArray() ? static_cast<unsigned int>(soldiers.size()) : 0;
-    RoundInfo* round = newRound(n);
-    for (unsigned int i = 0; i < n; ++i)
-        round->m_soldiers->addObject(SoldierInfo::createWithSavedJson(soldiers.at(i)));
+    const ReplyList enemies(soldiers.isArray() ? soldiers : JSONNode(), "saved round's enemies",
+                            kMostEnemies);
+    RoundInfo* round = newRound(static_cast<unsigned int>(enemies.size()));
+    for (JSONNode enemy : enemies)
+        round->m_soldiers->addObject(SoldierInfo::createWithSavedJson(enemy));
     round->computeRecover();
     return round;
 }

@@ -8,6 +8,7 @@
 #include "engine/support/CCLog.h"
 #include "game/missions/MissionJson.h"
 #include "game/missions/SoldierCardAttributes.h"
+#include "net/json/ReplyList.h"
 #include "net/records/PlayerRecord.h"
 #include "net/records/SocialDataItem.h"
 
@@ -166,8 +167,10 @@ SoldierInfo* SoldierInfo::createWithSavedJson(const JSONNode& saved) {
     soldier->curHP = intMember(saved, kCurHP, what);
     soldier->setTotalRound(intMember(saved, kSoldierTotalRound, what));
     JSONNode skills = saved.find(kSoldierSkillAttack);
-    if (skills.isObject())
-        for (const JSONMember& member : skills.members())
-            soldier->skillAttack.emplace(member.name, intValue(member.value, what));
+    if (skills.isObject()) {
+        const ReplyList running(skills, "saved soldier's skills", kMostRunningSkills);
+        for (size_t i = 0; i < running.size(); ++i)
+            soldier->skillAttack.emplace(running.nameAt(i), intValue(running[i], what));
+    }
     return soldier;
 }

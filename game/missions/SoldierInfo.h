@@ -82,6 +82,9 @@ public:
     int curHP = 0;
     // Running skills: key -> the totalRound at which it was recorded.
     std::map<std::string, int> skillAttack;
+    // The most running skills a saved soldier is read with: far more than
+    // the kinds of skill a battle has.
+    static constexpr size_t kMostRunningSkills = 100;
 
 private:
     JSONNode m_cardInfo = JSONNode::object();

@@ -7,6 +7,7 @@
 #include "engine/director/CCDirector.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/nodes/CCNode.h"
+#include "net/json/ReplyList.h"
 #include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
@@ -57,7 +58,7 @@ void addBoxLabel(CCNode* row, const std::string& text, const CCPoint& anchor, co
 
 bool hasHelperCard(const JSONNode& record) {
     JSONNode card = getUserHeadImgNode(record);
-    return (card.isObject() || card.isArray()) && card.size() >= 2;
+    return (card.isObject() || card.isArray()) && heldReplyEntries(card) >= 2;
 }
 
 int getHelperCardAttrNo(const JSONNode& record) {

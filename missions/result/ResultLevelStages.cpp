@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "game/missions/MissionResultInfo.h"
+#include "net/json/ReplyList.h"
 #include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/session/TelCom.h"
@@ -30,7 +31,7 @@ bool entryValue(MissionResultInfo* result, int j, const char* member, int* value
     JSONNode table = levelTable(result);
     if (!table.exists() || j < 0)
         return false;
-    const size_t size = table.size();
+    const size_t size = heldReplyEntries(table);
     if (static_cast<size_t>(j) < size) {
         JSONNode entry = table.at(static_cast<size_t>(j));
         if (!entry.isObject() || !entry.has(member))

@@ -28,6 +28,7 @@
 #include "engine/sprites/CCSprite.h"
 #include "engine/support/CCArray.h"
 #include "missions/result/ResultLevelStages.h"
+#include "net/json/ReplyFigures.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/session/TelCom.h"
@@ -38,6 +39,8 @@ constexpr const char* kSheet = "taskCompleted.plist";
 constexpr float kBarSeconds = 1.5f;
 constexpr float kCountSeconds = 1.0f;
 constexpr float kCountDelay = 0.5f;
+// The count's place, from "升级还需:" to its right edge, holds six atlas digits.
+constexpr int kNeedDigits = 6;
 constexpr float kStageSeconds = 2.2f;
 constexpr float kBannerZoomSeconds = 0.8f;
 constexpr float kWaveAt = 0.8f;
@@ -157,12 +160,13 @@ void TaskCompletedSubViewAddExp::runLevelStage() {
     m_countLabel = nullptr;
 
     MissionResultInfo* result = getResult();
-    const float start = static_cast<float>(getStageStartExp(result, m_levelIndex));
-    const float base = static_cast<float>(getStageBaseExp(result, m_levelIndex));
-    const float next = static_cast<float>(getStageNextExp(result, m_levelIndex));
-    const float need = next - start;
+    // Whole numbers, exact at any size: the difference of two ints is a long long.
+    const long long start = getStageStartExp(result, m_levelIndex);
+    const long long base = getStageBaseExp(result, m_levelIndex);
+    const long long next = getStageNextExp(result, m_levelIndex);
+    const long long need = next - start;
     // A record already past its next level (bad data) adds nothing.
-    const float add = std::max(0.f, std::min(need, static_cast<float>(m_expLeft)));
+    const long long add = std::max(0LL, std::min<long long>(need, m_expLeft));
     m_expLeft -= static_cast<int>(add);
     m_levelReached = start + add == next;
     // What does not reach the next level is all there was: no further stage.
@@ -178,8 +182,11 @@ void TaskCompletedSubViewAddExp::runLevelStage() {
         if (!m_needLabel)
             m_needLabel = addLabel(layer, "升级还需:", 30, ccc3(0, 200, 255), 320.f, kNeedLineY);
     }
-    m_barTarget = getStagePercent(start + add, base, next);
-    createExpBar(getStagePercent(start, base, next), m_barTarget);
+    m_barTarget =
+        getStagePercent(static_cast<float>(start + add), static_cast<float>(base), static_cast<float>(next));
+    createExpBar(
+        getStagePercent(static_cast<float>(start), static_cast<float>(base), static_cast<float>(next)),
+        m_barTarget);
     scheduler()->scheduleSelector(schedule_selector(TaskCompletedSubViewAddExp::onBarFilled), this,
                                   kBarSeconds, false);
 
@@ -187,8 +194,12 @@ void TaskCompletedSubViewAddExp::runLevelStage() {
     if (m_countLabel && layer) {
         float duration = kCountSeconds;
         float delay = kCountDelay;
-        m_countLabel->setValueAndCount(static_cast<int>(need), -static_cast<int>(add), &duration, nullptr,
-                                       &delay);
+        // Counted down from what the level needs to what it still needs, each
+        // as its place shows it.
+        const long long from = figureInPlace(need, kNeedDigits);
+        m_countLabel->setValueAndCount(static_cast<int>(from),
+                                       static_cast<int>(figureInPlace(need - add, kNeedDigits) - from),
+                                       &duration, nullptr, &delay);
         m_countLabel->setAnchorPoint(CCPoint(1.f, 0.5f));
         m_countLabel->setPositionInPixels(CCPoint(524.f, kNeedLineY));
         layer->addChild(m_countLabel, 0, kTagCountLabel);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <string>
 
+#include "common/SaturateToInt.h"
 #include "game/tutorial/Novice.h"
 #include "common/SoundManager.h"
 #include "common/header/Userinfo.h"
@@ -21,6 +22,7 @@
 #include "engine/sprites/CCSprite.h"
 #include "engine/support/CCArray.h"
 #include "game/missions/MissionResultInfo.h"
+#include "net/json/ReplyFigures.h"
 #include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
@@ -174,7 +176,8 @@ void TaskCompletedSubViewFirstDone::showGemReward(float) {
     // The header shows the Gems already; the record gets them with the
     // reply's user data when the experience state ends.
     if (Userinfo::hasSharedUserinfo())
-        Userinfo::sharedUserinfo()->setGems(getUserGems(TelCom::shared()->getUserInfo()) + gems);
+        Userinfo::sharedUserinfo()->setGems(
+            saturateToInt(addFigures(getUserGems(TelCom::shared()->getUserInfo()), gems)));
     if (CCSpriteFrame* frame = getSpriteFrameWithPlist("Icon_Gem.png", kSheet))
         if (CCSprite* icon = CCSprite::spriteWithSpriteFrame(frame)) {
             icon->setPosition(design(350, 130));

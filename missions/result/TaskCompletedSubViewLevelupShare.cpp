@@ -3,6 +3,7 @@
 #include "engine/director/CCScheduler.h"
 #include "game/missions/MissionResultInfo.h"
 #include "game/tutorial/Novice.h"
+#include "net/json/ReplyList.h"
 #include "net/records/PlayerRecord.h"
 #include "net/session/TelCom.h"
 #include "services/PlatformServices.h"
@@ -55,7 +56,7 @@ bool TaskCompletedSubViewLevelupShare::hasData() {
         return false;
     // Entry 0 is the level before the result; each further entry a level gained.
     const JSONNode levels = result->getHasLevelUp();
-    return (levels.isArray() || levels.isObject()) && levels.size() >= 2;
+    return (levels.isArray() || levels.isObject()) && heldReplyEntries(levels) >= 2;
 }
 
 void TaskCompletedSubViewLevelupShare::start() {

@@ -158,7 +158,7 @@ void TaskCompletedSubViewRewardCard::layoutCards() {
     MissionInfo* mission = getResult()->getMission();
     JSONNode cards = mission->getDroppedCards();
     // Every dropped card counts on the badge; the two rows show the first ones.
-    raiseNewCardBadge(static_cast<int>(std::min<size_t>(cards.size(), INT_MAX)));
+    raiseNewCardBadge(static_cast<int>(std::min<size_t>(heldReplyEntries(cards), INT_MAX)));
     const size_t shown = shownReplyEntries(cards, "the mission's dropped cards", kShownCards);
     CCArray* rarities = getRewardCardRarities(mission, shown);
     const int n = static_cast<int>(rarities->count());
@@ -214,7 +214,7 @@ void TaskCompletedSubViewRewardCard::revealNext() {
         return;
     setBusy(true);
     JSONNode cards = getResult()->getMission()->getDroppedCards();
-    const int count = std::min(static_cast<int>(cards.size()), pictures);
+    const int count = static_cast<int>(std::min(heldReplyEntries(cards), static_cast<size_t>(pictures)));
     float delay = 0.f;
     while (m_nextIndex < count) {
         // Each card keeps its own place in the rhythm, counted from this tap.

@@ -155,6 +155,10 @@ size_t JSONNode::size() const {
     return members().size();
 }
 
+bool JSONNode::empty() const {
+    return members().empty();
+}
+
 const std::vector<JSONMember>& JSONNode::members() const {
     const JSONType t = type();
     if (t != JSONType::Array && t != JSONType::Object)
@@ -217,6 +221,16 @@ bool JSONNode::erase(std::string_view name) {
     const std::string gone = std::move(list[at].name);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
     m_value->index.erased(list, at, gone);
+    return true;
+}
+
+bool JSONNode::replace(std::string_view name, const JSONNode& value) {
+    if (type() != JSONType::Object || value.m_value == m_value)
+        return false;
+    const size_t at = m_value->index.find(m_value->members, name);
+    if (at == JSONNameIndex::npos)
+        return false;
+    m_value->members[at].value = value;
     return true;
 }
 

@@ -27,6 +27,17 @@
 
 #include "net/json/JSONNameIndex.h"
 
+// The screens and the records above the server client read a reply's lists
+// only through net/json/ReplyList.h, which bounds each: their libraries are
+// built with QM_REPLY_LISTS_BOUNDED, where counting or walking a list's
+// entries here is an error (a single entry, at() or find(), is not).
+#ifdef QM_REPLY_LISTS_BOUNDED
+#define QM_WHOLE_REPLY_LIST                                                                                  \
+    [[deprecated("a reply's list is read through ReplyList (net/json/ReplyList.h) with its bound")]]
+#else
+#define QM_WHOLE_REPLY_LIST
+#endif
+
 enum class JSONType { Null, String, Number, Bool, Array, Object };
 
 struct JSONMember;
@@ -89,12 +100,12 @@ public:
     bool asBool() const;
 
     // Children of an array or object (0 / none for the rest).
-    size_t size() const;
-    bool empty() const { return size() == 0; }
+    QM_WHOLE_REPLY_LIST size_t size() const;
+    bool empty() const;
     JSONNode at(size_t index) const;               // null handle when out of range
     const std::string& nameAt(size_t index) const; // "" for arrays / out of range
     // Members with their names, in order; empty for scalars.
-    const std::vector<JSONMember>& members() const;
+    QM_WHOLE_REPLY_LIST const std::vector<JSONMember>& members() const;
 
     // First member of an object with that name; a null handle (exists() false)
     // when there is none or this is no object. Constant time on large objects
@@ -110,6 +121,9 @@ public:
     void push_back(const JSONNode& child);
     // Removes the first member of that name; false when there was none.
     bool erase(std::string_view name);
+    // Gives the first member of that name a new value in its place (the
+    // members keep their order); false when there is none.
+    bool replace(std::string_view name, const JSONNode& value);
     // Removes every child.
     void clear();
 

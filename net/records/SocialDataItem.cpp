@@ -2,14 +2,14 @@
 
 #include <climits>
 
+#include "net/json/ReplyList.h"
 #include "net/json/ReplyNumber.h"
 
 SocialDataItem::SocialDataItem(const JSONNode& player) : record(player) {
     JSONNode team = record.find("userInfo_Team");
     if (!team.isArray())
         return;
-    for (size_t i = 0; i < team.size(); ++i) {
-        JSONNode entry = team.at(i);
+    for (JSONNode entry : ReplyList(team, "player record userInfo_Team", kMostTeamEntries)) {
         if (!entry.isObject() || entry.empty())
             continue;
         JSONNode card = entry.find("cardData");

@@ -3,6 +3,7 @@
 // and hit points of the player's team ("userInfo_Team": entries whose
 // "cardData" holds "attackForce", "restore" and "HP") summed up. The screens
 // read the members directly.
+#include <cstddef>
 #include <cstdint>
 
 #include "net/json/JSONNode.h"
@@ -13,6 +14,8 @@ public:
     // value an entry lacks adds 0.
     explicit SocialDataItem(const JSONNode& record);
     virtual ~SocialDataItem();
+    // Team entries summed: a team has five places; room for empty entries.
+    static constexpr size_t kMostTeamEntries = 10;
 
     JSONNode record;
     int64_t attackSum = 0;

@@ -11,6 +11,7 @@
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/support/CCUserSettings.h"
 #include "tests/cards/WarehouseFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -204,6 +205,40 @@ TEST_F(CardbrowseGLTest, BrokenBagEntriesGiveOneCellEachAndZeros) {
     missing->autorelease();
     selection->addObject(missing);
     EXPECT_EQ(Cardbrowse::getSalePrice(selection), 0) << "no price: nothing";
+}
+
+// A bag past the collection's bound, as a reply could bring it: the first
+// cards up to the bound are the collection, said once, and the warehouse shows
+// them, its count saying how many it holds.
+TEST_F(CardbrowseGLTest, ABagPastItsBoundShowsTheCardsKept) {
+    const size_t bag = Cardmanager::kMostCards + 25;
+    stockCards(2, 0, /*capacity=*/static_cast<int>(bag)); // a warehouse that holds them all
+    // The rest in one statement: cards of kinds 1 to 120 at level 1, outside the team.
+    sql("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " +
+        std::to_string(bag - 2) +
+        ") INSERT INTO cards (player_id, card_index, card_id, level, exp, team_idx, got_time) "
+        "SELECT (SELECT id FROM players), (SELECT next_card FROM players) + i, 1 + i % 120, 1, 0, NULL, 0 "
+        "FROM n");
+    sql("UPDATE players SET next_card = next_card + " + std::to_string(bag - 2));
+    LogCapture log;
+    Cardbrowse* page = openWarehouse();
+    ASSERT_NE(page, nullptr) << log.text();
+    EXPECT_GE(log.count(CCLogLevel::Warning, "\"the card bag\" holds " + std::to_string(bag) +
+                                                 " entries; the first " +
+                                                 std::to_string(Cardmanager::kMostCards) + " are read"),
+              1u)
+        << log.text();
+    EXPECT_EQ(Cardmanager::sharedCardmanager()->getCardCount(), Cardmanager::kMostCards);
+    EXPECT_EQ(std::string(page->getCountLabel()->getString()),
+              std::to_string(Cardmanager::kMostCards) + "/" + std::to_string(bag));
+    // The team, the bag's first cards, is whole.
+    EXPECT_NE(Cardmanager::sharedCardmanager()->getTeam()->getObjectAtIndex(1)->str(), "-1");
+    // A grid of one cell a card kept, built a cell a frame.
+    EXPECT_TRUE(page->isLoading());
+    for (int i = 0; i < 60; ++i)
+        advance(kFrameSeconds);
+    EXPECT_GT(page->cellOrder().size(), 60u);
+    EXPECT_LE(page->cellOrder().size(), Cardmanager::kMostCards);
 }
 
 } // namespace

@@ -183,6 +183,31 @@ protected:
     std::vector<JSONNode> sent;
 };
 
+// Five cards of 1,500,000,000 HP, ATK and RESTORE: every total is whole in its
+// box, none below zero nor blinking as empty, and the sums the box cannot show
+// read as the most it shows.
+TEST_F(CardqueueviewGLTest, AHugeTeamsTotalsShowWhatTheirBoxesHold) {
+    makePlayer();
+    sql("DELETE FROM cards");
+    int slot = 0;
+    for (int kind : {5, 26, 51, 73, 98}) // one card of each element, COST 19 of 20
+        addCard(kind, 1, slot++);
+    sql("UPDATE cards SET got_time = 0");
+    openCardMenu();
+    setTeamValues(1500000000);
+    Cardqueueview* editor = tapEditorRow();
+    ASSERT_NE(editor, nullptr);
+    const CardTeamStats totals = Cardmanager::sharedCardmanager()->getTeamStats();
+    EXPECT_EQ(totals.at("hp"), 7500000000LL);
+    EXPECT_EQ(totals.at("atk"), 7500000000LL);
+    // Recovery, the five elements and HP: each past the eight digits a box holds.
+    for (int tag = 1235; tag <= 1241; ++tag) {
+        EXPECT_EQ(editor->lineText(tag), "99999999") << tag;
+        EXPECT_FALSE(editor->isBlinking(tag)) << tag;
+    }
+    EXPECT_EQ(editor->lineText(Cardqueueview::kCostTotalTag), "19/20");
+}
+
 TEST_F(CardqueueviewGLTest, AFullTeamShowsItsTotalsAndLeaderSkill) {
     makePlayer();
     sql("DELETE FROM cards");

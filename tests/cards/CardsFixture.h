@@ -94,6 +94,24 @@ protected:
         return data;
     }
 
+    // The collection as a reply could bring it: every team card's HP, ATK and
+    // RESTORE at `value` (each within an int), the rest of the bag as it is.
+    void setTeamValues(long long value) {
+        Cardmanager* cards = Cardmanager::sharedCardmanager();
+        JSONNode bag = JSONNode::array();
+        for (unsigned int i = 0; cards->getCardJson(i).exists(); ++i) {
+            JSONNode card = cards->getCardJson(i).duplicate();
+            if (card.find("teamIdx").exists() && card.find("teamIdx").asInt() >= 0)
+                for (const char* key : {"HP", "ATK", "RESTORE"}) {
+                    JSONNode data = card.find("cardData");
+                    if (!data.replace(key, JSONNode(value)))
+                        data.push_back(key, JSONNode(value));
+                }
+            bag.push_back(card);
+        }
+        cards->setCards(bag);
+    }
+
     // ---- the menus ----
     // The root menu scene, opened on the tab.
     NavigatorView* showMenus(int tab) {

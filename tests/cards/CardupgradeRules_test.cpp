@@ -4,8 +4,10 @@
 // slot order, and an EXP bar at the top level.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
+#include "cards/Cardbrowse.h"
 #include "cards/Cardupgrade.h"
 #include "common/Cardmanager.h"
 #include "engine/support/CCMainThreadQueue.h"
@@ -73,6 +75,43 @@ TEST_F(CardupgradeRulesTest, ExperienceAndCostOfTheMaterials) {
     // Ten materials at master level 12: 12 x 10 x 100.
     CCMutableArray<CCString*>* ten = list({"12", "31", "31", "31", "31", "31", "31", "31", "31", "31", "31"});
     EXPECT_EQ(Cardupgrade::getCombineCost(ten), 12000);
+}
+
+// Figures at the int's end: each product and sum is held at the 64-bit end,
+// never wrapped below zero, the way the combine screen and the sale panel
+// count them.
+TEST_F(CardupgradeRulesTest, HugeFiguresHoldAtTheEndInsteadOfWrapping) {
+    const std::string top = std::to_string(INT_MAX);
+    JSONNode bag = JSONNode::array();
+    for (const std::string& card :
+         {cardText(40, 5, 1, 100, R"(,"teamIdx":0)", ",\"LEVEL\":" + top),
+          cardText(41, 7, 1, 100, "",
+                   ",\"forCombineExp\":" + top + ",\"LEVEL\":" + top + ",\"sellingPrice\":" + top),
+          cardText(42, 8, 2, 100, "",
+                   ",\"forCombineExp\":" + top + ",\"LEVEL\":" + top + ",\"sellingPrice\":" + top),
+          cardText(43, 8, 2, 100, "", ",\"forCombineExp\":" + top + ",\"LEVEL\":2,\"sellingPrice\":" + top)})
+        bag.push_back(parse(card));
+    Cardmanager::sharedCardmanager()->setCards(bag);
+    const long long square = 4611686014132420609LL; // INT_MAX x INT_MAX
+    const long long master = 214748364700LL;        // the master's price, 100 x INT_MAX, sold too
+    struct Case {
+        std::initializer_list<const char*> cards;
+        long long experience, cost, price;
+    } cases[] = {
+        // INT_MAX x INT_MAX of another element: a 64-bit figure as it is.
+        {{"40", "42"}, square, 214748364700LL, master + square},
+        {{"40", "43"}, 4294967294LL, 214748364700LL, master + 4294967294LL},
+        // The master's element, 1.5 times: still within 64 bits.
+        {{"40", "41"}, square + square / 2, 214748364700LL, master + square},
+        // Two materials past the end: held there.
+        {{"40", "41", "42"}, LLONG_MAX, 429496729400LL, LLONG_MAX},
+    };
+    for (const Case& c : cases) {
+        CCMutableArray<CCString*>* cards = list(c.cards);
+        EXPECT_EQ(Cardupgrade::getCombineExp(cards), c.experience) << testing::PrintToString(texts(cards));
+        EXPECT_EQ(Cardupgrade::getCombineCost(cards), c.cost) << testing::PrintToString(texts(cards));
+        EXPECT_EQ(Cardbrowse::getSalePrice(cards), c.price) << testing::PrintToString(texts(cards));
+    }
 }
 
 TEST_F(CardupgradeRulesTest, TheFilteredSelectionKeepsSlotOrder) {

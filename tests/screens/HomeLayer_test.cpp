@@ -176,6 +176,46 @@ TEST_F(HomeLayerGLTest, AFullTeamWithItsTotals) {
     EXPECT_TRUE(expectFrame("screens/home_full_team"));
 }
 
+// Five team cards of 1,500,000,000 HP, ATK and RESTORE: no total wraps below
+// zero, and every figure shows what its place holds, inside its place (clear
+// of its caption and of the next column).
+TEST_F(HomeLayerGLTest, AHugeTeamsTotalsFitTheirPlaces) {
+    makePlayer();
+    int slot = 2;
+    for (int cardId : {8, 13, 20})
+        addCard(cardId, 5, slot++);
+    sql("UPDATE players SET level = 9, exp = " +
+        std::to_string(gametest::shippedContent().login.levels.expAt(9)));
+    takeLogin();
+    TelCom::shared()->parseConfig(*JSONNode::parse(R"({"welcome_head":null})"));
+    setTeamValues(1500000000);
+    ASSERT_EQ(Cardmanager::sharedCardmanager()->getTeamStats().at("hp"), 7500000000LL);
+    auto* page = dynamic_cast<HomeLayer*>(showMenus(kNavigatorTabHome));
+    ASSERT_NE(page, nullptr);
+    HomeItem* home = item(page);
+    const struct {
+        const char* caption;
+        CCLabelTTF* value;
+        const char* shown;
+    } lines[] = {{"HP:", home->getHpLabel(), "9999999"},
+                 {"总攻击:", home->getAtkLabel(), "9999999"},
+                 {"回复力:", home->getRecoverLabel(), "9999999"}};
+    const CCRect panel = screenRect(home->getInfoPanel());
+    const CCRect cost = screenRect(home->getCostLabel());
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.caption);
+        ASSERT_NE(line.value, nullptr);
+        EXPECT_EQ(text(line.value), line.shown);
+        CCNode* caption = findLabel(getLocalizedString(line.caption));
+        ASSERT_NE(caption, nullptr);
+        const CCRect value = screenRect(line.value);
+        EXPECT_GT(value.origin.x, CCRect::CCRectGetMaxX(screenRect(caption))) << "clear of its caption";
+        EXPECT_LT(CCRect::CCRectGetMaxX(value), CCRect::CCRectGetMaxX(panel)) << "inside the panel";
+    }
+    EXPECT_EQ(text(home->getCostLabel()).find('-'), std::string::npos);
+    EXPECT_LT(CCRect::CCRectGetMaxX(cost), screenRect(findLabel(getLocalizedString("HP:"))).origin.x);
+}
+
 TEST_F(HomeLayerGLTest, OneCardAndEmptySlotsThatOpenNothing) {
     makePlayer();
     sql("UPDATE cards SET team_idx = NULL WHERE team_idx > 0");

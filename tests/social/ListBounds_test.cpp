@@ -94,7 +94,7 @@ TEST_F(ListBoundsGLTest, EachListShowsItsBoundAndSaysOnceThatTheRestAreLeftOut) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
-        const std::string saying = "the first " + std::to_string(c.bound) + " are shown";
+        const std::string saying = "the first " + std::to_string(c.bound) + " are read";
         {
             LogCapture log;
             EXPECT_EQ(c.rows(c.bound), static_cast<size_t>(c.bound));

@@ -58,7 +58,7 @@ TEST_F(LabelGLTest, CountsInStepsNeverPastTheTarget) {
     } cases[] = {
         // distinct: the start, every step that stays within the target, the target.
         {0, 7, 0.46f, 8, "1"},        // 7 steps of 1 (13 would be allowed)
-        {0, 1000, 0.6f, 20, "55"},    // 18 steps of 55.56: 55, 111, ..., 999, 1000
+        {0, 1000, 0.6f, 19, "55"},    // 18 steps of 55.56: 55, 111, ..., 944, the last on 1000
         {500, -250, 0.6f, 19, "486"}, // falling
         {10, 3, 1.0f, 4, "11"},
     };

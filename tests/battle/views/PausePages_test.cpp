@@ -179,6 +179,10 @@ TEST_F(PausePagesGLTest, RewardChestsMakeRowsOfFiveUnderTheEarnings) {
         {{}, 40, {}},
         {{1, 2, 3, 4, 5}, -160, {{0, 80}, {80, 80}, {160, 80}, {240, 80}, {320, 80}}},
         {{1, 2, 3, 4, 5, 6}, -160, {{0, 80}, {80, 80}, {160, 80}, {240, 80}, {320, 80}, {0, 0}}},
+        // Past two rows the chests stop; the earnings count every drop.
+        {std::vector<int>(13, 2),
+         -160,
+         {{0, 80}, {80, 80}, {160, 80}, {240, 80}, {320, 80}, {0, 0}, {80, 0}, {160, 0}, {240, 0}, {320, 0}}},
     };
     for (const Case& c : cases) {
         startBattle(beatenMission(c.rarities, 30, 12));

@@ -4,6 +4,7 @@
 // share results it receives.
 #include "common/header/Userinfo.h"
 
+#include <climits>
 #include <string>
 
 #include "common/header/PowerClock.h"
@@ -76,6 +77,28 @@ TEST_F(UserinfoTest, ShowsTheLoginRecordWithTheIconOfTheClass) {
         ASSERT_NE(frame, nullptr) << icon.frame;
         EXPECT_TRUE(Userinfo::sharedUserinfo()->getClassIcon()->isFrameDisplayed(frame)) << icon.playerClass;
     }
+}
+
+// Figures at the int's end show what their places hold, each inside its
+// place: the coins from the screen's edge, the stamina after its countdown,
+// the gems after the stamina.
+TEST_F(UserinfoTest, HugeFiguresShowWhatTheirPlacesHold) {
+    for (const char* name : {"userInfo_Coins", "userInfo_Gems", "userInfo_Power", "userInfo_powerMax"})
+        setMember(name, JSONNode(INT_MAX));
+    Userinfo* header = showHeader();
+    EXPECT_EQ(text(header->getCoinsLabel()), "99,999,999");
+    EXPECT_EQ(text(header->getGemsLabel()), "99,999,999");
+    EXPECT_EQ(text(header->getPowerLabel()), "999/999");
+    EXPECT_GE(CCRect::CCRectGetMinX(screenRect(header->getCoinsLabel())), 0.f);
+    EXPECT_GT(CCRect::CCRectGetMinX(screenRect(header->getPowerLabel())),
+              CCRect::CCRectGetMaxX(screenRect(header->getTimeLabel())));
+    EXPECT_GT(CCRect::CCRectGetMinX(screenRect(header->getGemsLabel())),
+              CCRect::CCRectGetMaxX(screenRect(header->getPowerLabel())));
+    EXPECT_LE(CCRect::CCRectGetMaxX(screenRect(header->getGemsLabel())), 320.f);
+    // A count on from there stays there.
+    header->setCoins(INT_MAX);
+    advance(3);
+    EXPECT_EQ(text(header->getCoinsLabel()), "99,999,999");
 }
 
 TEST_F(UserinfoTest, ARecordMissingMembersShowsTheDefaults) {

@@ -47,6 +47,8 @@ TEST_F(DValueLabelGLTest, CountsInStepsAndEndsOnTheTarget) {
         {0, 1000, 0.6f, 18, {55, 111, 166}},
         {500, -250, 0.5f, 15, {483, 466, 450}},
         {3, 1, 0.01f, 0, {}}, // shorter than one frame: the target at once
+        // Past 16,777,216 every unit still shows (a float count loses them).
+        {20000000, 3, 0.5f, 3, {20000001, 20000002, 20000003}},
     };
     CCScene* scene = show(nullptr);
     ASSERT_NE(scene, nullptr);

@@ -8,6 +8,7 @@
 #include "missions/pages/Taskgroup.h"
 #include "missions/pages/Tasklist.h"
 #include "tests/missions/pages/MissionPagesFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -38,6 +39,52 @@ protected:
         if (mark->isFrameDisplayed(getSpriteFrameWithPlist("flash_text_complete.png", "HomePage.plist")))
             return "complete";
         return "another picture";
+    }
+    // A member set, added when the record lacks it.
+    static void setMember(JSONNode record, const char* name, const JSONNode& value) {
+        if (!record.replace(name, value))
+            record.push_back(name, value);
+    }
+    // A task/all reply of `count` copies of the shipped first series (header
+    // code 100000 + 10000 n, named "系列 n"), each with `tasks` tasks, as the
+    // server would send it: every series complete but the last, whose first
+    // `done` tasks are complete.
+    JSONNode longTaskList(size_t count, size_t tasks, size_t done) {
+        const JSONNode shipped = MissionManager::sharedManager()->getTaskList().at(0).at(0);
+        const JSONNode header = shipped.find("tsks").at(0), task = shipped.find("tsks").at(1);
+        JSONNode group = JSONNode::array();
+        for (size_t n = 0; n < count; ++n) {
+            const int code = 100000 + 10000 * static_cast<int>(n);
+            JSONNode list = JSONNode::array();
+            JSONNode head = header.duplicate();
+            setMember(head, "codenum", JSONNode(code));
+            setMember(head, "name", JSONNode("系列 " + std::to_string(n)));
+            list.push_back(head);
+            for (size_t t = 1; t <= tasks; ++t) {
+                JSONNode entry = task.duplicate();
+                setMember(entry, "codenum", JSONNode(code + static_cast<int>(t)));
+                setMember(entry, "done", JSONNode(n + 1 < count || t <= done ? 2 : t == done + 1 ? 0 : -1));
+                list.push_back(entry);
+            }
+            JSONNode series = JSONNode::object();
+            series.push_back("tsks", list);
+            group.push_back(series);
+        }
+        JSONNode lst = JSONNode::array();
+        lst.push_back(group);
+        JSONNode data = JSONNode::object();
+        data.push_back("lst", lst);
+        JSONNode root = JSONNode::object();
+        root.push_back("retCode", JSONNode(0));
+        root.push_back("retData", data);
+        return root;
+    }
+    // The missions tab shown again, its page made anew from the manager's list.
+    void showMissionsTabAgain() {
+        ASSERT_TRUE(Navigator::shared()->switchTo(0));
+        pass(0.6);
+        ASSERT_TRUE(Navigator::shared()->switchTo(1));
+        pass(0.6);
     }
     static std::vector<int> codenumsOf(CCArray* missions) {
         std::vector<int> out;
@@ -231,6 +278,68 @@ TEST_F(TaskSeriesPageGLTest, TheLimitedSeriesStaysClosedDuringTheTutorial) {
     page->openLimitedSeries();
     pass(0.6);
     EXPECT_EQ(topPage(), page);
+}
+
+// A task list past its bound keeps its newest series, the page's top rows, and
+// the player's next series, the last one, stays on top and opens its next task.
+TEST_F(TaskSeriesPageGLTest, ALongListKeepsItsNewestSeriesWithTheNextOneOnTop) {
+    showMissionsTab();
+    const size_t count = MissionManager::kMostSeries + 40;
+    JSONNode reply = longTaskList(count, 2, 0);
+    {
+        LogCapture log;
+        MissionManager::sharedManager()->onReply(MissionManager::kTagTaskAll, reply);
+        EXPECT_EQ(log.count(CCLogLevel::Warning), 1u) << log.text();
+        EXPECT_EQ(log.count(CCLogLevel::Warning,
+                            "\"task list series\" holds " + std::to_string(count) + " entries; the last " +
+                                std::to_string(MissionManager::kMostSeries) + " are read"),
+                  1u)
+            << log.text();
+    }
+    showMissionsTabAgain();
+    auto* page = topPageAs<Taskgroup>();
+    ASSERT_NE(page, nullptr);
+    std::vector<NavigatorItem*> rows = rowsOf(page);
+    ASSERT_EQ(rows.size(), MissionManager::kMostSeries);
+    EXPECT_EQ(textsOf(rows.front()), std::vector<std::string>{"系列 " + std::to_string(count - 1)});
+    EXPECT_EQ(markOf(rows.front()), "new");
+    EXPECT_EQ(textsOf(rows.back()),
+              std::vector<std::string>{"系列 " + std::to_string(count - MissionManager::kMostSeries)});
+    tap(rows.front());
+    pass(0.6);
+    auto* tasks = topPageAs<Tasklist>();
+    ASSERT_NE(tasks, nullptr);
+    const int last = 100000 + 10000 * static_cast<int>(count - 1);
+    EXPECT_EQ(codenumsOf(tasks->getTaskList()), std::vector<int>{last + 1});
+}
+
+// A series past its bound of tasks keeps those up to the one to play next, so
+// the next task is listed however far into the series the player is.
+TEST_F(TaskSeriesPageGLTest, ALongSeriesKeepsItsTasksUpToTheNextOne) {
+    showMissionsTab();
+    const size_t tasks = MissionManager::kMostTasks + 60, done = MissionManager::kMostTasks + 30;
+    JSONNode reply = longTaskList(1, tasks, done);
+    {
+        LogCapture log;
+        MissionManager::sharedManager()->onReply(MissionManager::kTagTaskAll, reply);
+        EXPECT_EQ(log.count(CCLogLevel::Warning, "series 100000 holds " + std::to_string(tasks) +
+                                                     " tasks; the " +
+                                                     std::to_string(MissionManager::kMostTasks) +
+                                                     " up to the one to play next are kept"),
+                  1u)
+            << log.text();
+    }
+    showMissionsTabAgain();
+    std::vector<NavigatorItem*> rows = rowsOf(topPageAs<Taskgroup>());
+    ASSERT_EQ(rows.size(), 1u);
+    tap(rows.front());
+    pass(0.6);
+    auto* list = topPageAs<Tasklist>();
+    ASSERT_NE(list, nullptr);
+    const std::vector<int> shown = codenumsOf(list->getTaskList());
+    ASSERT_EQ(shown.size(), MissionManager::kMostTasks);
+    EXPECT_EQ(shown.back(), 100000 + static_cast<int>(done) + 1) << "the next task, the last of the list";
+    EXPECT_EQ(shown.front(), 100000 + static_cast<int>(done + 2 - MissionManager::kMostTasks));
 }
 
 } // namespace

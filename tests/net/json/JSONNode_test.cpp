@@ -231,6 +231,21 @@ TEST(JSONNodeTest, LookupsFollowErasesAndAppendsInTurns) {
     }
 }
 
+// A member given a new value keeps its place, and every holder of the record
+// sees the new value; the first of two members of one name is the one changed.
+TEST(JSONNodeTest, AReplacedMemberKeepsItsPlace) {
+    JSONNode task = *JSONNode::parse(R"({"codenum":10001,"done":0,"name":"a","done":5})");
+    JSONNode holder = task;
+    EXPECT_TRUE(task.replace("done", JSONNode(1)));
+    EXPECT_EQ(holder.write(), R"({"codenum":10001,"done":1,"name":"a","done":5})");
+    EXPECT_EQ(task.find("done").asInt(), 1);
+    EXPECT_FALSE(task.replace("missing", JSONNode(1)));
+    EXPECT_FALSE(task.replace("done", task)) << "a record inside itself could never be written";
+    JSONNode list = *JSONNode::parse("[1,2]");
+    EXPECT_FALSE(list.replace("done", JSONNode(1))) << "an array has no names";
+    EXPECT_EQ(list.write(), "[1,2]");
+}
+
 TEST(JSONNodeTest, ALargeParsedObjectIsSearchedFromSeveralThreadsAtOnce) {
     std::string text = "{";
     for (int i = 0; i < 500; ++i)

@@ -113,6 +113,25 @@ TEST_F(ProfileGLTest, ShowsTheRecordAndCopiesTheId) {
     EXPECT_TRUE(expectFrame("menu/profile"));
 }
 
+// A team of 1,500,000,000 HP a card: its total shows what its place holds,
+// clear of its caption.
+TEST_F(ProfileGLTest, AHugeTeamsHpTotalShowsWhatItsPlaceHolds) {
+    makePlayer();
+    takeLogin();
+    setTeamValues(1500000000);
+    TelCom::shared()->setShowResetData(false);
+    showMenus(kNavigatorTabMenu);
+    auto* menu = dynamic_cast<SceneMenu_4*>(topPage());
+    ASSERT_NE(menu, nullptr);
+    tapRow(menu, SceneMenu_4::kTagProfile);
+    auto* profile = dynamic_cast<PersonDetial*>(topPage());
+    ASSERT_NE(profile, nullptr);
+    CCNode* caption = labelUnder(profile->getPanel(), getLocalizedString("生命总值:"));
+    CCNode* total = labelUnder(profile->getPanel(), "999999");
+    ASSERT_TRUE(caption && total);
+    EXPECT_GT(CCRect::CCRectGetMinX(screenRect(total)), CCRect::CCRectGetMaxX(screenRect(caption)));
+}
+
 TEST_F(ProfileGLTest, NoLeaderAndNoLevelRangeShowThePanelAnyway) {
     makePlayer();
     sql("UPDATE cards SET team_idx = NULL");
