@@ -4,7 +4,7 @@ reader (net/json/ReplyList.h), as the build holds it.
 
 1. Every file of the floors above the server client (common/, game/, the screen
    folders, app/) is compiled with the rule on, as the build's
-   compile_commands.json says (files listed to read whole lists are named).
+   compile_commands.json says, none of them with the rule taken back.
 2. With a screen's own flags, a list walked by JSONNode::size() or members()
    fails to compile, naming the file and line and the reader; the same list
    read through ReplyList or shownReplyEntries compiles, and so does the walk
@@ -22,7 +22,7 @@ import sys
 FLOORS = ("common/", "game/", "missions/", "battle/", "cards/", "screens/", "social/", "app/")
 RULE = "-DQM_REPLY_LISTS_BOUNDED"
 AS_ERROR = "-Werror=deprecated-declarations"
-WHOLE = "-UQM_REPLY_LISTS_BOUNDED"
+WHOLE = "-UQM_REPLY_LISTS_BOUNDED"  # the rule taken back for one file
 
 
 def fail(message):
@@ -92,7 +92,6 @@ def main():
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
         entries = json.load(f)
 
-    whole = []
     screen_entry = net_entry = None
     checked = 0
     for entry in entries:
@@ -103,10 +102,7 @@ def main():
             if not source.startswith(FLOORS):
                 continue
             checked += 1
-            if WHOLE in command:
-                whole.append(source)
-                continue
-            if RULE not in command or AS_ERROR not in command:
+            if RULE not in command or WHOLE in command or AS_ERROR not in command:
                 fail(f"{source} is compiled without the list rule ({RULE} {AS_ERROR})")
             if screen_entry is None and source.startswith("missions/"):
                 screen_entry = entry
@@ -115,8 +111,6 @@ def main():
     if screen_entry is None or net_entry is None:
         fail("no screen file or server client file to take the flags of")
     print(f"reply lists: {checked} files of the screens' floors compiled with the rule")
-    for source in sorted(whole):
-        print("reply lists: still reads whole lists: " + source)
 
     work = os.path.join(out, "reply-lists-check")
     os.makedirs(work, exist_ok=True)
