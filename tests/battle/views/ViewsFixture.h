@@ -3,6 +3,7 @@
 // battle layer does when a view asks (DragonViewHost), counting the asks, and
 // a pause group on a container in the layer's root as the battle layer keeps
 // it.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,25 +76,33 @@ protected:
     }
     // A mission of one wave whose enemies are all beaten, each having dropped
     // a card of the rarity given and left coins and experience.
+    // A mission whose enemies are all beaten, each dropping a card of these
+    // rarities, in as many waves as their enemies need.
     MissionInfo* beatenMission(const std::vector<int>& rarities, int coinEach, int expEach) {
-        std::string cards, eggs, coins, exps;
-        for (size_t i = 0; i < rarities.size(); ++i) {
-            std::string egg = cardRecord(30 + static_cast<int>(i), 1, 10, 10, 0);
-            const std::string three = "\"rarityNo\":3";
-            egg.replace(egg.find(three), three.size(), "\"rarityNo\":" + std::to_string(rarities[i]));
-            const char* comma = i ? "," : "";
-            cards += comma + cardRecord(21, 2, 50, 300, 0);
-            eggs += comma + egg;
-            coins += comma + std::to_string(coinEach);
-            exps += comma + std::to_string(expEach);
+        std::string rounds;
+        for (size_t first = 0; first < rarities.size() || rounds.empty(); first += RoundInfo::kMostEnemies) {
+            std::string cards, eggs, coins, exps;
+            for (size_t i = first; i < std::min(rarities.size(), first + RoundInfo::kMostEnemies); ++i) {
+                std::string egg = cardRecord(30 + static_cast<int>(i), 1, 10, 10, 0);
+                const std::string three = "\"rarityNo\":3";
+                egg.replace(egg.find(three), three.size(), "\"rarityNo\":" + std::to_string(rarities[i]));
+                const char* comma = i > first ? "," : "";
+                cards += comma + cardRecord(21, 2, 50, 300, 0);
+                eggs += comma + egg;
+                coins += comma + std::to_string(coinEach);
+                exps += comma + std::to_string(expEach);
+            }
+            rounds += std::string(rounds.empty() ? "" : ",") + "{\"card\":[" + cards + "],\"egg\":[" + eggs +
+                      "],\"exp\":[" + exps + "],\"coin\":[" + coins + "]}";
         }
-        MissionInfo* mission = missionFromReply(parseJson("{\"retCode\":0,\"retData\":{\"lst\":[{\"card\":[" +
-                                                          cards + "],\"egg\":[" + eggs + "],\"exp\":[" +
-                                                          exps + "],\"coin\":[" + coins + "]}]}}"),
-                                                {teamFighter(cardRecord(1, 1, 100, 1000, 40), 0)});
-        CCArray* enemies = static_cast<RoundInfo*>(mission->getRounds()->objectAtIndex(0))->getSoldiers();
-        for (unsigned i = 0; i < enemies->count(); ++i)
-            static_cast<SoldierInfo*>(enemies->objectAtIndex(i))->curHP = 0;
+        MissionInfo* mission =
+            missionFromReply(parseJson("{\"retCode\":0,\"retData\":{\"lst\":[" + rounds + "]}}"),
+                             {teamFighter(cardRecord(1, 1, 100, 1000, 40), 0)});
+        for (CCObject* round : *mission->getRounds()) {
+            CCArray* enemies = static_cast<RoundInfo*>(round)->getSoldiers();
+            for (unsigned i = 0; i < enemies->count(); ++i)
+                static_cast<SoldierInfo*>(enemies->objectAtIndex(i))->curHP = 0;
+        }
         return mission;
     }
     // The tutorial at this main step (8: over).
