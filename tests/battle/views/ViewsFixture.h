@@ -10,6 +10,8 @@
 #include "battle/DragonViewHost.h"
 #include "common/pages/Navigator.h"
 #include "common/pages/NavigatorViewGroup.h"
+#include "game/missions/RoundInfo.h"
+#include "game/missions/SoldierInfo.h"
 #include "tests/battle/combat/CombatFixture.h"
 
 namespace battletest {
