@@ -2,11 +2,14 @@
 // either mode prints its options on stdout and exits 0; an option it does not
 // take exits 2 with nothing on stdout; a misbehaviour's amount is the one
 // number its mode takes (a status, a size in bytes).
+#include <csignal>
 #include <string>
 #include <vector>
 
+#include <httplib.h>
+
 #include "tests/game-server/GameServerTestSupport.h"
-#include "tests/game-server/ServerProcess.h"
+#include "tests/support/ServerProcess.h"
 
 using namespace gametest;
 

@@ -16,11 +16,13 @@
 #include <vector>
 
 #include "tests/game-server/GameServerTestSupport.h"
-#include "tests/game-server/ServerProcess.h"
+#include "tests/support/RawHttp.h"
+#include "tests/support/ServerProcess.h"
 #include "tools/game-server/GameDatabase.h"
 #include "tools/game-server/WorldLock.h"
 
 using namespace gametest;
+using rawhttp::loginThrough;
 namespace fs = std::filesystem;
 
 namespace {

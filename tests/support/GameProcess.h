@@ -20,9 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ChildProgram.h"
 #include "tests/support/GoldenImage.h"
-
-extern char** environ;
 
 namespace gameprocess {
 
@@ -68,50 +67,29 @@ inline StartedGame startGame(const std::string& executable, const std::vector<st
     if (!documentsNamed)
         argvText.insert(argvText.end(), {"--documents-dir", dir + "/documents"});
     argvText.insert(argvText.end(), {"--caches-dir", dir + "/caches"});
-    std::vector<std::string> env;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string name = std::string(*entry).substr(0, std::string(*entry).find('='));
-        if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name.rfind("QM_", 0) != 0)
-            env.push_back(*entry);
-    }
-    env.push_back("QM_CONFIG_GAME_SERVER_HOST=" + serverHost);
-    env.push_back("QM_CONFIG_NOTICE_SERVER_HOST=" + serverHost);
-    // A notice page's deadline no machine's load reaches: what a run shows
-    // never depends on how busy the machine is.
-    env.push_back("QM_CONFIG_NOTICE_PAGE_DEADLINE_MS=600000");
-    env.insert(env.end(), environment.begin(), environment.end());
-    std::vector<char*> argv, envp;
-    for (std::string& arg : argvText)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    for (std::string& entry : env)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> extra = {"QM_CONFIG_GAME_SERVER_HOST=" + serverHost,
+                                      "QM_CONFIG_NOTICE_SERVER_HOST=" + serverHost,
+                                      // A notice page's deadline no machine's load reaches: what a
+                                      // run shows never depends on how busy the machine is.
+                                      "QM_CONFIG_NOTICE_PAGE_DEADLINE_MS=600000"};
+    extra.insert(extra.end(), environment.begin(), environment.end());
+    const std::vector<std::string> env = childprogram::ownEnvironment(extra);
 
     const std::string outputFile = dir + "/stdout.txt", logFile = dir + "/stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    // The stop signals as a terminal leaves them, whatever this process ignores.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    sigaddset(&defaults, SIGHUP);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     StartedGame game;
     game.dir = dir;
-    const int spawned = posix_spawn(&game.pid, argv[0], &actions, &attributes, argv.data(), envp.data());
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    const int spawned = childprogram::spawn(
+        dir, argvText, &env,
+        [&](posix_spawn_file_actions_t& actions) {
+            posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                             0644);
+            posix_spawn_file_actions_addopen(&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                             0644);
+        },
+        &game.pid);
     if (spawned != 0) {
         game.pid = 0;
-        game.failure = std::string("could not start ") + argv[0] + ": " + std::strerror(spawned);
+        game.failure = "could not start " + executable + ": " + std::strerror(spawned);
     }
     return game;
 }
