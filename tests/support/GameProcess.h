@@ -42,6 +42,17 @@ inline void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// A script through the login, which keeps the player's id in the settings, to
+// player creation; the game then waits there.
+constexpr const char* kToPlayerCreation = R"(at 1 wait shown UpdateSourceLayer 60
+at 1.05 wait idle 60
+at 2 tap 160 240
+at 2.5 wait idle 60
+at 3 tap 160 312
+at 3.5 wait shown CreatePlayerInfoScene 60
+at 3.55 wait idle 60
+)";
+
 // The game started and not yet ended: its process and where its output goes.
 struct StartedGame {
     pid_t pid = 0; // 0 when it could not start
