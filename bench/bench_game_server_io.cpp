@@ -134,7 +134,7 @@ std::unique_ptr<ServerProcess> startServer(const WorldFolder& world, bool reset 
                                      resources.empty() ? world.dir + "/res" : resources};
     if (reset)
         args.push_back("--reset");
-    auto server = std::make_unique<ServerProcess>(world.dir, args, false);
+    auto server = std::make_unique<ServerProcess>(QM_SERVER_PROGRAM, world.dir, args, false);
     if (server->awaitHost().empty() || server->port() <= 0)
         return nullptr;
     return server;

@@ -42,7 +42,7 @@ TEST(ServerProgramOptionsTest, HelpOnEitherModePrintsItsOptionsOnStdoutAndAnOpti
         std::string what;
         for (const std::string& arg : c.args)
             what += arg + " ";
-        ServerProcess program(folder.path, c.args, false);
+        ServerProcess program(QM_SERVER_PROGRAM, folder.path, c.args, false);
         EXPECT_EQ(program.exitStatus(), c.status) << what << program.said;
         for (const std::string& text : c.said)
             EXPECT_NE(program.said.find(text), std::string::npos) << what << "lacks " << text << ":\n"
@@ -66,7 +66,7 @@ TEST(ServerProgramOptionsTest, AMisbehavioursAmountIsTheNumberItsModeTakes) {
     };
     TempFolder folder;
     for (const Case& c : cases) {
-        ServerProcess program(folder.path, {"--port", "0", "--misbehave", c.rule});
+        ServerProcess program(QM_SERVER_PROGRAM, folder.path, {"--port", "0", "--misbehave", c.rule});
         ASSERT_TRUE(program.waitFor("listening on")) << c.rule << ": " << program.said;
         httplib::Client client("127.0.0.1", program.port());
         const httplib::Result reply = client.Get("/notice.php?page=0");

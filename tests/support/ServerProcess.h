@@ -2,7 +2,7 @@
 // The built server program as a process of its own, for what only a second
 // process shows: a second server on one world, the program's options and exit
 // codes, the server's memory apart from its clients', a stop or a kill as a
-// player's machine gives it. QM_SERVER_PROGRAM names the program.
+// player's machine gives it.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -19,15 +19,17 @@
 
 #include "tests/support/ChildProgram.h"
 
-// Started in `folder` with `args`, in this process's environment unless
-// `environment` is the whole of another ("NAME=value" each); what it writes to
-// stdout (and to stderr, unless `withErrors` is false: then stderr goes
-// nowhere) is read through one pipe. Killed, if still running, when it goes.
+// `program` started in `folder` with `args`, in this process's environment
+// unless `environment` is the whole of another ("NAME=value" each); what it
+// writes to stdout (and to stderr, unless `withErrors` is false: then stderr
+// goes nowhere) is read through one pipe. Killed, if still running, when it
+// goes.
 class ServerProcess {
 public:
-    ServerProcess(const std::string& folder, std::vector<std::string> args, bool withErrors = true,
+    ServerProcess(const std::string& program, const std::string& folder, std::vector<std::string> args,
+                  bool withErrors = true,
                   const std::optional<std::vector<std::string>>& environment = std::nullopt) {
-        args.insert(args.begin(), QM_SERVER_PROGRAM);
+        args.insert(args.begin(), program);
         int ends[2];
         if (::pipe2(ends, O_CLOEXEC) != 0)
             return;

@@ -243,7 +243,7 @@ TEST_F(ReadmeExamplesTest, TheLocalServersLineServesTheGameRunByHand) {
         // Started as a README line has it, with the game's documents folder
         // named by the variable the game reads.
         const std::string dir = exampleDir(line.line);
-        ServerProcess server(dir, args, true,
+        ServerProcess server(QM_SERVER_PROGRAM, dir, args, true,
                              childprogram::ownEnvironment({"QM_DOCUMENTS_DIR=" + dir + "/documents"}));
         const std::string host = server.awaitHost();
         ASSERT_FALSE(host.empty()) << server.said;
