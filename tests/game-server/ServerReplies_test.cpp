@@ -367,10 +367,7 @@ TEST_F(ServerRepliesWorldTest, BodiesAtTheLimitSentAtOnceAreEachAnswered) {
     // would wait all of it.
     http.setRequestArrivalLimit(std::chrono::seconds(30));
     ASSERT_TRUE(http.start());
-    const std::string request =
-        "POST /quilmoraServerVyn/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
-        "Content-Length: " +
-        std::to_string(kMaxRequestBodyBytes) + "\r\n\r\n" + std::string(kMaxRequestBodyBytes, 'A');
+    const std::string request = postRequest(std::string(kMaxRequestBodyBytes, 'A'));
     std::vector<int> statuses(20, -1);
     std::vector<std::thread> clients;
     for (int& status : statuses)
