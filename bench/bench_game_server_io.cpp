@@ -23,8 +23,8 @@
 //   moment and started again on the same world, four rounds. Reports the
 //   reports the server acknowledged and the ones the world lost.
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -33,8 +33,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -42,14 +43,19 @@
 #include <thread>
 #include <vector>
 
-#include "bench/ServerProcess.h"
-#include "net/codec/RequestCodec.h"
-#include "net/codec/UrlUnescape.h"
+#include "bench/Percentile.h"
+#include "bench/ProcessMemory.h"
+#include "net/codec/Base64.h"
+#include "net/codec/Des.h"
 #include "net/config/GameConfig.h"
 #include "net/json/JSONNode.h"
+#include "tests/support/RawHttp.h"
+#include "tests/support/ServerProcess.h"
 #include "tools/game-server/GameDatabase.h"
 
 namespace {
+
+using namespace rawhttp;
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
@@ -85,14 +91,6 @@ double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double percentile(std::vector<double> values, double fraction) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1,
-                           static_cast<size_t>(fraction * static_cast<double>(values.size())))];
-}
-
 // A 30 MB file of bytes that compress badly, in the server's resource folder.
 void writeBigFile(const std::string& folder) {
     std::string bytes(kBigFileBytes, '\0');
@@ -104,89 +102,49 @@ void writeBigFile(const std::string& folder) {
     std::ofstream(folder + "/big.bin", std::ios::binary) << bytes;
 }
 
-int connectTo(int port, int timeoutSeconds = 30) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return -1;
-    timeval timeout{timeoutSeconds, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-    int yes = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
+// A fresh world for the server program in a temporary folder ("w.db"), with
+// a resource folder ("res") beside it. The folder goes with it.
+struct WorldFolder {
+    explicit WorldFolder(const std::string& name) {
+        std::string pattern = (std::filesystem::temp_directory_path() / ("qm-" + name + "-XXXXXX")).string();
+        dir = mkdtemp(pattern.data()) ? pattern : std::string();
+        std::filesystem::create_directory(dir + "/res");
     }
-    return fd;
-}
-
-bool sendAll(int fd, const std::string& bytes) {
-    for (size_t sent = 0; sent < bytes.size();) {
-        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        sent += static_cast<size_t>(n);
+    ~WorldFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
     }
-    return true;
+    WorldFolder(const WorldFolder&) = delete;
+    WorldFolder& operator=(const WorldFolder&) = delete;
+
+    std::string dir;
+};
+
+// The server program started on the folder's world (a new one with `reset`),
+// serving `resources` (the folder's "res" unless named); null when it did
+// not say where it listens.
+std::unique_ptr<ServerProcess> startServer(const WorldFolder& world, bool reset = true,
+                                           const std::string& resources = {}) {
+    std::vector<std::string> args = {"--game",
+                                     "--db",
+                                     world.dir + "/w.db",
+                                     "--port",
+                                     "0",
+                                     "--res",
+                                     resources.empty() ? world.dir + "/res" : resources};
+    if (reset)
+        args.push_back("--reset");
+    auto server = std::make_unique<ServerProcess>(QM_SERVER_PROGRAM, world.dir, args, false);
+    if (server->awaitHost().empty() || server->port() <= 0)
+        return nullptr;
+    return server;
 }
 
-// Reads one reply: its status (0: none came whole). Keeps its body in `body`
-// when asked, else only counts it.
-int readReply(int fd, std::string* body = nullptr) {
-    std::string data;
-    char buffer[65536];
-    size_t headEnd;
-    while ((headEnd = data.find("\r\n\r\n")) == std::string::npos) {
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0)
-            return 0;
-        data.append(buffer, static_cast<size_t>(n));
-    }
-    int status = 0;
-    std::sscanf(data.c_str(), "HTTP/1.1 %d", &status);
-    std::string head = data.substr(0, headEnd);
-    std::transform(head.begin(), head.end(), head.begin(), ::tolower);
-    const size_t field = head.find("content-length:");
-    const size_t length =
-        field == std::string::npos ? 0 : std::strtoul(head.c_str() + field + 15, nullptr, 10);
-    data.erase(0, headEnd + 4);
-    size_t have = data.size();
-    if (body)
-        *body = data;
-    while (have < length) {
-        const ssize_t n = ::recv(fd, buffer, std::min(sizeof buffer, length - have), 0);
-        if (n <= 0)
-            return 0;
-        have += static_cast<size_t>(n);
-        if (body)
-            body->append(buffer, static_cast<size_t>(n));
-    }
-    return status;
-}
-
-std::string actRequest(const std::string& uuid, const std::string& act, const std::string& params) {
-    const std::string body =
-        encodeRequestBody(R"({"act":")" + act + R"(","serverTime":0,"params":)" + params +
-                          R"(,"deviceInfo":{"uuid":")" + uuid + R"("},"appInfo":{"type":1}})");
-    return "POST /quilmoraServerVyn/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
-           "Content-Length: " +
-           std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-
-std::string getRequest(const std::string& path) {
-    return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-}
-
-// The act's retCode and retData.status (-100 when the reply is no JSON).
-std::pair<long long, long long> answerOf(const std::string& body) {
-    const std::optional<JSONNode> root = JSONNode::parse(urlUnescape(decodeResponseBody(body)));
-    if (!root)
-        return {-100, -100};
-    return {root->find("retCode").asInt(), root->find("retData").find("status").asInt()};
+// Sends the signal and waits for the server to end; the seconds it took.
+double secondsToEnd(ServerProcess& server, int signal) {
+    const Clock::time_point start = Clock::now();
+    server.stopWith(signal);
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 // One login on a connection of its own: its round trip and status.
@@ -197,7 +155,7 @@ struct Timed {
 Timed timedLogin(int port, const std::string& uuid) {
     const Clock::time_point start = Clock::now();
     Timed timed;
-    const int fd = connectTo(port);
+    const int fd = connectWithTimeouts(port, 30);
     std::string body;
     if (fd >= 0 && sendAll(fd, actRequest(uuid, "user/login", "null")))
         timed.status = readReply(fd, &body);
@@ -225,22 +183,23 @@ void reportLogins(benchmark::State& state, const std::vector<Timed>& logins) {
 
 void BM_SlowReaders(benchmark::State& state) {
     const int readers = static_cast<int>(state.range(0));
-    ServerProcess server(QM_SERVER_PROGRAM, "io-slow");
-    writeBigFile(server.dir + "/res");
-    if (!server.start()) {
+    const WorldFolder world("io-slow");
+    writeBigFile(world.dir + "/res");
+    const std::unique_ptr<ServerProcess> server = startServer(world);
+    if (!server) {
         state.SkipWithError("the game server did not start");
         return;
     }
     std::vector<Timed> logins;
     double peak = 0;
     for (auto _ : state) {
-        server.resetPeak();
+        resetPeakMemory(server->pid);
         std::atomic<bool> done{false};
         std::atomic<int> asked{0};
         std::vector<std::thread> clients;
         for (int c = 0; c < readers; ++c)
             clients.emplace_back([&] {
-                const int fd = connectTo(server.port, 2);
+                const int fd = connectWithTimeouts(server->port(), 2);
                 if (fd >= 0 && sendAll(fd, getRequest("/dlcVyn/res/big.bin")))
                     ++asked;
                 char byte;
@@ -256,9 +215,9 @@ void BM_SlowReaders(benchmark::State& state) {
             std::this_thread::sleep_for(milliseconds(10));
         for (int i = 0; i < 20; ++i) {
             std::this_thread::sleep_for(milliseconds(500));
-            logins.push_back(timedLogin(server.port, "slow-readers-login"));
+            logins.push_back(timedLogin(server->port(), "slow-readers-login"));
         }
-        peak = server.megabytes("VmHWM");
+        peak = statusMegabytes("VmHWM", server->pid);
         done = true;
         for (std::thread& client : clients)
             client.join();
@@ -266,7 +225,7 @@ void BM_SlowReaders(benchmark::State& state) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     reportLogins(state, logins);
     state.counters["server_peak_mb"] = peak;
-    state.counters["server_after_mb"] = server.megabytes("VmRSS");
+    state.counters["server_after_mb"] = statusMegabytes("VmRSS", server->pid);
 }
 BENCHMARK(BM_SlowReaders)
     ->ArgName("readers")
@@ -276,38 +235,40 @@ BENCHMARK(BM_SlowReaders)
     ->Unit(benchmark::kSecond);
 
 void BM_SequentialDownloads(benchmark::State& state) {
-    ServerProcess server(QM_SERVER_PROGRAM, "io-sequential");
-    writeBigFile(server.dir + "/res");
-    if (!server.start()) {
+    const WorldFolder world("io-sequential");
+    writeBigFile(world.dir + "/res");
+    const std::unique_ptr<ServerProcess> server = startServer(world);
+    if (!server) {
         state.SkipWithError("the game server did not start");
         return;
     }
     int failed = 0;
     for (auto _ : state) {
-        const int fd = connectTo(server.port);
+        const int fd = connectWithTimeouts(server->port(), 30);
         const std::string request = getRequest("/dlcVyn/res/big.bin");
         for (int i = 1; i <= 70; ++i) {
             if (!sendAll(fd, request) || readReply(fd) != 200)
                 ++failed;
             if (i == 10 || i == 35 || i == 70)
-                state.counters["after_" + std::to_string(i) + "_mb"] = server.megabytes("VmRSS");
+                state.counters["after_" + std::to_string(i) + "_mb"] = statusMegabytes("VmRSS", server->pid);
         }
         const std::string index = getRequest("/dlcVyn/res/meta.json");
         for (int i = 0; i < 40; ++i)
             if (!sendAll(fd, index) || readReply(fd) != 200)
                 ++failed;
-        state.counters["after_40_index_mb"] = server.megabytes("VmRSS");
+        state.counters["after_40_index_mb"] = statusMegabytes("VmRSS", server->pid);
         ::close(fd);
     }
-    state.counters["peak_mb"] = server.megabytes("VmHWM");
+    state.counters["peak_mb"] = statusMegabytes("VmHWM", server->pid);
     state.counters["failed"] = failed;
 }
 BENCHMARK(BM_SequentialDownloads)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 void BM_IndexFlood(benchmark::State& state) {
     const int clients = static_cast<int>(state.range(0));
-    ServerProcess server(QM_SERVER_PROGRAM, "io-index", QM_GAME_ART_DIR);
-    if (!server.start()) {
+    const WorldFolder world("io-index");
+    const std::unique_ptr<ServerProcess> server = startServer(world, true, QM_GAME_ART_DIR);
+    if (!server) {
         state.SkipWithError("the game server did not start");
         return;
     }
@@ -319,7 +280,7 @@ void BM_IndexFlood(benchmark::State& state) {
     for (auto _ : state) {
         {
             const Clock::time_point start = Clock::now();
-            const int fd = connectTo(server.port);
+            const int fd = connectWithTimeouts(server->port(), 30);
             std::string body;
             if (fd < 0 || !sendAll(fd, index) || readReply(fd, &body) != 200)
                 ++not200;
@@ -334,7 +295,7 @@ void BM_IndexFlood(benchmark::State& state) {
         std::vector<std::thread> askers;
         for (int c = 0; c < clients; ++c)
             askers.emplace_back([&] {
-                const int fd = connectTo(server.port);
+                const int fd = connectWithTimeouts(server->port(), 30);
                 gate.arrive();
                 const Clock::time_point start = Clock::now();
                 const int status = fd >= 0 && sendAll(fd, index) ? readReply(fd) : 0;
@@ -348,7 +309,7 @@ void BM_IndexFlood(benchmark::State& state) {
         std::thread login([&] {
             gate.waitOpen();
             while (!done)
-                logins.push_back(timedLogin(server.port, "index-flood-login"));
+                logins.push_back(timedLogin(server->port(), "index-flood-login"));
         });
         for (std::thread& asker : askers)
             asker.join();
@@ -388,26 +349,25 @@ std::string inflatingBody(size_t inflated) {
 
 void BM_InflatingBodies(benchmark::State& state) {
     const int clients = static_cast<int>(state.range(0));
-    ServerProcess server(QM_SERVER_PROGRAM, "io-inflate");
-    if (!server.start()) {
+    const WorldFolder world("io-inflate");
+    const std::unique_ptr<ServerProcess> server = startServer(world);
+    if (!server) {
         state.SkipWithError("the game server did not start");
         return;
     }
     const std::string body = inflatingBody(60u << 20);
-    const std::string request = "POST /quilmoraServerVyn/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
-                                "text/plain\r\nContent-Length: " +
-                                std::to_string(body.size()) + "\r\n\r\n" + body;
+    const std::string request = postRequest(body);
     std::atomic<int> answered{0}, refusedByCode{0};
     double before = 0;
     for (auto _ : state) {
-        before = server.megabytes("VmRSS");
-        server.resetPeak();
+        before = statusMegabytes("VmRSS", server->pid);
+        resetPeakMemory(server->pid);
         for (int round = 0; round < 4; ++round) {
             StartGate gate(clients);
             std::vector<std::thread> posters;
             for (int c = 0; c < clients; ++c)
                 posters.emplace_back([&] {
-                    const int fd = connectTo(server.port);
+                    const int fd = connectWithTimeouts(server->port(), 30);
                     gate.arrive();
                     std::string reply;
                     if (fd >= 0 && sendAll(fd, request) && readReply(fd, &reply) == 200) {
@@ -423,8 +383,8 @@ void BM_InflatingBodies(benchmark::State& state) {
     }
     state.counters["body_bytes"] = static_cast<double>(body.size());
     state.counters["server_before_mb"] = before;
-    state.counters["server_peak_mb"] = server.megabytes("VmHWM");
-    state.counters["server_after_mb"] = server.megabytes("VmRSS");
+    state.counters["server_peak_mb"] = statusMegabytes("VmHWM", server->pid);
+    state.counters["server_after_mb"] = statusMegabytes("VmRSS", server->pid);
     state.counters["answered"] = answered.load();
     state.counters["answered_minus_1"] = refusedByCode.load();
 }
@@ -437,9 +397,10 @@ BENCHMARK(BM_InflatingBodies)
 
 void BM_StopBesideUnreadDownloads(benchmark::State& state) {
     const int clients = static_cast<int>(state.range(0));
-    ServerProcess server(QM_SERVER_PROGRAM, "io-stop");
-    writeBigFile(server.dir + "/res");
-    if (!server.start()) {
+    const WorldFolder world("io-stop");
+    writeBigFile(world.dir + "/res");
+    const std::unique_ptr<ServerProcess> server = startServer(world);
+    if (!server) {
         state.SkipWithError("the game server did not start");
         return;
     }
@@ -447,13 +408,13 @@ void BM_StopBesideUnreadDownloads(benchmark::State& state) {
     double seconds = 0;
     for (auto _ : state) {
         for (int c = 0; c < clients; ++c) {
-            const int fd = connectTo(server.port);
+            const int fd = connectWithTimeouts(server->port(), 30);
             if (fd >= 0 && sendAll(fd, getRequest("/dlcVyn/res/big.bin")))
                 unread.push_back(fd);
         }
         // Every download begun: the server has answered a login after them.
-        timedLogin(server.port, "stop-login");
-        seconds = server.kill(SIGTERM);
+        timedLogin(server->port(), "stop-login");
+        seconds = secondsToEnd(*server, SIGTERM);
     }
     for (const int fd : unread)
         ::close(fd);
@@ -468,22 +429,24 @@ BENCHMARK(BM_StopBesideUnreadDownloads)
 
 void BM_KilledUnderWrites(benchmark::State& state) {
     const int clients = static_cast<int>(state.range(0));
-    ServerProcess server(QM_SERVER_PROGRAM, "io-killed");
+    const WorldFolder world("io-killed");
     std::mt19937 random(16);
     long long acknowledged = 0, lost = 0;
     std::vector<long long> reported(static_cast<size_t>(clients), 0);
     for (auto _ : state) {
         for (int round = 0; round < 4; ++round) {
-            if (!server.start(round == 0)) {
+            const std::unique_ptr<ServerProcess> server = startServer(world, round == 0);
+            if (!server) {
                 state.SkipWithError("the game server did not start");
                 return;
             }
+            const int port = server->port();
             std::atomic<bool> killed{false};
             std::vector<std::thread> writers;
             for (int c = 0; c < clients; ++c)
                 writers.emplace_back([&, c] {
                     const std::string uuid = "killed-" + std::to_string(c);
-                    const int fd = connectTo(server.port, 5);
+                    const int fd = connectWithTimeouts(port, 5);
                     std::string reply;
                     const auto act = [&](const char* name, const char* params) {
                         return fd >= 0 && sendAll(fd, actRequest(uuid, name, params)) &&
@@ -502,11 +465,11 @@ void BM_KilledUnderWrites(benchmark::State& state) {
                 });
             std::this_thread::sleep_for(milliseconds(500 + random() % 2000));
             killed = true;
-            server.kill(SIGKILL);
+            server->stopWith(SIGKILL);
             for (std::thread& writer : writers)
                 writer.join();
         }
-        GameDatabase db(server.dir + "/w.db");
+        GameDatabase db(world.dir + "/w.db");
         for (int c = 0; c < clients; ++c) {
             GameStatement clears(db,
                                  "SELECT p.clears FROM task_progress p JOIN players u ON u.id = p.player_id "

@@ -12,8 +12,6 @@
 // at, where an act's round trip counts from when it was due, so a late start
 // is not hidden.
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -30,9 +28,11 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchGameServer.h"
+#include "bench/Percentile.h"
 #include "net/codec/RequestCodec.h"
 #include "net/codec/UrlUnescape.h"
-#include "bench/BenchGameServer.h"
+#include "tests/support/RawHttp.h"
 
 namespace {
 
@@ -77,7 +77,8 @@ public:
             due == Clock::time_point{} ? Clock::now() : std::min(due, Clock::now());
         std::string reply;
         bool closing = false;
-        if ((m_fd < 0 && !connectSocket()) || !sendAll(request) || !readReply(reply, closing)) {
+        if ((m_fd < 0 && !connectSocket()) || !rawhttp::sendAll(m_fd, request) ||
+            !readReply(reply, closing)) {
             ++tally.resets;
             closeSocket();
             return false;
@@ -93,33 +94,13 @@ public:
 
 private:
     bool connectSocket() {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (m_fd < 0)
-            return false;
-        timeval timeout{kSocketTimeoutSeconds, 0};
-        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        ::setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-        int yes = 1;
-        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(m_port));
-        return ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        m_fd = rawhttp::connectWithTimeouts(m_port, kSocketTimeoutSeconds);
+        return m_fd >= 0;
     }
     void closeSocket() {
         if (m_fd >= 0)
             ::close(m_fd);
         m_fd = -1;
-    }
-    bool sendAll(const std::string& bytes) {
-        for (size_t sent = 0; sent < bytes.size();) {
-            const ssize_t n = ::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0)
-                return false;
-            sent += static_cast<size_t>(n);
-        }
-        return true;
     }
     bool readSome(std::string& into) {
         char buffer[16384];
@@ -164,15 +145,6 @@ double cpuSeconds() {
     ::getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double percentile(std::vector<double>& values, double fraction) {
-    if (values.empty())
-        return 0;
-    const size_t at =
-        std::min(values.size() - 1, static_cast<size_t>(fraction * static_cast<double>(values.size())));
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
-    return values[at];
 }
 
 void BM_GameServerLoad(benchmark::State& state) {

@@ -10,10 +10,7 @@
 //   a connection of its own. Reports the logins' round trips (median, 99th
 //   percentile, longest).
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <stdlib.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,11 +25,15 @@
 #include <vector>
 
 #include "bench/BenchGameServer.h"
+#include "bench/Percentile.h"
 #include "bench/ProcessMemory.h"
-#include "net/codec/RequestCodec.h"
-#include "net/codec/UrlUnescape.h"
+#include "tests/support/RawHttp.h"
 
 namespace {
+
+using rawhttp::connectWithTimeouts;
+using rawhttp::readReply;
+using rawhttp::sendAll;
 
 using Clock = std::chrono::steady_clock;
 
@@ -55,84 +56,11 @@ struct Server : BenchGameServer {
 };
 
 std::string loginRequest(const std::string& uuid, const std::string& fields = {}) {
-    const std::string body = encodeRequestBody(R"({"act":"user/login","serverTime":0,"params":null,)"
-                                               R"("deviceInfo":{"uuid":")" +
-                                                   uuid + R"("},"appInfo":{"type":1}})",
-                                               kKey);
-    return "POST /quilmoraServerVyn/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n" + fields +
-           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    return rawhttp::actRequest(uuid, "user/login", "null", kKey, fields);
 }
 
 std::string resourceRequest(const std::string& fields = {}) {
-    return "GET /dlcVyn/res/big.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n" + fields + "\r\n";
-}
-
-int connectTo(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return -1;
-    timeval timeout{30, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-    int yes = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-bool sendAll(int fd, const std::string& bytes) {
-    for (size_t sent = 0; sent < bytes.size();) {
-        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        sent += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Reads one reply; its status (0: none) and its body's size. Keeps no more
-// than its head.
-int readReply(int fd, size_t& bodyBytes) {
-    std::string head;
-    char buffer[65536];
-    size_t headEnd;
-    while ((headEnd = head.find("\r\n\r\n")) == std::string::npos) {
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0)
-            return 0;
-        head.append(buffer, static_cast<size_t>(n));
-    }
-    int status = 0;
-    std::sscanf(head.c_str(), "HTTP/1.1 %d", &status);
-    std::string lower = head.substr(0, headEnd);
-    std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
-    const size_t field = lower.find("content-length:");
-    const size_t length =
-        field == std::string::npos ? 0 : std::strtoul(lower.c_str() + field + 15, nullptr, 10);
-    size_t have = head.size() - headEnd - 4;
-    while (have < length) {
-        const ssize_t n = ::recv(fd, buffer, std::min(sizeof buffer, length - have), 0);
-        if (n <= 0)
-            return 0;
-        have += static_cast<size_t>(n);
-    }
-    bodyBytes = length;
-    return status;
-}
-
-double percentile(std::vector<double> values, double fraction) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1,
-                           static_cast<size_t>(fraction * static_cast<double>(values.size())))];
+    return rawhttp::getRequest("/dlcVyn/res/big.bin", fields);
 }
 
 void BM_RangeFlood(benchmark::State& state) {
@@ -157,12 +85,12 @@ void BM_RangeFlood(benchmark::State& state) {
         std::vector<std::thread> clients;
         for (int c = 0; c < kRangeClients; ++c)
             clients.emplace_back([&] {
-                const int fd = connectTo(server.http->port());
+                const int fd = connectWithTimeouts(server.http->port(), 30);
                 ++ready;
                 while (ready < kRangeClients) // all at once
                     std::this_thread::yield();
                 size_t bytes = 0;
-                if (fd < 0 || !sendAll(fd, request) || readReply(fd, bytes) != 200)
+                if (fd < 0 || !sendAll(fd, request) || readReply(fd, nullptr, &bytes) != 200)
                     ++not200;
                 size_t seen = largest;
                 while (bytes > seen && !largest.compare_exchange_weak(seen, bytes)) {
@@ -204,16 +132,16 @@ void BM_LoginsBehindNonReaders(benchmark::State& state) {
             std::string pipelined;
             for (int r = 0; r < kPipelined; ++r)
                 pipelined += resource ? resourceRequest() : loginRequest("silent-" + std::to_string(c));
-            const int fd = connectTo(port);
+            const int fd = connectWithTimeouts(port, 30);
             if (fd >= 0 && sendAll(fd, pipelined))
                 silent.push_back(fd);
         }
-        const int fd = connectTo(port);
+        const int fd = connectWithTimeouts(port, 30);
         const std::string login = loginRequest("the-player");
         for (int i = 0; i < kLogins; ++i) {
             const Clock::time_point start = Clock::now();
             size_t bytes = 0;
-            if (fd < 0 || !sendAll(fd, login) || readReply(fd, bytes) != 200) {
+            if (fd < 0 || !sendAll(fd, login) || readReply(fd, nullptr, &bytes) != 200) {
                 ++failed;
                 break;
             }

@@ -71,18 +71,6 @@ std::string moveToAFreeAsideName(int from, const std::string& name, int aside, b
     return "";
 }
 
-const char* kindOfIntruder(const struct stat& info) {
-    if (S_ISDIR(info.st_mode))
-        return "a folder";
-    if (S_ISLNK(info.st_mode))
-        return "a link";
-    if (S_ISFIFO(info.st_mode))
-        return "a FIFO";
-    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
-        return "a device";
-    return "no regular file";
-}
-
 } // namespace
 
 std::string CCDownloadedResources::folder() {
@@ -194,12 +182,13 @@ bool CCDownloadedResources::clearName(const char* folderName, const std::string&
     ::close(folder);
     if (keptAs.empty()) {
         CCLOGERROR("%s/%s, a download's name, is %s and cannot be set aside (%s); no file can take the name",
-                   folderName, ccLogText(name).c_str(), kindOfIntruder(info), std::strerror(moveError));
+                   folderName, ccLogText(name).c_str(), CCRegularFile::kindOf(info.st_mode),
+                   std::strerror(moveError));
         return false;
     }
     CCLOGERROR("%s/%s, a download's name, was %s; set aside as %s/%s so that a file can take the name",
-               folderName, ccLogText(name).c_str(), kindOfIntruder(info), CCCacheFolder::kSetAside,
-               ccLogText(keptAs).c_str());
+               folderName, ccLogText(name).c_str(), CCRegularFile::kindOf(info.st_mode),
+               CCCacheFolder::kSetAside, ccLogText(keptAs).c_str());
     return true;
 }
 

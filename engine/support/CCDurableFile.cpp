@@ -109,18 +109,6 @@ bool moveIfFree(const std::string& from, const std::string& to) {
     return true;
 }
 
-const char* intruderKindAtTemporary(const struct stat& info) {
-    if (S_ISDIR(info.st_mode))
-        return "a folder";
-    if (S_ISLNK(info.st_mode))
-        return "a link";
-    if (S_ISFIFO(info.st_mode))
-        return "a FIFO";
-    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
-        return "a device";
-    return "no regular file";
-}
-
 // Moves what is no file of ours out of a temporary name, once, with one
 // error line; false (errno set) when it is still there.
 bool setAsideFromTemporaryName(const std::string& temporary, const struct stat& info) {
@@ -129,7 +117,7 @@ bool setAsideFromTemporaryName(const std::string& temporary, const struct stat& 
     if (kept.empty())
         return false;
     CCLOGERROR("%s was %s at the name a file is written under for a moment; moved to %s",
-               ccLogText(temporary, kDurablePathLogBytes).c_str(), intruderKindAtTemporary(info),
+               ccLogText(temporary, kDurablePathLogBytes).c_str(), CCRegularFile::kindOf(info.st_mode),
                ccLogText(kept, kDurablePathLogBytes).c_str());
     return true;
 }

@@ -99,6 +99,18 @@ CCRegularFile::~CCRegularFile() {
         ::close(m_fd);
 }
 
+const char* CCRegularFile::kindOf(mode_t mode) {
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISLNK(mode))
+        return "a link";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "no regular file";
+}
+
 const char* CCRegularFile::why() const {
     switch (m_refusal) {
     case Refusal::None:

@@ -15,6 +15,8 @@
 // name in a folder the caller opened (without following a link itself).
 //
 // Any thread.
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -35,6 +37,10 @@ public:
     // No bound on the size: for readers that map the file and check what
     // they read themselves.
     static constexpr uint64_t kAnySize = std::numeric_limits<uint64_t>::max();
+
+    // What a thing that is no regular file is, by its stat mode, for a log
+    // line: "a folder", "a link", "a FIFO", "a device", else "no regular file".
+    static const char* kindOf(mode_t mode);
 
     // The file at path; maxBytes: the most it may hold.
     static CCRegularFile open(const std::string& path, uint64_t maxBytes);

@@ -36,6 +36,18 @@ std::string text(const char* key) {
     return settings()->getStringForKey(key, "");
 }
 
+// A list of records the store keeps, read back up to its bound, each made by
+// Item::createWithSavedJson; null when it holds none (or is no list).
+template <class Item> CCArray* savedRecordsOf(const JSONNode& list, const char* field, size_t bound) {
+    const ReplyList saved(list.isArray() ? list : JSONNode(), field, bound);
+    if (saved.empty())
+        return nullptr;
+    CCArray* records = CCArray::arrayWithCapacity(static_cast<unsigned int>(saved.size()));
+    for (JSONNode record : saved)
+        records->addObject(Item::createWithSavedJson(record));
+    return records;
+}
+
 // Stores the text; false when the store refused it (too large) and the key
 // still holds an older one.
 bool keep(CCUserSettings* store, const char* key, const std::string& value) {
@@ -75,14 +87,9 @@ bool readSavedMission(MissionInfo*& out) {
         JSONNode soldiers;
         if (!parseText(soldiersText, soldiers, kPlayerSoldiers))
             return false;
-        const ReplyList saved(soldiers.isArray() ? soldiers : JSONNode(), "saved mission's soldiers",
-                              MissionInfo::kMostPlayerSoldiers);
-        if (!saved.empty()) {
-            CCArray* list = CCArray::arrayWithCapacity(static_cast<unsigned int>(saved.size()));
-            for (JSONNode soldier : saved)
-                list->addObject(SoldierInfo::createWithSavedJson(soldier));
+        if (CCArray* list = savedRecordsOf<SoldierInfo>(soldiers, "saved mission's soldiers",
+                                                        MissionInfo::kMostPlayerSoldiers))
             mission->setPlayerSoldiers(list);
-        }
     }
 
     const std::string masterText = text(kPlayerMaster);
@@ -98,14 +105,8 @@ bool readSavedMission(MissionInfo*& out) {
     JSONNode rounds;
     if (!parseText(text(kRounds), rounds, kRounds))
         return false;
-    const ReplyList savedRounds(rounds.isArray() ? rounds : JSONNode(), "saved mission's rounds",
-                                MissionInfo::kMostRounds);
-    if (!savedRounds.empty()) {
-        CCArray* list = CCArray::arrayWithCapacity(static_cast<unsigned int>(savedRounds.size()));
-        for (JSONNode round : savedRounds)
-            list->addObject(RoundInfo::createWithSavedJson(round));
+    if (CCArray* list = savedRecordsOf<RoundInfo>(rounds, "saved mission's rounds", MissionInfo::kMostRounds))
         mission->setRounds(list);
-    }
     out = mission;
     return true;
 }
@@ -288,11 +289,9 @@ MissionInfo* MissionManager::loadBeginSent() {
     }
     MissionInfo* mission = MissionInfo::createWithJson(missionRecord);
     mission->helperUid = textMember(record, "helperid");
-    const ReplyList saved(soldiers, "begun task's soldiers", MissionInfo::kMostPlayerSoldiers);
-    CCArray* list = CCArray::arrayWithCapacity(static_cast<unsigned int>(saved.size()));
-    for (JSONNode soldier : saved)
-        list->addObject(SoldierInfo::createWithSavedJson(soldier));
-    mission->setPlayerSoldiers(list);
+    // The soldiers are a list of at least one (checked above).
+    mission->setPlayerSoldiers(
+        savedRecordsOf<SoldierInfo>(soldiers, "begun task's soldiers", MissionInfo::kMostPlayerSoldiers));
     return mission;
 }
 

@@ -27,13 +27,14 @@
 #include "net/codec/RequestCodec.h"
 #include "net/codec/UrlUnescape.h"
 #include "tests/game-server/GameServerTestSupport.h"
-#include "tests/game-server/RawHttp.h"
+#include "tests/support/RawHttp.h"
 #include "tools/fixture-server/BoundedServer.h"
 #include "tools/fixture-server/FixtureServer.h"
 #include "tools/fixture-server/ServerProgram.h"
 #include "tools/game-server/GameHttpServer.h"
 
 using namespace gametest;
+using namespace rawhttp;
 
 namespace {
 
@@ -411,7 +412,7 @@ TEST_F(HostileClientsTest, AnErrorReplyEndsItsConnectionAndAHeadThatIsNotPlainIs
         {"an HTTP/2 preface", "PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n", 400},
         {"a request line without a version", "GET /dlcVyn/res/meta.json\r\n\r\n", 400},
         {"HTTP/9.9", "GET /dlcVyn/res/meta.json HTTP/9.9\r\nHost: 127.0.0.1\r\n\r\n", 400},
-        {"a 9,000-byte target", getRequestOn("/" + std::string(9000, 'a')), 414},
+        {"a 9,000-byte target", getRequest("/" + std::string(9000, 'a')), 414},
         {"a method in small letters", "get /dlcVyn/res/meta.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 400},
         {"two blanks in the request line", "GET  /dlcVyn/res/meta.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
          400},
@@ -428,8 +429,8 @@ TEST_F(HostileClientsTest, AnErrorReplyEndsItsConnectionAndAHeadThatIsNotPlainIs
          400},
         {"a bare CR in a value before a length",
          act + "Host: 127.0.0.1\r\nX-A: a\rContent-Length: " + length + "\r\n\r\n" + inner, 400},
-        {"a file that is not there", getRequestOn("/dlcVyn/res/missing.png"), 404},
-        {"a path that is not there", getRequestOn("/nowhere"), 404},
+        {"a file that is not there", getRequest("/dlcVyn/res/missing.png"), 404},
+        {"a path that is not there", getRequest("/nowhere"), 404},
     };
     for (const auto& c : cases) {
         const std::string received = everythingFor(http.port(), c.sent + after, milliseconds(30000));
@@ -495,9 +496,8 @@ TEST_F(HostileClientsTest, ARangeIsIgnoredAndTheWholeBodyAnsweredOnEveryPath) {
         {"two Range fields", "Range: bytes=0-1\r\nRange: bytes=2-3\r\n"},
     };
     const std::string login = loginRequest("5151-quilmora");
-    const std::string requests[] = {kMetaRequest, getRequestOn("/dlcVyn/res/a.bin"),
-                                    getRequestOn("/notice.php?page=0"), getRequestOn("/cn/lookup?id=1"),
-                                    login};
+    const std::string requests[] = {kMetaRequest, getRequest("/dlcVyn/res/a.bin"),
+                                    getRequest("/notice.php?page=0"), getRequest("/cn/lookup?id=1"), login};
     for (const std::string& request : requests) {
         const std::string line = request.substr(0, request.find('\r'));
         const Reply whole = ask(http.port(), request, milliseconds(30000));
@@ -515,7 +515,7 @@ TEST_F(HostileClientsTest, ARangeIsIgnoredAndTheWholeBodyAnsweredOnEveryPath) {
                     << reply.body.substr(0, 120);
         }
     }
-    EXPECT_EQ(ask(http.port(), getRequestOn("/dlcVyn/res/a.bin"), milliseconds(30000)).body, bytes);
+    EXPECT_EQ(ask(http.port(), getRequest("/dlcVyn/res/a.bin"), milliseconds(30000)).body, bytes);
 }
 
 // A bounded server with one worker, whose "/hold" requests keep it until the
@@ -582,10 +582,6 @@ private:
     std::condition_variable changed;
     bool held = false, released = false;
 };
-
-std::string getRequest(const char* path) {
-    return getRequestOn(path);
-}
 
 // With the only worker busy, one whole request waits for it and the next is
 // answered 503 at once, its connection closed; the one that waited is served.

@@ -2,11 +2,14 @@
 // either mode prints its options on stdout and exits 0; an option it does not
 // take exits 2 with nothing on stdout; a misbehaviour's amount is the one
 // number its mode takes (a status, a size in bytes).
+#include <csignal>
 #include <string>
 #include <vector>
 
+#include <httplib.h>
+
 #include "tests/game-server/GameServerTestSupport.h"
-#include "tests/game-server/ServerProcess.h"
+#include "tests/support/ServerProcess.h"
 
 using namespace gametest;
 
@@ -39,7 +42,7 @@ TEST(ServerProgramOptionsTest, HelpOnEitherModePrintsItsOptionsOnStdoutAndAnOpti
         std::string what;
         for (const std::string& arg : c.args)
             what += arg + " ";
-        ServerProcess program(folder.path, c.args, false);
+        ServerProcess program(QM_SERVER_PROGRAM, folder.path, c.args, false);
         EXPECT_EQ(program.exitStatus(), c.status) << what << program.said;
         for (const std::string& text : c.said)
             EXPECT_NE(program.said.find(text), std::string::npos) << what << "lacks " << text << ":\n"
@@ -63,7 +66,7 @@ TEST(ServerProgramOptionsTest, AMisbehavioursAmountIsTheNumberItsModeTakes) {
     };
     TempFolder folder;
     for (const Case& c : cases) {
-        ServerProcess program(folder.path, {"--port", "0", "--misbehave", c.rule});
+        ServerProcess program(QM_SERVER_PROGRAM, folder.path, {"--port", "0", "--misbehave", c.rule});
         ASSERT_TRUE(program.waitFor("listening on")) << c.rule << ": " << program.said;
         httplib::Client client("127.0.0.1", program.port());
         const httplib::Result reply = client.Get("/notice.php?page=0");

@@ -23,13 +23,14 @@
 #include <httplib.h>
 
 #include "tests/game-server/GameServerTestSupport.h"
-#include "tests/game-server/RawHttp.h"
+#include "tests/support/RawHttp.h"
 #include "tools/fixture-server/BoundedServer.h"
 #include "tools/fixture-server/ResourceIndex.h"
 #include "tools/fixture-server/ServerProgram.h"
 #include "tools/game-server/GameHttpServer.h"
 
 using namespace gametest;
+using namespace rawhttp;
 
 namespace {
 
@@ -161,17 +162,15 @@ private:
 // A connection that asks for `path` and reads nothing of the reply, its
 // receive buffer small.
 int unreadRequest(int port, const std::string& path) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    int small = 4096;
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    const std::string request = getRequestOn(path);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+    const int fd = connectLoopback(port, [](int socket) {
+        int small = 4096;
+        ::setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    });
+    const std::string request = getRequest(path);
+    if (fd < 0 ||
         ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
-        ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
         return -1;
     }
     return fd;
@@ -263,12 +262,11 @@ TEST_F(ServerRepliesWorldTest, AResourceIsSentFromTheOpenFileAndAHeadReadsNothin
     EXPECT_EQ(headReply.compare(0, 15, "HTTP/1.1 200 OK"), 0) << headReply;
     EXPECT_NE(headReply.find("Content-Length: 8589934592\r\n"), std::string::npos) << headReply;
     // No body followed: the next reply on the connection is the next request's.
-    const Reply picture =
-        exchange(fd, getRequestOn("/dlcVyn/res/Default%402x.png"), std::chrono::seconds(30));
+    const Reply picture = exchange(fd, getRequest("/dlcVyn/res/Default%402x.png"), std::chrono::seconds(30));
     EXPECT_EQ(picture.status, 200);
     EXPECT_EQ(picture.body, "picture");
 
-    const std::string get = getRequestOn("/dlcVyn/res/huge.bin");
+    const std::string get = getRequest("/dlcVyn/res/huge.bin");
     ASSERT_EQ(::send(fd, get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
     const std::string getHead = headOn(fd);
     EXPECT_NE(getHead.find("Content-Length: 8589934592\r\n"), std::string::npos) << getHead;
@@ -292,13 +290,13 @@ TEST(ServerRepliesTest, UnreadDownloadsHoldNoWorkerAndAReaderThatPausesIsNotCut)
         ASSERT_GE(unread.back(), 0);
     }
     ASSERT_TRUE(untilTrue([&] { return server.replied >= 3; }));
-    const Reply quick = ask(server.port, getRequestOn("/quick"), std::chrono::seconds(30));
+    const Reply quick = ask(server.port, getRequest("/quick"), std::chrono::seconds(30));
     EXPECT_EQ(quick.status, 200);
     EXPECT_EQ(quick.body, "quick");
 
     const int reader = connectTo(server.port);
     ASSERT_GE(reader, 0);
-    const std::string request = getRequestOn("/file/pattern.bin");
+    const std::string request = getRequest("/file/pattern.bin");
     ASSERT_EQ(::send(reader, request.data(), request.size(), MSG_NOSIGNAL),
               static_cast<ssize_t>(request.size()));
     std::string received = readUpTo(reader, 1u << 20);
@@ -320,9 +318,9 @@ TEST(ServerRepliesTest, ActsHaveWorkersOfTheirOwn) {
     TempFolder res;
     FolderServer server(res.path, 1);
     ASSERT_GT(server.port, 0);
-    std::thread holding([&] { ask(server.port, getRequestOn("/hold"), std::chrono::seconds(30)); });
+    std::thread holding([&] { ask(server.port, getRequest("/hold"), std::chrono::seconds(30)); });
     ASSERT_TRUE(server.waitUntilHeld());
-    const Reply act = ask(server.port, getRequestOn("/act"), std::chrono::seconds(30));
+    const Reply act = ask(server.port, getRequest("/act"), std::chrono::seconds(30));
     EXPECT_EQ(act.status, 200);
     EXPECT_EQ(act.body, "act");
     server.release();
@@ -369,10 +367,7 @@ TEST_F(ServerRepliesWorldTest, BodiesAtTheLimitSentAtOnceAreEachAnswered) {
     // would wait all of it.
     http.setRequestArrivalLimit(std::chrono::seconds(30));
     ASSERT_TRUE(http.start());
-    const std::string request =
-        "POST /quilmoraServerVyn/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
-        "Content-Length: " +
-        std::to_string(kMaxRequestBodyBytes) + "\r\n\r\n" + std::string(kMaxRequestBodyBytes, 'A');
+    const std::string request = postRequest(std::string(kMaxRequestBodyBytes, 'A'));
     std::vector<int> statuses(20, -1);
     std::vector<std::thread> clients;
     for (int& status : statuses)
@@ -400,7 +395,7 @@ TEST(ServerRepliesTest, PastTheMostConnectionsTheStalledOnesGoFirst) {
         ASSERT_EQ(::send(stalled.back(), "G", 1, MSG_NOSIGNAL), 1);
     }
     ASSERT_TRUE(untilTrue([&] { return server.server->bytesReceived() >= holders; }));
-    const Reply quick = ask(server.port, getRequestOn("/quick"), std::chrono::seconds(30));
+    const Reply quick = ask(server.port, getRequest("/quick"), std::chrono::seconds(30));
     EXPECT_EQ(quick.status, 200) << "the whole request was dropped";
     size_t closed = 0;
     for (const int fd : stalled) {

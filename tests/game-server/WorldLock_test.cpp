@@ -16,11 +16,13 @@
 #include <vector>
 
 #include "tests/game-server/GameServerTestSupport.h"
-#include "tests/game-server/ServerProcess.h"
+#include "tests/support/RawHttp.h"
+#include "tests/support/ServerProcess.h"
 #include "tools/game-server/GameDatabase.h"
 #include "tools/game-server/WorldLock.h"
 
 using namespace gametest;
+using rawhttp::loginThrough;
 namespace fs = std::filesystem;
 
 namespace {
@@ -64,7 +66,7 @@ void expectRefusedAsInUse(const std::string& folder, const std::string& path, bo
     std::vector<std::string> args = {"--game", "--db", path, "--port", "0"};
     if (reset)
         args.push_back("--reset");
-    ServerProcess second(folder, args);
+    ServerProcess second(QM_SERVER_PROGRAM, folder, args);
     EXPECT_EQ(second.exitStatus(), 1) << what << ": " << second.said;
     EXPECT_NE(second.said.find("the database " + path + " is in use by another game server"),
               std::string::npos)
@@ -77,7 +79,7 @@ TEST(WorldLockTest, ASecondServerOnTheSameFileByAnyPathExitsNamingItAndLeavesThe
     const std::string db = folder.path + "/world.db";
     fs::create_directory(folder.path + "/sub");
     fs::create_symlink(db, folder.path + "/link.db");
-    ServerProcess first(folder.path, {"--game", "--db", db, "--port", "0"});
+    ServerProcess first(QM_SERVER_PROGRAM, folder.path, {"--game", "--db", db, "--port", "0"});
     ASSERT_TRUE(first.waitFor("listening")) << first.said;
     // Made once the world exists.
     fs::create_hard_link(db, folder.path + "/hard.db");
@@ -155,7 +157,7 @@ TEST(WorldLockTest, AWorldMovedUnderItsServerIsServedByNoOtherAndKeepsEveryWrite
         SCOPED_TRACE(c.what);
         TempFolder folder;
         const std::string& f = folder.path;
-        ServerProcess first(f, {"--game", "--db", "w.db", "--port", "0"});
+        ServerProcess first(QM_SERVER_PROGRAM, f, {"--game", "--db", "w.db", "--port", "0"});
         ASSERT_TRUE(first.waitFor("listening")) << first.said;
         addPlayers(first.port(), 1, 3);
         const FileState wal = stateOf(f + "/w.db-wal"), index = stateOf(f + "/w.db-shm");
@@ -235,7 +237,7 @@ TEST(WorldLockTest, AResetThatCannotRemoveAJournalExitsNamingItAndLeavesTheWorld
     fs::create_directories(journal + "/kept");
     const std::string before = bytesOf(db);
 
-    ServerProcess server(folder.path, {"--game", "--db", db, "--port", "0", "--reset"});
+    ServerProcess server(QM_SERVER_PROGRAM, folder.path, {"--game", "--db", db, "--port", "0", "--reset"});
     EXPECT_EQ(server.exitStatus(), 1) << server.said;
     EXPECT_NE(server.said.find("cannot reset the database " + db + ": its journal " + journal),
               std::string::npos)
@@ -272,7 +274,7 @@ TEST(WorldLockTest, AReadOnlyWorldIsRefusedNamingItWithNothingMadeBesideIt) {
         const std::string before = bytesOf(db);
         ::chmod(db.c_str(), c.fileMode);
         ::chmod(world.c_str(), c.folderMode);
-        ServerProcess server(folder.path, {"--game", "--db", db, "--port", "0"});
+        ServerProcess server(QM_SERVER_PROGRAM, folder.path, {"--game", "--db", db, "--port", "0"});
         const int status = server.exitStatus();
         ::chmod(world.c_str(), 0755);
         EXPECT_EQ(status, 1) << server.said;

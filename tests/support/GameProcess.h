@@ -20,9 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ChildProgram.h"
 #include "tests/support/GoldenImage.h"
-
-extern char** environ;
 
 namespace gameprocess {
 
@@ -42,6 +41,17 @@ inline std::string readFile(const std::string& path) {
 inline void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
+
+// A script through the login, which keeps the player's id in the settings, to
+// player creation; the game then waits there.
+constexpr const char* kToPlayerCreation = R"(at 1 wait shown UpdateSourceLayer 60
+at 1.05 wait idle 60
+at 2 tap 160 240
+at 2.5 wait idle 60
+at 3 tap 160 312
+at 3.5 wait shown CreatePlayerInfoScene 60
+at 3.55 wait idle 60
+)";
 
 // The game started and not yet ended: its process and where its output goes.
 struct StartedGame {
@@ -68,50 +78,29 @@ inline StartedGame startGame(const std::string& executable, const std::vector<st
     if (!documentsNamed)
         argvText.insert(argvText.end(), {"--documents-dir", dir + "/documents"});
     argvText.insert(argvText.end(), {"--caches-dir", dir + "/caches"});
-    std::vector<std::string> env;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string name = std::string(*entry).substr(0, std::string(*entry).find('='));
-        if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name.rfind("QM_", 0) != 0)
-            env.push_back(*entry);
-    }
-    env.push_back("QM_CONFIG_GAME_SERVER_HOST=" + serverHost);
-    env.push_back("QM_CONFIG_NOTICE_SERVER_HOST=" + serverHost);
-    // A notice page's deadline no machine's load reaches: what a run shows
-    // never depends on how busy the machine is.
-    env.push_back("QM_CONFIG_NOTICE_PAGE_DEADLINE_MS=600000");
-    env.insert(env.end(), environment.begin(), environment.end());
-    std::vector<char*> argv, envp;
-    for (std::string& arg : argvText)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    for (std::string& entry : env)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> extra = {"QM_CONFIG_GAME_SERVER_HOST=" + serverHost,
+                                      "QM_CONFIG_NOTICE_SERVER_HOST=" + serverHost,
+                                      // A notice page's deadline no machine's load reaches: what a
+                                      // run shows never depends on how busy the machine is.
+                                      "QM_CONFIG_NOTICE_PAGE_DEADLINE_MS=600000"};
+    extra.insert(extra.end(), environment.begin(), environment.end());
+    const std::vector<std::string> env = childprogram::ownEnvironment(extra);
 
     const std::string outputFile = dir + "/stdout.txt", logFile = dir + "/stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    // The stop signals as a terminal leaves them, whatever this process ignores.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    sigaddset(&defaults, SIGHUP);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     StartedGame game;
     game.dir = dir;
-    const int spawned = posix_spawn(&game.pid, argv[0], &actions, &attributes, argv.data(), envp.data());
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    const int spawned = childprogram::spawn(
+        dir, argvText, &env,
+        [&](posix_spawn_file_actions_t& actions) {
+            posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                             0644);
+            posix_spawn_file_actions_addopen(&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                             0644);
+        },
+        &game.pid);
     if (spawned != 0) {
         game.pid = 0;
-        game.failure = std::string("could not start ") + argv[0] + ": " + std::strerror(spawned);
+        game.failure = "could not start " + executable + ": " + std::strerror(spawned);
     }
     return game;
 }

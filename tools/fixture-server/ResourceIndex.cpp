@@ -11,35 +11,11 @@
 
 #include <nettle/md5.h>
 
+#include "engine/support/Utf8Text.h"
+
 namespace {
 
 constexpr size_t kReadPiece = 64u << 10;
-
-bool isUtf8(const std::string& text) {
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        const size_t length = lead < 0x80         ? 1
-                              : (lead >> 5) == 6  ? 2
-                              : (lead >> 4) == 14 ? 3
-                              : (lead >> 3) == 30 ? 4
-                                                  : 0;
-        if (length == 0 || i + length > text.size())
-            return false;
-        unsigned long code = length == 1 ? lead : lead & (0x7f >> length);
-        for (size_t k = 1; k < length; ++k) {
-            const unsigned char next = static_cast<unsigned char>(text[i + k]);
-            if ((next >> 6) != 2)
-                return false;
-            code = (code << 6) | (next & 0x3f);
-        }
-        // No long forms, surrogates or code points past Unicode's.
-        static const unsigned long least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < least[length] || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff)
-            return false;
-        i += length;
-    }
-    return true;
-}
 
 // The MD5 digest of a file's bytes, read in pieces; nothing when it cannot be read.
 std::optional<std::string> fileDigest(const std::string& path) {
@@ -93,7 +69,7 @@ bool isOfferedResourceName(const std::string& name) {
            name.find("..") == std::string::npos && name.find_first_of("/\\") == std::string::npos &&
            std::none_of(name.begin(), name.end(),
                         [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }) &&
-           isUtf8(name);
+           isWellFormedUtf8(name);
 }
 
 ResourceIndex::ResourceIndex(std::string folder) : m_folder(std::move(folder)) {}

@@ -48,6 +48,30 @@ std::string inUse(const std::string& path) {
     return "the database " + path + " is in use by another game server";
 }
 
+// Opens `path` (see openToLock) and locks it for this server: the open file.
+// Throws GameDbError naming the database `database`, and the file as
+// `subject`, when it cannot be opened, is no plain file or another server
+// holds it; nothing stays open then.
+int openLocked(const std::string& database, const std::string& path, int extraFlags,
+               const std::string& subject) {
+    const int fd = openToLock(path, extraFlags);
+    if (fd < 0)
+        throw GameDbError("cannot lock the database " + database + ": cannot open " + subject + " (" +
+                          std::strerror(errno) + ")");
+    if (!isPlainFile(fd)) {
+        ::close(fd);
+        throw GameDbError("cannot lock the database " + database + ": " + subject + " is not a plain file");
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK)
+            throw GameDbError(inUse(database));
+        throw GameDbError("cannot lock the database " + database + ": " + std::strerror(error));
+    }
+    return fd;
+}
+
 } // namespace
 
 WorldLock::WorldLock(const std::string& databasePath)
@@ -82,21 +106,7 @@ WorldLock::~WorldLock() {
 void WorldLock::lockName() {
     const std::string name = m_journalBase + kNameLockSuffix;
     for (int attempt = 0; attempt < kNameLockAttempts; ++attempt) {
-        const int fd = openToLock(name, O_NOFOLLOW);
-        if (fd < 0)
-            throw GameDbError("cannot lock the database " + m_path + ": cannot open " + name + " (" +
-                              std::strerror(errno) + ")");
-        if (!isPlainFile(fd)) {
-            ::close(fd);
-            throw GameDbError("cannot lock the database " + m_path + ": " + name + " is not a plain file");
-        }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int error = errno;
-            ::close(fd);
-            if (error == EWOULDBLOCK)
-                throw GameDbError(inUse(m_path));
-            throw GameDbError("cannot lock the database " + m_path + ": " + std::strerror(error));
-        }
+        const int fd = openLocked(m_path, name, O_NOFOLLOW, name);
         if (namesFile(name, fd)) {
             m_nameFd = fd;
             return;
@@ -107,22 +117,7 @@ void WorldLock::lockName() {
 }
 
 void WorldLock::lockFile() {
-    const int fd = openToLock(m_path, 0);
-    if (fd < 0)
-        throw GameDbError("cannot lock the database " + m_path + ": cannot open it (" + std::strerror(errno) +
-                          ")");
-    if (!isPlainFile(fd)) {
-        ::close(fd);
-        throw GameDbError("cannot lock the database " + m_path + ": it is not a plain file");
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        ::close(fd);
-        if (error == EWOULDBLOCK)
-            throw GameDbError(inUse(m_path));
-        throw GameDbError("cannot lock the database " + m_path + ": " + std::strerror(error));
-    }
-    m_fileFd = fd;
+    m_fileFd = openLocked(m_path, m_path, 0, "it");
 }
 
 void WorldLock::resetWorld() {

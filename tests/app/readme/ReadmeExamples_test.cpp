@@ -9,13 +9,9 @@
 // as a reader starts it by hand, where the game looks for its server; each in
 // a temporary folder with its own documents and caches, against the local game
 // server. An example that stops working fails here.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -32,6 +28,7 @@
 #include "tests/support/GameProcess.h"
 #include "tests/support/JourneyRun.h"
 #include "tests/support/LocalWorld.h"
+#include "tests/support/ServerProcess.h"
 
 namespace fs = std::filesystem;
 
@@ -214,79 +211,6 @@ std::string configuredPort(const std::string& key) {
     return std::regex_search(config, found, setting) ? found[1].str() : "";
 }
 
-// The local game server's program started as a README line has it, with the
-// game's documents folder named by the variable the game reads; what it says
-// read through a pipe.
-class ServerLine {
-public:
-    ServerLine(const std::vector<std::string>& args, const std::string& documents) {
-        std::vector<std::string> argvText = {QM_SERVER_PROGRAM};
-        argvText.insert(argvText.end(), args.begin(), args.end());
-        std::vector<std::string> env;
-        for (char** entry = environ; *entry; ++entry)
-            if (std::string(*entry).rfind("QM_", 0) != 0)
-                env.push_back(*entry);
-        env.push_back("QM_DOCUMENTS_DIR=" + documents);
-        std::vector<char*> argv, envp;
-        for (std::string& arg : argvText)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        for (std::string& entry : env)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, ends[1], 2);
-        if (::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(ends[1]);
-        m_output = ends[0];
-    }
-    ~ServerLine() {
-        stop();
-        if (m_output >= 0)
-            ::close(m_output);
-    }
-    // "HOST:PORT" once it listens; "" when it ended first, or after a minute.
-    std::string awaitHost() {
-        const std::string mark = "game-server listening on ";
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        size_t at = std::string::npos;
-        while ((at = m_said.find(mark)) == std::string::npos || m_said.find('\n', at) == std::string::npos) {
-            pollfd entry{m_output, POLLIN, 0};
-            if (std::chrono::steady_clock::now() > end || m_output < 0)
-                return "";
-            if (::poll(&entry, 1, 100) <= 0)
-                continue;
-            char buffer[512];
-            const ssize_t got = ::read(m_output, buffer, sizeof buffer);
-            if (got <= 0)
-                return "";
-            m_said.append(buffer, static_cast<size_t>(got));
-        }
-        const size_t from = at + mark.size();
-        return m_said.substr(from, m_said.find('\n', at) - from);
-    }
-    void stop() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
-            m_pid = -1;
-        }
-    }
-    const std::string& said() const { return m_said; }
-
-private:
-    pid_t m_pid = -1;
-    int m_output = -1;
-    std::string m_said;
-};
-
 // Through the login, which needs the server: the player creation never shows
 // without one.
 constexpr const char* kReadmeLoginScript = R"(at 1 wait shown UpdateSourceLayer 60
@@ -316,10 +240,13 @@ TEST_F(ReadmeExamplesTest, TheLocalServersLineServesTheGameRunByHand) {
         args.erase(args.begin());
         std::replace(args.begin(), args.end(), port, std::string("0"));
 
+        // Started as a README line has it, with the game's documents folder
+        // named by the variable the game reads.
         const std::string dir = exampleDir(line.line);
-        ServerLine server(args, dir + "/documents");
+        ServerProcess server(QM_SERVER_PROGRAM, dir, args, true,
+                             childprogram::ownEnvironment({"QM_DOCUMENTS_DIR=" + dir + "/documents"}));
         const std::string host = server.awaitHost();
-        ASSERT_FALSE(host.empty()) << server.said();
+        ASSERT_FALSE(host.empty()) << server.said;
         gameprocess::writeFile(dir + "/login.txt", kReadmeLoginScript);
         const GameRun run = gameprocess::runGame(
             QM_GAME_EXECUTABLE, {"--headless", "--fast", "--script", "login.txt"}, dir, host);
@@ -327,7 +254,7 @@ TEST_F(ReadmeExamplesTest, TheLocalServersLineServesTheGameRunByHand) {
         EXPECT_EQ(run.log.find("could not be had"), std::string::npos) << run.log;
         EXPECT_TRUE(fs::is_regular_file(dir + "/documents/game-server.db"))
             << "the world is not in the documents";
-        server.stop();
+        server.stopWith(SIGTERM);
 
         const std::string alone = dir + "/without-a-server";
         fs::create_directories(alone);

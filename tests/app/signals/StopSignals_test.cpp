@@ -19,17 +19,6 @@
 
 namespace {
 
-// Through the login, which keeps the player's id in the settings, to player
-// creation; the game then waits there.
-constexpr const char* kScript = R"(at 1 wait shown UpdateSourceLayer 60
-at 1.05 wait idle 60
-at 2 tap 160 240
-at 2.5 wait idle 60
-at 3 tap 160 312
-at 3.5 wait shown CreatePlayerInfoScene 60
-at 3.55 wait idle 60
-)";
-
 class StopSignalTest : public ::testing::TestWithParam<int>, protected LocalWorld {
 protected:
     StopSignalTest() : LocalWorld({.hostKey = nullptr}) {}
@@ -40,7 +29,7 @@ protected:
 TEST_P(StopSignalTest, EndsAHeadlessRunThroughTheNormalExit) {
     const std::string dir = folder.path + "/run";
     std::filesystem::create_directories(dir);
-    gameprocess::writeFile(dir + "/script.txt", kScript);
+    gameprocess::writeFile(dir + "/script.txt", gameprocess::kToPlayerCreation);
     const gameprocess::StartedGame game = gameprocess::startGame(
         QM_GAME_EXECUTABLE, {"--headless", "--script", dir + "/script.txt"}, dir, http->host());
     gameprocess::GameRun run;
@@ -78,7 +67,7 @@ bool catches(pid_t pid, int signal) {
 TEST_P(StopSignalTest, ComingDuringTheSetUpEndsTheRunThroughTheNormalExit) {
     const std::string dir = folder.path + "/run";
     std::filesystem::create_directories(dir);
-    gameprocess::writeFile(dir + "/script.txt", kScript);
+    gameprocess::writeFile(dir + "/script.txt", gameprocess::kToPlayerCreation);
     const gameprocess::StartedGame game = gameprocess::startGame(
         QM_GAME_EXECUTABLE, {"--headless", "--script", dir + "/script.txt"}, dir, http->host());
     ASSERT_NE(game.pid, 0) << game.failure;

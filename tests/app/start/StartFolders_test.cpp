@@ -20,17 +20,8 @@ namespace fs = std::filesystem;
 using gameprocess::GameRun;
 using testfiles::Intruder;
 
-// Through the login, which keeps the player's id in the settings, to player
-// creation, then out.
-constexpr const char* kLoginScript = R"(at 1 wait shown UpdateSourceLayer 60
-at 1.05 wait idle 60
-at 2 tap 160 240
-at 2.5 wait idle 60
-at 3 tap 160 312
-at 3.5 wait shown CreatePlayerInfoScene 60
-at 3.55 wait idle 60
-at 4 quit
-)";
+// Through the login to player creation, then out.
+const std::string kLoginScript = std::string(gameprocess::kToPlayerCreation) + "at 4 quit\n";
 
 // The start screen's resource update, then out.
 const std::vector<std::string> kAFewSeconds = {"--headless", "--fast", "--seconds", "4"};
