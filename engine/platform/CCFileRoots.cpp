@@ -10,6 +10,7 @@
 
 #include "engine/platform/CCExecutablePath.h"
 #include "engine/support/CCLog.h"
+#include "engine/support/CCLogText.h"
 #include "engine/support/CCWorldReset.h"
 
 namespace {
@@ -68,7 +69,8 @@ void makeFolder(const std::string& folder) {
     std::error_code error;
     fs::create_directories(folder, error);
     if (error)
-        CCLOGERROR("cannot create the folder %s: %s", folder.c_str(), error.message().c_str());
+        CCLOGERROR("cannot create the folder %s: %s", ccLogText(folder, 1024).c_str(),
+                   error.message().c_str());
     // Our own data: nobody else on the machine needs to read it.
     else
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);

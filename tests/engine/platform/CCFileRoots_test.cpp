@@ -107,6 +107,21 @@ TEST_F(CCFileRootsTest, TheCommandLineBeatsTheEnvironmentAndIsTakenOutOfTheArgum
     EXPECT_EQ(CCFileRoots::bundleDir(), temp("res-env/")); // the empty option changed nothing
 }
 
+// A folder that cannot be made is named in one line, what the player's name
+// for it holds of control characters escaped.
+TEST_F(CCFileRootsTest, AFolderThatCannotBeMadeIsNamedOnOneLine) {
+    testfiles::writeFile(temp("file"), "a file");
+    setenv("QM_DOCUMENTS_DIR", (temp("file") + "/do\rcs\nerror forged\x1b[2J").c_str(), 1);
+    LogCapture log;
+    CCFileRoots::documentsDir();
+    ASSERT_EQ(log.records().size(), 1u) << log.text();
+    const std::string line = log.records()[0].message;
+    EXPECT_NE(line.find("cannot create the folder " + temp("file") + "/do\\rcs\\nerror forged\\x1b[2J/"),
+              std::string::npos)
+        << line;
+    EXPECT_EQ(line.find_first_of("\r\n\x1b"), std::string::npos) << line;
+}
+
 TEST_F(CCFileRootsTest, TheBundleIsTheResourcesFolderBesideTheExecutable) {
     std::string executable = std::filesystem::read_symlink("/proc/self/exe").string();
     EXPECT_EQ(CCFileRoots::bundleDir(), executable.substr(0, executable.rfind('/') + 1) + "resources/");
