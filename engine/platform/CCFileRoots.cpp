@@ -91,6 +91,10 @@ std::string defaultDocumentsDir() {
     return withSlash(xdgFolder("XDG_DATA_HOME", ".local/share") + "/" + CCFileRoots::kGameFolderName);
 }
 
+std::string defaultCachesDir() {
+    return withSlash(xdgFolder("XDG_CACHE_HOME", ".cache") + "/" + CCFileRoots::kGameFolderName);
+}
+
 const std::string& resolve(Root& root, std::string (*fallback)(), bool writable) {
     if (root.isResolved)
         return root.resolved;
@@ -124,9 +128,11 @@ std::string CCFileRoots::chosenDocumentsDir() {
 }
 
 const std::string& CCFileRoots::cachesDir() {
-    return resolve(
-        g_caches, [] { return withSlash(xdgFolder("XDG_CACHE_HOME", ".cache") + "/" + kGameFolderName); },
-        true);
+    return resolve(g_caches, &defaultCachesDir, true);
+}
+
+std::string CCFileRoots::chosenCachesDir() {
+    return g_caches.isResolved ? g_caches.resolved : choose(g_caches, &defaultCachesDir);
 }
 
 void CCFileRoots::setBundleDir(const std::string& folder) {

@@ -20,6 +20,7 @@
 
 #include "engine/platform/CCFileRoots.h"
 #include "engine/platform/CCHtmlPainterFolder.h"
+#include "engine/support/CCCacheFolder.h"
 #include "engine/support/CCLog.h"
 
 extern char** environ;
@@ -42,7 +43,7 @@ std::string programPath() {
 
 std::string folderPath() {
     const std::string& set = CCHtmlPainter::settings().folder;
-    return set.empty() ? CCFileRoots::cachesDir() + kProgramName : set;
+    return set.empty() ? CCFileRoots::cachesDir() + CCCacheFolder::kNoticePainter : set;
 }
 
 bool startsWith(const char* text, const char* prefix) {

@@ -84,15 +84,22 @@ const char* CCCacheFolder::holding(const std::string& path) {
     std::error_code error;
     const fs::path written = plainFolderPath(path);
     const fs::path led = fs::weakly_canonical(written, error);
-    const fs::path caches = plainFolderPath(CCFileRoots::cachesDir());
+    const fs::path caches = plainFolderPath(CCFileRoots::chosenCachesDir());
     const fs::path cachesLed = fs::weakly_canonical(caches, error);
-    for (const char* name : {kDownloads, kSetAside, kIncoming}) {
+    for (const char* name : {kDownloads, kSetAside, kIncoming, kNoticePainter}) {
         for (const fs::path& folder : {caches / name, cachesLed / name}) {
             if (liesIn(written, folder) || (!led.empty() && liesIn(led, folder)))
                 return name;
         }
     }
     return nullptr;
+}
+
+std::string CCCacheFolder::described(const char* name) {
+    if (std::strcmp(name, kNoticePainter) == 0)
+        return std::string("the caches' folder ") + name +
+               "/, which the notice drawing process empties as it starts";
+    return std::string("the caches' download folder ") + name + "/, whose files a resource update replaces";
 }
 
 int CCCacheFolder::openPath(const std::string& folderPath) {

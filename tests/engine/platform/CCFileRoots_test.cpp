@@ -73,6 +73,9 @@ TEST_F(CCFileRootsTest, WritableFoldersFollowXDGUnlessMovedAndAreCreated) {
         for (const auto& [name, value] : c.environment)
             setenv(name, value.c_str(), 1);
         CCFileRoots::reset();
+        // As they will be, before anything is made.
+        EXPECT_EQ(CCFileRoots::chosenDocumentsDir(), c.documents);
+        EXPECT_EQ(CCFileRoots::chosenCachesDir(), c.caches);
         EXPECT_EQ(CCFileRoots::documentsDir(), c.documents);
         EXPECT_EQ(CCFileRoots::cachesDir(), c.caches);
         EXPECT_TRUE(std::filesystem::is_directory(c.documents));
