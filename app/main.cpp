@@ -198,13 +198,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     // Documents kept where the resource update puts its downloads would be
-    // replaced by one (an index may name any file there): refused before
+    // replaced by one (an index may name any file there), and those in the
+    // notice drawing process's folder removed as it starts: refused before
     // anything is read or written.
     const std::string documents = CCFileRoots::chosenDocumentsDir();
-    if (const char* downloads = CCCacheFolder::holding(documents)) {
-        CCLOGERROR("the documents folder %s lies in the caches' download folder %s/, whose files a resource "
-                   "update replaces; choose another (--documents-dir DIR or QM_DOCUMENTS_DIR)",
-                   ccLogText(documents, 1024).c_str(), downloads);
+    if (const char* folder = CCCacheFolder::holding(documents)) {
+        CCLOGERROR(
+            "the documents folder %s lies in %s; choose another (--documents-dir DIR or QM_DOCUMENTS_DIR)",
+            ccLogText(documents, 1024).c_str(), CCCacheFolder::described(folder).c_str());
         CCPoolManager::sharedPoolManager()->pop();
         return 2;
     }

@@ -18,26 +18,35 @@ if [ -z "$build" ]; then
 fi
 
 # What the game's options ask for: the documents folder (the world is kept
-# there too, so it moves with them), a window or none, how long it runs.
+# there too, so it moves with them) and the caches folder (whose download
+# folders the server, as the game, never takes for the documents), a window
+# or none, how long it runs.
 documents=""
+caches=""
 mode=""
 ends=""
 takes_value=""
 for arg in "$@"; do
-  if [ "$takes_value" = documents ]; then
-    documents="$arg"
-  fi
+  case "$takes_value" in
+    documents) documents="$arg" ;;
+    caches) caches="$arg" ;;
+  esac
   takes_value=""
   case "$arg" in
     --documents-dir) takes_value=documents ;;
     --documents-dir=*) documents="${arg#--documents-dir=}" ;;
+    --caches-dir) takes_value=caches ;;
+    --caches-dir=*) caches="${arg#--caches-dir=}" ;;
     --window | --headless) mode="$arg" ;;
     --seconds | --script | --help | -h | --version) ends=yes ;;
   esac
 done
 server_args=()
 if [ -n "$documents" ]; then
-  server_args=(--documents-dir "$documents")
+  server_args+=(--documents-dir "$documents")
+fi
+if [ -n "$caches" ]; then
+  server_args+=(--caches-dir "$caches")
 fi
 
 # The local game server (game mode: the player's own world, kept in the game's

@@ -10,6 +10,7 @@
 
 #include "engine/platform/CCExecutablePath.h"
 #include "engine/support/CCLog.h"
+#include "engine/support/CCLogText.h"
 #include "engine/support/CCWorldReset.h"
 
 namespace {
@@ -68,7 +69,8 @@ void makeFolder(const std::string& folder) {
     std::error_code error;
     fs::create_directories(folder, error);
     if (error)
-        CCLOGERROR("cannot create the folder %s: %s", folder.c_str(), error.message().c_str());
+        CCLOGERROR("cannot create the folder %s: %s", ccLogText(folder, 1024).c_str(),
+                   error.message().c_str());
     // Our own data: nobody else on the machine needs to read it.
     else
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
@@ -87,6 +89,10 @@ std::string choose(const Root& root, std::string (*fallback)()) {
 
 std::string defaultDocumentsDir() {
     return withSlash(xdgFolder("XDG_DATA_HOME", ".local/share") + "/" + CCFileRoots::kGameFolderName);
+}
+
+std::string defaultCachesDir() {
+    return withSlash(xdgFolder("XDG_CACHE_HOME", ".cache") + "/" + CCFileRoots::kGameFolderName);
 }
 
 const std::string& resolve(Root& root, std::string (*fallback)(), bool writable) {
@@ -122,9 +128,11 @@ std::string CCFileRoots::chosenDocumentsDir() {
 }
 
 const std::string& CCFileRoots::cachesDir() {
-    return resolve(
-        g_caches, [] { return withSlash(xdgFolder("XDG_CACHE_HOME", ".cache") + "/" + kGameFolderName); },
-        true);
+    return resolve(g_caches, &defaultCachesDir, true);
+}
+
+std::string CCFileRoots::chosenCachesDir() {
+    return g_caches.isResolved ? g_caches.resolved : choose(g_caches, &defaultCachesDir);
 }
 
 void CCFileRoots::setBundleDir(const std::string& folder) {

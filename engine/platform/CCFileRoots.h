@@ -19,9 +19,11 @@ public:
     static const std::string& bundleDir();
     static const std::string& documentsDir();
     static const std::string& cachesDir();
-    // The documents folder as documentsDir() gives it, without making it:
-    // to look at the player's choice before anything is put there.
+    // The documents and caches folders as documentsDir() and cachesDir() give
+    // them, without making them: to look at the player's choice before
+    // anything is put there.
     static std::string chosenDocumentsDir();
+    static std::string chosenCachesDir();
 
     // Takes the folder options out of argv (argc and argv are updated so the
     // rest of the program sees only its own arguments). A missing value is

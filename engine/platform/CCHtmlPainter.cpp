@@ -20,6 +20,7 @@
 
 #include "engine/platform/CCFileRoots.h"
 #include "engine/platform/CCHtmlPainterFolder.h"
+#include "engine/support/CCCacheFolder.h"
 #include "engine/support/CCLog.h"
 
 extern char** environ;
@@ -42,7 +43,7 @@ std::string programPath() {
 
 std::string folderPath() {
     const std::string& set = CCHtmlPainter::settings().folder;
-    return set.empty() ? CCFileRoots::cachesDir() + kProgramName : set;
+    return set.empty() ? CCFileRoots::cachesDir() + CCCacheFolder::kNoticePainter : set;
 }
 
 bool startsWith(const char* text, const char* prefix) {
@@ -212,7 +213,12 @@ bool CCHtmlPainter::spawn() {
     posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
     posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addfchdir_np(&actions, folder);
+    // It runs where the game runs, so a folder the player's fonts.conf names
+    // relative to the working folder is the one the game's labels read; its
+    // own folder is then only for the files it makes. Its own when the
+    // game's cannot be had.
+    const int here = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    posix_spawn_file_actions_addfchdir_np(&actions, here >= 0 ? here : folder);
     // Nothing else of the game's: no file, socket or window it holds open.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     posix_spawnattr_t attributes;
@@ -242,6 +248,8 @@ bool CCHtmlPainter::spawn() {
     posix_spawnattr_destroy(&attributes);
     close(ends[1]);
     close(folder);
+    if (here >= 0)
+        close(here);
     if (error != 0) {
         close(ends[0]);
         return false;

@@ -14,9 +14,11 @@
 // game's environment it has HOME, the XDG folders, FONTCONFIG_*,
 // LD_LIBRARY_PATH (relative folders in them made absolute from the game's
 // working folder), PATH, the locale (LANG, LANGUAGE, LC_*) and a sanitizer's
-// options, nothing else. It runs in a folder of its own (Settings::folder,
-// kept by CCHtmlPainterFolder: mode 0700 and empty), its TMPDIR, which
-// nothing it reads names: nothing in the caches can configure it.
+// options, nothing else, and it runs in the game's working folder (so a font
+// folder a fonts.conf names relative to it is the game's too). The files it
+// makes go in a folder of its own (Settings::folder, kept by
+// CCHtmlPainterFolder: mode 0700 and empty), its TMPDIR, which nothing it
+// reads names: nothing in the caches can configure it.
 //
 // Nothing here ever waits: poll() writes and reads what the pipes take now,
 // from the main loop's scheduler, and an ended process is killed and reaped
@@ -36,9 +38,9 @@ public:
     struct Settings {
         // The program; "" for notice-painter beside the running executable.
         std::string program;
-        // The process's working folder and TMPDIR (CCHtmlPainterFolder); "" for
-        // "notice-painter" in the game's caches folder. A page fails when no
-        // such folder can be had there.
+        // The process's TMPDIR (CCHtmlPainterFolder), and its working folder
+        // when the game's cannot be had; "" for "notice-painter" in the game's
+        // caches folder. A page fails when no such folder can be had there.
         std::string folder;
         // Scheduler seconds a page may take to be drawn, and again for its
         // answer to be read. Sanitizer builds run the program several times

@@ -1,7 +1,8 @@
 #pragma once
-// The drawing process's working folder (where it runs, and its TMPDIR): a
-// real folder of the game's own user, mode 0700, and empty, since the process
-// keeps no file of its own there and nothing in the caches may configure it.
+// The drawing process's own folder (its TMPDIR, and where it runs when the
+// game's working folder cannot be had): a real folder of the game's own
+// user, mode 0700, and empty, since the process keeps no file of its own
+// there and nothing in the caches may configure it.
 // It is looked at again, without following a link, each time a process is
 // started:
 //  - missing: made;

@@ -12,6 +12,7 @@
 #include "engine/platform/CCFileRoots.h"
 #include "engine/support/CCDurableFile.h"
 #include "engine/support/CCLog.h"
+#include "engine/support/CCLogText.h"
 
 namespace {
 
@@ -24,12 +25,12 @@ bool moveAside(const std::string& at, const struct stat& info) {
     std::string failure;
     const std::string kept = CCDurableFile::moveToFreeName(at, at + ".bad", &failure);
     if (kept.empty()) {
-        CCLOGERROR("caches folder %s %s and cannot be moved out of the way (%s); it is not used", at.c_str(),
-                   what, failure.c_str());
+        CCLOGERROR("caches folder %s %s and cannot be moved out of the way (%s); it is not used",
+                   ccLogText(at, 1024).c_str(), what, failure.c_str());
         return false;
     }
-    CCLOGERROR("caches folder %s %s; moved to %s, a folder of its own is used", at.c_str(), what,
-               kept.c_str());
+    CCLOGERROR("caches folder %s %s; moved to %s, a folder of its own is used", ccLogText(at, 1024).c_str(),
+               what, ccLogText(kept, 1024).c_str());
     return true;
 }
 
@@ -49,7 +50,7 @@ std::string CCCacheFolder::path(const char* name, Missing missing) {
     if (missing == Missing::Left)
         return "";
     if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST) {
-        CCLOGERROR("caches folder %s cannot be made: %s", at.c_str(), std::strerror(errno));
+        CCLOGERROR("caches folder %s cannot be made: %s", ccLogText(at, 1024).c_str(), std::strerror(errno));
         return "";
     }
     // Made now, or by someone else meanwhile: it must still be a folder.
@@ -83,15 +84,22 @@ const char* CCCacheFolder::holding(const std::string& path) {
     std::error_code error;
     const fs::path written = plainFolderPath(path);
     const fs::path led = fs::weakly_canonical(written, error);
-    const fs::path caches = plainFolderPath(CCFileRoots::cachesDir());
+    const fs::path caches = plainFolderPath(CCFileRoots::chosenCachesDir());
     const fs::path cachesLed = fs::weakly_canonical(caches, error);
-    for (const char* name : {kDownloads, kSetAside, kIncoming}) {
+    for (const char* name : {kDownloads, kSetAside, kIncoming, kNoticePainter}) {
         for (const fs::path& folder : {caches / name, cachesLed / name}) {
             if (liesIn(written, folder) || (!led.empty() && liesIn(led, folder)))
                 return name;
         }
     }
     return nullptr;
+}
+
+std::string CCCacheFolder::described(const char* name) {
+    if (std::strcmp(name, kNoticePainter) == 0)
+        return std::string("the caches' folder ") + name +
+               "/, which the notice drawing process empties as it starts";
+    return std::string("the caches' download folder ") + name + "/, whose files a resource update replaces";
 }
 
 int CCCacheFolder::openPath(const std::string& folderPath) {

@@ -32,10 +32,20 @@ public:
     // folder there. Any thread.
     static int openPath(const std::string& folderPath);
 
-    // The name of the one of the three folders that `path` (absolute, made
-    // or not) is, or lies inside, in the caches folder: by the path as it is
-    // written and by where the links on its way lead. Null when it is none.
-    // A folder of the player's there would have its files replaced by a
-    // resource update's downloads, or set aside with them.
+    // The notice drawing process's working folder in the caches folder,
+    // emptied each time the process starts (CCHtmlPainterFolder).
+    static constexpr const char* kNoticePainter = "notice-painter";
+
+    // The name of the folder of the caches whose files the game replaces or
+    // removes (one of the three above, or the drawing process's) that `path`
+    // (absolute, made or not) is or lies inside: by the path as it is written
+    // and by where the links on its way lead. Null when it is none. A folder
+    // of the player's there would lose its files to a resource update's
+    // downloads, or to the drawing process's start. The caches folder is
+    // looked at as cachesDir() would give it, and not made.
     static const char* holding(const std::string& path);
+    // A folder holding() names and what befalls its files, for a message:
+    // "the caches' download folder Resource/, whose files a resource update
+    // replaces".
+    static std::string described(const char* name);
 };

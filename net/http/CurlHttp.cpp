@@ -516,7 +516,7 @@ int CurlHttp::progress_callback(void* self, std::int64_t dlTotal, std::int64_t d
 }
 
 bool CurlHttp::openDownloadFile() {
-    std::string pattern = downloadPath + ".part-XXXXXX";
+    std::string pattern = downloadPath + kDownloadFileSuffix;
     int fd = mkstemp(pattern.data());
     if (fd >= 0) {
         file = fdopen(fd, "wb");

@@ -148,9 +148,11 @@ public:
     std::string postData; // the body of a POST
     HeaderMap headers;    // each sent as "Name:value"
     // When not empty, a successful reply body is stored in this file: it is
-    // written into a temporary file beside it and moved into place only after a
-    // complete transfer with status 200, so a failure keeps the earlier copy.
+    // written into a temporary file beside it (its name with
+    // kDownloadFileSuffix) and moved into place only after a complete transfer
+    // with status 200, so a failure keeps the earlier copy.
     std::string downloadPath;
+    static constexpr char kDownloadFileSuffix[] = ".part-XXXXXX";
     std::string act; // the game-server act served; named in error reports
     bool wantProgress = false;
     // 0: the configured limit of the request's kind (see above).

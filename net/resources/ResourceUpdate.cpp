@@ -401,10 +401,13 @@ readResourceIndex(std::string_view text, const std::string& cacheDir, uint64_t d
     std::unordered_set<std::string> named;
     size_t repeated = 0;
     std::string firstRepeated;
+    // So is a name that can be no file of the download folder.
+    size_t unsafe = 0;
+    std::string firstUnsafe;
     for (const JSONMember& member : index->members()) {
         if (!isSafeResourceName(member.name)) {
-            CCLOGERROR("resources: the index names \"%s\", which is no plain file name; skipped",
-                       ccLogText(member.name).c_str());
+            if (unsafe++ == 0)
+                firstUnsafe = member.name;
             continue;
         }
         if (!named.insert(member.name).second) {
@@ -431,6 +434,10 @@ readResourceIndex(std::string_view text, const std::string& cacheDir, uint64_t d
     }
     if (folder >= 0)
         ::close(folder);
+    if (unsafe > 0)
+        CCLOGERROR("resources: the index names \"%s\", which is no plain file name%s; skipped",
+                   ccLogText(firstUnsafe).c_str(),
+                   unsafe == 1 ? "" : (", and " + std::to_string(unsafe - 1) + " more such names").c_str());
     if (repeated > 0)
         CCLOGERROR("resources: the index names files more than once (%zu times again, \"%s\" first); each "
                    "is fetched once, as its first listing says",
@@ -458,7 +465,9 @@ std::string getResourceServerUrl() {
 }
 
 bool isSafeResourceName(const std::string& name) {
-    return !name.empty() && name != "." && name.find("..") == std::string::npos &&
+    // A longer name's file on its way fits no folder: it could never be kept.
+    const size_t longest = NAME_MAX - (sizeof CurlHttp::kDownloadFileSuffix - 1);
+    return !name.empty() && name.size() <= longest && name != "." && name.find("..") == std::string::npos &&
            name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 

@@ -27,7 +27,9 @@
 // An index listing more than kMaxResourceIndexEntries files (the game has
 // under 1,500) is refused with one error line: nothing is fetched and the
 // files on disk are used. An index names each file once: a name listed again
-// is skipped, its first listing counting, with one error line for the index.
+// is skipped, its first listing counting, with one error line for the index;
+// so are the names that can be no file there (isSafeResourceName), with one
+// line for them all.
 //
 // Files: the update works in three folders of the caches (download,
 // set-aside, incoming; engine/support/CCCacheFolder.h), each used only as a
@@ -115,8 +117,8 @@ struct ResourceIndexEntry {
 // (the download folder, with its "/") differs from the listed digest, in the
 // index's order; nothing when the text is no JSON object, and an empty list
 // when it lists more than kMaxResourceIndexEntries files (both logged). Unsafe
-// names are skipped (logged), and so is a name listed again (one line for
-// all of them). A copy is read only as a regular file in
+// names are skipped, and so is a name listed again (one line for the index
+// for each kind). A copy is read only as a regular file in
 // cacheDir (itself opened without following a link) and only when it holds
 // at most `downloadLimit` and fits in what is left of kMaxResourceCheckBytes;
 // any other copy is stale. Any thread: it only reads files.
@@ -136,7 +138,10 @@ int addResourceUpdateDone();
 
 // The resource folder on the game server, "http://<host>/dlcVyn/res/".
 std::string getResourceServerUrl();
-// Whether a name from the index may become a file in the download folder.
+// Whether a name from the index may become a file in the download folder: a
+// plain name short enough for its file on the way to fit a folder (NAME_MAX
+// bytes with CurlHttp::kDownloadFileSuffix: 243), no "..", "/", "\\" or NUL
+// in it.
 bool isSafeResourceName(const std::string& name);
 
 // The full path of a resource: the download folder's copy when it is a regular

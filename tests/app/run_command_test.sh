@@ -2,8 +2,8 @@
 # The run command (tools/run.sh) on a build made already, without a display:
 # headless whatever its options, a window asked for refused as the game
 # refuses it, and the local game server's world kept in the game's documents
-# folder, moved with it by the variable or the option, and found again by the
-# next run.
+# folder, moved with it by the variable or the option, found again by the
+# next run, and never made in the caches' download folders.
 #   $1: the checkout   $2: the build folder   $3: a folder for its output
 set -u
 src="$1"
@@ -73,6 +73,17 @@ for how in variable option; do
     fail "the second run by $how did not find the first one's world"
 done
 [ ! -e "$out/data/quilmora/game-server.db" ] || fail "a world was made in the default data folder"
+
+# Documents in one of the caches' download folders: refused as the game
+# refuses them, before the server makes its world there or anything else.
+caches="$out/refused-caches"
+if run --seconds 0.2 --fast --caches-dir "$caches" --documents-dir "$caches/Resource/mine" >"$out/refused.txt" 2>&1; then
+  cat "$out/refused.txt"
+  fail "documents in the download folder were taken"
+fi
+grep -q "lies in the caches' download folder Resource/" "$out/refused.txt" ||
+  { cat "$out/refused.txt"; fail "no line names the download folder"; }
+[ ! -e "$caches" ] || { find "$caches"; fail "something was made in the caches"; }
 
 # The server's --db still wins over the documents folder.
 (export QM_GAME_SERVER_ARGS="--db $out/elsewhere.db" && run --seconds 0.2 --fast --documents-dir "$out/documents-db") \

@@ -1,14 +1,22 @@
 // The server program's options as a player or a tester types them: --help on
 // either mode prints its options on stdout and exits 0; an option it does not
 // take exits 2 with nothing on stdout; a misbehaviour's amount is the one
-// number its mode takes (a status, a size in bytes).
+// number its mode takes (a status, a size in bytes); the world is kept in the
+// documents folder the game would choose, and never in the caches' folders the
+// game refuses for its documents.
+#include <pwd.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <httplib.h>
 
 #include "tests/game-server/GameServerTestSupport.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ServerProcess.h"
 
 using namespace gametest;
@@ -77,6 +85,95 @@ TEST(ServerProgramOptionsTest, AMisbehavioursAmountIsTheNumberItsModeTakes) {
         }
         EXPECT_TRUE(program.stopWith(SIGTERM)) << c.rule << ": " << program.said;
     }
+}
+
+// With no --db the world is game-server.db in the game's documents folder,
+// chosen as the game chooses it: a relative QM_DOCUMENTS_DIR from the working
+// folder; without it the XDG data folder, where a HOME that is unset, empty or
+// relative gives way to the user's own home, and a relative XDG_DATA_HOME is
+// ignored.
+TEST(ServerProgramOptionsTest, TheWorldsDefaultIsInTheDocumentsFolderTheGameChooses) {
+    TempFolder folder;
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    const std::string home = user->pw_dir;
+    struct Case {
+        const char* home;      // null: unset
+        const char* dataHome;  // null: unset
+        const char* documents; // QM_DOCUMENTS_DIR; null: unset
+        std::string world;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, home + "/.local/share/quilmora/game-server.db"},
+        {"", nullptr, nullptr, home + "/.local/share/quilmora/game-server.db"},
+        {"somewhere", "data", nullptr, home + "/.local/share/quilmora/game-server.db"},
+        {"/nowhere", "/data", nullptr, "/data/quilmora/game-server.db"},
+        {"/nowhere", nullptr, "docs", folder.path + "/docs/game-server.db"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv homeVariable("HOME", c.home);
+        ScopedEnv dataHome("XDG_DATA_HOME", c.dataHome);
+        ScopedEnv documents("QM_DOCUMENTS_DIR", c.documents);
+        ServerProcess program(QM_SERVER_PROGRAM, folder.path, {"--game", "--help"}, false);
+        EXPECT_EQ(program.exitStatus(), 0) << program.said;
+        EXPECT_NE(program.said.find("the world (default " + c.world + ")"), std::string::npos)
+            << "HOME " << (c.home ? c.home : "unset") << ":\n"
+            << program.said;
+    }
+}
+
+// The documents folder the server makes for its world is made as the game
+// makes it, for its owner only; one in a folder of the caches that the game
+// refuses for its documents (a download folder, whose files a resource update
+// replaces, or the notice drawing process's, emptied as it starts), by the
+// options or the variables, is refused with one line and exit status 2 before
+// anything is made.
+TEST(ServerProgramOptionsTest, TheDocumentsFolderIsMadeAsTheGameMakesItOrRefusedWhereTheGameRefusesIt) {
+    namespace fs = std::filesystem;
+    TempFolder folder;
+    const std::string documents = folder.path + "/new/documents";
+    {
+        ServerProcess program(QM_SERVER_PROGRAM, folder.path,
+                              {"--game", "--port", "0", "--documents-dir", documents});
+        ASSERT_TRUE(program.waitFor("listening on")) << program.said;
+        EXPECT_TRUE(program.stopWith(SIGTERM)) << program.said;
+    }
+    EXPECT_TRUE(fs::is_regular_file(documents + "/game-server.db"));
+    EXPECT_EQ(fs::status(documents).permissions(), fs::perms::owner_all);
+
+    const std::string caches = folder.path + "/caches";
+    struct Case {
+        std::vector<std::string> args;
+        const char* cachesVariable; // QM_CACHES_DIR; null: unset
+        const char* documentsVariable;
+        std::string said;
+    };
+    const std::string inDownloads = caches + "/Resource/documents";
+    const std::string inPainters = caches + "/notice-painter";
+    const Case cases[] = {
+        {{"--documents-dir", inDownloads, "--caches-dir", caches},
+         nullptr,
+         nullptr,
+         "the documents folder " + inDownloads + "/ lies in the caches' download folder Resource/"},
+        {{"--caches-dir", caches},
+         nullptr,
+         inPainters.c_str(),
+         "the documents folder " + inPainters + "/ lies in the caches' folder notice-painter/"},
+        {{"--documents-dir", caches + "/ResourceIncoming"},
+         caches.c_str(),
+         nullptr,
+         "the documents folder " + caches + "/ResourceIncoming/ lies in the caches' download folder"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv cachesVariable("QM_CACHES_DIR", c.cachesVariable);
+        ScopedEnv documentsVariable("QM_DOCUMENTS_DIR", c.documentsVariable);
+        std::vector<std::string> args = {"--game", "--port", "0"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ServerProcess program(QM_SERVER_PROGRAM, folder.path, args);
+        EXPECT_EQ(program.exitStatus(), 2) << program.said;
+        EXPECT_NE(program.said.find(c.said), std::string::npos) << program.said;
+    }
+    EXPECT_FALSE(fs::exists(caches)) << "something was made in the caches";
 }
 
 } // namespace

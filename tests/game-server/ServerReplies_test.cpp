@@ -195,14 +195,18 @@ private:
 
 // Every name the game's update can take is offered, with its bytes' digest,
 // but hidden ones, the index's own name, and names no index can carry (a
-// control byte, bytes that are not UTF-8); the index is made again only when
-// the folder changes, and then for what changed.
+// control byte, bytes that are not UTF-8); one longer than the update takes
+// (243 bytes) is not offered. The index is made again only when the folder
+// changes, and then for what changed.
 TEST(ServerRepliesTest, TheIndexOffersEveryNameTheUpdateTakesAndIsMadeOncePerChange) {
     TempFolder folder;
     const std::string dir = folder.path;
     for (const char* name : {"Default@2x.png", "a b.png", "\xE5\x8D\xA1\xE7\x89\x8C.png", ".hidden",
                              "meta.json", "ctl\x01.png", "bad\xFF.png"})
         writeBytes(dir + "/" + name, "picture");
+    const std::string longest = std::string(239, 'l') + ".png", tooLong = "l" + longest;
+    writeBytes(dir + "/" + longest, "picture");
+    writeBytes(dir + "/" + tooLong, "picture");
     writeBytes(dir + "/plain.txt", "plain bytes");
     std::filesystem::create_directory(dir + "/sub");
     std::filesystem::create_symlink(dir + "/plain.txt", dir + "/link.png");
@@ -215,7 +219,7 @@ TEST(ServerRepliesTest, TheIndexOffersEveryNameTheUpdateTakesAndIsMadeOncePerCha
     for (size_t i = 0; i < offered->size(); ++i)
         names.insert(offered->nameAt(i));
     EXPECT_EQ(names, (std::set<std::string>{"Default@2x.png", "a b.png", "\xE5\x8D\xA1\xE7\x89\x8C.png",
-                                            "link.png", "plain.txt"}));
+                                            "link.png", "plain.txt", longest}));
     EXPECT_EQ(offered->find("Default@2x.png").asString(), "5456fc54c74a297ce994998c2873b370");
     EXPECT_EQ(offered->find("plain.txt").asString(), "3363ec3cad65d97d39616cf86dff30e4");
     EXPECT_EQ(offered->find("link.png").asString(), "3363ec3cad65d97d39616cf86dff30e4");

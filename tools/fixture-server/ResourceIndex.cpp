@@ -65,7 +65,8 @@ void appendQuoted(std::string& out, const std::string& text) {
 } // namespace
 
 bool isOfferedResourceName(const std::string& name) {
-    return !name.empty() && name.front() != '.' && name != "meta.json" &&
+    // 243 bytes: the game writes a download beside its name with 12 more.
+    return !name.empty() && name.size() <= 243 && name.front() != '.' && name != "meta.json" &&
            name.find("..") == std::string::npos && name.find_first_of("/\\") == std::string::npos &&
            std::none_of(name.begin(), name.end(),
                         [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }) &&

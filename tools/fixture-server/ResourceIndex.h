@@ -18,9 +18,10 @@
 #include <vector>
 
 // Whether a file name of the folder is offered: every name the game's
-// resource update can take (no "..", "/" or "\") but hidden ones (starting with
-// "."), names with a control byte, names that are not UTF-8, and "meta.json"
-// (the index's own name, which no file can be served under).
+// resource update can take (no "..", "/" or "\", at most 243 bytes:
+// isSafeResourceName) but hidden ones (starting with "."), names with a
+// control byte, names that are not UTF-8, and "meta.json" (the index's own
+// name, which no file can be served under).
 bool isOfferedResourceName(const std::string& name);
 
 class ResourceIndex {

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/platform/CCFileRoots.h"
+#include "engine/support/CCCacheFolder.h"
 #include "tools/fixture-server/ServerProgram.h"
 #include "tools/game-server/GameHttpServer.h"
 #include "tools/game-server/WorldLock.h"
@@ -16,8 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 const char* const kUsage =
-    "usage: fixture-server --game [--port N] [--db FILE] [--documents-dir DIR] [--content DIR]\n"
-    "                             [--res DIR] [--seed N] [--clock-offset SECONDS]\n"
+    "usage: fixture-server --game [--port N] [--db FILE] [--documents-dir DIR] [--caches-dir DIR]\n"
+    "                             [--content DIR] [--res DIR] [--seed N] [--clock-offset SECONDS]\n"
     "                             [--past-tutorial ELEMENT] [--reset]\n";
 
 int usage() {
@@ -25,7 +27,7 @@ int usage() {
     return 2;
 }
 
-int help(const std::string& documentsDir) {
+int help() {
     std::printf("%s\n"
                 "The local game server: a persistent world in SQLite, on 127.0.0.1.\n"
                 "  --port N                 the port (default 0: any free one)\n"
@@ -33,6 +35,9 @@ int help(const std::string& documentsDir) {
                 "  --documents-dir DIR      the game's documents folder, where the world is\n"
                 "                           kept unless --db names it (default\n"
                 "                           QM_DOCUMENTS_DIR, else the game's data folder)\n"
+                "  --caches-dir DIR         the game's caches folder, whose download folders\n"
+                "                           never hold the documents (default QM_CACHES_DIR,\n"
+                "                           else the game's cache folder)\n"
                 "  --content DIR            the game's content (default %s)\n"
                 "  --res DIR                the folder the resource update offers\n"
                 "                           (default the content's res/)\n"
@@ -42,7 +47,7 @@ int help(const std::string& documentsDir) {
                 "                           element's cards (1 fire, 2 water, 3 thunder)\n"
                 "  --reset                  start the world afresh\n"
                 "  --help                   this text\n",
-                kUsage, defaultGameDatabasePath(documentsDir).c_str(), GameContent::defaultDir().c_str());
+                kUsage, defaultGameDatabasePath().c_str(), GameContent::defaultDir().c_str());
     return 0;
 }
 } // namespace
@@ -54,31 +59,15 @@ bool wantsGameMode(int argc, char** argv) {
     return false;
 }
 
-std::string defaultGameDatabasePath(const std::string& documentsDir) {
-    // The game's documents folder, chosen as the game chooses it.
-    std::string folder = documentsDir;
-    if (folder.empty()) {
-        const char* chosen = std::getenv("QM_DOCUMENTS_DIR");
-        folder = chosen ? chosen : "";
-    }
-    if (folder.empty()) {
-        const char* data = std::getenv("XDG_DATA_HOME");
-        std::string base;
-        if (data && data[0] == '/') {
-            base = data;
-        } else {
-            const char* home = std::getenv("HOME");
-            base = std::string(home && home[0] ? home : ".") + "/.local/share";
-        }
-        folder = base + "/quilmora";
-    }
-    return (fs::path(folder) / "game-server.db").string();
+std::string defaultGameDatabasePath() {
+    return CCFileRoots::chosenDocumentsDir() + "game-server.db";
 }
 
 int runGameMode(int argc, char** argv) {
     int port = 0;
     std::string db;           // default: in the documents folder
     std::string documentsDir; // default: QM_DOCUMENTS_DIR, else the game's data folder
+    std::string cachesDir;    // default: QM_CACHES_DIR, else the game's cache folder
     std::string contentDir = GameContent::defaultDir();
     std::string resourceDir; // default: <content>/res
     unsigned long long seed = 16;
@@ -101,6 +90,8 @@ int runGameMode(int argc, char** argv) {
                 db = value;
             else if (name == "--documents-dir")
                 documentsDir = value;
+            else if (name == "--caches-dir")
+                cachesDir = value;
             else if (name == "--content")
                 contentDir = value;
             else if (name == "--res")
@@ -119,10 +110,25 @@ int runGameMode(int argc, char** argv) {
         });
     if (!understood)
         return usage();
+    // The game's folders, chosen as the game chooses them.
+    CCFileRoots::setDocumentsDir(documentsDir);
+    CCFileRoots::setCachesDir(cachesDir);
     if (wantsHelp)
-        return help(documentsDir);
-    if (db.empty())
-        db = defaultGameDatabasePath(documentsDir);
+        return help();
+    if (db.empty()) {
+        // Refused as the game refuses such documents, before anything is made.
+        const std::string documents = CCFileRoots::chosenDocumentsDir();
+        if (const char* folder = CCCacheFolder::holding(documents)) {
+            std::fprintf(
+                stderr,
+                "game-server: the documents folder %s lies in %s; choose another (--documents-dir DIR "
+                "or QM_DOCUMENTS_DIR)\n",
+                documents.c_str(), CCCacheFolder::described(folder).c_str());
+            return 2;
+        }
+        // Made as the game makes it, for its owner only.
+        db = CCFileRoots::documentsDir() + "game-server.db";
+    }
 
     serverprogram::StopSignals stop;
 

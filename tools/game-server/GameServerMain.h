@@ -1,11 +1,16 @@
 #pragma once
 // The server program's game mode:
-//   fixture-server --game [--port N] [--db FILE] [--documents-dir DIR] [--content DIR] [--seed N]
-//                         [--clock-offset SECONDS] [--past-tutorial ELEMENT] [--reset] [--help]
+//   fixture-server --game [--port N] [--db FILE] [--documents-dir DIR] [--caches-dir DIR] [--content DIR]
+//                         [--seed N] [--clock-offset SECONDS] [--past-tutorial ELEMENT] [--reset] [--help]
 // --db defaults to the player's own database, game-server.db in the game's
-// documents folder, found as the game finds it: --documents-dir DIR, else the
+// documents folder, chosen as the game chooses it (CCFileRoots): --documents-dir DIR, else the
 // environment's QM_DOCUMENTS_DIR, else $XDG_DATA_HOME/quilmora/ (by default
-// ~/.local/share/quilmora/), so the world moves with the documents;
+// ~/.local/share/quilmora/), so the world moves with the documents; the
+// folder is made as the game makes it (mode 0700). A documents folder the
+// game refuses, in one of the caches' download folders or the notice drawing
+// process's (CCCacheFolder::holding, the caches folder named by --caches-dir,
+// QM_CACHES_DIR or the default), is refused the same way before anything is
+// made (exit code 2).
 // --reset starts that world afresh; --clock-offset runs the world's clock that
 // far from the system's (a day ahead, 86400, brings the next day's login
 // reward); --past-tutorial makes every player created from then on start past
@@ -21,6 +26,6 @@
 // True when the arguments ask for game mode.
 bool wantsGameMode(int argc, char** argv);
 int runGameMode(int argc, char** argv);
-// The default database path: game-server.db in `documentsDir`, or where the
-// game keeps its documents when that is empty.
-std::string defaultGameDatabasePath(const std::string& documentsDir = "");
+// The default database path: game-server.db in the game's documents folder
+// as CCFileRoots chooses it (its folder options applied), not made.
+std::string defaultGameDatabasePath();

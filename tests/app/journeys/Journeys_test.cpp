@@ -10,13 +10,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <utility>
 #include <string>
 #include <vector>
 
+#include "tests/engine/PlayerFonts.h"
 #include "tests/support/JourneyRun.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace fs = std::filesystem;
 
@@ -107,6 +111,81 @@ TEST_F(JourneyTest, ALineThatCannotBeCarriedOutFailsTheRunWithItsNumberAndTheScr
             fs::path(dir) / shot, fs::path(QM_TEST_OUTPUT_DIR) / "journeys" / (std::string(c.name) + ".png")))
             << run.log;
     }
+}
+
+// The returning player's journey up to the notices that open by themselves
+// after the login and their screenshot, then out.
+constexpr const char* kNoticesShot = "03-notices-by-themselves.png";
+std::string returningPlayerUpToItsNotices() {
+    std::istringstream journey(
+        gameprocess::readFile(std::string(QM_SOURCE_DIR) + "/tools/journeys/returning-player.txt"));
+    std::string text;
+    for (std::string line; std::getline(journey, line);) {
+        text += line + "\n";
+        std::istringstream words(line);
+        std::string at, time, command, file;
+        if (words >> at >> time >> command >> file && command == "screenshot" && file == kNoticesShot)
+            return text + "at " + time + " quit\n";
+    }
+    ADD_FAILURE() << "returning-player.txt takes no " << kNoticesShot;
+    return text;
+}
+
+// A plain returning player who installed a font and a fonts.conf that
+// prefers it only in the player's own folders (~/.local/share/fonts,
+// ~/.config/fontconfig/fonts.conf, read through the system's own fontconfig
+// configuration) sees the notices drawn in that font, as the game's labels
+// are: the notices that open by themselves after the login look otherwise
+// than the same journey's without them, and only inside the notices' panel
+// (21..299 x 69..417 in the 320 x 480 design), the rest of the screen alike.
+// The font is DejaVu Sans Mono under a family of its own, preferred to the
+// pages' DejaVu Sans: the notice's Latin letters come out monospaced.
+TEST_F(JourneyTest, APlainPlayersOwnFontDrawsTheNotices) {
+    const std::string script = returningPlayerUpToItsNotices();
+    // The same folders every run: run as root, fontconfig keeps the cache of
+    // the player's font folder in the system's folder, by the folder's name.
+    const std::string players = std::string(QM_TEST_OUTPUT_DIR) + "/journeys/players-font";
+    fs::remove_all(players);
+    golden::Picture notices[2];
+    for (const bool withFont : {false, true}) {
+        const char* name = withFont ? "with-the-font" : "without";
+        SCOPED_TRACE(name);
+        ASSERT_NO_FATAL_FAILURE(startServer({7, 1}, name));
+        const std::string dir = runDir(name);
+        gameprocess::writeFile(dir + "/notices.txt", script);
+        const std::string home = players + "/" + name + "/home";
+        fs::create_directories(home);
+        std::vector<std::unique_ptr<ScopedEnv>> plain;
+        for (const char* variable :
+             {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "FONTCONFIG_FILE", "FONTCONFIG_PATH"})
+            plain.push_back(std::make_unique<ScopedEnv>(variable, nullptr));
+        plain.push_back(std::make_unique<ScopedEnv>("HOME", home.c_str()));
+        std::optional<testfiles::PlayerFonts> fonts;
+        if (withFont)
+            fonts.emplace(players + "/" + name, testfiles::PlayerFonts::Where::System);
+
+        const gameprocess::GameRun run = play(dir, "notices.txt", world.host());
+        journey::expectPlayedWell(run, dir + "/notices.txt", dir,
+                                  fs::path(QM_TEST_OUTPUT_DIR) / "journeys" / "players-font" / name);
+        EXPECT_EQ(run.log.find("is shown as text"), std::string::npos) << run.log;
+        ASSERT_TRUE(golden::readPNG(dir + "/" + kNoticesShot, &notices[withFont]));
+    }
+    ASSERT_EQ(notices[0].width, notices[1].width);
+    ASSERT_EQ(notices[0].height, notices[1].height);
+    // The screenshots are 640 x 960: two pixels a point.
+    const int scale = notices[0].width / 320;
+    size_t differing = 0, outside = 0;
+    for (int y = 0; y < notices[0].height; ++y)
+        for (int x = 0; x < notices[0].width; ++x) {
+            const size_t at = (static_cast<size_t>(y) * notices[0].width + x) * 4;
+            if (std::equal(&notices[0].rgba[at], &notices[0].rgba[at] + 4, &notices[1].rgba[at]))
+                continue;
+            ++differing;
+            const bool inPanel = x >= 21 * scale && x < 299 * scale && y >= 69 * scale && y < 417 * scale;
+            outside += inPanel ? 0 : 1;
+        }
+    EXPECT_GT(differing, 0u) << "the notices look the same with the player's font as without it";
+    EXPECT_EQ(outside, 0u) << "pixels outside the notices' panel differ";
 }
 
 // A value the game keeps in its settings file (documents/UserDefault.xml);

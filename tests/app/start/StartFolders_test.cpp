@@ -59,24 +59,38 @@ protected:
 };
 
 // Documents in or at a download folder would have their settings replaced by
-// a download: whichever way they are named (the option, the variable, a link
-// to one), the game stops before anything is read or written, with one line
-// naming the folder and exit status 2.
+// a download, and those in the notice drawing process's folder would be
+// removed as it starts: whichever way they are named (the option, the
+// variable, a link to one), the game stops before anything is read or
+// written, with one line naming the folder and exit status 2.
 TEST_F(StartFoldersTest, ADocumentsFolderInTheDownloadsIsRefusedWithOneLine) {
     struct Case {
         const char* how;
         std::vector<std::string> args;
         std::vector<std::string> environment;
-        const char* folder; // the download folder named
+        const char* folder; // the folder named
     };
     const std::string dir = runDir("refused");
     const std::string caches = dir + "/caches";
     fs::create_directories(caches + "/ResourceIncoming");
+    fs::create_directories(caches + "/notice-painter"); // as the first notice left it
     fs::create_symlink(caches + "/ResourceIncoming", dir + "/linked");
+    fs::create_symlink(caches + "/notice-painter", dir + "/painters");
     const Case cases[] = {
-        {"the option", {"--documents-dir", caches + "/Resource"}, {}, "Resource/"},
-        {"the variable", {}, {"QM_DOCUMENTS_DIR=" + caches + "/ResourceDamaged/mine"}, "ResourceDamaged/"},
-        {"a link", {"--documents-dir", dir + "/linked/deeper"}, {}, "ResourceIncoming/"},
+        {"the option", {"--documents-dir", caches + "/Resource"}, {}, "download folder Resource/"},
+        {"the variable",
+         {},
+         {"QM_DOCUMENTS_DIR=" + caches + "/ResourceDamaged/mine"},
+         "download folder ResourceDamaged/"},
+        {"a link", {"--documents-dir", dir + "/linked/deeper"}, {}, "download folder ResourceIncoming/"},
+        {"the drawing process's folder",
+         {"--documents-dir", caches + "/notice-painter"},
+         {},
+         "folder notice-painter/, which the notice drawing process empties"},
+        {"a link to the drawing process's folder, relative",
+         {"--documents-dir", "painters/saves"},
+         {},
+         "folder notice-painter/, which the notice drawing process empties"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -85,12 +99,13 @@ TEST_F(StartFoldersTest, ADocumentsFolderInTheDownloadsIsRefusedWithOneLine) {
         const GameRun refused = run(args, dir, c.environment);
         EXPECT_EQ(refused.status, 2) << refused.log;
         EXPECT_EQ(errorLines(refused.log), 1u) << refused.log;
-        EXPECT_EQ(linesWith(refused.log, std::string("download folder ") + c.folder), 1u) << refused.log;
+        EXPECT_EQ(linesWith(refused.log, std::string("the caches' ") + c.folder), 1u) << refused.log;
         EXPECT_EQ(refused.log.find("UserDefault"), std::string::npos) << refused.log;
     }
     EXPECT_FALSE(fs::exists(caches + "/Resource/UserDefault.xml"));
     EXPECT_FALSE(fs::exists(caches + "/ResourceDamaged/mine"));
     EXPECT_TRUE(fs::is_empty(caches + "/ResourceIncoming"));
+    EXPECT_TRUE(fs::is_empty(caches + "/notice-painter"));
 }
 
 // A documents path that is a file or a FIFO holds no settings: the game runs,

@@ -73,6 +73,9 @@ TEST_F(CCFileRootsTest, WritableFoldersFollowXDGUnlessMovedAndAreCreated) {
         for (const auto& [name, value] : c.environment)
             setenv(name, value.c_str(), 1);
         CCFileRoots::reset();
+        // As they will be, before anything is made.
+        EXPECT_EQ(CCFileRoots::chosenDocumentsDir(), c.documents);
+        EXPECT_EQ(CCFileRoots::chosenCachesDir(), c.caches);
         EXPECT_EQ(CCFileRoots::documentsDir(), c.documents);
         EXPECT_EQ(CCFileRoots::cachesDir(), c.caches);
         EXPECT_TRUE(std::filesystem::is_directory(c.documents));
@@ -105,6 +108,21 @@ TEST_F(CCFileRootsTest, TheCommandLineBeatsTheEnvironmentAndIsTakenOutOfTheArgum
     EXPECT_EQ(CCFileRoots::documentsDir(), temp("from-args/"));
     EXPECT_EQ(CCFileRoots::cachesDir(), temp("caches/"));
     EXPECT_EQ(CCFileRoots::bundleDir(), temp("res-env/")); // the empty option changed nothing
+}
+
+// A folder that cannot be made is named in one line, what the player's name
+// for it holds of control characters escaped.
+TEST_F(CCFileRootsTest, AFolderThatCannotBeMadeIsNamedOnOneLine) {
+    testfiles::writeFile(temp("file"), "a file");
+    setenv("QM_DOCUMENTS_DIR", (temp("file") + "/do\rcs\nerror forged\x1b[2J").c_str(), 1);
+    LogCapture log;
+    CCFileRoots::documentsDir();
+    ASSERT_EQ(log.records().size(), 1u) << log.text();
+    const std::string line = log.records()[0].message;
+    EXPECT_NE(line.find("cannot create the folder " + temp("file") + "/do\\rcs\\nerror forged\\x1b[2J/"),
+              std::string::npos)
+        << line;
+    EXPECT_EQ(line.find_first_of("\r\n\x1b"), std::string::npos) << line;
 }
 
 TEST_F(CCFileRootsTest, TheBundleIsTheResourcesFolderBesideTheExecutable) {

@@ -6,9 +6,9 @@
 // their abort; the player's kill stands for both. A kept process that died or
 // was stopped while idle is found before the next page, which a fresh one
 // draws. The process holds nothing of the game's but its pipes; it finds its
-// fonts as the game does, the player's own included, and runs in a folder of
-// its own that is made or repaired to an empty folder at mode 0700, where
-// nothing planted is ever opened.
+// fonts as the game does, the player's own included, runs where the game
+// runs, and makes its files in a folder of its own that is made or repaired
+// to an empty folder at mode 0700, where nothing planted is ever opened.
 #include "engine/platform/CCHtmlPainter.h"
 #include "engine/platform/CCHtmlPainterFolder.h"
 
@@ -26,6 +26,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -74,6 +75,20 @@ std::string programOf(pid_t pid) {
     std::error_code error;
     return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).filename().string();
 }
+
+// The process's working folder moved for as long as it lives, then put back.
+class WorkingFolderMoved {
+public:
+    explicit WorkingFolderMoved(const fs::path& folder) : m_before(fs::current_path()) {
+        fs::current_path(folder);
+    }
+    ~WorkingFolderMoved() { fs::current_path(m_before); }
+    WorkingFolderMoved(const WorkingFolderMoved&) = delete;
+    WorkingFolderMoved& operator=(const WorkingFolderMoved&) = delete;
+
+private:
+    fs::path m_before;
+};
 
 class CCHtmlPainterTest : public ::testing::Test {
 protected:
@@ -215,12 +230,12 @@ TEST_F(CCHtmlPainterTest, TheProcessHoldsOnlyItsPipesAndEndsWithThePainter) {
         EXPECT_EQ(std::next(it)->rfind("1 socket:", 0), 0u) << *std::next(it);
         EXPECT_EQ(*std::next(it, 2), "2 /dev/null");
 
-        // Its own folder; of the game's environment only what finds fonts and
-        // libraries as the game finds them, PATH, the locale and a
-        // sanitizer's options, relative folders read from the game's working
-        // folder.
+        // The game's working folder, its own folder for what it makes; of
+        // the game's environment only what finds fonts and libraries as the
+        // game finds them, PATH, the locale and a sanitizer's options,
+        // relative folders read from the game's working folder.
         const std::string folder = folders.root + "/caches/notice-painter";
-        EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(pid) + "/cwd"), fs::path(folder));
+        EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(pid) + "/cwd"), fs::current_path());
         const std::string environment = procFile(pid, "environ");
         std::map<std::string, std::string> values;
         for (size_t at = 0; at < environment.size(); at = environment.find('\0', at) + 1) {
@@ -283,8 +298,10 @@ TEST_F(CCHtmlPainterTest, AKeptProcessThatDiedOrStoppedWhileIdleIsReplacedBefore
 // folder of the game's user at mode 0700, with one line saying what was
 // wrong; nothing outside is touched, and a folder kept right is not spoken of.
 // The player's own fonts draw in a page as in the game's labels, wherever
-// the player keeps them: the game's text face, which the player's fonts.conf
-// has drawn in the player's copy of DejaVu Sans Mono, looks as monospace does.
+// the player keeps them (a font folder the player's fonts.conf names relative
+// to the game's working folder too): the game's text face, which that
+// fonts.conf has drawn in the player's copy of DejaVu Sans Mono, looks as
+// monospace does.
 TEST_F(CCHtmlPainterTest, APageIsDrawnInThePlayersOwnFont) {
     const std::string text = "<p style='font-size:24px'>Quilmora 公告 iiiWWW</p>";
     const std::string monospace = "<p style='font-size:24px; font-family:monospace'>Quilmora 公告 iiiWWW</p>";
@@ -298,9 +315,16 @@ TEST_F(CCHtmlPainterTest, APageIsDrawnInThePlayersOwnFont) {
     };
     const std::vector<unsigned char> gameFont = draw(text);
     ASSERT_NE(gameFont, draw(monospace)) << "the game's text face is not monospace";
-    for (const auto where : {testfiles::PlayerFonts::Where::Xdg, testfiles::PlayerFonts::Where::Home}) {
-        const std::string root =
-            folders.root + (where == testfiles::PlayerFonts::Where::Xdg ? "/xdg" : "/home");
+    using Where = testfiles::PlayerFonts::Where;
+    const std::pair<Where, const char*> places[] = {
+        {Where::Xdg, "/xdg"}, {Where::Home, "/home"}, {Where::WorkingFolder, "/working"}};
+    for (const auto& [where, name] : places) {
+        const std::string root = folders.root + name;
+        fs::create_directories(root);
+        // The game run from the folder that holds the player's fonts.
+        std::optional<WorkingFolderMoved> moved;
+        if (where == Where::WorkingFolder)
+            moved.emplace(root);
         testfiles::PlayerFonts fonts(root, where);
         const std::vector<unsigned char> playersFont = draw(text);
         EXPECT_NE(playersFont, gameFont) << root;

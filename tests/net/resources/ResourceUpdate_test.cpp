@@ -287,6 +287,36 @@ TEST_F(ResourceUpdateTest, ANameListedAgainIsFetchedOnceAndToldInOneLine) {
     EXPECT_EQ(log.count(CCLogLevel::Warning), 0u) << log.text();
 }
 
+// Names that can be no file of the download folder (a path, a name longer
+// than a folder keeps) are skipped with one line for the whole index, however
+// many, and none is fetched.
+TEST_F(ResourceUpdateTest, NamesThatCanBeNoFileAreSkippedWithOneLine) {
+    // 255 bytes a name in a folder, the file on its way 12 more than its name.
+    const std::string longest(243, 'n'), tooLong(244, 'n');
+    ScriptedResourceServer server;
+    server.files = {{"good.txt", "good"}, {longest, "longest"}, {tooLong, "too long"}};
+    std::string index = R"({"./dup0.txt":"0")";
+    for (int i = 1; i < 15000; ++i)
+        index += R"(,"./dup)" + std::to_string(i) + R"(.txt":"0")";
+    index += ",\"" + tooLong + "\":\"" + md5Of("too long") + "\",\"" + longest + "\":\"" + md5Of("longest") +
+             R"(","good.txt":")" + md5Of("good") + "\"}";
+    server.files["meta.json"] = index;
+    useHost(server.host());
+
+    LogCapture log;
+    DownloadCounter counter;
+    EXPECT_EQ(counter.check(), 2);
+    ASSERT_TRUE(runUntilFinished(counter, 2));
+    EXPECT_EQ(testfiles::readFile(getDownloadPath("good.txt")), "good");
+    EXPECT_EQ(testfiles::readFile(getDownloadPath(longest)), "longest");
+    EXPECT_EQ(server.asked(tooLong), 0);
+    EXPECT_EQ(log.count(CCLogLevel::Error), 1u) << log.text();
+    EXPECT_EQ(log.count(CCLogLevel::Error,
+                        "\"./dup0.txt\", which is no plain file name, and 15000 more such names"),
+              1u)
+        << log.text();
+}
+
 int threadsAlive() {
     int count = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task"))
