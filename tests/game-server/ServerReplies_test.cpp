@@ -4,6 +4,8 @@
 // workers of their own, kept replies and large bodies share one reserved room,
 // and past the most connections the stalled ones go first.
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,6 +14,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -177,6 +181,36 @@ int unreadRequest(int port, const std::string& path) {
     return fd;
 }
 
+// The port a connection has on this side.
+int localPortOf(int fd) {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+}
+
+// The bytes the system holds to send on the loopback connection from
+// `fromPort` to `toPort` (its send queue, as /proc/net/tcp shows it); 0 when
+// there is no such connection.
+long sendQueueOn(int fromPort, int toPort) {
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line); // the column names
+    char wanted[32];
+    std::snprintf(wanted, sizeof wanted, "0100007F:%04X 0100007F:%04X", fromPort, toPort);
+    while (std::getline(table, line)) {
+        const size_t at = line.find(wanted);
+        if (at == std::string::npos)
+            continue;
+        // Then the state and "tx_queue:rx_queue", in hex.
+        unsigned state = 0;
+        unsigned long queued = 0;
+        if (std::sscanf(line.c_str() + at + std::strlen(wanted), " %x %lx", &state, &queued) == 2)
+            return static_cast<long>(queued);
+    }
+    return 0;
+}
+
 // The file descriptors this process may hold raised to `wanted`, put back after.
 class ScopedFileLimit {
 public:
@@ -312,6 +346,35 @@ TEST(ServerRepliesTest, UnreadDownloadsHoldNoWorkerAndAReaderThatPausesIsNotCut)
     ::close(reader);
     for (const int fd : unread)
         ::close(fd);
+}
+
+// A client that takes none of a file's reply holds little of it in the
+// system while it waits (its socket's send buffer stays small), and once it is
+// cut its connection is reset: the system keeps nothing of the reply for it,
+// where a plain close left the rest queued for a client that took nothing.
+TEST(ServerRepliesTest, AClientThatTakesNothingHoldsLittleInTheSystemAndIsResetWhenCut) {
+    TempFolder res;
+    writeBytes(res.path + "/pattern.bin", patternOf(16u << 20));
+    FolderServer server(res.path, 1);
+    ASSERT_GT(server.port, 0);
+    const int fd = unreadRequest(server.port, "/file/pattern.bin");
+    ASSERT_GE(fd, 0);
+    const int clientPort = localPortOf(fd);
+    long mostQueued = 0;
+    pollfd entry{fd, 0, 0};
+    // Until the server cuts the connection (after its no-progress cut), or a
+    // bound no run should meet.
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         std::chrono::steady_clock::now() < end;) {
+        mostQueued = std::max(mostQueued, sendQueueOn(server.port, clientPort));
+        if (::poll(&entry, 1, 10) == 1)
+            break;
+    }
+    EXPECT_NE(entry.revents & POLLERR, 0) << "the connection was not reset when it was cut";
+    EXPECT_GT(mostQueued, 0) << "the server's side of the connection was never seen";
+    EXPECT_LE(mostQueued, 1L << 20)
+        << "the system held that much of the reply for a client that took nothing";
+    ::close(fd);
 }
 
 // Requests for the acts' path have a worker of their own: with every other
