@@ -16,8 +16,10 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <set>
 #include <string>
@@ -309,6 +311,43 @@ TEST_F(ServerRepliesWorldTest, AResourceIsSentFromTheOpenFileAndAHeadReadsNothin
     const std::string start = readUpTo(fd, 1u << 20);
     EXPECT_EQ(start, std::string(1u << 20, '\0'));
     ::close(fd);
+}
+
+// Whether this process has the file at `path` open.
+bool holdsOpen(const std::string& path) {
+    const std::filesystem::path file = std::filesystem::canonical(path);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error))
+        if (std::filesystem::read_symlink(entry.path(), error) == file)
+            return true;
+    return false;
+}
+
+// A stop does not wait for the index: stopped while the index reads a file of
+// many gigabytes, the server ends at once, the rest of the file unread.
+TEST_F(ServerRepliesWorldTest, AStopDoesNotWaitForTheIndexToReadAHugeFile) {
+    TempFolder res;
+    const std::string huge = res.path + "/huge.bin";
+    {
+        const int fd = ::open(huge.c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, 64LL << 30), 0); // sparse: takes no room on disk
+        ::close(fd);
+    }
+    GameService service(*world);
+    GameHttpServer http(service, shippedContent(), res.path);
+    ASSERT_TRUE(http.start());
+    const int client = connectTo(http.port());
+    ASSERT_GE(client, 0);
+    ASSERT_EQ(::send(client, kMetaRequest.data(), kMetaRequest.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(kMetaRequest.size()));
+    ASSERT_TRUE(untilTrue([&] { return holdsOpen(huge); })) << "the index never began to read the file";
+
+    std::future<void> stopped = std::async(std::launch::async, [&http] { http.stop(); });
+    EXPECT_EQ(stopped.wait_for(std::chrono::seconds(60)), std::future_status::ready)
+        << "the stop waited for the index to read the whole file";
+    stopped.wait();
+    ::close(client);
 }
 
 // Downloads whose clients read nothing hold no worker: with one worker for

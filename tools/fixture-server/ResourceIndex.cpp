@@ -41,8 +41,9 @@ bool isUtf8(const std::string& text) {
     return true;
 }
 
-// The MD5 digest of a file's bytes, read in pieces; nothing when it cannot be read.
-std::optional<std::string> fileDigest(const std::string& path) {
+// The MD5 digest of a file's bytes, read in pieces; nothing when it cannot be
+// read, or when `stopped` is set before it is read to its end.
+std::optional<std::string> fileDigest(const std::string& path, const std::atomic<bool>& stopped) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
@@ -52,6 +53,10 @@ std::optional<std::string> fileDigest(const std::string& path) {
     struct stat info {};
     bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     while (read) {
+        if (stopped) {
+            read = false;
+            break;
+        }
         const ssize_t got = ::read(fd, piece.data(), piece.size());
         if (got < 0 && errno == EINTR)
             continue;
@@ -159,7 +164,7 @@ std::shared_ptr<const std::string> ResourceIndex::update(Listing listed) {
         if (known != m_entries.end() && known->second.look == look) {
             entry = std::move(known->second);
         } else {
-            std::optional<std::string> digest = fileDigest(m_folder + "/" + name);
+            std::optional<std::string> digest = fileDigest(m_folder + "/" + name, m_stopped);
             if (!digest)
                 continue; // unreadable: not offered
             entry = Entry{look, std::move(*digest)};
@@ -172,7 +177,10 @@ std::shared_ptr<const std::string> ResourceIndex::update(Listing listed) {
         entries.emplace(name, std::move(entry));
     }
     *text += '}';
-    m_entries = std::move(entries);
-    m_lastListing = std::move(listed);
+    // An index a stop cut short is not taken for the folder's whole one.
+    if (!m_stopped) {
+        m_entries = std::move(entries);
+        m_lastListing = std::move(listed);
+    }
     return text;
 }

@@ -10,6 +10,7 @@
 // before, shared, not copied. Thread-safe.
 #include <sys/types.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -29,6 +30,11 @@ public:
 
     // The index of the folder as it is now ("{}" for a missing folder).
     std::shared_ptr<const std::string> json();
+    // For a server that is stopping: from now on no file is read, so a
+    // listing under way ends at once (its index leaves out the files it had
+    // yet to read) and so does every later one. A file of many gigabytes
+    // would otherwise hold the stop until it was read to its end.
+    void stop() { m_stopped = true; }
 
 private:
     // What tells a file's change without reading it.
@@ -54,6 +60,7 @@ private:
     std::shared_ptr<const std::string> update(Listing listed);
 
     const std::string m_folder;
+    std::atomic<bool> m_stopped{false};
     std::mutex m_mutex;
     std::condition_variable m_listed;
     bool m_listing = false;
