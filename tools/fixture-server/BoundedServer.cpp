@@ -841,13 +841,12 @@ BoundedServer::Arrival BoundedServer::arrival(Connection& connection) {
         connection.bodyLimit = bodyLimitFor(connection.framing->path);
         if (connection.framing->kind == Kind::Length && connection.framing->length > connection.bodyLimit)
             return Arrival::TooLarge;
-        if (connection.framing->expectAt != std::string_view::npos) {
-            // The waiting room answers the client's wait for "100 Continue"
-            // itself; the library, which would answer it again once the body
-            // is here, is given the field under another name.
-            std::copy_n("X-Pect", 6,
-                        connection.data.data() + connection.begin + connection.framing->expectAt);
-        }
+        // The waiting room answers the client's wait for "100 Continue"
+        // itself; the library, which would answer it again once the body is
+        // here, is given each such field (a client may send two) under
+        // another name.
+        for (const size_t at : connection.framing->expectAt)
+            std::copy_n("X-Pect", 6, connection.data.data() + connection.begin + at);
         // A range of a reply is never served (the library would build every
         // range asked for, however many, in memory): the library is given
         // each Range field under another name and answers the whole body.
@@ -888,7 +887,7 @@ BoundedServer::Arrival BoundedServer::arrival(Connection& connection) {
 }
 
 BoundedServer::Arrival BoundedServer::continuing(Connection& connection) {
-    if (connection.framing->expectAt != std::string_view::npos && !connection.continued) {
+    if (!connection.framing->expectAt.empty() && !connection.continued) {
         connection.continued = true;
         if (::send(connection.fd, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0) {
             // A client that cannot take it sends its body after its own wait.
