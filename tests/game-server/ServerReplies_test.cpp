@@ -273,6 +273,41 @@ TEST(ServerRepliesTest, TheIndexOffersEveryNameTheUpdateTakesAndIsMadeOncePerCha
 
 class ServerRepliesWorldTest : public WorldTest {};
 
+// A folder named through a link that is switched to another folder while
+// indexes are made (as a new release is put in place): each index is the
+// whole index of one of them, never the names and looks of one with the
+// digests of the other, which the game would refuse for good.
+TEST(ServerRepliesTest, AnIndexIsMadeOfOneFolderWhileALinkToItIsSwitched) {
+    TempFolder folder;
+    const std::string& f = folder.path;
+    std::filesystem::create_directory(f + "/a");
+    std::filesystem::create_directory(f + "/b");
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "/picture" + std::to_string(i) + ".png";
+        writeBytes(f + "/a" + name, "first release " + std::to_string(i));
+        writeBytes(f + "/b" + name, "second release " + std::to_string(i));
+    }
+    const std::string ofA = *ResourceIndex(f + "/a").json(), ofB = *ResourceIndex(f + "/b").json();
+    ASSERT_NE(ofA, ofB);
+    std::filesystem::create_directory_symlink("a", f + "/res");
+    ResourceIndex index(f + "/res");
+    std::atomic<bool> done{false};
+    std::thread switching([&] {
+        for (bool toB = true; !done; toB = !toB) {
+            std::filesystem::create_directory_symlink(toB ? "b" : "a", f + "/next");
+            std::filesystem::rename(f + "/next", f + "/res");
+        }
+    });
+    int mixed = 0;
+    for (int i = 0; i < 300; ++i) {
+        const std::shared_ptr<const std::string> made = index.json();
+        mixed += *made != ofA && *made != ofB;
+    }
+    done = true;
+    switching.join();
+    EXPECT_EQ(mixed, 0) << "indexes mixed the two folders";
+}
+
 // A file larger than the memory is answered at once: a HEAD reads none of it
 // and sends no body, a GET sends it as the client reads it. A name with "@"
 // is served as the index offers it.

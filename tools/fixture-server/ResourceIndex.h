@@ -7,7 +7,9 @@
 // (calls at once share one listing) and looks at each file's size, times and
 // identity, and reads (in pieces, never whole) only the files that are new or
 // changed since the listing before; an unchanged folder gives the text made
-// before, shared, not copied. Thread-safe.
+// before, shared, not copied. A listing lists and reads one folder, the one
+// the name led to when it began, even when the name is a link switched to
+// another folder meanwhile. Thread-safe.
 #include <sys/types.h>
 
 #include <atomic>
@@ -54,10 +56,12 @@ private:
         std::string digest;
     };
     using Listing = std::vector<std::pair<std::string, Look>>;
-    Listing list() const;
-    // The index of the listed files, reading those new or changed; nothing
-    // when the listing is the one before. Called by one listing at a time.
-    std::shared_ptr<const std::string> update(Listing listed);
+    // The files of the open folder `dir` (none when it is not open).
+    Listing list(int dir) const;
+    // The index of the listed files of `dir`, reading those new or changed;
+    // nothing when the listing is the one before. Called by one listing at a
+    // time.
+    std::shared_ptr<const std::string> update(int dir, Listing listed);
 
     const std::string m_folder;
     std::atomic<bool> m_stopped{false};
