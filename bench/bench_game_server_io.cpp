@@ -4,7 +4,9 @@
 // - SlowReaders: 200 clients ask for a 30 MB resource file and read a byte of
 //   it every 1.5 s; meanwhile 20 logins, one every half second, each on a new
 //   connection. Reports the logins' round trips (median, longest), those
-//   answered 503 or not at all, and the server's peak and final resident size.
+//   answered 503 or not at all, the server's peak and final resident size, and
+//   what the system holds queued on the server's sockets for the readers
+//   after the logins.
 // - SequentialDownloads: one client fetches the 30 MB file 70 times in a row,
 //   then the index ("meta.json", the 30 MB file in it) 40 times. Reports the
 //   server's resident size after 10, 35 and 70 downloads and after the index
@@ -33,6 +35,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -100,6 +104,28 @@ void writeBigFile(const std::string& folder) {
         byte = static_cast<char>(state >> 24);
     }
     std::ofstream(folder + "/big.bin", std::ios::binary) << bytes;
+}
+
+// The bytes queued to send on every loopback connection from `port` (the
+// server's side of its connections, as /proc/net/tcp shows them), in MB.
+double sendQueuesMegabytes(int port) {
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line); // the column names
+    char local[32];
+    std::snprintf(local, sizeof local, "0100007F:%04X ", port);
+    double bytes = 0;
+    while (std::getline(table, line)) {
+        const size_t at = line.find(local);
+        // The local address is the second column: "sl: local remote st tx:rx".
+        if (at == std::string::npos || at > line.find(':') + 2)
+            continue;
+        unsigned state = 0;
+        unsigned long queued = 0;
+        if (std::sscanf(line.c_str() + at + std::strlen(local), "%*s %x %lx", &state, &queued) == 2)
+            bytes += static_cast<double>(queued);
+    }
+    return bytes / (1024.0 * 1024.0);
 }
 
 // A fresh world for the server program in a temporary folder ("w.db"), with
@@ -191,7 +217,7 @@ void BM_SlowReaders(benchmark::State& state) {
         return;
     }
     std::vector<Timed> logins;
-    double peak = 0;
+    double peak = 0, queued = 0;
     for (auto _ : state) {
         resetPeakMemory(server->pid);
         std::atomic<bool> done{false};
@@ -218,6 +244,7 @@ void BM_SlowReaders(benchmark::State& state) {
             logins.push_back(timedLogin(server->port(), "slow-readers-login"));
         }
         peak = statusMegabytes("VmHWM", server->pid);
+        queued = sendQueuesMegabytes(server->port());
         done = true;
         for (std::thread& client : clients)
             client.join();
@@ -226,6 +253,7 @@ void BM_SlowReaders(benchmark::State& state) {
     reportLogins(state, logins);
     state.counters["server_peak_mb"] = peak;
     state.counters["server_after_mb"] = statusMegabytes("VmRSS", server->pid);
+    state.counters["socket_queues_mb"] = queued;
 }
 BENCHMARK(BM_SlowReaders)
     ->ArgName("readers")

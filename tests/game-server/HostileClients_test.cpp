@@ -652,20 +652,30 @@ TEST(BoundedServerTest, ASlowBodyHoldsNoWorkerNorTheStop) {
 }
 
 // A client that waits for "100 Continue" before it sends its body is told
-// once, by the waiting room, and then served once.
+// once, by the waiting room, and then served once, however many times it
+// asks in its head.
 TEST(BoundedServerTest, AClientWaitingToSendItsBodyIsToldOnceAndServed) {
     OneWorker server(16);
     ASSERT_GT(server.port, 0);
-    const int fd = connectTo(server.port);
-    ASSERT_GE(fd, 0);
-    const std::string head =
-        "POST /quick HTTP/1.1\r\nHost: 127.0.0.1\r\nExpect: 100-continue\r\nContent-Length: 5\r\n\r\n";
-    const Reply interim = exchange(fd, head, milliseconds(30000));
-    EXPECT_EQ(interim.status, 100);
-    const Reply final = exchange(fd, "hello", milliseconds(30000));
-    EXPECT_EQ(final.status, 200) << "the body was not taken, or the client was told twice";
-    EXPECT_EQ(final.body, "quick");
-    ::close(fd);
+    const struct {
+        const char* what;
+        const char* fields;
+    } cases[] = {
+        {"asked once", "Expect: 100-continue\r\n"},
+        {"asked twice", "Expect: 100-continue\r\nExpect: 100-continue\r\n"},
+    };
+    for (const auto& c : cases) {
+        const int fd = connectTo(server.port);
+        ASSERT_GE(fd, 0);
+        const std::string head = std::string("POST /quick HTTP/1.1\r\nHost: 127.0.0.1\r\n") + c.fields +
+                                 "Content-Length: 5\r\n\r\n";
+        const Reply interim = exchange(fd, head, milliseconds(30000));
+        EXPECT_EQ(interim.status, 100) << c.what;
+        const Reply final = exchange(fd, "hello", milliseconds(30000));
+        EXPECT_EQ(final.status, 200) << c.what << ": the body was not taken, or the client was told twice";
+        EXPECT_EQ(final.body, "quick") << c.what;
+        ::close(fd);
+    }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // workers of their own, kept replies and large bodies share one reserved room,
 // and past the most connections the stalled ones go first.
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,8 +14,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <set>
 #include <string>
@@ -176,6 +182,36 @@ int unreadRequest(int port, const std::string& path) {
     return fd;
 }
 
+// The port a connection has on this side.
+int localPortOf(int fd) {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+}
+
+// The bytes the system holds to send on the loopback connection from
+// `fromPort` to `toPort` (its send queue, as /proc/net/tcp shows it); 0 when
+// there is no such connection.
+long sendQueueOn(int fromPort, int toPort) {
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line); // the column names
+    char wanted[32];
+    std::snprintf(wanted, sizeof wanted, "0100007F:%04X 0100007F:%04X", fromPort, toPort);
+    while (std::getline(table, line)) {
+        const size_t at = line.find(wanted);
+        if (at == std::string::npos)
+            continue;
+        // Then the state and "tx_queue:rx_queue", in hex.
+        unsigned state = 0;
+        unsigned long queued = 0;
+        if (std::sscanf(line.c_str() + at + std::strlen(wanted), " %x %lx", &state, &queued) == 2)
+            return static_cast<long>(queued);
+    }
+    return 0;
+}
+
 // The file descriptors this process may hold raised to `wanted`, put back after.
 class ScopedFileLimit {
 public:
@@ -240,6 +276,41 @@ TEST(ServerRepliesTest, TheIndexOffersEveryNameTheUpdateTakesAndIsMadeOncePerCha
 
 class ServerRepliesWorldTest : public WorldTest {};
 
+// A folder named through a link that is switched to another folder while
+// indexes are made (as a new release is put in place): each index is the
+// whole index of one of them, never the names and looks of one with the
+// digests of the other, which the game would refuse for good.
+TEST(ServerRepliesTest, AnIndexIsMadeOfOneFolderWhileALinkToItIsSwitched) {
+    TempFolder folder;
+    const std::string& f = folder.path;
+    std::filesystem::create_directory(f + "/a");
+    std::filesystem::create_directory(f + "/b");
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "/picture" + std::to_string(i) + ".png";
+        writeBytes(f + "/a" + name, "first release " + std::to_string(i));
+        writeBytes(f + "/b" + name, "second release " + std::to_string(i));
+    }
+    const std::string ofA = *ResourceIndex(f + "/a").json(), ofB = *ResourceIndex(f + "/b").json();
+    ASSERT_NE(ofA, ofB);
+    std::filesystem::create_directory_symlink("a", f + "/res");
+    ResourceIndex index(f + "/res");
+    std::atomic<bool> done{false};
+    std::thread switching([&] {
+        for (bool toB = true; !done; toB = !toB) {
+            std::filesystem::create_directory_symlink(toB ? "b" : "a", f + "/next");
+            std::filesystem::rename(f + "/next", f + "/res");
+        }
+    });
+    int mixed = 0;
+    for (int i = 0; i < 300; ++i) {
+        const std::shared_ptr<const std::string> made = index.json();
+        mixed += *made != ofA && *made != ofB;
+    }
+    done = true;
+    switching.join();
+    EXPECT_EQ(mixed, 0) << "indexes mixed the two folders";
+}
+
 // A file larger than the memory is answered at once: a HEAD reads none of it
 // and sends no body, a GET sends it as the client reads it. A name with "@"
 // is served as the index offers it.
@@ -279,6 +350,43 @@ TEST_F(ServerRepliesWorldTest, AResourceIsSentFromTheOpenFileAndAHeadReadsNothin
     ::close(fd);
 }
 
+// Whether this process has the file at `path` open.
+bool holdsOpen(const std::string& path) {
+    const std::filesystem::path file = std::filesystem::canonical(path);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error))
+        if (std::filesystem::read_symlink(entry.path(), error) == file)
+            return true;
+    return false;
+}
+
+// A stop does not wait for the index: stopped while the index reads a file of
+// many gigabytes, the server ends at once, the rest of the file unread.
+TEST_F(ServerRepliesWorldTest, AStopDoesNotWaitForTheIndexToReadAHugeFile) {
+    TempFolder res;
+    const std::string huge = res.path + "/huge.bin";
+    {
+        const int fd = ::open(huge.c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, 64LL << 30), 0); // sparse: takes no room on disk
+        ::close(fd);
+    }
+    GameService service(*world);
+    GameHttpServer http(service, shippedContent(), res.path);
+    ASSERT_TRUE(http.start());
+    const int client = connectTo(http.port());
+    ASSERT_GE(client, 0);
+    ASSERT_EQ(::send(client, kMetaRequest.data(), kMetaRequest.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(kMetaRequest.size()));
+    ASSERT_TRUE(untilTrue([&] { return holdsOpen(huge); })) << "the index never began to read the file";
+
+    std::future<void> stopped = std::async(std::launch::async, [&http] { http.stop(); });
+    EXPECT_EQ(stopped.wait_for(std::chrono::seconds(60)), std::future_status::ready)
+        << "the stop waited for the index to read the whole file";
+    stopped.wait();
+    ::close(client);
+}
+
 // Downloads whose clients read nothing hold no worker: with one worker for
 // them all, another request is answered; and a client that reads a part,
 // pauses for less than the no-progress cut and reads on gets every byte.
@@ -314,6 +422,35 @@ TEST(ServerRepliesTest, UnreadDownloadsHoldNoWorkerAndAReaderThatPausesIsNotCut)
     ::close(reader);
     for (const int fd : unread)
         ::close(fd);
+}
+
+// A client that takes none of a file's reply holds little of it in the
+// system while it waits (its socket's send buffer stays small), and once it is
+// cut its connection is reset: the system keeps nothing of the reply for it,
+// where a plain close left the rest queued for a client that took nothing.
+TEST(ServerRepliesTest, AClientThatTakesNothingHoldsLittleInTheSystemAndIsResetWhenCut) {
+    TempFolder res;
+    writeBytes(res.path + "/pattern.bin", patternOf(16u << 20));
+    FolderServer server(res.path, 1);
+    ASSERT_GT(server.port, 0);
+    const int fd = unreadRequest(server.port, "/file/pattern.bin");
+    ASSERT_GE(fd, 0);
+    const int clientPort = localPortOf(fd);
+    long mostQueued = 0;
+    pollfd entry{fd, 0, 0};
+    // Until the server cuts the connection (after its no-progress cut), or a
+    // bound no run should meet.
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         std::chrono::steady_clock::now() < end;) {
+        mostQueued = std::max(mostQueued, sendQueueOn(server.port, clientPort));
+        if (::poll(&entry, 1, 10) == 1)
+            break;
+    }
+    EXPECT_NE(entry.revents & POLLERR, 0) << "the connection was not reset when it was cut";
+    EXPECT_GT(mostQueued, 0) << "the server's side of the connection was never seen";
+    EXPECT_LE(mostQueued, 1L << 20)
+        << "the system held that much of the reply for a client that took nothing";
+    ::close(fd);
 }
 
 // Requests for the acts' path have a worker of their own: with every other

@@ -183,6 +183,64 @@ TEST(WorldLockTest, AWorldMovedUnderItsServerIsServedByNoOtherAndKeepsEveryWrite
     }
 }
 
+// A world moved or deleted while its server ran, and the server then killed:
+// its last acts are in the journal left at the old name. A server started on
+// that name is refused naming the journal, makes nothing and leaves it as it
+// was (a new world made there took it in and lost it), so moved beside the
+// world the journals still bring every act back; a reset does start afresh.
+TEST(WorldLockTest, AJournalLeftAtANameWithoutItsWorldIsNamedAndKept) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& folder)> change; // what happens to w.db
+        const char* worldAfter;                                // where its world is then, "": nowhere
+    };
+    const auto moved = [](const std::string& f) { fs::rename(f + "/w.db", f + "/w.moved.db"); };
+    const Case cases[] = {
+        {"renamed", moved, "w.moved.db"},
+        {"deleted", [](const std::string& f) { fs::remove(f + "/w.db"); }, ""},
+        {"renamed, an empty file put at the name",
+         [&](const std::string& f) {
+             moved(f);
+             std::ofstream(f + "/w.db") << "";
+         },
+         "w.moved.db"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string& f = folder.path;
+        {
+            ServerProcess first(QM_SERVER_PROGRAM, f, {"--game", "--db", "w.db", "--port", "0"});
+            ASSERT_TRUE(first.waitFor("listening")) << first.said;
+            addPlayers(first.port(), 1, 3);
+            c.change(f);
+            addPlayers(first.port(), 4, 6);
+            ASSERT_TRUE(first.stopWith(SIGKILL)) << first.said;
+        }
+        const FileState world = stateOf(f + "/w.db"), journal = stateOf(f + "/w.db-wal");
+        ASSERT_GT(journal.size, 0) << "the acts are in the journal";
+
+        ServerProcess second(QM_SERVER_PROGRAM, f, {"--game", "--db", "w.db", "--port", "0"});
+        EXPECT_EQ(second.exitStatus(), 1) << second.said;
+        EXPECT_NE(second.said.find(f + "/w.db-wal holds the last acts of a world"), std::string::npos)
+            << second.said;
+        EXPECT_EQ(stateOf(f + "/w.db"), world) << "a world was made at the name";
+        EXPECT_EQ(stateOf(f + "/w.db-wal"), journal) << "the journal was changed";
+        EXPECT_FALSE(fs::exists(f + "/w.db-lock"));
+
+        if (*c.worldAfter) {
+            for (const char* suffix : {"-wal", "-shm"})
+                fs::rename(f + "/w.db" + suffix, f + "/" + c.worldAfter + suffix);
+            EXPECT_EQ(playersIn(f + "/" + c.worldAfter), 6);
+        } else {
+            ServerProcess afresh(QM_SERVER_PROGRAM, f, {"--game", "--db", "w.db", "--port", "0", "--reset"});
+            EXPECT_TRUE(afresh.waitFor("listening")) << afresh.said;
+            EXPECT_TRUE(afresh.stopWith(SIGTERM)) << afresh.said;
+            EXPECT_EQ(playersIn(f + "/w.db"), 0) << "the reset's world is a new one";
+        }
+    }
+}
+
 // What is no plain file at the database's name is never waited on nor read,
 // and nothing is made beside it.
 TEST(WorldLockTest, NoPlainFileAtTheNameIsRefusedNamingIt) {

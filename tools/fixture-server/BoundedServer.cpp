@@ -44,6 +44,12 @@ constexpr size_t kReadChunk = 16u << 10;
 constexpr size_t kBodyReadChunk = 256u << 10;
 // The most of a file or shared text sent in one call.
 constexpr size_t kSendPiece = 1u << 20;
+// What the system holds of a reply its client has not yet taken, for each
+// connection. Left to grow by itself it reaches 4 MiB a socket, so that a few
+// hundred clients that read slowly held as much in the system as their whole
+// replies once held in the server; on the loopback this still sends a file at
+// well over a gigabyte a second.
+constexpr int kSendBufferBytes = 256 << 10;
 
 milliseconds fromTimeval(time_t sec, time_t usec) {
     return milliseconds(sec * 1000 + usec / 1000);
@@ -146,7 +152,15 @@ struct Link {
     Link(int socket, std::atomic<size_t>& total) : fd(socket), m_total(total) {}
     ~Link() {
         m_total -= m_counted;
-        ::shutdown(fd, SHUT_RDWR);
+        if (abandoned) {
+            // Reset: what the socket still holds for the client is dropped at
+            // once, not kept by the system for minutes while it keeps trying
+            // to deliver it to a client that takes nothing.
+            const linger now{1, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        } else {
+            ::shutdown(fd, SHUT_RDWR);
+        }
         ::close(fd);
     }
     Link(const Link&) = delete;
@@ -278,6 +292,7 @@ struct Link {
     LaterBody later;
     Clock::time_point outSince;
     bool closeWhenSent = false; // the connection ends with the reply
+    bool abandoned = false;     // cut for taking none of its reply: reset when closed
     bool drainWhenSent = false; // the connection drains after the reply
 
 private:
@@ -320,11 +335,15 @@ public:
             // What was kept goes first: this after it, or it all now.
             if (keep(ptr, size))
                 return static_cast<ssize_t>(size);
-            while (m_link.unsent() > 0)
+            while (m_link.unsent() > 0) {
                 if (!waitWritable(m_streaming ? m_writeTimeout
-                                              : until(m_link.outSince + BoundedServer::kReplyStall)) ||
-                    !m_link.sendSome())
+                                              : until(m_link.outSince + BoundedServer::kReplyStall))) {
+                    m_link.abandoned = !stopping();
                     return -1;
+                }
+                if (!m_link.sendSome())
+                    return -1;
+            }
         }
         // A client that reads takes the reply as it is written, within
         // kDirectWrite; what one slower to read has not taken by then is kept.
@@ -341,16 +360,20 @@ public:
             if (now < 0 && !wouldBlock())
                 return -1;
             if (m_streaming) {
-                if (!waitWritable(m_writeTimeout))
+                if (!waitWritable(m_writeTimeout)) {
+                    m_link.abandoned = !stopping();
                     return -1;
+                }
                 continue;
             }
             const Clock::time_point at = Clock::now();
             if (at >= keepBy) {
                 if (keep(ptr + sent, size - sent))
                     break;
-                if (at >= progress + BoundedServer::kReplyStall)
+                if (at >= progress + BoundedServer::kReplyStall) {
+                    m_link.abandoned = true;
                     return -1; // the client lost its connection
+                }
             }
             if (!waitWritable(until(at < keepBy ? keepBy : progress + BoundedServer::kReplyStall)) &&
                 stopping())
@@ -548,6 +571,7 @@ bool BoundedServer::process_and_close_socket(socket_t sock) {
     // Nagle's wait the body sat behind the client's delayed ACK.
     int yes = 1;
     ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    ::setsockopt(sock, SOL_SOCKET, SO_SNDBUF, &kSendBufferBytes, sizeof kSendBufferBytes);
     // Every read and write of the server's waits in poll, never in the call.
     ::fcntl(sock, F_SETFL, ::fcntl(sock, F_GETFL) | O_NONBLOCK);
     {
@@ -817,13 +841,12 @@ BoundedServer::Arrival BoundedServer::arrival(Connection& connection) {
         connection.bodyLimit = bodyLimitFor(connection.framing->path);
         if (connection.framing->kind == Kind::Length && connection.framing->length > connection.bodyLimit)
             return Arrival::TooLarge;
-        if (connection.framing->expectAt != std::string_view::npos) {
-            // The waiting room answers the client's wait for "100 Continue"
-            // itself; the library, which would answer it again once the body
-            // is here, is given the field under another name.
-            std::copy_n("X-Pect", 6,
-                        connection.data.data() + connection.begin + connection.framing->expectAt);
-        }
+        // The waiting room answers the client's wait for "100 Continue"
+        // itself; the library, which would answer it again once the body is
+        // here, is given each such field (a client may send two) under
+        // another name.
+        for (const size_t at : connection.framing->expectAt)
+            std::copy_n("X-Pect", 6, connection.data.data() + connection.begin + at);
         // A range of a reply is never served (the library would build every
         // range asked for, however many, in memory): the library is given
         // each Range field under another name and answers the whole body.
@@ -864,7 +887,7 @@ BoundedServer::Arrival BoundedServer::arrival(Connection& connection) {
 }
 
 BoundedServer::Arrival BoundedServer::continuing(Connection& connection) {
-    if (connection.framing->expectAt != std::string_view::npos && !connection.continued) {
+    if (!connection.framing->expectAt.empty() && !connection.continued) {
         connection.continued = true;
         if (::send(connection.fd, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0) {
             // A client that cannot take it sends its body after its own wait.
@@ -981,8 +1004,10 @@ void BoundedServer::waitingRoom() {
             }
             const Clock::time_point now = Clock::now();
             if (c.replying()) {
-                if (now >= deadlineOf(c))
+                if (now >= deadlineOf(c)) {
+                    c.abandoned = true;
                     closeIn(waiting, i, stallLine);
+                }
                 continue;
             }
             // One waiting for its body's room (which a worker or a sent reply

@@ -41,7 +41,9 @@
 //   (replyWithFile) or a shared text (replyWithShared) is sent by the waiting
 //   room from the open file or the shared text as the client takes it, never
 //   copied or read whole. Any reply whose client takes none of it for
-//   kReplyStall loses its connection. A reply made as it is sent (a content
+//   kReplyStall loses its connection, reset, so that the system keeps none of
+//   the reply for it either; and each socket holds at most a small send buffer
+//   of what its client has not taken. A reply made as it is sent (a content
 //   provider) is written piece by piece within the write timeout.
 // - Ranges are never served: a Range field is hidden from the library, and
 //   the whole reply sent with 200.

@@ -142,8 +142,7 @@ std::optional<FixtureMisbehaviour> fixtureMisbehaviourByName(const std::string& 
     return it->second;
 }
 
-FixtureServer::FixtureServer(std::string contentDir)
-    : m_contentDir(std::move(contentDir)), m_index(std::make_unique<ResourceIndex>(m_contentDir + "/res")) {}
+FixtureServer::FixtureServer(std::string contentDir) : m_contentDir(std::move(contentDir)) {}
 
 FixtureServer::~FixtureServer() {
     stop();
@@ -175,6 +174,8 @@ bool FixtureServer::start(int port) {
     auto made = std::make_unique<BoundedServer>(limits);
     BoundedServer& bounded = *made;
     m_server = std::move(made);
+    // Made for each start: the one before was stopped with its server.
+    m_index = std::make_unique<ResourceIndex>(m_contentDir + "/res");
     serverprogram::postWholeBodies(
         bounded, "/quilmoraServerVyn/",
         [this](const httplib::Request& req, httplib::Response& res) { handleEnvelope(req, res); });
@@ -213,6 +214,7 @@ void FixtureServer::stop() {
         m_stopped = true;
     }
     m_stopping.notify_all();
+    m_index->stop();
     stopServing(*m_server, m_thread);
     m_server.reset();
     m_port = -1;

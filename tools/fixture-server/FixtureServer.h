@@ -143,7 +143,7 @@ private:
     std::string codecKey();
 
     std::string m_contentDir;
-    std::unique_ptr<ResourceIndex> m_index; // of content/res
+    std::unique_ptr<ResourceIndex> m_index; // of content/res, made at start()
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     int m_port = -1;

@@ -185,7 +185,7 @@ Framing readFraming(std::string_view head) {
             if (++hosts > 1)
                 return unclear("Host given twice");
         } else if (sameLetters(name, "Expect") && sameLetters(trimmed(value), "100-continue")) {
-            framing.expectAt = lineAt;
+            framing.expectAt.push_back(lineAt);
         } else if (sameLetters(name, "Range")) {
             framing.rangeAt.push_back(lineAt);
         }

@@ -45,8 +45,8 @@ struct Framing {
     Kind kind = Kind::None;
     size_t length = 0;
     const char* fault = "";
-    // Where "Expect: 100-continue" starts in the head (npos: not asked).
-    size_t expectAt = std::string_view::npos;
+    // Where each "Expect: 100-continue" starts in the head (none: not asked).
+    std::vector<size_t> expectAt;
     // Where each Range field starts in the head: the servers answer every
     // request whole, so the library is never to see one.
     std::vector<size_t> rangeAt;

@@ -17,9 +17,11 @@ namespace {
 
 constexpr size_t kReadPiece = 64u << 10;
 
-// The MD5 digest of a file's bytes, read in pieces; nothing when it cannot be read.
-std::optional<std::string> fileDigest(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+// The MD5 digest of the bytes of the file `name` of the folder `dir`, read in
+// pieces; nothing when it cannot be read, or when `stopped` is set before it
+// is read to its end.
+std::optional<std::string> fileDigest(int dir, const std::string& name, const std::atomic<bool>& stopped) {
+    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
     md5_ctx context;
@@ -28,6 +30,10 @@ std::optional<std::string> fileDigest(const std::string& path) {
     struct stat info {};
     bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     while (read) {
+        if (stopped) {
+            read = false;
+            break;
+        }
         const ssize_t got = ::read(fd, piece.data(), piece.size());
         if (got < 0 && errno == EINTR)
             continue;
@@ -75,16 +81,20 @@ bool isOfferedResourceName(const std::string& name) {
 
 ResourceIndex::ResourceIndex(std::string folder) : m_folder(std::move(folder)) {}
 
-ResourceIndex::Listing ResourceIndex::list() const {
+ResourceIndex::Listing ResourceIndex::list(int folder) const {
     Listing listed;
-    DIR* dir = ::opendir(m_folder.c_str());
-    if (!dir)
+    const int walked = folder < 0 ? -1 : ::dup(folder);
+    DIR* dir = walked < 0 ? nullptr : ::fdopendir(walked);
+    if (!dir) {
+        if (walked >= 0)
+            ::close(walked);
         return listed;
+    }
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         struct stat info {};
         // A link is offered as the file it names, as the reply sends it.
-        if (!isOfferedResourceName(name) || ::fstatat(::dirfd(dir), name.c_str(), &info, 0) != 0 ||
+        if (!isOfferedResourceName(name) || ::fstatat(folder, name.c_str(), &info, 0) != 0 ||
             !S_ISREG(info.st_mode))
             continue;
         Look look;
@@ -114,7 +124,12 @@ std::shared_ptr<const std::string> ResourceIndex::json() {
         m_listing = true;
         const unsigned long long number = ++m_begun;
         lock.unlock();
-        std::shared_ptr<const std::string> made = update(list());
+        // Listed and read through one open folder: a link at the folder's
+        // name switched meanwhile never mixes the files of two folders.
+        const int dir = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        std::shared_ptr<const std::string> made = update(dir, list(dir));
+        if (dir >= 0)
+            ::close(dir);
         lock.lock();
         if (made)
             m_json = std::move(made);
@@ -125,7 +140,7 @@ std::shared_ptr<const std::string> ResourceIndex::json() {
     return m_json;
 }
 
-std::shared_ptr<const std::string> ResourceIndex::update(Listing listed) {
+std::shared_ptr<const std::string> ResourceIndex::update(int dir, Listing listed) {
     if (m_json && listed == m_lastListing)
         return nullptr;
     std::map<std::string, Entry> entries;
@@ -136,7 +151,7 @@ std::shared_ptr<const std::string> ResourceIndex::update(Listing listed) {
         if (known != m_entries.end() && known->second.look == look) {
             entry = std::move(known->second);
         } else {
-            std::optional<std::string> digest = fileDigest(m_folder + "/" + name);
+            std::optional<std::string> digest = fileDigest(dir, name, m_stopped);
             if (!digest)
                 continue; // unreadable: not offered
             entry = Entry{look, std::move(*digest)};
@@ -149,7 +164,10 @@ std::shared_ptr<const std::string> ResourceIndex::update(Listing listed) {
         entries.emplace(name, std::move(entry));
     }
     *text += '}';
-    m_entries = std::move(entries);
-    m_lastListing = std::move(listed);
+    // An index a stop cut short is not taken for the folder's whole one.
+    if (!m_stopped) {
+        m_entries = std::move(entries);
+        m_lastListing = std::move(listed);
+    }
     return text;
 }

@@ -7,9 +7,12 @@
 // (calls at once share one listing) and looks at each file's size, times and
 // identity, and reads (in pieces, never whole) only the files that are new or
 // changed since the listing before; an unchanged folder gives the text made
-// before, shared, not copied. Thread-safe.
+// before, shared, not copied. A listing lists and reads one folder, the one
+// the name led to when it began, even when the name is a link switched to
+// another folder meanwhile. Thread-safe.
 #include <sys/types.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -30,6 +33,11 @@ public:
 
     // The index of the folder as it is now ("{}" for a missing folder).
     std::shared_ptr<const std::string> json();
+    // For a server that is stopping: from now on no file is read, so a
+    // listing under way ends at once (its index leaves out the files it had
+    // yet to read) and so does every later one. A file of many gigabytes
+    // would otherwise hold the stop until it was read to its end.
+    void stop() { m_stopped = true; }
 
 private:
     // What tells a file's change without reading it.
@@ -49,12 +57,15 @@ private:
         std::string digest;
     };
     using Listing = std::vector<std::pair<std::string, Look>>;
-    Listing list() const;
-    // The index of the listed files, reading those new or changed; nothing
-    // when the listing is the one before. Called by one listing at a time.
-    std::shared_ptr<const std::string> update(Listing listed);
+    // The files of the open folder `dir` (none when it is not open).
+    Listing list(int dir) const;
+    // The index of the listed files of `dir`, reading those new or changed;
+    // nothing when the listing is the one before. Called by one listing at a
+    // time.
+    std::shared_ptr<const std::string> update(int dir, Listing listed);
 
     const std::string m_folder;
+    std::atomic<bool> m_stopped{false};
     std::mutex m_mutex;
     std::condition_variable m_listed;
     bool m_listing = false;

@@ -130,6 +130,7 @@ bool GameHttpServer::start(int port) {
 void GameHttpServer::stop() {
     if (!m_server)
         return;
+    m_index->stop();
     serverprogram::stopServing(*m_server, m_thread);
     m_server.reset();
     m_index.reset();

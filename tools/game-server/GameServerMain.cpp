@@ -147,7 +147,7 @@ int runGameMode(int argc, char** argv) {
     std::unique_ptr<WorldLock> lock;
     std::unique_ptr<GameDatabase> database;
     try {
-        lock = std::make_unique<WorldLock>(db);
+        lock = std::make_unique<WorldLock>(db, reset);
         if (reset)
             lock->resetWorld();
         database = std::make_unique<GameDatabase>(db);

@@ -20,7 +20,8 @@
 // locked by another process), named with what its check found and left untouched, and one another game
 // server runs on (it holds a lock on the database file and one on the name its journals go by for its
 // life: see WorldLock.h), which is neither reset nor opened; so does a reset that cannot remove the
-// world's journals. --help prints the options and exits 0.
+// world's journals, and, without --reset, a missing or empty world with a world's journals left at its
+// name. --help prints the options and exits 0.
 #include <string>
 
 // True when the arguments ask for game mode.

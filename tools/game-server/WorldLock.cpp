@@ -74,7 +74,7 @@ int openLocked(const std::string& database, const std::string& path, int extraFl
 
 } // namespace
 
-WorldLock::WorldLock(const std::string& databasePath)
+WorldLock::WorldLock(const std::string& databasePath, bool afresh)
     : m_path(databasePath), m_journalBase(worldJournalBase(databasePath)) {
     // Refused before anything is made beside it.
     struct stat named {};
@@ -85,6 +85,10 @@ WorldLock::WorldLock(const std::string& databasePath)
                           ") and was left as it is");
     lockName();
     try {
+        // Only now, with the name locked, are journals at it no running
+        // server's own.
+        if (!afresh)
+            refuseLeftJournals();
         lockFile();
     } catch (...) {
         ::unlink((m_journalBase + kNameLockSuffix).c_str());
@@ -114,6 +118,23 @@ void WorldLock::lockName() {
         ::close(fd);
     }
     throw GameDbError("cannot lock the database " + m_path + ": " + name + " keeps being replaced");
+}
+
+void WorldLock::refuseLeftJournals() const {
+    struct stat file {};
+    const bool missing = ::stat(m_path.c_str(), &file) != 0;
+    if (!missing && file.st_size > 0)
+        return;
+    // A server keeps its world in WAL mode, so the acts since the last
+    // checkpoint are in this journal (the index beside it is made again).
+    const std::string journal = m_journalBase + "-wal";
+    struct stat left {};
+    if (::stat(journal.c_str(), &left) == 0 && S_ISREG(left.st_mode) && left.st_size > 0)
+        throw GameDbError(
+            "the database " + m_path + (missing ? " is missing" : " is empty") + " but " + journal +
+            " holds the last acts of a world (one moved or deleted while its server ran, the "
+            "server then killed): move its journals beside that world's file under its name, or "
+            "remove them; nothing was made");
 }
 
 void WorldLock::lockFile() {

@@ -12,6 +12,12 @@
 //   for its own.
 // Both are flock()s, which SQLite's own locks never meet. The lock file goes
 // when the lock is let go (one left by a killed server is taken over).
+//
+// A world whose file is missing or empty while a write-ahead journal with
+// something in it is left at its name is refused too, unless it is to start
+// afresh: it holds the last acts of a world moved or deleted while its server
+// ran, left there when that server was killed, and a new world made at the
+// name would take it in and lose them.
 #include <string>
 
 class WorldLock {
@@ -19,9 +25,10 @@ public:
     // Locks the world's name, then opens (making it, empty, when missing) and
     // locks its file. Throws GameDbError naming the database when another
     // server holds either, when the world cannot be written (WorldFiles.h),
-    // when it is no plain file, or when it cannot be opened; nothing is made
-    // then.
-    explicit WorldLock(const std::string& databasePath);
+    // when it is no plain file, when it cannot be opened, or (unless `afresh`:
+    // it is to be reset) when it is missing or empty while such a journal is
+    // left at its name, naming it; nothing is made then.
+    explicit WorldLock(const std::string& databasePath, bool afresh = false);
     // Lets both locks go.
     ~WorldLock();
     WorldLock(const WorldLock&) = delete;
@@ -38,6 +45,7 @@ public:
 
 private:
     void lockName();
+    void refuseLeftJournals() const;
     void lockFile();
 
     std::string m_path;
