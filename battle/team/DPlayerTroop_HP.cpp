@@ -125,7 +125,9 @@ void DPlayerTroop_HP::createMaxLabel() {
     if (!m_maxLabel)
         return;
     char text[32];
-    std::snprintf(text, sizeof text, "/%.0f", teamMaxHP());
+    // Written as the value beside it is, so a full team at the int's end
+    // shows the same figure twice.
+    std::snprintf(text, sizeof text, "/%d", saturateToInt(teamMaxHP()));
     m_maxLabel->setString(text);
     m_maxLabel->setColor(ccc3(0, 255, 0));
     m_maxLabel->setAnchorPoint(CCPoint(1, 0));

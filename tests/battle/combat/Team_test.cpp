@@ -116,6 +116,16 @@ TEST_F(TeamGLTest, HeartsHealUpToTheMaximum) {
     EXPECT_EQ(team()->hp, 3000.f);
 }
 
+// Two cards of 1,500,000,000 HP: the team's HP is held at the int's end, and
+// the full bar says so with one figure on both sides of its slash.
+TEST_F(TeamGLTest, AFullTeamAtTheIntsEndShowsOneFigureTwice) {
+    teamOf({teamFighter(cardRecord(1, 1, 100, 1500000000, 0), 0),
+            teamFighter(cardRecord(2, 1, 100, 1500000000, 0), 1)});
+    DPlayerTroop_HP* bar = team()->getHPBar();
+    EXPECT_STREQ(bar->getValueLabel()->getString(), "2147483647");
+    EXPECT_STREQ(bar->getMaxLabel()->getString(), "/2147483647");
+}
+
 TEST_F(TeamGLTest, HitsAddUpInTheFloatingLabelUntilTheNextRound) {
     teamOf({teamFighter(cardRecord(1, 1, 100, 3000, 0), 0)});
     DPlayerTroop_HP* bar = team()->getHPBar();
