@@ -84,6 +84,9 @@ int teamCost(CCMutableArray<CCString*>* team) {
 
 // The batch panel's figures: 120 px boxes of 20 px Courier hold ten digits.
 constexpr int kBatchPanelDigits = 10;
+// The count's place, "count/room", holds nine of its characters: four
+// digits a side, more than a real warehouse needs (Cardmanager::kMostCards).
+constexpr int kCountDigits = 4;
 
 CCLabelTTF* makeLabel(const std::string& value, const char* font, float size, const CCSize& box,
                       CCTextAlignment alignment) {
@@ -381,9 +384,25 @@ void Cardbrowse::buildBatchPanel() {
 
 // ---- appearing ----
 
+std::string Cardbrowse::countText() {
+    Cardmanager* cards = Cardmanager::sharedCardmanager();
+    return figureText(static_cast<long long>(cards->getCardCount()), kCountDigits) + "/" +
+           figureText(cards->getCardMaxSize(), kCountDigits);
+}
+
+int Cardbrowse::emptyCells() {
+    Cardmanager* cards = Cardmanager::sharedCardmanager();
+    const long long room =
+        std::min<long long>(cards->getCardMaxSize(), static_cast<long long>(Cardmanager::kMostCards));
+    return static_cast<int>(std::max<long long>(0, room - static_cast<long long>(cards->getCardCount())));
+}
+
 int Cardbrowse::cellCountFor(int owned) const {
     if (m_mode == kBrowse)
-        return std::max(Cardmanager::sharedCardmanager()->getCardMaxSize(), owned);
+        return std::max(
+            static_cast<int>(std::min<long long>(Cardmanager::sharedCardmanager()->getCardMaxSize(),
+                                                 static_cast<long long>(Cardmanager::kMostCards))),
+            owned);
     if (m_mode == kTeamPick || m_mode == kMaterials)
         return owned + 1;
     return owned;
@@ -416,9 +435,7 @@ void Cardbrowse::resizeGrid(int cells) {
 
 void Cardbrowse::updateCountLabel() {
     if (m_countLabel) {
-        Cardmanager* cards = Cardmanager::sharedCardmanager();
-        m_countLabel->setString(
-            (std::to_string(cards->getCardCount()) + "/" + std::to_string(cards->getCardMaxSize())).c_str());
+        m_countLabel->setString(countText().c_str());
     }
 }
 
@@ -627,7 +644,6 @@ void Cardbrowse::layoutCells(bool showCancel, CCMutableArray<CCString*>* firstCa
     if (lessonStep4)
         showCancel = false;
     std::vector<CCString*> rest(sorted->begin(), sorted->end());
-    Cardmanager* manager = Cardmanager::sharedCardmanager();
     const int F = firstCards ? static_cast<int>(firstCards->count()) : 0;
     // The team's cards come first: the rest leaves them out.
     if (firstCards)
@@ -636,9 +652,7 @@ void Cardbrowse::layoutCells(bool showCancel, CCMutableArray<CCString*>* firstCa
                 std::remove_if(rest.begin(), rest.end(), [&](CCString* r) { return r->str() == b->str(); }),
                 rest.end());
     const int N = static_cast<int>(sorted->count());
-    const int E = m_mode == kBrowse
-                      ? std::max(0, manager->getCardMaxSize() - static_cast<int>(manager->getCardCount()))
-                      : 0;
+    const int E = m_mode == kBrowse ? emptyCells() : 0;
     const bool freshGrid = m_cellMap->count() == 0;
     int offset = 0;
     m_tutorialTarget = nullptr;
@@ -730,10 +744,7 @@ void Cardbrowse::layoutCells(bool showCancel, CCMutableArray<CCString*>* firstCa
 }
 
 void Cardbrowse::loadNextCell() {
-    const int E = m_mode == kBrowse
-                      ? std::max(0, Cardmanager::sharedCardmanager()->getCardMaxSize() -
-                                        static_cast<int>(Cardmanager::sharedCardmanager()->getCardCount()))
-                      : 0;
+    const int E = m_mode == kBrowse ? emptyCells() : 0;
     const int P = m_pendingCards ? static_cast<int>(m_pendingCards->count()) : 0;
     if (m_nextPending >= E + P || !m_grid) {
         stopAllActions();

@@ -116,6 +116,12 @@ public:
     // sellingPrice x LEVEL summed over the cards the player owns, held at the
     // ends of the 64-bit range.
     static long long getSalePrice(CCMutableArray<CCString*>* cards);
+    // The warehouse's count, "cards/room", each figure held to the four
+    // digits its place shows.
+    static std::string countText();
+    // Empty cells after the cards: the room not taken, never past what a
+    // collection holds (Cardmanager::kMostCards), whatever room a reply gives.
+    static int emptyCells();
     void confirmSale(CCObject* sender);
     void confirmRareSale();
     void startSale();

@@ -1,5 +1,8 @@
 #include "cards/Cardfull.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "game/ScreenSeams.h"
 #include "cards/Cardbrowse.h"
 #include "cards/CardsHeaderTip.h"
@@ -35,7 +38,8 @@ bool Cardfull::isWarehouseFull() {
 
 std::string Cardfull::overCountText() {
     Cardmanager* cards = Cardmanager::sharedCardmanager();
-    const int over = int(cards->getCardCount()) - cards->getCardMaxSize();
+    const int over = static_cast<int>(std::clamp<long long>(
+        static_cast<long long>(cards->getCardCount()) - cards->getCardMaxSize(), INT_MIN, INT_MAX));
     return formatString(localizedFormat("背包已满", "d").c_str(), over);
 }
 

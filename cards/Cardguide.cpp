@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "cards/Cardbrowse.h"
 #include "cards/Carddetialinfo.h"
 #include "cards/CardsHeaderTip.h"
 #include "common/Cardmanager.h"
@@ -90,9 +91,7 @@ void Cardguide::buildContent() {
     // The grid ends at the count's top: no cell runs under it.
     getPanel()->setFloor(getFooterItem()->getPositionInPixels().y + footer->getPositionInPixels().y +
                          footer->getContentSizeInPixels().height);
-    Cardmanager* cards = Cardmanager::sharedCardmanager();
-    const std::string count =
-        std::to_string(cards->getCardCount()) + "/" + std::to_string(cards->getCardMaxSize());
+    const std::string count = Cardbrowse::countText();
     if (CCLabelTTF* label = CCLabelTTF::labelWithString(count.c_str(), CCSize(130 / scale, 30 / scale),
                                                         CCTextAlignmentCenter, "Courier-Bold", 24 / scale)) {
         label->setColor(ccc3(255, 255, 0));

@@ -13,6 +13,7 @@
 #include "engine/sprites/CCSprite.h"
 #include "engine/support/CCLog.h"
 #include "game/ScreenSeams.h"
+#include "net/json/ReplyFigures.h"
 #include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
@@ -25,6 +26,10 @@
 namespace {
 
 constexpr int kHelperPointsDraw = 5;
+// The figures' column stands right of the captions, its right edge fixed:
+// seven digits (six and "次") keep it clear of the widest caption.
+constexpr int kPointsDigits = 7;
+constexpr int kDrawsDigits = 6;
 
 long long member(const JSONNode& record, const char* name) {
     return record.has(name)
@@ -123,8 +128,9 @@ bool HelperRecordItem::initWithPage(NavigatorView* page) {
     captionLabel->setPositionInPixels(CCPoint(panel.width / 2, captionsY));
     background->addChild(captionLabel);
 
-    const std::string values = std::to_string(figures.gained) + "\n" + std::to_string(figures.current) +
-                               "\n" + std::to_string(figures.draws) + getLocalizedString("次");
+    const std::string values = figureText(figures.gained, kPointsDigits) + "\n" +
+                               figureText(figures.current, kPointsDigits) + "\n" +
+                               figureText(figures.draws, kDrawsDigits) + getLocalizedString("次");
     CCSize valuesSize;
     // Measured in the face it is drawn in: a box measured in the regular face
     // is too narrow for the bold digits, which would wrap out of sight.

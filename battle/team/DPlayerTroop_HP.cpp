@@ -125,7 +125,9 @@ void DPlayerTroop_HP::createMaxLabel() {
     if (!m_maxLabel)
         return;
     char text[32];
-    std::snprintf(text, sizeof text, "/%.0f", teamMaxHP());
+    // Written as the value beside it is, so a full team at the int's end
+    // shows the same figure twice.
+    std::snprintf(text, sizeof text, "/%d", saturateToInt(teamMaxHP()));
     m_maxLabel->setString(text);
     m_maxLabel->setColor(ccc3(0, 255, 0));
     m_maxLabel->setAnchorPoint(CCPoint(1, 0));
@@ -193,10 +195,7 @@ void DPlayerTroop_HP::fire() {
     attackValue = actual;
     if (m_team)
         m_team->setHP(saturateToInt(static_cast<double>(before) + actual));
-    if (m_valueLabel) {
-        float duration = 0.6f;
-        m_valueLabel->countBy(actual, &duration, nullptr, nullptr);
-    }
+    countToTeamHP();
     updateProgress();
     if (ParticleAddHp* particles = ParticleAddHp::create()) {
         particles->setPositionInPixels(CCPoint(330, 20));
@@ -220,10 +219,19 @@ void DPlayerTroop_HP::showDamage(int value) {
     shake();
     updateProgress();
     showChange(value);
-    if (m_valueLabel) {
-        float duration = 0.6f;
-        m_valueLabel->countBy(-value, &duration, nullptr, nullptr);
-    }
+    countToTeamHP();
+}
+
+void DPlayerTroop_HP::countToTeamHP() {
+    if (!m_valueLabel)
+        return;
+    // To the HP as it now stands rather than by each change: past what a
+    // float holds whole the team's HP rounds, and changes counted alone
+    // would drift from it, to below 0 at the team's fall.
+    const long long change =
+        static_cast<long long>(saturateToInt(teamHP())) - static_cast<long long>(m_valueLabel->getTarget());
+    float duration = 0.6f;
+    m_valueLabel->countBy(saturateToInt(change), &duration, nullptr, nullptr);
 }
 
 void DPlayerTroop_HP::updateProgress() {

@@ -67,6 +67,8 @@ private:
     void jitter();
     void restoreShake();
     void resetChangeLabel();
+    // The value label counts to the team's HP.
+    void countToTeamHP();
     float teamHP() const;
     float teamMaxHP() const;
 

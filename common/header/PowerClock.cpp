@@ -1,8 +1,10 @@
 #include "common/header/PowerClock.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
+#include "common/SaturateToInt.h"
 #include "engine/support/CCWorldReset.h"
 
 namespace {
@@ -16,6 +18,16 @@ long long marksBetween(long long low, long long high) {
                       : -((-a + PowerClock::kSecondsPerPoint - 1) / PowerClock::kSecondsPerPoint);
     };
     return floorDiv(high) - floorDiv(std::max(low, -1LL));
+}
+
+// Seconds until `missing` points have come: the record's figures may be any
+// int, so the count is worked out wide and held to what the countdown holds.
+long long secondsFor(long long missing) {
+    return missing * PowerClock::kSecondsPerPoint;
+}
+
+int countdownOf(long long seconds) {
+    return static_cast<int>(std::clamp<long long>(seconds, -1, INT_MAX));
 }
 
 } // namespace
@@ -32,15 +44,14 @@ void PowerClock::keepCounting() {
     else if (countdown < 1)
         // Points were due that the record does not show: count the next
         // ones from now rather than stall.
-        countdown = (powerMax - power) * kSecondsPerPoint;
+        countdown = countdownOf(secondsFor(static_cast<long long>(powerMax) - power));
 }
 
 void PowerClock::startFirst(int recordPower, int recordMax, long long elapsed) {
     power = recordPower;
     powerMax = recordMax;
-    const long long left =
-        static_cast<long long>(powerMax - power) * kSecondsPerPoint - std::max(0LL, elapsed);
-    countdown = static_cast<int>(std::max(left, -1LL));
+    const long long left = secondsFor(static_cast<long long>(powerMax) - power) - std::max(0LL, elapsed);
+    countdown = countdownOf(left);
     keepCounting();
 }
 
@@ -77,13 +88,13 @@ PowerClock::Tick PowerClock::tick() {
 }
 
 void PowerClock::spend(int n) {
-    power -= n;
-    countdown = std::max(countdown, -1) + n * kSecondsPerPoint;
+    power = saturateToInt(static_cast<long long>(power) - n);
+    countdown = countdownOf(std::max(countdown, -1) + secondsFor(n));
     keepCounting();
 }
 
 void PowerClock::raiseMax(int delta) {
-    powerMax += delta;
+    powerMax = saturateToInt(static_cast<long long>(powerMax) + delta);
     power = powerMax;
     countdown = -1;
 }

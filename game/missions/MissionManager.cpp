@@ -297,6 +297,15 @@ int MissionManager::checkRounds(const JSONNode& rounds) {
             return kCodeEmptyRound;
         }
     }
+    // The battle plays as many rounds as its task counts ("ports"): at a
+    // round the reply lacks it would end without a word, and a task of none
+    // would be won without a fight.
+    const size_t played = static_cast<size_t>(std::max(m_currentMission->ports, 0));
+    if (played == 0 || count < played) {
+        CCLOGERROR("task/begin reply for task %d holds %zu rounds of the %zu its task plays", task, count,
+                   played);
+        return kCodeEmptyRound;
+    }
     if (!readEnemyNumbers(rounds)) {
         CCLOGERROR("task/begin reply for task %d holds an enemy without its numbers; the battle is not made",
                    task);

@@ -60,7 +60,8 @@ public:
         kCodeNoCurrentMission = -21, // a reply or request for a mission that is gone
         kCodeNoTutorialTask = -22,   // the task list holds no tutorial series or task
         kCodeBrokenEnemy = -23,      // task/begin accepted, but an enemy's numbers or element were refused
-        kCodeEmptyRound = -24,       // task/begin accepted, but a round holds no enemy to fight
+        kCodeEmptyRound = -24,       // task/begin accepted, but a round holds no enemy to fight, or the
+                                     // reply holds fewer rounds than its task plays
         kCodeBattleTooLarge = -25,   // task/begin accepted, but its battle passes the records' bounds
                                      // (rounds, enemies of a round) or the settings store's
     };

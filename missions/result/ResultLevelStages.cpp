@@ -54,7 +54,9 @@ int levelGain(MissionResultInfo* result, int stage, const char* member) {
     int before = 0, after = 0;
     if (!entryValue(result, stage - 1, member, &before) || !entryValue(result, stage, member, &after))
         return 0;
-    return std::max(0, after - before);
+    // Two figures of the reply: their difference may pass an int.
+    return static_cast<int>(
+        std::clamp(static_cast<long long>(after) - before, 0LL, static_cast<long long>(INT_MAX)));
 }
 
 } // namespace

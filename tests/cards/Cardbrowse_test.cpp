@@ -3,6 +3,8 @@
 // count, the sort button's cycle through the six keys, the detail view on a
 // long press, the new-card badge and "kGetNewCardKey", and bags with broken
 // entries; frames of small, larger and scrolled warehouses.
+#include <climits>
+
 #include <gtest/gtest.h>
 
 #include "cards/Carddetialinfo.h"
@@ -57,6 +59,18 @@ TEST_F(CardbrowseGLTest, SmallWarehouseShowsEveryCardAndEmptyCellsUpToTheCapacit
     }
     advance(6); // the glows
     EXPECT_TRUE(expectFrame("cards/warehouse_3"));
+}
+
+// A room the reply gives as the int's end: the empty cells stop at the
+// collection's bound, and the count shows the room held to its place.
+TEST_F(CardbrowseGLTest, ARoomAtTheIntsEndIsHeldToTheCollectionsBound) {
+    stockCards(2, 1, /*capacity=*/INT_MAX);
+    Cardbrowse* page = openWarehouse();
+    ASSERT_NE(page, nullptr);
+    EXPECT_STREQ(page->getCountLabel()->getString(), "3/9999");
+    loadAll(page);
+    EXPECT_EQ(page->getGridItem()->getChildrenCount(), Cardmanager::kMostCards);
+    EXPECT_GT(page->getGridItem()->getContentSize().height, 0.f);
 }
 
 TEST_F(CardbrowseGLTest, LargeWarehouseBuildsFifteenCellsThenOneAFrame) {

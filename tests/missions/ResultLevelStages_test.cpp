@@ -1,5 +1,7 @@
 // The experience bar's stages read from a task result's level table, and
 // from the player's record where the table has nothing.
+#include <climits>
+
 #include "game/missions/MissionResultInfo.h"
 #include "missions/result/ResultLevelStages.h"
 #include "net/records/PlayerRecord.h"
@@ -61,6 +63,15 @@ TEST_F(ResultLevelStagesTest, WithoutEntriesTheRecordGivesTheValues) {
     // A table whose levels go down adds nothing to the stamina.
     result->setHasLevelUp(parse(R"([{"exp":200,"pow":30},{"exp":350,"pow":20}])"));
     EXPECT_EQ(getLevelPowGain(result, 1), 0);
+}
+
+// A level's gains are differences of two figures of the reply, which may be
+// any int: held to an int, never wrapped to a negative or a small gain.
+TEST_F(ResultLevelStagesTest, GainsOfFiguresAtTheEndsOfTheRangeAreHeld) {
+    result->setHasLevelUp(parse(R"([{"exp":200,"pow":-2147483648,"cost":-2147483648},
+                                    {"exp":350,"pow":2147483647,"cost":100}])"));
+    EXPECT_EQ(getLevelPowGain(result, 1), INT_MAX);
+    EXPECT_EQ(getLevelCostGain(result, 1), INT_MAX);
 }
 
 TEST_F(ResultLevelStagesTest, PercentIsFullForALevelWithoutSpanAndStaysWithinTheBar) {

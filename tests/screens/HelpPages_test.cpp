@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/widgets/CCMenuItemBT.h"
 #include "common/widgets/panels/MutilTextView.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "net/resources/ResourceUpdate.h"
@@ -98,11 +99,15 @@ TEST_F(HelpPagesGLTest, ALongEntryScrollsToItsLastLine) {
     ASSERT_NE(panel, nullptr);
     Ui::VScrollLayer* scroll = panel->getScrollLayer();
     const CCRect view = screenRect(scroll);
-    // The place of the label that ends with the last line: the last, at the
-    // bottom of the text.
+    // The place of the label that ends with the last line: the last of the
+    // labels' places (tagged from 0), at the bottom of the text.
     CCArray* places = scroll->getInnerPanel()->getChildren();
     ASSERT_GT(places->count(), 1u) << "80 lines take more than one label";
-    auto* last = static_cast<CCNode*>(places->lastObject());
+    CCNode* last = nullptr;
+    for (CCObject* place : *places)
+        if (static_cast<CCNode*>(place)->getTag() >= 0)
+            last = static_cast<CCNode*>(place);
+    ASSERT_NE(last, nullptr);
     EXPECT_LT(screenRect(last).origin.y, view.origin.y) << "out of sight at first";
 
     // Drag the text up until it goes no further.
@@ -116,7 +121,13 @@ TEST_F(HelpPagesGLTest, ALongEntryScrollsToItsLastLine) {
     }
     EXPECT_NEAR(scroll->getInnerPanel()->getPositionInPixels().y, scroll->getMaxY(), 1);
     const CCRect shown = screenRect(last);
-    EXPECT_NEAR(shown.origin.y, view.origin.y, 1) << "the last line at the bottom of the view";
+    // The OK's top reaches into the view's foot: the last line stands on it.
+    auto* ok = findNodeOfType<CCMenuItemBT>(panel);
+    ASSERT_NE(ok, nullptr);
+    const CCRect okRect = screenRect(ok);
+    ASSERT_GT(okRect.origin.y + okRect.size.height, view.origin.y);
+    EXPECT_NEAR(shown.origin.y, okRect.origin.y + okRect.size.height, 1)
+        << "the last line at the foot of the view, above the OK";
     ASSERT_EQ(last->getChildrenCount(), 1u) << "its label made as it came into sight";
     EXPECT_TRUE(std::string_view(static_cast<CCLabelTTF*>(last->getChildren()->objectAtIndex(0))->getString())
                     .ends_with("Rule 80: the last rule"));

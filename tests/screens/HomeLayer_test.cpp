@@ -26,6 +26,7 @@
 #include "engine/support/Utf8Text.h"
 #include "net/resources/LocalizedStrings.h"
 #include "screens/HelperRecordItem.h"
+#include "services/PlatformServices.h"
 #include "screens/HomeItem.h"
 #include "screens/HomeLayer.h"
 #include "screens/SysNotification.h"
@@ -156,6 +157,45 @@ TEST_F(HomeLayerGLTest, HelperRecordFigures) {
         EXPECT_EQ(f.current, c.current) << c.record;
         EXPECT_EQ(f.draws, c.draws) << c.record << " " << c.current << "/" << c.price;
     }
+}
+
+// The first label under root whose text holds part.
+CCLabelTTF* labelHolding(CCNode* root, const std::string& part) {
+    if (auto* label = dynamic_cast<CCLabelTTF*>(root))
+        if (std::string(label->getString()).find(part) != std::string::npos)
+            return label;
+    if (CCArray* children = root->getChildren())
+        for (CCObject* child : *children)
+            if (CCLabelTTF* found = labelHolding(static_cast<CCNode*>(child), part))
+                return found;
+    return nullptr;
+}
+
+// Figures at the int's end, and a gain that is the sum of two of them: each
+// held to its place, so the column of figures stays clear of its captions.
+TEST_F(HomeLayerGLTest, TheHelperRecordsFiguresStayClearOfTheirCaptions) {
+    makePlayer();
+    takeLogin();
+    JSONNode user = TelCom::shared()->getUserInfo().duplicate();
+    user.replace("userInfo_ptVal", JSONNode(INT_MAX));
+    TelCom::shared()->setUserInfo(user);
+    TelCom::shared()->setHelperPT(*JSONNode::parse(
+        R"({"friendPTCount":1,"strangerPTCount":1,"friendPT":2147483647,"strangerPT":2147483647})"));
+    auto* page = dynamic_cast<HomeLayer*>(showMenus(kNavigatorTabHome));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(settleMenus());
+    auto* record = dynamic_cast<HelperRecordItem*>(page->getItems()->getObjectAtIndex(0));
+    ASSERT_NE(record, nullptr);
+    CCLabelTTF* captions = labelHolding(record, getLocalizedString("共获得友情PT:"));
+    CCLabelTTF* figures = labelHolding(record, getLocalizedString("次"));
+    ASSERT_NE(captions, nullptr);
+    ASSERT_NE(figures, nullptr);
+    EXPECT_EQ(std::string(figures->getString()), "9999999\n9999999\n999999" + getLocalizedString("次"));
+    // The widest caption beside a figure ends left of the figures' column.
+    const CCSize caption =
+        getTextSize(getLocalizedString("共获得友情PT:"), CCSize(320, 400), "Helvetica-Bold", 24);
+    const float captionEnd = screenRect(captions).origin.x + caption.width / CC_CONTENT_SCALE_FACTOR();
+    EXPECT_LT(captionEnd, screenRect(figures).origin.x);
 }
 
 TEST_F(HomeLayerGLTest, AFullTeamWithItsTotals) {

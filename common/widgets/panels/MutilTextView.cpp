@@ -1,5 +1,7 @@
 #include "common/widgets/panels/MutilTextView.h"
 
+#include <algorithm>
+
 #include "services/PlatformServices.h"
 #include "common/widgets/CCMenuItemBT.h"
 #include "common/widgets/Indicator.h"
@@ -92,6 +94,8 @@ bool MutilTextView::init() {
     indicator->setAnchorPoint(CCPoint(1, 0.5f));
     const CCPoint at = scroll->getPositionInPixels();
     indicator->setPositionInPixels(CCPoint(at.x + scroll->getViewSize().width / 2, at.y));
+    // The OK's top reaches into the foot of the scrolled text.
+    m_footUnderOk = std::max(0.f, ok->getPositionInPixels().y - (at.y - viewHeight / 2));
     return true;
 }
 
@@ -117,6 +121,13 @@ void MutilTextView::setText(const char* text) {
         CCNode* place = CCNode::node();
         place->setContentSize(CCSize(m_column.width(), m_column.labelHeight(i)));
         m_scrollLayer->addItemWithZOrderAndTag(place, 0, static_cast<int>(i));
+    }
+    if (m_column.labelCount() > 0 && m_footUnderOk > 0) {
+        // Room below the last line, so that scrolled to the end it (or the
+        // mark of a cut text) stands above the OK instead of under it.
+        CCNode* foot = CCNode::node();
+        foot->setContentSizeInPixels(CCSize(m_column.width() * scale, m_footUnderOk));
+        m_scrollLayer->addItemWithZOrderAndTag(foot, 0, -1);
     }
     if (m_column.labelCount() == 0) {
         // Nothing to show still gives the panel its item, so it is one view high.

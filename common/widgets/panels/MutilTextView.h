@@ -47,6 +47,7 @@ private:
     void showLabelsInSight();
 
     CCLabelColumn m_column;
+    float m_footUnderOk = 0; // pixels of the scrolled text's foot the OK covers
     CCLabelTTF* m_titleLabel = nullptr;
     CCNode* m_spareNode = nullptr;
     Ui::VScrollLayer* m_scrollLayer = nullptr;

@@ -1,6 +1,9 @@
 // The team and its cards: row places with the helper's slot, the attack of a
 // move (groups, combos, all-enemies flag, class-element bonus), the skill
 // charge, the HP bar's heals, hits and floating total, and the danger frame.
+#include <climits>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "battle/combat/DSkillHooks.h"
@@ -114,6 +117,32 @@ TEST_F(TeamGLTest, HeartsHealUpToTheMaximum) {
     team()->setHP(1);
     team()->healFull();
     EXPECT_EQ(team()->hp, 3000.f);
+}
+
+// Two cards of 1,500,000,000 HP: the team's HP is held at the int's end, and
+// the full bar says so with one figure on both sides of its slash.
+TEST_F(TeamGLTest, AFullTeamAtTheIntsEndShowsOneFigureTwice) {
+    teamOf({teamFighter(cardRecord(1, 1, 100, 1500000000, 0), 0),
+            teamFighter(cardRecord(2, 1, 100, 1500000000, 0), 1)});
+    DPlayerTroop_HP* bar = team()->getHPBar();
+    EXPECT_STREQ(bar->getValueLabel()->getString(), "2147483647");
+    EXPECT_STREQ(bar->getMaxLabel()->getString(), "/2147483647");
+}
+
+// Hits on such a team, whose HP a float rounds: the value shown is the
+// team's HP after each, and 0, never below, once it has fallen.
+TEST_F(TeamGLTest, AFallenTeamAtTheIntsEndShowsNoHPBelowZero) {
+    teamOf({teamFighter(cardRecord(1, 1, 100, 1500000000, 0), 0),
+            teamFighter(cardRecord(2, 1, 100, 1500000000, 0), 1)});
+    DPlayerTroop_HP* bar = team()->getHPBar();
+    for (int hit = 0; hit < 2; ++hit) {
+        team()->takeDamage(DDamage::create(INT_MAX, nullptr, 0));
+        advance(0.7);
+        EXPECT_STREQ(bar->getValueLabel()->getString(), std::to_string(static_cast<int>(team()->hp)).c_str())
+            << hit;
+    }
+    EXPECT_EQ(team()->hp, 0.f);
+    EXPECT_STREQ(bar->getValueLabel()->getString(), "0");
 }
 
 TEST_F(TeamGLTest, HitsAddUpInTheFloatingLabelUntilTheNextRound) {

@@ -3,6 +3,8 @@
 // fall into.
 #include "common/header/PowerClock.h"
 
+#include <climits>
+
 #include <gtest/gtest.h>
 
 #include "engine/support/CCWorldReset.h"
@@ -99,6 +101,36 @@ TEST_F(PowerClockTest, SpendingAndLevelUp) {
     EXPECT_EQ(clock.power, 23);
     EXPECT_EQ(clock.powerMax, 23);
     EXPECT_EQ(clock.countdown, -1);
+}
+
+// A record's stamina may be any int: the countdown and the stamina are held
+// to what they hold, never wrapped, however far apart the two figures are.
+TEST_F(PowerClockTest, FiguresAtTheEndsOfTheRangeNeverWrap) {
+    PowerClock clock;
+    clock.startFirst(INT_MIN, INT_MAX, 0);
+    EXPECT_EQ(clock.countdown, INT_MAX);
+    clock.startFirst(0, 10000000, 0); // ten million points take past an int's seconds
+    EXPECT_EQ(clock.countdown, INT_MAX);
+    EXPECT_EQ(clock.tick(), PowerClock::Tick::Counted);
+    EXPECT_EQ(clock.countdown, INT_MAX - 1);
+    clock.catchUp(0, 10000000, 0);
+    EXPECT_EQ(clock.countdown, INT_MAX - 1);
+
+    clock.startFirst(INT_MIN, 20, 0);
+    clock.spend(INT_MAX);
+    EXPECT_EQ(clock.power, INT_MIN);
+    EXPECT_EQ(clock.countdown, INT_MAX);
+    clock.startFirst(20, 20, 0);
+    clock.spend(5000000);
+    EXPECT_EQ(clock.power, 20 - 5000000);
+    EXPECT_EQ(clock.countdown, INT_MAX);
+
+    clock.startFirst(INT_MAX, INT_MAX, 0);
+    clock.raiseMax(INT_MAX);
+    EXPECT_EQ(clock.powerMax, INT_MAX);
+    EXPECT_EQ(clock.power, INT_MAX);
+    clock.raiseMax(INT_MIN);
+    EXPECT_EQ(clock.powerMax, -1);
 }
 
 TEST_F(PowerClockTest, BarPercentages) {

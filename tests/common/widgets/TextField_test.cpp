@@ -288,4 +288,34 @@ TEST_F(TextFieldGLTest, TextViewKeepsEveryLineUpToItsBound) {
     EXPECT_EQ(hugeShown.substr(hugeShown.size() - 5), "\n…\n");
 }
 
+// Scrolled to its end, a long text's last line (here the mark of a cut
+// text) stands above the OK, whose top reaches into the foot of the view.
+TEST_F(TextFieldGLTest, TextViewsLastLineStandsAboveTheOkAtTheEnd) {
+    ASSERT_TRUE(start(320, 480, 2.f, 0x202020FF));
+    MutilTextView* textView = MutilTextView::create();
+    ASSERT_NE(textView, nullptr);
+    textView->setAnchorPoint(CCPoint(0.5f, 0.5f));
+    textView->setPosition(CCPoint(160, 240));
+    std::string rules;
+    for (int i = 1; i <= 700; ++i)
+        rules += "Rule " + std::to_string(i) + "\n";
+    textView->setText(rules.c_str());
+    show(textView);
+    Ui::VScrollLayer* scroll = textView->getScrollLayer();
+    scroll->getInnerPanel()->setPositionInPixels(CCPoint(0, scroll->getMaxY()));
+    advance(0.1);
+    CCLabelTTF* last = nullptr;
+    for (CCObject* place : *scroll->getInnerPanel()->getChildren())
+        if (CCArray* labels = static_cast<CCNode*>(place)->getChildren())
+            last = static_cast<CCLabelTTF*>(labels->lastObject());
+    ASSERT_NE(last, nullptr);
+    const std::string text = last->getString();
+    ASSERT_EQ(text.substr(text.size() - 4), "\n…") << "the mark is the last line";
+    // The OK hangs from 110 pixels of the panel, 55 points above its foot.
+    const float okTop = 240 - textView->getContentSize().height / 2 + 55;
+    EXPECT_GE(last->convertToWorldSpace(CCPoint(0, 0)).y, okTop - 0.01f);
+    const CCPoint viewFoot = scroll->convertToWorldSpace(CCPoint(0, 0));
+    EXPECT_LT(viewFoot.y, okTop) << "the OK does reach into the view";
+}
+
 } // namespace

@@ -222,7 +222,7 @@ TEST_F(MissionManagerTest, TaskBeginSendsItsParamsAndStartsTheTask) {
         EXPECT_EQ(sentParams("task/begin"), std::vector<std::string>{c.params});
         EXPECT_EQ(d.events.back(), "begun 10003");
         EXPECT_EQ(d.begun, mission);
-        EXPECT_EQ(mission->getRounds()->count(), 2u);
+        EXPECT_EQ(mission->getRounds()->count(), 3u);
     }
     JSONNode volcanoTasks = tasksOfSeries(manager->getTaskList(), 0, 1);
     EXPECT_EQ(volcanoTasks.at(3).find("done").asInt(), 1); // was 0: now started
@@ -342,7 +342,7 @@ TEST_F(MissionManagerTest, TamperedEnemyNumbersAreClampedOrRefusedAndSaid) {
 
 // A begin reply the battle cannot use, made from the fixture's own by one
 // change: past the records' bounds (rounds, enemies of a wave), a wave with
-// no enemy to fight, an enemy of no element. Each is refused before the
+// no enemy to fight, fewer rounds than the task plays, an enemy of no element. Each is refused before the
 // battle with its own error line and the record of the begin let go (the same
 // reply would come again); at the bounds the battle is made whole.
 TEST_F(MissionManagerTest, BeginRepliesNoBattleCanBeMadeOfAreRefusedAndAtTheBoundsPlayed) {
@@ -398,21 +398,24 @@ TEST_F(MissionManagerTest, BeginRepliesNoBattleCanBeMadeOfAreRefusedAndAtTheBoun
          "holds 51 rounds, more than the 50"},
         {"a thousand rounds", battleOf(1000, 1), MissionManager::kCodeBattleTooLarge, 0, 0,
          "holds 1000 rounds"},
+        {"a round fewer than the task plays", battleOf(2, 1), MissionManager::kCodeEmptyRound, 0, 0,
+         "holds 2 rounds of the 3 its task plays"},
+        {"as many rounds as the task plays", battleOf(3, 1), 0, 3, 1, nullptr},
         {"an enemy too many", battleOf(2, 7), MissionManager::kCodeBattleTooLarge, 0, 0,
          "round 1 holds 7 enemies, more than the 6"},
         {"a thousand enemies", battleOf(1, 1000), MissionManager::kCodeBattleTooLarge, 0, 0,
          "round 1 holds 1000 enemies"},
         {"a second wave of none", secondWaveCard("[]"), MissionManager::kCodeEmptyRound, 0, 0,
-         "round 2 of 2 holds no enemy to fight"},
+         "round 2 of 3 holds no enemy to fight"},
         {"a second wave of null", secondWaveCard("null"), MissionManager::kCodeEmptyRound, 0, 0,
-         "round 2 of 2 holds no enemy to fight"},
+         "round 2 of 3 holds no enemy to fight"},
         {"a second wave of placeholders", secondWaveCard("[{},{}]"), MissionManager::kCodeEmptyRound, 0, 0,
-         "round 2 of 2 holds no enemy to fight"},
+         "round 2 of 3 holds no enemy to fight"},
         {"an enemy of element 99", firstEnemyElement("99"), MissionManager::kCodeBrokenEnemy, 0, 0,
          "task/begin enemy attrNo"},
         {"an enemy of no element", firstEnemyElement(nullptr), MissionManager::kCodeBrokenEnemy, 0, 0,
          "task/begin enemy attrNo"},
-        {"an enemy of element 5", firstEnemyElement("5"), 0, 2, 3, nullptr},
+        {"an enemy of element 5", firstEnemyElement("5"), 0, 3, 3, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -457,6 +460,27 @@ TEST_F(MissionManagerTest, ABeginTooLargeToKeepIsRefused) {
     EXPECT_EQ(mission->getRounds(), nullptr);
     EXPECT_EQ(log.count(CCLogLevel::Error, "more than the 1048576 a settings value may take"), 1u)
         << log.text();
+}
+
+// A task the list counts no rounds for (none, below zero, no number) would be
+// won at once, without a fight: its begin is refused like a round missing.
+TEST_F(MissionManagerTest, ABeginOfATaskOfNoRoundsIsRefused) {
+    loadTaskList();
+    server.setReply("task/begin", fixtureReply("task/begin"));
+    for (const char* ports : {"0", "-1", "\"abc\""}) {
+        SCOPED_TRACE(ports);
+        JSONNode record =
+            parse(std::string(R"({"name":"炎之祭坛","codenum":10003,"type":1,"ports":)") + ports + "}");
+        MissionInfo* mission = MissionInfo::createWithJson(record);
+        LogCapture log;
+        RecordingMissionDelegate d;
+        manager->beginTask(mission, &d);
+        waitForEvents(d, 1);
+        EXPECT_EQ(d.events, std::vector<std::string>{"begin failed " +
+                                                     std::to_string(MissionManager::kCodeEmptyRound)});
+        EXPECT_EQ(mission->getRounds(), nullptr);
+        EXPECT_EQ(log.count(CCLogLevel::Error, "holds 3 rounds of the 0 its task plays"), 1u) << log.text();
+    }
 }
 
 TEST_F(MissionManagerTest, TaskEndGivesAResultOrNone) {
@@ -589,7 +613,7 @@ TEST_F(MissionManagerTest, AGoneDelegateIsNeverCalled) {
     page.reset(); // the page closes while its request runs
     EXPECT_EQ(manager->getDelegate(), nullptr);
     ASSERT_TRUE(nettest::waitForRequestsToEnd());
-    EXPECT_EQ(manager->getCurrentMission()->getRounds()->count(), 2u);
+    EXPECT_EQ(manager->getCurrentMission()->getRounds()->count(), 3u);
 
     // Withdrawing a delegate that is no longer current leaves the current one.
     RecordingMissionDelegate current;

@@ -119,8 +119,7 @@ TEST_F(MissionSavedStateTest, ResumeNeedsAsManyRoundsAsTheRoundIndex) {
     for (const auto& c : cases) {
         MissionManager* manager = MissionManager::sharedManager();
         manager->setCurrentMission(nullptr);
-        MissionInfo* mission = missionMidBattle();
-        mission->getRounds()->addObject(RoundInfo::createWithJson(parse("{}"))); // 3 rounds
+        MissionInfo* mission = missionMidBattle(); // the fixture's 3 rounds
         mission->roundIndex = c.roundIndex;
         MissionManager::saveCurrentMission(mission);
 

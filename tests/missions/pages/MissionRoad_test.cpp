@@ -462,6 +462,12 @@ TEST_F(MissionRoadGLTest, ABeginNoBattleCanBeMadeOfIsToldAndTheHeaderShowsTheSer
              second.push_back("card", JSONNode());
          }},
         {"no waves", [](JSONNode& rounds) { rounds.clear(); }},
+        {"one wave of the task's three",
+         [](JSONNode& rounds) {
+             const JSONNode first = rounds.at(0).duplicate();
+             rounds.clear();
+             rounds.push_back(first);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
