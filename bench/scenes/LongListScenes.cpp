@@ -6,16 +6,15 @@
 // screen is measured on.
 #include <string>
 
+#include "bench/scenes/FirstSeriesTasks.h"
 #include "bench/scenes/SceneBench.h"
 #include "cards/LotteryAnimationBase.h"
 #include "cards/LotteryView.h"
 #include "common/pages/Navigator.h"
 #include "common/pages/NavigatorViewGroup.h"
 #include "engine/nodes/CCScene.h"
-#include "game/missions/MissionInfo.h"
 #include "game/missions/MissionManager.h"
 #include "missions/pages/Taskgroup.h"
-#include "missions/pages/Tasklist.h"
 #include "screens/TodayAwardLayer.h"
 #include "social/FriendListView.h"
 #include "social/FriendRequestListViews.h"
@@ -210,15 +209,7 @@ void longSeriesTasks(SceneBenchStage& stage, int n) {
         JSONNode::parse(R"({"retCode":0,"retData":{"lst":[)" + group + "]}}").value_or(JSONNode());
     MissionManager::sharedManager()->onReply(MissionManager::kTagTaskAll, reply);
     reply = JSONNode();
-    stage.showMenus(Taskgroup::kMissionsTab);
-    CCArray* series = MissionManager::sharedManager()->getTaskSeries(0);
-    if (!series || series->count() == 0)
-        return;
-    auto* header = static_cast<MissionInfo*>(series->objectAtIndex(0));
-    if (Tasklist* page = Tasklist::create(stage.currentGroup(),
-                                          MissionManager::sharedManager()->getTasksOfSeries(header), false))
-        page->push();
-    stage.advance(1.0);
+    pushFirstSeriesTasks(stage);
 }
 
 } // namespace

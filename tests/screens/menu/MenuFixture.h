@@ -30,6 +30,10 @@ protected:
     SceneMenu_4* openMenu(bool showReset = false) {
         makePlayer();
         takeLogin();
+        return showMenuTab(showReset);
+    }
+    // The menus open on the menu tab for the player already logged in.
+    SceneMenu_4* showMenuTab(bool showReset = false) {
         TelCom::shared()->setShowResetData(showReset);
         auto* page = dynamic_cast<SceneMenu_4*>(showMenus(kNavigatorTabMenu));
         EXPECT_NE(page, nullptr) << "the menu tab's root is no menu page";

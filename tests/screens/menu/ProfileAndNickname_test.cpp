@@ -50,7 +50,13 @@ TEST(PersonDetialTest, ExperienceProgressAndWhatIsStillNeeded) {
 class ProfileGLTest : public MenuTabTest {
 protected:
     PersonDetial* openProfile() {
-        SceneMenu_4* menu = openMenu();
+        makePlayer();
+        takeLogin();
+        return showProfile();
+    }
+    // The profile of the player already logged in, opened from the menu tab.
+    PersonDetial* showProfile() {
+        SceneMenu_4* menu = showMenuTab();
         if (!menu)
             return nullptr;
         tapRow(menu, SceneMenu_4::kTagProfile);
@@ -81,12 +87,7 @@ TEST_F(ProfileGLTest, ShowsTheRecordAndCopiesTheId) {
         record.erase(key);
     record.push_back("userInfo_baseExp", JSONNode(100));
     record.push_back("userInfo_nextExp", JSONNode(300));
-    TelCom::shared()->setShowResetData(false);
-    showMenus(kNavigatorTabMenu);
-    auto* menu = dynamic_cast<SceneMenu_4*>(topPage());
-    ASSERT_NE(menu, nullptr);
-    tapRow(menu, SceneMenu_4::kTagProfile);
-    auto* profile = dynamic_cast<PersonDetial*>(topPage());
+    PersonDetial* profile = showProfile();
     ASSERT_NE(profile, nullptr);
     const std::vector<std::string> texts = textsOf(profile->getPanel());
     for (const std::string& expected : {uid(), std::string("测试者"), std::string("150"), std::string("1234"),
@@ -119,12 +120,7 @@ TEST_F(ProfileGLTest, AHugeTeamsHpTotalShowsWhatItsPlaceHolds) {
     makePlayer();
     takeLogin();
     setTeamValues(1500000000);
-    TelCom::shared()->setShowResetData(false);
-    showMenus(kNavigatorTabMenu);
-    auto* menu = dynamic_cast<SceneMenu_4*>(topPage());
-    ASSERT_NE(menu, nullptr);
-    tapRow(menu, SceneMenu_4::kTagProfile);
-    auto* profile = dynamic_cast<PersonDetial*>(topPage());
+    PersonDetial* profile = showProfile();
     ASSERT_NE(profile, nullptr);
     CCNode* caption = labelUnder(profile->getPanel(), getLocalizedString("生命总值:"));
     CCNode* total = labelUnder(profile->getPanel(), "999999");
