@@ -171,12 +171,13 @@ void MissionManager::onReply(int tag, JSONNode& root) {
         item->release();
     }
     const bool answered = root.isObject() && !root.empty();
-    if (!answered && tag != kTagTaskBegin && tag != kTagTaskPortEnd) {
+    if (!answered && tag != kTagTaskAll && tag != kTagTaskBegin && tag != kTagTaskPortEnd) {
         CCLOGERROR("mission reply %d is no object; ignored", tag);
         return;
     }
-    // A begin or an end answered with nothing fails as a reply without data
-    // does: the page waiting for it hears so and offers what it offers then.
+    // A reply of the manager's acts answered with nothing fails as a reply
+    // without data does: the list gets its box, and a begin's or an end's
+    // page hears so and offers what it offers then.
     if (!answered)
         CCLOGERROR("mission reply %d is no object with members; it fails as a reply without data", tag);
     const int retCode = answered ? intMember(root, "retCode", "mission reply") : kCodeEmptyReply;

@@ -49,10 +49,13 @@ const FailureCase kCases[] = {
     {"TaskEndReplyCode", "task/portend", R"({"retCode":-2})", -2, "end failed -2", false, false},
     {"TaskEndStatus", "task/portend", R"({"retCode":0,"retData":{"status":4}})", 4, "end failed 4", false,
      false},
-    // A reply that says nothing at all fails as one without data: the page
-    // that waits for it hears so.
+    // A reply that says nothing at all fails as one without data: the list
+    // gets its box, and the page that waits for a begin or an end hears so.
     {"TaskBeginEmptyObject", "task/begin", "{}", -8, "begin failed -8", true, false, true},
     {"TaskEndEmptyObject", "task/portend", "{}", -8, "end failed -8", false, false, true},
+    {"TaskListEmptyObject", "task/all", "{}", -8, nullptr, true, true, true},
+    {"TaskBeginUnknownCode", "task/begin", R"({"retCode":12345})", 12345, "begin failed 12345", true, false},
+    {"TaskBeginNoData", "task/begin", R"({"retCode":0})", -20, "begin failed -20", false, false, true},
 };
 
 void collectLabels(CCNode* node, std::vector<std::string>& out) {

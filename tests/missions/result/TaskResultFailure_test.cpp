@@ -58,6 +58,11 @@ const FailureCase kFailures[] = {
      FailureCase::kServerError},
     // A reply that says nothing at all is a failed reply like a transport's.
     {"EmptyObject", "{}", FailureCase::kReconnect, true},
+    {"UnknownStatus", R"({"retCode":0,"retData":{"status":7}})", FailureCase::kReconnect},
+    {"ListBody", "[]", FailureCase::kReconnect, true},
+    // Accepted, but without the data a result is read from.
+    {"NoData", R"({"retCode":0})", FailureCase::kServerError, true},
+    {"DataNoObject", R"({"retCode":0,"retData":[]})", FailureCase::kServerError, true},
 };
 
 class TaskResultFailureCaseGLTest : public TaskResultFailureGLTest,
