@@ -1,5 +1,6 @@
 #include "missions/pages/FriendsHelpSelectView.h"
 
+#include "game/missions/FailedReplyAlert.h"
 #include "game/tutorial/Novice.h"
 #include "common/header/Userinfo.h"
 #include "common/pages/NavigatorViewGroup.h"
@@ -87,12 +88,21 @@ void FriendsHelpSelectView::onReply(int tag, JSONNode& root) {
             CCLOGERROR("task/helpers: \"lst\" is no list; no candidates shown");
         list = JSONNode::array();
     }
+    size_t rows = 0;
     for (size_t i = 0, n = shownReplyEntries(list, "task/helpers lst", kShownHelpers); i < n; ++i) {
         FriendsHelpItemView* row = FriendsHelpItemView::create(list.at(i), this);
         if (!row)
             continue;
         row->setChooser(this);
         addItem(row);
+        ++rows;
+    }
+    // The tutorial's page has no way back and its lesson asks for a helper:
+    // without one to choose, the player could only sit there.
+    if (rows == 0 && Novice::sharedNovice()->isActive()) {
+        CCLOGERROR("task/helpers: no candidate for the tutorial's task; asking again");
+        showFailedReplyAlert(this, menu_selector(FriendsHelpSelectView::onEmptyTutorialListClosed));
+        return;
     }
     if (Novice::sharedNovice()->isStep(1, 0))
         Novice::sharedNovice()->nextSingleStep();
@@ -100,6 +110,10 @@ void FriendsHelpSelectView::onReply(int tag, JSONNode& root) {
 
 void FriendsHelpSelectView::onFailureAlertClosed(CCObject*) {
     goBack();
+}
+
+void FriendsHelpSelectView::onEmptyTutorialListClosed(CCObject*) {
+    sendTaskHelpers();
 }
 
 void FriendsHelpSelectView::onHelperChosen(SocialDataItem* helper) {

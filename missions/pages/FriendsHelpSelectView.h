@@ -8,7 +8,9 @@
 // (the task list's onHelperChosen) with the task.
 //
 // Choosing again after going back from the team page rebuilds the fighters,
-// so the task holds the team and exactly the last helper chosen.
+// so the task holds the team and exactly the last helper chosen. In the
+// tutorial, which offers no way back, a reply without a candidate gets the
+// failed-reply box, whose OK asks again.
 //
 // Ownership: the page retains its task; the start callback's target (the task
 // list under it) is not retained. Its task/helpers request is cancelled when
@@ -56,6 +58,8 @@ private:
     FriendsHelpSelectView() = default;
     void sendTaskHelpers();
     void onFailureAlertClosed(CCObject* sender);
+    // The box over a tutorial's empty list closed: the candidates are asked for again.
+    void onEmptyTutorialListClosed(CCObject* sender);
     void start();
 
     MissionInfo* m_mission = nullptr;

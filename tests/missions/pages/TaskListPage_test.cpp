@@ -1,4 +1,8 @@
 // The task list page: its rows, and what a tap does with the player's stamina.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "common/popups/CCPopBox.h"
 #include "common/popups/DAlert.h"
 #include "common/popups/HLProgressHUD.h"
@@ -7,6 +11,8 @@
 #include "game/missions/MissionInfo.h"
 #include "missions/pages/Taskgroup.h"
 #include "missions/pages/Tasklist.h"
+#include "net/config/GameConfig.h"
+#include "net/resources/LocalizedStrings.h"
 #include "screens/BuyOtherScene.h"
 #include "tests/missions/pages/MissionPagesFixture.h"
 
@@ -274,6 +280,39 @@ TEST_F(TaskListPageGLTest, DuringTheTutorialTheChoiceStartsTheTaskAtOnce) {
     pass(2.5);
     ASSERT_EQ(m_battleMissions.size(), 1u) << "no team page in the tutorial";
     EXPECT_EQ(m_battleMissions[0]->getCodenum(), 101);
+}
+
+// The tutorial's helper choice has no way back and its lesson asks for a
+// helper: a reply without one gets the failed-reply box, whose OK asks again,
+// and the lesson goes on with the candidates of the next reply.
+TEST_F(TaskListPageGLTest, DuringTheTutorialAnEmptyHelperListIsAskedForAgain) {
+    setTaskDone(100, 2);
+    openWorld();
+    sql("UPDATE players SET mission_idx = 1");
+    openWorld();
+    showMissionsTab();
+    tap(rowsOf(topPage()).back()); // the tutorial series
+    pass(0.6);
+    Tasklist* tasks = topPageAs<Tasklist>();
+    ASSERT_NE(tasks, nullptr);
+    server().setReply("task/helpers", *JSONNode::parse(R"({"retCode":0,"retData":{"status":0,"lst":[]}})"));
+    GameConfig::shared().setOverride(GameConfig::kGameServerHost, server().host());
+    tap(rowsOf(tasks)[0]); // 101
+    pass(2.0);
+    GameConfig::shared().setOverride(GameConfig::kGameServerHost, http->host());
+    auto* choice = topPageAs<FriendsHelpSelectView>();
+    ASSERT_NE(choice, nullptr);
+    EXPECT_TRUE(rowsOf(choice).empty());
+    EXPECT_EQ(Novice::sharedNovice()->getSingleStep(), 0);
+    const std::vector<std::string> texts = queuedAlertTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), getLocalizedString(" 数据返回失败")), texts.end())
+        << testing::PrintToString(texts);
+
+    pressQueuedAlertButton();
+    pass(2.0);
+    EXPECT_EQ(topPage(), choice);
+    EXPECT_FALSE(rowsOf(choice).empty()) << "the candidates of the second reply";
+    EXPECT_EQ(Novice::sharedNovice()->getSingleStep(), 1) << "the candidates advance (1,0) to (1,1)";
 }
 
 } // namespace
