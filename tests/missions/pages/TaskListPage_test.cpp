@@ -22,6 +22,18 @@ using missionpages::MissionPagesTest;
 
 class TaskListPageGLTest : public MissionPagesTest {
 protected:
+    // The tutorial series' task list at the second lesson, its first task
+    // done: 101 is the next to play.
+    Tasklist* openTutorialTasks() {
+        setTaskDone(100, 2);
+        openWorld();
+        sql("UPDATE players SET mission_idx = 1");
+        openWorld();
+        showMissionsTab();
+        tap(rowsOf(topPage()).back()); // the tutorial series
+        pass(0.6);
+        return topPageAs<Tasklist>();
+    }
     // The limited-time series' task list (costs 15, 10, 5 from the top).
     Tasklist* openLimitedTasks() {
         showMissionsTab();
@@ -246,14 +258,7 @@ TEST_F(TaskListPageGLTest, DuringTheTutorialACompletedTaskDoesNothing) {
 }
 
 TEST_F(TaskListPageGLTest, DuringTheTutorialTheChoiceStartsTheTaskAtOnce) {
-    setTaskDone(100, 2);
-    openWorld();
-    sql("UPDATE players SET mission_idx = 1");
-    openWorld();
-    showMissionsTab();
-    tap(rowsOf(topPage()).back()); // the tutorial series
-    pass(0.6);
-    Tasklist* tasks = topPageAs<Tasklist>();
+    Tasklist* tasks = openTutorialTasks();
     ASSERT_NE(tasks, nullptr);
     EXPECT_EQ(tasks->getTitleItem()->getRestPosition().x, 0) << "no back button in the tutorial";
     ASSERT_EQ(Novice::sharedNovice()->getSingleStep(), 0);
@@ -286,14 +291,7 @@ TEST_F(TaskListPageGLTest, DuringTheTutorialTheChoiceStartsTheTaskAtOnce) {
 // helper: a reply without one gets the failed-reply box, whose OK asks again,
 // and the lesson goes on with the candidates of the next reply.
 TEST_F(TaskListPageGLTest, DuringTheTutorialAnEmptyHelperListIsAskedForAgain) {
-    setTaskDone(100, 2);
-    openWorld();
-    sql("UPDATE players SET mission_idx = 1");
-    openWorld();
-    showMissionsTab();
-    tap(rowsOf(topPage()).back()); // the tutorial series
-    pass(0.6);
-    Tasklist* tasks = topPageAs<Tasklist>();
+    Tasklist* tasks = openTutorialTasks();
     ASSERT_NE(tasks, nullptr);
     server().setReply("task/helpers", *JSONNode::parse(R"({"retCode":0,"retData":{"status":0,"lst":[]}})"));
     GameConfig::shared().setOverride(GameConfig::kGameServerHost, server().host());
