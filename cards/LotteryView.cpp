@@ -258,8 +258,8 @@ void LotteryItemView::onReply(int tag, JSONNode& root) {
         return;
     }
     // Every card drawn is the player's and counts as new; the animation
-    // shows the first ones.
-    const JSONNode shown = firstReplyEntries(got, "gacha/get gotCard", LotteryAnimationBase::kShownCards);
+    // shows the first ones (it makes the cut). The list is held here, not by
+    // the row the rebuild below may destroy.
     raiseNewCardBadge(count);
     if (config.isObject())
         LotteryManager::sharedManager()->setGachaConfig(config);
@@ -272,7 +272,7 @@ void LotteryItemView::onReply(int tag, JSONNode& root) {
             (m_rebuildTarget->*m_rebuildSelector)(this);
     }
     GameScene::leave();
-    if (CCScene* animation = LotteryAnimationBase::scene(animationKind, shown))
+    if (CCScene* animation = LotteryAnimationBase::scene(animationKind, got))
         CCDirector::sharedDirector()->replaceScene(animation);
     else
         LotteryAnimationBase::returnToSummons(); // never an empty scene that takes no tap

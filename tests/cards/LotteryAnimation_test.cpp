@@ -84,9 +84,6 @@ TEST_F(LotteryAnimationGLTest, BuildUpRevealsTheFirstCardAfterFourSeconds) {
     EXPECT_TRUE(CCTouchDispatcher::sharedDispatcher()->isDispatchEvents());
 }
 
-// The game ends mid-reveal while the waiting indicator shows and a fade
-// runs: the next start has touches on, and nothing of the old world gives
-// back a hold of the new one.
 // Nothing to reveal: no animation is made, so none can stand without a card
 // on an empty scene that takes no tap; each such list is said once.
 TEST_F(LotteryAnimationGLTest, NothingToRevealMakesNoAnimation) {
@@ -98,6 +95,9 @@ TEST_F(LotteryAnimationGLTest, NothingToRevealMakesNoAnimation) {
     }
 }
 
+// The game ends mid-reveal while the waiting indicator shows and a fade
+// runs: the next start has touches on, and nothing of the old world gives
+// back a hold of the new one.
 TEST_F(LotteryAnimationGLTest, AWorldResetMidRevealLeavesNoHoldBehind) {
     CCTouchDispatcher* dispatcher = CCTouchDispatcher::sharedDispatcher();
     LotteryAnimationBase* layer = showAnimation(0, drawnCards(false));

@@ -76,10 +76,9 @@ protected:
         Navigator::shared()->setCurrentGroup(host.group);
         return host.group;
     }
-    // A mission of one wave whose enemies are all beaten, each having dropped
-    // a card of the rarity given and left coins and experience.
-    // A mission whose enemies are all beaten, each dropping a card of these
-    // rarities, in as many waves as their enemies need.
+    // A mission whose enemies are all beaten, each having dropped a card of
+    // the rarity given and left coins and experience, in as many waves as
+    // their enemies need.
     MissionInfo* beatenMission(const std::vector<int>& rarities, int coinEach, int expEach) {
         std::string rounds;
         for (size_t first = 0; first < rarities.size() || rounds.empty(); first += RoundInfo::kMostEnemies) {

@@ -85,10 +85,7 @@ protected:
     static MissionInfo* missionOf(const JSONNode& list) {
         MissionInfo* mission =
             MissionInfo::createWithJson(parse(R"({"name":"火之洞窟","codenum":10001,"ports":50})"));
-        CCArray* rounds = CCArray::array();
-        for (size_t i = 0; i < list.size(); ++i)
-            rounds->addObject(RoundInfo::createWithJson(list.at(i)));
-        mission->setRounds(rounds);
+        mission->setRounds(roundsOf(list));
         return mission;
     }
     // Every enemy as long as a battle can make its record: its hit points and

@@ -75,6 +75,13 @@ protected:
             << "no reply reached the delegate";
         ASSERT_TRUE(nettest::waitForRequestsToEnd());
     }
+    // Task 10003 begun with `d` listening, once it has heard the reply.
+    MissionInfo* beginTask10003(RecordingMissionDelegate& d) {
+        MissionInfo* mission = task(10003);
+        manager->beginTask(mission, &d);
+        waitForEvents(d, 1);
+        return mission;
+    }
     void loadTaskList() {
         RecordingMissionDelegate d;
         manager->setDelegate(&d);
@@ -261,9 +268,7 @@ TEST_F(MissionManagerTest, TaskBeginFailuresReachTheDelegate) {
         s.behaveAll();
         c.serve(s);
         RecordingMissionDelegate d;
-        MissionInfo* mission = task(10003);
-        manager->beginTask(mission, &d);
-        waitForEvents(d, 1);
+        MissionInfo* mission = beginTask10003(d);
         EXPECT_EQ(d.events, std::vector<std::string>{"begin failed " + std::to_string(c.code)}) << c.name;
         EXPECT_EQ(mission->getRounds(), nullptr) << c.name;
         EXPECT_EQ(tasksOfSeries(manager->getTaskList(), 0, 1).at(3).find("done").asInt(), 0) << c.name;
@@ -319,9 +324,7 @@ TEST_F(MissionManagerTest, TamperedEnemyNumbersAreClampedOrRefusedAndSaid) {
         server.setReply("task/begin", reply);
         LogCapture log;
         RecordingMissionDelegate d;
-        MissionInfo* mission = task(10003);
-        manager->beginTask(mission, &d);
-        waitForEvents(d, 1);
+        MissionInfo* mission = beginTask10003(d);
         const std::string field = std::string("task/begin enemy ") + c.field;
         EXPECT_EQ(log.count(CCLogLevel::Error, field), c.said ? 1u : 0u) << log.text();
         if (c.read == kRefused) {
@@ -422,9 +425,7 @@ TEST_F(MissionManagerTest, BeginRepliesNoBattleCanBeMadeOfAreRefusedAndAtTheBoun
         server.setReply("task/begin", tampered(c.change));
         LogCapture log;
         RecordingMissionDelegate d;
-        MissionInfo* mission = task(10003);
-        manager->beginTask(mission, &d);
-        waitForEvents(d, 1);
+        MissionInfo* mission = beginTask10003(d);
         if (c.code == 0) {
             ASSERT_EQ(d.events, std::vector<std::string>{"begun 10003"}) << log.text();
             ASSERT_EQ(mission->getRounds()->count(), c.rounds);
@@ -452,9 +453,7 @@ TEST_F(MissionManagerTest, ABeginTooLargeToKeepIsRefused) {
     server.setReply("task/begin", reply);
     LogCapture log;
     RecordingMissionDelegate d;
-    MissionInfo* mission = task(10003);
-    manager->beginTask(mission, &d);
-    waitForEvents(d, 1);
+    MissionInfo* mission = beginTask10003(d);
     EXPECT_EQ(d.events, std::vector<std::string>{"begin failed " +
                                                  std::to_string(MissionManager::kCodeBattleTooLarge)});
     EXPECT_EQ(mission->getRounds(), nullptr);

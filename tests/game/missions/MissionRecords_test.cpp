@@ -33,10 +33,7 @@ MissionInfo* fixtureMission() {
     JSONNode lst = fixtureReply("task/begin").find("retData").find("lst");
     MissionInfo* mission =
         MissionInfo::createWithJson(parse(R"({"name":"炎之祭坛","codenum":10003,"ports":2})"));
-    CCArray* rounds = CCArray::array();
-    for (size_t i = 0; i < lst.size(); ++i)
-        rounds->addObject(RoundInfo::createWithJson(lst.at(i)));
-    mission->setRounds(rounds);
+    mission->setRounds(roundsOf(lst));
     return mission;
 }
 

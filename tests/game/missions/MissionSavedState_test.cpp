@@ -37,10 +37,7 @@ MissionInfo* missionMidBattle() {
     mission->getPlayerMaster()->HP -= 120;
     mission->getPlayerMaster()->skillAttack["盾"] = 1;
 
-    JSONNode lst = fixtureReply("task/begin").find("retData").find("lst");
-    CCArray* rounds = CCArray::array();
-    for (size_t i = 0; i < lst.size(); ++i)
-        rounds->addObject(RoundInfo::createWithJson(lst.at(i)));
+    CCArray* rounds = roundsOf(fixtureReply("task/begin").find("retData").find("lst"));
     mission->setRounds(rounds);
     SoldierInfo* boss = static_cast<SoldierInfo*>(
         static_cast<RoundInfo*>(rounds->objectAtIndex(1))->getSoldiers()->objectAtIndex(0));

@@ -147,34 +147,36 @@ TEST_F(TaskResultFailureGLTest, ARetryThatReachesTheServerShowsTheResult) {
 // The tutorial's battle won, and its result answered by a failing server or
 // by one that says nothing at all: the reconnect alert, which cannot be
 // cancelled there.
-TEST_F(TaskResultFailureGLTest, DuringTheTutorialTheReconnectAlertCannotBeCancelled) {
-    for (const bool saysNothing : {false, true}) {
-        SCOPED_TRACE(saysNothing ? "{}" : "503");
-        if (saysNothing) {
-            TearDown(); // a fresh world and game for the second server
-            SetUp();
-            server().setRawReply("task/portend", JSONNode::object());
-        } else
-            server().misbehave("task/portend", FixtureMisbehaviour::Status503);
-        ASSERT_NE(winTask(10001), nullptr);
-        useFixtureServer();
-        // The battle ended in the middle of the tutorial's fifth lesson.
-        CCUserSettings::sharedUserSettings()->setIntegerForKey(kNoviceSaveLocalMainStep, 5);
-        CCUserSettings::sharedUserSettings()->setIntegerForKey(kNoviceSaveLocalSingleStep, 0);
-        ASSERT_NE(openResultScreen(), nullptr);
-        ASSERT_TRUE(Novice::sharedNovice()->isActive());
-        advance(0.7);
-        ASSERT_TRUE(awaitServer());
-        advance(1.5);
-        ASSERT_NE(queuedAlert(), nullptr);
-        EXPECT_EQ(queuedAlert()->getItems()->count(), 1u) << "only 重新连接";
-        server().behaveAll();
-        server().setReply("task/portend", *JSONNode::parse(R"({"retCode":-2})"));
-        pressQueuedAlertButton(0);
-        ASSERT_TRUE(awaitServer());
-        advance(0.5);
-        EXPECT_EQ(resultView(), nullptr);
-    }
+class TutorialReconnectGLTest : public TaskResultFailureGLTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TutorialReconnectGLTest, DuringTheTutorialTheReconnectAlertCannotBeCancelled) {
+    const bool saysNothing = GetParam();
+    if (saysNothing)
+        server().setRawReply("task/portend", JSONNode::object());
+    else
+        server().misbehave("task/portend", FixtureMisbehaviour::Status503);
+    ASSERT_NE(winTask(10001), nullptr);
+    useFixtureServer();
+    // The battle ended in the middle of the tutorial's fifth lesson.
+    CCUserSettings::sharedUserSettings()->setIntegerForKey(kNoviceSaveLocalMainStep, 5);
+    CCUserSettings::sharedUserSettings()->setIntegerForKey(kNoviceSaveLocalSingleStep, 0);
+    ASSERT_NE(openResultScreen(), nullptr);
+    ASSERT_TRUE(Novice::sharedNovice()->isActive());
+    advance(0.7);
+    ASSERT_TRUE(awaitServer());
+    advance(1.5);
+    ASSERT_NE(queuedAlert(), nullptr);
+    EXPECT_EQ(queuedAlert()->getItems()->count(), 1u) << "only 重新连接";
+    server().behaveAll();
+    server().setReply("task/portend", *JSONNode::parse(R"({"retCode":-2})"));
+    pressQueuedAlertButton(0);
+    ASSERT_TRUE(awaitServer());
+    advance(0.5);
+    EXPECT_EQ(resultView(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Replies, TutorialReconnectGLTest, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "EmptyObject" : "Status503");
+});
 
 } // namespace

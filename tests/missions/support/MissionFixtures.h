@@ -8,11 +8,13 @@
 
 #include "game/tutorial/Novice.h"
 #include "common/Cardmanager.h"
+#include "engine/support/CCArray.h"
 #include "engine/support/CCAutoreleasePool.h"
 #include "engine/support/CCMainThreadQueue.h"
 #include "engine/support/CCUserSettings.h"
 #include "engine/support/CCWorldReset.h"
 #include "game/missions/MissionManager.h"
+#include "game/missions/RoundInfo.h"
 #include "net/session/TelCom.h"
 #include "tests/common/support/CardFixtures.h"
 #include "tests/engine/TestFiles.h"
@@ -26,6 +28,14 @@ using cardtest::parse;
 // The reply the fixture server gives for an act ("task/begin"), as parsed JSON.
 inline JSONNode fixtureReply(const std::string& act) {
     return parse(testfiles::readFile(FixtureServer::defaultContentDir() + "/acts/" + act + ".json"));
+}
+
+// A begin reply's rounds ("lst") as the battle's records, in order.
+inline CCArray* roundsOf(const JSONNode& lst) {
+    CCArray* rounds = CCArray::array();
+    for (size_t i = 0; i < lst.size(); ++i)
+        rounds->addObject(RoundInfo::createWithJson(lst.at(i)));
+    return rounds;
 }
 
 // The session's player at this tutorial main step (8: the tutorial is over).
