@@ -1,9 +1,10 @@
 // The screens of lists against replies of 100,000 entries, as many as fit in
 // a reply (the series page against 12,000 series), beside the same screens
-// against replies of as many entries as they show: each row reads the reply's text as the game does and hands
-// it to its screen, which shows what it can (build_ms is the time to the screen, reply read included; peak_mb
-// the memory on the way). The pages' own requests find an empty world; the reply made here is the one the
-// screen is measured on.
+// against replies of as many entries as they show: each row reads the reply's
+// text as the game does and hands it to its screen, which shows what it can
+// (build_ms is the time to the screen, reply read included; peak_mb the memory
+// on the way). The pages' own requests find an empty world; the reply made
+// here is the one the screen is measured on.
 #include <string>
 
 #include "bench/scenes/FirstSeriesTasks.h"

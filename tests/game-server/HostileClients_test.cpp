@@ -27,6 +27,7 @@
 #include "net/codec/RequestCodec.h"
 #include "net/codec/UrlUnescape.h"
 #include "tests/game-server/GameServerTestSupport.h"
+#include "tests/game-server/HoldingServer.h"
 #include "tests/support/RawHttp.h"
 #include "tools/fixture-server/BoundedServer.h"
 #include "tools/fixture-server/FixtureServer.h"
@@ -518,75 +519,10 @@ TEST_F(HostileClientsTest, ARangeIsIgnoredAndTheWholeBodyAnsweredOnEveryPath) {
     EXPECT_EQ(ask(http.port(), getRequest("/dlcVyn/res/a.bin"), milliseconds(30000)).body, bytes);
 }
 
-// A bounded server with one worker, whose "/hold" requests keep it until the
-// test lets them go.
-class OneWorker {
-public:
-    explicit OneWorker(size_t ready, milliseconds arrival = milliseconds(5000)) {
-        BoundedServer::Limits limits;
-        limits.workers = 1;
-        limits.ready = ready;
-        limits.arrival = arrival;
-        server = std::make_unique<BoundedServer>(limits);
-        // No shorter wait for a client's next bytes than for its whole request.
-        server->set_read_timeout(std::chrono::duration_cast<std::chrono::seconds>(arrival));
-        server->Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
-            std::unique_lock<std::mutex> lock(mutex);
-            held = true;
-            changed.notify_all();
-            changed.wait_for(lock, std::chrono::seconds(30), [this] { return released; });
-            res.set_content("held", "text/plain");
-        });
-        server->Get("/quick", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("quick", "text/plain");
-        });
-        server->Post("/quick", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("quick", "text/plain");
-        });
-        // Far more than the sockets' buffers hold.
-        server->Get("/big", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(std::string(16u << 20, 'b'), "application/octet-stream");
-        });
-        port = serverprogram::serveOnLoopback(*server, 0, thread);
-    }
-    ~OneWorker() {
-        release();
-        if (port > 0)
-            serverprogram::stopServing(*server, thread);
-    }
-    bool waitUntilHeld() {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(30), [this] { return held; });
-    }
-    void release() {
-        std::lock_guard<std::mutex> lock(mutex);
-        released = true;
-        changed.notify_all();
-    }
-    // Until the server has read `bytes` from its clients in all.
-    bool waitUntilReceived(size_t bytes) {
-        for (const Clock::time_point end = Clock::now() + std::chrono::seconds(30); Clock::now() < end;) {
-            if (server->bytesReceived() >= bytes)
-                return true;
-            std::this_thread::sleep_for(milliseconds(1));
-        }
-        return false;
-    }
-
-    std::unique_ptr<BoundedServer> server;
-    std::thread thread;
-    int port = -1;
-
-private:
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool held = false, released = false;
-};
-
 // With the only worker busy, one whole request waits for it and the next is
 // answered 503 at once, its connection closed; the one that waited is served.
 TEST(BoundedServerTest, PastTheReadyQueueARequestIsAnswered503) {
-    OneWorker server(1);
+    HoldingServer server(1);
     ASSERT_GT(server.port, 0);
     std::future<Reply> holding = std::async(
         std::launch::async, [&] { return ask(server.port, getRequest("/hold"), milliseconds(30000)); });
@@ -630,7 +566,7 @@ TEST(BoundedServerTest, ASlowBodyHoldsNoWorkerNorTheStop) {
     };
     for (const auto& c : cases) {
         // An arrival limit far beyond every wait below.
-        auto server = std::make_unique<OneWorker>(16, std::chrono::seconds(120));
+        auto server = std::make_unique<HoldingServer>(16, std::chrono::seconds(120));
         ASSERT_GT(server->port, 0);
         const int slow = connectTo(server->port);
         ASSERT_GE(slow, 0);
@@ -655,7 +591,7 @@ TEST(BoundedServerTest, ASlowBodyHoldsNoWorkerNorTheStop) {
 // once, by the waiting room, and then served once, however many times it
 // asks in its head.
 TEST(BoundedServerTest, AClientWaitingToSendItsBodyIsToldOnceAndServed) {
-    OneWorker server(16);
+    HoldingServer server(16);
     ASSERT_GT(server.port, 0);
     const struct {
         const char* what;
@@ -687,7 +623,7 @@ namespace {
 // a worker writing to it far longer than any wait here), and the reader-less
 // client loses its connection.
 TEST(BoundedServerTest, AClientThatNeverReadsHoldsNoWorkerAndLosesItsConnection) {
-    OneWorker server(16);
+    HoldingServer server(16);
     ASSERT_GT(server.port, 0);
     server.server->set_write_timeout(120, 0);
     const int reader = connectTo(server.port);

@@ -29,6 +29,7 @@
 #include <httplib.h>
 
 #include "tests/game-server/GameServerTestSupport.h"
+#include "tests/game-server/HoldingServer.h"
 #include "tests/support/RawHttp.h"
 #include "tools/fixture-server/BoundedServer.h"
 #include "tools/fixture-server/ResourceIndex.h"
@@ -88,82 +89,6 @@ std::string headOn(int fd) {
     });
     return head;
 }
-
-// A bounded server whose other requests have `workers` workers:
-//   GET /file/<name>  the folder's file, sent from the open file
-//   GET /big          16 MiB made whole
-//   GET /hold         keeps its worker until released
-//   GET /quick        "quick"
-//   GET /act          "act", on the path with a worker of its own
-class FolderServer {
-public:
-    FolderServer(std::string folder, size_t workers,
-                 std::chrono::milliseconds arrival = std::chrono::seconds(5))
-        : m_folder(std::move(folder)) {
-        BoundedServer::Limits limits;
-        limits.workers = workers;
-        limits.ownPath = "/act";
-        limits.ownWorkers = 1;
-        limits.arrival = arrival;
-        server = std::make_unique<BoundedServer>(limits);
-        server->Get(R"(/file/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
-            if (!BoundedServer::replyWithFile(req, res, m_folder + "/" + req.matches[1].str(),
-                                              "application/octet-stream"))
-                res.status = 404;
-        });
-        server->Get("/big", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(std::string(16u << 20, 'b'), "application/octet-stream");
-        });
-        server->Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_held = true;
-            m_changed.notify_all();
-            m_changed.wait_for(lock, std::chrono::seconds(30), [this] { return m_released; });
-            res.set_content("held", "text/plain");
-        });
-        server->Get("/quick", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("quick", "text/plain");
-        });
-        server->Get("/act", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("act", "text/plain");
-        });
-        // Called once a reply is written, or kept to be sent, or given up.
-        server->set_logger([this](const httplib::Request&, const httplib::Response&) { ++replied; });
-        // The library listens with a queue of 5: a burst of connections
-        // would wait for the clients' retries.
-        int listener = -1;
-        server->set_socket_options([&listener](int fd) { listener = fd; });
-        port = serverprogram::serveOnLoopback(*server, 0, m_thread, [&listener, this] {
-            ::listen(listener, SOMAXCONN);
-            server->set_socket_options([](int) {});
-        });
-    }
-    ~FolderServer() {
-        release();
-        if (port > 0)
-            serverprogram::stopServing(*server, m_thread);
-    }
-    bool waitUntilHeld() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(30), [this] { return m_held; });
-    }
-    void release() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_released = true;
-        m_changed.notify_all();
-    }
-
-    std::unique_ptr<BoundedServer> server;
-    std::atomic<int> replied{0};
-    int port = -1;
-
-private:
-    std::string m_folder;
-    std::thread m_thread;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_held = false, m_released = false;
-};
 
 // A connection that asks for `path` and reads nothing of the reply, its
 // receive buffer small.
@@ -330,7 +255,6 @@ TEST_F(ServerRepliesWorldTest, AResourceIsSentFromTheOpenFileAndAHeadReadsNothin
 
     const int fd = connectTo(http.port());
     ASSERT_GE(fd, 0);
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const std::string head = "HEAD /dlcVyn/res/huge.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     ASSERT_EQ(::send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
     const std::string headReply = headOn(fd);
@@ -394,7 +318,7 @@ TEST(ServerRepliesTest, UnreadDownloadsHoldNoWorkerAndAReaderThatPausesIsNotCut)
     TempFolder res;
     const std::string bytes = patternOf(8u << 20);
     writeBytes(res.path + "/pattern.bin", bytes);
-    FolderServer server(res.path, 1);
+    HoldingServer server(res.path, 1);
     ASSERT_GT(server.port, 0);
     std::vector<int> unread;
     for (int i = 0; i < 3; ++i) {
@@ -431,7 +355,7 @@ TEST(ServerRepliesTest, UnreadDownloadsHoldNoWorkerAndAReaderThatPausesIsNotCut)
 TEST(ServerRepliesTest, AClientThatTakesNothingHoldsLittleInTheSystemAndIsResetWhenCut) {
     TempFolder res;
     writeBytes(res.path + "/pattern.bin", patternOf(16u << 20));
-    FolderServer server(res.path, 1);
+    HoldingServer server(res.path, 1);
     ASSERT_GT(server.port, 0);
     const int fd = unreadRequest(server.port, "/file/pattern.bin");
     ASSERT_GE(fd, 0);
@@ -457,7 +381,7 @@ TEST(ServerRepliesTest, AClientThatTakesNothingHoldsLittleInTheSystemAndIsResetW
 // worker held, an act is still answered at once.
 TEST(ServerRepliesTest, ActsHaveWorkersOfTheirOwn) {
     TempFolder res;
-    FolderServer server(res.path, 1);
+    HoldingServer server(res.path, 1);
     ASSERT_GT(server.port, 0);
     std::thread holding([&] { ask(server.port, getRequest("/hold"), std::chrono::seconds(30)); });
     ASSERT_TRUE(server.waitUntilHeld());
@@ -474,7 +398,7 @@ TEST(ServerRepliesTest, ActsHaveWorkersOfTheirOwn) {
 TEST(ServerRepliesTest, KeptRepliesNeverHoldMoreThanTheRoomBetweenThem) {
     TempFolder res;
     const int clients = 8;
-    FolderServer server(res.path, clients);
+    HoldingServer server(res.path, clients);
     ASSERT_GT(server.port, 0);
     std::atomic<bool> done{false};
     std::atomic<size_t> most{0};
@@ -527,7 +451,7 @@ TEST(ServerRepliesTest, PastTheMostConnectionsTheStalledOnesGoFirst) {
     const size_t holders = BoundedServer::kMaxWaiting + 8;
     ScopedFileLimit files(4 * holders);
     TempFolder res;
-    FolderServer server(res.path, 1, std::chrono::seconds(60));
+    HoldingServer server(res.path, 1, std::chrono::seconds(60));
     ASSERT_GT(server.port, 0);
     std::vector<int> stalled;
     for (size_t i = 0; i < holders; ++i) {

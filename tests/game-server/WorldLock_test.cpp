@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,6 +58,30 @@ long long playersIn(const std::string& path) {
 void addPlayers(int port, int first, int last) {
     for (int device = first; device <= last; ++device)
         ASSERT_EQ(loginThrough(port, "device-" + std::to_string(device)), 0) << "device " << device;
+}
+
+// The server program on "w.db" in `folder`, listening, with devices 1 to 3
+// logged in as new players; null (the failure recorded) when it did not start.
+std::unique_ptr<ServerProcess> serverWithThreePlayers(const std::string& folder) {
+    auto server = std::make_unique<ServerProcess>(
+        QM_SERVER_PROGRAM, folder, std::vector<std::string>{"--game", "--db", "w.db", "--port", "0"});
+    if (!server->waitFor("listening")) {
+        ADD_FAILURE() << server->said;
+        return nullptr;
+    }
+    addPlayers(server->port(), 1, 3);
+    return server;
+}
+
+void renameWorld(const std::string& folder) {
+    fs::rename(folder + "/w.db", folder + "/w.moved.db");
+}
+
+// The journals left at "w.db" moved beside the world now called `world`,
+// where they are looked for.
+void moveJournalsTo(const std::string& folder, const std::string& world) {
+    for (const char* suffix : {"-wal", "-shm"})
+        fs::rename(folder + "/w.db" + suffix, folder + "/" + world + suffix);
 }
 
 // A second server on `path`, started in `folder`, is refused naming it, and
@@ -121,25 +146,24 @@ TEST(WorldLockTest, AWorldMovedUnderItsServerIsServedByNoOtherAndKeepsEveryWrite
         int stop;                                              // how the first server ends
         const char* worldAfter;                                // where its world is then, "": nowhere
     };
-    const auto moved = [](const std::string& f) { fs::rename(f + "/w.db", f + "/w.moved.db"); };
     const Case cases[] = {
-        {"renamed, the name asked for", moved, "w.db", true, SIGTERM, "w.moved.db"},
-        {"renamed, the new name asked for", moved, "w.moved.db", true, SIGTERM, "w.moved.db"},
+        {"renamed, the name asked for", renameWorld, "w.db", true, SIGTERM, "w.moved.db"},
+        {"renamed, the new name asked for", renameWorld, "w.moved.db", true, SIGTERM, "w.moved.db"},
         {"renamed, through a link to the old name",
-         [&](const std::string& f) {
-             moved(f);
+         [](const std::string& f) {
+             renameWorld(f);
              fs::create_symlink("w.db", f + "/link.db");
          },
          "link.db", true, SIGTERM, "w.moved.db"},
         {"renamed, through a linked folder",
-         [&](const std::string& f) {
-             moved(f);
+         [](const std::string& f) {
+             renameWorld(f);
              fs::create_directory_symlink(".", f + "/alias");
          },
          "alias/w.db", true, SIGTERM, "w.moved.db"},
         {"renamed, another world put at the name",
-         [&](const std::string& f) {
-             moved(f);
+         [](const std::string& f) {
+             renameWorld(f);
              std::ofstream(f + "/w.db") << "";
          },
          "w.db", false, SIGTERM, "w.moved.db"},
@@ -151,15 +175,14 @@ TEST(WorldLockTest, AWorldMovedUnderItsServerIsServedByNoOtherAndKeepsEveryWrite
          },
          "hard.db", true, SIGTERM, "hard.db"},
         // Killed, its journals are found once they follow the world's new name.
-        {"renamed, the server killed", moved, "w.db", true, SIGKILL, "w.moved.db"},
+        {"renamed, the server killed", renameWorld, "w.db", true, SIGKILL, "w.moved.db"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         const std::string& f = folder.path;
-        ServerProcess first(QM_SERVER_PROGRAM, f, {"--game", "--db", "w.db", "--port", "0"});
-        ASSERT_TRUE(first.waitFor("listening")) << first.said;
-        addPlayers(first.port(), 1, 3);
+        const std::unique_ptr<ServerProcess> first = serverWithThreePlayers(f);
+        ASSERT_TRUE(first);
         const FileState wal = stateOf(f + "/w.db-wal"), index = stateOf(f + "/w.db-shm");
         ASSERT_GT(wal.size, 0) << "the writes are in the journal";
 
@@ -172,11 +195,10 @@ TEST(WorldLockTest, AWorldMovedUnderItsServerIsServedByNoOtherAndKeepsEveryWrite
         EXPECT_EQ(stateOf(f + "/w.db-wal"), wal) << "the first server's journal was changed";
         EXPECT_EQ(stateOf(f + "/w.db-shm"), index) << "the first server's journal index was changed";
 
-        addPlayers(first.port(), 4, 6);
-        ASSERT_TRUE(first.stopWith(c.stop)) << first.said;
+        addPlayers(first->port(), 4, 6);
+        ASSERT_TRUE(first->stopWith(c.stop)) << first->said;
         if (c.stop == SIGKILL)
-            for (const char* suffix : {"-wal", "-shm"})
-                fs::rename(f + "/w.db" + suffix, f + "/" + c.worldAfter + suffix);
+            moveJournalsTo(f, c.worldAfter);
         if (*c.worldAfter) {
             EXPECT_EQ(playersIn(f + "/" + c.worldAfter), 6);
         }
@@ -194,13 +216,12 @@ TEST(WorldLockTest, AJournalLeftAtANameWithoutItsWorldIsNamedAndKept) {
         std::function<void(const std::string& folder)> change; // what happens to w.db
         const char* worldAfter;                                // where its world is then, "": nowhere
     };
-    const auto moved = [](const std::string& f) { fs::rename(f + "/w.db", f + "/w.moved.db"); };
     const Case cases[] = {
-        {"renamed", moved, "w.moved.db"},
+        {"renamed", renameWorld, "w.moved.db"},
         {"deleted", [](const std::string& f) { fs::remove(f + "/w.db"); }, ""},
         {"renamed, an empty file put at the name",
-         [&](const std::string& f) {
-             moved(f);
+         [](const std::string& f) {
+             renameWorld(f);
              std::ofstream(f + "/w.db") << "";
          },
          "w.moved.db"},
@@ -210,12 +231,11 @@ TEST(WorldLockTest, AJournalLeftAtANameWithoutItsWorldIsNamedAndKept) {
         TempFolder folder;
         const std::string& f = folder.path;
         {
-            ServerProcess first(QM_SERVER_PROGRAM, f, {"--game", "--db", "w.db", "--port", "0"});
-            ASSERT_TRUE(first.waitFor("listening")) << first.said;
-            addPlayers(first.port(), 1, 3);
+            const std::unique_ptr<ServerProcess> first = serverWithThreePlayers(f);
+            ASSERT_TRUE(first);
             c.change(f);
-            addPlayers(first.port(), 4, 6);
-            ASSERT_TRUE(first.stopWith(SIGKILL)) << first.said;
+            addPlayers(first->port(), 4, 6);
+            ASSERT_TRUE(first->stopWith(SIGKILL)) << first->said;
         }
         const FileState world = stateOf(f + "/w.db"), journal = stateOf(f + "/w.db-wal");
         ASSERT_GT(journal.size, 0) << "the acts are in the journal";
@@ -229,8 +249,7 @@ TEST(WorldLockTest, AJournalLeftAtANameWithoutItsWorldIsNamedAndKept) {
         EXPECT_FALSE(fs::exists(f + "/w.db-lock"));
 
         if (*c.worldAfter) {
-            for (const char* suffix : {"-wal", "-shm"})
-                fs::rename(f + "/w.db" + suffix, f + "/" + c.worldAfter + suffix);
+            moveJournalsTo(f, c.worldAfter);
             EXPECT_EQ(playersIn(f + "/" + c.worldAfter), 6);
         } else {
             ServerProcess afresh(QM_SERVER_PROGRAM, f, {"--game", "--db", "w.db", "--port", "0", "--reset"});

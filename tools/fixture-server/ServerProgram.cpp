@@ -9,17 +9,11 @@
 #include <iterator>
 
 #include <httplib.h>
-#include <malloc.h>
 #include <pthread.h>
 
 #include "tools/fixture-server/BoundedServer.h"
 
 namespace serverprogram {
-
-namespace {
-// Blocks from this size up are the system's own, given back when freed.
-constexpr int kLargeBlockBytes = 256 << 10;
-} // namespace
 
 std::optional<std::string> readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -36,12 +30,6 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
     // A file that grew meanwhile is read to its end as well.
     bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return bytes;
-}
-
-void returnLargeBlocksAtOnce() {
-    // A fixed threshold also stops the library from raising it to the size
-    // of the largest block freed so far.
-    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
 }
 
 bool readOptions(int argc, char** argv, const std::vector<std::string>& flags,

@@ -1,8 +1,8 @@
 #pragma once
 // What the local server programs (fixture mode and game mode) and their
 // request handlers share: the small files they read, their "--name value"
-// options, the whole bodies of their POST requests, the stop signal they serve
-// until, and how they use memory.
+// options, the whole bodies of their POST requests, and the stop signal they
+// serve until.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -24,12 +24,6 @@ namespace serverprogram {
 // The whole file, or nothing when it cannot be read (for small files: a
 // resource is sent from the open file, BoundedServer::replyWithFile).
 std::optional<std::string> readFile(const std::filesystem::path& path);
-
-// Large blocks of memory go back to the system as soon as they are freed.
-// The C library otherwise keeps a freed block of up to 32 MiB in the arena of
-// the thread that used it, for the next block of its size, and with many
-// worker threads the server's size only grows. Called first in main.
-void returnLargeBlocksAtOnce();
 
 // Walks argv: each name in `flags` stands alone (value ""), every other
 // option takes the next argument as its value. False on an option without

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/CCLargeBuffers.h"
 #include "tools/fixture-server/FixtureServer.h"
 #include "tools/fixture-server/ServerProgram.h"
 #include "tools/game-server/GameServerMain.h"
@@ -60,7 +61,9 @@ bool parseAmount(const std::string& text, long long* amount) {
 } // namespace
 
 int main(int argc, char** argv) {
-    serverprogram::returnLargeBlocksAtOnce();
+    // A freed reply or body goes back to the system: with many worker threads
+    // the C library otherwise keeps each in its thread's arena for good.
+    ccKeepLargeBuffersOutOfHeap();
     if (wantsGameMode(argc, argv))
         return runGameMode(argc, argv);
     int port = 0;
