@@ -11,10 +11,8 @@
 // server. An example that stops working fails here.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -213,14 +211,7 @@ std::string configuredPort(const std::string& key) {
 
 // Through the login, which needs the server: the player creation never shows
 // without one.
-constexpr const char* kReadmeLoginScript = R"(at 1 wait shown UpdateSourceLayer 60
-at 1.05 wait idle 60
-at 2 tap 160 240
-at 2.5 wait idle 60
-at 3 tap 160 312
-at 3.5 wait shown CreatePlayerInfoScene 10
-at 4 quit
-)";
+const std::string kReadmeLoginScript = std::string(gameprocess::kToPlayerCreation) + "at 4 quit\n";
 
 // Run by hand, the game looks for its server where its bundled settings say:
 // the README's line starts the local one on that port (checked against the
