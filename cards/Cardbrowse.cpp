@@ -78,7 +78,7 @@ CardAttributes* ownedCard(const std::string& index) {
     return Cardmanager::sharedCardmanager()->getCardDictionary()->objectForKey(index);
 }
 
-int teamCost(CCMutableArray<CCString*>* team) {
+long long teamCost(CCMutableArray<CCString*>* team) {
     return Cardmanager::sharedCardmanager()->getTeamStats(team)["spend"];
 }
 
@@ -981,12 +981,12 @@ void Cardbrowse::onCardTouched(CCObject* object) {
         trial->autorelease();
         if (m_slot >= 0 && m_slot < static_cast<int>(trial->count()))
             trial->replaceObjectAtIndex(static_cast<unsigned int>(m_slot), picture->getCardIndex());
-        const int over = teamCost(trial) - Cardmanager::sharedCardmanager()->getCostLimit();
+        const long long over = teamCost(trial) - Cardmanager::sharedCardmanager()->getCostLimit();
         if (over < 1) {
             showConfirmation(picture, callfunc0_selector(Cardbrowse::onTeamCardConfirmed));
             return;
         }
-        const int x = cardAttributeInt(ownedCard(picture->getCardIndex()->str()), "spend") - over + 1;
+        const long long x = cardAttributeInt(ownedCard(picture->getCardIndex()->str()), "spend") - over + 1;
         const std::string message =
             x >= 2 ? getLocalizedString("召唤魔力不足，不能选择该幻兽！你还可以选择COST低于") +
                          std::to_string(x) + getLocalizedString("的幻兽，请重新选择！")

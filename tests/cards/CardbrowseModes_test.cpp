@@ -104,6 +104,29 @@ TEST_F(CardbrowseModesGLTest, TeamPickChecksTheCostLimit) {
     }
 }
 
+// A team whose COST adds up past the int's end is over the limit, never
+// wrapped round to room for one more card.
+TEST_F(CardbrowseModesGLTest, ATeamCostPastTheIntsEndLeavesNoRoom) {
+    makePlayer();
+    sql("DELETE FROM cards");
+    const long long a = addCard(5, 1, 0), b = addCard(7, 1, 1);
+    const long long small = oneCard(1); // COST 2
+    openCardMenu();
+    setTeamValues(1500000000, {"spend"});
+    Cardbrowse* page = pushWarehouse(Cardbrowse::kTeamPick, 2);
+    tapCard(page, small);
+    ASSERT_NE(openBox(), nullptr);
+    const std::vector<std::string> texts = boxTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "召唤魔力已达上限，请重新选择或者重新配置战队！"),
+              texts.end())
+        << testing::PrintToString(texts);
+    EXPECT_EQ(team(), (std::vector<std::string>{text(a), text(b), "-1", "-1", "-1"}));
+    openBox()->onOk(nullptr);
+    advance(1);
+    page->goBack();
+    ASSERT_TRUE(settleMenus());
+}
+
 TEST_F(CardbrowseModesGLTest, TeamPickWithNoCostLeftAndTheCancelCell) {
     makePlayer();
     sql("DELETE FROM cards");

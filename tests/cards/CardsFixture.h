@@ -10,6 +10,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <thread>
@@ -95,14 +96,16 @@ protected:
     }
 
     // The collection as a reply could bring it: every team card's HP, ATK and
-    // RESTORE at `value` (each within an int), the rest of the bag as it is.
-    void setTeamValues(long long value) {
+    // RESTORE (or the figures named) at `value` (each within an int), the rest
+    // of the bag as it is.
+    void setTeamValues(long long value,
+                       std::initializer_list<const char*> figures = {"HP", "ATK", "RESTORE"}) {
         Cardmanager* cards = Cardmanager::sharedCardmanager();
         JSONNode bag = JSONNode::array();
         for (unsigned int i = 0; cards->getCardJson(i).exists(); ++i) {
             JSONNode card = cards->getCardJson(i).duplicate();
             if (card.find("teamIdx").exists() && card.find("teamIdx").asInt() >= 0)
-                for (const char* key : {"HP", "ATK", "RESTORE"}) {
+                for (const char* key : figures) {
                     JSONNode data = card.find("cardData");
                     if (!data.replace(key, JSONNode(value)))
                         data.push_back(key, JSONNode(value));
