@@ -6,7 +6,7 @@
 // first sprite sheet every decoded picture is taken from the heap and leaves a
 // hole of its size there that stays resident.
 //
-// Set once per process, from the director when it gets its GL view; later
-// calls do nothing. Main thread; no failure reported (a C library without this
-// setting keeps its own policy).
+// Set once per process, from the director when it gets its GL view (and by the
+// local servers at their start); later calls do nothing. Main thread; no
+// failure reported (a C library without this setting keeps its own policy).
 void ccKeepLargeBuffersOutOfHeap();
