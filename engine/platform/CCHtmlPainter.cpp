@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -28,6 +29,18 @@ extern char** environ;
 namespace {
 
 constexpr const char* kProgramName = "notice-painter";
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitized = true;
+#else
+constexpr bool kAddressSanitized = false;
+#endif
+#else
+constexpr bool kAddressSanitized = false;
+#endif
 
 std::string programPath() {
     const std::string& set = CCHtmlPainter::settings().program;
@@ -86,13 +99,15 @@ std::string workingFolder() {
 // What the process is started with: of the game's environment what finds
 // its fonts as the game's labels find them (HOME and the XDG folders, where
 // the player's font folders and fonts.conf are, and FONTCONFIG_*), its
-// libraries (LD_LIBRARY_PATH), PATH, the locale and a sanitizer's options;
-// and its own folder for TMPDIR. Nothing else: FC_DEBUG, for one, would have
+// libraries (LD_LIBRARY_PATH), PATH, the locale and a sanitizer's options
+// (AddressSanitizer's with the process's own small quarantine); and its own
+// folder for TMPDIR. Nothing else: FC_DEBUG, for one, would have
 // fontconfig write into the answer's pipe.
 std::vector<std::string> processEnvironment(const std::string& folder) {
     const std::string here = workingFolder();
     std::vector<std::string> env = {"TMPDIR=" + folder};
     bool path = false;
+    std::optional<std::string> asanOptions;
     for (char** entry = environ; entry && *entry; ++entry) {
         const char* e = *entry;
         const char* equals = std::strchr(e, '=');
@@ -107,16 +122,24 @@ std::vector<std::string> processEnvironment(const std::string& folder) {
         } else if (name == "XDG_CONFIG_DIRS" || name == "XDG_DATA_DIRS" || name == "FONTCONFIG_PATH" ||
                    name == "LD_LIBRARY_PATH") {
             env.push_back(name + "=" + listAsTheGameReadsIt(value, here, name == "LD_LIBRARY_PATH"));
+        } else if (name == "ASAN_OPTIONS") {
+            asanOptions = value;
         } else if (startsWith(e, "PATH=") || startsWith(e, "FONTCONFIG_") || startsWith(e, "LANG=") ||
-                   startsWith(e, "LANGUAGE=") || startsWith(e, "LC_") || startsWith(e, "ASAN_OPTIONS=") ||
-                   startsWith(e, "UBSAN_OPTIONS=") || startsWith(e, "LSAN_OPTIONS=") ||
-                   startsWith(e, "TSAN_OPTIONS=")) {
+                   startsWith(e, "LANGUAGE=") || startsWith(e, "LC_") || startsWith(e, "UBSAN_OPTIONS=") ||
+                   startsWith(e, "LSAN_OPTIONS=") || startsWith(e, "TSAN_OPTIONS=")) {
             env.emplace_back(e);
         }
         path = path || startsWith(e, "PATH=");
     }
     if (!path)
         env.emplace_back("PATH=/usr/bin:/bin");
+    if (kAddressSanitized) {
+        // The last of an option's settings wins.
+        asanOptions = asanOptions.value_or("") + (asanOptions && !asanOptions->empty() ? ":" : "") +
+                      "quarantine_size_mb=" + std::to_string(CCHtmlPainter::kSanitizerQuarantineMB);
+    }
+    if (asanOptions)
+        env.push_back("ASAN_OPTIONS=" + *asanOptions);
     return env;
 }
 

@@ -47,7 +47,10 @@ public:
         // slower, so they allow more. The game takes it from its configuration's
         // notice_page_deadline_ms where that names one.
         float deadline = kDefaultDeadline;
-        // The process's resident size past which it is ended (bytes).
+        // The process's resident size past which it is ended (bytes). The same
+        // in every build: under AddressSanitizer the process keeps a small
+        // quarantine (kSanitizerQuarantineMB), so that what is resident is what
+        // it holds rather than what it has freed.
         size_t maxResident = 256u * 1024 * 1024;
         // Its address space (RLIMIT_AS), set only where no sanitizer runs: a
         // sanitizer reserves terabytes of address space it never touches. A
@@ -55,6 +58,11 @@ public:
         // malloc's reserves are mapped without being resident.
         size_t maxAddressSpace = 2048ull * 1024 * 1024;
     };
+    // The freed memory AddressSanitizer holds back in the drawing process, in
+    // MB (its own default is 256, as much as the whole resident bound: a font
+    // scan that frees much would end the process for memory it no longer
+    // holds). Given after the game's own ASAN_OPTIONS, so it wins.
+    static constexpr int kSanitizerQuarantineMB = 16;
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     static constexpr float kDefaultDeadline = 20;
     static constexpr bool kSanitized = true;

@@ -272,6 +272,32 @@ TEST_F(CCHtmlPainterTest, TheProcessHoldsOnlyItsPipesAndEndsWithThePainter) {
     close(leaky);
 }
 
+// Under AddressSanitizer the process holds back little of what it frees,
+// whatever the game's own options say, so that its resident size is what it
+// holds and the memory bound means what it means in the release build.
+TEST_F(CCHtmlPainterTest, UnderTheSanitizerItsResidentSizeIsWhatItHolds) {
+    const char* own = std::getenv("ASAN_OPTIONS");
+    const std::string game =
+        std::string(own ? own : "") + (own && *own ? ":" : "") + "quarantine_size_mb=256";
+    ScopedEnv options("ASAN_OPTIONS", game.c_str());
+    CCHtmlPainter::settings().program = script("idle", "exec sleep 60");
+    CCHtmlPainter painter;
+    painter.start(request);
+    const pid_t pid = painter.pid();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(waitFor([pid] { return programOf(pid) == "sleep"; }));
+    const std::string environment = procFile(pid, "environ");
+    const size_t at = environment.find("ASAN_OPTIONS=");
+    const std::string given = at == std::string::npos
+                                  ? "(unset)"
+                                  : environment.substr(at + 13, environment.find('\0', at) - at - 13);
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(given, game + ":quarantine_size_mb=16");
+#else
+    EXPECT_EQ(given, game);
+#endif
+}
+
 TEST_F(CCHtmlPainterTest, AKeptProcessThatDiedOrStoppedWhileIdleIsReplacedBeforeTheNextPage) {
     const struct {
         const char* name;
