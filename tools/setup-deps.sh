@@ -26,7 +26,7 @@ PACKAGES=(
   zlib1g-dev libxml2-dev uthash-dev nettle-dev libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev
   # tests and benchmarks (nlohmann-json: the benchmark's reference JSON reader;
   # strace: the drawing process's test watches which files it opens; procps:
-  # the run command's test stops the game it started with pgrep)
+  # the run command's test stops the game it started with pkill)
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev strace procps
   # the format check (tools/check-format.sh)
   clang-format

@@ -102,8 +102,8 @@ for turn in 1 2; do
   until grep -q "script: the last line ran" "$log" || ! kill -0 "$runner" 2>/dev/null; do
     sleep 1
   done
-  game=$(pgrep -P "$runner" quilmora)
-  [ -n "$game" ] && kill -TERM "$game"
+  # (The game is the run command's child, under the subshell's.)
+  pkill -TERM -f "app/quilmora .*--documents-dir $docs"
   wait "$runner"
   status=$?
   [ "$status" -eq 0 ] || { cat "$log"; fail "the returning player's run $turn exited $status"; }

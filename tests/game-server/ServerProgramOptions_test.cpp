@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -174,6 +175,47 @@ TEST(ServerProgramOptionsTest, TheDocumentsFolderIsMadeAsTheGameMakesItOrRefused
         EXPECT_NE(program.said.find(c.said), std::string::npos) << program.said;
     }
     EXPECT_FALSE(fs::exists(caches)) << "something was made in the caches";
+}
+
+// A new world in the documents folder is a new start on the device: the
+// game's settings there (its account, tutorial step and saved battle, of the
+// world that was) go with it, a link at their name removed and never
+// followed; the rest of the folder stays. A world kept elsewhere (--db)
+// leaves the documents as they are.
+TEST(ServerProgramOptionsTest, ANewWorldInTheDocumentsFolderStartsTheDeviceAfresh) {
+    namespace fs = std::filesystem;
+    TempFolder folder;
+    const auto writeFile = [](const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    };
+    const std::string outside = folder.path + "/outside.xml";
+    writeFile(outside, "<userDefaultRoot/>");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool settingsGo;
+    };
+    const Case cases[] = {
+        {"documents", {}, true},
+        {"elsewhere", {"--db", folder.path + "/elsewhere.db"}, false},
+    };
+    for (const Case& c : cases) {
+        const std::string documents = folder.path + "/" + c.name;
+        fs::create_directories(documents);
+        writeFile(documents + "/UserDefault.xml",
+                  "<userDefaultRoot><kDragonState_US>3</kDragonState_US></userDefaultRoot>");
+        fs::create_symlink(outside, documents + "/UserDefault.xml.bak");
+        writeFile(documents + "/shares.txt", "kept");
+        std::vector<std::string> args = {"--game", "--port", "0", "--reset", "--documents-dir", documents};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ServerProcess program(QM_SERVER_PROGRAM, folder.path, args);
+        ASSERT_TRUE(program.waitFor("listening on")) << c.name << ": " << program.said;
+        EXPECT_TRUE(program.stopWith(SIGTERM)) << program.said;
+        EXPECT_EQ(fs::exists(documents + "/UserDefault.xml"), !c.settingsGo) << c.name;
+        EXPECT_EQ(fs::is_symlink(documents + "/UserDefault.xml.bak"), !c.settingsGo) << c.name;
+        EXPECT_TRUE(fs::exists(documents + "/shares.txt")) << c.name;
+        EXPECT_TRUE(fs::is_regular_file(outside)) << c.name << ": the link was followed";
+    }
 }
 
 } // namespace

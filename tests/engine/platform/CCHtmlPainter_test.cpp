@@ -285,7 +285,7 @@ TEST_F(CCHtmlPainterTest, UnderTheSanitizerItsResidentSizeIsWhatItHolds) {
     painter.start(request);
     const pid_t pid = painter.pid();
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(waitFor([pid] { return programOf(pid) == "sleep"; }));
+    ASSERT_TRUE(waitFor([pid] { return programOf(pid) == "sleep" && stateOf(pid) == 'S'; }));
     const std::string environment = procFile(pid, "environ");
     const size_t at = environment.find("ASAN_OPTIONS=");
     const std::string given = at == std::string::npos
