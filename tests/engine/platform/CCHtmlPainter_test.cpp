@@ -19,6 +19,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +34,7 @@
 
 #include "tests/engine/PlayerFonts.h"
 #include "tests/engine/TestFiles.h"
+#include "tests/support/BindMount.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnv.h"
 
@@ -553,6 +555,49 @@ TEST_F(CCHtmlPainterTest, ItsFolderIsMadeOrRepairedToAnEmptyFolderOfItsOwn) {
               std::string::npos)
         << painter.failure();
     EXPECT_EQ(painter.pid(), -1);
+}
+
+// A folder mounted in its folder (a player's own, by a FUSE or sandbox mount,
+// or by root) is never gone into, however deep: the mount's files are all
+// kept, and the folder is moved aside with the mount in it, one line saying
+// so, and made afresh. The mount is a bind mount of a folder of the same file
+// system, whose device is the folder's own.
+TEST_F(CCHtmlPainterTest, AFolderMountedInItsFolderKeepsItsFiles) {
+    if (const std::string why = bindmount::unavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    const std::string player = folders.root + "/player";
+    testfiles::writeFile(player + "/kept.txt", "the player's");
+    testfiles::writeFile(player + "/deeper/kept.txt", "the player's too");
+    for (const char* mountPoint : {"/mounted", "/left/behind/mounted"}) {
+        SCOPED_TRACE(mountPoint);
+        const std::string at = folders.root + "/caches/notice-painter";
+        std::error_code ignored;
+        fs::remove_all(at + ".bad", ignored);
+        fs::create_directories(at + mountPoint);
+        fs::permissions(at, fs::perms::owner_all);
+        testfiles::writeFile(at + "/left/planted.txt", "not its own");
+        const std::optional<std::string> said = bindmount::inChild(player, at + mountPoint, [&] {
+            LogCapture log;
+            const int fd = CCHtmlPainterFolder::open(at);
+            if (fd < 0)
+                return std::string("no folder\n");
+            ::close(fd);
+            // Made afresh while the mount is still there.
+            return std::string(fs::is_empty(at) ? "" : "not empty\n") + log.text();
+        });
+        ASSERT_TRUE(said) << "the child could not mount the player's folder";
+        EXPECT_EQ(std::count(said->begin(), said->end(), '\n'), 1) << *said;
+        EXPECT_EQ(said->rfind("error ", 0), 0u) << *said;
+        EXPECT_NE(said->find("html painter: the drawing process's folder " + at +
+                             " holds something mounted there, which is never emptied; moved to " + at +
+                             ".bad"),
+                  std::string::npos)
+            << *said;
+        EXPECT_EQ(testfiles::readFile(player + "/kept.txt"), "the player's");
+        EXPECT_EQ(testfiles::readFile(player + "/deeper/kept.txt"), "the player's too");
+        EXPECT_TRUE(fs::is_directory(at + ".bad" + mountPoint)) << "moved aside with the mount";
+        EXPECT_TRUE(fs::is_empty(at));
+    }
 }
 
 TEST_F(CCHtmlPainterTest, APageTooLongForARequestFailsWithoutAProcess) {
