@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -72,10 +73,17 @@ struct Place {
 
 bool placeOf(int fd, Place* place) {
     struct statx info {};
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &info) != 0)
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &info) == 0) {
+        place->device = static_cast<unsigned long long>(info.stx_dev_major) << 32 | info.stx_dev_minor;
+        place->mount = (info.stx_mask & STATX_MNT_ID) != 0 ? info.stx_mnt_id : 0;
+        return true;
+    }
+    // A system without statx (or one that forbids it): by the device alone.
+    struct stat plain;
+    if (::fstat(fd, &plain) != 0)
         return false;
-    place->device = static_cast<unsigned long long>(info.stx_dev_major) << 32 | info.stx_dev_minor;
-    place->mount = (info.stx_mask & STATX_MNT_ID) != 0 ? info.stx_mnt_id : 0;
+    place->device = static_cast<unsigned long long>(major(plain.st_dev)) << 32 | minor(plain.st_dev);
+    place->mount = 0;
     return true;
 }
 
