@@ -12,10 +12,13 @@
 // fonts as the game's labels find theirs, through the same fontconfig
 // configuration (the player's font folders and fonts.conf included): of the
 // game's environment it has HOME, the XDG folders, FONTCONFIG_*,
-// LD_LIBRARY_PATH (relative folders in them made absolute from the game's
-// working folder), PATH, the locale (LANG, LANGUAGE, LC_*) and a sanitizer's
-// options, nothing else, and it runs in the game's working folder (so a font
-// folder a fonts.conf names relative to it is the game's too). The files it
+// LD_LIBRARY_PATH, PATH, the locale (LANG, LANGUAGE, LC_*) and a sanitizer's
+// options, nothing else, each as the game has it, and it runs in the game's
+// working folder, so its libraries read each (an empty value, a relative
+// folder, an empty entry of a list) as the game's read it, and a font folder
+// a fonts.conf names relative to the working folder is the game's too. Only
+// where the game's working folder cannot be had does it run in its own
+// folder, without what would then be read from there. The files it
 // makes go in a folder of its own (Settings::folder, kept by
 // CCHtmlPainterFolder: mode 0700 and empty), its TMPDIR, which nothing it
 // reads names: nothing in the caches can configure it.
