@@ -197,7 +197,8 @@ int main(int argc, char** argv) {
     // A configuration file that cannot be read, or a server host of neither
     // form, would fail every request with a network error that says nothing
     // of why; its first load logged the one line that does.
-    if (!GameConfig::shared().fileProblem().empty() || !GameConfig::shared().gameServerHostProblem().empty()) {
+    if (!GameConfig::shared().fileProblem().empty() ||
+        !GameConfig::shared().gameServerHostProblem().empty()) {
         CCPoolManager::sharedPoolManager()->pop();
         return 2;
     }
