@@ -267,8 +267,8 @@ TEST_F(TutorialBattleGLTest, TheSecondBattleShowsTheEnemysTurnsItsStrikeAndTheHe
 }
 
 TEST_F(TutorialBattleGLTest, AQuickDragOfTheScriptedMoveIsTakenLikeASlowOne) {
-    // The second battle's move across three cells, the finger going from the
-    // marked gem to the arrow's end between two touch events.
+    // The second battle's move across three cells in two touch events: the
+    // finger moves two cells at once, then lifts at the arrow's end.
     tutorialAt(1, 5);
     PostCounter turns("PlayerControll");
     enter(makeMission());
@@ -284,10 +284,11 @@ TEST_F(TutorialBattleGLTest, AQuickDragOfTheScriptedMoveIsTakenLikeASlowOne) {
     ASSERT_GE(std::abs(from.x - to.x), 3) << "a move past cells between its ends";
     CCTouchSlots& slots = CCGLViewBridge::sharedOpenGLView()->getTouchSlots();
     const CCPoint start = cellOnView(from.x, from.y);
+    const CCPoint middle = cellOnView(from.x + (to.x - from.x) * 2 / 3, from.y, 20);
     const CCPoint end = cellOnView(to.x, to.y, 20);
     slots.touchesBegan({{1, start.x, start.y}});
     advance(0.3);
-    slots.touchesMoved({{1, end.x, end.y}});
+    slots.touchesMoved({{1, middle.x, middle.y}});
     advance(0.3);
     slots.touchesEnded({{1, end.x, end.y}});
     advance(kStep);
