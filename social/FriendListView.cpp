@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/header/Userinfo.h"
+#include "common/pages/NavigatorItem.h"
 #include "engine/director/CCDirector.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "net/records/PlayerRecord.h"
@@ -43,15 +44,24 @@ void FriendListView::buildContent() {
     if (!label)
         return;
     setCountLabel(label);
-    showCount();
     if (NavigatorItem* title = getTitleItem())
         title->addAccessoryNode(label);
+    showCount();
 }
 
 void FriendListView::showCount() {
-    if (m_countLabel)
-        m_countLabel->setString(
-            (std::to_string(m_friendCount) + "/" + std::to_string(m_friendCountMax)).c_str());
+    if (!m_countLabel)
+        return;
+    m_countLabel->setString((std::to_string(m_friendCount) + "/" + std::to_string(m_friendCountMax)).c_str());
+    // The title bar's last units lie under the screen's gold rim: a count too
+    // wide for the room right of its place moves left, clear of the rim.
+    NavigatorItem* title = getTitleItem();
+    if (!title || m_countLabel->getParent() != title)
+        return;
+    const float barWidth = title->getContentSizeInPixels().width;
+    const float halfWidth = m_countLabel->getContentSizeInPixels().width / 2;
+    const CCPoint at = m_countLabel->getPositionInPixels();
+    m_countLabel->setPositionInPixels(std::min(barWidth - 50, barWidth - kRoomBeforeRim - halfWidth), at.y);
 }
 
 void FriendListView::viewWillAppear() {

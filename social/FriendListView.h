@@ -1,7 +1,8 @@
 #pragma once
 // FriendListView: the player's friends ("好友列表"), one row per friend in
 // delete mode, and the number of friends against the friend limit in the
-// title bar ("3/50"). The page asks friend/all once, when it is made; until
+// title bar ("3/50"), 50 units from the bar's right end, or further left
+// where a wide count would reach the screen's gold rim. The page asks friend/all once, when it is made; until
 // the reply the count is the session record's, then the number of rows, and
 // it falls by one with each row removed (never below 0). An empty list shows
 // "你还没有好友存在，请去添加好友界面添加好友吧！".
@@ -33,6 +34,10 @@ public:
     void sendGetAll();
 
 private:
+    // How far the count's right end stays from the title bar's: the bar's
+    // last 12 units lie under the screen's rim, and 8 more keep the text off it.
+    static constexpr float kRoomBeforeRim = 20;
+
     FriendListView() = default;
     void showCount();
 

@@ -1,5 +1,7 @@
 #include "battle/board/DragonFingerItem.h"
 
+#include <cmath>
+
 #include "battle/board/DBoardBattle.h"
 #include "battle/board/DItemLogicManager.h"
 #include "battle/board/DragonItem.h"
@@ -13,6 +15,7 @@
 #include "engine/actions/CCProgressTo.h"
 #include "engine/director/CCDirector.h"
 #include "engine/misc/CCProgressTimer.h"
+#include "engine/support/CCPointExtension.h"
 #include "engine/support/CCSet.h"
 #include "engine/touch/CCTouch.h"
 #include "engine/touch/CCTouchDispatcher.h"
@@ -23,6 +26,9 @@ namespace {
 constexpr const char* kGemSheet = "DragonItems.plist";
 constexpr float kBlinkSeconds = 0.3f;
 constexpr float kFloatAboveFinger = 20.f;
+// The way between two touch events is looked at every 2 design units: finer
+// than any cell's edge or corner, as a slow finger reports it.
+constexpr float kWayStep = 2.f;
 
 } // namespace
 
@@ -83,12 +89,21 @@ void DragonFingerItem::followTouch(CCTouch* touch) {
         dropTouch();
         return;
     }
-    setPositionInPixels(positionForTouch(touch->locationInView()));
-    checkCellUnder();
+    const CCPoint to = positionForTouch(touch->locationInView());
+    if (m_following) {
+        // A quick finger passes cells between two touch events: each one on
+        // the straight way between them swaps as under a slow finger.
+        const CCPoint from = getPositionInPixels();
+        const int steps = static_cast<int>(std::ceil(ccpDistance(from, to) / kWayStep));
+        for (int i = 1; i < steps; ++i)
+            checkCellUnder(ccpAdd(from, ccpMult(ccpSub(to, from), static_cast<float>(i) / steps)));
+    }
+    m_following = true;
+    setPositionInPixels(to);
+    checkCellUnder(to);
 }
 
-void DragonFingerItem::checkCellUnder() {
-    const CCPoint at = getPositionInPixels();
+void DragonFingerItem::checkCellUnder(const CCPoint& at) {
     const board::Cell under = DragonItem::positionToCell(at.x, at.y);
     if (under == m_gem->cell())
         return;

@@ -26,8 +26,10 @@ public:
                                     float freeDragTime, float barTime);
     ~DragonFingerItem() override;
 
-    // Moves to the touch (20 units above the finger) and swaps with the cell
-    // under it; after time-up only drops the touch.
+    // Moves to the touch (20 units above the finger) and swaps with each cell
+    // it enters on the straight way from where the last touch left it, so a
+    // quick finger with few events moves the gem as a slow one does; after
+    // time-up only drops the touch.
     void followTouch(CCTouch* touch);
     // Hides the hints, brightens the dragged gem and removes the display.
     void dismiss();
@@ -49,7 +51,7 @@ public:
 
 private:
     DragonFingerItem() = default;
-    void checkCellUnder();
+    void checkCellUnder(const CCPoint& at);
     void swapWithCellUnder(int x, int y);
     void startTimer();
     void showTimeBar();
@@ -66,6 +68,7 @@ private:
     float m_barTime = 2.5f;
     bool m_timedOut = false;
     bool m_timerStarted = false;
+    bool m_following = false;         // the display stands at a touch
     CCTouch* m_touch = nullptr;       // the finger's touch, retained
     CCProgressTimer* m_bar = nullptr; // a grandchild
 };

@@ -152,7 +152,9 @@ void DragonItem::ccTouchMoved(CCTouch* touch, CCEvent*) {
     DItemLogicManager::sharedManager()->moveDrag(touch);
 }
 
-void DragonItem::ccTouchEnded(CCTouch*, CCEvent*) {
+void DragonItem::ccTouchEnded(CCTouch* touch, CCEvent*) {
+    // The finger may lift away from its last move: the way there counts too.
+    DItemLogicManager::sharedManager()->moveDrag(touch);
     DItemLogicManager::sharedManager()->endDrag();
 }
 

@@ -146,6 +146,27 @@ TEST_F(CardbrowseGLTest, LongPressOpensTheCardsDetail) {
     EXPECT_EQ(cardAttribute(detail->getCard(), "card_index")->str(), text(cards[3]));
 }
 
+TEST_F(CardbrowseGLTest, TheDetailCoversTheTabBarAndTheTabTakesTheFirstTapOnceItIsGone) {
+    std::vector<long long> cards = stockCards(1, 4, 20);
+    Cardbrowse* page = openWarehouse();
+    ASSERT_NE(page, nullptr);
+    tapCard(page, cards[3]);
+    advance(1);
+    ASSERT_NE(findNodeOfType<Carddetialinfo>(runningScene()), nullptr);
+    // The detail is drawn over the tab bar: a tap where the menu tab lies
+    // under it is a tap on the detail, which closes.
+    const CCPoint menuTab(293, 20);
+    tap(menuTab);
+    ASSERT_TRUE(settleMenus());
+    EXPECT_EQ(findNodeOfType<Carddetialinfo>(runningScene()), nullptr);
+    EXPECT_EQ(Navigator::shared()->currentTabIndex(), kNavigatorTabCards);
+    EXPECT_EQ(topPage(), page);
+    // The tab bar shows again and takes the very next tap.
+    tap(menuTab);
+    ASSERT_TRUE(settleMenus());
+    EXPECT_EQ(Navigator::shared()->currentTabIndex(), kNavigatorTabMenu);
+}
+
 TEST_F(CardbrowseGLTest, NewCardsBlinkUntilTheirTimeIsOverAndTheBadgeIsCleared) {
     std::vector<long long> cards = stockCards(1, 2, 20);
     const long long fresh = addCard(7, 1); // got now

@@ -67,6 +67,8 @@ TEST_F(GiftNoteActsTest, ADaysSystemGiftComesOnceAndIsCollectedOnce) {
     EXPECT_EQ(gifts().size(), 1u); // the same day brings nothing more
     const JSONNode gift = list.at(0);
     EXPECT_EQ(gift.find("title").asString(), "每日礼物");
+    EXPECT_EQ(gift.find("giftWords").asString(), "今天的礼物：500金币，记得每天来收取哦！")
+        << "what it holds";
     EXPECT_EQ(gift.find("createTime").asInt(), clock);
     ActReply taken = award(gift.find("id").asInt());
     EXPECT_EQ(taken.retData.find("status").asInt(), 0);

@@ -9,6 +9,7 @@
 #include "common/widgets/CCMenuItemBT.h"
 #include "common/widgets/panels/MutilTextView.h"
 #include "engine/labels/CCLabelTTF.h"
+#include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
 #include "screens/HelpContents.h"
 #include "screens/HelpTitleList.h"
@@ -79,6 +80,11 @@ TEST_F(HelpPagesGLTest, TheBundlesHelpOpensSectionsAndTextPages) {
     tap(findLabel("OK"));
     EXPECT_TRUE(settleMenus());
     EXPECT_EQ(topPage(), section);
+
+    // The contact entry sends the player to the menu page's feedback row by
+    // the name that row shows.
+    const std::string contact = HelpTitleList::readHelpFile().find("联系我们").asString();
+    EXPECT_NE(contact.find("“" + getLocalizedString("信息反馈") + "”"), std::string::npos) << contact;
 }
 
 // A help entry from the server may be far longer than the panel: the text

@@ -10,7 +10,11 @@ namespace {
 
 using friendscreens::FriendsScreenTest;
 
-class FriendPagesGLTest : public FriendsScreenTest {};
+class FriendPagesGLTest : public FriendsScreenTest {
+protected:
+    // Where the gold rim down the screen's right side begins, in points.
+    static constexpr float kRimInnerEdge = 309;
+};
 
 TEST_F(FriendPagesGLTest, TheHubShowsItsSixRowsAndThreeBadges) {
     for (const char* uid : {"900001", "900002", "900003"})
@@ -40,6 +44,23 @@ TEST_F(FriendPagesGLTest, TheFriendListShowsDeleteRowsAndTheCount) {
     EXPECT_EQ(page->getCountLabel()->getString(), std::string("3/20"));
     replayTip("查看好友基本详情，删除好友，点击好友头像可以给他留言。");
     EXPECT_TRUE(expectFrame("social/friend_list"));
+}
+
+TEST_F(FriendPagesGLTest, TheCountStandsClearOfTheScreensRightRim) {
+    // "0/20" and a count of two digits in Helvetica-Bold 30 (DejaVu Sans Bold).
+    for (int friends : {0, 12}) {
+        SCOPED_TRACE(friends);
+        for (int i = 1; i <= friends; ++i)
+            befriend(std::to_string(900000 + i));
+        openHub();
+        auto* page = dynamic_cast<FriendListView*>(openFromHub(1));
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(page->getCountLabel()->getString(), std::to_string(friends) + "/20");
+        const CCRect count = screenRect(page->getCountLabel());
+        EXPECT_LE(count.origin.x + count.size.width, kRimInnerEdge - 3);
+        page->goBack();
+        ASSERT_TRUE(settleMenus());
+    }
 }
 
 TEST_F(FriendPagesGLTest, AnEmptyFriendListShowsItsPlaceholder) {

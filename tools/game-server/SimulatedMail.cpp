@@ -25,9 +25,11 @@ uint64_t mixText(uint64_t h, const std::string& text) {
 struct DailyGift {
     const char* kind;
     long long amount;
+    const char* name; // as the game names it
 };
 // The day's system gift, by the day.
-constexpr DailyGift kDailyGifts[] = {{"coins", 500}, {"pt", 20}, {"exp", 50}, {"gems", 1}};
+constexpr DailyGift kDailyGifts[] = {
+    {"coins", 500, "金币"}, {"pt", 20, "友情点数"}, {"exp", 50, "Exp"}, {"gems", 1, "Gems"}};
 
 const char* const kFriendNotes[] = {
     "今天一起去打副本吧！",       "谢谢你借我的幻兽，帮了大忙！", "我的队伍又变强了，来看看吧。",
@@ -55,7 +57,9 @@ void GameWorld::deliverMail(const Player& p) {
     };
     if (firstTime("daily:" + std::to_string(day))) {
         const DailyGift& daily = kDailyGifts[dayOfRound(std::size(kDailyGifts))];
-        gift(daily.kind, daily.amount, "每日礼物", "每天都有一份系统礼物送给你，记得常来收取哦！");
+        // The words say what the gift holds: collecting it only changes the header.
+        gift(daily.kind, daily.amount, "每日礼物",
+             "今天的礼物：" + std::to_string(daily.amount) + daily.name + "，记得每天来收取哦！");
     }
     std::vector<std::string> friends;
     {

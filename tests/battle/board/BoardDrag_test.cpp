@@ -92,6 +92,57 @@ TEST_F(BoardDragGLTest, CornersSwapNothingAndAStraightDiagonalSwapsDiagonally) {
     up(fingerHoldingOverCell(2, 2));
 }
 
+TEST_F(BoardDragGLTest, AQuickFingerSwapsThroughEveryCellItCrossedBetweenTwoEvents) {
+    // From the first cell to the last in one move event, or lifted there with
+    // no move at all: the board ends as the slow drag along the same straight
+    // way leaves it.
+    struct Case {
+        const char* why;
+        board::Cell from, to;
+        bool liftOnly;
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {"three cells along a row",
+         {4, 2},
+         {1, 2},
+         false,
+         {"340123", "123401", "430124", "234012", "012340"}},
+        {"lifted three cells along",
+         {4, 2},
+         {1, 2},
+         true,
+         {"340123", "123401", "430124", "234012", "012340"}},
+        {"up a column past two cells",
+         {5, 0},
+         {5, 3},
+         false,
+         {"340123", "123400", "401231", "234014", "012342"}},
+        // Straight over two diagonal cells: each corner on the way swaps nothing.
+        {"a diagonal of two steps",
+         {1, 1},
+         {3, 3},
+         false,
+         {"340123", "123301", "404234", "214012", "012340"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        battle.gems->removeAllChildrenWithCleanup(true);
+        place(kQuiet);
+        down(fingerOnGem(c.from.x, c.from.y));
+        step(kFrame);
+        if (!c.liftOnly) {
+            move(fingerHoldingOverCell(c.to.x, c.to.y));
+            step(0.15);
+            EXPECT_EQ(picture(), c.after);
+        }
+        up(fingerHoldingOverCell(c.to.x, c.to.y));
+        step(0.15);
+        EXPECT_EQ(picture(), c.after);
+        step(3.0); // the turn that the move passed
+    }
+}
+
 TEST_F(BoardDragGLTest, DisabledGemsAreNeverSwappedAndKeepTheirLook) {
     place(kQuiet);
     gem(1, 0)->setEnabledLook(false);

@@ -5,6 +5,8 @@
 // revived for free.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "battle/board/DItemLogicManager.h"
 #include "battle/combat/DCombatManager.h"
 #include "battle/board/DragonItem.h"
@@ -262,6 +264,38 @@ TEST_F(TutorialBattleGLTest, TheSecondBattleShowsTheEnemysTurnsItsStrikeAndTheHe
     confirm();
     EXPECT_TRUE(at(1, 13)) << "the battle goes on to its result screen";
     EXPECT_EQ(DragonNovice::shared()->getBoardConfig(), nullptr);
+}
+
+TEST_F(TutorialBattleGLTest, AQuickDragOfTheScriptedMoveIsTakenLikeASlowOne) {
+    // The second battle's move across three cells in two touch events: the
+    // finger moves two cells at once, then lifts at the arrow's end.
+    tutorialAt(1, 5);
+    PostCounter turns("PlayerControll");
+    enter(makeMission());
+    ASSERT_LT(stepUntil([&] { return turns.count > 0; }, 10), 10) << "the player's turn";
+    Novice::sharedNovice()->nextSingleStep(); // (1,6): config 3 with its box
+    ASSERT_LT(stepUntil([&] { return openBox() != nullptr; }, 3), 3);
+    confirm();
+    ASSERT_TRUE(at(1, 7));
+    DNoviceItemConfig* board = DragonNovice::shared()->getBoardConfig();
+    ASSERT_NE(board, nullptr);
+    const board::Cell from = board::cellOfTag(board->getInitialItemTag());
+    const board::Cell to = board::cellOfTag(board->getTargetItemTag());
+    ASSERT_GE(std::abs(from.x - to.x), 3) << "a move past cells between its ends";
+    CCTouchSlots& slots = CCGLViewBridge::sharedOpenGLView()->getTouchSlots();
+    const CCPoint start = cellOnView(from.x, from.y);
+    const CCPoint middle = cellOnView(from.x + (to.x - from.x) * 2 / 3, from.y, 20);
+    const CCPoint end = cellOnView(to.x, to.y, 20);
+    slots.touchesBegan({{1, start.x, start.y}});
+    advance(0.3);
+    slots.touchesMoved({{1, middle.x, middle.y}});
+    advance(0.3);
+    slots.touchesEnded({{1, end.x, end.y}});
+    advance(kStep);
+    EXPECT_EQ(DragonNovice::shared()->getBoardConfig(), nullptr) << "the target was reached";
+    // A miss would step back to (1,6) and show its box again.
+    ASSERT_LT(stepUntil([] { return at(1, 8) || at(1, 6); }, 20), 20) << step();
+    EXPECT_TRUE(at(1, 8)) << step() << ": struck, and the player's turn again";
 }
 
 TEST_F(TutorialBattleGLTest, TheFourthBattleTeachesTheAttackOnAllAndHoldsTheNextRoundUntilRead) {
