@@ -632,7 +632,8 @@ bool BoundedServer::serve(Connection& connection) {
     connection.flags = {};
     tServing = &connection.flags;
     bool closed = false;
-    const bool last = ++connection.served >= keep_alive_max_count_;
+    // A client that asked for its connection to end has the reply say so.
+    const bool last = ++connection.served >= keep_alive_max_count_ || connection.framing->close;
     const bool answered = process_request(stream, last, closed, nullptr);
     tServing = nullptr;
     // The request ends where its framing said, whatever the library took of it.
@@ -879,6 +880,15 @@ BoundedServer::Arrival BoundedServer::arrival(Connection& connection) {
         if (state == requestframing::ChunkedBody::State::More)
             return continuing(connection);
         bodyBytes = connection.chunks.wireBytes();
+        if (const size_t trailer = connection.chunks.trailerBytes()) {
+            // Trailer fields are dropped: the library, which takes none, is
+            // given the last chunk followed by the empty line alone.
+            const auto at = connection.data.begin() +
+                            static_cast<std::ptrdiff_t>(connection.begin + connection.headBytes +
+                                                        connection.chunks.trailerAt());
+            connection.data.erase(at, at + static_cast<std::ptrdiff_t>(trailer));
+            bodyBytes -= trailer;
+        }
         break;
     }
     }
