@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -171,6 +173,8 @@ TEST(ServerRepliesTest, TheIndexOffersEveryNameTheUpdateTakesAndIsMadeOncePerCha
     writeBytes(dir + "/plain.txt", "plain bytes");
     std::filesystem::create_directory(dir + "/sub");
     std::filesystem::create_symlink(dir + "/plain.txt", dir + "/link.png");
+    // Regular by its look, but made up as it is read: the server's environment.
+    std::filesystem::create_symlink("/proc/self/environ", dir + "/environ.png");
 
     ResourceIndex index(dir);
     const std::shared_ptr<const std::string> first = index.json();
@@ -200,6 +204,82 @@ TEST(ServerRepliesTest, TheIndexOffersEveryNameTheUpdateTakesAndIsMadeOncePerCha
 }
 
 class ServerRepliesWorldTest : public WorldTest {};
+
+// A file past the index's inline size is read once, by the index's own
+// thread: the index is answered without it meanwhile (a file of many
+// gigabytes never holds an index request), then offers it with its digest,
+// and the index is not made again for it.
+TEST(ServerRepliesTest, ALargeFilesDigestIsWorkedOutOnceOffTheIndexsPath) {
+    TempFolder folder;
+    writeBytes(folder.path + "/small.png", "picture");
+    writeBytes(folder.path + "/large.bin", patternOf(4096));
+    {
+        const int fd = ::open((folder.path + "/huge.bin").c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, 64LL << 30), 0); // sparse: takes no room on disk
+        ::close(fd);
+    }
+    const auto offered = [](const std::shared_ptr<const std::string>& text) {
+        std::set<std::string> names;
+        if (std::optional<JSONNode> index = JSONNode::parse(*text))
+            for (size_t i = 0; i < index->size(); ++i)
+                names.insert(index->nameAt(i));
+        return names;
+    };
+    {
+        ResourceIndex index(folder.path);
+        EXPECT_EQ(offered(index.json()), (std::set<std::string>{"large.bin", "small.png"}));
+    }
+    std::filesystem::remove(folder.path + "/huge.bin");
+    ResourceIndex index(folder.path, 1024);
+    EXPECT_EQ(offered(index.json()), std::set<std::string>{"small.png"});
+    std::shared_ptr<const std::string> whole;
+    ASSERT_TRUE(untilTrue([&] {
+        whole = index.json();
+        return offered(whole).size() == 2;
+    })) << "the large file's digest never came";
+    EXPECT_EQ(JSONNode::parse(*whole)->find("large.bin").asString(), "643945ae1167f8b223de4b2519c77cf1");
+    EXPECT_EQ(index.json().get(), whole.get()) << "made again for an unchanged folder";
+}
+
+// A HEAD is answered as a GET of the same file would be: 404 for a file the
+// server cannot send (missing, no regular file, made up as it is read, or one
+// it may not read), and the same length for one it sends.
+TEST_F(ServerRepliesWorldTest, AHeadIsAnsweredAsAGetOfTheSameFile) {
+    TempFolder res;
+    writeBytes(res.path + "/plain.png", "picture");
+    std::filesystem::create_symlink("/proc/self/environ", res.path + "/environ.png");
+    std::filesystem::create_symlink("/proc/self/status", res.path + "/status.png");
+    ASSERT_EQ(::mkfifo((res.path + "/fifo.png").c_str(), 0644), 0);
+    writeBytes(res.path + "/locked.png", "picture");
+    std::filesystem::permissions(res.path + "/locked.png", std::filesystem::perms::none);
+    GameService service(*world);
+    GameHttpServer http(service, shippedContent(), res.path);
+    ASSERT_TRUE(http.start());
+    const struct {
+        const char* name;
+        int status;
+    } files[] = {{"plain.png", 200},
+                 {"missing.png", 404},
+                 {"environ.png", 404},
+                 {"status.png", 404},
+                 {"fifo.png", 404},
+                 // Root, whom no mode stops, reads it.
+                 {"locked.png", ::geteuid() == 0 ? 200 : 404}};
+    for (const auto& file : files) {
+        const std::string path = std::string("/dlcVyn/res/") + file.name;
+        const Reply get = ask(http.port(), getRequest(path), std::chrono::seconds(30));
+        EXPECT_EQ(get.status, file.status) << file.name;
+        const std::string head = "HEAD " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        const std::string headReply = everythingFor(http.port(), head, std::chrono::seconds(30));
+        EXPECT_EQ(statusesIn(headReply), std::vector<int>{file.status}) << file.name << ": " << headReply;
+        if (file.status == 200) {
+            EXPECT_NE(headReply.find("Content-Length: " + std::to_string(get.body.size()) + "\r\n"),
+                      std::string::npos)
+                << file.name << ": " << headReply;
+        }
+    }
+}
 
 // A folder named through a link that is switched to another folder while
 // indexes are made (as a new release is put in place): each index is the

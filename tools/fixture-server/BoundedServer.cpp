@@ -1,6 +1,7 @@
 #include "tools/fixture-server/BoundedServer.h"
 
 #include "tools/fixture-server/RequestFraming.h"
+#include "tools/fixture-server/StoredFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -530,16 +531,16 @@ bool BoundedServer::replyWithFile(const httplib::Request& req, httplib::Response
         return false;
     struct stat info {};
     LaterBody body;
-    if (req.method == "HEAD") {
-        if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-            return false;
-    } else {
-        // Never waits on a FIFO put in the folder's place of a file.
-        body.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (body.fd < 0 || ::fstat(body.fd, &info) != 0 || !S_ISREG(info.st_mode))
-            return false;
+    // Opened for a HEAD too, which answers as a GET would: a file the server
+    // cannot read is not there. Never waits on a FIFO put in the folder's
+    // place of a file.
+    body.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (body.fd < 0 || !isStoredFile(body.fd, info))
+        return false;
+    if (req.method == "HEAD")
+        body.reset();
+    else
         body.left = static_cast<size_t>(info.st_size);
-    }
     res.status = 200;
     res.set_header("Content-Type", contentType);
     res.set_header("Content-Length", std::to_string(info.st_size));

@@ -101,9 +101,9 @@ public:
     // 413 and the connection closes after it, the rest of the body unread.
     static void refuseBody(httplib::Response& res);
     // For a handler: the reply's body is the file at `path`, sent from the open
-    // file as the client takes it, never read into memory (for HEAD only its
-    // size is looked at). False, the reply untouched, when it is no regular
-    // file that opens.
+    // file as the client takes it, never read into memory (for HEAD it is
+    // opened, and only its size looked at). False, the reply untouched, when
+    // it is no stored file (StoredFile.h) that opens.
     static bool replyWithFile(const httplib::Request& req, httplib::Response& res, const std::string& path,
                               const char* contentType);
     // For a handler: the reply's body is `text`, sent as the client takes it

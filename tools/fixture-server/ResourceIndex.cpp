@@ -8,54 +8,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <utility>
 
 #include <nettle/md5.h>
 
 #include "engine/support/Utf8Text.h"
+#include "tools/fixture-server/StoredFile.h"
 
 namespace {
 
 constexpr size_t kReadPiece = 64u << 10;
-
-// The MD5 digest of the bytes of the file `name` of the folder `dir`, read in
-// pieces; nothing when it cannot be read, or when `stopped` is set before it
-// is read to its end.
-std::optional<std::string> fileDigest(int dir, const std::string& name, const std::atomic<bool>& stopped) {
-    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    md5_ctx context;
-    md5_init(&context);
-    std::vector<uint8_t> piece(kReadPiece);
-    struct stat info {};
-    bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    while (read) {
-        if (stopped) {
-            read = false;
-            break;
-        }
-        const ssize_t got = ::read(fd, piece.data(), piece.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            read = got == 0;
-            break;
-        }
-        md5_update(&context, static_cast<size_t>(got), piece.data());
-    }
-    ::close(fd);
-    if (!read)
-        return std::nullopt;
-    uint8_t digest[MD5_DIGEST_SIZE];
-    md5_digest(&context, MD5_DIGEST_SIZE, digest);
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (const uint8_t byte : digest) {
-        hex += digits[byte >> 4];
-        hex += digits[byte & 15];
-    }
-    return hex;
-}
 
 // A name as a JSON string (offered names hold no control byte).
 void appendQuoted(std::string& out, const std::string& text) {
@@ -79,7 +41,69 @@ bool isOfferedResourceName(const std::string& name) {
            isWellFormedUtf8(name);
 }
 
-ResourceIndex::ResourceIndex(std::string folder) : m_folder(std::move(folder)) {}
+ResourceIndex::ResourceIndex(std::string folder, off_t inlineDigestBytes)
+    : m_folder(std::move(folder)), m_inlineBytes(inlineDigestBytes) {}
+
+ResourceIndex::~ResourceIndex() {
+    stop();
+    if (m_digester.joinable())
+        m_digester.join();
+    for (const Job& job : m_jobs)
+        ::close(job.dir);
+}
+
+void ResourceIndex::stop() {
+    std::lock_guard<std::mutex> lock(m_largeMutex);
+    m_stopped = true;
+    m_largeAsked.notify_all();
+}
+
+std::optional<std::string> ResourceIndex::digestOf(int dir, const std::string& name, const Look& look,
+                                                   const std::atomic<bool>& stopped) {
+    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    const auto lookOf = [](const struct stat& file) {
+        return Look{file.st_size, file.st_mtim.tv_sec * 1000000000LL + file.st_mtim.tv_nsec,
+                    file.st_ctim.tv_sec * 1000000000LL + file.st_ctim.tv_nsec, file.st_ino, file.st_dev};
+    };
+    bool read = isStoredFile(fd, info) && lookOf(info) == look;
+    md5_ctx context;
+    md5_init(&context);
+    std::vector<uint8_t> piece(kReadPiece);
+    off_t total = 0;
+    while (read) {
+        if (stopped) {
+            read = false;
+            break;
+        }
+        const ssize_t got = ::read(fd, piece.data(), piece.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            read = got == 0;
+            break;
+        }
+        total += got;
+        md5_update(&context, static_cast<size_t>(got), piece.data());
+    }
+    // The bytes read are the file as it was looked at: as long as it said,
+    // and not changed meanwhile.
+    read = read && total == look.size && ::fstat(fd, &info) == 0 && lookOf(info) == look;
+    ::close(fd);
+    if (!read)
+        return std::nullopt;
+    uint8_t digest[MD5_DIGEST_SIZE];
+    md5_digest(&context, MD5_DIGEST_SIZE, digest);
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (const uint8_t byte : digest) {
+        hex += digits[byte >> 4];
+        hex += digits[byte & 15];
+    }
+    return hex;
+}
 
 ResourceIndex::Listing ResourceIndex::list(int folder) const {
     Listing listed;
@@ -141,8 +165,12 @@ std::shared_ptr<const std::string> ResourceIndex::json() {
 }
 
 std::shared_ptr<const std::string> ResourceIndex::update(int dir, Listing listed) {
-    if (m_json && listed == m_lastListing)
-        return nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_largeMutex);
+        const bool worked = std::exchange(m_workedSinceListing, false);
+        if (m_json && listed == m_lastListing && !worked)
+            return nullptr;
+    }
     std::map<std::string, Entry> entries;
     auto text = std::make_shared<std::string>("{");
     for (const auto& [name, look] : listed) {
@@ -151,9 +179,14 @@ std::shared_ptr<const std::string> ResourceIndex::update(int dir, Listing listed
         if (known != m_entries.end() && known->second.look == look) {
             entry = std::move(known->second);
         } else {
-            std::optional<std::string> digest = fileDigest(dir, name, m_stopped);
+            std::optional<std::string> digest;
+            if (look.size <= m_inlineBytes) {
+                digest = digestOf(dir, name, look, m_stopped);
+            } else if (std::optional<std::optional<std::string>> large = largeDigest(dir, name, look)) {
+                digest = std::move(*large);
+            }
             if (!digest)
-                continue; // unreadable: not offered
+                continue; // unreadable, or not read yet: not offered
             entry = Entry{look, std::move(*digest)};
         }
         if (text->size() > 1)
@@ -168,6 +201,62 @@ std::shared_ptr<const std::string> ResourceIndex::update(int dir, Listing listed
     if (!m_stopped) {
         m_entries = std::move(entries);
         m_lastListing = std::move(listed);
+        // A large file's digest is kept while the file is listed as it was.
+        std::lock_guard<std::mutex> lock(m_largeMutex);
+        std::erase_if(m_worked, [this](const auto& worked) {
+            const auto at =
+                std::lower_bound(m_lastListing.begin(), m_lastListing.end(), worked.first,
+                                 [](const auto& file, const std::string& name) { return file.first < name; });
+            return at == m_lastListing.end() || at->first != worked.first ||
+                   !(at->second == worked.second.look);
+        });
     }
     return text;
+}
+
+std::optional<std::optional<std::string>> ResourceIndex::largeDigest(int dir, const std::string& name,
+                                                                     const Look& look) {
+    std::lock_guard<std::mutex> lock(m_largeMutex);
+    if (auto worked = m_worked.find(name); worked != m_worked.end() && worked->second.look == look) {
+        if (worked->second.digest.empty())
+            return std::optional<std::string>();
+        return std::optional<std::string>(worked->second.digest);
+    }
+    auto pending = m_pending.find(name);
+    if (m_stopped || (pending != m_pending.end() && pending->second == look))
+        return std::nullopt;
+    const int held = ::fcntl(dir, F_DUPFD_CLOEXEC, 0);
+    if (held < 0)
+        return std::nullopt;
+    m_pending[name] = look;
+    m_jobs.push_back(Job{held, name, look});
+    if (!m_digester.joinable())
+        m_digester = std::thread([this] { digestLargeFiles(); });
+    m_largeAsked.notify_one();
+    return std::nullopt;
+}
+
+void ResourceIndex::digestLargeFiles() {
+    std::unique_lock<std::mutex> lock(m_largeMutex);
+    while (true) {
+        m_largeAsked.wait(lock, [this] { return m_stopped || !m_jobs.empty(); });
+        if (m_stopped)
+            return;
+        Job job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        lock.unlock();
+        std::optional<std::string> digest = digestOf(job.dir, job.name, job.look, m_stopped);
+        ::close(job.dir);
+        lock.lock();
+        if (m_stopped)
+            return;
+        // Kept only while the file is the one asked for: a change meanwhile
+        // has a job of its own.
+        if (auto pending = m_pending.find(job.name);
+            pending != m_pending.end() && pending->second == job.look) {
+            m_pending.erase(pending);
+            m_worked[job.name] = Entry{job.look, digest ? std::move(*digest) : std::string()};
+            m_workedSinceListing = true;
+        }
+    }
 }

@@ -10,14 +10,25 @@
 // before, shared, not copied. A listing lists and reads one folder, the one
 // the name led to when it began, even when the name is a link switched to
 // another folder meanwhile. Thread-safe.
+//
+// Only stored files are offered (StoredFile.h), each with the digest of the
+// very bytes its listing looked at: one that changes while it is read, or
+// whose length is not what reading it gives, is left out until a listing
+// reads it whole. A file larger than the index's inline size (64 MiB unless
+// made otherwise) is read once, by a thread of the index's own, never by the
+// listing, which leaves it out until its digest is known: an index request
+// never waits for a file of many gigabytes to be read.
 #include <sys/types.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Whether a file name of the folder is offered: every name the game's
@@ -29,15 +40,22 @@ bool isOfferedResourceName(const std::string& name);
 
 class ResourceIndex {
 public:
-    explicit ResourceIndex(std::string folder);
+    static constexpr off_t kInlineDigestBytes = 64 << 20;
+
+    explicit ResourceIndex(std::string folder, off_t inlineDigestBytes = kInlineDigestBytes);
+    // Stops (see stop()) and waits for the digests' thread.
+    ~ResourceIndex();
+    ResourceIndex(const ResourceIndex&) = delete;
+    ResourceIndex& operator=(const ResourceIndex&) = delete;
 
     // The index of the folder as it is now ("{}" for a missing folder).
     std::shared_ptr<const std::string> json();
     // For a server that is stopping: from now on no file is read, so a
     // listing under way ends at once (its index leaves out the files it had
-    // yet to read) and so does every later one. A file of many gigabytes
-    // would otherwise hold the stop until it was read to its end.
-    void stop() { m_stopped = true; }
+    // yet to read) and so does every later one, and so does a large file's
+    // digest. A file of many gigabytes would otherwise hold the stop until it
+    // was read to its end.
+    void stop();
 
 private:
     // What tells a file's change without reading it.
@@ -57,14 +75,32 @@ private:
         std::string digest;
     };
     using Listing = std::vector<std::pair<std::string, Look>>;
+    // A large file whose digest the index's thread works out.
+    struct Job {
+        int dir = -1; // the listing's folder, open for the job
+        std::string name;
+        Look look;
+    };
     // The files of the open folder `dir` (none when it is not open).
     Listing list(int dir) const;
     // The index of the listed files of `dir`, reading those new or changed;
-    // nothing when the listing is the one before. Called by one listing at a
-    // time.
+    // nothing when the listing is the one before and no large file's digest
+    // came since. Called by one listing at a time.
     std::shared_ptr<const std::string> update(int dir, Listing listed);
+    // The digest of a large file as its listing looked at it: known (nothing
+    // when it could not be read whole), or nothing yet, the file then given
+    // to the thread unless it has it already.
+    std::optional<std::optional<std::string>> largeDigest(int dir, const std::string& name, const Look& look);
+    void digestLargeFiles();
+    // The MD5 digest (32 lower-case hex digits) of the bytes of the file
+    // `name` of `dir`, read in pieces; nothing when it is no stored file that
+    // reads whole as `look` says it is, or when `stopped` is set before it is
+    // read to its end.
+    static std::optional<std::string> digestOf(int dir, const std::string& name, const Look& look,
+                                               const std::atomic<bool>& stopped);
 
     const std::string m_folder;
+    const off_t m_inlineBytes;
     std::atomic<bool> m_stopped{false};
     std::mutex m_mutex;
     std::condition_variable m_listed;
@@ -75,4 +111,13 @@ private:
     // The listing's own, touched only while it runs.
     Listing m_lastListing;
     std::map<std::string, Entry> m_entries;
+    // The large files' digests: those asked for, and those worked out (an
+    // empty digest: the file did not read whole as it was looked at).
+    std::mutex m_largeMutex;
+    std::condition_variable m_largeAsked;
+    std::deque<Job> m_jobs;
+    std::map<std::string, Look> m_pending;
+    std::map<std::string, Entry> m_worked;
+    bool m_workedSinceListing = false;
+    std::thread m_digester;
 };
