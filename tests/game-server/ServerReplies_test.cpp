@@ -393,7 +393,7 @@ TEST_F(ServerRepliesWorldTest, AStopDoesNotWaitForTheIndexToReadAHugeFile) {
 
 // Downloads whose clients read nothing hold no worker: with one worker for
 // them all, another request is answered; and a client that reads a part,
-// pauses for less than the no-progress cut and reads on gets every byte.
+// pauses for less than the time it has and reads on gets every byte.
 TEST(ServerRepliesTest, UnreadDownloadsHoldNoWorkerAndAReaderThatPausesIsNotCut) {
     TempFolder res;
     const std::string bytes = patternOf(8u << 20);
@@ -416,7 +416,7 @@ TEST(ServerRepliesTest, UnreadDownloadsHoldNoWorkerAndAReaderThatPausesIsNotCut)
     ASSERT_EQ(::send(reader, request.data(), request.size(), MSG_NOSIGNAL),
               static_cast<ssize_t>(request.size()));
     std::string received = readUpTo(reader, 1u << 20);
-    // The pause is what the test is about: well within the cut.
+    // The pause is what the test is about: well within the 2 s any client has.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const size_t headEnd = received.find("\r\n\r\n");
     ASSERT_NE(headEnd, std::string::npos);
@@ -426,6 +426,36 @@ TEST(ServerRepliesTest, UnreadDownloadsHoldNoWorkerAndAReaderThatPausesIsNotCut)
     ::close(reader);
     for (const int fd : unread)
         ::close(fd);
+}
+
+// A client that reads steadily but slowly is never cut, though its socket
+// reports room for more only once a large share of what it holds has drained,
+// seconds apart at this rate: the bytes the client takes are its progress. It
+// gets every byte.
+TEST(ServerRepliesTest, ASlowButSteadyReaderIsNeverCut) {
+    TempFolder res;
+    const std::string bytes = patternOf(8u << 20);
+    writeBytes(res.path + "/pattern.bin", bytes);
+    HoldingServer server(res.path, 1);
+    ASSERT_GT(server.port, 0);
+    const int reader = connectTo(server.port);
+    ASSERT_GE(reader, 0);
+    const std::string request = getRequest("/file/pattern.bin");
+    ASSERT_EQ(::send(reader, request.data(), request.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(request.size()));
+    // 8 KB every 0.1 s for 4 s: the socket drains for longer than 2 s
+    // before it has room again.
+    std::string received;
+    for (int i = 0; i < 40; ++i) {
+        received += readUpTo(reader, 8192);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const size_t headEnd = received.find("\r\n\r\n");
+    ASSERT_NE(headEnd, std::string::npos);
+    received += readUpTo(reader, headEnd + 4 + bytes.size() - received.size());
+    EXPECT_EQ(received.size(), headEnd + 4 + bytes.size()) << "the steady reader was cut";
+    EXPECT_TRUE(received.compare(headEnd + 4, std::string::npos, bytes) == 0);
+    ::close(reader);
 }
 
 // A client that takes none of a file's reply holds little of it in the
@@ -442,7 +472,7 @@ TEST(ServerRepliesTest, AClientThatTakesNothingHoldsLittleInTheSystemAndIsResetW
     const int clientPort = localPortOf(fd);
     long mostQueued = 0;
     pollfd entry{fd, 0, 0};
-    // Until the server cuts the connection (after its no-progress cut), or a
+    // Until the server cuts the connection (once its time is used up), or a
     // bound no run should meet.
     for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
          std::chrono::steady_clock::now() < end;) {

@@ -1,5 +1,6 @@
 #include "tools/fixture-server/BoundedServer.h"
 
+#include "tools/fixture-server/ReplyPatience.h"
 #include "tools/fixture-server/RequestFraming.h"
 #include "tools/fixture-server/StoredFile.h"
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -18,7 +20,9 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <linux/sockios.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -225,18 +229,35 @@ struct Link {
     }
     size_t unsent() const { return out.size() - outAt; }
     bool replying() const { return unsent() > 0 || later.left > 0; }
+    // Sends without waiting what the socket takes of `size` bytes at `bytes`,
+    // or of the later body's file when `bytes` is null: what it took, or -1.
+    ssize_t sendNow(const char* bytes, size_t size) {
+        ssize_t sent;
+        do {
+            sent = bytes ? ::send(fd, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT)
+                         : ::sendfile(fd, later.fd, nullptr, size);
+        } while (sent < 0 && errno == EINTR);
+        if (sent > 0)
+            written += static_cast<size_t>(sent);
+        return sent;
+    }
+    // A reply begins to wait on the client: what the client took before is
+    // no part of it.
+    void beginReply() {
+        newlyTaken();
+        patience.begin(Clock::now());
+    }
+    // Looks at what the client has taken since the last look: the bytes the
+    // socket no longer holds to send.
+    void lookAtClient() { patience.took(newlyTaken(), Clock::now()); }
     // Sends what it can of the reply's rest without waiting; false when the
     // connection failed (or a file ended before its length).
     bool sendSome() {
+        lookAtClient();
         if (unsent() > 0) {
-            ssize_t sent;
-            do {
-                sent = ::send(fd, out.data() + outAt, unsent(), MSG_NOSIGNAL | MSG_DONTWAIT);
-            } while (sent < 0 && errno == EINTR);
+            const ssize_t sent = sendNow(out.data() + outAt, unsent());
             if (sent < 0)
                 return wouldBlock();
-            if (sent > 0)
-                outSince = Clock::now();
             outAt += static_cast<size_t>(sent);
             if (unsent() > 0)
                 return true;
@@ -246,17 +267,11 @@ struct Link {
         }
         while (later.left > 0) {
             const size_t piece = std::min(later.left, kSendPiece);
-            ssize_t sent;
-            do {
-                sent = later.text
-                           ? ::send(fd, later.text->data() + later.at, piece, MSG_NOSIGNAL | MSG_DONTWAIT)
-                           : ::sendfile(fd, later.fd, nullptr, piece);
-            } while (sent < 0 && errno == EINTR);
+            const ssize_t sent = sendNow(later.text ? later.text->data() + later.at : nullptr, piece);
             if (sent < 0)
                 return wouldBlock();
             if (sent == 0)
                 return false; // the file is shorter than the length the reply gave
-            outSince = Clock::now();
             later.at += sent;
             later.left -= static_cast<size_t>(sent);
         }
@@ -291,12 +306,28 @@ struct Link {
     std::vector<char> out;
     size_t outAt = 0;
     LaterBody later;
-    Clock::time_point outSince;
+    // How long the client may take none of the reply (ReplyPatience.h), from
+    // what it is seen to take: of the bytes written to its socket, those the
+    // socket no longer holds.
+    ReplyPatience patience;
+    size_t written = 0;
+    size_t takenSeen = 0;
     bool closeWhenSent = false; // the connection ends with the reply
     bool abandoned = false;     // cut for taking none of its reply: reset when closed
     bool drainWhenSent = false; // the connection drains after the reply
 
 private:
+    // The bytes the client has taken since the last look.
+    size_t newlyTaken() {
+        int queued = 0;
+        if (::ioctl(fd, SIOCOUTQ, &queued) != 0)
+            return 0;
+        const size_t taken = written - std::min(written, static_cast<size_t>(std::max(queued, 0)));
+        if (taken <= takenSeen)
+            return 0;
+        return taken - std::exchange(takenSeen, taken);
+    }
+
     std::atomic<size_t>& m_total;
     size_t m_counted = 0;
 };
@@ -306,7 +337,8 @@ private:
 // made whole goes to the socket as far as it takes it within kDirectWrite; the
 // rest is kept for the waiting room to send when its room can be reserved.
 // One that cannot be kept is written here, and lost with its connection when
-// the socket takes nothing for kReplyStall. A reply made as it is sent
+// its client takes none of it in its time (ReplyPatience.h). A reply made as
+// it is sent
 // (is_writable() is asked before each piece: by the library for one with a
 // length, by its provider for one without) is never kept: each piece waits for
 // room within the write timeout, as the server that makes it slowly means to.
@@ -332,13 +364,16 @@ public:
     ssize_t write(const char* ptr, size_t size) override {
         if (stopping())
             return -1;
+        if (!m_begun) {
+            m_begun = true;
+            m_link.beginReply();
+        }
         if (m_link.unsent() > 0) {
             // What was kept goes first: this after it, or it all now.
             if (keep(ptr, size))
                 return static_cast<ssize_t>(size);
             while (m_link.unsent() > 0) {
-                if (!waitWritable(m_streaming ? m_writeTimeout
-                                              : until(m_link.outSince + BoundedServer::kReplyStall))) {
+                if (m_streaming ? !waitWritable(m_writeTimeout) : !awaitClient()) {
                     m_link.abandoned = !stopping();
                     return -1;
                 }
@@ -349,13 +384,11 @@ public:
         // A client that reads takes the reply as it is written, within
         // kDirectWrite; what one slower to read has not taken by then is kept.
         const Clock::time_point keepBy = Clock::now() + kDirectWrite;
-        Clock::time_point progress = Clock::now();
         size_t sent = 0;
         while (sent < size) {
-            const ssize_t now = sendNow(ptr + sent, size - sent);
+            const ssize_t now = m_link.sendNow(ptr + sent, size - sent);
             if (now > 0) {
                 sent += static_cast<size_t>(now);
-                progress = Clock::now();
                 continue;
             }
             if (now < 0 && !wouldBlock())
@@ -367,18 +400,17 @@ public:
                 }
                 continue;
             }
-            const Clock::time_point at = Clock::now();
-            if (at >= keepBy) {
-                if (keep(ptr + sent, size - sent))
-                    break;
-                if (at >= progress + BoundedServer::kReplyStall) {
-                    m_link.abandoned = true;
-                    return -1; // the client lost its connection
-                }
+            if (Clock::now() < keepBy) {
+                if (!waitWritable(until(keepBy)) && stopping())
+                    return -1;
+                continue;
             }
-            if (!waitWritable(until(at < keepBy ? keepBy : progress + BoundedServer::kReplyStall)) &&
-                stopping())
-                return -1;
+            if (keep(ptr + sent, size - sent))
+                break;
+            if (!awaitClient()) {
+                m_link.abandoned = !stopping();
+                return -1; // the client lost its connection
+            }
         }
         return static_cast<ssize_t>(size);
     }
@@ -392,13 +424,6 @@ public:
     socket_t socket() const override { return m_link.fd; }
 
 private:
-    ssize_t sendNow(const char* ptr, size_t size) {
-        ssize_t sent;
-        do {
-            sent = ::send(m_link.fd, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
-        } while (sent < 0 && errno == EINTR);
-        return sent;
-    }
     bool stopping() const {
         pollfd entry{m_stop, POLLIN, 0};
         return ::poll(&entry, 1, 0) > 0;
@@ -412,12 +437,22 @@ private:
         } while (result < 0 && errno == EINTR);
         return result > 0 && entries[1].revents == 0 && (entries[0].revents & POLLOUT);
     }
+    // Until the socket takes more: false when the client takes none of the
+    // reply in its time, or the server stops.
+    bool awaitClient() {
+        while (!waitWritable(until(m_link.patience.deadline()))) {
+            if (stopping())
+                return false;
+            m_link.lookAtClient();
+            if (Clock::now() >= m_link.patience.deadline())
+                return false;
+        }
+        return true;
+    }
     // Keeps the rest for the waiting room when its room can be reserved.
     bool keep(const char* ptr, size_t size) {
         if (m_streaming || !m_link.roomToKeep(size))
             return false;
-        if (m_link.unsent() == 0)
-            m_link.outSince = Clock::now();
         m_link.out.insert(m_link.out.end(), ptr, ptr + size);
         return true;
     }
@@ -427,6 +462,7 @@ private:
     int m_stop;
     size_t m_read = 0;
     mutable bool m_streaming = false;
+    bool m_begun = false; // the reply has begun to wait on its client
 };
 
 // The library hands each accepted connection to its task queue; this one
@@ -652,8 +688,6 @@ bool BoundedServer::serve(Connection& connection) {
         return false;
     // The body the waiting room sends after the head the library wrote.
     connection.later = std::move(connection.flags.later);
-    if (connection.later.left > 0 && connection.unsent() == 0)
-        connection.outSince = Clock::now();
     connection.since = Clock::now();
     if (connection.flags.closeAfter) {
         // What is left of the refused request is dropped, not read as the
@@ -900,7 +934,7 @@ BoundedServer::Arrival BoundedServer::arrival(Connection& connection) {
 BoundedServer::Arrival BoundedServer::continuing(Connection& connection) {
     if (!connection.framing->expectAt.empty() && !connection.continued) {
         connection.continued = true;
-        if (::send(connection.fd, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0) {
+        if (connection.sendNow(kContinue, sizeof kContinue - 1) < 0) {
             // A client that cannot take it sends its body after its own wait.
         }
     }
@@ -909,7 +943,7 @@ BoundedServer::Arrival BoundedServer::continuing(Connection& connection) {
 
 void BoundedServer::refuse(Connection& connection, const char* reply, const char* why) {
     std::fprintf(stderr, "%s: %s; refused\n", m_limits.name, why);
-    if (::send(connection.fd, reply, std::strlen(reply), MSG_NOSIGNAL | MSG_DONTWAIT) < 0) {
+    if (connection.sendNow(reply, std::strlen(reply)) < 0) {
         // Closed unanswered then.
     }
     // The client reads the reply before the connection closes, rather than a
@@ -943,7 +977,7 @@ void BoundedServer::evict(std::vector<Held>& waiting) {
         return c->draining ? 0 : !c->started && !c->replying() && c->served > 0 ? 1 : c->lookedAt ? 2 : 3;
     };
     const auto lastByte = [](const Held& c) {
-        return c->replying() ? c->outSince : c->askedRoomAt ? *c->askedRoomAt : c->heard;
+        return c->replying() ? c->patience.lastTook() : c->askedRoomAt ? *c->askedRoomAt : c->heard;
     };
     const auto past = waiting.begin() + static_cast<std::ptrdiff_t>(waiting.size() - kMaxWaiting);
     std::nth_element(waiting.begin(), past, waiting.end(), [&](const Held& a, const Held& b) {
@@ -961,12 +995,10 @@ void BoundedServer::waitingRoom() {
                   static_cast<long long>(m_limits.arrival.count()));
     std::snprintf(roomLine, sizeof roomLine, "no room for a request body within %lld ms",
                   static_cast<long long>(m_limits.arrival.count()));
-    char stallLine[96];
-    std::snprintf(stallLine, sizeof stallLine, "a client did not read its reply for %lld ms",
-                  static_cast<long long>(kReplyStall.count()));
+    const char* const stallLine = "a client took none of its reply in the time its taking bought it";
     const auto deadlineOf = [this](const Connection& c) {
         if (c.replying())
-            return c.outSince + kReplyStall;
+            return c.patience.deadline();
         if (c.askedRoomAt)
             return *c.askedRoomAt + m_limits.arrival;
         return c.since + (c.draining ? kLinger : c.started ? m_limits.arrival : m_limits.idle);
@@ -1015,6 +1047,8 @@ void BoundedServer::waitingRoom() {
             }
             const Clock::time_point now = Clock::now();
             if (c.replying()) {
+                if (now >= deadlineOf(c))
+                    c.lookAtClient();
                 if (now >= deadlineOf(c)) {
                     c.abandoned = true;
                     closeIn(waiting, i, stallLine);

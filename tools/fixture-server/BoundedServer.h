@@ -40,10 +40,11 @@
 //   reply that cannot be kept is written by the worker itself. A file reply
 //   (replyWithFile) or a shared text (replyWithShared) is sent by the waiting
 //   room from the open file or the shared text as the client takes it, never
-//   copied or read whole. Any reply whose client takes none of it for
-//   kReplyStall loses its connection, reset, so that the system keeps none of
-//   the reply for it either; and each socket holds at most a small send buffer
-//   of what its client has not taken. A reply made as it is sent (a content
+//   copied or read whole. Any reply whose client takes none of it in its time
+//   (at least 2 s, and more for each byte it took: ReplyPatience.h) loses its
+//   connection, reset, so that the system keeps none of the reply for it
+//   either; and each socket holds at most a small send buffer of what its
+//   client has not taken. A reply made as it is sent (a content
 //   provider) is written piece by piece within the write timeout.
 // - Ranges are never served: a Range field is hidden from the library, and
 //   the whole reply sent with 200.
@@ -83,7 +84,6 @@ public:
     static constexpr size_t kSmallRequestBytes = kMaxHeadBytes + (64u << 10);
     static constexpr size_t kMaxWaiting = 512;
     static constexpr size_t kMaxBufferedBytes = 64u << 20;
-    static constexpr std::chrono::milliseconds kReplyStall{2000};
     static constexpr std::chrono::milliseconds kStopCheck{100};
 
     explicit BoundedServer(const Limits& limits);
