@@ -4,6 +4,7 @@
 // workers of their own, kept replies and large bodies share one reserved room,
 // and past the most connections the stalled ones go first.
 #include <fcntl.h>
+#include <signal.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -33,6 +34,7 @@
 #include "tests/game-server/GameServerTestSupport.h"
 #include "tests/game-server/HoldingServer.h"
 #include "tests/support/RawHttp.h"
+#include "tests/support/ServerProcess.h"
 #include "tools/fixture-server/BoundedServer.h"
 #include "tools/fixture-server/ResourceIndex.h"
 #include "tools/fixture-server/ServerProgram.h"
@@ -485,6 +487,66 @@ TEST(ServerRepliesTest, AClientThatTakesNothingHoldsLittleInTheSystemAndIsResetW
     EXPECT_LE(mostQueued, 1L << 20)
         << "the system held that much of the reply for a client that took nothing";
     ::close(fd);
+}
+
+// The status of the reply whose head comes on `fd` (0: none came before the
+// connection ended).
+int replyStatusOn(int fd) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    std::string received;
+    converse(
+        fd, {}, std::chrono::seconds(30), [] { return std::string(); }, nullptr,
+        [](const std::string& in) { return in.find("\r\n\r\n") != std::string::npos; }, &received);
+    int status = 0;
+    std::sscanf(received.c_str(), "HTTP/1.1 %d", &status);
+    return status;
+}
+
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// At start the server raises its soft limit on descriptors to the hard one.
+// Where even that is low, downloads are refused or closed before the acts run
+// short: a login is answered after more downloads than the limit allows, and
+// the server says once why it refused some.
+TEST(ServerRepliesTest, NearItsDescriptorLimitTheServerKeepsRoomForActsAndSaysSoOnce) {
+    const struct {
+        const char* what;
+        const char* limit; // set by the shell that starts the server
+        bool refuses;
+    } cases[] = {{"a soft limit of 64 under a higher hard one", "ulimit -Sn 64", false},
+                 {"a hard limit of 64", "ulimit -n 64", true}};
+    const std::string saying = "descriptors for connections and files: downloads are refused or closed";
+    for (const auto& c : cases) {
+        TempFolder folder;
+        std::filesystem::create_directory(folder.path + "/res");
+        writeBytes(folder.path + "/res/big.bin", patternOf(4u << 20));
+        ServerProcess server("/bin/sh", folder.path,
+                             {"-c", std::string(c.limit) + " && exec \"$0\" \"$@\"", QM_SERVER_PROGRAM,
+                              "--game", "--db", "w.db", "--port", "0", "--res", "res"});
+        ASSERT_FALSE(server.awaitHost().empty()) << c.what << ": " << server.said;
+        std::vector<int> downloads;
+        for (int i = 0; i < 80; ++i) {
+            downloads.push_back(unreadRequest(server.port(), "/dlcVyn/res/big.bin"));
+            ASSERT_GE(downloads.back(), 0) << c.what;
+        }
+        EXPECT_EQ(loginThrough(server.port(), "descriptors-device"), 0) << c.what << ": " << server.said;
+        size_t refused = 0;
+        for (const int fd : downloads) {
+            const int status = replyStatusOn(fd);
+            EXPECT_TRUE(status == 200 || status == 503) << c.what << ": " << status;
+            refused += status == 503;
+            ::close(fd);
+        }
+        EXPECT_EQ(refused > 0, c.refuses) << c.what << ": " << refused << " refused";
+        server.stopWith(SIGTERM);
+        server.waitFor("\n\n"); // whatever is left of its output
+        EXPECT_EQ(occurrences(server.said, saying), c.refuses ? 1u : 0u) << c.what << ": " << server.said;
+    }
 }
 
 // Requests for the acts' path have a worker of their own: with every other

@@ -1,5 +1,6 @@
 #include "tools/fixture-server/BoundedServer.h"
 
+#include "tools/fixture-server/DescriptorBudget.h"
 #include "tools/fixture-server/ReplyPatience.h"
 #include "tools/fixture-server/RequestFraming.h"
 #include "tools/fixture-server/StoredFile.h"
@@ -110,6 +111,7 @@ struct LaterBody {
         if (this != &other) {
             reset();
             std::swap(fd, other.fd);
+            std::swap(budget, other.budget);
             text = std::move(other.text);
             at = other.at;
             left = other.left;
@@ -119,15 +121,20 @@ struct LaterBody {
     }
     ~LaterBody() { reset(); }
     void reset() {
-        if (fd >= 0)
+        if (fd >= 0) {
             ::close(fd);
+            if (budget)
+                budget->give();
+        }
         fd = -1;
+        budget = nullptr;
         text.reset();
         at = 0;
         left = 0;
     }
 
     int fd = -1;
+    DescriptorBudget* budget = nullptr; // where the file's descriptor is counted
     std::shared_ptr<const std::string> text;
     off_t at = 0;
     size_t left = 0;
@@ -137,8 +144,9 @@ struct LaterBody {
 // connection (set by the handlers through BoundedServer and by the request's
 // stream).
 struct ReplyFlags {
-    bool closeAfter = false; // the reply ends the connection
-    LaterBody later;         // the reply's body, sent after its head
+    bool closeAfter = false;                 // the reply ends the connection
+    LaterBody later;                         // the reply's body, sent after its head
+    DescriptorBudget* descriptors = nullptr; // the server's
 };
 thread_local ReplyFlags* tServing = nullptr;
 
@@ -154,7 +162,10 @@ void closeAfterReply(httplib::Response& res) {
 // One connection: its socket and the bytes read from it that no request has
 // taken yet, counted in the server's total of held bytes.
 struct Link {
-    Link(int socket, std::atomic<size_t>& total) : fd(socket), m_total(total) {}
+    Link(int socket, std::atomic<size_t>& total, DescriptorBudget& descriptors)
+        : fd(socket), m_total(total), m_descriptors(descriptors) {
+        m_descriptors.take();
+    }
     ~Link() {
         m_total -= m_counted;
         if (abandoned) {
@@ -167,6 +178,7 @@ struct Link {
             ::shutdown(fd, SHUT_RDWR);
         }
         ::close(fd);
+        m_descriptors.give();
     }
     Link(const Link&) = delete;
     Link& operator=(const Link&) = delete;
@@ -329,6 +341,7 @@ private:
     }
 
     std::atomic<size_t>& m_total;
+    DescriptorBudget& m_descriptors;
     size_t m_counted = 0;
 };
 
@@ -496,7 +509,9 @@ const char kBusy[] = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nR
 const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
 } // namespace
 
-BoundedServer::BoundedServer(const Limits& limits) : m_limits(limits) {
+BoundedServer::BoundedServer(const Limits& limits)
+    : m_limits(limits),
+      m_descriptors(std::make_unique<DescriptorBudget>(limits.name, DescriptorBudget::ofProcess())) {
     m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     m_stop = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     set_payload_max_length(std::max(m_limits.bodyBytes, m_limits.otherBodyBytes));
@@ -565,13 +580,26 @@ bool BoundedServer::replyWithFile(const httplib::Request& req, httplib::Response
                                   const std::string& path, const char* contentType) {
     if (!tServing)
         return false;
+    DescriptorBudget& descriptors = *tServing->descriptors;
+    if (!descriptors.takeForDownload()) {
+        res.status = 503;
+        res.set_header("Retry-After", "1");
+        res.set_content("Service Unavailable", "text/plain");
+        closeAfterReply(res);
+        return true;
+    }
     struct stat info {};
     LaterBody body;
     // Opened for a HEAD too, which answers as a GET would: a file the server
     // cannot read is not there. Never waits on a FIFO put in the folder's
     // place of a file.
     body.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (body.fd < 0 || !isStoredFile(body.fd, info))
+    if (body.fd < 0) {
+        descriptors.give();
+        return false;
+    }
+    body.budget = &descriptors;
+    if (!isStoredFile(body.fd, info))
         return false;
     if (req.method == "HEAD")
         body.reset();
@@ -611,15 +639,17 @@ bool BoundedServer::process_and_close_socket(socket_t sock) {
     ::setsockopt(sock, SOL_SOCKET, SO_SNDBUF, &kSendBufferBytes, sizeof kSendBufferBytes);
     // Every read and write of the server's waits in poll, never in the call.
     ::fcntl(sock, F_SETFL, ::fcntl(sock, F_GETFL) | O_NONBLOCK);
+    Held connection = std::make_unique<Connection>(sock, m_buffered, *m_descriptors);
     {
         // New connections are taken no faster than the waiting room takes
-        // them in: the rest wait in the listening queue, holding no descriptor
-        // of the server's.
+        // them in, nor once every descriptor the server may hold is held (the
+        // waiting room closes downloads meanwhile): the rest wait in the
+        // listening queue, holding no descriptor of the server's.
         std::unique_lock<std::mutex> lock(m_mutex);
-        while (m_arriving.size() >= kMaxWaiting && !m_ending && !stopped())
+        while ((m_arriving.size() >= kMaxWaiting || m_descriptors->full()) && !m_ending && !stopped())
             m_arrivingTaken.wait_for(lock, kStopCheck);
     }
-    park(std::make_unique<Connection>(sock, m_buffered));
+    park(std::move(connection));
     return true;
 }
 
@@ -667,6 +697,7 @@ void BoundedServer::work(Lane& lane) {
 bool BoundedServer::serve(Connection& connection) {
     RequestStream stream(connection, fromTimeval(write_timeout_sec_, write_timeout_usec_), m_stop);
     connection.flags = {};
+    connection.flags.descriptors = m_descriptors.get();
     tServing = &connection.flags;
     bool closed = false;
     // A client that asked for its connection to end has the reply say so.
@@ -731,6 +762,17 @@ bool BoundedServer::sendRest(Connection& connection) {
 }
 
 namespace {
+// Between two requests, with nothing of the next one yet.
+bool isIdle(const Link& c) {
+    return !c.started && !c.replying() && c.served > 0;
+}
+
+// When a byte last went either way on the connection (for a reply, when its
+// client was last seen to take one).
+std::chrono::steady_clock::time_point lastByte(const Link& c) {
+    return c.replying() ? c.patience.lastTook() : c.askedRoomAt ? *c.askedRoomAt : c.heard;
+}
+
 // The most a request may hold in its connection's buffer: its head and the
 // most its body may take on the wire.
 size_t mostOf(const Link& connection) {
@@ -973,18 +1015,40 @@ void BoundedServer::evict(std::vector<Held>& waiting) {
     // requests, then the one longest without a byte either way; last one not
     // yet read from at all, so that a client that sends its request at once
     // is never dropped for being new.
-    const auto rank = [](const Held& c) {
-        return c->draining ? 0 : !c->started && !c->replying() && c->served > 0 ? 1 : c->lookedAt ? 2 : 3;
-    };
-    const auto lastByte = [](const Held& c) {
-        return c->replying() ? c->patience.lastTook() : c->askedRoomAt ? *c->askedRoomAt : c->heard;
-    };
+    const auto rank = [](const Held& c) { return c->draining ? 0 : isIdle(*c) ? 1 : c->lookedAt ? 2 : 3; };
     const auto past = waiting.begin() + static_cast<std::ptrdiff_t>(waiting.size() - kMaxWaiting);
     std::nth_element(waiting.begin(), past, waiting.end(), [&](const Held& a, const Held& b) {
         const int aRank = rank(a), bRank = rank(b);
-        return aRank != bRank ? aRank < bRank : lastByte(a) < lastByte(b);
+        return aRank != bRank ? aRank < bRank : lastByte(*a) < lastByte(*b);
     });
     waiting.erase(waiting.begin(), past);
+}
+
+void BoundedServer::shed(std::vector<Held>& waiting) {
+    size_t over = m_descriptors->intoReserve();
+    if (over == 0)
+        return;
+    // A refused connection still closing first, then downloads (any reply
+    // being sent), the one longest without taking a byte first, then those
+    // idle between requests: never one whose request is arriving.
+    const auto rank = [](const Held& c) { return c->draining ? 0 : c->replying() ? 1 : isIdle(*c) ? 2 : 3; };
+    std::vector<Held*> candidates;
+    for (Held& c : waiting)
+        if (rank(c) < 3)
+            candidates.push_back(&c);
+    std::sort(candidates.begin(), candidates.end(), [&](const Held* a, const Held* b) {
+        const int aRank = rank(*a), bRank = rank(*b);
+        return aRank != bRank ? aRank < bRank : lastByte(**a) < lastByte(**b);
+    });
+    for (Held* c : candidates) {
+        if (over == 0)
+            break;
+        const size_t freed = 1 + ((*c)->later.fd >= 0 ? 1 : 0);
+        over -= std::min(over, freed);
+        (*c)->abandoned = (*c)->replying();
+        c->reset();
+    }
+    waiting.erase(std::remove(waiting.begin(), waiting.end(), nullptr), waiting.end());
 }
 
 void BoundedServer::waitingRoom() {
@@ -1091,6 +1155,7 @@ void BoundedServer::waitingRoom() {
                 closeIn(waiting, i, c.started && !c.draining ? arrivalLine : nullptr);
         }
         waiting.erase(std::remove(waiting.begin(), waiting.end(), nullptr), waiting.end());
+        shed(waiting);
         evict(waiting);
     }
 }

@@ -46,6 +46,11 @@
 //   either; and each socket holds at most a small send buffer of what its
 //   client has not taken. A reply made as it is sent (a content
 //   provider) is written piece by piece within the write timeout.
+// - Connections and the files they send hold no more descriptors than the
+//   process may still open when the server is made, a reserve kept for new
+//   connections (DescriptorBudget.h): near it a download is answered 503,
+//   downloads and then idle connections are closed to make room, and nothing
+//   more is accepted while all of it is held, so an act always finds one.
 // - Ranges are never served: a Range field is hidden from the library, and
 //   the whole reply sent with 200.
 // - A request with neither a length nor chunks has no body, whatever its
@@ -64,6 +69,8 @@
 #include <vector>
 
 #include <httplib.h>
+
+class DescriptorBudget;
 
 class BoundedServer : public httplib::Server {
 public:
@@ -103,7 +110,8 @@ public:
     // For a handler: the reply's body is the file at `path`, sent from the open
     // file as the client takes it, never read into memory (for HEAD it is
     // opened, and only its size looked at). False, the reply untouched, when
-    // it is no stored file (StoredFile.h) that opens.
+    // it is no stored file (StoredFile.h) that opens; true with the reply
+    // made 503 when the server is near its descriptors' limit.
     static bool replyWithFile(const httplib::Request& req, httplib::Response& res, const std::string& path,
                               const char* contentType);
     // For a handler: the reply's body is `text`, sent as the client takes it
@@ -152,8 +160,12 @@ private:
     void closeIn(std::vector<Held>& waiting, size_t index, const char* why);
     // Past kMaxWaiting, closes the connections to go first.
     void evict(std::vector<Held>& waiting);
+    // When the connections reach into the descriptors' reserve, closes
+    // downloads (then idle connections) to make room.
+    void shed(std::vector<Held>& waiting);
 
     Limits m_limits;
+    std::unique_ptr<DescriptorBudget> m_descriptors;
     int m_wake = -1;                   // eventfd that wakes the waiting room
     int m_stop = -1;                   // eventfd set once the server ends: every wait on a client ends
     std::atomic<size_t> m_buffered{0}; // bytes read, reserved or to be sent, held by all connections
