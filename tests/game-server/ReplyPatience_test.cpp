@@ -69,24 +69,25 @@ TEST(ReplyPatienceTest, EachByteTakenBuysTimeAtTheSlowestRateServed) {
         double cutAfter;
     } cases[] = {
         {"nothing taken", {}, std::nullopt, 2},
-        {"nothing but what its system took in at first", {{0.01, window}}, std::nullopt, 32.01},
+        {"nothing but what its system took in at first", {{0.01, window}}, std::nullopt, 34},
         {"a little, late", {{1, 4096}}, std::nullopt, 3},
         {"a steady 8 KB a second, seen every 16 s",
-         takingThen({{0.01, window}}, takingSteps(16, 16, window, 40)), std::nullopt, 672},
+         takingThen({{0.01, window}}, takingSteps(16, 16, window, 40)), std::nullopt, 760},
         {"a steady 5 KB a second, seen every 26 s",
-         takingThen({{0.01, window}}, takingSteps(26, 26, window, 20)), std::nullopt, 552},
+         takingThen({{0.01, window}}, takingSteps(26, 26, window, 20)), std::nullopt, 640},
         {"2 KB a second, below the slowest rate",
-         takingThen({{0.01, window}}, takingSteps(64, 64, window, 3)), 32.01, 224},
-        // curl --limit-rate 8k reads 512 KiB, waits 64 s, reads 800 KB and
-        // waits 100 s (its system having taken more meanwhile).
+         takingThen({{0.01, window}}, takingSteps(64, 64, window, 3)), 34, 224},
+        // curl --limit-rate 8k reads 800 KB at once and waits 100 s, its
+        // system having taken more meanwhile.
         {"bursts with long pauses",
          {{0.01, 2u << 20}, {64, 900u << 10}, {165, 900u << 10}, {270, 800u << 10}},
          std::nullopt,
          390},
+        {"a burst seen in many looks", takingSteps(0, 0.1, 90u << 10, 10), std::nullopt, 120.9},
         {"much at once, then nothing", {{0.5, 1u << 30}}, std::nullopt, 120.5},
         {"taking stops after a steady while",
          takingThen(takingThen({{0.01, window}}, takingSteps(16, 16, window, 5)), {{100, 0}}), std::nullopt,
-         112},
+         194},
         {"past its time, then taking again", {{5, window}, {40, window}}, 2, 72},
     };
     for (const auto& c : cases) {

@@ -15,6 +15,8 @@ void ReplyPatience::took(size_t bytes, Clock::time_point now) {
     // overflows.
     const size_t most = static_cast<size_t>(kMost.count()) / 1000 * kSlowestRate;
     const milliseconds bought(std::min(bytes, most) * 1000 / kSlowestRate);
-    m_deadline = std::max(m_deadline, now + std::clamp(bought, milliseconds(kLeast), milliseconds(kMost)));
+    // Added to what is left: a burst seen in many looks buys as much as one
+    // seen at once.
+    m_deadline = std::clamp(std::max(m_deadline, now) + bought, now + kLeast, now + kMost);
     m_lastTook = now;
 }

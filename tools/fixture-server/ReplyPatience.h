@@ -9,12 +9,13 @@
 // its own rate (curl --limit-rate) reads in bursts and then pauses for as long
 // as a burst lasts at its rate.
 //
-// So the bytes a client is seen to have taken buy it time from when they are
-// seen, at the slowest rate a reply is served at (kSlowestRate): at least
-// kLeast, at most kMost. A client that keeps to that rate is never cut,
-// however its taking comes; one that takes nothing more is cut once its last
-// bytes' time is used up (2 s from the reply's start for one that took none,
-// some 30 s for one whose system took in 128 KiB and that read none of it).
+// So the bytes a client is seen to take buy it time at the slowest rate a
+// reply is served at (kSlowestRate), added to what it has left: it always has
+// at least kLeast from the reply's start or its last byte taken, and never
+// more than kMost ahead. A client that keeps to that rate is never cut,
+// however its taking comes; one that takes nothing more is cut once its time
+// is used up (2 s after the reply's start for one that took none, some 30 s
+// for one whose system took in 128 KiB and that read none of it).
 #include <chrono>
 #include <cstddef>
 
