@@ -351,10 +351,10 @@ private:
 // rest is kept for the waiting room to send when its room can be reserved.
 // One that cannot be kept is written here, and lost with its connection when
 // its client takes none of it in its time (ReplyPatience.h). A reply made as
-// it is sent
-// (is_writable() is asked before each piece: by the library for one with a
-// length, by its provider for one without) is never kept: each piece waits for
-// room within the write timeout, as the server that makes it slowly means to.
+// it is sent (is_writable() is asked before each piece: by the library for
+// one with a length, by its provider for one without) is never kept: each
+// piece waits for room within the write timeout, as the server that makes it
+// slowly means to.
 // Nothing is written once the server stops.
 class RequestStream final : public httplib::Stream {
 public:
@@ -642,7 +642,7 @@ bool BoundedServer::process_and_close_socket(socket_t sock) {
     Held connection = std::make_unique<Connection>(sock, m_buffered, *m_descriptors);
     {
         // New connections are taken no faster than the waiting room takes
-        // them in, nor once every descriptor the server may hold is held (the
+        // them in, nor while every descriptor the server may hold is held (the
         // waiting room closes downloads meanwhile): the rest wait in the
         // listening queue, holding no descriptor of the server's.
         std::unique_lock<std::mutex> lock(m_mutex);
