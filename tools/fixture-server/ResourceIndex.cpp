@@ -19,6 +19,58 @@ namespace {
 
 constexpr size_t kReadPiece = 64u << 10;
 
+// What tells a file's change while it is read.
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_size == b.st_size && a.st_ino == b.st_ino && a.st_dev == b.st_dev &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// The MD5 digest of the bytes of the file `name` of the folder `dir`, read in
+// pieces; nothing when it is no stored file, when it does not read whole as
+// long as it says or changes meanwhile, or when `stopped` is set before it is
+// read to its end.
+std::optional<std::string> fileDigest(int dir, const std::string& name, const std::atomic<bool>& stopped) {
+    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat before {
+    }, after{};
+    bool read = isStoredFile(fd, before);
+    md5_ctx context;
+    md5_init(&context);
+    std::vector<uint8_t> piece(kReadPiece);
+    off_t total = 0;
+    while (read) {
+        if (stopped) {
+            read = false;
+            break;
+        }
+        const ssize_t got = ::read(fd, piece.data(), piece.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            read = got == 0;
+            break;
+        }
+        total += got;
+        md5_update(&context, static_cast<size_t>(got), piece.data());
+    }
+    read = read && total == before.st_size && ::fstat(fd, &after) == 0 && sameFile(before, after);
+    ::close(fd);
+    if (!read)
+        return std::nullopt;
+    uint8_t digest[MD5_DIGEST_SIZE];
+    md5_digest(&context, MD5_DIGEST_SIZE, digest);
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (const uint8_t byte : digest) {
+        hex += digits[byte >> 4];
+        hex += digits[byte & 15];
+    }
+    return hex;
+}
+
 // A name as a JSON string (offered names hold no control byte).
 void appendQuoted(std::string& out, const std::string& text) {
     out += '"';
@@ -41,8 +93,10 @@ bool isOfferedResourceName(const std::string& name) {
            isWellFormedUtf8(name);
 }
 
-ResourceIndex::ResourceIndex(std::string folder, off_t inlineDigestBytes)
-    : m_folder(std::move(folder)), m_inlineBytes(inlineDigestBytes) {}
+ResourceIndex::ResourceIndex(std::string folder, DigestReader readDigest, off_t inlineDigestBytes)
+    : m_folder(std::move(folder)),
+      m_readDigest(readDigest ? std::move(readDigest) : DigestReader(fileDigest)),
+      m_inlineBytes(inlineDigestBytes) {}
 
 ResourceIndex::~ResourceIndex() {
     stop();
@@ -56,53 +110,6 @@ void ResourceIndex::stop() {
     std::lock_guard<std::mutex> lock(m_largeMutex);
     m_stopped = true;
     m_largeAsked.notify_all();
-}
-
-std::optional<std::string> ResourceIndex::digestOf(int dir, const std::string& name, const Look& look,
-                                                   const std::atomic<bool>& stopped) {
-    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat info {};
-    const auto lookOf = [](const struct stat& file) {
-        return Look{file.st_size, file.st_mtim.tv_sec * 1000000000LL + file.st_mtim.tv_nsec,
-                    file.st_ctim.tv_sec * 1000000000LL + file.st_ctim.tv_nsec, file.st_ino, file.st_dev};
-    };
-    bool read = isStoredFile(fd, info) && lookOf(info) == look;
-    md5_ctx context;
-    md5_init(&context);
-    std::vector<uint8_t> piece(kReadPiece);
-    off_t total = 0;
-    while (read) {
-        if (stopped) {
-            read = false;
-            break;
-        }
-        const ssize_t got = ::read(fd, piece.data(), piece.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            read = got == 0;
-            break;
-        }
-        total += got;
-        md5_update(&context, static_cast<size_t>(got), piece.data());
-    }
-    // The bytes read are the file as it was looked at: as long as it said,
-    // and not changed meanwhile.
-    read = read && total == look.size && ::fstat(fd, &info) == 0 && lookOf(info) == look;
-    ::close(fd);
-    if (!read)
-        return std::nullopt;
-    uint8_t digest[MD5_DIGEST_SIZE];
-    md5_digest(&context, MD5_DIGEST_SIZE, digest);
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (const uint8_t byte : digest) {
-        hex += digits[byte >> 4];
-        hex += digits[byte & 15];
-    }
-    return hex;
 }
 
 ResourceIndex::Listing ResourceIndex::list(int folder) const {
@@ -148,12 +155,16 @@ std::shared_ptr<const std::string> ResourceIndex::json() {
         m_listing = true;
         const unsigned long long number = ++m_begun;
         lock.unlock();
-        // Listed and read through one open folder: a link at the folder's
-        // name switched meanwhile never mixes the files of two folders.
-        const int dir = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        std::shared_ptr<const std::string> made = update(dir, list(dir));
-        if (dir >= 0)
-            ::close(dir);
+        std::shared_ptr<const std::string> made;
+        try {
+            made = listAndUpdate();
+        } catch (...) {
+            // Given up on every path, or every later call would wait for good.
+            lock.lock();
+            m_listing = false;
+            m_listed.notify_all();
+            throw;
+        }
         lock.lock();
         if (made)
             m_json = std::move(made);
@@ -162,6 +173,19 @@ std::shared_ptr<const std::string> ResourceIndex::json() {
         m_listed.notify_all();
     }
     return m_json;
+}
+
+std::shared_ptr<const std::string> ResourceIndex::listAndUpdate() {
+    // Listed and read through one open folder: a link at the folder's name
+    // switched meanwhile never mixes the files of two folders.
+    struct OpenFolder {
+        const int fd;
+        ~OpenFolder() {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } dir{::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    return update(dir.fd, list(dir.fd));
 }
 
 std::shared_ptr<const std::string> ResourceIndex::update(int dir, Listing listed) {
@@ -181,7 +205,7 @@ std::shared_ptr<const std::string> ResourceIndex::update(int dir, Listing listed
         } else {
             std::optional<std::string> digest;
             if (look.size <= m_inlineBytes) {
-                digest = digestOf(dir, name, look, m_stopped);
+                digest = m_readDigest(dir, name, m_stopped);
             } else if (std::optional<std::optional<std::string>> large = largeDigest(dir, name, look)) {
                 digest = std::move(*large);
             }
@@ -245,18 +269,26 @@ void ResourceIndex::digestLargeFiles() {
         Job job = std::move(m_jobs.front());
         m_jobs.pop_front();
         lock.unlock();
-        std::optional<std::string> digest = digestOf(job.dir, job.name, job.look, m_stopped);
+        std::optional<std::string> digest;
+        bool read = true;
+        try {
+            digest = m_readDigest(job.dir, job.name, m_stopped);
+        } catch (...) {
+            read = false;
+        }
         ::close(job.dir);
         lock.lock();
         if (m_stopped)
             return;
         // Kept only while the file is the one asked for: a change meanwhile
         // has a job of its own.
-        if (auto pending = m_pending.find(job.name);
-            pending != m_pending.end() && pending->second == job.look) {
-            m_pending.erase(pending);
-            m_worked[job.name] = Entry{job.look, digest ? std::move(*digest) : std::string()};
-            m_workedSinceListing = true;
-        }
+        auto pending = m_pending.find(job.name);
+        if (pending == m_pending.end() || !(pending->second == job.look))
+            continue;
+        m_pending.erase(pending);
+        if (!read)
+            continue; // asked for again by the next listing
+        m_worked[job.name] = Entry{job.look, digest ? std::move(*digest) : std::string()};
+        m_workedSinceListing = true;
     }
 }

@@ -11,18 +11,18 @@
 // the name led to when it began, even when the name is a link switched to
 // another folder meanwhile. Thread-safe.
 //
-// Only stored files are offered (StoredFile.h), each with the digest of the
-// very bytes its listing looked at: one that changes while it is read, or
-// whose length is not what reading it gives, is left out until a listing
-// reads it whole. A file larger than the index's inline size (64 MiB unless
-// made otherwise) is read once, by a thread of the index's own, never by the
-// listing, which leaves it out until its digest is known: an index request
-// never waits for a file of many gigabytes to be read.
+// Only stored files are offered (StoredFile.h), each with the digest of its
+// bytes read whole: one that changes while it is read, or whose length is not
+// what reading it gives, is left out until a listing reads it whole. A file larger than the index's inline
+// size (64 MiB unless made otherwise) is read once, by a thread of the index's own, never by the listing,
+// which leaves it out until its digest is known: an index request never waits for a file of many gigabytes to
+// be read.
 #include <sys/types.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -42,13 +42,25 @@ class ResourceIndex {
 public:
     static constexpr off_t kInlineDigestBytes = 64 << 20;
 
-    explicit ResourceIndex(std::string folder, off_t inlineDigestBytes = kInlineDigestBytes);
+    // Reads the MD5 digest of the file `name` of the open folder `dir`;
+    // nothing when it cannot be read whole (no stored file, or one that
+    // changed while it was read), or when `stopped` is set before it is read
+    // to its end.
+    using DigestReader = std::function<std::optional<std::string>(int dir, const std::string& name,
+                                                                  const std::atomic<bool>& stopped)>;
+
+    // `readDigest`: what reads the files (null: their bytes, in pieces);
+    // files past `inlineDigestBytes` are read by the index's own thread.
+    explicit ResourceIndex(std::string folder, DigestReader readDigest = nullptr,
+                           off_t inlineDigestBytes = kInlineDigestBytes);
     // Stops (see stop()) and waits for the digests' thread.
     ~ResourceIndex();
     ResourceIndex(const ResourceIndex&) = delete;
     ResourceIndex& operator=(const ResourceIndex&) = delete;
 
-    // The index of the folder as it is now ("{}" for a missing folder).
+    // The index of the folder as it is now ("{}" for a missing folder). A
+    // listing that fails (memory running out) throws, here and to no other
+    // call: the calls waiting for it go on with one of their own.
     std::shared_ptr<const std::string> json();
     // For a server that is stopping: from now on no file is read, so a
     // listing under way ends at once (its index leaves out the files it had
@@ -83,6 +95,9 @@ private:
     };
     // The files of the open folder `dir` (none when it is not open).
     Listing list(int dir) const;
+    // The folder listed and its index made (see update()), through one
+    // open folder, closed on every path.
+    std::shared_ptr<const std::string> listAndUpdate();
     // The index of the listed files of `dir`, reading those new or changed;
     // nothing when the listing is the one before and no large file's digest
     // came since. Called by one listing at a time.
@@ -92,14 +107,9 @@ private:
     // to the thread unless it has it already.
     std::optional<std::optional<std::string>> largeDigest(int dir, const std::string& name, const Look& look);
     void digestLargeFiles();
-    // The MD5 digest (32 lower-case hex digits) of the bytes of the file
-    // `name` of `dir`, read in pieces; nothing when it is no stored file that
-    // reads whole as `look` says it is, or when `stopped` is set before it is
-    // read to its end.
-    static std::optional<std::string> digestOf(int dir, const std::string& name, const Look& look,
-                                               const std::atomic<bool>& stopped);
 
     const std::string m_folder;
+    const DigestReader m_readDigest;
     const off_t m_inlineBytes;
     std::atomic<bool> m_stopped{false};
     std::mutex m_mutex;
