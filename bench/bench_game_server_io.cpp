@@ -24,10 +24,24 @@
 //   tutorial's first task in a loop; the server is killed (SIGKILL) at a random
 //   moment and started again on the same world, four rounds. Reports the
 //   reports the server acknowledged and the ones the world lost.
+// - RateLimitedDownloads: an 8 MiB file fetched at once by curl --limit-rate
+//   32k and --limit-rate 8k and by three readers taking 32 KB every 0.5 s,
+//   64 KB every second and 8 KB every 0.1 s. Reports the bytes each got (all
+//   of them: 8388608), curl's exit codes, and the seconds the slowest took.
+// - OneByteReaders: 3,000 clients each ask for the 30 MB file and read the
+//   first bytes of the reply (its status), then nothing, while 20 logins come one every half second; the
+//   server started under a soft descriptor limit of 1,024 (and its hard one
+//   the system's), or with both 1,024. Reports the logins' round trips, the
+//   downloads answered 200 and 503, and whether the server said it refused
+//   for want of descriptors.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -53,6 +67,7 @@
 #include "net/codec/Des.h"
 #include "net/config/GameConfig.h"
 #include "net/json/JSONNode.h"
+#include "tests/support/ChildProgram.h"
 #include "tests/support/RawHttp.h"
 #include "tests/support/ServerProcess.h"
 #include "tools/game-server/GameDatabase.h"
@@ -95,15 +110,16 @@ double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// A 30 MB file of bytes that compress badly, in the server's resource folder.
-void writeBigFile(const std::string& folder) {
-    std::string bytes(kBigFileBytes, '\0');
+// A file of bytes that compress badly (30 MB unless said), in the server's
+// resource folder.
+void writeBigFile(const std::string& folder, size_t size = kBigFileBytes, const char* name = "big.bin") {
+    std::string bytes(size, '\0');
     uint32_t state = 16;
     for (char& byte : bytes) {
         state = state * 1664525u + 1013904223u;
         byte = static_cast<char>(state >> 24);
     }
-    std::ofstream(folder + "/big.bin", std::ios::binary) << bytes;
+    std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
 }
 
 // The bytes queued to send on every loopback connection from `port` (the
@@ -148,9 +164,10 @@ struct WorldFolder {
 
 // The server program started on the folder's world (a new one with `reset`),
 // serving `resources` (the folder's "res" unless named); null when it did
-// not say where it listens.
+// not say where it listens. With `limit`, a shell sets that descriptor limit
+// ("ulimit ...") before it starts the server, whose errors are kept then.
 std::unique_ptr<ServerProcess> startServer(const WorldFolder& world, bool reset = true,
-                                           const std::string& resources = {}) {
+                                           const std::string& resources = {}, const std::string& limit = {}) {
     std::vector<std::string> args = {"--game",
                                      "--db",
                                      world.dir + "/w.db",
@@ -160,7 +177,12 @@ std::unique_ptr<ServerProcess> startServer(const WorldFolder& world, bool reset 
                                      resources.empty() ? world.dir + "/res" : resources};
     if (reset)
         args.push_back("--reset");
-    auto server = std::make_unique<ServerProcess>(QM_SERVER_PROGRAM, world.dir, args, false);
+    std::string program = QM_SERVER_PROGRAM;
+    if (!limit.empty()) {
+        args.insert(args.begin(), {"-c", limit + " && exec \"$0\" \"$@\"", program});
+        program = "/bin/sh";
+    }
+    auto server = std::make_unique<ServerProcess>(program, world.dir, args, !limit.empty());
     if (server->awaitHost().empty() || server->port() <= 0)
         return nullptr;
     return server;
@@ -514,6 +536,186 @@ void BM_KilledUnderWrites(benchmark::State& state) {
 BENCHMARK(BM_KilledUnderWrites)
     ->ArgName("clients")
     ->Arg(32)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+// curl fetching `url` at `rate` ("32k"): its exit code and the bytes it got.
+std::pair<int, long long> curlAt(const std::string& url, const std::string& rate, const std::string& folder) {
+    const std::string out = folder + "/curl-" + rate + ".txt";
+    pid_t pid = -1;
+    const int spawned = childprogram::spawn(
+        folder,
+        {"/usr/bin/curl", "-s", "-o", "/dev/null", "-w", "%{size_download}", "--limit-rate", rate, url},
+        nullptr,
+        [&](posix_spawn_file_actions_t& actions) {
+            posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        },
+        &pid);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid)
+        return {-1, 0};
+    long long bytes = 0;
+    std::ifstream(out) >> bytes;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, bytes};
+}
+
+// A reader of `path` that takes `piece` bytes every `every`: the body bytes
+// it got before the server ended the reply or cut it.
+long long steadyReader(int port, const std::string& path, size_t piece, milliseconds every) {
+    const int fd = connectWithTimeouts(port, 600);
+    if (fd < 0)
+        return 0;
+    if (!sendAll(fd, getRequest(path))) {
+        ::close(fd);
+        return 0;
+    }
+    std::string head;
+    long long length = -1, got = 0;
+    std::vector<char> buffer(piece);
+    while (length < 0 || got < length) {
+        const ssize_t n = ::recv(fd, buffer.data(), piece, 0);
+        if (n <= 0)
+            break;
+        if (length < 0) {
+            head.append(buffer.data(), static_cast<size_t>(n));
+            const size_t end = head.find("\r\n\r\n");
+            if (end == std::string::npos)
+                continue;
+            const size_t field = head.find("Content-Length: ");
+            length = field < end ? std::atoll(head.c_str() + field + 16) : 0;
+            got = static_cast<long long>(head.size() - end - 4);
+        } else {
+            got += n;
+        }
+        std::this_thread::sleep_for(every);
+    }
+    ::close(fd);
+    return got;
+}
+
+void BM_RateLimitedDownloads(benchmark::State& state) {
+    const WorldFolder world("io-rate");
+    writeBigFile(world.dir + "/res", 8u << 20, "eight.bin");
+    const std::unique_ptr<ServerProcess> server = startServer(world);
+    if (!server) {
+        state.SkipWithError("the game server did not start");
+        return;
+    }
+    if (::access("/usr/bin/curl", X_OK) != 0) {
+        state.SkipWithError("no /usr/bin/curl");
+        return;
+    }
+    const std::string path = "/dlcVyn/res/eight.bin";
+    const std::string url = "http://127.0.0.1:" + std::to_string(server->port()) + path;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        std::pair<int, long long> curl32{}, curl8{};
+        long long steady32 = 0, steady64 = 0, steady8 = 0;
+        std::vector<std::thread> readers;
+        readers.emplace_back([&] { curl32 = curlAt(url, "32k", world.dir); });
+        readers.emplace_back([&] { curl8 = curlAt(url, "8k", world.dir); });
+        readers.emplace_back(
+            [&] { steady32 = steadyReader(server->port(), path, 32u << 10, milliseconds(500)); });
+        readers.emplace_back(
+            [&] { steady64 = steadyReader(server->port(), path, 64u << 10, milliseconds(1000)); });
+        readers.emplace_back(
+            [&] { steady8 = steadyReader(server->port(), path, 8u << 10, milliseconds(100)); });
+        for (std::thread& reader : readers)
+            reader.join();
+        state.counters["curl_32k_exit"] = curl32.first;
+        state.counters["curl_32k_bytes"] = static_cast<double>(curl32.second);
+        state.counters["curl_8k_exit"] = curl8.first;
+        state.counters["curl_8k_bytes"] = static_cast<double>(curl8.second);
+        state.counters["32KB_per_0.5s_bytes"] = static_cast<double>(steady32);
+        state.counters["64KB_per_1s_bytes"] = static_cast<double>(steady64);
+        state.counters["8KB_per_0.1s_bytes"] = static_cast<double>(steady8);
+        state.counters["slowest_s"] = msSince(start) / 1000;
+    }
+}
+BENCHMARK(BM_RateLimitedDownloads)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+void BM_OneByteReaders(benchmark::State& state) {
+    const int readers = static_cast<int>(state.range(0));
+    const bool hardToo = state.range(1) != 0;
+    // The clients' own descriptors, one each.
+    rlimit own{};
+    ::getrlimit(RLIMIT_NOFILE, &own);
+    if (own.rlim_cur < static_cast<rlim_t>(readers) + 256) {
+        own.rlim_cur = std::min<rlim_t>(own.rlim_max, static_cast<rlim_t>(readers) + 256);
+        ::setrlimit(RLIMIT_NOFILE, &own);
+    }
+    const WorldFolder world("io-one-byte");
+    writeBigFile(world.dir + "/res");
+    const std::unique_ptr<ServerProcess> server =
+        startServer(world, true, {}, hardToo ? "ulimit -n 1024" : "ulimit -Sn 1024");
+    if (!server) {
+        state.SkipWithError("the game server did not start");
+        return;
+    }
+    std::vector<Timed> logins;
+    int answered = 0, refused = 0, none = 0;
+    for (auto _ : state) {
+        std::vector<int> clients;
+        const std::string request = getRequest("/dlcVyn/res/big.bin");
+        for (int c = 0; c < readers; ++c) {
+            const int fd = connectWithTimeouts(server->port(), 30);
+            if (fd >= 0 && sendAll(fd, request))
+                clients.push_back(fd);
+            else if (fd >= 0)
+                ::close(fd);
+        }
+        std::atomic<bool> done{false};
+        // Each client reads the first 12 bytes of its reply (its status) and
+        // then nothing.
+        std::thread reading([&] {
+            std::vector<pollfd> polled;
+            for (const int fd : clients)
+                polled.push_back(pollfd{fd, POLLIN, 0});
+            std::vector<std::string> heads(clients.size());
+            size_t open = clients.size();
+            while (!done && open > 0 && ::poll(polled.data(), polled.size(), 100) >= 0) {
+                for (size_t i = 0; i < polled.size(); ++i) {
+                    if (polled[i].fd < 0 || !polled[i].revents)
+                        continue;
+                    char bytes[12];
+                    const ssize_t n = ::recv(polled[i].fd, bytes, sizeof bytes - heads[i].size(), 0);
+                    if (n > 0)
+                        heads[i].append(bytes, static_cast<size_t>(n));
+                    if (n <= 0 || heads[i].size() >= sizeof bytes) {
+                        polled[i].fd = -1;
+                        --open;
+                    }
+                }
+            }
+            for (const std::string& head : heads) {
+                answered += head.compare(0, 12, "HTTP/1.1 200") == 0;
+                refused += head.compare(0, 12, "HTTP/1.1 503") == 0;
+                none += head.size() < 12;
+            }
+        });
+        for (int i = 0; i < 20; ++i) {
+            std::this_thread::sleep_for(milliseconds(500));
+            logins.push_back(timedLogin(server->port(), "one-byte-login"));
+        }
+        done = true;
+        reading.join();
+        for (const int fd : clients)
+            ::close(fd);
+    }
+    reportLogins(state, logins);
+    state.counters["downloads_200"] = answered;
+    state.counters["downloads_503"] = refused;
+    state.counters["downloads_unanswered"] = none;
+    server->stopWith(SIGTERM);
+    server->waitFor("\n\n"); // the rest of what it said
+    state.counters["said_descriptors"] =
+        server->said.find("downloads are refused or closed") != std::string::npos;
+}
+BENCHMARK(BM_OneByteReaders)
+    ->ArgNames({"readers", "hard_1024"})
+    ->Args({3000, 0})
+    ->Args({3000, 1})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);

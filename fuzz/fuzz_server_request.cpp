@@ -4,7 +4,7 @@
 // decodes to a JSON object, or with "no content". The same bytes, read as a
 // request on the wire, go through the request framing: a chunked body read as
 // it arrives, in pieces, ends where it ends when read at once, never past the
-// bytes it was given.
+// bytes it was given, with the same trailer fields.
 //   build/fuzz/fuzz/fuzz_server_request -dict=fuzz/json.dict fuzz/corpus/server_request
 #include <cstdint>
 #include <algorithm>
@@ -64,9 +64,11 @@ void checkFraming(std::string_view bytes) {
     }
     if (state != atOnce)
         std::abort();
+    // The trailer fields the server drops end right before the body's last CRLF.
     if (atOnce == requestframing::ChunkedBody::State::Whole &&
         (whole.wireBytes() != pieces.wireBytes() || whole.wireBytes() > body.size() ||
-         whole.dataBytes() > whole.wireBytes()))
+         whole.dataBytes() > whole.wireBytes() || whole.trailerBytes() != pieces.trailerBytes() ||
+         whole.trailerAt() + whole.trailerBytes() + 2 != whole.wireBytes()))
         std::abort();
 }
 

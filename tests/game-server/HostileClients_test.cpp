@@ -55,6 +55,13 @@ bool waitForServerClose(int fd, milliseconds limit) {
     return true;
 }
 
+std::string repeated(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
 enum class Framing { Length, Chunked };
 
 // Posts a body of `offered` bytes (one that decodes to nothing) framed so, and
@@ -325,7 +332,6 @@ TEST_F(HostileClientsTest, AFramingThatCanBeReadTwoWaysIsRefusedAndNothingInItsB
          "0\r\n\r\n" + inner},
         {"chunked given twice", "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", "0\r\n\r\n"},
         {"a signed length", "Content-Length: +" + n + "\r\n", inner},
-        {"a length between blanks", "Content-Length:  " + n + " \r\n", inner},
         {"a hex length", "Content-Length: 0x10\r\n", inner},
         {"a list of lengths", "Content-Length: 10,10\r\n", inner},
         {"a length in a line ended by a bare LF", "Content-Length: " + n + "\n", inner},
@@ -349,7 +355,9 @@ TEST_F(HostileClientsTest, AFramingThatCanBeReadTwoWaysIsRefusedAndNothingInItsB
 // a length nor chunks has an empty body (the next request is served, not taken
 // as its body), empty lines before a request line are skipped, and a chunk
 // line (size, extension, the last chunk's line, a trailer) with a bare CR or
-// LF in it is refused.
+// LF in it is refused. The forms HTTP/1.1 allows are taken: blanks and tabs
+// around a length, blanks before a chunk extension, and trailer fields, which
+// are dropped (the next request is served after them, never taken from them).
 TEST_F(HostileClientsTest, RequestsAreFramedAsAStrictReaderFramesThem) {
     GameService service(*world);
     GameHttpServer http(service, shippedContent());
@@ -362,6 +370,11 @@ TEST_F(HostileClientsTest, RequestsAreFramedAsAStrictReaderFramesThem) {
     const std::string chunked =
         "POST /quilmoraServerVyn/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
         "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+    const std::string keptChunked =
+        "POST /quilmoraServerVyn/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
+        "Transfer-Encoding: chunked\r\n\r\n";
+    const std::string lengthField =
+        "POST /quilmoraServerVyn/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\nContent-Length:";
     const struct {
         const char* what;
         std::string sent;
@@ -384,12 +397,69 @@ TEST_F(HostileClientsTest, RequestsAreFramedAsAStrictReaderFramesThem) {
         {"the last chunk's line ended by a bare LF", chunked + "5\r\nhello\r\n0\n\r\n", {400}},
         {"a bare LF in the last chunk's extension", chunked + "5\r\nhello\r\n0;x\ny\r\n\r\n", {400}},
         {"a chunk's data ended by a bare LF", chunked + "5\r\nhello\n0\r\n\r\n", {400}},
-        {"a trailer", chunked + "5\r\nhello\r\n0\r\nX-Trailer: 1\r\n\r\n", {400}},
         {"a trailer ended by a bare LF", chunked + "5\r\nhello\r\n0\r\nX-Trailer: 1\n\r\n", {400}},
+        {"a length after a tab", lengthField + "\t5\r\n\r\nhello" + lastMeta, {200, 200}},
+        {"a length after two blanks", lengthField + "  5\r\n\r\nhello" + lastMeta, {200, 200}},
+        {"a length before a blank", lengthField + " 5 \r\n\r\nhello" + lastMeta, {200, 200}},
+        {"a blank before an extension",
+         keptChunked + "5 ;name=value\r\nhello\r\n0\r\n\r\n" + lastMeta,
+         {200, 200}},
+        {"blanks and a tab before the last chunk's extension",
+         keptChunked + "5\r\nhello\r\n0 \t;x\r\n\r\n" + lastMeta,
+         {200, 200}},
+        {"a blank after a size with no extension", chunked + "5 \r\nhello\r\n0\r\n\r\n", {400}},
+        {"a trailer field", keptChunked + "5\r\nhello\r\n0\r\nX-Trailer: 1\r\n\r\n" + lastMeta, {200, 200}},
+        {"trailer fields that look like a request",
+         keptChunked + "5\r\nhello\r\n0\r\nX-A: 1\r\nContent-Length: 9\r\nGET: /\r\n\r\n" + lastMeta,
+         {200, 200}},
+        {"a trailer line without a name", chunked + "5\r\nhello\r\n0\r\nno name\r\n\r\n", {400}},
+        {"a trailer with a NUL",
+         chunked + "5\r\nhello\r\n0\r\nX-A: a" + std::string(1, '\0') + "\r\n\r\n",
+         {400}},
+        {"trailers past a head's bounds",
+         chunked + "5\r\nhello\r\n0\r\n" + repeated("X-Trailer: " + std::string(7000, 't') + "\r\n", 5) +
+             "\r\n",
+         {400}},
     };
     for (const auto& c : cases) {
         const std::string received = everythingFor(http.port(), c.sent, milliseconds(30000));
         EXPECT_EQ(statusesIn(received), c.statuses) << c.what << ": " << received.substr(0, 300);
+    }
+}
+
+// A Connection field is a list of tokens in any case: one that holds "close"
+// ends the connection with its reply, which says so, and what the client sent
+// after it is never served; one without it keeps the connection open.
+TEST_F(HostileClientsTest, AConnectionFieldHoldingCloseInAnyCaseEndsTheConnection) {
+    GameService service(*world);
+    GameHttpServer http(service, shippedContent());
+    ASSERT_TRUE(http.start());
+    const std::string lastMeta = getRequest("/dlcVyn/res/meta.json", "Connection: close\r\n");
+    const struct {
+        const char* fields;
+        bool closes;
+    } cases[] = {
+        {"Connection: close\r\n", true},
+        {"Connection: Close\r\n", true},
+        {"Connection: CLOSE\r\n", true},
+        {"Connection: keep-alive, close\r\n", true},
+        {"Connection: TE, close\r\n", true},
+        {"Connection: close ,TE\r\n", true},
+        {"Connection:\tclose\t\r\n", true},
+        {"Connection: TE\r\nConnection: close\r\n", true},
+        {"Connection: keep-alive\r\n", false},
+        {"Connection: TE\r\n", false},
+        {"Connection: closed, x-close\r\n", false},
+    };
+    for (const auto& c : cases) {
+        const std::string received = everythingFor(
+            http.port(), getRequest("/dlcVyn/res/meta.json", c.fields) + lastMeta, milliseconds(30000));
+        const std::vector<int> statuses = c.closes ? std::vector<int>{200} : std::vector<int>{200, 200};
+        EXPECT_EQ(statusesIn(received), statuses) << c.fields;
+        EXPECT_EQ(received.substr(0, received.find("\r\n\r\n") + 2).find("Connection: close\r\n") !=
+                      std::string::npos,
+                  c.closes)
+            << c.fields;
     }
 }
 

@@ -4,10 +4,12 @@
 // workers of their own, kept replies and large bodies share one reserved room,
 // and past the most connections the stalled ones go first.
 #include <fcntl.h>
+#include <signal.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -31,6 +34,7 @@
 #include "tests/game-server/GameServerTestSupport.h"
 #include "tests/game-server/HoldingServer.h"
 #include "tests/support/RawHttp.h"
+#include "tests/support/ServerProcess.h"
 #include "tools/fixture-server/BoundedServer.h"
 #include "tools/fixture-server/ResourceIndex.h"
 #include "tools/fixture-server/ServerProgram.h"
@@ -171,6 +175,8 @@ TEST(ServerRepliesTest, TheIndexOffersEveryNameTheUpdateTakesAndIsMadeOncePerCha
     writeBytes(dir + "/plain.txt", "plain bytes");
     std::filesystem::create_directory(dir + "/sub");
     std::filesystem::create_symlink(dir + "/plain.txt", dir + "/link.png");
+    // Regular by its look, but made up as it is read: the server's environment.
+    std::filesystem::create_symlink("/proc/self/environ", dir + "/environ.png");
 
     ResourceIndex index(dir);
     const std::shared_ptr<const std::string> first = index.json();
@@ -224,6 +230,82 @@ TEST(ServerRepliesTest, AFailedIndexUpdateLeavesTheNextCallAnswered) {
 }
 
 class ServerRepliesWorldTest : public WorldTest {};
+
+// A file past the index's inline size is read once, by the index's own
+// thread: the index is answered without it meanwhile (a file of many
+// gigabytes never holds an index request), then offers it with its digest,
+// and the index is not made again for it.
+TEST(ServerRepliesTest, ALargeFilesDigestIsWorkedOutOnceOffTheIndexsPath) {
+    TempFolder folder;
+    writeBytes(folder.path + "/small.png", "picture");
+    writeBytes(folder.path + "/large.bin", patternOf(4096));
+    {
+        const int fd = ::open((folder.path + "/huge.bin").c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, 64LL << 30), 0); // sparse: takes no room on disk
+        ::close(fd);
+    }
+    const auto offered = [](const std::shared_ptr<const std::string>& text) {
+        std::set<std::string> names;
+        if (std::optional<JSONNode> index = JSONNode::parse(*text))
+            for (size_t i = 0; i < index->size(); ++i)
+                names.insert(index->nameAt(i));
+        return names;
+    };
+    {
+        ResourceIndex index(folder.path);
+        EXPECT_EQ(offered(index.json()), (std::set<std::string>{"large.bin", "small.png"}));
+    }
+    std::filesystem::remove(folder.path + "/huge.bin");
+    ResourceIndex index(folder.path, nullptr, 1024);
+    EXPECT_EQ(offered(index.json()), std::set<std::string>{"small.png"});
+    std::shared_ptr<const std::string> whole;
+    ASSERT_TRUE(untilTrue([&] {
+        whole = index.json();
+        return offered(whole).size() == 2;
+    })) << "the large file's digest never came";
+    EXPECT_EQ(JSONNode::parse(*whole)->find("large.bin").asString(), "643945ae1167f8b223de4b2519c77cf1");
+    EXPECT_EQ(index.json().get(), whole.get()) << "made again for an unchanged folder";
+}
+
+// A HEAD is answered as a GET of the same file would be: 404 for a file the
+// server cannot send (missing, no regular file, made up as it is read, or one
+// it may not read), and the same length for one it sends.
+TEST_F(ServerRepliesWorldTest, AHeadIsAnsweredAsAGetOfTheSameFile) {
+    TempFolder res;
+    writeBytes(res.path + "/plain.png", "picture");
+    std::filesystem::create_symlink("/proc/self/environ", res.path + "/environ.png");
+    std::filesystem::create_symlink("/proc/self/status", res.path + "/status.png");
+    ASSERT_EQ(::mkfifo((res.path + "/fifo.png").c_str(), 0644), 0);
+    writeBytes(res.path + "/locked.png", "picture");
+    std::filesystem::permissions(res.path + "/locked.png", std::filesystem::perms::none);
+    GameService service(*world);
+    GameHttpServer http(service, shippedContent(), res.path);
+    ASSERT_TRUE(http.start());
+    const struct {
+        const char* name;
+        int status;
+    } files[] = {{"plain.png", 200},
+                 {"missing.png", 404},
+                 {"environ.png", 404},
+                 {"status.png", 404},
+                 {"fifo.png", 404},
+                 // Root, whom no mode stops, reads it.
+                 {"locked.png", ::geteuid() == 0 ? 200 : 404}};
+    for (const auto& file : files) {
+        const std::string path = std::string("/dlcVyn/res/") + file.name;
+        const Reply get = ask(http.port(), getRequest(path), std::chrono::seconds(30));
+        EXPECT_EQ(get.status, file.status) << file.name;
+        const std::string head = "HEAD " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        const std::string headReply = everythingFor(http.port(), head, std::chrono::seconds(30));
+        EXPECT_EQ(statusesIn(headReply), std::vector<int>{file.status}) << file.name << ": " << headReply;
+        if (file.status == 200) {
+            EXPECT_NE(headReply.find("Content-Length: " + std::to_string(get.body.size()) + "\r\n"),
+                      std::string::npos)
+                << file.name << ": " << headReply;
+        }
+    }
+}
 
 // A folder named through a link that is switched to another folder while
 // indexes are made (as a new release is put in place): each index is the
@@ -337,7 +419,7 @@ TEST_F(ServerRepliesWorldTest, AStopDoesNotWaitForTheIndexToReadAHugeFile) {
 
 // Downloads whose clients read nothing hold no worker: with one worker for
 // them all, another request is answered; and a client that reads a part,
-// pauses for less than the no-progress cut and reads on gets every byte.
+// pauses for less than the time it has and reads on gets every byte.
 TEST(ServerRepliesTest, UnreadDownloadsHoldNoWorkerAndAReaderThatPausesIsNotCut) {
     TempFolder res;
     const std::string bytes = patternOf(8u << 20);
@@ -360,7 +442,7 @@ TEST(ServerRepliesTest, UnreadDownloadsHoldNoWorkerAndAReaderThatPausesIsNotCut)
     ASSERT_EQ(::send(reader, request.data(), request.size(), MSG_NOSIGNAL),
               static_cast<ssize_t>(request.size()));
     std::string received = readUpTo(reader, 1u << 20);
-    // The pause is what the test is about: well within the cut.
+    // The pause is what the test is about: well within the 2 s any client has.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const size_t headEnd = received.find("\r\n\r\n");
     ASSERT_NE(headEnd, std::string::npos);
@@ -370,6 +452,36 @@ TEST(ServerRepliesTest, UnreadDownloadsHoldNoWorkerAndAReaderThatPausesIsNotCut)
     ::close(reader);
     for (const int fd : unread)
         ::close(fd);
+}
+
+// A client that reads steadily but slowly is never cut, though its socket
+// reports room for more only once a large share of what it holds has drained,
+// seconds apart at this rate: the bytes the client takes are its progress. It
+// gets every byte.
+TEST(ServerRepliesTest, ASlowButSteadyReaderIsNeverCut) {
+    TempFolder res;
+    const std::string bytes = patternOf(8u << 20);
+    writeBytes(res.path + "/pattern.bin", bytes);
+    HoldingServer server(res.path, 1);
+    ASSERT_GT(server.port, 0);
+    const int reader = connectTo(server.port);
+    ASSERT_GE(reader, 0);
+    const std::string request = getRequest("/file/pattern.bin");
+    ASSERT_EQ(::send(reader, request.data(), request.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(request.size()));
+    // 8 KB every 0.1 s for 4 s: the socket drains for longer than 2 s
+    // before it has room again.
+    std::string received;
+    for (int i = 0; i < 40; ++i) {
+        received += readUpTo(reader, 8192);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const size_t headEnd = received.find("\r\n\r\n");
+    ASSERT_NE(headEnd, std::string::npos);
+    received += readUpTo(reader, headEnd + 4 + bytes.size() - received.size());
+    EXPECT_EQ(received.size(), headEnd + 4 + bytes.size()) << "the steady reader was cut";
+    EXPECT_TRUE(received.compare(headEnd + 4, std::string::npos, bytes) == 0);
+    ::close(reader);
 }
 
 // A client that takes none of a file's reply holds little of it in the
@@ -386,7 +498,7 @@ TEST(ServerRepliesTest, AClientThatTakesNothingHoldsLittleInTheSystemAndIsResetW
     const int clientPort = localPortOf(fd);
     long mostQueued = 0;
     pollfd entry{fd, 0, 0};
-    // Until the server cuts the connection (after its no-progress cut), or a
+    // Until the server cuts the connection (once its time is used up), or a
     // bound no run should meet.
     for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
          std::chrono::steady_clock::now() < end;) {
@@ -399,6 +511,66 @@ TEST(ServerRepliesTest, AClientThatTakesNothingHoldsLittleInTheSystemAndIsResetW
     EXPECT_LE(mostQueued, 1L << 20)
         << "the system held that much of the reply for a client that took nothing";
     ::close(fd);
+}
+
+// The status of the reply whose head comes on `fd` (0: none came before the
+// connection ended).
+int replyStatusOn(int fd) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    std::string received;
+    converse(
+        fd, {}, std::chrono::seconds(30), [] { return std::string(); }, nullptr,
+        [](const std::string& in) { return in.find("\r\n\r\n") != std::string::npos; }, &received);
+    int status = 0;
+    std::sscanf(received.c_str(), "HTTP/1.1 %d", &status);
+    return status;
+}
+
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// At start the server raises its soft limit on descriptors to the hard one.
+// Where even that is low, downloads are refused or closed before the acts run
+// short: a login is answered after more downloads than the limit allows, and
+// the server says once why it refused some.
+TEST(ServerRepliesTest, NearItsDescriptorLimitTheServerKeepsRoomForActsAndSaysSoOnce) {
+    const struct {
+        const char* what;
+        const char* limit; // set by the shell that starts the server
+        bool refuses;
+    } cases[] = {{"a soft limit of 64 under a higher hard one", "ulimit -Sn 64", false},
+                 {"a hard limit of 64", "ulimit -n 64", true}};
+    const std::string saying = "descriptors for connections and files: downloads are refused or closed";
+    for (const auto& c : cases) {
+        TempFolder folder;
+        std::filesystem::create_directory(folder.path + "/res");
+        writeBytes(folder.path + "/res/big.bin", patternOf(4u << 20));
+        ServerProcess server("/bin/sh", folder.path,
+                             {"-c", std::string(c.limit) + " && exec \"$0\" \"$@\"", QM_SERVER_PROGRAM,
+                              "--game", "--db", "w.db", "--port", "0", "--res", "res"});
+        ASSERT_FALSE(server.awaitHost().empty()) << c.what << ": " << server.said;
+        std::vector<int> downloads;
+        for (int i = 0; i < 80; ++i) {
+            downloads.push_back(unreadRequest(server.port(), "/dlcVyn/res/big.bin"));
+            ASSERT_GE(downloads.back(), 0) << c.what;
+        }
+        EXPECT_EQ(loginThrough(server.port(), "descriptors-device"), 0) << c.what << ": " << server.said;
+        size_t refused = 0;
+        for (const int fd : downloads) {
+            const int status = replyStatusOn(fd);
+            EXPECT_TRUE(status == 200 || status == 503) << c.what << ": " << status;
+            refused += status == 503;
+            ::close(fd);
+        }
+        EXPECT_EQ(refused > 0, c.refuses) << c.what << ": " << refused << " refused";
+        server.stopWith(SIGTERM);
+        server.waitFor("\n\n"); // whatever is left of its output
+        EXPECT_EQ(occurrences(server.said, saying), c.refuses ? 1u : 0u) << c.what << ": " << server.said;
+    }
 }
 
 // Requests for the acts' path have a worker of their own: with every other

@@ -302,26 +302,43 @@ TEST(WorldLockTest, AResetRemovesTheJournalsThenEmptiesTheLockedFileAndKeepsItLo
 }
 
 // A journal the reset cannot remove (here a folder stands at its name) stops
-// the server naming it, before the world is emptied.
+// the server naming it, before the world is emptied: a world is left as it
+// was, and where there was none (at the name, or at the end of a link to
+// it), none is left.
 TEST(WorldLockTest, AResetThatCannotRemoveAJournalExitsNamingItAndLeavesTheWorld) {
-    TempFolder folder;
-    const std::string db = folder.path + "/w.db";
-    {
-        GameDatabase world(db);
-        world.exec("INSERT INTO players (uuid, uid, rng_state, created) VALUES ('a', '1', 1, 0)");
-    }
-    const std::string journal = db + "-wal";
-    fs::create_directories(journal + "/kept");
-    const std::string before = bytesOf(db);
+    const struct {
+        const char* what;
+        bool world;
+        bool linked; // w.db is a link to world.db
+    } cases[] = {{"a world", true, false}, {"no world", false, false}, {"a link to no world", false, true}};
+    for (const auto& c : cases) {
+        TempFolder folder;
+        const std::string db = folder.path + "/w.db";
+        const std::string file = c.linked ? folder.path + "/world.db" : db;
+        if (c.linked)
+            fs::create_symlink("world.db", db);
+        if (c.world) {
+            GameDatabase world(db);
+            world.exec("INSERT INTO players (uuid, uid, rng_state, created) VALUES ('a', '1', 1, 0)");
+        }
+        const std::string journal = file + "-wal";
+        fs::create_directories(journal + "/kept");
+        const std::string before = c.world ? bytesOf(file) : std::string();
 
-    ServerProcess server(QM_SERVER_PROGRAM, folder.path, {"--game", "--db", db, "--port", "0", "--reset"});
-    EXPECT_EQ(server.exitStatus(), 1) << server.said;
-    EXPECT_NE(server.said.find("cannot reset the database " + db + ": its journal " + journal),
-              std::string::npos)
-        << server.said;
-    EXPECT_EQ(server.said.find("listening"), std::string::npos) << server.said;
-    EXPECT_EQ(bytesOf(db), before);
-    EXPECT_FALSE(fs::exists(db + "-lock"));
+        ServerProcess server(QM_SERVER_PROGRAM, folder.path,
+                             {"--game", "--db", db, "--port", "0", "--reset"});
+        EXPECT_EQ(server.exitStatus(), 1) << c.what << ": " << server.said;
+        EXPECT_NE(server.said.find("cannot reset the database " + db + ": its journal " + journal),
+                  std::string::npos)
+            << c.what << ": " << server.said;
+        EXPECT_EQ(server.said.find("listening"), std::string::npos) << c.what << ": " << server.said;
+        if (c.world)
+            EXPECT_EQ(bytesOf(file), before) << c.what;
+        else
+            EXPECT_FALSE(fs::exists(file)) << c.what << ": a new world was left where there was none";
+        EXPECT_EQ(fs::is_symlink(db), c.linked) << c.what;
+        EXPECT_FALSE(fs::exists(file + "-lock")) << c.what;
+    }
 }
 
 // A world nobody may write is refused whoever runs the server, root included

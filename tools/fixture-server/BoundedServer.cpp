@@ -1,6 +1,9 @@
 #include "tools/fixture-server/BoundedServer.h"
 
+#include "tools/fixture-server/DescriptorBudget.h"
+#include "tools/fixture-server/ReplyPatience.h"
 #include "tools/fixture-server/RequestFraming.h"
+#include "tools/fixture-server/StoredFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +13,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -17,7 +21,9 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <linux/sockios.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -105,6 +111,7 @@ struct LaterBody {
         if (this != &other) {
             reset();
             std::swap(fd, other.fd);
+            std::swap(budget, other.budget);
             text = std::move(other.text);
             at = other.at;
             left = other.left;
@@ -114,15 +121,20 @@ struct LaterBody {
     }
     ~LaterBody() { reset(); }
     void reset() {
-        if (fd >= 0)
+        if (fd >= 0) {
             ::close(fd);
+            if (budget)
+                budget->give();
+        }
         fd = -1;
+        budget = nullptr;
         text.reset();
         at = 0;
         left = 0;
     }
 
     int fd = -1;
+    DescriptorBudget* budget = nullptr; // where the file's descriptor is counted
     std::shared_ptr<const std::string> text;
     off_t at = 0;
     size_t left = 0;
@@ -132,8 +144,9 @@ struct LaterBody {
 // connection (set by the handlers through BoundedServer and by the request's
 // stream).
 struct ReplyFlags {
-    bool closeAfter = false; // the reply ends the connection
-    LaterBody later;         // the reply's body, sent after its head
+    bool closeAfter = false;                 // the reply ends the connection
+    LaterBody later;                         // the reply's body, sent after its head
+    DescriptorBudget* descriptors = nullptr; // the server's
 };
 thread_local ReplyFlags* tServing = nullptr;
 
@@ -149,7 +162,10 @@ void closeAfterReply(httplib::Response& res) {
 // One connection: its socket and the bytes read from it that no request has
 // taken yet, counted in the server's total of held bytes.
 struct Link {
-    Link(int socket, std::atomic<size_t>& total) : fd(socket), m_total(total) {}
+    Link(int socket, std::atomic<size_t>& total, DescriptorBudget& descriptors)
+        : fd(socket), m_total(total), m_descriptors(descriptors) {
+        m_descriptors.take();
+    }
     ~Link() {
         m_total -= m_counted;
         if (abandoned) {
@@ -162,6 +178,7 @@ struct Link {
             ::shutdown(fd, SHUT_RDWR);
         }
         ::close(fd);
+        m_descriptors.give();
     }
     Link(const Link&) = delete;
     Link& operator=(const Link&) = delete;
@@ -224,18 +241,35 @@ struct Link {
     }
     size_t unsent() const { return out.size() - outAt; }
     bool replying() const { return unsent() > 0 || later.left > 0; }
+    // Sends without waiting what the socket takes of `size` bytes at `bytes`,
+    // or of the later body's file when `bytes` is null: what it took, or -1.
+    ssize_t sendNow(const char* bytes, size_t size) {
+        ssize_t sent;
+        do {
+            sent = bytes ? ::send(fd, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT)
+                         : ::sendfile(fd, later.fd, nullptr, size);
+        } while (sent < 0 && errno == EINTR);
+        if (sent > 0)
+            written += static_cast<size_t>(sent);
+        return sent;
+    }
+    // A reply begins to wait on the client: what the client took before is
+    // no part of it.
+    void beginReply() {
+        newlyTaken();
+        patience.begin(Clock::now());
+    }
+    // Looks at what the client has taken since the last look: the bytes the
+    // socket no longer holds to send.
+    void lookAtClient() { patience.took(newlyTaken(), Clock::now()); }
     // Sends what it can of the reply's rest without waiting; false when the
     // connection failed (or a file ended before its length).
     bool sendSome() {
+        lookAtClient();
         if (unsent() > 0) {
-            ssize_t sent;
-            do {
-                sent = ::send(fd, out.data() + outAt, unsent(), MSG_NOSIGNAL | MSG_DONTWAIT);
-            } while (sent < 0 && errno == EINTR);
+            const ssize_t sent = sendNow(out.data() + outAt, unsent());
             if (sent < 0)
                 return wouldBlock();
-            if (sent > 0)
-                outSince = Clock::now();
             outAt += static_cast<size_t>(sent);
             if (unsent() > 0)
                 return true;
@@ -245,17 +279,11 @@ struct Link {
         }
         while (later.left > 0) {
             const size_t piece = std::min(later.left, kSendPiece);
-            ssize_t sent;
-            do {
-                sent = later.text
-                           ? ::send(fd, later.text->data() + later.at, piece, MSG_NOSIGNAL | MSG_DONTWAIT)
-                           : ::sendfile(fd, later.fd, nullptr, piece);
-            } while (sent < 0 && errno == EINTR);
+            const ssize_t sent = sendNow(later.text ? later.text->data() + later.at : nullptr, piece);
             if (sent < 0)
                 return wouldBlock();
             if (sent == 0)
                 return false; // the file is shorter than the length the reply gave
-            outSince = Clock::now();
             later.at += sent;
             later.left -= static_cast<size_t>(sent);
         }
@@ -290,13 +318,30 @@ struct Link {
     std::vector<char> out;
     size_t outAt = 0;
     LaterBody later;
-    Clock::time_point outSince;
+    // How long the client may take none of the reply (ReplyPatience.h), from
+    // what it is seen to take: of the bytes written to its socket, those the
+    // socket no longer holds.
+    ReplyPatience patience;
+    size_t written = 0;
+    size_t takenSeen = 0;
     bool closeWhenSent = false; // the connection ends with the reply
     bool abandoned = false;     // cut for taking none of its reply: reset when closed
     bool drainWhenSent = false; // the connection drains after the reply
 
 private:
+    // The bytes the client has taken since the last look.
+    size_t newlyTaken() {
+        int queued = 0;
+        if (::ioctl(fd, SIOCOUTQ, &queued) != 0)
+            return 0;
+        const size_t taken = written - std::min(written, static_cast<size_t>(std::max(queued, 0)));
+        if (taken <= takenSeen)
+            return 0;
+        return taken - std::exchange(takenSeen, taken);
+    }
+
     std::atomic<size_t>& m_total;
+    DescriptorBudget& m_descriptors;
     size_t m_counted = 0;
 };
 
@@ -305,10 +350,11 @@ private:
 // made whole goes to the socket as far as it takes it within kDirectWrite; the
 // rest is kept for the waiting room to send when its room can be reserved.
 // One that cannot be kept is written here, and lost with its connection when
-// the socket takes nothing for kReplyStall. A reply made as it is sent
-// (is_writable() is asked before each piece: by the library for one with a
-// length, by its provider for one without) is never kept: each piece waits for
-// room within the write timeout, as the server that makes it slowly means to.
+// its client takes none of it in its time (ReplyPatience.h). A reply made as
+// it is sent (is_writable() is asked before each piece: by the library for
+// one with a length, by its provider for one without) is never kept: each
+// piece waits for room within the write timeout, as the server that makes it
+// slowly means to.
 // Nothing is written once the server stops.
 class RequestStream final : public httplib::Stream {
 public:
@@ -331,13 +377,16 @@ public:
     ssize_t write(const char* ptr, size_t size) override {
         if (stopping())
             return -1;
+        if (!m_begun) {
+            m_begun = true;
+            m_link.beginReply();
+        }
         if (m_link.unsent() > 0) {
             // What was kept goes first: this after it, or it all now.
             if (keep(ptr, size))
                 return static_cast<ssize_t>(size);
             while (m_link.unsent() > 0) {
-                if (!waitWritable(m_streaming ? m_writeTimeout
-                                              : until(m_link.outSince + BoundedServer::kReplyStall))) {
+                if (m_streaming ? !waitWritable(m_writeTimeout) : !awaitClient()) {
                     m_link.abandoned = !stopping();
                     return -1;
                 }
@@ -348,13 +397,11 @@ public:
         // A client that reads takes the reply as it is written, within
         // kDirectWrite; what one slower to read has not taken by then is kept.
         const Clock::time_point keepBy = Clock::now() + kDirectWrite;
-        Clock::time_point progress = Clock::now();
         size_t sent = 0;
         while (sent < size) {
-            const ssize_t now = sendNow(ptr + sent, size - sent);
+            const ssize_t now = m_link.sendNow(ptr + sent, size - sent);
             if (now > 0) {
                 sent += static_cast<size_t>(now);
-                progress = Clock::now();
                 continue;
             }
             if (now < 0 && !wouldBlock())
@@ -366,18 +413,17 @@ public:
                 }
                 continue;
             }
-            const Clock::time_point at = Clock::now();
-            if (at >= keepBy) {
-                if (keep(ptr + sent, size - sent))
-                    break;
-                if (at >= progress + BoundedServer::kReplyStall) {
-                    m_link.abandoned = true;
-                    return -1; // the client lost its connection
-                }
+            if (Clock::now() < keepBy) {
+                if (!waitWritable(until(keepBy)) && stopping())
+                    return -1;
+                continue;
             }
-            if (!waitWritable(until(at < keepBy ? keepBy : progress + BoundedServer::kReplyStall)) &&
-                stopping())
-                return -1;
+            if (keep(ptr + sent, size - sent))
+                break;
+            if (!awaitClient()) {
+                m_link.abandoned = !stopping();
+                return -1; // the client lost its connection
+            }
         }
         return static_cast<ssize_t>(size);
     }
@@ -391,13 +437,6 @@ public:
     socket_t socket() const override { return m_link.fd; }
 
 private:
-    ssize_t sendNow(const char* ptr, size_t size) {
-        ssize_t sent;
-        do {
-            sent = ::send(m_link.fd, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
-        } while (sent < 0 && errno == EINTR);
-        return sent;
-    }
     bool stopping() const {
         pollfd entry{m_stop, POLLIN, 0};
         return ::poll(&entry, 1, 0) > 0;
@@ -411,12 +450,22 @@ private:
         } while (result < 0 && errno == EINTR);
         return result > 0 && entries[1].revents == 0 && (entries[0].revents & POLLOUT);
     }
+    // Until the socket takes more: false when the client takes none of the
+    // reply in its time, or the server stops.
+    bool awaitClient() {
+        while (!waitWritable(until(m_link.patience.deadline()))) {
+            if (stopping())
+                return false;
+            m_link.lookAtClient();
+            if (Clock::now() >= m_link.patience.deadline())
+                return false;
+        }
+        return true;
+    }
     // Keeps the rest for the waiting room when its room can be reserved.
     bool keep(const char* ptr, size_t size) {
         if (m_streaming || !m_link.roomToKeep(size))
             return false;
-        if (m_link.unsent() == 0)
-            m_link.outSince = Clock::now();
         m_link.out.insert(m_link.out.end(), ptr, ptr + size);
         return true;
     }
@@ -426,6 +475,7 @@ private:
     int m_stop;
     size_t m_read = 0;
     mutable bool m_streaming = false;
+    bool m_begun = false; // the reply has begun to wait on its client
 };
 
 // The library hands each accepted connection to its task queue; this one
@@ -459,7 +509,9 @@ const char kBusy[] = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nR
 const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
 } // namespace
 
-BoundedServer::BoundedServer(const Limits& limits) : m_limits(limits) {
+BoundedServer::BoundedServer(const Limits& limits)
+    : m_limits(limits),
+      m_descriptors(std::make_unique<DescriptorBudget>(limits.name, DescriptorBudget::ofProcess())) {
     m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     m_stop = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     set_payload_max_length(std::max(m_limits.bodyBytes, m_limits.otherBodyBytes));
@@ -528,18 +580,31 @@ bool BoundedServer::replyWithFile(const httplib::Request& req, httplib::Response
                                   const std::string& path, const char* contentType) {
     if (!tServing)
         return false;
+    DescriptorBudget& descriptors = *tServing->descriptors;
+    if (!descriptors.takeForDownload()) {
+        res.status = 503;
+        res.set_header("Retry-After", "1");
+        res.set_content("Service Unavailable", "text/plain");
+        closeAfterReply(res);
+        return true;
+    }
     struct stat info {};
     LaterBody body;
-    if (req.method == "HEAD") {
-        if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-            return false;
-    } else {
-        // Never waits on a FIFO put in the folder's place of a file.
-        body.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (body.fd < 0 || ::fstat(body.fd, &info) != 0 || !S_ISREG(info.st_mode))
-            return false;
-        body.left = static_cast<size_t>(info.st_size);
+    // Opened for a HEAD too, which answers as a GET would: a file the server
+    // cannot read is not there. Never waits on a FIFO put in the folder's
+    // place of a file.
+    body.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (body.fd < 0) {
+        descriptors.give();
+        return false;
     }
+    body.budget = &descriptors;
+    if (!isStoredFile(body.fd, info))
+        return false;
+    if (req.method == "HEAD")
+        body.reset();
+    else
+        body.left = static_cast<size_t>(info.st_size);
     res.status = 200;
     res.set_header("Content-Type", contentType);
     res.set_header("Content-Length", std::to_string(info.st_size));
@@ -574,15 +639,17 @@ bool BoundedServer::process_and_close_socket(socket_t sock) {
     ::setsockopt(sock, SOL_SOCKET, SO_SNDBUF, &kSendBufferBytes, sizeof kSendBufferBytes);
     // Every read and write of the server's waits in poll, never in the call.
     ::fcntl(sock, F_SETFL, ::fcntl(sock, F_GETFL) | O_NONBLOCK);
+    Held connection = std::make_unique<Connection>(sock, m_buffered, *m_descriptors);
     {
         // New connections are taken no faster than the waiting room takes
-        // them in: the rest wait in the listening queue, holding no descriptor
-        // of the server's.
+        // them in, nor while every descriptor the server may hold is held (the
+        // waiting room closes downloads meanwhile): the rest wait in the
+        // listening queue, holding no descriptor of the server's.
         std::unique_lock<std::mutex> lock(m_mutex);
-        while (m_arriving.size() >= kMaxWaiting && !m_ending && !stopped())
+        while ((m_arriving.size() >= kMaxWaiting || m_descriptors->full()) && !m_ending && !stopped())
             m_arrivingTaken.wait_for(lock, kStopCheck);
     }
-    park(std::make_unique<Connection>(sock, m_buffered));
+    park(std::move(connection));
     return true;
 }
 
@@ -630,9 +697,11 @@ void BoundedServer::work(Lane& lane) {
 bool BoundedServer::serve(Connection& connection) {
     RequestStream stream(connection, fromTimeval(write_timeout_sec_, write_timeout_usec_), m_stop);
     connection.flags = {};
+    connection.flags.descriptors = m_descriptors.get();
     tServing = &connection.flags;
     bool closed = false;
-    const bool last = ++connection.served >= keep_alive_max_count_;
+    // A client that asked for its connection to end has the reply say so.
+    const bool last = ++connection.served >= keep_alive_max_count_ || connection.framing->close;
     const bool answered = process_request(stream, last, closed, nullptr);
     tServing = nullptr;
     // The request ends where its framing said, whatever the library took of it.
@@ -650,8 +719,6 @@ bool BoundedServer::serve(Connection& connection) {
         return false;
     // The body the waiting room sends after the head the library wrote.
     connection.later = std::move(connection.flags.later);
-    if (connection.later.left > 0 && connection.unsent() == 0)
-        connection.outSince = Clock::now();
     connection.since = Clock::now();
     if (connection.flags.closeAfter) {
         // What is left of the refused request is dropped, not read as the
@@ -695,6 +762,17 @@ bool BoundedServer::sendRest(Connection& connection) {
 }
 
 namespace {
+// Between two requests, with nothing of the next one yet.
+bool isIdle(const Link& c) {
+    return !c.started && !c.replying() && c.served > 0;
+}
+
+// When a byte last went either way on the connection (for a reply, when its
+// client was last seen to take one).
+std::chrono::steady_clock::time_point lastByte(const Link& c) {
+    return c.replying() ? c.patience.lastTook() : c.askedRoomAt ? *c.askedRoomAt : c.heard;
+}
+
 // The most a request may hold in its connection's buffer: its head and the
 // most its body may take on the wire.
 size_t mostOf(const Link& connection) {
@@ -879,6 +957,15 @@ BoundedServer::Arrival BoundedServer::arrival(Connection& connection) {
         if (state == requestframing::ChunkedBody::State::More)
             return continuing(connection);
         bodyBytes = connection.chunks.wireBytes();
+        if (const size_t trailer = connection.chunks.trailerBytes()) {
+            // Trailer fields are dropped: the library, which takes none, is
+            // given the last chunk followed by the empty line alone.
+            const auto at = connection.data.begin() +
+                            static_cast<std::ptrdiff_t>(connection.begin + connection.headBytes +
+                                                        connection.chunks.trailerAt());
+            connection.data.erase(at, at + static_cast<std::ptrdiff_t>(trailer));
+            bodyBytes -= trailer;
+        }
         break;
     }
     }
@@ -889,7 +976,7 @@ BoundedServer::Arrival BoundedServer::arrival(Connection& connection) {
 BoundedServer::Arrival BoundedServer::continuing(Connection& connection) {
     if (!connection.framing->expectAt.empty() && !connection.continued) {
         connection.continued = true;
-        if (::send(connection.fd, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0) {
+        if (connection.sendNow(kContinue, sizeof kContinue - 1) < 0) {
             // A client that cannot take it sends its body after its own wait.
         }
     }
@@ -898,7 +985,7 @@ BoundedServer::Arrival BoundedServer::continuing(Connection& connection) {
 
 void BoundedServer::refuse(Connection& connection, const char* reply, const char* why) {
     std::fprintf(stderr, "%s: %s; refused\n", m_limits.name, why);
-    if (::send(connection.fd, reply, std::strlen(reply), MSG_NOSIGNAL | MSG_DONTWAIT) < 0) {
+    if (connection.sendNow(reply, std::strlen(reply)) < 0) {
         // Closed unanswered then.
     }
     // The client reads the reply before the connection closes, rather than a
@@ -928,18 +1015,40 @@ void BoundedServer::evict(std::vector<Held>& waiting) {
     // requests, then the one longest without a byte either way; last one not
     // yet read from at all, so that a client that sends its request at once
     // is never dropped for being new.
-    const auto rank = [](const Held& c) {
-        return c->draining ? 0 : !c->started && !c->replying() && c->served > 0 ? 1 : c->lookedAt ? 2 : 3;
-    };
-    const auto lastByte = [](const Held& c) {
-        return c->replying() ? c->outSince : c->askedRoomAt ? *c->askedRoomAt : c->heard;
-    };
+    const auto rank = [](const Held& c) { return c->draining ? 0 : isIdle(*c) ? 1 : c->lookedAt ? 2 : 3; };
     const auto past = waiting.begin() + static_cast<std::ptrdiff_t>(waiting.size() - kMaxWaiting);
     std::nth_element(waiting.begin(), past, waiting.end(), [&](const Held& a, const Held& b) {
         const int aRank = rank(a), bRank = rank(b);
-        return aRank != bRank ? aRank < bRank : lastByte(a) < lastByte(b);
+        return aRank != bRank ? aRank < bRank : lastByte(*a) < lastByte(*b);
     });
     waiting.erase(waiting.begin(), past);
+}
+
+void BoundedServer::shed(std::vector<Held>& waiting) {
+    size_t over = m_descriptors->intoReserve();
+    if (over == 0)
+        return;
+    // A refused connection still closing first, then downloads (any reply
+    // being sent), the one longest without taking a byte first, then those
+    // idle between requests: never one whose request is arriving.
+    const auto rank = [](const Held& c) { return c->draining ? 0 : c->replying() ? 1 : isIdle(*c) ? 2 : 3; };
+    std::vector<Held*> candidates;
+    for (Held& c : waiting)
+        if (rank(c) < 3)
+            candidates.push_back(&c);
+    std::sort(candidates.begin(), candidates.end(), [&](const Held* a, const Held* b) {
+        const int aRank = rank(*a), bRank = rank(*b);
+        return aRank != bRank ? aRank < bRank : lastByte(**a) < lastByte(**b);
+    });
+    for (Held* c : candidates) {
+        if (over == 0)
+            break;
+        const size_t freed = 1 + ((*c)->later.fd >= 0 ? 1 : 0);
+        over -= std::min(over, freed);
+        (*c)->abandoned = (*c)->replying();
+        c->reset();
+    }
+    waiting.erase(std::remove(waiting.begin(), waiting.end(), nullptr), waiting.end());
 }
 
 void BoundedServer::waitingRoom() {
@@ -950,12 +1059,10 @@ void BoundedServer::waitingRoom() {
                   static_cast<long long>(m_limits.arrival.count()));
     std::snprintf(roomLine, sizeof roomLine, "no room for a request body within %lld ms",
                   static_cast<long long>(m_limits.arrival.count()));
-    char stallLine[96];
-    std::snprintf(stallLine, sizeof stallLine, "a client did not read its reply for %lld ms",
-                  static_cast<long long>(kReplyStall.count()));
+    const char* const stallLine = "a client took none of its reply in the time its taking bought it";
     const auto deadlineOf = [this](const Connection& c) {
         if (c.replying())
-            return c.outSince + kReplyStall;
+            return c.patience.deadline();
         if (c.askedRoomAt)
             return *c.askedRoomAt + m_limits.arrival;
         return c.since + (c.draining ? kLinger : c.started ? m_limits.arrival : m_limits.idle);
@@ -1004,6 +1111,8 @@ void BoundedServer::waitingRoom() {
             }
             const Clock::time_point now = Clock::now();
             if (c.replying()) {
+                if (now >= deadlineOf(c))
+                    c.lookAtClient();
                 if (now >= deadlineOf(c)) {
                     c.abandoned = true;
                     closeIn(waiting, i, stallLine);
@@ -1046,6 +1155,7 @@ void BoundedServer::waitingRoom() {
                 closeIn(waiting, i, c.started && !c.draining ? arrivalLine : nullptr);
         }
         waiting.erase(std::remove(waiting.begin(), waiting.end(), nullptr), waiting.end());
+        shed(waiting);
         evict(waiting);
     }
 }

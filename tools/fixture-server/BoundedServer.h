@@ -40,11 +40,17 @@
 //   reply that cannot be kept is written by the worker itself. A file reply
 //   (replyWithFile) or a shared text (replyWithShared) is sent by the waiting
 //   room from the open file or the shared text as the client takes it, never
-//   copied or read whole. Any reply whose client takes none of it for
-//   kReplyStall loses its connection, reset, so that the system keeps none of
-//   the reply for it either; and each socket holds at most a small send buffer
-//   of what its client has not taken. A reply made as it is sent (a content
+//   copied or read whole. Any reply whose client takes none of it in its time
+//   (at least 2 s, and more for each byte it took: ReplyPatience.h) loses its
+//   connection, reset, so that the system keeps none of the reply for it
+//   either; and each socket holds at most a small send buffer of what its
+//   client has not taken. A reply made as it is sent (a content
 //   provider) is written piece by piece within the write timeout.
+// - Connections and the files they send hold no more descriptors than the
+//   process may still open when the server is made, a reserve kept for new
+//   connections (DescriptorBudget.h): near it a download is answered 503,
+//   downloads and then idle connections are closed to make room, and nothing
+//   more is accepted while all of it is held, so an act always finds one.
 // - Ranges are never served: a Range field is hidden from the library, and
 //   the whole reply sent with 200.
 // - A request with neither a length nor chunks has no body, whatever its
@@ -63,6 +69,8 @@
 #include <vector>
 
 #include <httplib.h>
+
+class DescriptorBudget;
 
 class BoundedServer : public httplib::Server {
 public:
@@ -83,7 +91,6 @@ public:
     static constexpr size_t kSmallRequestBytes = kMaxHeadBytes + (64u << 10);
     static constexpr size_t kMaxWaiting = 512;
     static constexpr size_t kMaxBufferedBytes = 64u << 20;
-    static constexpr std::chrono::milliseconds kReplyStall{2000};
     static constexpr std::chrono::milliseconds kStopCheck{100};
 
     explicit BoundedServer(const Limits& limits);
@@ -101,9 +108,10 @@ public:
     // 413 and the connection closes after it, the rest of the body unread.
     static void refuseBody(httplib::Response& res);
     // For a handler: the reply's body is the file at `path`, sent from the open
-    // file as the client takes it, never read into memory (for HEAD only its
-    // size is looked at). False, the reply untouched, when it is no regular
-    // file that opens.
+    // file as the client takes it, never read into memory (for HEAD it is
+    // opened, and only its size looked at). False, the reply untouched, when
+    // it is no stored file (StoredFile.h) that opens; true with the reply
+    // made 503 when the server is near its descriptors' limit.
     static bool replyWithFile(const httplib::Request& req, httplib::Response& res, const std::string& path,
                               const char* contentType);
     // For a handler: the reply's body is `text`, sent as the client takes it
@@ -152,8 +160,12 @@ private:
     void closeIn(std::vector<Held>& waiting, size_t index, const char* why);
     // Past kMaxWaiting, closes the connections to go first.
     void evict(std::vector<Held>& waiting);
+    // When the connections reach into the descriptors' reserve, closes
+    // downloads (then idle connections) to make room.
+    void shed(std::vector<Held>& waiting);
 
     Limits m_limits;
+    std::unique_ptr<DescriptorBudget> m_descriptors;
     int m_wake = -1;                   // eventfd that wakes the waiting room
     int m_stop = -1;                   // eventfd set once the server ends: every wait on a client ends
     std::atomic<size_t> m_buffered{0}; // bytes read, reserved or to be sent, held by all connections

@@ -10,6 +10,10 @@ namespace {
 
 // A size line longer than this (chunk extensions included) is refused.
 constexpr size_t kMaxSizeLine = 256;
+// The trailer fields after the last chunk are held to a head's bounds: each
+// line (CRLF included) and all of them together.
+constexpr size_t kMaxFieldLineBytes = 8192;
+constexpr size_t kMaxTrailerBytes = 32u << 10;
 constexpr size_t kMaxLengthDigits = 18;
 constexpr size_t kMaxSizeDigits = 8;
 
@@ -121,11 +125,40 @@ const char* readRequestLine(std::string_view line, Framing& framing) {
     return nullptr;
 }
 
+// What is wrong with a field line ("name: value", without its CRLF), or
+// nothing: a name is a token right before its colon, and a value holds no
+// control byte but tabs.
+const char* fieldLineFault(std::string_view line) {
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos || colon == 0)
+        return "a field line without a name";
+    const std::string_view name = line.substr(0, colon);
+    if (std::any_of(name.begin(), name.end(), isBlank))
+        return "a blank in a field name";
+    if (!std::all_of(name.begin(), name.end(), isTokenChar))
+        return "a field name with a byte no name may hold";
+    const std::string_view value = line.substr(colon + 1);
+    if (std::any_of(value.begin(), value.end(), isControl))
+        return "a control byte in a field value";
+    return nullptr;
+}
+
+// Whether a Connection field's value, a list of tokens in any case, holds "close".
+bool asksToClose(std::string_view value) {
+    while (!value.empty()) {
+        const size_t comma = value.find(',');
+        if (sameLetters(trimmed(value.substr(0, comma)), "close"))
+            return true;
+        value = comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<size_t> contentLength(std::string_view afterColon) {
-    if (!afterColon.empty() && afterColon.front() == ' ')
-        afterColon.remove_prefix(1);
+    // Blanks and tabs around a value are no part of it.
+    afterColon = trimmed(afterColon);
     if (afterColon.empty() || afterColon.size() > kMaxLengthDigits ||
         !std::all_of(afterColon.begin(), afterColon.end(), isDigit))
         return std::nullopt;
@@ -158,17 +191,11 @@ Framing readFraming(std::string_view head) {
         }
         if (line.empty())
             break; // the head's end
+        if (const char* fault = fieldLineFault(line))
+            return unclear(fault);
         const size_t colon = line.find(':');
-        if (colon == std::string_view::npos || colon == 0)
-            return unclear("a field line without a name");
         const std::string_view name = line.substr(0, colon);
-        if (std::any_of(name.begin(), name.end(), isBlank))
-            return unclear("a blank in a field name");
-        if (!std::all_of(name.begin(), name.end(), isTokenChar))
-            return unclear("a field name with a byte no name may hold");
         const std::string_view value = line.substr(colon + 1);
-        if (std::any_of(value.begin(), value.end(), isControl))
-            return unclear("a control byte in a field value");
         if (sameLetters(name, "Content-Length")) {
             if (++lengths > 1)
                 return unclear("Content-Length given twice");
@@ -188,6 +215,8 @@ Framing readFraming(std::string_view head) {
             framing.expectAt.push_back(lineAt);
         } else if (sameLetters(name, "Range")) {
             framing.rangeAt.push_back(lineAt);
+        } else if (sameLetters(name, "Connection")) {
+            framing.close = framing.close || asksToClose(value);
         }
     }
     if (http11 && hosts == 0)
@@ -203,54 +232,63 @@ Framing readFraming(std::string_view head) {
 
 ChunkedBody::State ChunkedBody::scan(std::string_view body) {
     while (true) {
-        switch (m_phase) {
-        case Phase::Size: {
-            // The line ends at its first CR or LF, and only a CRLF ends it.
-            const size_t end = body.find_first_of("\r\n", m_at);
-            if (end != std::string_view::npos && body[end] == '\n')
-                return State::Unclear; // a bare LF
-            if (end == std::string_view::npos || end + 1 == body.size())
-                return body.size() - m_at > kMaxSizeLine ? State::Unclear : State::More;
-            if (body[end + 1] != '\n')
-                return State::Unclear; // a bare CR
-            const std::string_view line = body.substr(m_at, end - m_at);
-            const size_t digits = std::find_if_not(line.begin(), line.end(), isHexDigit) - line.begin();
-            if (line.size() > kMaxSizeLine || digits == 0 || digits > kMaxSizeDigits ||
-                (digits < line.size() && line[digits] != ';'))
-                return State::Unclear;
-            size_t size = 0;
-            for (size_t i = 0; i < digits; ++i) {
-                const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(line[i])));
-                size = size * 16 + static_cast<size_t>(isDigit(c) ? c - '0' : c - 'a' + 10);
-            }
-            m_at = end + 2;
-            m_left = size;
-            m_data += size;
-            m_phase = size == 0 ? Phase::LastEnd : Phase::Data;
-            break;
-        }
-        case Phase::Data: {
+        if (m_phase == Phase::Data) {
             const size_t taken = std::min(m_left, body.size() - m_at);
             m_at += taken;
             m_left -= taken;
             if (m_left > 0)
                 return State::More;
             m_phase = Phase::DataEnd;
-            break;
+            continue;
         }
-        case Phase::DataEnd:
-        case Phase::LastEnd: {
+        if (m_phase == Phase::DataEnd) {
             if (body.size() - m_at < 2)
                 return State::More;
             if (body.substr(m_at, 2) != "\r\n")
                 return State::Unclear;
             m_at += 2;
-            if (m_phase == Phase::LastEnd)
-                return State::Whole;
             m_phase = Phase::Size;
-            break;
+            continue;
         }
+        // A line: a chunk's size, or a trailer field (or the empty line
+        // that ends them). It ends at its first CR or LF, and only a CRLF
+        // ends it.
+        const size_t most = m_phase == Phase::Size ? kMaxSizeLine : kMaxFieldLineBytes - 2;
+        const size_t end = body.find_first_of("\r\n", m_at);
+        if (end != std::string_view::npos && body[end] == '\n')
+            return State::Unclear; // a bare LF
+        if (end == std::string_view::npos || end + 1 == body.size())
+            return body.size() - m_at > most ? State::Unclear : State::More;
+        if (body[end + 1] != '\n')
+            return State::Unclear; // a bare CR
+        const std::string_view line = body.substr(m_at, end - m_at);
+        if (line.size() > most)
+            return State::Unclear;
+        m_at = end + 2;
+        if (m_phase == Phase::Trailer) {
+            // Trailer fields are read and dropped, held to a head's bounds.
+            if (line.empty())
+                return State::Whole;
+            if (m_at - m_trailerAt > kMaxTrailerBytes || fieldLineFault(line))
+                return State::Unclear;
+            m_trailerBytes = m_at - m_trailerAt;
+            continue;
         }
+        // Its hex digits, then nothing, or blanks and ";" before extensions.
+        const size_t digits = std::find_if_not(line.begin(), line.end(), isHexDigit) - line.begin();
+        const size_t afterBlanks =
+            std::find_if_not(line.begin() + static_cast<std::ptrdiff_t>(digits), line.end(), isBlank) -
+            line.begin();
+        if (digits == 0 || digits > kMaxSizeDigits ||
+            (digits < line.size() && (afterBlanks == line.size() || line[afterBlanks] != ';')))
+            return State::Unclear;
+        size_t size = 0;
+        for (size_t i = 0; i < digits; ++i)
+            size = size * 16 + static_cast<size_t>(hexValue(line[i]));
+        m_left = size;
+        m_data += size;
+        m_phase = size == 0 ? Phase::Trailer : Phase::Data;
+        m_trailerAt = m_at;
     }
 }
 

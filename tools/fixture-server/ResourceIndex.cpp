@@ -8,27 +8,39 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <utility>
 
 #include <nettle/md5.h>
 
 #include "engine/support/Utf8Text.h"
+#include "tools/fixture-server/StoredFile.h"
 
 namespace {
 
 constexpr size_t kReadPiece = 64u << 10;
 
+// What tells a file's change while it is read.
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_size == b.st_size && a.st_ino == b.st_ino && a.st_dev == b.st_dev &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 // The MD5 digest of the bytes of the file `name` of the folder `dir`, read in
-// pieces; nothing when it cannot be read, or when `stopped` is set before it
-// is read to its end.
+// pieces; nothing when it is no stored file, when it does not read whole as
+// long as it says or changes meanwhile, or when `stopped` is set before it is
+// read to its end.
 std::optional<std::string> fileDigest(int dir, const std::string& name, const std::atomic<bool>& stopped) {
     const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
+    struct stat before {
+    }, after{};
+    bool read = isStoredFile(fd, before);
     md5_ctx context;
     md5_init(&context);
     std::vector<uint8_t> piece(kReadPiece);
-    struct stat info {};
-    bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    off_t total = 0;
     while (read) {
         if (stopped) {
             read = false;
@@ -41,8 +53,10 @@ std::optional<std::string> fileDigest(int dir, const std::string& name, const st
             read = got == 0;
             break;
         }
+        total += got;
         md5_update(&context, static_cast<size_t>(got), piece.data());
     }
+    read = read && total == before.st_size && ::fstat(fd, &after) == 0 && sameFile(before, after);
     ::close(fd);
     if (!read)
         return std::nullopt;
@@ -79,9 +93,24 @@ bool isOfferedResourceName(const std::string& name) {
            isWellFormedUtf8(name);
 }
 
-ResourceIndex::ResourceIndex(std::string folder, DigestReader readDigest)
+ResourceIndex::ResourceIndex(std::string folder, DigestReader readDigest, off_t inlineDigestBytes)
     : m_folder(std::move(folder)),
-      m_readDigest(readDigest ? std::move(readDigest) : DigestReader(fileDigest)) {}
+      m_readDigest(readDigest ? std::move(readDigest) : DigestReader(fileDigest)),
+      m_inlineBytes(inlineDigestBytes) {}
+
+ResourceIndex::~ResourceIndex() {
+    stop();
+    if (m_digester.joinable())
+        m_digester.join();
+    for (const Job& job : m_jobs)
+        ::close(job.dir);
+}
+
+void ResourceIndex::stop() {
+    std::lock_guard<std::mutex> lock(m_largeMutex);
+    m_stopped = true;
+    m_largeAsked.notify_all();
+}
 
 ResourceIndex::Listing ResourceIndex::list(int folder) const {
     Listing listed;
@@ -160,8 +189,12 @@ std::shared_ptr<const std::string> ResourceIndex::listAndUpdate() {
 }
 
 std::shared_ptr<const std::string> ResourceIndex::update(int dir, Listing listed) {
-    if (m_json && listed == m_lastListing)
-        return nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_largeMutex);
+        const bool worked = std::exchange(m_workedSinceListing, false);
+        if (m_json && listed == m_lastListing && !worked)
+            return nullptr;
+    }
     std::map<std::string, Entry> entries;
     auto text = std::make_shared<std::string>("{");
     for (const auto& [name, look] : listed) {
@@ -170,9 +203,14 @@ std::shared_ptr<const std::string> ResourceIndex::update(int dir, Listing listed
         if (known != m_entries.end() && known->second.look == look) {
             entry = std::move(known->second);
         } else {
-            std::optional<std::string> digest = m_readDigest(dir, name, m_stopped);
+            std::optional<std::string> digest;
+            if (look.size <= m_inlineBytes) {
+                digest = m_readDigest(dir, name, m_stopped);
+            } else if (std::optional<std::optional<std::string>> large = largeDigest(dir, name, look)) {
+                digest = std::move(*large);
+            }
             if (!digest)
-                continue; // unreadable: not offered
+                continue; // unreadable, or not read yet: not offered
             entry = Entry{look, std::move(*digest)};
         }
         if (text->size() > 1)
@@ -187,6 +225,70 @@ std::shared_ptr<const std::string> ResourceIndex::update(int dir, Listing listed
     if (!m_stopped) {
         m_entries = std::move(entries);
         m_lastListing = std::move(listed);
+        // A large file's digest is kept while the file is listed as it was.
+        std::lock_guard<std::mutex> lock(m_largeMutex);
+        std::erase_if(m_worked, [this](const auto& worked) {
+            const auto at =
+                std::lower_bound(m_lastListing.begin(), m_lastListing.end(), worked.first,
+                                 [](const auto& file, const std::string& name) { return file.first < name; });
+            return at == m_lastListing.end() || at->first != worked.first ||
+                   !(at->second == worked.second.look);
+        });
     }
     return text;
+}
+
+std::optional<std::optional<std::string>> ResourceIndex::largeDigest(int dir, const std::string& name,
+                                                                     const Look& look) {
+    std::lock_guard<std::mutex> lock(m_largeMutex);
+    if (auto worked = m_worked.find(name); worked != m_worked.end() && worked->second.look == look) {
+        if (worked->second.digest.empty())
+            return std::optional<std::string>();
+        return std::optional<std::string>(worked->second.digest);
+    }
+    auto pending = m_pending.find(name);
+    if (m_stopped || (pending != m_pending.end() && pending->second == look))
+        return std::nullopt;
+    const int held = ::fcntl(dir, F_DUPFD_CLOEXEC, 0);
+    if (held < 0)
+        return std::nullopt;
+    m_pending[name] = look;
+    m_jobs.push_back(Job{held, name, look});
+    if (!m_digester.joinable())
+        m_digester = std::thread([this] { digestLargeFiles(); });
+    m_largeAsked.notify_one();
+    return std::nullopt;
+}
+
+void ResourceIndex::digestLargeFiles() {
+    std::unique_lock<std::mutex> lock(m_largeMutex);
+    while (true) {
+        m_largeAsked.wait(lock, [this] { return m_stopped || !m_jobs.empty(); });
+        if (m_stopped)
+            return;
+        Job job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        lock.unlock();
+        std::optional<std::string> digest;
+        bool read = true;
+        try {
+            digest = m_readDigest(job.dir, job.name, m_stopped);
+        } catch (...) {
+            read = false;
+        }
+        ::close(job.dir);
+        lock.lock();
+        if (m_stopped)
+            return;
+        // Kept only while the file is the one asked for: a change meanwhile
+        // has a job of its own.
+        auto pending = m_pending.find(job.name);
+        if (pending == m_pending.end() || !(pending->second == job.look))
+            continue;
+        m_pending.erase(pending);
+        if (!read)
+            continue; // asked for again by the next listing
+        m_worked[job.name] = Entry{job.look, digest ? std::move(*digest) : std::string()};
+        m_workedSinceListing = true;
+    }
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/platform/CCLargeBuffers.h"
+#include "tools/fixture-server/DescriptorBudget.h"
 #include "tools/fixture-server/FixtureServer.h"
 #include "tools/fixture-server/ServerProgram.h"
 #include "tools/game-server/GameServerMain.h"
@@ -64,6 +65,9 @@ int main(int argc, char** argv) {
     // A freed reply or body goes back to the system: with many worker threads
     // the C library otherwise keeps each in its thread's arena for good.
     ccKeepLargeBuffersOutOfHeap();
+    // Every client holds a descriptor, and every download one more: the
+    // usual soft limit of 1,024 is reached by a few hundred downloads.
+    DescriptorBudget::raiseProcessLimit();
     if (wantsGameMode(argc, argv))
         return runGameMode(argc, argv);
     int port = 0;

@@ -140,16 +140,31 @@ void WorldLock::refuseLeftJournals() const {
 }
 
 void WorldLock::lockFile() {
+    struct stat named {};
+    const bool missing = ::stat(m_path.c_str(), &named) != 0 && errno == ENOENT;
     m_fileFd = openLocked(m_path, m_path, 0, "it");
+    m_made = missing;
+}
+
+void WorldLock::removeMadeFile() {
+    // By the name the file was made at (the end of any link to it), and only
+    // while that name still leads to the very file made.
+    if (m_made && namesFile(m_journalBase, m_fileFd))
+        ::unlink(m_journalBase.c_str());
+    m_made = false;
 }
 
 void WorldLock::resetWorld() {
+    // A reset that fails leaves no world where there was none.
+    const auto failed = [this](const std::string& why) {
+        removeMadeFile();
+        return GameDbError("cannot reset the database " + m_path + ": " + why);
+    };
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         const std::string journal = m_journalBase + suffix;
         if (::unlink(journal.c_str()) != 0 && errno != ENOENT)
-            throw GameDbError("cannot reset the database " + m_path + ": its journal " + journal +
-                              " cannot be removed (" + std::strerror(errno) + ")");
+            throw failed("its journal " + journal + " cannot be removed (" + std::strerror(errno) + ")");
     }
     if (::ftruncate(m_fileFd, 0) != 0)
-        throw GameDbError("cannot reset the database " + m_path + ": " + std::strerror(errno));
+        throw failed(std::strerror(errno));
 }

@@ -38,7 +38,8 @@ public:
     // behind would be replayed into the new world), then empties the locked
     // file (the very one locked, so the lock still holds it). Throws
     // GameDbError, naming what it could not remove, and leaves the file as it
-    // was when a journal cannot be removed.
+    // was when a journal cannot be removed: a file this lock made, where there
+    // was none, is removed again.
     void resetWorld();
 
     const std::string& path() const { return m_path; }
@@ -47,9 +48,11 @@ private:
     void lockName();
     void refuseLeftJournals() const;
     void lockFile();
+    void removeMadeFile();
 
     std::string m_path;
     std::string m_journalBase;
     int m_nameFd = -1;
     int m_fileFd = -1;
+    bool m_made = false; // the file was made by this lock
 };

@@ -1,0 +1,22 @@
+#include "tools/fixture-server/ReplyPatience.h"
+
+#include <algorithm>
+
+void ReplyPatience::begin(Clock::time_point now) {
+    m_deadline = now + kLeast;
+    m_lastTook = now;
+}
+
+void ReplyPatience::took(size_t bytes, Clock::time_point now) {
+    if (bytes == 0)
+        return;
+    using std::chrono::milliseconds;
+    // Counted within the most a client may be given, so the product never
+    // overflows.
+    const size_t most = static_cast<size_t>(kMost.count()) / 1000 * kSlowestRate;
+    const milliseconds bought(std::min(bytes, most) * 1000 / kSlowestRate);
+    // Added to what is left: a burst seen in many looks buys as much as one
+    // seen at once.
+    m_deadline = std::clamp(std::max(m_deadline, now) + bought, now + kLeast, now + kMost);
+    m_lastTook = now;
+}
