@@ -120,13 +120,14 @@ void Cardmanager::setCards(const JSONNode& bag) {
 
     m_cards = new CCMutableArray<CardAttributes*>(static_cast<unsigned int>(cards.size()));
     std::set<int> indexes;
+    CardRecordFaults faults("Cardmanager: the card bag");
     for (size_t i = 0; i < cards.size(); ++i) {
         JSONNode record = cards[i];
         if (!record.isObject()) {
-            CCLOGERROR("Cardmanager: bag entry %zu is not a card; skipped", i);
+            faults.add("entry " + std::to_string(i) + " is not a card; skipped");
             continue;
         }
-        CardAttributes* card = createCardAttributeDictionary(record);
+        CardAttributes* card = createCardAttributeDictionary(record, &faults);
         CCString* index = card->objectForKey("card_index");
         if (index && !indexes.insert(index->toInt()).second)
             CCLOGERROR("Cardmanager: the bag holds card_index %s more than once", index->getCString());
@@ -331,15 +332,16 @@ void Cardmanager::setCardCatalogue(const JSONNode& entries) {
         return;
     }
     const ReplyList kinds(entries, "allCardBaseInfo", kMostCatalogueCards);
+    CardRecordFaults faults("Cardmanager: the card catalogue");
     for (size_t i = 0; i < kinds.size(); ++i) {
         JSONNode entry = kinds[i];
         const std::string id = entry.find("card_id").asString();
         if (id.empty()) {
-            CCLOGERROR("Cardmanager: card catalogue entry %zu has no card_id; skipped", i);
+            faults.add("entry " + std::to_string(i) + " has no card_id; skipped");
             continue;
         }
         if (!m_catalogue->objectForKey(id))
-            m_catalogue->setObject(createCatalogueCardDictionary(entry), id);
+            m_catalogue->setObject(createCatalogueCardDictionary(entry, &faults), id);
     }
 }
 
