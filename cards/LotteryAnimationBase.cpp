@@ -15,6 +15,7 @@
 #include "common/Cardmanager.h"
 #include "common/cards/Cardsprite.h"
 #include "common/GameRandom.h"
+#include "common/ShownFigures.h"
 #include "common/SoundManager.h"
 #include "common/cards/CardPictures.h"
 #include "common/header/ShareRewardClaim.h"
@@ -580,9 +581,10 @@ void LotteryAnimationBase::showCardText() {
         };
         const std::string lines[] = {
             text("cardName") + text("rarity"),
-            getLocalizedString("攻击:") + std::to_string(cardAttributeInt(card, "ATK")),
-            getLocalizedString("HP:") + std::to_string(cardAttributeInt(card, "HP")),
-            getLocalizedString("回复:") + std::to_string(cardAttributeInt(card, "RESTORE")),
+            getLocalizedString("攻击:") + shownFigure(cardAttributeInt(card, "ATK"), FigureKind::CardStat),
+            getLocalizedString("HP:") + shownFigure(cardAttributeInt(card, "HP"), FigureKind::CardStat),
+            getLocalizedString("回复:") +
+                shownFigure(cardAttributeInt(card, "RESTORE"), FigureKind::CardStat),
         };
         const float ys[] = {198, 148, 98, 48};
         for (int i = 0; i < 4; ++i) {

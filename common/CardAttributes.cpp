@@ -16,8 +16,9 @@ namespace {
 
 // The figures the screens show and count with, read by the one rule for reply
 // figures (net/json/ReplyFigures.h) and kept as the figure read.
-constexpr const char* kWholeFigures[] = {"LEVEL", "maxLevel",     "ATK",           "RESTORE",        "HP",
-                                         "spend", "sellingPrice", "forCombineExp", "card_SkillLevel"};
+constexpr const char* kWholeFigures[] = {
+    "LEVEL", "maxLevel",     "ATK",           "RESTORE",         "HP",
+    "spend", "sellingPrice", "forCombineExp", "card_SkillLevel", "FIX_SKILLTURN"};
 // Experience, which may be written with a fraction: kept as written when it is
 // a number within the figures' range, else read as the other figures are.
 constexpr const char* kExperienceFigures[] = {"card_exp", "STARTEXP", "NEXTEXP"};

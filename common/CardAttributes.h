@@ -7,7 +7,7 @@
 // Values are the JSON values' text exactly as written (a number keeps its
 // digits: "1.50" stays "1.50"), but for the figures the screens show and
 // count with ("LEVEL", "maxLevel", "ATK", "RESTORE", "HP", "spend",
-// "sellingPrice", "forCombineExp", "card_SkillLevel", and the experience
+// "sellingPrice", "forCombineExp", "card_SkillLevel", "FIX_SKILLTURN", and the experience
 // "card_exp", "STARTEXP", "NEXTEXP" unless written as a number of the
 // figures' range, fraction and all): those hold the figure read by the one
 // rule for reply figures (net/json/ReplyFigures.h: whole, from 0 to the int's

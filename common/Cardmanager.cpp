@@ -309,18 +309,18 @@ CardTeamStats Cardmanager::getTeamStats(CCMutableArray<CCString*>* team) {
 }
 
 int Cardmanager::getCardMaxSize() {
-    return static_cast<int>(replyInt(TelCom::shared()->getUserInfo().find("userBag_cardMaxSize"),
-                                     "user info userBag_cardMaxSize", 0, INT_MIN, INT_MAX));
+    return static_cast<int>(replyFigure(TelCom::shared()->getUserInfo().find("userBag_cardMaxSize"),
+                                        "user info userBag_cardMaxSize"));
 }
 
 int Cardmanager::getCardMaxBuySize() {
-    return static_cast<int>(replyInt(TelCom::shared()->getUserInfo().find("userBag_cardMaxBuySize"),
-                                     "user info userBag_cardMaxBuySize", 0, INT_MIN, INT_MAX));
+    return static_cast<int>(replyFigure(TelCom::shared()->getUserInfo().find("userBag_cardMaxBuySize"),
+                                        "user info userBag_cardMaxBuySize"));
 }
 
 int Cardmanager::getCostLimit() {
-    return static_cast<int>(replyInt(TelCom::shared()->getUserInfo().find("userInfo_costVal"),
-                                     "user info userInfo_costVal", 0, INT_MIN, INT_MAX));
+    return static_cast<int>(
+        replyFigure(TelCom::shared()->getUserInfo().find("userInfo_costVal"), "user info userInfo_costVal"));
 }
 
 void Cardmanager::setCardCatalogue(const JSONNode& entries) {

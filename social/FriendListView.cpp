@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/ShownFigures.h"
 #include "common/header/Userinfo.h"
 #include "engine/director/CCDirector.h"
 #include "engine/labels/CCLabelTTF.h"
@@ -50,8 +51,9 @@ void FriendListView::buildContent() {
 
 void FriendListView::showCount() {
     if (m_countLabel)
-        m_countLabel->setString(
-            (std::to_string(m_friendCount) + "/" + std::to_string(m_friendCountMax)).c_str());
+        m_countLabel->setString((shownFigure(m_friendCount, FigureKind::Friends) + "/" +
+                                 shownFigure(m_friendCountMax, FigureKind::Friends))
+                                    .c_str());
 }
 
 void FriendListView::viewWillAppear() {

@@ -115,8 +115,9 @@ TEST_F(CardAttributesTest, FiguresAreKeptAsTheOneRuleReadsThem) {
         {"null", "0", true, nullptr},           {"120.75", "0", true, "120.75"},
     };
     for (const auto& c : cases) {
-        for (const char* key : {"LEVEL", "maxLevel", "ATK", "RESTORE", "HP", "spend", "sellingPrice",
-                                "forCombineExp", "card_SkillLevel", "card_exp", "STARTEXP", "NEXTEXP"}) {
+        for (const char* key :
+             {"LEVEL", "maxLevel", "ATK", "RESTORE", "HP", "spend", "sellingPrice", "forCombineExp",
+              "card_SkillLevel", "FIX_SKILLTURN", "card_exp", "STARTEXP", "NEXTEXP"}) {
             SCOPED_TRACE(std::string(key) + " " + c.written);
             const std::string name = key;
             const bool top = name == "card_SkillLevel" || name == "card_exp";
@@ -124,7 +125,9 @@ TEST_F(CardAttributesTest, FiguresAreKeptAsTheOneRuleReadsThem) {
             const std::string kept = experience && c.experienceKept ? c.experienceKept : c.kept;
             const bool said = c.said && !(experience && c.experienceKept);
             JSONNode record = parse(cardText(1, 5, 1, 900));
-            ASSERT_TRUE((top ? record : record.find("cardData")).replace(key, parse(c.written)));
+            JSONNode holder = top ? record : record.find("cardData");
+            if (!holder.replace(key, parse(c.written)))
+                holder.push_back(key, parse(c.written));
             LogCapture log;
             CardAttributes* card = createCardAttributeDictionary(record);
             EXPECT_EQ(text(card, key), kept);

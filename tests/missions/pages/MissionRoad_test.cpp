@@ -388,8 +388,9 @@ TEST_F(MissionRoadGLTest, BrokenCandidateListsShowWhatTheyCan) {
     }
 }
 
-// A candidate's leader card with a tampered strength: read by the one
-// number reader, shown as read, and said in an error line when not as sent.
+// A candidate's leader card with a tampered strength: read by the one rule
+// for reply figures, shown as a card's attack is on every screen, and said in
+// an error line when not as sent.
 TEST_F(MissionRoadGLTest, TamperedHelperStrengthIsReadOneWayAndSaid) {
     FriendsHelpSelectView* choice = openHelperChoice();
     ASSERT_NE(choice, nullptr);
@@ -398,18 +399,15 @@ TEST_F(MissionRoadGLTest, TamperedHelperStrengthIsReadOneWayAndSaid) {
         const char* shown;
         bool said;
     } cases[] = {
-        {"900", "攻击: 900", false},
-        {"\"900\"", "攻击: 900", false},
-        {"1e308", "攻击: 2147483647", true},
-        {"2147483648", "攻击: 2147483647", true},
-        {"-1", "攻击: 0", true},
-        {"null", "攻击: 0", true},
+        {"900", "攻击: 900", false},     {"\"900\"", "攻击: 900", false},
+        {"1e308", "攻击: 999999", true}, {"2147483648", "攻击: 999999", true},
+        {"-1", "攻击: 0", true},         {"null", "攻击: 0", true},
         {"9.5", "攻击: 0", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.atk);
         choice->removeAllItems();
-        const size_t before = log().count(CCLogLevel::Error, "task/helpers leader card ATK");
+        const size_t before = log().count(CCLogLevel::Error, "ATK");
         JSONNode reply = *JSONNode::parse(
             std::string(R"({"retCode":0,"retData":{"lst":[{"UID":"1","userInfo_headImg":{"card_id":1,)"
                         R"("cardData":{"attrNo":1,"RESTORE":5,"ATK":)") +
@@ -420,7 +418,7 @@ TEST_F(MissionRoadGLTest, TamperedHelperStrengthIsReadOneWayAndSaid) {
         std::vector<std::string> texts = textsOf(rows[0]);
         EXPECT_NE(std::find(texts.begin(), texts.end(), c.shown), texts.end())
             << testing::PrintToString(texts);
-        EXPECT_EQ(log().count(CCLogLevel::Error, "task/helpers leader card ATK") > before, c.said);
+        EXPECT_EQ(log().count(CCLogLevel::Error, "ATK") > before, c.said);
     }
 }
 
