@@ -249,12 +249,15 @@ void LotteryItemView::onReply(int tag, JSONNode& root) {
     if (replyInt(data.find("status"), "gacha/get status", 0, INT_MIN, INT_MAX) != 0)
         return;
 
-    JSONNode got = data.find("gotCard");
-    const int count = static_cast<int>(heldReplyEntries(got));
+    const int count = static_cast<int>(heldReplyEntries(data.find("gotCard")));
+    const JSONNode got = LotteryAnimationBase::cardsToReveal(data.find("gotCard"));
     JSONNode config = data.find("userGacha");
-    if (count == 0) {
-        // The animation needs a card to show: stay on the page.
-        CCLOGERROR("gacha/get: a successful draw without cards");
+    if (heldReplyEntries(got) == 0) {
+        // The animation needs a card to show: stay on the page, the cards
+        // drawn (if any) in the warehouse.
+        CCLOGERROR("gacha/get: a successful draw without a card to reveal");
+        if (count > 0)
+            raiseNewCardBadge(count);
         if (config.isObject())
             LotteryManager::sharedManager()->setGachaConfig(config);
         showAlert("无数据返回");

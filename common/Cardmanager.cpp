@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <climits>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -18,6 +21,15 @@
 #include "engine/support/CCWorldReset.h"
 
 namespace {
+
+// A card_index's number: digits only ("007" is 7); nothing for other text.
+std::optional<long long> cardIndexNumber(const std::string& text) {
+    long long number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || text[0] == '-' || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return number;
+}
 
 // The sort keys, in the order the sort thread fills them.
 const char* const kSortKeys[] = {"attrNo", "ATK", "HP", "LEVEL", "RESTORE", "rarityNo"};
@@ -208,6 +220,18 @@ CCMutableArray<CardAttributes*>* Cardmanager::getCards() {
 
 JSONNode Cardmanager::getCardJson(unsigned int position) {
     return m_bag.at(position);
+}
+
+JSONNode Cardmanager::getCardJsonByIndex(const std::string& index) {
+    const std::optional<long long> wanted = cardIndexNumber(index);
+    if (!wanted)
+        return JSONNode();
+    for (unsigned int position = 0; m_bag.at(position).exists(); ++position) {
+        JSONNode record = m_bag.at(position);
+        if (record.isObject() && cardIndexNumber(record.find("card_index").asString()) == wanted)
+            return record;
+    }
+    return JSONNode();
 }
 
 unsigned int Cardmanager::getCardCount() {
