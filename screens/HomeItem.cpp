@@ -20,6 +20,7 @@
 #include "engine/menus/CCMenu.h"
 #include "engine/menus/CCMenuItemSprite.h"
 #include "engine/support/CCLog.h"
+#include "net/json/ReplyFigures.h"
 #include "net/json/ReplyList.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
