@@ -44,6 +44,9 @@ struct HostileFigure {
     const char* stat;       // a card's HP, attack, recovery
     const char* cardLevel;  // a card's highest level and COST
     const char* team;       // the team's totals (two cards)
+    // The team's cards carry it as their COST too (a team over its limit
+    // sends the menus to the team editor: only where it reads within).
+    bool teamCost;
 };
 
 void PrintTo(const HostileFigure& figure, std::ostream* out) {
@@ -51,11 +54,11 @@ void PrintTo(const HostileFigure& figure, std::ostream* out) {
 }
 
 const HostileFigure kCases[] = {
-    {"AsWritten", "12", "12", "12", "12", "12/12", "12", "12/12", "12", "12", "24"},
-    {"BelowZero", "-5", "0", "0", "0", "0/0", "0", "0/0", "0", "0", "0"},
+    {"AsWritten", "12", "12", "12", "12", "12/12", "12", "12/12", "12", "12", "24", false},
+    {"BelowZero", "-5", "0", "0", "0", "0/0", "0", "0/0", "0", "0", "0", true},
     {"PastEveryPlace", "1e308", "999", "99,999,999", "99999999", "999/999", "9999999", "999/999", "999999",
-     "999", "999999"},
-    {"NoNumber", "\"abc\"", "0", "0", "0", "0/0", "0", "0/0", "0", "0", "0"},
+     "999", "999999", false},
+    {"NoNumber", "\"abc\"", "0", "0", "0", "0/0", "0", "0/0", "0", "0", "0", true},
 };
 
 class HostileFiguresGLTest : public CardsScreenTest, public ::testing::WithParamInterface<HostileFigure> {
@@ -83,9 +86,7 @@ protected:
                 for (const char* key : {"HP", "ATK", "RESTORE", "LEVEL", "maxLevel"})
                     setMember(data, key);
                 setMember(card, "card_SkillLevel");
-                // A team over its COST limit sends the menus to the team editor:
-                // COST is written outside the team.
-                if (isSpare)
+                if (isSpare || GetParam().teamCost)
                     setMember(data, "spend");
             }
             bag.push_back(card);
@@ -180,6 +181,9 @@ TEST_P(HostileFiguresGLTest, EveryPlaceShowsTheSameFigureWithinItsPlace) {
     ASSERT_TRUE(settleMenus());
     EXPECT_EQ(editor->lineText(1241), c.team) << "HP";
     EXPECT_EQ(editor->lineText(1235), c.team) << "recovery";
+    if (c.teamCost) {
+        EXPECT_EQ(editor->lineText(Cardqueueview::costValueTag(0)), c.cardLevel) << "the leader's COST";
+    }
     expectNoRawFigure(editor, "team editor");
 
     // A helper's row and a friend's row, from another player's record.
