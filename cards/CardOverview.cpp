@@ -6,6 +6,7 @@
 #include "cards/CardsHeaderTip.h"
 #include "common/Cardmanager.h"
 #include "common/cards/Cardsprite.h"
+#include "common/ShownFigures.h"
 #include "common/SoundManager.h"
 #include "common/cards/CardPictures.h"
 #include "common/pages/NavigatorView.h"
@@ -37,6 +38,11 @@ CCLabelTTF* boxLabel(const std::string& text, int alignment, const char* font, c
 std::string attribute(CardAttributes* card, const char* key) {
     CCString* value = cardAttribute(card, key);
     return value ? value->getCString() : std::string();
+}
+
+// A card's HP, attack or recovery as every screen shows it.
+std::string figureOf(CardAttributes* card, const char* key) {
+    return shownFigure(cardAttributeInt(card, key), FigureKind::CardStat);
 }
 
 CCSprite* resourceSprite(const char* name) {
@@ -149,14 +155,15 @@ CCNode* CardOverview::buildCardBlock() {
     std::vector<Row> rows;
     rows.push_back({50, getLocalizedString("LV."),
                     level >= cardAttributeInt(m_card, "maxLevel") ? getLocalizedString("MAX")
-                                                                  : attribute(m_card, "LEVEL"),
+                                                                  : shownFigure(level, FigureKind::CardLevel),
                     kYellow});
     if (skillLevel > 0)
-        rows.push_back({25, getLocalizedString("技能LV:"), attribute(m_card, "card_SkillLevel"), kBlue});
-    rows.push_back({0, getLocalizedString("HP:"), attribute(m_card, "HP"), kGreen});
-    rows.push_back({-25, getLocalizedString("攻击:"), attribute(m_card, "ATK"), kYellow});
+        rows.push_back(
+            {25, getLocalizedString("技能LV:"), shownFigure(skillLevel, FigureKind::CardLevel), kBlue});
+    rows.push_back({0, getLocalizedString("HP:"), figureOf(m_card, "HP"), kGreen});
+    rows.push_back({-25, getLocalizedString("攻击:"), figureOf(m_card, "ATK"), kYellow});
     // Every value stands on its name's line, the last one too.
-    rows.push_back({-50, getLocalizedString("回复:"), attribute(m_card, "RESTORE"), kBlue});
+    rows.push_back({-50, getLocalizedString("回复:"), figureOf(m_card, "RESTORE"), kBlue});
     for (const Row& row : rows) {
         CCLabelTTF* name = boxLabel(row.name, CCTextAlignmentLeft, "Helvetica-Bold", row.colour);
         if (!name)

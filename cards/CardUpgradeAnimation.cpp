@@ -11,6 +11,7 @@
 #include "cards/Cardupgrade.h"
 #include "common/Cardmanager.h"
 #include "common/GameRandom.h"
+#include "common/ShownFigures.h"
 #include "common/SoundManager.h"
 #include "common/cards/CardPictures.h"
 #include "common/cards/Cardsprite.h"
@@ -88,8 +89,9 @@ CCSize sizeOf(CCNode* node) {
     return node ? node->getContentSizeInPixels() : CCSize();
 }
 
-int attribute(CardAttributes* card, const char* key) {
-    return std::abs(cardAttributeInt(card, key));
+// A card's figure as every screen shows its kind.
+std::string figureOf(CardAttributes* card, const char* key, FigureKind kind) {
+    return shownFigure(cardAttributeInt(card, key), kind);
 }
 double number(CardAttributes* card, const char* key) {
     CCString* value = cardAttribute(card, key);
@@ -551,10 +553,9 @@ void CardUpgradeAnimation::showResult() {
         addChild(panel, 5);
         panel->runAction(CCFadeIn::actionWithDuration(1.0f));
         const float h = sizeOf(panel).height;
-        auto line = [&](const char* captionKey, const char* key, float x, float y) {
-            const std::string text = getLocalizedString(captionKey) +
-                                     std::to_string(attribute(m_oldMaster, key)) + getLocalizedString(" →") +
-                                     std::to_string(attribute(now, key));
+        auto line = [&](const char* captionKey, const char* key, FigureKind kind, float x, float y) {
+            const std::string text = getLocalizedString(captionKey) + figureOf(m_oldMaster, key, kind) +
+                                     getLocalizedString(" →") + figureOf(now, key, kind);
             if (CCLabelTTF* label = createLabel(text.c_str(), "Helvetica", 30, CCPoint(0, 0.5f),
                                                 CCPoint(x, y), ccc3(255, 255, 255))) {
                 label->setOpacity(0);
@@ -564,8 +565,8 @@ void CardUpgradeAnimation::showResult() {
         };
         const std::string lv = getLocalizedString("LV.");
         if (CCLabelTTF* label =
-                createLabel((lv + std::to_string(attribute(m_oldMaster, "LEVEL")) + getLocalizedString(" →") +
-                             lv + std::to_string(attribute(now, "LEVEL")))
+                createLabel((lv + figureOf(m_oldMaster, "LEVEL", FigureKind::CardLevel) +
+                             getLocalizedString(" →") + lv + figureOf(now, "LEVEL", FigureKind::CardLevel))
                                 .c_str(),
                             "Helvetica", 30, CCPoint(0, 0.5f), CCPoint(50, 0.75f * h), ccc3(255, 255, 255))) {
             label->setOpacity(0);
@@ -573,10 +574,10 @@ void CardUpgradeAnimation::showResult() {
             label->runAction(CCFadeIn::actionWithDuration(1.0f));
         }
         if (cardAttributeInt(now, "skill") > 0)
-            line("技能LV:", "card_SkillLevel", 50, 0.5f * h);
-        line("HP:", "HP", 50, 0.25f * h);
-        line("攻击:", "ATK", 370, 0.75f * h);
-        line("回复:", "RESTORE", 370, 0.5f * h);
+            line("技能LV:", "card_SkillLevel", FigureKind::CardLevel, 50, 0.5f * h);
+        line("HP:", "HP", FigureKind::CardStat, 50, 0.25f * h);
+        line("攻击:", "ATK", FigureKind::CardStat, 370, 0.75f * h);
+        line("回复:", "RESTORE", FigureKind::CardStat, 370, 0.5f * h);
         if (CCSprite* arrow = sheetSprite("composite_arrow.png")) {
             arrow->setPositionInPixels(CCPoint(570, 40));
             panel->addChild(arrow, 1000);

@@ -23,6 +23,7 @@
 #include "common/popups/CPAlert.h"
 #include "common/popups/DAlert.h"
 #include "common/popups/HLProgressHUD.h"
+#include "common/ShownFigures.h"
 #include "common/SoundManager.h"
 #include "common/widgets/CCMenuItemBT.h"
 #include "common/widgets/QMSprite.h"
@@ -84,9 +85,9 @@ long long teamCost(CCMutableArray<CCString*>* team) {
 
 // The batch panel's figures: 120 px boxes of 20 px Courier hold ten digits.
 constexpr int kBatchPanelDigits = 10;
-// The count's place, "count/room", holds nine of its characters: four
-// digits a side, more than a real warehouse needs (Cardmanager::kMostCards).
-constexpr int kCountDigits = 4;
+// The count's place, "count/room", holds nine of its characters: the four
+// digits a side every screen shows, more than a real warehouse needs
+// (Cardmanager::kMostCards).
 
 CCLabelTTF* makeLabel(const std::string& value, const char* font, float size, const CCSize& box,
                       CCTextAlignment alignment) {
@@ -386,8 +387,8 @@ void Cardbrowse::buildBatchPanel() {
 
 std::string Cardbrowse::countText() {
     Cardmanager* cards = Cardmanager::sharedCardmanager();
-    return figureText(static_cast<long long>(cards->getCardCount()), kCountDigits) + "/" +
-           figureText(cards->getCardMaxSize(), kCountDigits);
+    return shownFigure(static_cast<long long>(cards->getCardCount()), FigureKind::Cards) + "/" +
+           shownFigure(cards->getCardMaxSize(), FigureKind::Cards);
 }
 
 int Cardbrowse::emptyCells() {

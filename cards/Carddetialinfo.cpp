@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
-#include <climits>
 #include <cstdlib>
 #include <string>
-#include <system_error>
 
 #include "common/Cardmanager.h"
+#include "common/ShownFigures.h"
 #include "common/SoundManager.h"
 #include "common/cards/CardPictures.h"
 #include "common/cards/Cardsprite.h"
@@ -64,26 +62,15 @@ std::string text(CardAttributes* card, const char* key) {
     return value ? value->getCString() : std::string();
 }
 
-// What the value places hold of 22 px Courier: the stats' 82 px boxes six
-// digits, the levels and the cost three (a real card has two), the experience
-// still needed six, up to the box's edge.
-constexpr int kDetailStatDigits = 6;
-constexpr int kDetailLevelDigits = 3;
+// What the value places hold of 22 px Courier: the stats' 82 px boxes the six
+// digits of a card's stats, the levels and the cost the three of its levels
+// (a real card has two), the experience still needed six, up to the box's
+// edge.
 constexpr int kDetailNeedDigits = 6;
 
-// A card's value as its place shows it: a whole number held to the place's
-// digits, any other text as it is.
-std::string valueInPlace(CardAttributes* card, const char* key, int digits) {
-    const std::string value = text(card, key);
-    long long number = 0;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (value.empty() || end != value.data() + value.size())
-        return value;
-    if (error == std::errc::result_out_of_range)
-        number = value[0] == '-' ? LLONG_MIN : LLONG_MAX;
-    else if (error != std::errc())
-        return value;
-    return figureText(number, digits);
+// A card's figure as every screen shows its kind.
+std::string figureOf(CardAttributes* card, const char* key, FigureKind kind) {
+    return shownFigure(cardAttributeInt(card, key), kind);
 }
 
 double decimal(CardAttributes* card, const char* key) {
@@ -452,21 +439,20 @@ void Carddetialinfo::buildStats() {
     const int maxLevel = cardAttributeInt(m_card, "maxLevel");
     const bool atTop = level >= maxLevel;
     const CCPoint topRight(1, 1);
-    addTo(m_infoBox, boxLabel(valueInPlace(m_card, "HP", kDetailStatDigits), 82, 25, CCTextAlignmentRight,
+    addTo(m_infoBox, boxLabel(figureOf(m_card, "HP", FigureKind::CardStat), 82, 25, CCTextAlignmentRight,
                               "Courier-Bold", topRight, CCPoint(294, 346), kGreen));
-    addTo(m_infoBox, boxLabel(valueInPlace(m_card, "ATK", kDetailStatDigits), 82, 25, CCTextAlignmentRight,
+    addTo(m_infoBox, boxLabel(figureOf(m_card, "ATK", FigureKind::CardStat), 82, 25, CCTextAlignmentRight,
                               "Courier-Bold", topRight, CCPoint(294, 306), kYellow));
-    addTo(m_infoBox, boxLabel(valueInPlace(m_card, "RESTORE", kDetailStatDigits), 82, 25,
-                              CCTextAlignmentRight, "Courier-Bold", topRight, CCPoint(295, 271), kBlue));
+    addTo(m_infoBox, boxLabel(figureOf(m_card, "RESTORE", FigureKind::CardStat), 82, 25, CCTextAlignmentRight,
+                              "Courier-Bold", topRight, CCPoint(295, 271), kBlue));
     // The levels end a character's width short of "COST:", so that "MAX" reads
     // apart from it.
-    addTo(m_infoBox,
-          plainLabel(atTop ? std::string("MAX") : valueInPlace(m_card, "LEVEL", kDetailLevelDigits),
-                     "Courier-Bold", topRight, CCPoint(450, 347), kYellow));
-    addTo(m_infoBox, plainLabel(valueInPlace(m_card, "maxLevel", kDetailLevelDigits), "Courier-Bold",
-                                topRight, CCPoint(450, 320), kYellow));
+    addTo(m_infoBox, plainLabel(atTop ? std::string("MAX") : figureOf(m_card, "LEVEL", FigureKind::CardLevel),
+                                "Courier-Bold", topRight, CCPoint(450, 347), kYellow));
+    addTo(m_infoBox, plainLabel(figureOf(m_card, "maxLevel", FigureKind::CardLevel), "Courier-Bold", topRight,
+                                CCPoint(450, 320), kYellow));
     // The cost on the level's line, as its caption is.
-    addTo(m_infoBox, plainLabel(valueInPlace(m_card, "spend", kDetailLevelDigits), "Courier-Bold", topRight,
+    addTo(m_infoBox, plainLabel(figureOf(m_card, "spend", FigureKind::CardLevel), "Courier-Bold", topRight,
                                 CCPoint(588, 347), kBlue));
     if (!m_showExp)
         return;
@@ -515,12 +501,12 @@ void Carddetialinfo::buildSkill(int skill, int skillLevel, int turns) {
                               CCTextAlignmentLeft, "Helvetica", CCPoint(0, 1), CCPoint(50, 189), kWhite));
     if (skill <= 0)
         return;
-    addTo(m_infoBox, plainLabel(getLocalizedString("LV.") + std::to_string(skillLevel), "Courier-Bold",
-                                CCPoint(0, 1), CCPoint(330, 219), kYellow));
+    addTo(m_infoBox, plainLabel(getLocalizedString("LV.") + shownFigure(skillLevel, FigureKind::CardLevel),
+                                "Courier-Bold", CCPoint(0, 1), CCPoint(330, 219), kYellow));
     addTo(m_infoBox,
           plainLabel(getLocalizedString("回合数:"), "Helvetica", CCPoint(1, 1), CCPoint(512, 216), kGreen));
-    addTo(m_infoBox,
-          plainLabel(std::to_string(turns), "Courier-Bold", CCPoint(0, 1), CCPoint(512, 217), kGreen));
+    addTo(m_infoBox, plainLabel(shownFigure(turns, FigureKind::CardLevel), "Courier-Bold", CCPoint(0, 1),
+                                CCPoint(512, 217), kGreen));
 }
 
 void Carddetialinfo::buildLeaderSkill(int passiveSkill) {

@@ -7,6 +7,7 @@
 #include "cards/Carddetialinfo.h"
 #include "cards/CardsHeaderTip.h"
 #include "common/Cardmanager.h"
+#include "common/ShownFigures.h"
 #include "common/cards/CardPictures.h"
 #include "common/cards/Cardsprite.h"
 #include "common/cards/RarityStars.h"
@@ -66,6 +67,11 @@ CCLabelTTF* valueLabel(const std::string& text, const CCPoint& position, const c
 std::string attribute(CardAttributes* card, const char* key) {
     CCString* value = cardAttribute(card, key);
     return value ? value->getCString() : std::string();
+}
+
+// A card's figure as every screen shows its kind.
+std::string figureOf(CardAttributes* card, const char* key, FigureKind kind) {
+    return shownFigure(cardAttributeInt(card, key), kind);
 }
 
 void addIfMade(CCNode* parent, CCNode* child, int z = 0) {
@@ -221,13 +227,14 @@ CCSprite* Cardevolution::buildCardPanel(CardAttributes* card, const char* headin
     addIfMade(panel, boldLabel(getLocalizedString("攻击力:"), CCPoint(0, 0), CCPoint(138, 63), kYellow));
     addIfMade(panel, boldLabel(getLocalizedString("HP:"), CCPoint(0, 0), CCPoint(360, 96), kLime));
     addIfMade(panel, boldLabel(getLocalizedString("回复:"), CCPoint(0, 0), CCPoint(360, 63), kBlue));
-    addIfMade(panel, valueLabel(attribute(card, "LEVEL"), CCPoint(330, 122), kYellow));
-    addIfMade(panel, valueLabel(attribute(card, "ATK"), CCPoint(330, 89), kYellow));
-    addIfMade(panel, valueLabel(attribute(card, "HP"), CCPoint(550, 122), kYellow));
-    addIfMade(panel, valueLabel(attribute(card, "RESTORE"), CCPoint(550, 89), kBlue));
+    addIfMade(panel, valueLabel(figureOf(card, "LEVEL", FigureKind::CardLevel), CCPoint(330, 122), kYellow));
+    addIfMade(panel, valueLabel(figureOf(card, "ATK", FigureKind::CardStat), CCPoint(330, 89), kYellow));
+    addIfMade(panel, valueLabel(figureOf(card, "HP", FigureKind::CardStat), CCPoint(550, 122), kYellow));
+    addIfMade(panel, valueLabel(figureOf(card, "RESTORE", FigureKind::CardStat), CCPoint(550, 89), kBlue));
     if (skill) {
         addIfMade(panel, boldLabel(getLocalizedString("技能LV:"), CCPoint(0, 1), CCPoint(135, 55), kBlue));
-        addIfMade(panel, valueLabel(attribute(card, "card_SkillLevel"), CCPoint(330, 54), kBlue));
+        addIfMade(panel, valueLabel(figureOf(card, "card_SkillLevel", FigureKind::CardLevel),
+                                    CCPoint(330, 54), kBlue));
     }
     return panel;
 }

@@ -9,6 +9,7 @@
 #include "cards/Carddetialinfo.h"
 #include "cards/CardsHeaderTip.h"
 #include "common/Cardmanager.h"
+#include "common/ShownFigures.h"
 #include "common/UserDataNotifications.h"
 #include "common/cards/CardPictures.h"
 #include "common/cards/Cardsprite.h"
@@ -30,7 +31,6 @@
 #include "engine/support/CCNotificationCenter.h"
 #include "game/tutorial/Novice.h"
 #include "net/com/RequestClasses.h"
-#include "net/json/ReplyFigures.h"
 #include "net/json/ReplyNumber.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
@@ -75,11 +75,8 @@ struct ValueLine {
     const char* key;
     float x, y;
 };
-// A line's box (118 px of 24 px Courier) holds eight characters: a sum shows
-// eight digits at most, the COST line four and three about its "/".
-constexpr int kTeamValueDigits = 8;
-constexpr int kTeamCostDigits = 4;
-constexpr int kTeamCostLimitDigits = 3;
+// A line's box (118 px of 24 px Courier) holds eight characters: room for a
+// team's sums and its COST as every screen shows them.
 // The COST total (tag 1234) first; the others by their stats key.
 const ValueLine kValueLines[] = {
     {1234, "spend", 165, 157}, {1235, "recover", 165, 109}, {1236, "fire", 165, 61},
@@ -278,7 +275,8 @@ void Cardqueueview::buildSlots(CCMutableArray<CCString*>* team) {
             cost->setIsVisible(card != nullptr);
             m_slotLayer->addChild(cost, 3);
         }
-        const std::string spend = card ? std::to_string(cardAttributeInt(card, "spend")) : "";
+        const std::string spend =
+            card ? shownFigure(cardAttributeInt(card, "spend"), FigureKind::CardLevel) : std::string();
         // Top-aligned with its caption, so the digits stand on the caption's line.
         if (CCLabelTTF* value = createLabel(spend.c_str(), "Courier-Bold", 22, CCPoint(0, 1),
                                             CCPoint(x + 20, 40), ccc3(0, 255, 0))) {
@@ -302,9 +300,9 @@ void Cardqueueview::buildAttributePanel() {
     m_costOk = totals["spend"] <= limit;
     for (const ValueLine& line : kValueLines) {
         const long long value = totals[line.key];
-        const std::string shown = line.tag == kCostTotalTag ? figureText(value, kTeamCostDigits) + "/" +
-                                                                  figureText(limit, kTeamCostLimitDigits)
-                                                            : figureText(value, kTeamValueDigits);
+        const std::string shown = line.tag == kCostTotalTag ? shownFigure(value, FigureKind::TeamCost) + "/" +
+                                                                  shownFigure(limit, FigureKind::TeamCost)
+                                                            : shownFigure(value, FigureKind::TeamStat);
         CCLabelTTF* label = boxLabel(shown, "Courier-Bold", 24, CCSize(118, 30), CCTextAlignmentRight);
         if (!label)
             continue;

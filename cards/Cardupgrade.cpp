@@ -13,6 +13,7 @@
 #include "cards/CardsHeaderTip.h"
 #include "common/Cardmanager.h"
 #include "common/SaturateToInt.h"
+#include "common/ShownFigures.h"
 #include "common/cards/CardPictures.h"
 #include "common/cards/Cardsprite.h"
 #include "common/cards/RarityStars.h"
@@ -76,6 +77,11 @@ double attributeNumber(CardAttributes* card, const char* key) {
 std::string attributeText(CardAttributes* card, const char* key) {
     CCString* value = cardAttribute(card, key);
     return value ? value->str() : std::string("0");
+}
+
+// A card's figure as every screen shows its kind.
+std::string figureOf(CardAttributes* card, const char* key, FigureKind kind) {
+    return shownFigure(cardAttributeInt(card, key), kind);
 }
 
 CCLabelTTF* caption(const char* key, const CCPoint& anchor, const CCPoint& at, const ccColor3B& colour) {
@@ -374,12 +380,14 @@ void Cardupgrade::buildMasterPanel() {
     };
     std::vector<Row> rows;
     rows.push_back(
-        {"LV:", atTop ? getLocalizedString("MAX") : attributeText(master, "LEVEL"), kYellow, kYellow, 100});
+        {"LV:", atTop ? getLocalizedString("MAX") : figureOf(master, "LEVEL", FigureKind::CardLevel), kYellow,
+         kYellow, 100});
     if (skill)
-        rows.push_back({"技能LV:", attributeText(master, "card_SkillLevel"), kSky, kSky, 200});
-    rows.push_back({"HP:", attributeText(master, "HP"), kLime, kGreen, 100});
-    rows.push_back({"攻击:", attributeText(master, "ATK"), kYellow, kYellow, 100});
-    rows.push_back({"回复:", attributeText(master, "RESTORE"), kSky, kSky, 100});
+        rows.push_back(
+            {"技能LV:", figureOf(master, "card_SkillLevel", FigureKind::CardLevel), kSky, kSky, 200});
+    rows.push_back({"HP:", figureOf(master, "HP", FigureKind::CardStat), kLime, kGreen, 100});
+    rows.push_back({"攻击:", figureOf(master, "ATK", FigureKind::CardStat), kYellow, kYellow, 100});
+    rows.push_back({"回复:", figureOf(master, "RESTORE", FigureKind::CardStat), kSky, kSky, 100});
     float y = h - 44;
     for (const Row& row : rows) {
         addIfMade(panel, caption(row.key, CCPoint(0, 1), CCPoint(138, y), row.captionColour));
@@ -391,8 +399,8 @@ void Cardupgrade::buildMasterPanel() {
     const double start = attributeNumber(master, "STARTEXP");
     const double next = attributeNumber(master, "NEXTEXP");
     addIfMade(panel, caption("现在的经验值:", CCPoint(0, 1), CCPoint(316, h - 44), kLime));
-    addIfMade(panel,
-              number(attributeText(master, "card_exp"), CCSize(120, 24), CCPoint(560, h - 44), kGreen));
+    addIfMade(panel, number(figureText(wholeFigure(exp), kCombineBoxDigits), CCSize(120, 24),
+                            CCPoint(560, h - 44), kGreen));
     if (atTop) {
         if (CCNode* mark = Cardmanager::createLevelMaxMark()) {
             mark->setPositionInPixels(CCPoint(350, h - 110));

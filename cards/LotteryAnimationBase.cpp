@@ -15,6 +15,7 @@
 #include "common/Cardmanager.h"
 #include "common/cards/Cardsprite.h"
 #include "common/GameRandom.h"
+#include "common/ShownFigures.h"
 #include "common/SoundManager.h"
 #include "common/cards/CardPictures.h"
 #include "common/header/ShareRewardClaim.h"
@@ -166,11 +167,33 @@ int LotteryAnimationBase::getCardCount() const {
     return static_cast<int>(heldReplyEntries(m_cards));
 }
 
+JSONNode LotteryAnimationBase::cardsToReveal(const JSONNode& cards) {
+    JSONNode shown = JSONNode::array();
+    CardRecordFaults faults("gacha/get gotCard");
+    const ReplyList drawn(cards, "gacha/get gotCard", kShownCards);
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        const JSONNode entry = drawn[i];
+        if (entry.find("cardData").isObject()) {
+            shown.push_back(entry);
+            continue;
+        }
+        const JSONNode owned = Cardmanager::sharedCardmanager()->getCardJsonByIndex(
+            entry.isObject() ? entry.find("card_index").asString() : std::string());
+        if (owned.exists())
+            shown.push_back(owned);
+        else
+            faults.add("entry " + std::to_string(i) +
+                       " carries no card data nor names a card of the collection; "
+                       "not revealed");
+    }
+    return shown;
+}
+
 bool LotteryAnimationBase::initWith(int kind, const JSONNode& cards) {
     if (!CCLayer::init())
         return false;
     m_kind = kind;
-    m_cards = firstReplyEntries(cards, "gacha/get gotCard", kShownCards);
+    m_cards = cardsToReveal(cards);
     if (getCardCount() == 0) {
         CCLOGERROR("summon animation: no card to reveal");
         return false;
@@ -580,9 +603,10 @@ void LotteryAnimationBase::showCardText() {
         };
         const std::string lines[] = {
             text("cardName") + text("rarity"),
-            getLocalizedString("攻击:") + std::to_string(cardAttributeInt(card, "ATK")),
-            getLocalizedString("HP:") + std::to_string(cardAttributeInt(card, "HP")),
-            getLocalizedString("回复:") + std::to_string(cardAttributeInt(card, "RESTORE")),
+            getLocalizedString("攻击:") + shownFigure(cardAttributeInt(card, "ATK"), FigureKind::CardStat),
+            getLocalizedString("HP:") + shownFigure(cardAttributeInt(card, "HP"), FigureKind::CardStat),
+            getLocalizedString("回复:") +
+                shownFigure(cardAttributeInt(card, "RESTORE"), FigureKind::CardStat),
         };
         const float ys[] = {198, 148, 98, 48};
         for (int i = 0; i < 4; ++i) {

@@ -65,8 +65,15 @@ public:
 
     ~LotteryAnimationBase() override;
 
-    // A new scene holding a new layer for the kind and cards; null when the
-    // layer cannot be made (no card to reveal), so no scene ever stands empty.
+    // The drawn cards (the reply's "gotCard") that can be revealed, as a list
+    // of card records, the first kShownCards: an entry that carries its card
+    // data is taken as it is, one without it as the collection has the card
+    // it names by "card_index" (the reply's "userCards" are taken first).
+    // Entries that are neither are left out, said in one line for the list.
+    static JSONNode cardsToReveal(const JSONNode& cards);
+    // A new scene holding a new layer for the kind and the cards to reveal
+    // of `cards`; null when the layer cannot be made (no card to reveal), so
+    // no scene ever stands empty.
     static CCScene* scene(int kind, const JSONNode& cards);
     // The end of every summon: a new menu scene on the summons tab.
     static void returnToSummons();

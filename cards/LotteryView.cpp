@@ -10,6 +10,7 @@
 #include "cards/CardsHeaderTip.h"
 #include "cards/LotteryAnimationBase.h"
 #include "cards/LotteryManager.h"
+#include "common/ShownFigures.h"
 #include "common/pages/NewCardBadge.h"
 #include "common/scene/GameScene.h"
 #include "common/Cardmanager.h"
@@ -204,7 +205,8 @@ void LotteryItemView::onSummonTapped(CCObject* sender) {
     if (m_kind == kLotteryItemFree) {
         const int points = getUserPtVal(player);
         if (points < price) {
-            const std::string message = getLocalizedString("当前友情PT:") + std::to_string(points) +
+            const std::string message = getLocalizedString("当前友情PT:") +
+                                        shownFigure(points, FigureKind::FriendPoints) +
                                         getLocalizedString("\n 不能继续抽奖");
             CPAlert::create(message.c_str(), getLocalizedString("友情PT不足").c_str(), CPAlert::kOneButton)
                 ->show();
@@ -213,8 +215,9 @@ void LotteryItemView::onSummonTapped(CCObject* sender) {
     } else {
         const int gems = getUserGems(player);
         if (gems < price) {
-            const std::string message =
-                getLocalizedString("当前gems:") + std::to_string(gems) + getLocalizedString("\n 立即购买！");
+            const std::string message = getLocalizedString("当前gems:") +
+                                        shownFigure(gems, FigureKind::Gems) +
+                                        getLocalizedString("\n 立即购买！");
             CPAlert::create(message.c_str(), getLocalizedString("GEMS不足！").c_str(), CPAlert::kOneButton)
                 ->show();
             return;
@@ -246,12 +249,15 @@ void LotteryItemView::onReply(int tag, JSONNode& root) {
     if (replyInt(data.find("status"), "gacha/get status", 0, INT_MIN, INT_MAX) != 0)
         return;
 
-    JSONNode got = data.find("gotCard");
-    const int count = static_cast<int>(heldReplyEntries(got));
+    const int count = static_cast<int>(heldReplyEntries(data.find("gotCard")));
+    const JSONNode got = LotteryAnimationBase::cardsToReveal(data.find("gotCard"));
     JSONNode config = data.find("userGacha");
-    if (count == 0) {
-        // The animation needs a card to show: stay on the page.
-        CCLOGERROR("gacha/get: a successful draw without cards");
+    if (heldReplyEntries(got) == 0) {
+        // The animation needs a card to show: stay on the page, the cards
+        // drawn (if any) in the warehouse.
+        CCLOGERROR("gacha/get: a successful draw without a card to reveal");
+        if (count > 0)
+            raiseNewCardBadge(count);
         if (config.isObject())
             LotteryManager::sharedManager()->setGachaConfig(config);
         showAlert("无数据返回");

@@ -1,29 +1,86 @@
 #include "common/CardAttributes.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <initializer_list>
+#include <iterator>
+#include <utility>
 
 #include "common/Cardmanager.h"
 #include "engine/support/CCLog.h"
+#include "net/json/ReplyFigures.h"
 #include "net/json/ReplyNumber.h"
 
 namespace {
 
-// Collects the names of values every card should carry but this one lacks, so
-// a broken record is reported once, in one line.
+// The figures the screens show and count with, read by the one rule for reply
+// figures (net/json/ReplyFigures.h) and kept as the figure read.
+constexpr const char* kWholeFigures[] = {
+    "LEVEL", "maxLevel",     "ATK",           "RESTORE",         "HP",
+    "spend", "sellingPrice", "forCombineExp", "card_SkillLevel", "FIX_SKILLTURN"};
+// Experience, which may be written with a fraction: kept as written when it is
+// a number within the figures' range, else read as the other figures are.
+constexpr const char* kExperienceFigures[] = {"card_exp", "STARTEXP", "NEXTEXP"};
+
+bool isOneOf(const std::string& key, const auto& keys) {
+    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
+}
+
+// A number (or a text of one) in JSON's decimal form within the figures' range.
+bool isDecimalFigure(const JSONNode& value) {
+    if (!value.isNumber() && !value.isString())
+        return false;
+    const std::string text = value.asString();
+    if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos || text[0] < '0' ||
+        text[0] > '9')
+        return false;
+    char* end = nullptr;
+    const double number = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(number) && number >= 0 &&
+           number <= static_cast<double>(kMostFigure);
+}
+
+// A value written shortly in a line.
+std::string shortText(const JSONNode& value) {
+    std::string text = value.write();
+    return text.size() > 24 ? text.substr(0, 24) + "..." : text;
+}
+
+// Collects the names of values every card should carry but this one lacks,
+// and the figures not read as written, so a broken record is reported once,
+// in one line.
 struct Conversion {
     CardAttributes* dict;
     std::string missing;
+    std::string figures;
 
     void store(const std::string& key, const JSONNode& value) {
         CCString* text = new CCString(value.asString());
         dict->setObject(text, key);
         text->release();
     }
+    // A member of `from`; a figure not read as written is mended in the
+    // record itself, so every holder of it reads the same figure and the
+    // next conversion of it has nothing to say.
+    void storeMember(JSONNode from, const char* key, const JSONNode& value) {
+        if (!isOneOf(key, kWholeFigures) && !(isOneOf(key, kExperienceFigures) && !isDecimalFigure(value))) {
+            store(key, value);
+            return;
+        }
+        const ReadFigure figure = readFigureSilently(value);
+        if (!figure.asWritten) {
+            figures += (figures.empty() ? "" : ", ") + std::string(key) + " " + shortText(value) + " as " +
+                       std::to_string(figure.value);
+            from.replace(key, JSONNode(figure.value));
+        }
+        store(key, JSONNode(figure.value));
+    }
     // A value the server sends with every card.
     void required(const JSONNode& from, const char* key) {
         JSONNode value = from.find(key);
         if (value.exists())
-            store(key, value);
+            storeMember(from, key, value);
         else
             missing += missing.empty() ? key : std::string(", ") + key;
     }
@@ -34,7 +91,7 @@ struct Conversion {
     void optional(const JSONNode& from, const char* key) {
         JSONNode value = from.find(key);
         if (value.exists())
-            store(key, value);
+            storeMember(from, key, value);
     }
     // "skillDetail" / "passiveSkillDetail": used only when it is an object.
     void skillTexts(const JSONNode& cardData, const char* detailKey, const char* nameKey,
@@ -94,22 +151,32 @@ void addCardData(Conversion& c, const JSONNode& record, Source source) {
 }
 
 // what / idKey name the record in the log: "card" by its card_index, "card
-// kind" by its card_id.
-CardAttributes* finish(Conversion& c, const char* what, const char* idKey) {
+// kind" by its card_id. Its faults go to `faults` when given, else to a line
+// of their own.
+CardAttributes* finish(Conversion& c, const char* what, const char* idKey, CardRecordFaults* faults) {
     if (c.dict->count() == 0)
         c.missing = "everything";
-    if (!c.missing.empty()) {
+    std::string fault;
+    if (!c.missing.empty())
+        fault = "lacks: " + c.missing;
+    if (!c.figures.empty())
+        fault += (fault.empty() ? "" : "; ") + std::string("figures read: ") + c.figures;
+    if (!fault.empty()) {
         CCString* id = c.dict->objectForKey(idKey);
-        CCLOGERROR("%s %s lacks: %s", what, id ? id->getCString() : "?", c.missing.c_str());
+        const std::string record = std::string(what) + " " + (id ? id->getCString() : "?");
+        if (faults)
+            faults->add(record + " " + fault);
+        else
+            CCLOGERROR("%s %s", record.c_str(), fault.c_str());
     }
     c.dict->autorelease();
     return c.dict;
 }
 
-CardAttributes* convertCardRecord(const JSONNode& card, Source source) {
-    Conversion c{new CardAttributes(), {}};
+CardAttributes* convertCardRecord(const JSONNode& card, Source source, CardRecordFaults* faults) {
+    Conversion c{new CardAttributes(), {}, {}};
     if (!card.isObject())
-        return finish(c, "card record (not a JSON object)", "card_index");
+        return finish(c, "card record (not a JSON object)", "card_index", faults);
     c.required(card, "card_index");
     c.optional(card, "teamIdx");
     if (card.has("createTime")) {
@@ -119,26 +186,43 @@ CardAttributes* convertCardRecord(const JSONNode& card, Source source) {
     c.optional(card, "turn");
     addKindValues(c, card);
     addCardData(c, card, source);
-    return finish(c, source == Source::Owned ? "card" : "fighter card", "card_index");
+    return finish(c, source == Source::Owned ? "card" : "fighter card", "card_index", faults);
 }
 
 } // namespace
 
-CardAttributes* createCardAttributeDictionary(const JSONNode& card) {
-    return convertCardRecord(card, Source::Owned);
+CardAttributes* createCardAttributeDictionary(const JSONNode& card, CardRecordFaults* faults) {
+    return convertCardRecord(card, Source::Owned, faults);
 }
 
 CardAttributes* createFighterCardDictionary(const JSONNode& card) {
-    return convertCardRecord(card, Source::Fighter);
+    return convertCardRecord(card, Source::Fighter, nullptr);
 }
 
-CardAttributes* createCatalogueCardDictionary(const JSONNode& entry) {
-    Conversion c{new CardAttributes(), {}};
+CardAttributes* createCatalogueCardDictionary(const JSONNode& entry, CardRecordFaults* faults) {
+    Conversion c{new CardAttributes(), {}, {}};
     if (!entry.isObject())
-        return finish(c, "card kind (not a JSON object)", "card_id");
+        return finish(c, "card kind (not a JSON object)", "card_id", faults);
     addKindValues(c, entry);
     addCardData(c, entry, Source::Catalogue);
-    return finish(c, "card kind", "card_id");
+    return finish(c, "card kind", "card_id", faults);
+}
+
+CardRecordFaults::CardRecordFaults(std::string list) : m_list(std::move(list)) {}
+
+CardRecordFaults::~CardRecordFaults() {
+    if (m_count == 0)
+        return;
+    if (m_count == 1)
+        CCLOGERROR("%s: %s", m_list.c_str(), m_first.c_str());
+    else
+        CCLOGERROR("%s: %zu of its entries are damaged; the first: %s", m_list.c_str(), m_count,
+                   m_first.c_str());
+}
+
+void CardRecordFaults::add(const std::string& fault) {
+    if (m_count++ == 0)
+        m_first = fault;
 }
 
 CardAttributes* findCardByIndex(CCString* index) {

@@ -5,8 +5,17 @@
 // through it, converting the text to a number where it needs one.
 //
 // Values are the JSON values' text exactly as written (a number keeps its
-// digits: "1.50" stays "1.50"). Keys the record does not carry are absent: a
+// digits: "1.50" stays "1.50"), but for the figures the screens show and
+// count with ("LEVEL", "maxLevel", "ATK", "RESTORE", "HP", "spend",
+// "sellingPrice", "forCombineExp", "card_SkillLevel", "FIX_SKILLTURN", and the experience
+// "card_exp", "STARTEXP", "NEXTEXP" unless written as a number of the
+// figures' range, fraction and all): those hold the figure read by the one
+// rule for reply figures (net/json/ReplyFigures.h: whole, from 0 to the int's
+// end, 0 for what is no number), so every screen shows the same figure. A
+// figure not read as written is mended in the record itself and named in the
+// record's one error line. Keys the record does not carry are absent: a
 // reader gets null and treats the value as missing.
+#include <cstddef>
 #include <string>
 
 #include "engine/support/CCMutableDictionary.h"
@@ -15,6 +24,26 @@
 
 typedef CCMutableDictionary<std::string, CCString*> CardAttributes;
 
+// What the conversions of one list's records found amiss (records lacking
+// values, figures not read as written, entries that are no cards), said in
+// one error line for the list when it goes: how many, and the first.
+class CardRecordFaults {
+public:
+    // `list` names the list in the line ("Cardmanager: the card bag").
+    explicit CardRecordFaults(std::string list);
+    ~CardRecordFaults();
+    CardRecordFaults(const CardRecordFaults&) = delete;
+    CardRecordFaults& operator=(const CardRecordFaults&) = delete;
+    // One entry's fault ("card 12 lacks: HP").
+    void add(const std::string& fault);
+    size_t count() const { return m_count; }
+
+private:
+    std::string m_list;
+    std::string m_first;
+    size_t m_count = 0;
+};
+
 // A CardRecord of one of the player's cards (owned, drawn, a reward) as a new
 // autoreleased dictionary: "card_index", "teamIdx", "createTime" with
 // "intervalTime", "turn", "card_id", "card_exp", "card_SkillLevel",
@@ -22,8 +51,9 @@ typedef CCMutableDictionary<std::string, CCString*> CardAttributes;
 // ("skillName", "skillDesc" from "skillDetail"; "leadskillName",
 // "leadskillDesc" from "passiveSkillDetail"), "rarity" as "(" + text + ")" and
 // the rest of the card kind's values. A record that is not an object, or that
-// lacks values every card carries, gives what it has and logs what is missing.
-CardAttributes* createCardAttributeDictionary(const JSONNode& card);
+// lacks values every card carries, gives what it has and logs what is missing
+// (to `faults` when given, for a list's one line).
+CardAttributes* createCardAttributeDictionary(const JSONNode& card, CardRecordFaults* faults = nullptr);
 // The same for a fighter the player does not own (an enemy, a helper's card):
 // such records show no experience bar, so "STARTEXP" is taken when present and
 // not asked for.
@@ -34,7 +64,7 @@ CardAttributes* createFighterCardDictionary(const JSONNode& card);
 // dictionary: the same keys as an owned card without the instance values
 // ("card_index", "teamIdx", "createTime", "intervalTime", "turn") and without
 // "STARTEXP".
-CardAttributes* createCatalogueCardDictionary(const JSONNode& entry);
+CardAttributes* createCatalogueCardDictionary(const JSONNode& entry, CardRecordFaults* faults = nullptr);
 
 // The owned card whose "card_index" is the same integer as index ("007" finds
 // "7"): the very dictionary the card collection holds, not a copy. Null when no

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <climits>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -18,6 +21,15 @@
 #include "engine/support/CCWorldReset.h"
 
 namespace {
+
+// A card_index's number: digits only ("007" is 7); nothing for other text.
+std::optional<long long> cardIndexNumber(const std::string& text) {
+    long long number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || text[0] == '-' || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return number;
+}
 
 // The sort keys, in the order the sort thread fills them.
 const char* const kSortKeys[] = {"attrNo", "ATK", "HP", "LEVEL", "RESTORE", "rarityNo"};
@@ -120,13 +132,14 @@ void Cardmanager::setCards(const JSONNode& bag) {
 
     m_cards = new CCMutableArray<CardAttributes*>(static_cast<unsigned int>(cards.size()));
     std::set<int> indexes;
+    CardRecordFaults faults("Cardmanager: the card bag");
     for (size_t i = 0; i < cards.size(); ++i) {
         JSONNode record = cards[i];
         if (!record.isObject()) {
-            CCLOGERROR("Cardmanager: bag entry %zu is not a card; skipped", i);
+            faults.add("entry " + std::to_string(i) + " is not a card; skipped");
             continue;
         }
-        CardAttributes* card = createCardAttributeDictionary(record);
+        CardAttributes* card = createCardAttributeDictionary(record, &faults);
         CCString* index = card->objectForKey("card_index");
         if (index && !indexes.insert(index->toInt()).second)
             CCLOGERROR("Cardmanager: the bag holds card_index %s more than once", index->getCString());
@@ -207,6 +220,18 @@ CCMutableArray<CardAttributes*>* Cardmanager::getCards() {
 
 JSONNode Cardmanager::getCardJson(unsigned int position) {
     return m_bag.at(position);
+}
+
+JSONNode Cardmanager::getCardJsonByIndex(const std::string& index) {
+    const std::optional<long long> wanted = cardIndexNumber(index);
+    if (!wanted)
+        return JSONNode();
+    for (unsigned int position = 0; m_bag.at(position).exists(); ++position) {
+        JSONNode record = m_bag.at(position);
+        if (record.isObject() && cardIndexNumber(record.find("card_index").asString()) == wanted)
+            return record;
+    }
+    return JSONNode();
 }
 
 unsigned int Cardmanager::getCardCount() {
@@ -308,18 +333,18 @@ CardTeamStats Cardmanager::getTeamStats(CCMutableArray<CCString*>* team) {
 }
 
 int Cardmanager::getCardMaxSize() {
-    return static_cast<int>(replyInt(TelCom::shared()->getUserInfo().find("userBag_cardMaxSize"),
-                                     "user info userBag_cardMaxSize", 0, INT_MIN, INT_MAX));
+    return static_cast<int>(replyFigure(TelCom::shared()->getUserInfo().find("userBag_cardMaxSize"),
+                                        "user info userBag_cardMaxSize"));
 }
 
 int Cardmanager::getCardMaxBuySize() {
-    return static_cast<int>(replyInt(TelCom::shared()->getUserInfo().find("userBag_cardMaxBuySize"),
-                                     "user info userBag_cardMaxBuySize", 0, INT_MIN, INT_MAX));
+    return static_cast<int>(replyFigure(TelCom::shared()->getUserInfo().find("userBag_cardMaxBuySize"),
+                                        "user info userBag_cardMaxBuySize"));
 }
 
 int Cardmanager::getCostLimit() {
-    return static_cast<int>(replyInt(TelCom::shared()->getUserInfo().find("userInfo_costVal"),
-                                     "user info userInfo_costVal", 0, INT_MIN, INT_MAX));
+    return static_cast<int>(
+        replyFigure(TelCom::shared()->getUserInfo().find("userInfo_costVal"), "user info userInfo_costVal"));
 }
 
 void Cardmanager::setCardCatalogue(const JSONNode& entries) {
@@ -331,15 +356,16 @@ void Cardmanager::setCardCatalogue(const JSONNode& entries) {
         return;
     }
     const ReplyList kinds(entries, "allCardBaseInfo", kMostCatalogueCards);
+    CardRecordFaults faults("Cardmanager: the card catalogue");
     for (size_t i = 0; i < kinds.size(); ++i) {
         JSONNode entry = kinds[i];
         const std::string id = entry.find("card_id").asString();
         if (id.empty()) {
-            CCLOGERROR("Cardmanager: card catalogue entry %zu has no card_id; skipped", i);
+            faults.add("entry " + std::to_string(i) + " has no card_id; skipped");
             continue;
         }
         if (!m_catalogue->objectForKey(id))
-            m_catalogue->setObject(createCatalogueCardDictionary(entry), id);
+            m_catalogue->setObject(createCatalogueCardDictionary(entry, &faults), id);
     }
 }
 

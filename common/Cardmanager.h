@@ -67,6 +67,9 @@ public:
     CCMutableArray<CardAttributes*>* getCards();
     // The bag's element at that position; a null handle beyond the bag.
     JSONNode getCardJson(unsigned int position);
+    // The bag's record of the card whose "card_index" is the same integer as
+    // `index` ("007" finds 7); a null handle when the bag holds none.
+    JSONNode getCardJsonByIndex(const std::string& index);
     unsigned int getCardCount();
     // Five card_index texts in slot order, "-1" for an empty slot.
     CCMutableArray<CCString*>* getTeam();

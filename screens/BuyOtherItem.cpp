@@ -3,6 +3,8 @@
 #include <climits>
 #include <string>
 
+#include "common/Cardmanager.h"
+#include "common/ShownFigures.h"
 #include "common/SoundManager.h"
 #include "common/pages/NavigatorView.h"
 #include "common/popups/CPAlert.h"
@@ -106,7 +108,7 @@ bool BuyOtherItem::initStaminaOffer(NavigatorView* page, const JSONNode& offer) 
     const CCSize& bg = m_background->getContentSizeInPixels();
     const long long price = BuyOtherScene::price(offer);
     addLabel(text("恢复体力"), 30, CCPoint(0.5f, 1), CCPoint(bg.width / 2, bg.height - 60), kGold);
-    addLabel(text("使用") + std::to_string(price) +
+    addLabel(text("使用") + shownFigure(price, FigureKind::Gems) +
                  text("个Gems可以使体力瞬间全部恢复！确定要马上恢复体力吗？"),
              24, CCPoint(0.5f, 0.5f), CCPoint(bg.width / 2, bg.height / 2), kWhite, bg.width - 260);
     addButton("btn_210X84_green.png", "OK", menu_selector(BuyOtherItem::onConfirm), CCPoint(0.4f, 0),
@@ -123,8 +125,7 @@ bool BuyOtherItem::initStorageOffer(NavigatorView* page, const JSONNode& offer) 
     const CCSize& bg = m_background->getContentSizeInPixels();
     const long long price = BuyOtherScene::price(offer);
     const long long growth = BuyOtherScene::growth(offer);
-    const long long current = replyInt(TelCom::shared()->getUserInfo().find("userBag_cardMaxSize"),
-                                       "user info userBag_cardMaxSize", 0, 0, INT_MAX);
+    const long long current = Cardmanager::sharedCardmanager()->getCardMaxSize();
     const long long after = growth + current;
     const float left = static_cast<float>(static_cast<int>(bg.width * 0.3f));
     const float right = static_cast<float>(static_cast<int>(bg.width * 0.7f));
@@ -135,13 +136,16 @@ bool BuyOtherItem::initStorageOffer(NavigatorView* page, const JSONNode& offer) 
     float y = 50 + (ok ? ok->getContentSizeInPixels().height : 84) + 20;
     // Rows from the bottom up: after, current, the message, the title.
     CCNode* afterCaption = addLabel(text("扩大以后: "), 24, CCPoint(0.4f, 0), CCPoint(left, y), kWhite);
-    addLabel(std::to_string(after) + text("个"), 24, CCPoint(0.6f, 0), CCPoint(right, y), kGreen);
+    addLabel(shownFigure(after, FigureKind::Cards) + text("个"), 24, CCPoint(0.6f, 0), CCPoint(right, y),
+             kGreen);
     y += (afterCaption ? afterCaption->getContentSizeInPixels().height : 30) + 20;
     CCNode* currentCaption = addLabel(text("当前容量上限:"), 24, CCPoint(0.4f, 0), CCPoint(left, y), kWhite);
-    addLabel(std::to_string(current) + text("个"), 24, CCPoint(0.6f, 0), CCPoint(right, y), kGreen);
+    addLabel(shownFigure(current, FigureKind::Cards) + text("个"), 24, CCPoint(0.6f, 0), CCPoint(right, y),
+             kGreen);
     y += currentCaption ? currentCaption->getContentSizeInPixels().height : 30;
-    CCNode* message = addLabel(text("使用") + std::to_string(price) + text("个Gems可以可以使仓库容量上限：") +
-                                   "+" + std::to_string(growth) + "\n",
+    CCNode* message = addLabel(text("使用") + shownFigure(price, FigureKind::Gems) +
+                                   text("个Gems可以可以使仓库容量上限：") + "+" +
+                                   shownFigure(growth, FigureKind::Cards) + "\n",
                                24, CCPoint(0.5f, 0), CCPoint(bg.width / 2, y), kWhite, bg.width - 260);
     y += (message ? message->getContentSizeInPixels().height : 100) + 30;
     addLabel(text("扩大仓库容量"), 30, CCPoint(0.5f, 0), CCPoint(bg.width / 2, y), kGold);
@@ -172,7 +176,7 @@ bool BuyOtherItem::initStorageExpanded(NavigatorView* page, long long newMaximum
     const CCSize& bg = m_background->getContentSizeInPixels();
     addLabel(text("扩大仓库成功"), 30, CCPoint(0.5f, 1), CCPoint(bg.width / 2, bg.height * 0.9f), kGold);
     addLabel(text("当前容量上限:"), 30, CCPoint(0, 0.5f), CCPoint(bg.width * 0.2f, bg.height / 2), kWhite);
-    addLabel(std::to_string(newMaximum) + text("个"), 30, CCPoint(1, 0.5f),
+    addLabel(shownFigure(newMaximum, FigureKind::Cards) + text("个"), 30, CCPoint(1, 0.5f),
              CCPoint(bg.width * 0.7f, bg.height / 2), kGreen);
     addButton("btn_210X84_green.png", "OK", menu_selector(BuyOtherItem::onCancel), CCPoint(0.5f, 0),
               CCPoint(bg.width / 2, 50));

@@ -3,9 +3,9 @@
 #include <GLES/gl.h>
 
 #include <algorithm>
-#include <climits>
 #include <string>
 
+#include "common/ShownFigures.h"
 #include "common/widgets/CCMenuItemBT.h"
 #include "engine/director/CCDirector.h"
 #include "engine/labels/CCLabelTTF.h"
@@ -14,7 +14,6 @@
 #include "engine/support/CCLog.h"
 #include "game/ScreenSeams.h"
 #include "net/json/ReplyFigures.h"
-#include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
@@ -27,14 +26,12 @@ namespace {
 
 constexpr int kHelperPointsDraw = 5;
 // The figures' column stands right of the captions, its right edge fixed:
-// seven digits (six and "次") keep it clear of the widest caption.
-constexpr int kPointsDigits = 7;
+// the friend points' seven digits (six draws and "次") keep it clear of the
+// widest caption.
 constexpr int kDrawsDigits = 6;
 
 long long member(const JSONNode& record, const char* name) {
-    return record.has(name)
-               ? replyInt(record.find(name), std::string("task/helpers ") + name, 0, INT_MIN, INT_MAX)
-               : 0;
+    return replyFigure(record.find(name), std::string("task/helpers ") + name);
 }
 
 // A left-aligned multi-line label drawn in bold, in a box sized to its text
@@ -128,8 +125,8 @@ bool HelperRecordItem::initWithPage(NavigatorView* page) {
     captionLabel->setPositionInPixels(CCPoint(panel.width / 2, captionsY));
     background->addChild(captionLabel);
 
-    const std::string values = figureText(figures.gained, kPointsDigits) + "\n" +
-                               figureText(figures.current, kPointsDigits) + "\n" +
+    const std::string values = shownFigure(figures.gained, FigureKind::FriendPoints) + "\n" +
+                               shownFigure(figures.current, FigureKind::FriendPoints) + "\n" +
                                figureText(figures.draws, kDrawsDigits) + getLocalizedString("次");
     CCSize valuesSize;
     // Measured in the face it is drawn in: a box measured in the regular face

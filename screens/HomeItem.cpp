@@ -6,6 +6,7 @@
 
 #include "common/Cardmanager.h"
 #include "common/SaturateToInt.h"
+#include "common/ShownFigures.h"
 #include "common/cards/Cardsprite.h"
 #include "common/pages/NavigatorView.h"
 #include "common/widgets/CCMenuItemBT.h"
@@ -58,18 +59,15 @@ struct TeamTotals {
 };
 
 // A value's place, from its caption to the next column or the panel's edge,
-// holds seven digits of 24 px; the cost four and three about its "/".
-constexpr int kHomeStatDigits = 7;
-constexpr int kHomeCostDigits = 4;
-constexpr int kHomeCostLimitDigits = 3;
-
+// holds seven digits of 24 px, the cost four and three about its "/": room
+// for the team figures as every screen shows them.
 TeamTotals teamTotals() {
     Cardmanager* cards = Cardmanager::sharedCardmanager();
     CardTeamStats stats = cards->getTeamStats();
-    return {figureText(stats["spend"], kHomeCostDigits) + "/" +
-                figureText(cards->getCostLimit(), kHomeCostLimitDigits),
-            figureText(stats["hp"], kHomeStatDigits), figureText(stats["atk"], kHomeStatDigits),
-            figureText(stats["recover"], kHomeStatDigits)};
+    return {shownFigure(stats["spend"], FigureKind::TeamCost) + "/" +
+                shownFigure(cards->getCostLimit(), FigureKind::TeamCost),
+            shownFigure(stats["hp"], FigureKind::TeamStat), shownFigure(stats["atk"], FigureKind::TeamStat),
+            shownFigure(stats["recover"], FigureKind::TeamStat)};
 }
 
 // The card index of a team slot; null for an empty one. A long press on the

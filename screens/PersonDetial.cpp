@@ -3,7 +3,6 @@
 #include "game/ScreenSeams.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "common/Cardmanager.h"
 #include "common/SoundManager.h"
@@ -17,8 +16,6 @@
 #include "engine/misc/CCProgressTimer.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/support/CCLog.h"
-#include "net/json/ReplyFigures.h"
-#include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
@@ -40,27 +37,26 @@ constexpr int kNeedLineSize = 20;
 // 编辑 button, so it shrinks to keep 10 units clear of it.
 constexpr float kNickX = 295.f;
 constexpr float kButtonsRight = 590.f;
-// The stats box's values stand right-aligned against their captions: the team
-// HP's place holds six digits of 24 px Courier, the COST's three about its "/"
-// (as many as a real team needs).
-constexpr int kProfileTeamHpDigits = 6;
-constexpr int kProfileCostDigits = 3;
+// The stats box's values stand right-aligned against their captions, each
+// fitted to the room its caption leaves (the team HP's holds six digits of
+// 24 px Courier, the coins' eight only smaller).
+constexpr float kCaptionGap = 6.f;
 constexpr float kButtonWidth = 150.f;
 constexpr float kNickRoom = kButtonsRight - kButtonWidth - 10.f - kNickX;
 
 std::string levelText(const JSONNode& record) {
-    const JSONNode level = record.find("userInfo_Lv");
-    if (!level.exists())
+    if (!record.find("userInfo_Lv").exists())
         return "-";
-    const std::optional<long long> read =
-        readReplyInt(level, "player record userInfo_Lv", 0, INT_MAX, ReplyOutOfRange::Clamp);
-    return read ? std::to_string(*read) : "-";
+    return shownFigure(getUserLevel(record), FigureKind::PlayerLevel);
 }
 
-void addCaption(CCNode* panel, const char* key, const CCPoint& at, const ccColor3B& colour, int size = 24) {
-    if (CCLabelTTF* label =
-            createLabel(getLocalizedString(key).c_str(), "Helvetica-Bold", size, CCPoint(0, 0), at, colour))
+CCLabelTTF* addCaption(CCNode* panel, const char* key, const CCPoint& at, const ccColor3B& colour,
+                       int size = 24) {
+    CCLabelTTF* label =
+        createLabel(getLocalizedString(key).c_str(), "Helvetica-Bold", size, CCPoint(0, 0), at, colour);
+    if (label)
         panel->addChild(label);
+    return label;
 }
 
 CCLabelTTF* addValue(CCNode* panel, const std::string& text, const char* font, const CCPoint& anchor,
@@ -96,8 +92,8 @@ long long PersonDetial::experienceNeeded(const JSONNode& record) {
     return std::max<long long>(0, static_cast<long long>(getUserNextExp(record)) - getUserExp(record));
 }
 
-std::string PersonDetial::pairText(long long count, long long maximum) {
-    return std::to_string(count) + "/" + std::to_string(maximum);
+std::string PersonDetial::pairText(long long count, long long maximum, FigureKind kind) {
+    return shownFigure(count, kind) + "/" + shownFigure(maximum, kind);
 }
 
 void PersonDetial::buildContent() {
@@ -197,21 +193,27 @@ CCSprite* PersonDetial::buildInfoPanel() {
         std::string value;
     };
     const Cell cells[3][2] = {
-        {{"友情点数:", std::to_string(getUserPtVal(record))},
-         {"好友数量:", pairText(getUserFriendsCount(record), getUserFriendsCountMax(record))}},
-        {{"金币数量:", std::to_string(getUserCoins(record))},
-         {"幻兽数量:", pairText(cards->getCardCount(), cards->getCardMaxSize())}},
-        {{"生命总值:", figureText(stat("hp"), kProfileTeamHpDigits)},
-         {"召唤魔力:", figureText(stat("spend"), kProfileCostDigits) + "/" +
-                           figureText(cards->getCostLimit(), kProfileCostDigits)}},
+        {{"友情点数:", shownFigure(getUserPtVal(record), FigureKind::FriendPoints)},
+         {"好友数量:",
+          pairText(getUserFriendsCount(record), getUserFriendsCountMax(record), FigureKind::Friends)}},
+        {{"金币数量:", shownFigure(getUserCoins(record), FigureKind::Coins)},
+         {"幻兽数量:", pairText(static_cast<long long>(cards->getCardCount()), cards->getCardMaxSize(),
+                                FigureKind::Cards)}},
+        {{"生命总值:", shownFigure(stat("hp"), FigureKind::TeamStat)},
+         {"召唤魔力:", pairText(stat("spend"), cards->getCostLimit(), FigureKind::TeamCost)}},
     };
     const float rowsY[3] = {110, 65, 20};
+    const float columnsX[2][2] = {{67, 280}, {355, 570}}; // caption's left, value's right
     for (int row = 0; row < 3; ++row) {
         const float y = rowsY[row];
-        addCaption(panel, cells[row][0].key, CCPoint(67, y), brown);
-        addValue(panel, cells[row][0].value, "Courier-Bold", CCPoint(1, 0), CCPoint(280, y + 3), brown);
-        addCaption(panel, cells[row][1].key, CCPoint(355, y), brown);
-        addValue(panel, cells[row][1].value, "Courier-Bold", CCPoint(1, 0), CCPoint(570, y + 3), brown);
+        for (int column = 0; column < 2; ++column) {
+            const float left = columnsX[column][0], right = columnsX[column][1];
+            CCLabelTTF* caption = addCaption(panel, cells[row][column].key, CCPoint(left, y), brown);
+            CCLabelTTF* value = addValue(panel, cells[row][column].value, "Courier-Bold", CCPoint(1, 0),
+                                         CCPoint(right, y + 3), brown);
+            const float captionEnd = left + (caption ? caption->getContentSizeInPixels().width : 0.f);
+            fitFigureLabel(value, right - captionEnd - kCaptionGap);
+        }
     }
     return panel;
 }

@@ -17,6 +17,7 @@
 // Main thread only.
 #include <string>
 
+#include "common/ShownFigures.h"
 #include "common/pages/NavigatorView.h"
 #include "net/json/JSONNode.h"
 
@@ -43,8 +44,8 @@ public:
     static float levelProgress(const JSONNode& record);
     // The experience still needed for the next level, never below 0.
     static long long experienceNeeded(const JSONNode& record);
-    // "count/maximum".
-    static std::string pairText(long long count, long long maximum);
+    // "count/maximum", each shown as its kind of figure.
+    static std::string pairText(long long count, long long maximum, FigureKind kind);
 
     CCLabelTTF* getNickLabel() const { return m_nickLabel; }
     CCProgressTimer* getExperienceBar() const { return m_bar; }

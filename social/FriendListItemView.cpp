@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 
 #include "common/Cardmanager.h"
+#include "common/ShownFigures.h"
 #include "common/cards/Cardsprite.h"
 #include "common/pages/NavigatorView.h"
 #include "common/popups/CPAlert.h"
@@ -165,11 +165,11 @@ void FriendListItemView::addLeaderCard() {
 
 void FriendListItemView::addTexts() {
     const JSONNode& record = m_record->record;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, text("游戏LV: %d").c_str(), getUserLevel(record));
+    const std::string levelText =
+        fillFigures(text("游戏LV: %d"), {shownFigure(getUserLevel(record), FigureKind::PlayerLevel)});
     // Yellow over rows of every element colour, the yellow one too: over a
     // dark shadow.
-    if (CCLabelTTF* level = addRowLabel(this, buffer, "Helvetica", CCPoint(0.5f, 0.5f), CCPoint(483, 94),
+    if (CCLabelTTF* level = addRowLabel(this, levelText, "Helvetica", CCPoint(0.5f, 0.5f), CCPoint(483, 94),
                                         CCImage::kStyleShadow))
         level->setColor(ccc3(255, 255, 0));
     addRowLabel(this, getUserNick(record), "Helvetica-Bold", CCPoint(0, 0.5f), CCPoint(130, 98));
@@ -182,9 +182,10 @@ void FriendListItemView::addTexts() {
         addChild(icon);
         iconWidth = icon->getContentSizeInPixels().width;
     }
-    std::snprintf(buffer, sizeof buffer, " %d/%d", getUserFriendsCount(record),
-                  getUserFriendsCountMax(record));
-    addRowLabel(this, buffer, "Helvetica-Bold", CCPoint(0, 0.5f), CCPoint(130 + iconWidth, 56));
+    addRowLabel(this,
+                " " + shownFigure(getUserFriendsCount(record), FigureKind::Friends) + "/" +
+                    shownFigure(getUserFriendsCountMax(record), FigureKind::Friends),
+                "Helvetica-Bold", CCPoint(0, 0.5f), CCPoint(130 + iconWidth, 56));
 }
 
 void FriendListItemView::addActionButton() {

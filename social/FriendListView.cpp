@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/ShownFigures.h"
 #include "common/header/Userinfo.h"
 #include "common/pages/NavigatorItem.h"
 #include "engine/director/CCDirector.h"
@@ -52,7 +53,9 @@ void FriendListView::buildContent() {
 void FriendListView::showCount() {
     if (!m_countLabel)
         return;
-    m_countLabel->setString((std::to_string(m_friendCount) + "/" + std::to_string(m_friendCountMax)).c_str());
+    m_countLabel->setString((shownFigure(m_friendCount, FigureKind::Friends) + "/" +
+                             shownFigure(m_friendCountMax, FigureKind::Friends))
+                                .c_str());
     // The title bar's last units lie under the screen's gold rim: a count too
     // wide for the room right of its place moves left, clear of the rim.
     NavigatorItem* title = getTitleItem();

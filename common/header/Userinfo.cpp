@@ -10,6 +10,7 @@
 
 #include "common/GameLayerHooks.h"
 #include "common/SaturateToInt.h"
+#include "common/ShownFigures.h"
 #include "common/header/PowerClock.h"
 #include "common/popups/CCPopBox.h"
 #include "common/popups/HLProgressHUD.h"
@@ -27,7 +28,6 @@
 #include "engine/sprites/CCSprite.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCWorldReset.h"
-#include "net/json/ReplyFigures.h"
 #include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
@@ -41,13 +41,11 @@ constexpr const char* kHomeSheet = "HomePage.plist";
 constexpr const char* kClassSheet = "DragonItems.plist";
 constexpr const char* kPopBoxButton = "btn_180X70_green.png";
 constexpr int kFontSize = 24;
-// The coins' place (from the screen's edge to the stamina icon) and the
-// gems' (from the stamina count to the edge) each hold "99,999,999" of 24 px
-// Courier: a figure past it shows as that.
-constexpr int kHeaderFigureDigits = 8;
-// The stamina's place, between the countdown and the gems, holds "999/999"
-// (a real maximum is 19 + the level).
-constexpr int kHeaderPowerDigits = 3;
+// The figures are shown as their kinds are on every screen: the coins' place
+// (from the screen's edge to the stamina icon) and the gems' (from the
+// stamina count to the edge) each hold "99,999,999" of 24 px Courier, the
+// stamina's, between the countdown and the gems, "999/999", the level's
+// "999".
 constexpr float kLevelUpEmptyDelay = 0.5f;
 constexpr float kCoinCountSeconds = 2.0f;
 constexpr float kExpBarSeconds = 0.3f;
@@ -71,7 +69,8 @@ void useAddedLight(CCLabelTTF* label) {
 }
 
 std::string powerText(const PowerClock& clock) {
-    return figureText(clock.power, kHeaderPowerDigits) + "/" + figureText(clock.powerMax, kHeaderPowerDigits);
+    return shownFigure(clock.power, FigureKind::Stamina) + "/" +
+           shownFigure(clock.powerMax, FigureKind::Stamina);
 }
 
 // Replaces a member of the kept record (the record keeps no order of members).
@@ -203,13 +202,13 @@ void Userinfo::build(const JSONNode& record) {
                               CCPoint(320, h - 85), kWhite);
     if (m_nickLabel)
         layer->addChild(m_nickLabel, 0);
-    m_levelLabel = createLabel(std::to_string(getUserLevel(record)).c_str(), "Courier-Bold", kFontSize,
-                               CCPoint(0, 0.5f), CCPoint(480, h - 60), kYellow);
+    m_levelLabel = createLabel(shownFigure(getUserLevel(record), FigureKind::PlayerLevel).c_str(),
+                               "Courier-Bold", kFontSize, CCPoint(0, 0.5f), CCPoint(480, h - 60), kYellow);
     useAddedLight(m_levelLabel);
     if (m_levelLabel)
         layer->addChild(m_levelLabel, 0);
     m_gemsLabel =
-        createLabel(formatGroupedNumber(figureInPlace(getUserGems(record), kHeaderFigureDigits)).c_str(),
+        createLabel(formatGroupedNumber(shownFigureValue(getUserGems(record), FigureKind::Gems)).c_str(),
                     "Courier-Bold", kFontSize, CCPoint(1, 0.5f), CCPoint(624, h - 24), kCyan);
     useAddedLight(m_gemsLabel);
     if (m_gemsLabel)
@@ -217,7 +216,7 @@ void Userinfo::build(const JSONNode& record) {
     m_coinsLabel = DValueLabel_TTF::create("", "Courier-Bold", fontSize / CC_CONTENT_SCALE_FACTOR());
     if (m_coinsLabel) {
         m_coinsLabel->countByGrouped(0, nullptr, nullptr, nullptr); // digits grouped from the start
-        m_coinsLabel->setValue(static_cast<int>(figureInPlace(getUserCoins(record), kHeaderFigureDigits)));
+        m_coinsLabel->setValue(static_cast<int>(shownFigureValue(getUserCoins(record), FigureKind::Coins)));
         m_coinsLabel->setAnchorPoint(CCPoint(1, 0.5f));
         m_coinsLabel->setPositionInPixels(153, h - 24);
         m_coinsLabel->setColor(kYellow);
@@ -325,11 +324,11 @@ void Userinfo::setLevel(int level) {
     if (!m_levelLabel)
         return;
     if (level >= 0) {
-        m_levelLabel->setString(std::to_string(level).c_str());
+        m_levelLabel->setString(shownFigure(level, FigureKind::PlayerLevel).c_str());
         return;
     }
     const int shown = std::atoi(m_levelLabel->getString());
-    m_levelLabel->setString(std::to_string(shown + 1).c_str());
+    m_levelLabel->setString(shownFigure(shown + 1LL, FigureKind::PlayerLevel).c_str());
     m_levelLabel->runAction(CCSequence::actionOneTwo(
         CCDelayTime::actionWithDuration(kLevelUpEmptyDelay),
         CCCallFunc::actionWithTarget(this, callfunc_selector(Userinfo::emptyExpBar))));
@@ -342,7 +341,7 @@ void Userinfo::emptyExpBar() {
 
 void Userinfo::setGems(int gems) {
     if (m_gemsLabel)
-        m_gemsLabel->setString(formatGroupedNumber(figureInPlace(gems, kHeaderFigureDigits)).c_str());
+        m_gemsLabel->setString(formatGroupedNumber(shownFigureValue(gems, FigureKind::Gems)).c_str());
 }
 
 void Userinfo::setCoins(int coins) {
@@ -351,7 +350,7 @@ void Userinfo::setCoins(int coins) {
     // A count still running ends on its target first, so the new count
     // starts from there and ends on coins.
     m_coinsLabel->stopCount();
-    coins = static_cast<int>(figureInPlace(coins, kHeaderFigureDigits));
+    coins = static_cast<int>(shownFigureValue(coins, FigureKind::Coins));
     float seconds = kCoinCountSeconds;
     m_coinsLabel->countByGrouped(saturateToInt(static_cast<long long>(coins) - m_coinsLabel->getBaseValue()),
                                  &seconds, nullptr, nullptr);

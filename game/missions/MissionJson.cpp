@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/support/CCLog.h"
+#include "net/json/ReplyFigures.h"
 #include "net/json/ReplyNumber.h"
 
 namespace missionjson {
@@ -48,12 +49,7 @@ int intMember(const JSONNode& record, const char* name, const char* what, int fa
 }
 
 int countValue(const JSONNode& value, const char* what) {
-    const int number = intValue(value, what, 0);
-    if (number < 0) {
-        CCLOGERROR("%s: %d is below zero; using 0", what, number);
-        return 0;
-    }
-    return number;
+    return static_cast<int>(replyFigure(value, what));
 }
 
 int countMember(const JSONNode& record, const char* name, const char* what) {

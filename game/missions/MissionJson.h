@@ -21,7 +21,9 @@ bool isFilled(const JSONNode& node);
 // of another type or not whole. `what` names the record in the log.
 int intValue(const JSONNode& value, const char* what, int fallback = 0);
 int intMember(const JSONNode& record, const char* name, const char* what, int fallback = 0);
-// The same, but never below zero (logged when it was).
+// A count or a figure (stamina cost, rounds, a reward): read by the one rule
+// for reply figures (net/json/ReplyFigures.h), never below zero (logged when
+// it was).
 int countMember(const JSONNode& record, const char* name, const char* what);
 int countValue(const JSONNode& value, const char* what);
 // A multiplier: a number or numeric text, `fallback` when missing; logged and

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "game/tutorial/Novice.h"
 #include "common/popups/CPAlert.h"
@@ -37,9 +38,8 @@ int codenumOf(const JSONNode& task) {
 ReplyList groupOf(const JSONNode& taskList, size_t group) {
     const ReplyList groups(taskList, "task list", MissionManager::kTaskGroups);
     JSONNode series = groups[group];
-    return series.isArray()
-               ? ReplyList(series, "task list series", MissionManager::kMostSeries, ReplyList::Keep::Last)
-               : ReplyList();
+    return series.isArray() ? ReplyList(series, "task list series", MissionManager::kMostSeries)
+                            : ReplyList();
 }
 
 // A series' "tsks" list, header first, when it holds at least its header.
@@ -70,28 +70,85 @@ void keepSeriesTasks(JSONNode series) {
     series.replace("tsks", kept);
 }
 
+// Whether a series holds a task still to play: one after its header that is
+// not completed.
+bool hasTaskToPlay(const JSONNode& series) {
+    const ReplyList tasks(series.find("tsks"), "series tsks", MissionManager::kSeriesSpan + 1);
+    for (size_t i = 1; i < tasks.size(); ++i)
+        if (MissionManager::getTaskDoneState(tasks[i]) != 2)
+            return true;
+    return false;
+}
+
+// Whether a series is the tutorial's: a header code of the tutorial series.
+bool isTutorialSeries(const JSONNode& series) {
+    const ReplyList tasks = tasksOf(series);
+    if (tasks.empty())
+        return false;
+    const int code = codenumOf(tasks[0]);
+    return code >= 0 && code <= MissionManager::kSeriesSpan;
+}
+
+// The series of a group as the manager keeps them, in the reply's order. A
+// group past kMostSeries keeps what a player needs first: the tutorial (the
+// first series of group 0, where the tutorial's begin looks for it), then
+// every series with a task still to play, the newest first, then the newest
+// of the rest (the page lists from the last, at the top), up to the bound.
+JSONNode keptSeries(const JSONNode& group, size_t groupIndex) {
+    const ReplyList series(group, "task list series", MissionManager::kMostSeriesRead);
+    const size_t held = series.size();
+    if (held <= MissionManager::kMostSeries)
+        return series.entries();
+    std::vector<bool> kept(held, false);
+    size_t room = MissionManager::kMostSeries;
+    const auto keep = [&](size_t i) {
+        if (room == 0 || kept[i])
+            return false;
+        kept[i] = true;
+        --room;
+        return true;
+    };
+    const size_t tutorial = groupIndex == 0 && isTutorialSeries(series[0]) && keep(0) ? 1 : 0;
+    size_t inPlay = 0;
+    for (size_t i = held; i-- > 0 && room > 0;)
+        if (hasTaskToPlay(series[i]) && keep(i))
+            ++inPlay;
+    const size_t newest = room;
+    for (size_t i = held; i-- > 0 && room > 0;)
+        keep(i);
+    JSONNode list = JSONNode::array();
+    for (size_t i = 0; i < held; ++i)
+        if (kept[i])
+            list.push_back(series[i]);
+    CCLOGWARN("group %zu of the task list holds %zu series; %zu are kept: %s%zu with a task to play and the "
+              "newest %zu of the rest",
+              groupIndex, series.held(), MissionManager::kMostSeries, tutorial ? "the tutorial, " : "",
+              inPlay, newest);
+    return list;
+}
+
 // The reply's task list as the manager keeps it: at most the groups the game
-// has, the last kMostSeries series of each (the newest: the page lists them
-// from the last, at the top, and the player's next series is the last one
-// open), kMostTasks tasks of a series and kMostRules rules. Whatever is cut
-// goes with the reply.
+// has, at most kMostSeries series of each (keptSeries), kMostTasks tasks of a
+// series and kMostRules rules. Whatever is cut goes with the reply.
 JSONNode keptTaskList(const JSONNode& list) {
     if (!list.isArray())
         return list;
     JSONNode kept = JSONNode::array();
-    for (JSONNode group : ReplyList(list, "task list", MissionManager::kTaskGroups)) {
+    const ReplyList groups(list, "task list", MissionManager::kTaskGroups);
+    for (size_t g = 0; g < groups.size(); ++g) {
+        JSONNode group = groups[g];
         if (!group.isArray()) {
             kept.push_back(group);
             continue;
         }
-        const ReplyList series(group, "task list series", MissionManager::kMostSeries, ReplyList::Keep::Last);
-        for (JSONNode record : series) {
+        JSONNode series = keptSeries(group, g);
+        for (JSONNode record : ReplyList(series, "task list series", MissionManager::kMostSeries)) {
             keepSeriesTasks(record);
             const ReplyList rules(record.find("rules"), "series rules", MissionManager::kMostRules);
             if (rules.isCut())
                 record.replace("rules", rules.entries());
         }
-        kept.push_back(series.entries());
+        kept.push_back(series);
     }
     return kept;
 }

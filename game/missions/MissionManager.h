@@ -118,9 +118,13 @@ public:
     // Group 0 and group 1: the only groups the game has.
     static constexpr size_t kTaskGroups = 2;
     // Series kept of a group: a real game opens a few dozen over its life.
-    // The last ones are kept: they are the newest, the top rows of the page,
-    // and the player's next series is the last one open.
+    // Past it a group keeps the tutorial, every series with a task still to
+    // play, then the newest (the top rows of the page; the player's next
+    // series is the last one open).
     static constexpr size_t kMostSeries = 200;
+    // Series of a group read to choose those kept: as many as the int's codes
+    // can number, each series spanning kSeriesSpan + 1 of them.
+    static constexpr size_t kMostSeriesRead = (size_t{1} << 32) / (kSeriesSpan + 1);
     // Tasks kept of a series after its header: a series holds five or so. Its
     // tasks are played in order: of a longer one, those up to and with the
     // first not completed are kept, the one the player plays next.

@@ -1,14 +1,14 @@
 #include "missions/pages/HelperCard.h"
 
-#include <climits>
 #include <string>
 
+#include "common/ShownFigures.h"
 #include "common/widgets/ScreenUtilities.h"
 #include "engine/director/CCDirector.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/nodes/CCNode.h"
 #include "net/json/ReplyList.h"
-#include "net/json/ReplyNumber.h"
+#include "net/json/ReplyFigures.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
 
@@ -26,14 +26,12 @@ JSONNode leaderCardData(const JSONNode& record) {
 
 int cardValue(const JSONNode& record, const char* key) {
     // No leader card: nothing to read, and its row says so by its zeros. A
-    // card's value goes through the reply's number reader (logged when it is
-    // no usable number).
+    // card's value is read by the one rule for reply figures (logged when it
+    // is no usable number).
     JSONNode data = leaderCardData(record);
     if (!data.exists())
         return 0;
-    const std::string field = std::string("task/helpers leader card ") + key;
-    return static_cast<int>(
-        readReplyInt(data.find(key), field, 0, INT_MAX, ReplyOutOfRange::Clamp).value_or(0));
+    return static_cast<int>(replyFigure(data.find(key), std::string("task/helpers leader card ") + key));
 }
 
 float contentScale() {
@@ -94,17 +92,21 @@ int helperRestoreLabelX(float scale) {
 
 void addHelperRowLabels(CCNode* row, const JSONNode& record) {
     const ccColor3B white = ccc3(255, 255, 255);
-    const std::string level =
-        cStringWithFormat(getLocalizedString("游戏LV: %d").c_str(), getUserLevel(record));
+    const std::string level = fillFigures(getLocalizedString("游戏LV: %d"),
+                                          {shownFigure(getUserLevel(record), FigureKind::PlayerLevel)});
     // Yellow over rows of every element colour, the yellow one too: over a
     // dark shadow.
     if (CCLabelTTF* label = createShadowedLabel(level.c_str(), kRowFont, 24, CCPoint(0.5f, 0.5f),
                                                 CCPoint(478, 94), ccc3(255, 255, 0)))
         row->addChild(label);
     addBoxLabel(row, getUserNick(record), CCPoint(0, 0.5f), CCPoint(130, 98), white);
-    addBoxLabel(row, cStringWithFormat(getLocalizedString("攻击: %d").c_str(), getHelperCardAtk(record)),
+    addBoxLabel(row,
+                fillFigures(getLocalizedString("攻击: %d"),
+                            {shownFigure(getHelperCardAtk(record), FigureKind::CardStat)}),
                 CCPoint(0, 0.5f), CCPoint(130, 64), white);
-    addBoxLabel(row, cStringWithFormat(getLocalizedString("回复: %d").c_str(), getHelperCardRestore(record)),
+    addBoxLabel(row,
+                fillFigures(getLocalizedString("回复: %d"),
+                            {shownFigure(getHelperCardRestore(record), FigureKind::CardStat)}),
                 CCPoint(0.5f, 0.5f), CCPoint(static_cast<float>(helperRestoreLabelX(contentScale())), 64),
                 white);
 }

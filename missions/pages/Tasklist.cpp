@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/ShownFigures.h"
 #include "common/GameLayerHooks.h"
 #include "game/ScreenSeams.h"
 #include "services/PlatformServices.h"
@@ -93,7 +94,8 @@ void Tasklist::addTaskRow(int index, MissionInfo* task) {
                                        CCPoint(15, height / 2), ccc3(255, 255, 255)))
         item->addChild(name);
     addDoneStateMark(item, task->getDoneState());
-    const std::string cost = getLocalizedString("体力:") + std::to_string(staminaCost(task));
+    const std::string cost =
+        getLocalizedString("体力:") + shownFigure(staminaCost(task), FigureKind::Stamina);
     if (CCLabelTTF* label = createLabel(cost.c_str(), "Helvetica", 24, CCPoint(1, 0.5f),
                                         CCPoint(555, height * 2 / 3), ccc3(0, 255, 0)))
         item->addChild(label);

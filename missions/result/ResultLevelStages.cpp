@@ -4,8 +4,8 @@
 #include <climits>
 
 #include "game/missions/MissionResultInfo.h"
+#include "net/json/ReplyFigures.h"
 #include "net/json/ReplyList.h"
-#include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/session/TelCom.h"
 
@@ -36,8 +36,8 @@ bool entryValue(MissionResultInfo* result, int j, const char* member, int* value
         JSONNode entry = table.at(static_cast<size_t>(j));
         if (!entry.isObject() || !entry.has(member))
             return false;
-        *value = static_cast<int>(replyInt(
-            entry.find(member), std::string("task/portend level table ") + member, 0, INT_MIN, INT_MAX));
+        *value = static_cast<int>(
+            replyFigure(entry.find(member), std::string("task/portend level table ") + member));
         return true;
     }
     if (static_cast<size_t>(j) == size && std::string_view(member) == "exp") {

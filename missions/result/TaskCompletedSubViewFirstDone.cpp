@@ -23,7 +23,6 @@
 #include "engine/support/CCArray.h"
 #include "game/missions/MissionResultInfo.h"
 #include "net/json/ReplyFigures.h"
-#include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/session/TelCom.h"
@@ -87,7 +86,7 @@ int getSeriesGems(MissionResultInfo* result) {
     const JSONNode series = otherReward(result).find("series");
     if (!series.exists())
         return 0;
-    return static_cast<int>(replyInt(series, "task/portend otherReward series", 0, INT_MIN, INT_MAX));
+    return static_cast<int>(replyFigure(series, "task/portend otherReward series"));
 }
 
 TaskCompletedSubViewFirstDone::~TaskCompletedSubViewFirstDone() = default;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/tutorial/Novice.h"
+#include "common/ShownFigures.h"
 #include "common/SoundManager.h"
 #include "common/widgets/CCMenuItemBT.h"
 #include "common/widgets/ScreenUtilities.h"
@@ -152,8 +153,8 @@ void TaskCompletedSubViewFriendsHelpReword::build() {
 void TaskCompletedSubViewFriendsHelpReword::addPointLine(const char* caption, int points, float y) {
     CCLayerColor* layer = getLayer();
     addLabel(layer, getLocalizedString(caption), 30, kWhite, CCPoint(1.f, 0.5f), CCPoint(368.f, y));
-    addLabel(layer, std::to_string(points) + getLocalizedString("点"), 30, kPointsColour, CCPoint(0.f, 0.5f),
-             CCPoint(388.f, y));
+    addLabel(layer, shownFigure(points, FigureKind::FriendPoints) + getLocalizedString("点"), 30,
+             kPointsColour, CCPoint(0.f, 0.5f), CCPoint(388.f, y));
 }
 
 void TaskCompletedSubViewFriendsHelpReword::popIn() {

@@ -1,5 +1,6 @@
 #include "missions/result/TaskCompletedSubViewLevelupShare.h"
 
+#include "common/ShownFigures.h"
 #include "engine/director/CCScheduler.h"
 #include "game/missions/MissionResultInfo.h"
 #include "game/tutorial/Novice.h"
@@ -24,7 +25,7 @@ std::string fillTexts(std::string text, std::initializer_list<std::string> value
 }
 
 std::string newLevelText() {
-    return std::to_string(getUserLevel(TelCom::shared()->getUserInfo()));
+    return shownFigure(getUserLevel(TelCom::shared()->getUserInfo()), FigureKind::PlayerLevel);
 }
 
 } // namespace

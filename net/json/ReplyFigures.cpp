@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 
+#include "net/json/ReplyNumber.h"
+
 long long addFigures(long long a, long long b) {
     long long sum = 0;
     if (__builtin_add_overflow(a, b, &sum))
@@ -40,4 +42,15 @@ long long figureInPlace(long long value, int digits) {
 
 std::string figureText(long long value, int digits) {
     return std::to_string(figureInPlace(value, digits));
+}
+
+long long replyFigure(const JSONNode& value, std::string_view field) {
+    return value.exists() ? replyInt(value, field, 0, 0, kMostFigure) : 0;
+}
+
+ReadFigure readFigureSilently(const JSONNode& value) {
+    if (!value.exists())
+        return {};
+    const ReplyIntReading reading = readReplyIntSilently(value, 0, kMostFigure);
+    return {reading.number, reading.how == ReplyIntReading::Whole};
 }

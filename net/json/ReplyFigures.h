@@ -6,7 +6,31 @@
 // range instead of wrapping, so a total of positive parts is never negative;
 // a place shows a figure held to what its digits can show, never cut to its
 // first digits.
+#include <climits>
 #include <string>
+#include <string_view>
+
+#include "net/json/JSONNode.h"
+
+// The one rule for a figure of a reply that the game shows or counts with (a
+// player's coins, level or stamina, a card's HP, level or COST): a whole
+// number, or a text of one, read by the reply's number reader
+// (net/json/ReplyNumber.h) and held within 0 and kMostFigure, the game having
+// no negative figure and computing in ints; what is no whole number ("abc",
+// 2.5, null) reads as 0. The reader's one error line says what was read; a
+// missing figure reads as 0 without a word. Every screen reads a figure this
+// way, so one figure is the same wherever it shows; a place then shows it
+// held to its digits (figureText).
+constexpr long long kMostFigure = INT_MAX;
+long long replyFigure(const JSONNode& value, std::string_view field);
+// The same reading without a line, for a reader that names in a line of its
+// own what a whole record held: the figure, and whether the reply wrote it so
+// (false for one held at an end or read as 0 for want of a whole number).
+struct ReadFigure {
+    long long value = 0;
+    bool asWritten = true;
+};
+ReadFigure readFigureSilently(const JSONNode& value);
 
 // a + b and a × b, held at LLONG_MIN and LLONG_MAX.
 long long addFigures(long long a, long long b);

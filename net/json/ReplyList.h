@@ -6,7 +6,7 @@
 // past the bound one warning line names the list with both numbers (never a
 // line per dropped entry). Which end is kept is the reader's choice: the first
 // entries in the reply's order, or the last ones where the end of the list is
-// what matters (the newest task series).
+// what matters.
 //
 // The screens' and records' libraries cannot count or walk a JSONNode list any
 // other way (net/json/JSONNode.h: QM_REPLY_LISTS_BOUNDED).

@@ -53,6 +53,27 @@ std::string shown(const JSONNode& value) {
 
 } // namespace
 
+ReplyIntReading readReplyIntSilently(const JSONNode& value, long long min, long long max) {
+    long long number = 0;
+    Reading reading = Reading::NotANumber;
+    if (value.exists() && (value.isNumber() || value.isString()))
+        reading = readText(value.asString(), &number);
+    switch (reading) {
+    case Reading::Whole:
+        if (number >= min && number <= max)
+            return {ReplyIntReading::Whole, number};
+        return {ReplyIntReading::Clamped, number < min ? min : max};
+    case Reading::TooLow:
+        return {ReplyIntReading::Clamped, min};
+    case Reading::TooHigh:
+        return {ReplyIntReading::Clamped, max};
+    case Reading::NotWhole:
+    case Reading::NotANumber:
+        break;
+    }
+    return {};
+}
+
 std::optional<long long> readReplyInt(const JSONNode& value, std::string_view field, long long min,
                                       long long max, ReplyOutOfRange outOfRange) {
     const int length = static_cast<int>(field.size());

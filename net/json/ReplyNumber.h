@@ -21,6 +21,16 @@ enum class ReplyOutOfRange { Refuse, Clamp };
 std::optional<long long> readReplyInt(const JSONNode& value, std::string_view field, long long min,
                                       long long max, ReplyOutOfRange outOfRange = ReplyOutOfRange::Refuse);
 
+// How a value was read, for a reader that names in a line of its own what a
+// whole record held (a card's figures): readReplyInt's reading, clamping a
+// whole number outside [min, max] to its nearest end, without a line.
+struct ReplyIntReading {
+    enum How { Whole, Clamped, Refused };
+    How how = Refused;
+    long long number = 0; // the number read (clamped); 0 when refused
+};
+ReplyIntReading readReplyIntSilently(const JSONNode& value, long long min, long long max);
+
 // The common case: `value` read as readReplyInt reads it, a whole number
 // outside [min, max] clamped to its nearest end, and `fallback` when the
 // value is refused (missing, null, of another type, not whole). Either way

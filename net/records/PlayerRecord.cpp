@@ -3,6 +3,7 @@
 #include <climits>
 #include <ctime>
 
+#include "net/json/ReplyFigures.h"
 #include "net/json/ReplyNumber.h"
 #include "net/resources/LocalizedStrings.h"
 #include "net/session/TelCom.h"
@@ -17,6 +18,14 @@ int number(const JSONNode& record, const char* key, int missing = 0) {
     JSONNode value = record.find(key);
     return value.exists() ? static_cast<int>(replyInt(value, std::string("player record ") + key, missing,
                                                       INT_MIN, INT_MAX))
+                          : missing;
+}
+
+// A figure of the record (coins, level, stamina...), read by the one rule for
+// reply figures: whole, from 0 to the int's end.
+int figure(const JSONNode& record, const char* key, int missing = 0) {
+    JSONNode value = record.find(key);
+    return value.exists() ? static_cast<int>(replyFigure(value, std::string("player record ") + key))
                           : missing;
 }
 
@@ -51,55 +60,55 @@ int getUserClass(const JSONNode& record) {
     return number(record, "userInfo_Class");
 }
 int getUserLevel(const JSONNode& record) {
-    return number(record, "userInfo_Lv");
+    return figure(record, "userInfo_Lv");
 }
 int getUserExp(const JSONNode& record) {
-    return number(record, "userInfo_Exp");
+    return figure(record, "userInfo_Exp");
 }
 int getUserBaseExp(const JSONNode& record) {
-    return number(record, "userInfo_baseExp");
+    return figure(record, "userInfo_baseExp");
 }
 int getUserNextExp(const JSONNode& record) {
-    return number(record, "userInfo_nextExp");
+    return figure(record, "userInfo_nextExp");
 }
 int getUserGems(const JSONNode& record) {
-    return number(record, "userInfo_Gems");
+    return figure(record, "userInfo_Gems");
 }
 int getUserCoins(const JSONNode& record) {
-    return number(record, "userInfo_Coins");
+    return figure(record, "userInfo_Coins");
 }
 int getUserPower(const JSONNode& record) {
-    return number(record, "userInfo_Power");
+    return figure(record, "userInfo_Power");
 }
 int getUserPowerMax(const JSONNode& record) {
-    return number(record, "userInfo_powerMax");
+    return figure(record, "userInfo_powerMax");
 }
 std::string getUserPowerTimer(const JSONNode& record) {
     return text(record, "userInfo_powerTimer");
 }
 int getUserPtVal(const JSONNode& record) {
-    return number(record, "userInfo_ptVal");
+    return figure(record, "userInfo_ptVal");
 }
 int getUserFriendsCount(const JSONNode& record) {
-    return number(record, "userInfo_friendsCount");
+    return figure(record, "userInfo_friendsCount");
 }
 int getUserFriendsCountMax(const JSONNode& record) {
-    return number(record, "userInfo_friendsCountMax");
+    return figure(record, "userInfo_friendsCountMax");
 }
 int getUserMissionIdx(const JSONNode& record) {
     return number(record, "userInfo_missionIdx");
 }
 int getCardMaxBuySize(const JSONNode& record) {
-    return number(record, "userBag_cardMaxBuySize", 200);
+    return figure(record, "userBag_cardMaxBuySize", 200);
 }
 int getRegGiftNum(const JSONNode& record) {
-    return number(record, "regGift_num");
+    return figure(record, "regGift_num");
 }
 int isFriend(const JSONNode& record) {
     return number(record, "isfrd");
 }
 int getHelpPt(const JSONNode& record) {
-    return number(record, "hlppt");
+    return figure(record, "hlppt");
 }
 
 std::string getRegGiftUid(const JSONNode& record) {

@@ -3,8 +3,11 @@
 // friend, a helper, a searched player) as one flat JSON object of keys such as
 // "userInfo_Nick" and "userInfo_Lv". Screens read it only through these
 // accessors, each with a fixed default for a missing key (also when the record
-// is no object). Numbers are read as integers (a numeric string the same way);
-// texts are the value's text.
+// is no object). Numbers are read as integers (a numeric string the same way),
+// the player's figures (level, experience, gems, coins, stamina, points and
+// counts) by the one rule for reply figures (net/json/ReplyFigures.h: whole,
+// from 0 to the int's end, 0 for what is no number; one not read as written
+// is mended in the record and said once); texts are the value's text.
 #include <string>
 
 #include "net/json/JSONNode.h"

@@ -19,6 +19,8 @@ protected:
     // warehouse buyable up to maxBuy more; the page pushed on the shop tab.
     Cardfull* fullPage(int over, int buyable) {
         makePlayer();
+        for (int i = 0; i < over; ++i)
+            addCard(1, 1);
         const long long owned = cardsOwned();
         sql("UPDATE players SET bag_max = " + std::to_string(owned - over) +
             ", bag_max_buy = " + std::to_string(owned - over + buyable));

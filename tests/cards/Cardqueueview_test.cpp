@@ -200,9 +200,10 @@ TEST_F(CardqueueviewGLTest, AHugeTeamsTotalsShowWhatTheirBoxesHold) {
     const CardTeamStats totals = Cardmanager::sharedCardmanager()->getTeamStats();
     EXPECT_EQ(totals.at("hp"), 7500000000LL);
     EXPECT_EQ(totals.at("atk"), 7500000000LL);
-    // Recovery, the five elements and HP: each past the eight digits a box holds.
+    // Recovery, the five elements and HP: each past the six digits a team's
+    // figures show on every screen.
     for (int tag = 1235; tag <= 1241; ++tag) {
-        EXPECT_EQ(editor->lineText(tag), "99999999") << tag;
+        EXPECT_EQ(editor->lineText(tag), "999999") << tag;
         EXPECT_FALSE(editor->isBlinking(tag)) << tag;
     }
     EXPECT_EQ(editor->lineText(Cardqueueview::kCostTotalTag), "19/20");

@@ -9,12 +9,14 @@
 #include "game/tutorial/Novice.h"
 #include "cards/LotteryAnimationBase.h"
 #include "cards/LotteryView.h"
+#include "common/Cardmanager.h"
 #include "common/header/Userinfo.h"
 #include "common/pages/NavigatorMenu.h"
 #include "common/widgets/QMSprite.h"
 #include "engine/support/CCArray.h"
 #include "engine/support/CCUserSettings.h"
 #include "net/records/PlayerRecord.h"
+#include "net/resources/LocalizedStrings.h"
 #include "tests/cards/CardsFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -301,10 +303,15 @@ TEST_F(LotteryViewGLTest, ADrawOfMoreCardsThanShownRevealsTheFirstOnes) {
     summonPage(60, 0);
     const int before = newCardKey();
     const int drawn = LotteryAnimationBase::kShownCards + 3;
-    std::string cards = "[";
-    for (int i = 0; i < drawn; ++i)
-        cards += (i ? "," : "") + std::string(R"({"card_index":")") + std::to_string(i + 1) + R"("})";
-    JSONNode reply = *JSONNode::parse(R"({"retCode":0,"retData":{"status":0,"gotCard":)" + cards + "]}}");
+    const JSONNode owned = Cardmanager::sharedCardmanager()->getCardJson(0);
+    JSONNode cards = JSONNode::array();
+    for (int i = 0; i < drawn; ++i) {
+        JSONNode card = owned.duplicate();
+        card.replace("card_index", JSONNode(std::to_string(1000 + i)));
+        cards.push_back(card);
+    }
+    JSONNode reply = *JSONNode::parse(R"({"retCode":0,"retData":{"status":0}})");
+    reply.find("retData").push_back("gotCard", cards);
     LogCapture log;
     row(0)->onReply(4, reply);
     ASSERT_TRUE(settleMenus());
@@ -312,6 +319,54 @@ TEST_F(LotteryViewGLTest, ADrawOfMoreCardsThanShownRevealsTheFirstOnes) {
     EXPECT_EQ(animation()->getCardCount(), LotteryAnimationBase::kShownCards);
     EXPECT_EQ(newCardKey(), before + drawn);
     EXPECT_EQ(log.count(CCLogLevel::Warning, "gotCard"), 1u);
+}
+
+// A drawn card without its card data is revealed as the collection has it,
+// never as a "?" of 0 HP; entries that name no card of the player's are left
+// out, said in one line for the list; a draw of none the game can reveal says
+// so in a box and stays on the page.
+TEST_F(LotteryViewGLTest, DrawnCardsWithoutTheirDataAreRevealedAsTheCollectionHasThem) {
+    summonPage(60, 0);
+    const JSONNode owned = Cardmanager::sharedCardmanager()->getCardJson(0);
+    const std::string index = owned.find("card_index").asString();
+    const std::string name = owned.find("cardData").find("cardName").asString();
+    const std::string hp = owned.find("cardData").find("HP").asString();
+    const auto draw = [&](const std::string& gotCard) {
+        JSONNode reply =
+            *JSONNode::parse(R"({"retCode":0,"retData":{"status":0,"gotCard":)" + gotCard + "}}");
+        row(0)->onReply(4, reply);
+        ASSERT_TRUE(settleMenus());
+    };
+
+    // None the game can reveal: a box, and the page stays.
+    draw(R"([{"card_index":"999999"},"x",{}])");
+    EXPECT_EQ(log().count(CCLogLevel::Error, "gacha/get gotCard: 3 of its entries are damaged"), 1u)
+        << log().text();
+    EXPECT_EQ(animation(), nullptr);
+    ASSERT_NE(findLabel("无数据返回"), nullptr);
+    tap(findLabel("OK"));
+    ASSERT_TRUE(settleMenus());
+
+    // One named by its card_index, two that are no card of the player's: the
+    // one is revealed as the collection has it, the others said in one line.
+    draw(R"([{"card_index":")" + index + R"("},{"card_index":"999999"},7])");
+    EXPECT_EQ(log().count(CCLogLevel::Error, "gacha/get gotCard: 2 of its entries are damaged"), 1u)
+        << log().text();
+    LotteryAnimationBase* layer = animation();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->getCardCount(), 1);
+    tap(CCPoint(160, 279)); // start
+    advance(1.0);
+    tap(CCPoint(160, 60)); // skip
+    advance(0.4);
+    for (int i = 0; i < 300 && (layer->isBusy() || !layer->getTextPanel()); ++i)
+        advance(kFrameSeconds);
+    ASSERT_NE(layer->getTextPanel(), nullptr) << "no card revealed";
+    const std::vector<std::string> texts = labelTexts(layer->getTextPanel());
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[0].rfind(name, 0), 0u) << texts[0];
+    EXPECT_NE(std::find(texts.begin(), texts.end(), getLocalizedString("HP:") + hp), texts.end())
+        << testing::PrintToString(texts);
 }
 
 TEST_F(LotteryViewGLTest, Frame) {

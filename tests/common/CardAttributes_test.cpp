@@ -84,7 +84,7 @@ TEST_F(CardAttributesTest, OnlyOwnedCardsMustCarryTheStartOfTheirLevel) {
         const char* what;
         CardAttributes* (*convert)(const JSONNode&);
         bool complains;
-    } cases[] = {{"owned", createCardAttributeDictionary, true},
+    } cases[] = {{"owned", [](const JSONNode& card) { return createCardAttributeDictionary(card); }, true},
                  {"fighter", createFighterCardDictionary, false}};
     for (const Case& c : cases) {
         LogCapture log;
@@ -97,6 +97,78 @@ TEST_F(CardAttributesTest, OnlyOwnedCardsMustCarryTheStartOfTheirLevel) {
     CardAttributes* helper = createFighterCardDictionary(parse(cardText(0, 5, 1, 900)));
     EXPECT_EQ(text(helper, "STARTEXP"), "100") << "a fighter's record keeps what it has";
     EXPECT_EQ(log.count(CCLogLevel::Error), 0u);
+}
+
+// A card's figures are read by the one rule for reply figures and kept as
+// read, so the screens, the sort and the sums see one figure; the record
+// itself is mended, and its figures not read as written are named in its one
+// error line. Experience written with a fraction is kept as written.
+TEST_F(CardAttributesTest, FiguresAreKeptAsTheOneRuleReadsThem) {
+    const struct {
+        const char* written;
+        const char* kept;
+        bool said;
+        const char* experienceKept; // where experience differs: a fraction is kept
+    } cases[] = {
+        {"17", "17", false, nullptr},           {"\"17\"", "17", false, nullptr}, {"-5", "0", true, nullptr},
+        {"1e308", "2147483647", true, nullptr}, {"\"abc\"", "0", true, nullptr},  {"2.5", "0", true, "2.5"},
+        {"null", "0", true, nullptr},           {"120.75", "0", true, "120.75"},
+    };
+    for (const auto& c : cases) {
+        for (const char* key :
+             {"LEVEL", "maxLevel", "ATK", "RESTORE", "HP", "spend", "sellingPrice", "forCombineExp",
+              "card_SkillLevel", "FIX_SKILLTURN", "card_exp", "STARTEXP", "NEXTEXP"}) {
+            SCOPED_TRACE(std::string(key) + " " + c.written);
+            const std::string name = key;
+            const bool top = name == "card_SkillLevel" || name == "card_exp";
+            const bool experience = name == "card_exp" || name == "STARTEXP" || name == "NEXTEXP";
+            const std::string kept = experience && c.experienceKept ? c.experienceKept : c.kept;
+            const bool said = c.said && !(experience && c.experienceKept);
+            JSONNode record = parse(cardText(1, 5, 1, 900));
+            JSONNode holder = top ? record : record.find("cardData");
+            if (!holder.replace(key, parse(c.written)))
+                holder.push_back(key, parse(c.written));
+            LogCapture log;
+            CardAttributes* card = createCardAttributeDictionary(record);
+            EXPECT_EQ(text(card, key), kept);
+            EXPECT_EQ((top ? record : record.find("cardData")).find(key).asString(), kept) << "mended";
+            EXPECT_EQ(log.count(CCLogLevel::Error), said ? 1u : 0u) << log.text();
+            EXPECT_EQ(log.count(CCLogLevel::Error, "card 1 figures read: " + name), said ? 1u : 0u)
+                << log.text();
+        }
+    }
+}
+
+// A list's damaged entries are said in one line for the list, however many:
+// entries that are no cards, and cards whose figures were not read as written.
+TEST_F(CardAttributesTest, ABagsDamagedEntriesAreSaidInOneLine) {
+    JSONNode noCards = JSONNode::array();
+    for (int i = 0; i < 2000; ++i)
+        noCards.push_back(JSONNode(i));
+    JSONNode hostile = JSONNode::array();
+    for (int i = 0; i < 3; ++i)
+        hostile.push_back(parse(cardText(i, 5, 1, 900, "", R"(,"HP":-10)")));
+    hostile.push_back(parse(cardText(7, 5, 1, 900)));
+    const struct {
+        const char* name;
+        JSONNode bag;
+        size_t cards;
+        const char* said;
+    } cases[] = {
+        {"entries that are no cards", noCards, 0,
+         "Cardmanager: the card bag: 2000 of its entries are damaged; the first: entry 0 is not a card"},
+        {"cards of tampered figures", hostile, 4,
+         "Cardmanager: the card bag: 3 of its entries are damaged; the first: card 0 figures read: HP -10 as "
+         "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        Cardmanager::sharedCardmanager()->setCards(c.bag);
+        EXPECT_EQ(Cardmanager::sharedCardmanager()->getCardCount(), c.cards);
+        EXPECT_EQ(log.count(CCLogLevel::Error), 1u) << log.text();
+        EXPECT_EQ(log.count(CCLogLevel::Error, c.said), 1u) << log.text();
+    }
 }
 
 TEST_F(CardAttributesTest, FindCardByIndexComparesNumbers) {

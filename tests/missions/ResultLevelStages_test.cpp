@@ -65,13 +65,14 @@ TEST_F(ResultLevelStagesTest, WithoutEntriesTheRecordGivesTheValues) {
     EXPECT_EQ(getLevelPowGain(result, 1), 0);
 }
 
-// A level's gains are differences of two figures of the reply, which may be
-// any int: held to an int, never wrapped to a negative or a small gain.
+// A level's gains are differences of two figures of the reply, each read as
+// every figure is (whole, never below 0): held to an int, never wrapped to a
+// negative or a small gain.
 TEST_F(ResultLevelStagesTest, GainsOfFiguresAtTheEndsOfTheRangeAreHeld) {
-    result->setHasLevelUp(parse(R"([{"exp":200,"pow":-2147483648,"cost":-2147483648},
+    result->setHasLevelUp(parse(R"([{"exp":200,"pow":-2147483648,"cost":-5},
                                     {"exp":350,"pow":2147483647,"cost":100}])"));
     EXPECT_EQ(getLevelPowGain(result, 1), INT_MAX);
-    EXPECT_EQ(getLevelCostGain(result, 1), INT_MAX);
+    EXPECT_EQ(getLevelCostGain(result, 1), 100) << "a cost below zero reads as 0";
 }
 
 TEST_F(ResultLevelStagesTest, PercentIsFullForALevelWithoutSpanAndStaysWithinTheBar) {

@@ -237,9 +237,9 @@ TEST_F(HomeLayerGLTest, AHugeTeamsTotalsFitTheirPlaces) {
         const char* caption;
         CCLabelTTF* value;
         const char* shown;
-    } lines[] = {{"HP:", home->getHpLabel(), "9999999"},
-                 {"总攻击:", home->getAtkLabel(), "9999999"},
-                 {"回复力:", home->getRecoverLabel(), "9999999"}};
+    } lines[] = {{"HP:", home->getHpLabel(), "999999"},
+                 {"总攻击:", home->getAtkLabel(), "999999"},
+                 {"回复力:", home->getRecoverLabel(), "999999"}};
     const CCRect panel = screenRect(home->getInfoPanel());
     const CCRect cost = screenRect(home->getCostLabel());
     for (const auto& line : lines) {

@@ -78,8 +78,9 @@ TEST_F(TroopGLTest, BadCardValuesGiveDefaultsAndSaturate) {
         int element, rarity;
     } cases[] = {
         {",\"HP\":\"x\",\"ATK\":-40,\"RESTORE\":null,\"attrNo\":\"fire\"", 0, 0, 0, kElementNone, 3},
+        // "12abc" is no whole number: read as 0, as on every screen.
         {",\"HP\":99999999999999,\"ATK\":\"12abc\",\"RESTORE\":7,\"attrNo\":9,\"rarityNo\":77",
-         static_cast<float>(INT_MAX), 12, 7, kElementNone, 77},
+         static_cast<float>(INT_MAX), 0, 7, kElementNone, 77},
         {",\"cardImage\":\"300\",\"attrNo\":0", 400, 100, 10, kElementNone, 3},
     };
     for (const auto& c : cases) {

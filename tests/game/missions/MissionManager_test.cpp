@@ -241,6 +241,127 @@ TEST_F(MissionManagerTest, TaskBeginSendsItsParamsAndStartsTheTask) {
     EXPECT_EQ(tasksOfSeries(manager->getTaskList(), 0, 1).at(1).find("done").asInt(), 2); // completed stays
 }
 
+// A group past its bound keeps what a player needs: the tutorial (the first
+// series, where its begin looks), every series with a task still to play,
+// then the newest. A new player's tutorial begins among 300 series, and an
+// old series in play among 300 finished ones is listed and its task begins.
+TEST_F(MissionManagerTest, ALongGroupKeepsTheTutorialAndEverySeriesInPlay) {
+    loadTaskList();
+    const JSONNode shipped = manager->getTaskList().duplicate();
+    const JSONNode tutorial = shipped.at(0).at(0), volcano = shipped.at(0).at(1);
+    // A copy of the volcano series under header code `code`, every task complete or every one to play.
+    const auto series = [&](int code, bool finished) {
+        JSONNode copy = volcano.duplicate();
+        JSONNode tasks = copy.find("tsks");
+        for (size_t i = 0; i < tasks.size(); ++i) {
+            tasks.at(i).replace("codenum", JSONNode(code + static_cast<int>(i)));
+            if (i > 0)
+                tasks.at(i).replace("done", JSONNode(finished ? 2 : 0));
+        }
+        return copy;
+    };
+    const size_t most = MissionManager::kMostSeries;
+    const struct {
+        const char* name;
+        bool volcanoInPlay; // the shipped volcano series (2, 2, 0, 0) after the tutorial
+        size_t finished;    // then finished series
+        size_t inPlay;      // then series with every task to play
+        std::vector<int> firstKept, lastKept;
+        const char* said;
+    } cases[] = {
+        {"the tutorial and 300 finished series",
+         false,
+         300,
+         0,
+         {0, 1110000},
+         {3090000},
+         "holds 301 series; 200 are kept: the tutorial, 0 with a task to play and the newest 199 of the "
+         "rest"},
+        {"an old series in play among 300",
+         true,
+         299,
+         0,
+         {0, 10000, 1110000},
+         {3080000},
+         "holds 301 series; 200 are kept: the tutorial, 1 with a task to play and the newest 198 of the "
+         "rest"},
+        {"more series in play than the bound",
+         true,
+         10,
+         250,
+         {0, 710000},
+         {2690000},
+         "holds 262 series; 200 are kept: the tutorial, 199 with a task to play and the newest 0 of the "
+         "rest"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JSONNode group = JSONNode::array();
+        group.push_back(tutorial.duplicate());
+        if (c.volcanoInPlay)
+            group.push_back(volcano.duplicate());
+        int code = 100000;
+        for (size_t n = 0; n < c.finished + c.inPlay; ++n, code += 10000)
+            group.push_back(series(code, n < c.finished));
+        JSONNode list = JSONNode::array();
+        list.push_back(group);
+        {
+            LogCapture log;
+            manager->setTaskList(list);
+            EXPECT_EQ(log.count(CCLogLevel::Warning), 1u) << log.text();
+            EXPECT_EQ(log.count(CCLogLevel::Warning, std::string("group 0 of the task list ") + c.said), 1u)
+                << log.text();
+        }
+        const JSONNode kept = manager->getTaskList().at(0);
+        ASSERT_EQ(kept.size(), most);
+        std::vector<int> first, last;
+        for (size_t i = 0; i < c.firstKept.size(); ++i)
+            first.push_back(static_cast<int>(kept.at(i).find("tsks").at(0).find("codenum").asInt()));
+        for (size_t i = most - c.lastKept.size(); i < most; ++i)
+            last.push_back(static_cast<int>(kept.at(i).find("tsks").at(0).find("codenum").asInt()));
+        EXPECT_EQ(first, c.firstKept);
+        EXPECT_EQ(last, c.lastKept);
+    }
+
+    // The tutorial among 300 finished series begins for a new player.
+    JSONNode group = JSONNode::array();
+    group.push_back(tutorial.duplicate());
+    for (int n = 0; n < 300; ++n)
+        group.push_back(series(100000 + 10000 * n, true));
+    JSONNode list = JSONNode::array();
+    list.push_back(group);
+    manager->setTaskList(list);
+    playerAtTutorialStep(0);
+    server.clearRecords();
+    RecordingMissionDelegate novice;
+    manager->beginNoviceMission(&novice);
+    waitForEvents(novice, 1);
+    EXPECT_EQ(novice.events, std::vector<std::string>{"begun 100"});
+    EXPECT_EQ(sentParams("task/begin"), std::vector<std::string>{R"({"type":0,"codenum":100})"});
+
+    // The old series in play among 300 is listed once the tutorial is over,
+    // with its next task, which begins.
+    playerAtTutorialStep(Novice::kFinishedMainStep);
+    group = JSONNode::array();
+    group.push_back(tutorial.duplicate());
+    group.push_back(volcano.duplicate());
+    for (int n = 0; n < 299; ++n)
+        group.push_back(series(100000 + 10000 * n, true));
+    list = JSONNode::array();
+    list.push_back(group);
+    manager->setTaskList(list);
+    const std::vector<int> listed = codenums(manager->getTaskSeries(0));
+    ASSERT_EQ(listed.size(), most - 1) << "the tutorial is not listed once it is over";
+    EXPECT_EQ(listed.front(), 10000);
+    EXPECT_EQ(codenums(manager->getTasksOfSeries(seriesHeader(0, 10000))),
+              (std::vector<int>{10001, 10002, 10003}));
+    server.clearRecords();
+    RecordingMissionDelegate player;
+    manager->beginTask(task(10003), &player);
+    waitForEvents(player, 1);
+    EXPECT_EQ(player.events, std::vector<std::string>{"begun 10003"});
+}
+
 TEST_F(MissionManagerTest, TaskBeginFailuresReachTheDelegate) {
     loadTaskList();
     const struct {

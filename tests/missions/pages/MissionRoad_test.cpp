@@ -1,6 +1,7 @@
 // The road into a mission, with injected taps on the manual clock against the
 // game server: series, task, helper choice, helper team, start, task/begin and
 // the battle; and the ways it stops short.
+#include <cstdlib>
 #include <functional>
 
 #include "battle/Dragon.h"
@@ -19,6 +20,7 @@
 #include "game/missions/RoundInfo.h"
 #include "game/missions/SoldierCardAttributes.h"
 #include "game/missions/SoldierInfo.h"
+#include "missions/pages/Taskgroup.h"
 #include "missions/pages/Tasklist.h"
 #include "net/records/PlayerRecord.h"
 #include "net/records/SocialDataItem.h"
@@ -225,6 +227,67 @@ TEST_F(MissionRoadGLTest, ABegunTaskIsOnDiskBeforeItsBattleAndTheNextStartResume
     EXPECT_EQ(getUserPower(serverUser()), power);
 }
 
+// An old series still to play among 300 finished ones keeps its row, at the
+// foot of the series page, and is played: its task begins with the server.
+TEST_F(MissionRoadGLTest, AnOldSeriesInPlayAmongManyFinishedIsListedAndPlayed) {
+    showMissionsTab();
+    JSONNode list = MissionManager::sharedManager()->getTaskList().duplicate();
+    JSONNode group = list.at(0);
+    const JSONNode plains = group.at(group.size() - 1);
+    ASSERT_EQ(plains.find("tsks").at(0).find("codenum").asInt(), 10000) << "炎之荒原, the one open";
+    for (int n = 0; n < 299; ++n) {
+        JSONNode copy = plains.duplicate();
+        JSONNode tasks = copy.find("tsks");
+        const int code = 100000 + 10000 * n;
+        for (size_t i = 0; i < tasks.size(); ++i) {
+            tasks.at(i).replace("codenum", JSONNode(code + static_cast<int>(i)));
+            if (i > 0)
+                tasks.at(i).replace("done", JSONNode(2));
+        }
+        tasks.at(0).replace("name", JSONNode("系列 " + std::to_string(n)));
+        group.push_back(copy);
+    }
+    JSONNode data = JSONNode::object();
+    data.push_back("lst", list);
+    JSONNode reply = JSONNode::object();
+    reply.push_back("retCode", JSONNode(0));
+    reply.push_back("retData", data);
+    MissionManager::sharedManager()->onReply(MissionManager::kTagTaskAll, reply);
+    // The page is made anew from the manager's list when the tab comes back.
+    ASSERT_TRUE(Navigator::shared()->switchTo(0));
+    pass(0.6);
+    ASSERT_TRUE(Navigator::shared()->switchTo(1));
+    pass(2.0); // 199 rows slide in, one after another
+
+    auto* page = topPageAs<Taskgroup>();
+    ASSERT_NE(page, nullptr);
+    std::vector<NavigatorItem*> rows = rowsOf(page);
+    ASSERT_EQ(rows.size(), MissionManager::kMostSeries - 1)
+        << "the tutorial is kept, and not shown once over";
+    EXPECT_EQ(textsOf(rows.front()), std::vector<std::string>{"系列 298"});
+    EXPECT_EQ(textsOf(rows.back()), std::vector<std::string>{"炎之荒原"});
+    page->scrollBy(std::abs(page->getReserve())); // down to the page's foot
+    advance(0.2);
+    tap(rows.back());
+    pass(0.6);
+    auto* tasks = topPageAs<Tasklist>();
+    ASSERT_NE(tasks, nullptr);
+    ASSERT_EQ(rowsOf(tasks).size(), 1u);
+    tap(rowsOf(tasks).back());
+    pass();
+    auto* choice = topPageAs<FriendsHelpSelectView>();
+    ASSERT_NE(choice, nullptr);
+    FriendsHelpTeamView* team = choose(rowOf(choice, true));
+    ASSERT_NE(team, nullptr);
+    tap(startButton(team));
+    pass(2.5);
+    ASSERT_EQ(m_battleMissions.size(), 1u);
+    EXPECT_EQ(m_battleMissions[0]->getCodenum(), 10001);
+    GameStatement run(*db, "SELECT codenum FROM runs");
+    ASSERT_TRUE(run.step());
+    EXPECT_EQ(run.integer(0), 10001);
+}
+
 TEST_F(MissionRoadGLTest, ARefusedBeginClosesTheIndicatorAndSpendsNothing) {
     FriendsHelpSelectView* choice = openHelperChoice();
     ASSERT_NE(choice, nullptr);
@@ -325,8 +388,9 @@ TEST_F(MissionRoadGLTest, BrokenCandidateListsShowWhatTheyCan) {
     }
 }
 
-// A candidate's leader card with a tampered strength: read by the one
-// number reader, shown as read, and said in an error line when not as sent.
+// A candidate's leader card with a tampered strength: read by the one rule
+// for reply figures, shown as a card's attack is on every screen, and said in
+// an error line when not as sent.
 TEST_F(MissionRoadGLTest, TamperedHelperStrengthIsReadOneWayAndSaid) {
     FriendsHelpSelectView* choice = openHelperChoice();
     ASSERT_NE(choice, nullptr);
@@ -335,18 +399,15 @@ TEST_F(MissionRoadGLTest, TamperedHelperStrengthIsReadOneWayAndSaid) {
         const char* shown;
         bool said;
     } cases[] = {
-        {"900", "攻击: 900", false},
-        {"\"900\"", "攻击: 900", false},
-        {"1e308", "攻击: 2147483647", true},
-        {"2147483648", "攻击: 2147483647", true},
-        {"-1", "攻击: 0", true},
-        {"null", "攻击: 0", true},
+        {"900", "攻击: 900", false},     {"\"900\"", "攻击: 900", false},
+        {"1e308", "攻击: 999999", true}, {"2147483648", "攻击: 999999", true},
+        {"-1", "攻击: 0", true},         {"null", "攻击: 0", true},
         {"9.5", "攻击: 0", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.atk);
         choice->removeAllItems();
-        const size_t before = log().count(CCLogLevel::Error, "task/helpers leader card ATK");
+        const size_t before = log().count(CCLogLevel::Error, "ATK");
         JSONNode reply = *JSONNode::parse(
             std::string(R"({"retCode":0,"retData":{"lst":[{"UID":"1","userInfo_headImg":{"card_id":1,)"
                         R"("cardData":{"attrNo":1,"RESTORE":5,"ATK":)") +
@@ -357,7 +418,7 @@ TEST_F(MissionRoadGLTest, TamperedHelperStrengthIsReadOneWayAndSaid) {
         std::vector<std::string> texts = textsOf(rows[0]);
         EXPECT_NE(std::find(texts.begin(), texts.end(), c.shown), texts.end())
             << testing::PrintToString(texts);
-        EXPECT_EQ(log().count(CCLogLevel::Error, "task/helpers leader card ATK") > before, c.said);
+        EXPECT_EQ(log().count(CCLogLevel::Error, "ATK") > before, c.said);
     }
 }
 

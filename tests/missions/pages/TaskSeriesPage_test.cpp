@@ -291,8 +291,10 @@ TEST_F(TaskSeriesPageGLTest, ALongListKeepsItsNewestSeriesWithTheNextOneOnTop) {
         MissionManager::sharedManager()->onReply(MissionManager::kTagTaskAll, reply);
         EXPECT_EQ(log.count(CCLogLevel::Warning), 1u) << log.text();
         EXPECT_EQ(log.count(CCLogLevel::Warning,
-                            "\"task list series\" holds " + std::to_string(count) + " entries; the last " +
-                                std::to_string(MissionManager::kMostSeries) + " are read"),
+                            "group 0 of the task list holds " + std::to_string(count) + " series; " +
+                                std::to_string(MissionManager::kMostSeries) +
+                                " are kept: 1 with a task to play and the newest " +
+                                std::to_string(MissionManager::kMostSeries - 1) + " of the rest"),
                   1u)
             << log.text();
     }

@@ -1,6 +1,6 @@
-// Sums and products of reply figures held at the ends of the 64-bit range,
-// never wrapped; a decimal figure made whole; and a figure held to what a
-// place of so many digits shows.
+// The one rule a figure of a reply is read by; sums and products of reply
+// figures held at the ends of the 64-bit range, never wrapped; a decimal
+// figure made whole; and a figure held to what a place of so many digits shows.
 #include "net/json/ReplyFigures.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,50 @@
 #include <climits>
 #include <cmath>
 
+#include "tests/support/LogCapture.h"
+
 namespace {
+
+// A figure is a whole number within 0 and the int's end: what lies past either
+// end is held there, what is no whole number reads as 0, each said in one
+// error line naming the field; silently, whether the reply wrote it so.
+TEST(ReplyFiguresTest, AFigureIsReadWholeWithinZeroAndTheIntsEnd) {
+    const struct {
+        const char* json; // null: missing
+        long long figure;
+        bool asWritten;
+    } cases[] = {
+        {"5", 5, true},
+        {"\"5\"", 5, true},
+        {"1e3", 1000, true},
+        {"2147483647", INT_MAX, true},
+        {"0", 0, true},
+        {nullptr, 0, true},
+        {"-5", 0, false},
+        {"\"-5\"", 0, false},
+        {"-2147483649", 0, false},
+        {"1e308", INT_MAX, false},
+        {"2147483648", INT_MAX, false},
+        {"\"abc\"", 0, false},
+        {"2.5", 0, false},
+        {"null", 0, false},
+        {"true", 0, false},
+        {"[7]", 0, false},
+        {"{}", 0, false},
+    };
+    for (const auto& c : cases) {
+        const char* name = c.json ? c.json : "(missing)";
+        const JSONNode value = c.json ? *JSONNode::parse(c.json) : JSONNode();
+        LogCapture log;
+        EXPECT_EQ(replyFigure(value, "test figure"), c.figure) << name;
+        EXPECT_EQ(log.count(CCLogLevel::Error), c.asWritten ? 0u : 1u) << name << log.text();
+        EXPECT_EQ(log.count(CCLogLevel::Error, "test figure"), c.asWritten ? 0u : 1u) << name;
+        const ReadFigure silent = readFigureSilently(value);
+        EXPECT_EQ(silent.value, c.figure) << name;
+        EXPECT_EQ(silent.asWritten, c.asWritten) << name;
+        EXPECT_EQ(log.count(CCLogLevel::Error), c.asWritten ? 0u : 1u) << "said once, not again silently";
+    }
+}
 
 TEST(ReplyFiguresTest, SumsAndProductsHoldAtTheEndsInsteadOfWrapping) {
     const struct {

@@ -57,40 +57,43 @@ TEST_F(PlayerRecordTest, MissingMembersGiveTheDefaults) {
     }
 }
 
-// A tampered figure in a player record is read by the one reader of a reply's
-// numbers: clamped to what the record's int holds (a team card's figures to
-// 0 and up), or the default when it is no whole number, said in one error line.
-TEST_F(PlayerRecordTest, TamperedFiguresAreClampedOrRefusedAndSaid) {
+// A tampered figure in a player record, its own (coins, level, stamina...) or
+// a team card's, is read by the one rule for a reply's figures: whole, from 0
+// to the int's end, 0 when it is no whole number, said in one error line.
+TEST_F(PlayerRecordTest, TamperedFiguresAreReadWholeFromZeroAndSaid) {
     const struct {
         const char* json;
-        int coins;    // the record's int
-        long long hp; // a team card's, never below 0
-        bool coinsSaid, hpSaid;
+        int figure;
+        bool said;
     } cases[] = {
-        {"17", 17, 17, false, false},
-        {"\"17\"", 17, 17, false, false},
-        {"-5", -5, 0, false, true},
-        {"null", 0, 0, true, true},
-        {"\"abc\"", 0, 0, true, true},
-        {"2.5", 0, 0, true, true},
-        {"true", 0, 0, true, true},
-        {"2147483648", INT_MAX, INT_MAX, true, true},
-        {"1e308", INT_MAX, INT_MAX, true, true},
-        {"-2147483649", INT_MIN, 0, true, true},
+        {"17", 17, false},        {"\"17\"", 17, false},    {"-5", 0, true},   {"null", 0, true},
+        {"\"abc\"", 0, true},     {"2.5", 0, true},         {"true", 0, true}, {"2147483648", INT_MAX, true},
+        {"1e308", INT_MAX, true}, {"-2147483649", 0, true},
     };
+    const struct {
+        const char* key;
+        int (*accessor)(const JSONNode&);
+    } figures[] = {{"userInfo_Coins", getUserCoins}, {"userInfo_Lv", getUserLevel},
+                   {"userInfo_Power", getUserPower}, {"userInfo_powerMax", getUserPowerMax},
+                   {"userInfo_ptVal", getUserPtVal}, {"userInfo_friendsCount", getUserFriendsCount}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
+        for (const auto& f : figures) {
+            LogCapture log;
+            EXPECT_EQ(f.accessor(parse((std::string("{\"") + f.key + "\":" + c.json + "}").c_str())),
+                      c.figure)
+                << f.key;
+            EXPECT_EQ(log.count(CCLogLevel::Error, std::string("player record ") + f.key), c.said ? 1u : 0u);
+            EXPECT_EQ(log.count(CCLogLevel::Error), c.said ? 1u : 0u);
+        }
         LogCapture log;
-        EXPECT_EQ(getUserCoins(parse((std::string(R"({"userInfo_Coins":)") + c.json + "}").c_str())),
-                  c.coins);
         const SocialDataItem item(
             parse((std::string(R"({"userInfo_Team":[{"cardData":{"attackForce":1,"restore":1,"HP":)") +
                    c.json + "}}]}")
                       .c_str()));
-        EXPECT_EQ(item.hpSum, c.hp);
-        EXPECT_EQ(log.count(CCLogLevel::Error, "player record userInfo_Coins"), c.coinsSaid ? 1u : 0u);
-        EXPECT_EQ(log.count(CCLogLevel::Error, "player record team HP"), c.hpSaid ? 1u : 0u);
-        EXPECT_EQ(log.count(CCLogLevel::Error), (c.coinsSaid ? 1u : 0u) + (c.hpSaid ? 1u : 0u));
+        EXPECT_EQ(item.hpSum, c.figure);
+        EXPECT_EQ(log.count(CCLogLevel::Error, "player record team HP"), c.said ? 1u : 0u);
+        EXPECT_EQ(log.count(CCLogLevel::Error), c.said ? 1u : 0u);
     }
 }
 

@@ -43,8 +43,9 @@ TEST(PersonDetialTest, ExperienceProgressAndWhatIsStillNeeded) {
         EXPECT_FLOAT_EQ(PersonDetial::levelProgress(record), c.percent);
         EXPECT_EQ(PersonDetial::experienceNeeded(record), c.needed);
     }
-    EXPECT_EQ(PersonDetial::pairText(28, 50), "28/50");
-    EXPECT_EQ(PersonDetial::pairText(0, 100), "0/100");
+    EXPECT_EQ(PersonDetial::pairText(28, 50, FigureKind::Friends), "28/50");
+    EXPECT_EQ(PersonDetial::pairText(0, 100, FigureKind::Friends), "0/100");
+    EXPECT_EQ(PersonDetial::pairText(1200, 2147483647, FigureKind::Friends), "999/999");
 }
 
 class ProfileGLTest : public MenuTabTest {
