@@ -12,6 +12,7 @@
 #include "engine/director/CCScheduler.h"
 #include "engine/platform/CCGLView.h"
 #include "engine/platform/CCGLViewBridge.h"
+#include "engine/platform/CCHtmlPainter.h"
 #include "engine/platform/CCRunLoop.h"
 #include "engine/nodes/CCScene.h"
 #include "engine/nodes/CCNode.h"
@@ -330,10 +331,14 @@ bool ScriptPlayer::stillWaiting(float dt) {
         reached = boardClosedBy.empty();
     } else {
         // A screen counts once it has taken taps for a while: shown, and
-        // touches flowing since (a box that has just come is still popping in).
+        // touches flowing since (a box that has just come is still popping in),
+        // with no notice page still being drawn (its view shows nothing yet,
+        // for as long as a busy machine takes to draw it).
         const bool shown = m_wait.kind != ScriptStep::Kind::WaitShown ||
                            showsClass(CCDirector::sharedDirector()->getRunningScene(), m_wait.text);
-        m_idleFor = shown && CCTouchDispatcher::sharedDispatcher()->isDispatchEvents() ? m_idleFor + dt : 0;
+        const bool still =
+            CCTouchDispatcher::sharedDispatcher()->isDispatchEvents() && CCHtmlPainter::drawingCount() == 0;
+        m_idleFor = shown && still ? m_idleFor + dt : 0;
         reached = m_idleFor >= kIdleSeconds;
     }
     if (reached) {

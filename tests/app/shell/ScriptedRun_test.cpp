@@ -2,10 +2,12 @@
 // order, each on what the one before it left, so a screenshot is the screen
 // as it stood before the line after it, whatever that line does.
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/shell/ScriptedRun.h"
+#include "engine/platform/CCHtmlPainter.h"
 #include "engine/layers/CCLayerColor.h"
 #include "engine/nodes/CCScene.h"
 #include "tests/support/GoldenImage.h"
@@ -31,8 +33,9 @@ public:
 
 class ScriptedRunGLTest : public ScreenTest {
 protected:
-    // Plays the script on the screen until its last line has run.
-    void play(const std::string& script) {
+    // Plays the script on the screen until its last line has run (or, when
+    // not `toItsEnd`, for two seconds).
+    void play(const std::string& script, bool toItsEnd = true) {
         CCScene* scene = CCScene::node();
         scene->addChild(TapTurnsBlue::create());
         show(scene);
@@ -41,7 +44,9 @@ protected:
         ASSERT_TRUE(parseScript(script, &steps, &error)) << error;
         ScriptPlayer::start(steps);
         advance(2.0);
-        ASSERT_NE(log().text().find("script: the last line ran"), std::string::npos) << log().text();
+        if (toItsEnd) {
+            ASSERT_NE(log().text().find("script: the last line ran"), std::string::npos) << log().text();
+        }
     }
     // The colour in the middle of a screenshot the script took.
     ccColor3B shotColour(const std::string& file) {
@@ -81,6 +86,35 @@ TEST_F(ScriptedRunGLTest, LinesAtDifferentTimesTakeTheirOwnFrames) {
          "at 1.0 screenshot " + shot("second.png") + "\n");
     EXPECT_TRUE(same(shotColour(shot("first.png")), kRed));
     EXPECT_TRUE(same(shotColour(shot("second.png")), kBlue));
+}
+
+// A wait for the screen holds while a notice page is still being drawn, in a
+// process of its own, however long that takes a busy machine: until its
+// answer the page's view shows nothing, and a screenshot after the wait would
+// picture an empty panel. Once the page is done, the same wait is met.
+TEST_F(ScriptedRunGLTest, AWaitHoldsWhileANoticePageIsBeingDrawn) {
+    const CCHtmlPainter::Settings saved = CCHtmlPainter::settings();
+    const std::string silent = shot("silent-painter");
+    { std::ofstream(silent) << "#!/bin/sh\nexec sleep 60\n"; }
+    std::filesystem::permissions(silent, std::filesystem::perms::owner_all);
+    CCHtmlPainter::settings().program = silent;
+    CCHtmlPaintRequest request;
+    request.page = "<p>notice</p>";
+    request.width = request.viewHeight = 100;
+    CCHtmlPainter painter;
+    painter.start(request);
+    ASSERT_EQ(CCHtmlPainter::drawingCount(), 1);
+    for (const char* wait : {"wait idle 1", "wait shown CCScene 1"}) {
+        SCOPED_TRACE(wait);
+        log().clear();
+        play(std::string("at 0.2 ") + wait + "\n", false);
+        EXPECT_TRUE(ScriptPlayer::runFailed()) << log().text();
+    }
+    painter.stop();
+    log().clear();
+    play("at 0.2 wait idle 1\n");
+    EXPECT_FALSE(ScriptPlayer::runFailed()) << log().text();
+    CCHtmlPainter::settings() = saved;
 }
 
 } // namespace
