@@ -124,6 +124,20 @@ TEST_F(GameServiceTest, ARequestPastItsBudgetIsAnsweredMinusOneAndNeverActedOn) 
     }
 }
 
+// A server that stops drops a body it is decoding or reading, unanswered and
+// never acted on.
+TEST_F(GameServiceTest, AStopDropsTheBodyInHand) {
+    GameService service(*world, kKey);
+    int acts = 0;
+    service.setActObserver([&acts](const std::string&, const JSONNode&) { ++acts; });
+    std::atomic<bool> stop{true};
+    EXPECT_EQ(service.handleBody(encodeRequestBody(envelope("user/login"), kKey), &stop), "");
+    EXPECT_EQ(acts, 0);
+    stop = false;
+    EXPECT_NE(service.handleBody(encodeRequestBody(envelope("user/login"), kKey), &stop), "");
+    EXPECT_EQ(acts, 1);
+}
+
 // An act the database fails is rolled back and answered with the code the
 // game shows as the server's fault, not as a broken request.
 TEST_F(GameServiceTest, AnActTheDatabaseFailsIsTheServersFault) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 #include "net/json/JSONNode.h"
@@ -56,6 +57,16 @@ TEST(JSONBudgetTest, TheRepliesAndRequestsBudgetsHoldTheirWholeCount) {
     }
     EXPECT_FALSE(JSONNode::parse(zeros(kReplyJSONBudget.values)).has_value())
         << "a reply's budget by default";
+}
+
+// A stop ends a parse within a few thousand values, whatever the budget.
+TEST(JSONBudgetTest, AStopEndsTheParse) {
+    std::atomic<bool> stop{true};
+    std::string error;
+    EXPECT_FALSE(JSONNode::parse(zeros(10000), &error, kReplyJSONBudget, &stop).has_value());
+    EXPECT_EQ(error, "stopped at byte 8189");
+    stop = false;
+    EXPECT_TRUE(JSONNode::parse(zeros(10000), &error, kReplyJSONBudget, &stop).has_value());
 }
 
 } // namespace
