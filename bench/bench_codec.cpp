@@ -5,8 +5,11 @@
 #include <benchmark/benchmark.h>
 #include <nettle/des.h>
 #include <nlohmann/json.hpp>
+#include <malloc.h>
 #include <zlib.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -168,6 +171,50 @@ void BM_AppendToSearchedObject(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(count));
 }
 BENCHMARK(BM_AppendToSearchedObject)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// What a parsed document holds in memory for each of its values, measured by
+// the allocator: a login-like reply of card records, and the hostile shape of
+// many small values (an array of zeros, two bytes of text each).
+size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+size_t valuesIn(const JSONNode& node) {
+    size_t count = 1;
+    for (const JSONMember& member : node.members())
+        count += valuesIn(member.value);
+    return count;
+}
+
+void BM_ParsedBytesPerValue(benchmark::State& state) {
+    std::string text;
+    if (state.range(0) == 0) {
+        text = makeReplyJSON(256u << 10);
+    } else {
+        text = "[0";
+        for (int i = 1; i < 1000000; ++i)
+            text += ",0";
+        text += "]";
+    }
+    // The representation alone, whatever the budget.
+    const JSONBudget unbounded{SIZE_MAX, 64, SIZE_MAX};
+    size_t bytes = 0, values = 0;
+    for (auto _ : state) {
+        const size_t before = heapInUse();
+        std::optional<JSONNode> root = JSONNode::parse(text, nullptr, unbounded);
+        bytes = heapInUse() - before;
+        state.PauseTiming();
+        values = root ? valuesIn(*root) : 0;
+        root.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(state.range(0) == 0 ? "256 KB login-like reply" : "a million zeros");
+    state.counters["values"] = static_cast<double>(values);
+    state.counters["text_bytes_per_value"] = values ? static_cast<double>(text.size()) / values : 0;
+    state.counters["bytes_per_value"] = values ? static_cast<double>(bytes) / values : 0;
+}
+BENCHMARK(BM_ParsedBytesPerValue)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // What a request's worker pays for its reply.
 void BM_DecodeAndParse(benchmark::State& state) {

@@ -36,10 +36,17 @@ std::string encodeRequestBody(std::string_view json, std::string_view key) {
     return body;
 }
 
-std::string decodeResponseBody(std::string_view body, std::string_view key, size_t inflateLimit) {
+std::string decodeResponseBody(std::string_view body, std::string_view key, size_t inflateLimit,
+                               const std::atomic<bool>* stop) {
+    const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
     std::string outer = base64Decode(body);
     desInPlace(outer, key, true);
-    std::string text = base64Decode(rawInflate(outer, inflateLimit));
+    std::string inflated = stopped() ? std::string() : rawInflate(outer, inflateLimit);
+    std::string().swap(outer);
+    std::string text = stopped() ? std::string() : base64Decode(inflated);
+    std::string().swap(inflated);
+    if (stopped())
+        return {};
     desInPlace(text, key, true);
     return text;
 }

@@ -10,6 +10,7 @@
 // its end (the JSON reader skips it) and is still %XX-escaped: run urlUnescape
 // before parsing. Nothing here reports errors: bad input gives short or empty
 // results, never a crash.
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,9 @@ std::string decodeResponseBody(std::string_view body);
 
 std::string encodeRequestBody(std::string_view json, std::string_view key);
 // `inflateLimit` bounds the inner text the body inflates to (see rawInflate): a
-// body that expands beyond it decodes to "".
+// body that expands beyond it decodes to "". When `stop` is given and set
+// meanwhile, the decoding ends at its next step with "": a server that stops
+// does not wait for a large body to be decoded.
 std::string decodeResponseBody(std::string_view body, std::string_view key,
-                               size_t inflateLimit = kRawInflateLimit);
+                               size_t inflateLimit = kRawInflateLimit,
+                               const std::atomic<bool>* stop = nullptr);

@@ -20,6 +20,7 @@
 #include "net/config/GameConfig.h"
 #include "net/http/ReplyPacer.h"
 #include "net/http/TransferPool.h"
+#include "net/json/JSONBudget.h"
 #include "net/json/JSONNode.h"
 #include "net/json/ReplyNumber.h"
 
@@ -252,9 +253,11 @@ bool CurlHttp::cancel() {
 }
 
 std::optional<JSONNode> CurlHttp::parseReply(const std::string& text) {
-    std::optional<JSONNode> parsed = JSONNode::parse(text);
+    std::optional<JSONNode> parsed = JSONNode::parse(text, &m_replyFault, kReplyJSONBudget);
     if (parsed && parsed->isObject())
         return parsed;
+    if (parsed)
+        m_replyFault = "no JSON object";
     return std::nullopt;
 }
 
@@ -593,7 +596,8 @@ void CurlHttp::buildReply() {
             m_replyKind = ReplyKind::Document;
         } else {
             if (!text.empty())
-                CCLOGERROR("CurlHttp: the reply to %s is not what it should be", act.c_str());
+                CCLOGERROR("CurlHttp: the reply to %s is not what it should be%s", act.c_str(),
+                           m_replyFault.empty() ? "" : (" (" + m_replyFault + ")").c_str());
             m_replyCode = -9;
         }
     }

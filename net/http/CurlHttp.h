@@ -84,9 +84,12 @@ public:
     virtual std::string decodeBody(const std::string& body) { return body; }
     virtual std::string encodeBody(const std::string& text) { return text; }
     // Turns the decoded text into the reply document; nothing makes the reply
-    // -9. Default: the text must be a JSON object. Runs on the worker (on the
-    // caller's thread for a synchronous request), like decodeBody: both must
-    // touch nothing but the request and thread-safe services.
+    // -9. Default: the text must be a JSON object within the budget of a reply
+    // (kReplyJSONBudget, net/json/JSONBudget.h), which the parse counts as it
+    // goes, so a reply past it is dropped having cost no more; the -9's log
+    // line says why. Runs on the worker (on the caller's thread for a
+    // synchronous request), like decodeBody: both must touch nothing but the
+    // request and thread-safe services.
     virtual std::optional<JSONNode> parseReply(const std::string& text);
 
     // Starts the request. With a delegate: returns "" at once. Without: runs it
@@ -248,4 +251,5 @@ private:
     int m_replyCode = 0;             // the client code of a code reply
     size_t m_replyTextBytes = 0;     // the decoded reply's length
     std::optional<JSONNode> m_reply; // the parsed document, until handed over
+    std::string m_replyFault;        // why the default parseReply refused the text
 };

@@ -5,10 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "net/json/JSONBudget.h"
 #include "net/json/JSONNode.h"
 
-// The most bytes such a file may hold: many times the largest content.
-inline constexpr uint64_t kMaxJSONFileBytes = 64u << 20;
+// The most bytes such a file may hold: what any document the game reads may
+// (net/json/JSONBudget.h), many times the largest content. A longer one is
+// never read in.
+inline constexpr uint64_t kMaxJSONFileBytes = kReplyJSONBudget.bytes;
 
 // The file's value, or nothing with *error (when given) naming the file and
 // what went wrong: "cannot read <path>: it <reason>" (missing, no regular

@@ -3,38 +3,36 @@
 #include <cstdint>
 #include <functional>
 
-#include "net/json/JSONNode.h"
-
 // Open addressing with linear probing. A slot holds 32 bits of the name's hash
 // and the member's position (8 bytes: a large table stays small, and a fresh
 // one costs few page faults); the name itself is read from the members when
 // compared.
 class JSONNameIndex::Table {
 public:
-    explicit Table(const std::vector<JSONMember>& members) {
+    explicit Table(const JSONNameList& members) {
         resize(capacityFor(members.size()));
         for (size_t i = 0; i < members.size(); ++i)
-            insertFirst(members, members[i].name, static_cast<uint32_t>(i));
+            insertFirst(members, members[i], static_cast<uint32_t>(i));
     }
 
-    size_t find(const std::vector<JSONMember>& members, std::string_view name) const {
+    size_t find(const JSONNameList& members, std::string_view name) const {
         const uint32_t hash = hashOf(name);
         for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
             const Slot& slot = m_slots[at];
             if (slot.position == kEmpty)
                 return npos;
-            if (slot.hash == hash && members[slot.position].name == name)
+            if (slot.hash == hash && members[slot.position] == name)
                 return slot.position;
         }
     }
 
-    void appended(const std::vector<JSONMember>& members) {
+    void appended(const JSONNameList& members) {
         if ((m_used + 1) * 2 > m_slots.size())
             rehash(m_slots.size() * 2);
-        insertFirst(members, members.back().name, static_cast<uint32_t>(members.size() - 1));
+        insertFirst(members, members[members.size() - 1], static_cast<uint32_t>(members.size() - 1));
     }
 
-    void erased(const std::vector<JSONMember>& members, size_t erasedAt, std::string_view name) {
+    void erased(const JSONNameList& members, size_t erasedAt, std::string_view name) {
         const uint32_t position = static_cast<uint32_t>(erasedAt);
         const uint32_t hash = hashOf(name);
         size_t at = hash & m_mask;
@@ -55,7 +53,7 @@ public:
             return;
         // The next member of that name, if any, is now the first.
         for (size_t i = erasedAt; i < members.size(); ++i) {
-            if (members[i].name == name) {
+            if (members[i] == name) {
                 insertFirst(members, name, static_cast<uint32_t>(i));
                 return;
             }
@@ -87,12 +85,12 @@ private:
     }
 
     // Indexes `position` under `name` unless an earlier member has that name.
-    void insertFirst(const std::vector<JSONMember>& members, std::string_view name, uint32_t position) {
+    void insertFirst(const JSONNameList& members, std::string_view name, uint32_t position) {
         const uint32_t hash = hashOf(name);
         size_t at = hash & m_mask;
         for (; m_slots[at].position != kEmpty; at = (at + 1) & m_mask) {
             const Slot& slot = m_slots[at];
-            if (slot.hash == hash && members[slot.position].name == name) {
+            if (slot.hash == hash && members[slot.position] == name) {
                 m_duplicates = true;
                 if (slot.position < position)
                     return;
@@ -142,10 +140,10 @@ private:
     bool m_duplicates = false;
 };
 
-size_t JSONNameIndex::find(const std::vector<JSONMember>& members, std::string_view name) const {
+size_t JSONNameIndex::find(const JSONNameList& members, std::string_view name) const {
     if (members.size() < kMinMembers) {
         for (size_t i = 0; i < members.size(); ++i)
-            if (members[i].name == name)
+            if (members[i] == name)
                 return i;
         return npos;
     }
@@ -160,12 +158,12 @@ size_t JSONNameIndex::find(const std::vector<JSONMember>& members, std::string_v
     return table->find(members, name);
 }
 
-void JSONNameIndex::appended(const std::vector<JSONMember>& members) {
+void JSONNameIndex::appended(const JSONNameList& members) {
     if (Table* table = m_table.load(std::memory_order_relaxed))
         table->appended(members);
 }
 
-void JSONNameIndex::erased(const std::vector<JSONMember>& members, size_t position, std::string_view name) {
+void JSONNameIndex::erased(const JSONNameList& members, size_t position, std::string_view name) {
     if (Table* table = m_table.load(std::memory_order_relaxed))
         table->erased(members, position, name);
 }

@@ -15,9 +15,21 @@
 #include <atomic>
 #include <cstddef>
 #include <string_view>
-#include <vector>
 
-struct JSONMember;
+#include "net/json/JSONNode.h"
+
+// An object's member names by position, read in place from its entries (name
+// and value handles in turn).
+class JSONNameList {
+public:
+    JSONNameList(const JSONNode* slots, size_t count) : m_slots(slots), m_count(count) {}
+    size_t size() const { return m_count; }
+    std::string_view operator[](size_t i) const { return m_slots[2 * i].text(); }
+
+private:
+    const JSONNode* m_slots;
+    size_t m_count;
+};
 
 class JSONNameIndex {
 public:
@@ -35,12 +47,12 @@ public:
     ~JSONNameIndex() { drop(); }
 
     // Position of the first member named `name` in members; npos when none.
-    size_t find(const std::vector<JSONMember>& members, std::string_view name) const;
+    size_t find(const JSONNameList& members, std::string_view name) const;
     // After one member was appended at the end.
-    void appended(const std::vector<JSONMember>& members);
+    void appended(const JSONNameList& members);
     // After the member at `position`, named `name`, was removed from members
     // (those after it moved one place forward).
-    void erased(const std::vector<JSONMember>& members, size_t position, std::string_view name);
+    void erased(const JSONNameList& members, size_t position, std::string_view name);
     // Forgets the table (members reordered or cleared).
     void drop();
 

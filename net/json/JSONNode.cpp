@@ -5,35 +5,21 @@
 #include <cstdlib>
 #include <limits>
 
+#include "net/json/JSONContainer.h"
+
 namespace {
-
-std::shared_ptr<JSONValue> makeValue(JSONType type) {
-    auto value = std::make_shared<JSONValue>();
-    value->type = type;
-    return value;
-}
-
-const std::vector<JSONMember>& noMembers() {
-    static const std::vector<JSONMember> none;
-    return none;
-}
-
-const std::string& noName() {
-    static const std::string none;
-    return none;
-}
 
 // Reads a number from the start of a text the way the server's records mean
 // it: leading white space, an optional sign, digits, and for a fraction or
 // exponent the floating value.
-double leadingDouble(const std::string& text) {
-    const double value = std::strtod(text.c_str(), nullptr);
+double leadingDouble(const char* text) {
+    const double value = std::strtod(text, nullptr);
     return std::isnan(value) ? 0.0 : value;
 }
 
-long long leadingInteger(const std::string& text) {
+long long leadingInteger(const char* text) {
     char* end = nullptr;
-    const long long whole = std::strtoll(text.c_str(), &end, 10);
+    const long long whole = std::strtoll(text, &end, 10);
     if (end && (*end == '.' || *end == 'e' || *end == 'E')) {
         const double value = leadingDouble(text);
         if (value >= 9.2233720368547758e18)
@@ -48,18 +34,37 @@ long long leadingInteger(const std::string& text) {
 template <typename Int> JSONNode integerNode(Int number) {
     char digits[24];
     auto result = std::to_chars(digits, digits + sizeof digits, number);
-    return JSONNode::numberText(std::string(digits, result.ptr));
+    return JSONNode::numberText(std::string_view(digits, static_cast<size_t>(result.ptr - digits)));
 }
+
+// A text with a zero after it, for the C number readers: in place up to what
+// a handle holds, else the shared block's own (which ends in one).
+class ZeroEnded {
+public:
+    explicit ZeroEnded(std::string_view text) {
+        if (text.size() < sizeof m_copy) {
+            if (!text.empty())
+                std::memcpy(m_copy, text.data(), text.size());
+            m_copy[text.size()] = '\0';
+            m_text = m_copy;
+        } else {
+            m_text = text.data();
+        }
+    }
+    const char* get() const { return m_text; }
+
+private:
+    char m_copy[16];
+    const char* m_text;
+};
 
 } // namespace
 
-JSONNode::JSONNode(const char* text) : JSONNode(std::string(text ? text : "")) {}
+JSONNode::JSONNode(const char* text) : JSONNode(std::string_view(text ? text : "")) {}
 
-JSONNode::JSONNode(std::string text) : m_value(makeValue(JSONType::String)) {
-    m_value->text = std::move(text);
-}
+JSONNode::JSONNode(std::string text) : JSONNode(std::string_view(text)) {}
 
-JSONNode::JSONNode(std::string_view text) : JSONNode(std::string(text)) {}
+JSONNode::JSONNode(std::string_view text) : JSONNode(makeText(Kind::String, text)) {}
 
 JSONNode::JSONNode(int number) : JSONNode(integerNode(number)) {}
 JSONNode::JSONNode(long number) : JSONNode(integerNode(number)) {}
@@ -68,188 +73,242 @@ JSONNode::JSONNode(unsigned int number) : JSONNode(integerNode(number)) {}
 JSONNode::JSONNode(unsigned long number) : JSONNode(integerNode(number)) {}
 JSONNode::JSONNode(unsigned long long number) : JSONNode(integerNode(number)) {}
 
-JSONNode::JSONNode(double number) {
+JSONNode::JSONNode(double number) : JSONNode() {
     // JSON has no infinities or NaN: those become null.
     if (!std::isfinite(number))
         return;
     char digits[32];
     auto result = std::to_chars(digits, digits + sizeof digits, number);
-    m_value = makeValue(JSONType::Number);
-    m_value->text.assign(digits, result.ptr);
+    *this = numberText(std::string_view(digits, static_cast<size_t>(result.ptr - digits)));
+}
+
+JSONNode::JSONNode(JSONContainer* adopted) noexcept : JSONNode() {
+    std::memcpy(m_bytes, &adopted, sizeof adopted);
+    m_bytes[15] = static_cast<unsigned char>(adopted->isObject() ? Kind::Object : Kind::Array);
 }
 
 JSONNode JSONNode::makeBool(bool value) {
-    JSONNode node(makeValue(JSONType::Bool));
-    node.m_value->boolean = value;
+    JSONNode node;
+    node.m_bytes[15] = static_cast<unsigned char>(value ? Kind::True : Kind::False);
+    return node;
+}
+
+JSONNode JSONNode::makeText(Kind kind, std::string_view text) {
+    JSONNode node;
+    if (text.size() <= kInlineText) {
+        if (!text.empty())
+            std::memcpy(node.m_bytes, text.data(), text.size());
+        node.m_bytes[15] =
+            static_cast<unsigned char>(static_cast<unsigned>(kind) | (text.size() << kLengthShift));
+    } else {
+        JSONSharedText* block = JSONSharedText::make(text);
+        std::memcpy(node.m_bytes, &block, sizeof block);
+        node.m_bytes[15] = static_cast<unsigned char>(static_cast<unsigned>(kind) | kSharedText);
+    }
     return node;
 }
 
 JSONNode JSONNode::object() {
-    return JSONNode(makeValue(JSONType::Object));
+    return JSONNode(JSONContainer::make(JSONType::Object));
 }
 
 JSONNode JSONNode::array() {
-    return JSONNode(makeValue(JSONType::Array));
+    return JSONNode(JSONContainer::make(JSONType::Array));
 }
 
-JSONNode JSONNode::numberText(std::string digits) {
-    JSONNode node(makeValue(JSONType::Number));
-    node.m_value->text = std::move(digits);
-    return node;
+JSONNode JSONNode::numberText(std::string_view digits) {
+    return makeText(Kind::Number, digits);
+}
+
+JSONContainer* JSONNode::container() const {
+    const Kind k = kind();
+    if (k != Kind::Array && k != Kind::Object)
+        return nullptr;
+    JSONContainer* held = nullptr;
+    std::memcpy(&held, m_bytes, sizeof held);
+    return held;
+}
+
+void JSONNode::becomeContainer(Kind k) {
+    *this = JSONNode(JSONContainer::make(k == Kind::Object ? JSONType::Object : JSONType::Array));
+}
+
+void JSONNode::retainBlock() const noexcept {
+    if (JSONContainer* held = container()) {
+        held->retain();
+        return;
+    }
+    JSONSharedText* block = nullptr;
+    std::memcpy(&block, m_bytes, sizeof block);
+    block->retain();
+}
+
+void JSONNode::releaseBlock() noexcept {
+    if (JSONContainer* held = container()) {
+        held->release();
+        return;
+    }
+    JSONSharedText* block = nullptr;
+    std::memcpy(&block, m_bytes, sizeof block);
+    block->release();
 }
 
 JSONType JSONNode::type() const {
-    return m_value ? m_value->type : JSONType::Null;
+    switch (kind()) {
+    case Kind::String:
+        return JSONType::String;
+    case Kind::Number:
+        return JSONType::Number;
+    case Kind::False:
+    case Kind::True:
+        return JSONType::Bool;
+    case Kind::Array:
+        return JSONType::Array;
+    case Kind::Object:
+        return JSONType::Object;
+    default:
+        return JSONType::Null;
+    }
+}
+
+std::string_view JSONNode::text() const {
+    const Kind k = kind();
+    if (k != Kind::String && k != Kind::Number)
+        return {};
+    if (m_bytes[15] & kSharedText) {
+        JSONSharedText* block = nullptr;
+        std::memcpy(&block, m_bytes, sizeof block);
+        return block->view();
+    }
+    return std::string_view(reinterpret_cast<const char*>(m_bytes), m_bytes[15] >> kLengthShift);
 }
 
 std::string JSONNode::asString() const {
-    switch (type()) {
-    case JSONType::String:
-    case JSONType::Number:
-        return m_value->text;
-    case JSONType::Bool:
-        return m_value->boolean ? "true" : "false";
+    switch (kind()) {
+    case Kind::String:
+    case Kind::Number:
+        return std::string(text());
+    case Kind::True:
+        return "true";
+    case Kind::False:
+        return "false";
     default:
         return {};
     }
 }
 
 long long JSONNode::asInt() const {
-    switch (type()) {
-    case JSONType::String:
-    case JSONType::Number:
-        return leadingInteger(m_value->text);
-    case JSONType::Bool:
-        return m_value->boolean ? 1 : 0;
+    switch (kind()) {
+    case Kind::String:
+    case Kind::Number:
+        return leadingInteger(ZeroEnded(text()).get());
+    case Kind::True:
+        return 1;
     default:
         return 0;
     }
 }
 
 double JSONNode::asFloat() const {
-    switch (type()) {
-    case JSONType::String:
-    case JSONType::Number:
-        return leadingDouble(m_value->text);
-    case JSONType::Bool:
-        return m_value->boolean ? 1.0 : 0.0;
+    switch (kind()) {
+    case Kind::String:
+    case Kind::Number:
+        return leadingDouble(ZeroEnded(text()).get());
+    case Kind::True:
+        return 1.0;
     default:
         return 0.0;
     }
 }
 
 bool JSONNode::asBool() const {
-    switch (type()) {
-    case JSONType::Bool:
-        return m_value->boolean;
-    case JSONType::Number:
+    switch (kind()) {
+    case Kind::True:
+        return true;
+    case Kind::Number:
         return asFloat() != 0.0;
-    case JSONType::String:
-        return m_value->text == "true" || asFloat() != 0.0;
+    case Kind::String:
+        return text() == "true" || asFloat() != 0.0;
     default:
         return false;
     }
 }
 
 size_t JSONNode::size() const {
-    return members().size();
+    const JSONContainer* held = container();
+    return held ? held->size() : 0;
 }
 
 bool JSONNode::empty() const {
-    return members().empty();
+    const JSONContainer* held = container();
+    return !held || held->size() == 0;
 }
 
-const std::vector<JSONMember>& JSONNode::members() const {
-    const JSONType t = type();
-    if (t != JSONType::Array && t != JSONType::Object)
-        return noMembers();
-    return m_value->members;
+JSONMembers JSONNode::members() const {
+    return JSONMembers(*this);
+}
+
+JSONMembers::JSONMembers(const JSONNode& list) : m_list(list) {
+    const JSONContainer* held = list.container();
+    m_count = held ? held->size() : 0;
 }
 
 JSONNode JSONNode::at(size_t index) const {
-    const auto& list = members();
-    return index < list.size() ? list[index].value : JSONNode();
+    const JSONContainer* held = container();
+    return held && index < held->size() ? held->valueAt(index) : JSONNode();
 }
 
-const std::string& JSONNode::nameAt(size_t index) const {
-    const auto& list = members();
-    return index < list.size() ? list[index].name : noName();
+std::string JSONNode::nameAt(size_t index) const {
+    const JSONContainer* held = container();
+    return held && index < held->size() ? std::string(held->nameAt(index)) : std::string();
 }
 
 JSONNode JSONNode::find(std::string_view name) const {
-    if (type() != JSONType::Object)
+    const JSONContainer* held = kind() == Kind::Object ? container() : nullptr;
+    if (!held)
         return {};
-    const size_t at = m_value->index.find(m_value->members, name);
-    return at == JSONNameIndex::npos ? JSONNode() : m_value->members[at].value;
+    const size_t at = held->find(name);
+    return at == JSONNameIndex::npos ? JSONNode() : held->valueAt(at);
 }
 
 bool JSONNode::has(std::string_view name) const {
-    return type() == JSONType::Object && m_value->index.find(m_value->members, name) != JSONNameIndex::npos;
+    const JSONContainer* held = kind() == Kind::Object ? container() : nullptr;
+    return held && held->find(name) != JSONNameIndex::npos;
 }
 
 void JSONNode::push_back(std::string_view name, const JSONNode& child) {
-    if (!m_value)
-        m_value = makeValue(JSONType::Object);
-    if (m_value->type == JSONType::Null)
-        m_value->type = JSONType::Object;
-    if (m_value->type != JSONType::Array && m_value->type != JSONType::Object)
+    if (kind() == Kind::Missing || kind() == Kind::Null)
+        becomeContainer(Kind::Object);
+    JSONContainer* held = container();
+    // Nothing goes into a scalar, and a value inside itself could never be
+    // written out.
+    if (!held || child.container() == held)
         return;
-    // A value inside itself could never be written out.
-    if (child.m_value == m_value)
-        return;
-    m_value->members.push_back(
-        JSONMember{m_value->type == JSONType::Object ? std::string(name) : std::string(), child});
-    if (m_value->type == JSONType::Object)
-        m_value->index.appended(m_value->members);
+    held->append(name, child);
 }
 
 void JSONNode::push_back(const JSONNode& child) {
-    if (!m_value)
-        m_value = makeValue(JSONType::Array);
-    if (m_value->type == JSONType::Null)
-        m_value->type = JSONType::Array;
+    if (kind() == Kind::Missing || kind() == Kind::Null)
+        becomeContainer(Kind::Array);
     push_back(std::string_view(), child);
 }
 
 bool JSONNode::erase(std::string_view name) {
-    if (type() != JSONType::Object)
-        return false;
-    auto& list = m_value->members;
-    const size_t at = m_value->index.find(list, name);
-    if (at == JSONNameIndex::npos)
-        return false;
-    const std::string gone = std::move(list[at].name);
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
-    m_value->index.erased(list, at, gone);
-    return true;
+    JSONContainer* held = container();
+    return held && held->erase(name);
 }
 
 bool JSONNode::replace(std::string_view name, const JSONNode& value) {
-    if (type() != JSONType::Object || value.m_value == m_value)
-        return false;
-    const size_t at = m_value->index.find(m_value->members, name);
-    if (at == JSONNameIndex::npos)
-        return false;
-    m_value->members[at].value = value;
-    return true;
+    JSONContainer* held = container();
+    return held && held->replace(name, value);
 }
 
 void JSONNode::clear() {
-    if (!m_value)
-        return;
-    m_value->members.clear();
-    m_value->index.drop();
+    if (JSONContainer* held = container())
+        held->clear();
 }
 
 JSONNode JSONNode::duplicate() const {
-    if (!m_value)
-        return {};
-    auto copy = std::make_shared<JSONValue>();
-    copy->type = m_value->type;
-    copy->boolean = m_value->boolean;
-    copy->text = m_value->text;
-    copy->members.reserve(m_value->members.size());
-    for (const auto& member : m_value->members)
-        copy->members.push_back({member.name, member.value.duplicate()});
-    return JSONNode(std::move(copy));
+    const JSONContainer* held = container();
+    return held ? JSONNode(held->duplicate()) : *this;
 }

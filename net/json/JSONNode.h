@@ -17,15 +17,26 @@
 // names live in the parent, so one value can be pushed under different names.
 // Strings are UTF-8 byte strings; numbers keep the text they were read from
 // (asString() of a number gives its digits exactly as written).
+//
+// Memory: a handle is 16 bytes and holds a scalar itself (a text of up to 15
+// bytes in place, a longer one in a block of its own, shared by the handles
+// that copy it, never changed). Only arrays and objects are made apart, and
+// only they can be changed: an array's entry costs 16 bytes, an object's 32
+// with its name, and a container itself about 48. Scalars cannot change, so a
+// scalar read from a document and the member it was read from are alike in
+// every way; filling a null read from a document (push_back) fills that
+// handle only.
+#include <atomic>
 #include <cstddef>
-#include <memory>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <vector>
 
-#include "net/json/JSONNameIndex.h"
+#include "net/json/JSONBudget.h"
 
 // The screens and the records above the server client read a reply's lists
 // only through net/json/ReplyList.h, which bounds each: their libraries are
@@ -41,13 +52,15 @@
 enum class JSONType { Null, String, Number, Bool, Array, Object };
 
 struct JSONMember;
-struct JSONValue;
+class JSONMembers;
+class JSONContainer;
+struct JSONSharedText;
 
 class JSONNode {
 public:
     // JSON null (and "no value").
-    JSONNode() = default;
-    JSONNode(std::nullptr_t) {}
+    JSONNode() noexcept { std::memset(m_bytes, 0, sizeof m_bytes); }
+    JSONNode(std::nullptr_t) noexcept : JSONNode() {}
     // Scalar values.
     JSONNode(const char* text);
     JSONNode(std::string text);
@@ -63,31 +76,64 @@ public:
     template <typename T, std::enable_if_t<std::is_same_v<T, bool>, int> = 0>
     JSONNode(T value) : JSONNode(makeBool(value)) {}
 
+    JSONNode(const JSONNode& other) noexcept {
+        std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
+        if (sharesBlock())
+            retainBlock();
+    }
+    JSONNode(JSONNode&& other) noexcept {
+        std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
+        std::memset(other.m_bytes, 0, sizeof other.m_bytes);
+    }
+    JSONNode& operator=(const JSONNode& other) noexcept {
+        JSONNode copy(other);
+        swap(copy);
+        return *this;
+    }
+    JSONNode& operator=(JSONNode&& other) noexcept {
+        JSONNode taken(std::move(other));
+        swap(taken);
+        return *this;
+    }
+    ~JSONNode() {
+        if (sharesBlock())
+            releaseBlock();
+    }
+
     static JSONNode object();
     static JSONNode array();
     // A number given by its text (kept as written; not checked).
-    static JSONNode numberText(std::string digits);
+    static JSONNode numberText(std::string_view digits);
 
     // Parses a JSON text. Zero bytes and white space between tokens are skipped
     // (decoded replies end in zero padding); anything else after the value is an
-    // error. Strings use the game's \u escapes. Returns nothing on bad text and,
-    // when asked, a short reason with the byte offset.
-    static std::optional<JSONNode> parse(std::string_view text, std::string* error = nullptr);
+    // error. Strings use the game's \u escapes. Returns nothing on bad text or
+    // on a document past the budget (net/json/JSONBudget.h), having built no
+    // more than the budget, and, when asked, a short reason with the byte
+    // offset. When `stop` is given and set meanwhile, the parse ends within a
+    // few thousand values with nothing ("stopped"): a server that stops does
+    // not wait for a document being read.
+    static std::optional<JSONNode> parse(std::string_view text, std::string* error = nullptr,
+                                         const JSONBudget& budget = kReplyJSONBudget,
+                                         const std::atomic<bool>* stop = nullptr);
 
     // Compact JSON text (no white space), strings and names escaped the game's way.
     std::string write() const;
     void writeTo(std::string& out) const;
 
     JSONType type() const;
-    bool exists() const { return m_value != nullptr; }
+    bool exists() const { return kind() != Kind::Missing; }
     bool isNull() const { return type() == JSONType::Null; }
-    bool isString() const { return type() == JSONType::String; }
-    bool isNumber() const { return type() == JSONType::Number; }
-    bool isBool() const { return type() == JSONType::Bool; }
-    bool isArray() const { return type() == JSONType::Array; }
-    bool isObject() const { return type() == JSONType::Object; }
-    // Same underlying value (not the same contents).
-    bool sameNode(const JSONNode& other) const { return m_value == other.m_value; }
+    bool isString() const { return kind() == Kind::String; }
+    bool isNumber() const { return kind() == Kind::Number; }
+    bool isBool() const { return kind() == Kind::False || kind() == Kind::True; }
+    bool isArray() const { return kind() == Kind::Array; }
+    bool isObject() const { return kind() == Kind::Object; }
+    // Same underlying array or object (not the same contents); for scalars,
+    // the same value.
+    bool sameNode(const JSONNode& other) const {
+        return std::memcmp(m_bytes, other.m_bytes, sizeof m_bytes) == 0;
+    }
 
     // Typed values. asString: a string's bytes, a number's text, "true"/"false",
     // "" for the rest. asInt: a number truncated toward zero (clamped to the
@@ -98,14 +144,17 @@ public:
     long long asInt() const;
     double asFloat() const;
     bool asBool() const;
+    // A string's bytes or a number's text without a copy; "" for the rest.
+    // Valid while this handle lives.
+    std::string_view text() const;
 
     // Children of an array or object (0 / none for the rest).
     QM_WHOLE_REPLY_LIST size_t size() const;
     bool empty() const;
-    JSONNode at(size_t index) const;               // null handle when out of range
-    const std::string& nameAt(size_t index) const; // "" for arrays / out of range
+    JSONNode at(size_t index) const;        // null handle when out of range
+    std::string nameAt(size_t index) const; // "" for arrays / out of range
     // Members with their names, in order; empty for scalars.
-    QM_WHOLE_REPLY_LIST const std::vector<JSONMember>& members() const;
+    QM_WHOLE_REPLY_LIST JSONMembers members() const;
 
     // First member of an object with that name; a null handle (exists() false)
     // when there is none or this is no object. Constant time on large objects
@@ -114,9 +163,8 @@ public:
     bool has(std::string_view name) const;
 
     // Appends a child, shared not copied. On an object it needs a name; on an
-    // array the name is ignored. On a null handle that owns no value yet, the
-    // first push makes it an object (named) or array (unnamed). On scalars it
-    // does nothing.
+    // array the name is ignored. On a null handle the first push makes it an
+    // object (named) or array (unnamed). On scalars it does nothing.
     void push_back(std::string_view name, const JSONNode& child);
     void push_back(const JSONNode& child);
     // Removes the first member of that name; false when there was none.
@@ -131,21 +179,86 @@ public:
 
 private:
     friend class JSONReader;
-    explicit JSONNode(std::shared_ptr<JSONValue> value) : m_value(std::move(value)) {}
+    friend class JSONContainer;
+    friend class JSONMembers;
+
+    // What the handle holds: the low three bits of its last byte.
+    enum class Kind : uint8_t { Missing, Null, False, True, Number, String, Array, Object };
+    // The last byte: the kind, a flag for a text kept in a block of its own,
+    // and the length of a text kept in place.
+    static constexpr uint8_t kKindBits = 0x07;
+    static constexpr uint8_t kSharedText = 0x08;
+    static constexpr int kLengthShift = 4;
+    static constexpr size_t kInlineText = 15;
+
     static JSONNode makeBool(bool value);
-    std::shared_ptr<JSONValue> m_value;
+    static JSONNode makeText(Kind kind, std::string_view text);
+    explicit JSONNode(JSONContainer* adopted) noexcept;
+
+    Kind kind() const { return static_cast<Kind>(m_bytes[15] & kKindBits); }
+    bool sharesBlock() const {
+        const Kind k = kind();
+        return k == Kind::Array || k == Kind::Object || (m_bytes[15] & kSharedText) != 0;
+    }
+    JSONContainer* container() const; // null unless an array or object
+    // Makes this null handle an array or object of its own.
+    void becomeContainer(Kind kind);
+    void retainBlock() const noexcept;
+    void releaseBlock() noexcept;
+    void swap(JSONNode& other) noexcept {
+        unsigned char held[sizeof m_bytes];
+        std::memcpy(held, m_bytes, sizeof m_bytes);
+        std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
+        std::memcpy(other.m_bytes, held, sizeof m_bytes);
+    }
+
+    // A text of up to 15 bytes in bytes 0..14; else a JSONSharedText* or a
+    // JSONContainer* in bytes 0..7. Byte 15 as above. All zero: no value.
+    alignas(8) unsigned char m_bytes[16];
 };
+
+static_assert(sizeof(JSONNode) == 16, "a handle is an array's entry");
 
 struct JSONMember {
     std::string name; // empty for array elements
     JSONNode value;
 };
 
-// One JSON value. Only JSONNode and its reader and writer use it directly.
-struct JSONValue {
-    JSONType type = JSONType::Null;
-    bool boolean = false;
-    std::string text;                // string bytes or number digits
-    std::vector<JSONMember> members; // array elements or object members
-    JSONNameIndex index;             // objects' names; kept in step by JSONNode
+// The members of an array or object, read in order as JSONMember values
+// (made as they are read). Holds the container while it lives.
+class JSONMembers {
+public:
+    class Iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = JSONMember;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = JSONMember;
+
+        Iterator(const JSONNode* list, size_t i) : m_list(list), m_i(i) {}
+        JSONMember operator*() const { return {m_list->nameAt(m_i), m_list->at(m_i)}; }
+        Iterator& operator++() {
+            ++m_i;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return m_i == other.m_i; }
+        bool operator!=(const Iterator& other) const { return m_i != other.m_i; }
+
+    private:
+        const JSONNode* m_list;
+        size_t m_i;
+    };
+
+    explicit JSONMembers(const JSONNode& list);
+    size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    JSONMember operator[](size_t i) const { return {m_list.nameAt(i), m_list.at(i)}; }
+    JSONMember front() const { return (*this)[0]; }
+    Iterator begin() const { return Iterator(&m_list, 0); }
+    Iterator end() const { return Iterator(&m_list, m_count); }
+
+private:
+    JSONNode m_list;
+    size_t m_count = 0;
 };

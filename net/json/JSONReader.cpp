@@ -2,30 +2,36 @@
 // count as white space between tokens. Strings take raw bytes as they come
 // (the game's writer leaves control bytes unescaped) and \u goes through the
 // game's own escape reader.
+//
+// The entries of the containers being read wait on one stack and each
+// container takes its own in one piece when it closes: a container's list is
+// made once, at its size. Everything is counted against the budget as it is
+// read, so a document past it is dropped having built no more than the budget.
+#include "net/json/JSONContainer.h"
 #include "net/json/JSONEscape.h"
 #include "net/json/JSONNode.h"
 
 #include <string>
-
-namespace {
-// Deep enough for any record of the game; shallow enough that hostile nesting
-// cannot exhaust the stack.
-constexpr int kMaxDepth = 256;
-} // namespace
+#include <unordered_map>
+#include <vector>
 
 class JSONReader {
 public:
-    JSONReader(std::string_view text)
-        : m_begin(text.data()), m_cursor(text.data()), m_end(text.data() + text.size()) {}
+    JSONReader(std::string_view text, const JSONBudget& budget, const std::atomic<bool>* stop)
+        : m_budget(budget), m_stop(stop), m_begin(text.data()), m_cursor(text.data()),
+          m_end(text.data() + text.size()) {}
 
     std::optional<JSONNode> document(std::string* error) {
-        std::optional<JSONNode> root = value(0);
-        if (root) {
+        std::optional<JSONNode> root;
+        if (static_cast<size_t>(m_end - m_begin) > m_budget.bytes) {
+            m_cursor = m_begin + m_budget.bytes;
+            fail("longer than " + std::to_string(m_budget.bytes) + " bytes");
+        } else if (value(0)) {
             skipBlank();
-            if (m_cursor != m_end) {
+            if (m_cursor != m_end)
                 fail("unexpected text after the value");
-                root.reset();
-            }
+            else
+                root = std::move(m_stack.back());
         }
         if (!root && error)
             *error = m_error + " at byte " + std::to_string(m_failAt - m_begin);
@@ -33,6 +39,12 @@ public:
     }
 
 private:
+    // Long member names are kept once a document: card records repeat theirs
+    // thousands of times. Only so many, whatever names a document invents.
+    static constexpr size_t kMostKeptNames = 1024;
+    // A stop is looked for once this many values.
+    static constexpr size_t kStopCheckValues = 4096;
+
     void skipBlank() {
         while (m_cursor < m_end) {
             const char c = *m_cursor;
@@ -42,12 +54,12 @@ private:
         }
     }
 
-    std::nullopt_t fail(const char* reason) {
+    bool fail(std::string reason) {
         if (m_error.empty()) {
-            m_error = reason;
+            m_error = std::move(reason);
             m_failAt = m_cursor;
         }
-        return std::nullopt;
+        return false;
     }
 
     bool literal(std::string_view word) {
@@ -58,7 +70,12 @@ private:
         return true;
     }
 
-    std::optional<JSONNode> value(int depth) {
+    // Reads one value onto the stack.
+    bool value(size_t depth) {
+        if (++m_values > m_budget.values)
+            return fail("more than " + std::to_string(m_budget.values) + " values");
+        if (m_values % kStopCheckValues == 0 && m_stop && m_stop->load(std::memory_order_relaxed))
+            return fail("stopped");
         skipBlank();
         if (m_cursor == m_end)
             return fail("missing value");
@@ -68,23 +85,29 @@ private:
         case '[':
             return container(depth, JSONType::Array);
         case '"': {
-            auto node = std::make_shared<JSONValue>();
-            node->type = JSONType::String;
-            if (!string(node->text))
-                return std::nullopt;
-            return JSONNode(std::move(node));
+            std::string_view text;
+            if (!string(text))
+                return false;
+            m_stack.push_back(JSONNode(text));
+            return true;
         }
         case 't':
-            if (literal("true"))
-                return JSONNode(true);
+            if (literal("true")) {
+                m_stack.push_back(JSONNode(true));
+                return true;
+            }
             break;
         case 'f':
-            if (literal("false"))
-                return JSONNode(false);
+            if (literal("false")) {
+                m_stack.push_back(JSONNode(false));
+                return true;
+            }
             break;
         case 'n':
-            if (literal("null"))
-                return JSONNode(std::make_shared<JSONValue>());
+            if (literal("null")) {
+                m_stack.push_back(JSONNode::makeText(JSONNode::Kind::Null, {}));
+                return true;
+            }
             break;
         default:
             return number();
@@ -92,7 +115,7 @@ private:
         return fail("unknown word");
     }
 
-    std::optional<JSONNode> number() {
+    bool number() {
         const char* start = m_cursor;
         if (m_cursor < m_end && *m_cursor == '-')
             ++m_cursor;
@@ -110,7 +133,9 @@ private:
             if (!digits())
                 return fail("bad number");
         }
-        return JSONNode::numberText(std::string(start, m_cursor));
+        m_stack.push_back(
+            JSONNode::numberText(std::string_view(start, static_cast<size_t>(m_cursor - start))));
+        return true;
     }
 
     bool digits() {
@@ -120,93 +145,111 @@ private:
         return m_cursor != start;
     }
 
-    // At the opening quote; leaves the cursor after the closing one.
-    bool string(std::string& out) {
+    // At the opening quote; leaves the cursor after the closing one. The text
+    // is read in place when it has no escapes, else into m_text.
+    bool string(std::string_view& out) {
         ++m_cursor;
+        const char* run = m_cursor;
+        while (run < m_end && *run != '"' && *run != '\\')
+            ++run;
+        if (run < m_end && *run == '"') {
+            out = std::string_view(m_cursor, static_cast<size_t>(run - m_cursor));
+            m_cursor = run + 1;
+            return true;
+        }
+        m_text.clear();
         while (true) {
-            const char* run = m_cursor;
+            run = m_cursor;
             while (run < m_end && *run != '"' && *run != '\\')
                 ++run;
-            out.append(m_cursor, static_cast<size_t>(run - m_cursor));
+            m_text.append(m_cursor, static_cast<size_t>(run - m_cursor));
             m_cursor = run;
-            if (m_cursor == m_end) {
-                fail("unterminated string");
-                return false;
-            }
+            if (m_cursor == m_end)
+                return fail("unterminated string");
             if (*m_cursor == '"') {
                 ++m_cursor;
+                out = m_text;
                 return true;
             }
             ++m_cursor; // the backslash
-            if (m_cursor == m_end) {
-                fail("unterminated string");
-                return false;
-            }
+            if (m_cursor == m_end)
+                return fail("unterminated string");
             switch (*m_cursor) {
             case '"':
-                out += '"';
+                m_text += '"';
                 break;
             case '\\':
-                out += '\\';
+                m_text += '\\';
                 break;
             case '/':
-                out += '/';
+                m_text += '/';
                 break;
             case 'b':
-                out += '\b';
+                m_text += '\b';
                 break;
             case 'f':
-                out += '\f';
+                m_text += '\f';
                 break;
             case 'n':
-                out += '\n';
+                m_text += '\n';
                 break;
             case 'r':
-                out += '\r';
+                m_text += '\r';
                 break;
             case 't':
-                out += '\t';
+                m_text += '\t';
                 break;
             case 'u':
-                out += toUTF8My(m_cursor, m_end);
+                m_text += toUTF8My(m_cursor, m_end);
                 continue;
             default:
-                fail("unknown escape");
-                return false;
+                return fail("unknown escape");
             }
             ++m_cursor;
         }
     }
 
-    std::optional<JSONNode> container(int depth, JSONType type) {
-        if (depth >= kMaxDepth)
-            return fail("nested too deep");
+    // A member name's handle; a long one shared with its earlier members.
+    JSONNode name(std::string_view text) {
+        if (text.size() <= JSONNode::kInlineText)
+            return JSONNode(text);
+        const auto known = m_names.find(text);
+        if (known != m_names.end())
+            return known->second;
+        JSONNode made(text);
+        if (m_names.size() < kMostKeptNames)
+            m_names.emplace(made.text(), made);
+        return made;
+    }
+
+    bool container(size_t depth, JSONType type) {
+        if (depth >= m_budget.depth)
+            return fail("nested deeper than " + std::to_string(m_budget.depth));
         const char close = type == JSONType::Object ? '}' : ']';
-        auto node = std::make_shared<JSONValue>();
-        node->type = type;
+        const size_t first = m_stack.size();
         ++m_cursor;
         skipBlank();
         if (m_cursor < m_end && *m_cursor == close) {
             ++m_cursor;
-            return JSONNode(std::move(node));
+            m_stack.push_back(JSONNode(JSONContainer::make(type)));
+            return true;
         }
         while (true) {
-            std::string name;
             if (type == JSONType::Object) {
                 skipBlank();
                 if (m_cursor == m_end || *m_cursor != '"')
                     return fail("expected a member name");
-                if (!string(name))
-                    return std::nullopt;
+                std::string_view text;
+                if (!string(text))
+                    return false;
+                m_stack.push_back(name(text));
                 skipBlank();
                 if (m_cursor == m_end || *m_cursor != ':')
                     return fail("expected ':'");
                 ++m_cursor;
             }
-            std::optional<JSONNode> child = value(depth + 1);
-            if (!child)
-                return std::nullopt;
-            node->members.push_back(JSONMember{std::move(name), std::move(*child)});
+            if (!value(depth + 1))
+                return false;
             skipBlank();
             if (m_cursor == m_end)
                 return fail("unterminated container");
@@ -216,19 +259,30 @@ private:
             }
             if (*m_cursor == close) {
                 ++m_cursor;
-                return JSONNode(std::move(node));
+                JSONNode made(JSONContainer::make(type));
+                made.container()->adopt(m_stack.data() + first, m_stack.data() + m_stack.size());
+                m_stack.resize(first);
+                m_stack.push_back(std::move(made));
+                return true;
             }
             return fail("expected ',' or the end of the container");
         }
     }
 
+    const JSONBudget& m_budget;
+    const std::atomic<bool>* m_stop;
     const char* m_begin;
     const char* m_cursor;
     const char* m_end;
+    size_t m_values = 0;
+    std::vector<JSONNode> m_stack; // values read, waiting for their container
+    std::string m_text;            // a string with escapes, as it is read
+    std::unordered_map<std::string_view, JSONNode> m_names;
     std::string m_error;
     const char* m_failAt = nullptr;
 };
 
-std::optional<JSONNode> JSONNode::parse(std::string_view text, std::string* error) {
-    return JSONReader(text).document(error);
+std::optional<JSONNode> JSONNode::parse(std::string_view text, std::string* error, const JSONBudget& budget,
+                                        const std::atomic<bool>* stop) {
+    return JSONReader(text, budget, stop).document(error);
 }

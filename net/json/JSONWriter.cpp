@@ -1,5 +1,6 @@
 // Compact JSON writing: no white space between tokens, names and strings with
 // the game's escapes.
+#include "net/json/JSONContainer.h"
 #include "net/json/JSONEscape.h"
 #include "net/json/JSONNode.h"
 
@@ -14,33 +15,36 @@ void writeString(std::string& out, std::string_view text) {
 } // namespace
 
 void JSONNode::writeTo(std::string& out) const {
-    switch (type()) {
-    case JSONType::Null:
+    switch (kind()) {
+    case Kind::Missing:
+    case Kind::Null:
         out += "null";
         return;
-    case JSONType::Bool:
-        out += m_value->boolean ? "true" : "false";
+    case Kind::True:
+        out += "true";
         return;
-    case JSONType::Number:
-        out += m_value->text;
+    case Kind::False:
+        out += "false";
         return;
-    case JSONType::String:
-        writeString(out, m_value->text);
+    case Kind::Number:
+        out += text();
         return;
-    case JSONType::Array:
-    case JSONType::Object: {
-        const bool isObject = m_value->type == JSONType::Object;
+    case Kind::String:
+        writeString(out, text());
+        return;
+    case Kind::Array:
+    case Kind::Object: {
+        const JSONContainer* held = container();
+        const bool isObject = held->isObject();
         out += isObject ? '{' : '[';
-        bool first = true;
-        for (const auto& member : m_value->members) {
-            if (!first)
+        for (size_t i = 0; i < held->size(); ++i) {
+            if (i > 0)
                 out += ',';
-            first = false;
             if (isObject) {
-                writeString(out, member.name);
+                writeString(out, held->nameAt(i));
                 out += ':';
             }
-            member.value.writeTo(out);
+            held->valueAt(i).writeTo(out);
         }
         out += isObject ? '}' : ']';
         return;

@@ -21,9 +21,8 @@ JSONNode ReplyList::operator[](size_t i) const {
     return i < m_count ? m_list.at(m_first + i) : JSONNode();
 }
 
-const std::string& ReplyList::nameAt(size_t i) const {
-    static const std::string none;
-    return i < m_count ? m_list.nameAt(m_first + i) : none;
+std::string ReplyList::nameAt(size_t i) const {
+    return i < m_count ? m_list.nameAt(m_first + i) : std::string();
 }
 
 JSONNode ReplyList::entries() const {

@@ -39,7 +39,7 @@ public:
     // Entry `i` of those read (0 the first read); a null handle past them.
     JSONNode operator[](size_t i) const;
     // Its member name when the list is an object, "" for an array's entry.
-    const std::string& nameAt(size_t i) const;
+    std::string nameAt(size_t i) const;
     // Its place in the reply's list.
     size_t placeInReply(size_t i) const { return m_first + i; }
     // The entries read as a list of their own: the reply's list itself when

@@ -1,6 +1,8 @@
 // Untrusted request bodies: every one gets a refusal reply and the server
 // keeps serving.
 #include "net/codec/RequestCodec.h"
+#include "net/http/CurlHttp.h"
+#include "net/json/JSONBudget.h"
 #include "net/session/RetCodeText.h"
 #include "tests/game-server/GameServerTestSupport.h"
 
@@ -79,6 +81,63 @@ TEST_F(GameServiceTest, EnvelopeFaultsGetTheProtocolsReplyCodes) {
     EXPECT_EQ(roundTrip(envelope("user/login")).find("retCode").asInt(), 0);
 }
 
+// "[0,0,...]": `count` zeros.
+std::string zeroList(size_t count) {
+    std::string text = "[";
+    for (size_t i = 0; i < count; ++i)
+        text += i ? ",0" : "0";
+    return text + "]";
+}
+
+// A request past the budget of a request is refused as it is read: -1, and
+// its act is never seen. The envelope holds nine values besides its params,
+// here an object of one list.
+TEST_F(GameServiceTest, ARequestPastItsBudgetIsAnsweredMinusOneAndNeverActedOn) {
+    GameService service(*world, kKey);
+    int acts = 0;
+    service.setActObserver([&acts](const std::string&, const JSONNode&) { ++acts; });
+    const size_t values = kRequestJSONBudget.values;
+    const size_t depth = kRequestJSONBudget.depth;
+    const auto params = [](const std::string& list) { return R"({"list":)" + list + "}"; };
+    const struct {
+        const char* name;
+        std::string params;
+        long long retCode;
+    } cases[] = {
+        {"every value of the budget", params(zeroList(values - 11)), 0},
+        {"one value more", params(zeroList(values - 10)), -1},
+        {"as deep as the budget", params(std::string(depth - 2, '[') + std::string(depth - 2, ']')), 0},
+        {"deeper", params(std::string(depth - 1, '[') + std::string(depth - 1, ']')), -1},
+        // A 28 KB body that inflates to just under the 8 MiB allowed.
+        {"3.1 million zeros", params(zeroList(3100000)), -1},
+    };
+    int answered = 0;
+    for (const auto& c : cases) {
+        const std::string body = encodeRequestBody(envelope("user/login", c.params), kKey);
+        ASSERT_LT(body.size(), kMaxRequestBodyBytes) << c.name;
+        const std::optional<JSONNode> root =
+            JSONNode::parse(urlUnescape(decodeResponseBody(service.handleBody(body), kKey)));
+        ASSERT_TRUE(root) << c.name;
+        EXPECT_EQ(root->find("retCode").asInt(), c.retCode) << c.name;
+        answered += c.retCode == 0;
+        EXPECT_EQ(acts, answered) << c.name;
+    }
+}
+
+// A server that stops drops a body it is decoding or reading, unanswered and
+// never acted on.
+TEST_F(GameServiceTest, AStopDropsTheBodyInHand) {
+    GameService service(*world, kKey);
+    int acts = 0;
+    service.setActObserver([&acts](const std::string&, const JSONNode&) { ++acts; });
+    std::atomic<bool> stop{true};
+    EXPECT_EQ(service.handleBody(encodeRequestBody(envelope("user/login"), kKey), &stop), "");
+    EXPECT_EQ(acts, 0);
+    stop = false;
+    EXPECT_NE(service.handleBody(encodeRequestBody(envelope("user/login"), kKey), &stop), "");
+    EXPECT_EQ(acts, 1);
+}
+
 // An act the database fails is rolled back and answered with the code the
 // game shows as the server's fault, not as a broken request.
 TEST_F(GameServiceTest, AnActTheDatabaseFailsIsTheServersFault) {
@@ -123,6 +182,63 @@ TEST_F(GameServiceTest, TheActObserverSeesTheActsThatPassTheEnvelopeChecksInOrde
     service.setActObserver(nullptr);
     service.handleBody(encodeRequestBody(envelope("user/login"), kKey));
     EXPECT_EQ(seen.size(), 2u) << "no observer, nothing seen";
+}
+
+} // namespace
+
+namespace {
+
+// The largest login the game takes in: a full bag (Cardmanager::kMostCards,
+// 2,000 cards) and a catalogue of Cardmanager::kMostCatalogueCards (5,000)
+// card kinds, every one of them got. Its reply passes the transport and the
+// budget of a reply whole.
+TEST(LargestLoginTest, ItsReplyIsReadWhole) {
+    constexpr int kKinds = 5000;
+    constexpr int kBag = 2000;
+    GameContent content = shippedContent();
+    const CardKind plain = content.cards.begin()->second;
+    for (int id = 1; static_cast<int>(content.cards.size()) < kKinds; ++id) {
+        if (content.cards.count(id))
+            continue;
+        CardKind kind = plain;
+        kind.cardId = id;
+        content.cards[id] = kind;
+    }
+    TempFolder folder;
+    GameDatabase db(folder.path + "/game.db");
+    GameWorld world(content, db, 16);
+    GameService service(world, "testkey8");
+    const auto login = [&] {
+        const std::string body = encodeRequestBody(
+            R"({"act":"user/login","serverTime":0,"params":null,"deviceInfo":{"uuid":"p1"},"appInfo":{}})",
+            "testkey8");
+        return service.handleBody(body);
+    };
+    login();
+    db.exec("BEGIN");
+    for (int i = 0; i < kBag; ++i)
+        GameStatement(
+            db, "INSERT INTO cards (player_id, card_index, card_id, level, got_time) VALUES (1, ?, ?, 1, 0)")
+            .bind(1, 1000 + i)
+            .bind(2, plain.cardId)
+            .run();
+    for (const auto& [id, kind] : content.cards)
+        GameStatement(db, "INSERT OR IGNORE INTO got_cards (player_id, card_id, state) VALUES (1, ?, 2)")
+            .bind(1, id)
+            .run();
+    db.exec("COMMIT");
+
+    const std::string reply = login();
+    ASSERT_LE(reply.size(), CurlHttp::configuredReplyLimit());
+    const std::string text =
+        urlUnescape(decodeResponseBody(reply, "testkey8", 2 * CurlHttp::configuredReplyLimit()));
+    std::string error;
+    const std::optional<JSONNode> root = JSONNode::parse(text, &error, kReplyJSONBudget);
+    ASSERT_TRUE(root) << error;
+    const JSONNode data = root->find("retData");
+    EXPECT_GE(data.find("userCards").size(), static_cast<size_t>(kBag));
+    EXPECT_EQ(data.find("config").find("allCardBaseInfo").size(), static_cast<size_t>(kKinds));
+    EXPECT_EQ(data.find("userData").find("userBag_gotCards").size(), static_cast<size_t>(kKinds));
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 
 #include "net/codec/RequestCodec.h"
 #include "net/config/GameConfig.h"
+#include "net/json/JSONBudget.h"
 #include "net/json/JSONFile.h"
 #include "tools/fixture-server/BoundedServer.h"
 #include "tools/fixture-server/ResourceIndex.h"
@@ -484,7 +485,7 @@ FixtureServer::Answer FixtureServer::answerEnvelope(const std::string& requestBo
     std::string text = decodeResponseBody(requestBody, key, kMaxRequestInflatedBytes);
     while (!text.empty() && text.back() == '\0')
         text.pop_back();
-    std::optional<JSONNode> envelope = JSONNode::parse(text);
+    std::optional<JSONNode> envelope = JSONNode::parse(text, nullptr, kRequestJSONBudget);
 
     Answer answer;
     auto encode = [&](const JSONNode& reply) { return encodeRequestBody(percentEscape(reply.write()), key); };

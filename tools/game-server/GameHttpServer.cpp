@@ -42,6 +42,7 @@ GameHttpServer::~GameHttpServer() {
 bool GameHttpServer::start(int port) {
     if (m_server)
         return false;
+    m_stopping = false;
     BoundedServer::Limits limits;
     limits.name = "game-server";
     limits.workers = kOtherWorkers;
@@ -67,7 +68,7 @@ bool GameHttpServer::start(int port) {
     serverprogram::postWholeBodies(bounded, kActPath,
                                    [this](const httplib::Request& req, httplib::Response& out) {
                                        // Moved in, not copied as set_content would.
-                                       out.body = m_service.handleBody(req.body);
+                                       out.body = m_service.handleBody(req.body, &m_stopping);
                                        out.set_header("Content-Type", "text/plain");
                                    });
     m_server->Get("/dlcVyn/res/meta.json", [this](const httplib::Request& req, httplib::Response& out) {
@@ -130,6 +131,7 @@ bool GameHttpServer::start(int port) {
 void GameHttpServer::stop() {
     if (!m_server)
         return;
+    m_stopping = true;
     m_index->stop();
     serverprogram::stopServing(*m_server, m_thread);
     m_server.reset();

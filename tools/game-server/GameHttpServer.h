@@ -13,7 +13,9 @@
 // 413 and read no further; a request must arrive whole within the arrival
 // limit from its first byte; a connection waiting for its next request holds
 // no worker and waits at most the idle limit. Acts have workers of their own:
-// no other request keeps one waiting.
+// no other request keeps one waiting. A stop drops the acts' bodies still being
+// decoded or read (GameService::handleBody) rather than wait for them.
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -64,4 +66,5 @@ private:
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     int m_port = -1;
+    std::atomic<bool> m_stopping{false}; // set by stop(): bodies being read are dropped
 };

@@ -5,6 +5,7 @@
 
 #include "net/codec/RequestCodec.h"
 #include "net/config/GameConfig.h"
+#include "net/json/JSONBudget.h"
 
 namespace {
 // The reply code of an act the server could not carry out (its database
@@ -54,11 +55,14 @@ JSONNode GameService::reply(int retCode, const std::string& act, const JSONNode&
     return root;
 }
 
-JSONNode GameService::handleEnvelopeText(std::string_view text) {
+JSONNode GameService::handleEnvelopeText(std::string_view text, const std::atomic<bool>* stop) {
     while (!text.empty() && text.back() == '\0')
         text.remove_suffix(1);
     std::string error;
-    std::optional<JSONNode> envelope = JSONNode::parse(text, &error);
+    // A request past its budget is refused as it is read, having built no more.
+    std::optional<JSONNode> envelope = JSONNode::parse(text, &error, kRequestJSONBudget, stop);
+    if (stop && stop->load())
+        return JSONNode();
     if (!envelope || !envelope->isObject()) {
         std::fprintf(stderr, "game-server: a request that is no envelope (%s)\n", error.c_str());
         return reply(-1, "", JSONNode());
@@ -104,9 +108,11 @@ void GameService::setActObserver(ActObserver observer) {
     m_observer = std::move(observer);
 }
 
-std::string GameService::handleBody(std::string_view body) {
-    const std::string text = decodeResponseBody(body, m_key, kMaxRequestInflatedBytes);
-    const JSONNode root = handleEnvelopeText(text);
+std::string GameService::handleBody(std::string_view body, const std::atomic<bool>* stop) {
+    const std::string text = decodeResponseBody(body, m_key, kMaxRequestInflatedBytes, stop);
+    const JSONNode root = handleEnvelopeText(text, stop);
+    if (!root.exists())
+        return {};
     // Each thread writes its replies into one kept buffer: a reply with a long
     // card list would otherwise grow a fresh one by doubling every time.
     static thread_local std::string json;

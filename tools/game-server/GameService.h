@@ -5,12 +5,14 @@
 //
 // Envelope checks answer with the protocol's reply codes: a body that does not
 // decode to a JSON object (one that inflates past kMaxRequestInflatedBytes,
-// RequestCodec.h, among them) -1, no act (or an act with characters no act has)
+// RequestCodec.h, or holds more than a request's budget, kRequestJSONBudget in
+// net/json/JSONBudget.h, among them) -1, no act (or an act with characters no act has)
 // -3, no "deviceInfo" -4, no "appInfo" -5, no "uuid" -6; an act the world does
 // not know -3. An act that fails inside the server (a database error) is
 // rolled back and answered -7, which the game shows as the server's fault.
 // Every reply carries "retCode", "serverTime" and "reqAct".
 // Thread-safe (the world serialises the acts).
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -26,10 +28,13 @@ public:
     explicit GameService(GameWorld& world, std::string codecKey = "");
 
     // Body bytes of a POST to the game server's base path -> reply body bytes.
-    // Never throws.
-    std::string handleBody(std::string_view body);
-    // The same on decoded text: envelope JSON text -> reply JSON.
-    JSONNode handleEnvelopeText(std::string_view text);
+    // Never throws. When `stop` is given and set while the body is decoded and
+    // read, it is dropped unanswered (""): the server is going, and its stop
+    // does not wait for a large body.
+    std::string handleBody(std::string_view body, const std::atomic<bool>* stop = nullptr);
+    // The same on decoded text: envelope JSON text -> reply JSON (null when
+    // dropped for a stop).
+    JSONNode handleEnvelopeText(std::string_view text, const std::atomic<bool>* stop = nullptr);
 
     // Called with every act that passed the envelope checks and its params,
     // before the world answers it, on the thread that handles the request

@@ -12,6 +12,7 @@
 #include "engine/support/CCUserSettings.h"
 #include "net/config/GameConfig.h"
 #include "net/http/CurlHttp.h"
+#include "net/json/JSONBudget.h"
 #include "net/session/RetCodeText.h"
 #include "net/session/TelCom.h"
 #include "screens/CreatePlayerInfoScene.h"
@@ -40,6 +41,14 @@ JSONNode replyWith(const char* member, const JSONNode& value, bool inUserData = 
     if (value.exists())
         target.push_back(member, value);
     return reply;
+}
+
+// A list of more values than a reply may hold in all.
+JSONNode pastTheReplyBudget() {
+    JSONNode list = JSONNode::array();
+    for (size_t i = 0; i < kReplyJSONBudget.values; ++i)
+        list.push_back(JSONNode(0));
+    return list;
 }
 
 } // namespace
@@ -270,6 +279,8 @@ TEST_F(StartScreenLoginGLTest, FailuresShowTheAlertAndGiveTheButtonsBack) {
         {"status 503", FixtureMisbehaviour::Status503, std::nullopt, -7},
         {"empty body", FixtureMisbehaviour::EmptyBody, std::nullopt, -8},
         {"undecodable", FixtureMisbehaviour::UndecodableBody, std::nullopt, -9},
+        {"past the reply's budget", FixtureMisbehaviour::None, replyWith("userCards", pastTheReplyBudget()),
+         -9},
         {"dropped", FixtureMisbehaviour::DropConnection, std::nullopt, -12},
         // Nobody listening is an unknown failure ("未知错误"); a server that
         // does not answer in time says so ("连接超时").

@@ -8,9 +8,11 @@
 #include <iterator>
 
 #include "net/com/RequestClasses.h"
+#include "net/json/JSONBudget.h"
 #include "engine/support/CCWorldReset.h"
 #include "net/session/TelCom.h"
 #include "tests/net/support/NetTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnv.h"
 
 using namespace nettest;
@@ -124,6 +126,28 @@ TEST_F(CurlHttpTest, FailuresBecomeClientCodesAndReachTheRightReceivers) {
         EXPECT_TRUE(log.contains("registry error log/share " + code));
         ASSERT_TRUE(waitForRequestsToEnd());
     }
+}
+
+// A reply past the budget of a reply is a broken one (-9) to both receivers,
+// dropped as it is read; the one error line says why.
+TEST_F(CurlHttpTest, AReplyPastItsBudgetIsRefusedAsItIsRead) {
+    JSONNode list = JSONNode::array();
+    for (size_t i = 0; i < kReplyJSONBudget.values; ++i)
+        list.push_back(JSONNode(0));
+    JSONNode reply = JSONNode::object();
+    reply.push_back("retCode", JSONNode(0));
+    reply.push_back("retData", list);
+    server.setReply("log/share", reply);
+    LogCapture errors;
+    makeRequest(&owner)->request();
+    ASSERT_TRUE(runMainLoopUntil([&] { return log.contains("registry end"); }));
+    EXPECT_EQ(log.withoutErrors(),
+              (std::vector<std::string>{"registry reply 7 -9", "delegate reply 7 -9", "registry end"}));
+    const std::string why = "the reply to log/share is not what it should be (more than " +
+                            std::to_string(kReplyJSONBudget.values) + " values at byte ";
+    EXPECT_EQ(errors.count(CCLogLevel::Error), 1u) << errors.text();
+    EXPECT_EQ(errors.count(CCLogLevel::Error, why), 1u) << errors.text();
+    ASSERT_TRUE(waitForRequestsToEnd());
 }
 
 TEST_F(CurlHttpTest, AcceptedRepliesReachRegistryThenDelegate) {

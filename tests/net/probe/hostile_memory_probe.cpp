@@ -33,6 +33,17 @@ namespace {
 // What a client may hold for one hostile reply: the reply limit (4 MiB) and its
 // decoding, with room for the allocator.
 constexpr long kBoundKiB = 64 * 1024;
+// A reply the server makes whole: its encoding in this process counts in, with
+// the game's decoding of its 5.4 MB of text and a parse refused at its budget.
+constexpr long kWholeReplyBoundKiB = 128 * 1024;
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer holds freed memory back to catch its use: the probe
+// is about what the client holds at once, as a build without it would.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=0";
+}
+#endif
 
 long peakKiB() {
     rusage usage{};
@@ -137,6 +148,17 @@ int main(int argc, char** argv) {
     const std::string resource = "/dlcVyn/res/fixture-sample.txt";
     using M = FixtureMisbehaviour;
 
+    // A reply of 2.7 million zeros in one list: 5.4 MB of text that the
+    // transport takes, refused by the parse's budget having built no more.
+    JSONNode zeros = JSONNode::array();
+    if (which == "reply-zeros")
+        for (int i = 0; i < 2700000; ++i)
+            zeros.push_back(JSONNode(0));
+    JSONNode zeroReply = JSONNode::object();
+    zeroReply.push_back("retCode", JSONNode(0));
+    zeroReply.push_back("retData", JSONNode::object());
+    zeroReply.find("retData").push_back("cards", zeros);
+
     struct Case {
         const char* name;
         std::string key;
@@ -144,11 +166,14 @@ int main(int argc, char** argv) {
         long long amount;
         int expected;
         std::function<int()> run;
+        JSONNode reply = JSONNode(); // the act's reply instead of a misbehaviour
+        long boundKiB = kBoundKiB;
     };
     const Case cases[] = {
         {"reply-huge", "task/all", M::HugeBody, 200ll << 20, -12, replyCode},
         {"reply-unsized", "task/all", M::HugeUnsized, 1ll << 30, -12, replyCode},
         {"reply-bomb", "task/all", M::DeflateBomb, 256ll << 20, -9, replyCode},
+        {"reply-zeros", "task/all", M::None, 0, -9, replyCode, zeroReply, kWholeReplyBoundKiB},
         {"index-huge", index, M::HugeBody, 200ll << 20, 0, [] { return update(false); }},
         {"index-unsized", index, M::HugeUnsized, 1ll << 30, 0, [] { return update(false); }},
         {"download-huge", resource, M::HugeBody, 200ll << 20, -12, [] { return update(true); }},
@@ -170,14 +195,16 @@ int main(int argc, char** argv) {
             continue;
         // Warm up: the server's threads, the transfer workers, the codec's streams.
         replyCode();
-        if (!c.key.empty())
+        if (c.reply.exists())
+            server.setReply(c.key, c.reply);
+        else if (!c.key.empty())
             server.misbehave(c.key, c.how, c.amount);
         const long before = peakKiB();
         const int code = c.run();
         const long growth = peakKiB() - before;
         std::printf("%s: code %d (expected %d), peak memory grew by %ld KiB (bound %ld KiB)\n", c.name, code,
-                    c.expected, growth, kBoundKiB);
-        status = code == c.expected && growth <= kBoundKiB ? 0 : 1;
+                    c.expected, growth, c.boundKiB);
+        status = code == c.expected && growth <= c.boundKiB ? 0 : 1;
     }
     server.stop();
     fs::remove_all(root);
