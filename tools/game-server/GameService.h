@@ -26,8 +26,9 @@ public:
     explicit GameService(GameWorld& world, std::string codecKey = "");
 
     // Body bytes of a POST to the game server's base path -> reply body bytes.
-    // Never throws.
-    std::string handleBody(std::string_view body);
+    // Never throws. `act`, when given, gets the act the envelope named ("" for
+    // an envelope refused before its act was read).
+    std::string handleBody(std::string_view body, std::string* act = nullptr);
     // The same on decoded text: envelope JSON text -> reply JSON.
     JSONNode handleEnvelopeText(std::string_view text);
 
@@ -36,6 +37,8 @@ public:
     // (tests keep a journal of what the server saw). Empty: none.
     using ActObserver = std::function<void(const std::string& act, const JSONNode& params)>;
     void setActObserver(ActObserver observer);
+    // The codec key replies are encoded with.
+    const std::string& codecKey() const { return m_key; }
 
 private:
     JSONNode reply(int retCode, const std::string& act, const JSONNode& retData);
