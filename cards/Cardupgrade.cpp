@@ -20,6 +20,7 @@
 #include "common/pages/NavigatorItem.h"
 #include "common/popups/CCPopBox.h"
 #include "common/popups/CPAlert.h"
+#include "common/popups/LostReplyAlert.h"
 #include "common/popups/DAlert.h"
 #include "common/popups/HLProgressHUD.h"
 #include "common/widgets/CCMenuItemBT.h"
@@ -555,16 +556,34 @@ void Cardupgrade::onStartCombine(CCObject*) {
         return;
     if (isNoviceActive() && isNoviceMainStep4())
         Novice::sharedNovice()->nextSingleStep();
-    HLProgressHUD::shared()->show();
     m_materialCardIds.clear();
     for (unsigned int i = 1; i < cards->count(); ++i)
         m_materialCardIds.push_back(attributeText(findCardByIndex(cards->getObjectAtIndex(i)), "card_id"));
+    m_combine = PaidAct("bags/cardNormalCombine", combineParams(cards));
+    onCombineRetry(nullptr);
+}
+
+void Cardupgrade::onCombineRetry(CCObject*) {
+    if (m_pending || m_combine.act().empty())
+        return;
+    HLProgressHUD::shared()->show();
     auto* request = new CardCom();
-    request->act = "bags/cardNormalCombine";
-    request->setParams(combineParams(cards));
+    request->act = m_combine.act();
+    request->setParams(m_combine.params());
     request->delegate = this;
     m_pending = request;
     TelCom::shared()->send(request);
+}
+
+void Cardupgrade::onFiguresAfterCombine() {
+    // The figures came after the player left the page: nothing to show.
+    if (!getParent() || !m_selection)
+        return;
+    for (unsigned int i = 1; i < m_selection->count(); ++i)
+        m_selection->replaceObjectAtIndex(i, text(kEmpty));
+    viewWillDisappear();
+    viewWillAppear();
+    viewDidAppear();
 }
 
 // ---- the reply ----
@@ -581,13 +600,17 @@ void Cardupgrade::showRefusal(long long status) {
 void Cardupgrade::onReply(int, JSONNode& root) {
     m_pending = nullptr;
     HLProgressHUD::shared()->hide();
-    if (showReplyFailure(root))
-        return;
     JSONNode data = root.find("retData");
-    const long long status =
-        replyInt(data.find("status"), "bags/cardNormalCombine status", 0, INT_MIN, INT_MAX);
-    if (status != 0) {
-        showRefusal(status);
+    const PaidAct::Outcome outcome =
+        PaidAct::outcomeOf(root, "bags/cardNormalCombine", {kStatusCards, kStatusCoins});
+    if (outcome == PaidAct::Outcome::Lost) {
+        lostCombine(root);
+        return;
+    }
+    if (outcome != PaidAct::Outcome::Done) {
+        m_combine.refused();
+        if (!showReplyFailure(root))
+            showRefusal(replyInt(data.find("status"), "bags/cardNormalCombine status", 0, INT_MIN, INT_MAX));
         return;
     }
     // The new bag must hold the master: without it nothing is known combined.
@@ -602,12 +625,18 @@ void Cardupgrade::onReply(int, JSONNode& root) {
             break;
     }
     if (!hasMaster) {
-        CCLOGERROR("combine page: the reply's bag lacks the master %lld; the cards stay as they were",
+        CCLOGERROR("combine page: the reply's bag lacks the master %lld; the cards may have been combined",
                    masterIndex);
-        showAlert(getLocalizedString("无数据返回"));
+        lostCombine(root);
         return;
     }
+    m_combine.done();
     applyCombine(data, findCardByIndex(m_selection->getObjectAtIndex(0)));
+}
+
+void Cardupgrade::lostCombine(const JSONNode& root) {
+    m_combine.lost(this, callfunc_selector(Cardupgrade::onFiguresAfterCombine));
+    showLostReplyAlert(root, this, menu_selector(Cardupgrade::onCombineRetry));
 }
 
 void Cardupgrade::applyCombine(JSONNode& data, CardAttributes* oldMaster) {

@@ -1,0 +1,13 @@
+#pragma once
+// The box of a paid act whose reply was lost (common/PaidAct.h), through the
+// modal queue: titled "网络错误", saying what went wrong (the reply code's
+// text, or "数据返回失败" for a reply that came but holds nothing usable),
+// with "重新连接", which runs retry (the act again, under its same id, so
+// the server answers what it did rather than charging twice), and "Cancel",
+// which runs cancel (either may be null: the button then only closes the
+// box). The target is kept until the box ends. Main thread only.
+#include "engine/support/CCObject.h"
+#include "net/json/JSONNode.h"
+
+void showLostReplyAlert(const JSONNode& root, CCObject* target, SEL_MenuHandler retry,
+                        SEL_MenuHandler cancel = nullptr);
