@@ -14,9 +14,9 @@
 // failure, a reply without "userData", a status it does not know) reads the
 // player's figures again and offers "重新连接", the same revive under the same
 // id, which the server answers with the revive it gave rather than a second
-// charge; its Cancel brings the offer back, whose OK is that same retry and
-// so is sent whatever gems the record shows. One request at a time; a second
-// OK while one runs sends nothing.
+// charge; its Cancel gives that revive up and brings the offer back, with
+// the gems the server holds. One request at a time; a second OK while one
+// runs sends nothing.
 //
 // Clear: the tip comes from "TipText.json" (its name localized first); a
 // missing, broken or empty file leaves the battle at once, since the tip's OK

@@ -151,7 +151,7 @@ void DSceneInfoManager::onReply(int, JSONNode& root) {
     if (outcome == PaidAct::Outcome::Lost) {
         // The server may have charged: the true gems, and the same revive again.
         m_revive.lost();
-        showLostReplyAlert(root, this, menu_selector(DSceneInfoManager::onReviveRetry),
+        showLostReplyAlert(root, m_revive, this, menu_selector(DSceneInfoManager::onReviveRetry),
                            menu_selector(DSceneInfoManager::onNoticeClosed));
         return;
     }

@@ -15,8 +15,8 @@
 //     (common/PaidAct.h): a reply lost after the server may have sold (a
 //     transport failure, a reply without the card list, a status no sale
 //     has) reads the player's figures again, after which the grid is built
-//     anew from the cards the server holds (a sold card gone) with nothing
-//     chosen, and offers "重新连接", the same sale under the same id, which
+//     anew from the cards the server holds (a sold card gone, and no longer
+//     chosen), and offers "重新连接", the same sale under the same id, which
 //     the server answers as it did rather than selling again.
 // The team's cards come first (in-team mark), then every other card in the
 // order of the sort key the sort button cycles (attrNo, ATK, HP, LEVEL,
@@ -137,7 +137,7 @@ public:
     static CurlHttp* sendSaleRequest(const PaidAct& sale, CurlHttpDelegate* delegate);
     // The lost reply's "重新连接": the same sale again.
     void onSaleRetry(CCObject* sender);
-    // The figures read again after a lost sale: the grid anew, nothing chosen.
+    // The figures read again after a lost sale: the grid anew.
     void onFiguresAfterSale();
 
     // The player's card whose card_index reads as n; null when none.

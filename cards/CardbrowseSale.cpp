@@ -110,8 +110,7 @@ void Cardbrowse::onFiguresAfterSale() {
     // The figures came after the player left the page: nothing to show.
     if (!getParent())
         return;
-    if (m_selection)
-        m_selection->removeAllObjects();
+    // Built again, the grid drops the chosen cards the server sold.
     rebuildAfterSale();
 }
 
@@ -145,7 +144,7 @@ void Cardbrowse::onReply(int tag, JSONNode& root) {
     }
     if (outcome == PaidAct::Outcome::Lost) {
         m_sale.lost(this, callfunc_selector(Cardbrowse::onFiguresAfterSale));
-        showLostReplyAlert(root, this, menu_selector(Cardbrowse::onSaleRetry));
+        showLostReplyAlert(root, m_sale, this, menu_selector(Cardbrowse::onSaleRetry));
         return;
     }
     if (outcome != PaidAct::Outcome::Done) {

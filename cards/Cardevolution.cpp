@@ -428,7 +428,7 @@ void Cardevolution::onReply(int tag, JSONNode& root) {
     }
     if (outcome == PaidAct::Outcome::Lost) {
         m_evolution.lost();
-        showLostReplyAlert(root, this, menu_selector(Cardevolution::onEvolveRetry),
+        showLostReplyAlert(root, m_evolution, this, menu_selector(Cardevolution::onEvolveRetry),
                            menu_selector(Cardevolution::onLostCancel));
         return;
     }

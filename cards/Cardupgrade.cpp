@@ -579,8 +579,11 @@ void Cardupgrade::onFiguresAfterCombine() {
     // The figures came after the player left the page: nothing to show.
     if (!getParent() || !m_selection)
         return;
+    // The materials the server spent are gone from the collection; those it
+    // did not spend stay chosen.
     for (unsigned int i = 1; i < m_selection->count(); ++i)
-        m_selection->replaceObjectAtIndex(i, text(kEmpty));
+        if (!findCardByIndex(m_selection->getObjectAtIndex(i)))
+            m_selection->replaceObjectAtIndex(i, text(kEmpty));
     viewWillDisappear();
     viewWillAppear();
     viewDidAppear();
@@ -636,7 +639,7 @@ void Cardupgrade::onReply(int, JSONNode& root) {
 
 void Cardupgrade::lostCombine(const JSONNode& root) {
     m_combine.lost(this, callfunc_selector(Cardupgrade::onFiguresAfterCombine));
-    showLostReplyAlert(root, this, menu_selector(Cardupgrade::onCombineRetry));
+    showLostReplyAlert(root, m_combine, this, menu_selector(Cardupgrade::onCombineRetry));
 }
 
 void Cardupgrade::applyCombine(JSONNode& data, CardAttributes* oldMaster) {

@@ -23,9 +23,9 @@
 // The combine is a paid act (common/PaidAct.h): a reply lost after the server
 // may have combined (a transport failure, a bag without the master, a status
 // no combine has) reads the player's figures again, after which the page is
-// rebuilt around the master as the server holds it, its materials let go, and
-// offers "重新连接", the same combine under the same id, which the server
-// answers as it did (the animation plays) rather than combining again.
+// rebuilt around the master as the server holds it, the materials it spent
+// let go, and offers "重新连接", the same combine under the same id, which the
+// server answers as it did (the animation plays) rather than combining again.
 //
 // The tutorial's combine lesson: the arrow leads to the first material slot,
 // then to the start button, whose tap completes the lesson before the request.
@@ -104,7 +104,7 @@ public:
     // The lost reply's "重新连接": the same combine again.
     void onCombineRetry(CCObject* sender);
     // The figures read again after a lost combine: the master as the server
-    // holds it, no materials.
+    // holds it, the materials it spent let go.
     void onFiguresAfterCombine();
 
     // ---- for tests ----

@@ -287,7 +287,7 @@ void LotteryItemView::onReply(int tag, JSONNode& root) {
         if (outcome == PaidAct::Outcome::Done)
             CCLOGERROR("gacha/get: a successful draw without cards");
         m_draw.lost();
-        showLostReplyAlert(root, this, menu_selector(LotteryItemView::onRetry));
+        showLostReplyAlert(root, m_draw, this, menu_selector(LotteryItemView::onRetry));
         return;
     }
     if (outcome != PaidAct::Outcome::Done) {

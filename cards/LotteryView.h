@@ -13,8 +13,8 @@
 // charged (a transport failure, a reply without its cards, a status no draw
 // has) reads the player's figures again and offers "重新连接": the same draw
 // under the same id, which the server answers with the card it gave, shown
-// as any draw is; the same button again is that retry too, sent whatever the
-// record shows of gems or points.
+// as any draw is. A draw still open at a later start (the game ended with
+// the box up) is retried by the same button, whatever the record shows.
 //
 // During the tutorial's summon step (7.0) the page shows only the tutorial's
 // row and the tutorial's alert pages; a full card warehouse sends the player

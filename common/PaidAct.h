@@ -7,15 +7,17 @@
 //
 //  - Its request carries the game's id of the player's act in its params,
 //    "reqId", made when the player takes the act and kept until the act is
-//    settled: every retry of it (a reconnect, the same button again, the next
+//    settled: every retry of it (a reconnect, the act taken again at the next
 //    start) carries the same id. The ids of acts not settled are kept in the
 //    settings store, on disk before the request goes. The local game server
 //    answers a retry of an act it has done with its first answer and acts no
 //    more. A server that does not know the member ignores it: there a retry
 //    is a new act, as it always was.
-//  - A lost reply keeps the id for the retry, and the player's figures are
-//    read again from the server (PlayerFigures.h), so the header and the
-//    warehouse end on what the server holds.
+//  - A lost reply keeps the id for the retry ("重新连接" of the lost reply's
+//    box, common/popups/LostReplyAlert.h, or the act taken again after the
+//    game ended with it open), and the player's figures are read again from
+//    the server (PlayerFigures.h), so the header and the warehouse end on
+//    what the server holds. The box's Cancel gives the act up: its id goes.
 //  - A reply that settles the act lets the id go: done, refused, or a refusal
 //    saying it was done already (then the figures are read again, and the
 //    screen shows what was done). An act lost before is read again once it

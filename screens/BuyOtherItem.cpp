@@ -268,7 +268,7 @@ void BuyOtherItem::onReply(int tag, JSONNode& root) {
     switch (outcome) {
     case PaidAct::Outcome::Lost:
         m_purchase.lost();
-        showLostReplyAlert(root, this, menu_selector(BuyOtherItem::onRetry),
+        showLostReplyAlert(root, m_purchase, this, menu_selector(BuyOtherItem::onRetry),
                            menu_selector(BuyOtherItem::onLostCancel));
         return;
     case PaidAct::Outcome::AlreadyDone:

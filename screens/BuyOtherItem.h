@@ -19,8 +19,8 @@
 // may have charged (a time-out, a reply without "userData", a status no
 // purchase has) reads the player's figures again and offers "重新连接", the
 // same purchase under the same id, which the server answers as it did the
-// first time rather than charging again (OK of the offer again is that retry
-// too, sent whatever gems the record shows); its Cancel goes back.
+// first time rather than charging again; its Cancel goes back (the offer
+// then shows what the server holds).
 //
 // Ownership: a row of its page; a request still running when the row goes is
 // taken back from the session, and its wait under the waiting indicator ends

@@ -184,7 +184,7 @@ void SystemGiftListItemView::onReply(int, JSONNode& root) {
     const PaidAct::Outcome outcome = PaidAct::outcomeOf(root, "gift/awardMyGifts", {kWarehouseFullStatus});
     if (outcome == PaidAct::Outcome::Lost) {
         m_collection.lost();
-        showLostReplyAlert(root, this, menu_selector(SystemGiftListItemView::onRetry));
+        showLostReplyAlert(root, m_collection, this, menu_selector(SystemGiftListItemView::onRetry));
         return;
     }
     if (outcome != PaidAct::Outcome::Done) {

@@ -22,7 +22,7 @@
 // server may have given the gift (a transport failure, a status no collection
 // has) reads the player's figures again and offers "重新连接", the same
 // collection under the same id, which the server answers with the gift it
-// gave; the button again is that retry too.
+// gave.
 //
 // Gift kinds from the server are only names: a kind the art has no picture for
 // shows the placeholder picture, a card id that is not a number the unknown

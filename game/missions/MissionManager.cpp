@@ -243,11 +243,6 @@ void MissionManager::beginLost() {
     PlayerFigures::readAgain();
 }
 
-bool MissionManager::isBeginSentOf(MissionInfo* mission) {
-    MissionInfo* sent = mission ? loadBeginSent() : nullptr;
-    return sent && sent->getCodenum() == mission->getCodenum() && sent->type == mission->type;
-}
-
 bool MissionManager::readEnemyNumbers(const JSONNode& rounds) {
     // What a fight is made of. An enemy's hit points must be there and be at
     // least 1: without them it would fall before a fight and give its round's

@@ -265,6 +265,17 @@ void MissionManager::keepBeginSent(MissionInfo* mission) {
     CCUserSettings::waitForWrites();
 }
 
+bool MissionManager::isBeginSentOf(MissionInfo* mission) {
+    if (!mission || !hasBeginSent())
+        return false;
+    // Its task alone is read: the rest of the record is the restart's business.
+    const JSONNode record = filledRecord(kBeginSent).find("mission");
+    if (!record.isObject())
+        return false;
+    MissionInfo* sent = MissionInfo::createWithJson(record);
+    return sent->getCodenum() == mission->getCodenum() && sent->type == mission->type;
+}
+
 bool MissionManager::hasBeginSent() {
     return !text(kBeginSent).empty();
 }
