@@ -161,7 +161,8 @@ void Cardbrowse::onReply(int tag, JSONNode& root) {
             box->show();
         return;
     }
-    m_sale.done();
+    // A retry's answer is the first one: the coins it adds are in the figures read.
+    const bool figuresReadAgain = m_sale.done();
     Cardmanager::sharedCardmanager()->setCards(bag);
     resizeGrid(cellCountFor(static_cast<int>(std::min(heldReplyEntries(bag), Cardmanager::kMostCards))));
 
@@ -176,7 +177,7 @@ void Cardbrowse::onReply(int tag, JSONNode& root) {
     const std::optional<long long> coins =
         gained && held ? checkedReplySum(*held, *gained, "bags/cardSale update_coins", 0, INT_MAX)
                        : std::nullopt;
-    if (coins) {
+    if (coins && !figuresReadAgain) {
         player.erase("userInfo_Coins");
         player.push_back("userInfo_Coins", JSONNode(*coins));
         TelCom::shared()->setUserInfo(player);

@@ -443,7 +443,8 @@ void Cardevolution::onReply(int tag, JSONNode& root) {
             box->show();
         return;
     }
-    m_evolution.done();
+    // A retry's answer is the first one: what it cost is in the figures read.
+    const bool figuresReadAgain = m_evolution.done();
     Cardmanager::sharedCardmanager()->setCards(bag);
     const int newIndex = static_cast<int>(replyInt(data.find("cardData").find("master_index"),
                                                    "bags/cardSpecialCombine master_index", 0, 0, INT_MAX));
@@ -457,7 +458,9 @@ void Cardevolution::onReply(int tag, JSONNode& root) {
     // What the evolution cost is checked, and so is what it leaves, before the
     // coins are stored; a refused figure leaves them as they were.
     if (const std::optional<long long> coins =
-            checkedReplySum(getUserCoins(player), -pay, "bags/cardSpecialCombine pay", 0, INT_MAX)) {
+            figuresReadAgain
+                ? std::nullopt
+                : checkedReplySum(getUserCoins(player), -pay, "bags/cardSpecialCombine pay", 0, INT_MAX)) {
         player.erase("userInfo_Coins");
         player.push_back("userInfo_Coins", JSONNode(*coins));
         if (Userinfo::hasSharedUserinfo())

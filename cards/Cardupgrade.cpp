@@ -633,8 +633,9 @@ void Cardupgrade::onReply(int, JSONNode& root) {
         lostCombine(root);
         return;
     }
-    m_combine.done();
-    applyCombine(data, findCardByIndex(m_selection->getObjectAtIndex(0)));
+    // A retry's answer is the first one: what it cost is in the figures read.
+    const bool figuresReadAgain = m_combine.done();
+    applyCombine(data, findCardByIndex(m_selection->getObjectAtIndex(0)), !figuresReadAgain);
 }
 
 void Cardupgrade::lostCombine(const JSONNode& root) {
@@ -642,7 +643,7 @@ void Cardupgrade::lostCombine(const JSONNode& root) {
     showLostReplyAlert(root, m_combine, this, menu_selector(Cardupgrade::onCombineRetry));
 }
 
-void Cardupgrade::applyCombine(JSONNode& data, CardAttributes* oldMaster) {
+void Cardupgrade::applyCombine(JSONNode& data, CardAttributes* oldMaster, bool payHere) {
     // The master as it was, for the animation, before the store changes.
     auto* snapshot = new CardAttributes();
     snapshot->autorelease();
@@ -657,7 +658,8 @@ void Cardupgrade::applyCombine(JSONNode& data, CardAttributes* oldMaster) {
     // coins are stored; a refused figure leaves them as they were.
     const long long pay = replyInt(other.find("pay"), "bags/cardNormalCombine pay", 0, 0, INT_MAX);
     if (const std::optional<long long> coins =
-            checkedReplySum(getUserCoins(player), -pay, "bags/cardNormalCombine pay", 0, INT_MAX)) {
+            payHere ? checkedReplySum(getUserCoins(player), -pay, "bags/cardNormalCombine pay", 0, INT_MAX)
+                    : std::nullopt) {
         player.erase("userInfo_Coins");
         player.push_back("userInfo_Coins", JSONNode(*coins));
         TelCom::shared()->setUserInfo(player);

@@ -130,7 +130,9 @@ private:
     void showRefusal(long long status);
     // A reply lost after the server may have combined.
     void lostCombine(const JSONNode& root);
-    void applyCombine(JSONNode& data, CardAttributes* newMaster);
+    // payHere: the coins go down by the reply's pay (not for a retry's reply,
+    // whose cost the figures read again bring).
+    void applyCombine(JSONNode& data, CardAttributes* newMaster, bool payHere = true);
 
     CCMutableArray<CCString*>* m_selection = nullptr;
     NavigatorItem* m_contentItem = nullptr;

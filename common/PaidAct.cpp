@@ -155,9 +155,11 @@ bool PaidAct::settle() const {
     return triedBefore;
 }
 
-void PaidAct::done() const {
-    if (settle())
-        PlayerFigures::readAgain();
+bool PaidAct::done() const {
+    if (!settle())
+        return false;
+    PlayerFigures::readAgain();
+    return true;
 }
 
 void PaidAct::refused() const {

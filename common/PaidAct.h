@@ -69,8 +69,10 @@ public:
 
     // The reply's outcome, applied. Each that reads the figures again calls
     // selector on target once they came (or the read failed); the target is
-    // kept until then. done() reads them when the act was sent before.
-    void done() const;
+    // kept until then. done() reads them when the act was sent before, and
+    // says so: the reply may be older than the world then, and what it adds
+    // to the figures the read brings whole.
+    bool done() const;
     void refused() const;
     void alreadyDone(CCObject* target = nullptr, SEL_CallFunc selector = nullptr) const;
     void lost(CCObject* target = nullptr, SEL_CallFunc selector = nullptr) const;

@@ -198,10 +198,13 @@ void SystemGiftListItemView::onReply(int, JSONNode& root) {
             full->push();
         return;
     }
-    m_collection.done();
-    // Given already: by a collection whose reply was lost, or elsewhere. What
-    // it gave is the server's to tell.
-    if (textOf(data.find("other"), "gifttype") == kNothingGiven)
+    // A retry's answer is the first one: what it gave is in the figures read
+    // again. A gift given already (by a collection whose reply was lost, or
+    // elsewhere) the server's figures tell too.
+    const bool figuresReadAgain = m_collection.done();
+    if (figuresReadAgain)
+        CCLOGDEBUG("gift/awardMyGifts: the answer of a retry; the figures read again bring the gift");
+    else if (textOf(data.find("other"), "gifttype") == kNothingGiven)
         PlayerFigures::readAgain();
     else
         applyReward(data);

@@ -233,6 +233,27 @@ TEST_F(ShopPagesGLTest, TooFewGemsForThePriceIsRefusedByTheServerAndSpendsNothin
     EXPECT_EQ(popupOf(page)->getKind(), BuyOtherScene::kStorageExpansion);
 }
 
+// A refill the world refuses as not needed, its stamina full already (a
+// refill whose reply was lost, or one made elsewhere) while the header still
+// shows it low: no failure, the figures read again, and the note that the
+// stamina is full in place of the offer.
+TEST_F(ShopPagesGLTest, ARefillRefusedAsNotNeededShowsTheStaminaTheServerHolds) {
+    openTab(kNavigatorTabShop, 10, 3);
+    BuyOtherScene* page = openOffer(BuyOtherScene::kStaminaRefill);
+    ASSERT_NE(page, nullptr);
+    sql("UPDATE players SET power = 20");
+    openWorld();
+    tap(findLabel("OK"));
+    ASSERT_TRUE(settleMenus());
+    EXPECT_EQ(queuedAlert(), nullptr) << "no failure";
+    EXPECT_EQ(playerValue("gems"), 10) << "nothing paid";
+    EXPECT_EQ(recordValue("userInfo_Power"), 20);
+    BuyOtherItem* popup = popupOf(page);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getKind(), 0) << "the note that the stamina is full";
+    EXPECT_EQ(textsOf(popup), (std::vector<std::string>{"OK", "当前体力已经是满的状态，不需花费Gems恢复！"}));
+}
+
 // A purchase the world made, its reply lost on the way back in each shape
 // the tester met: the box offers "重新连接" and the header shows the world's
 // gems meanwhile; the retry, under the same id, is answered with the
