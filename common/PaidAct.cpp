@@ -155,10 +155,11 @@ bool PaidAct::settle() const {
     return triedBefore;
 }
 
-bool PaidAct::done() const {
+bool PaidAct::done(bool readFiguresAgain) const {
     if (!settle())
         return false;
-    PlayerFigures::readAgain();
+    if (readFiguresAgain)
+        PlayerFigures::readAgain();
     return true;
 }
 

@@ -71,8 +71,9 @@ public:
     // selector on target once they came (or the read failed); the target is
     // kept until then. done() reads them when the act was sent before, and
     // says so: the reply may be older than the world then, and what it adds
-    // to the figures the read brings whole.
-    bool done() const;
+    // to the figures the read brings whole. A screen that ends on the
+    // reply's own record (the task result) asks it not to read them.
+    bool done(bool readFiguresAgain = true) const;
     void refused() const;
     void alreadyDone(CCObject* target = nullptr, SEL_CallFunc selector = nullptr) const;
     void lost(CCObject* target = nullptr, SEL_CallFunc selector = nullptr) const;

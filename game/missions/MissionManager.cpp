@@ -6,6 +6,7 @@
 #include "game/tutorial/Novice.h"
 #include "common/popups/CPAlert.h"
 #include "common/PlayerFigures.h"
+#include "common/header/Userinfo.h"
 #include "common/popups/HLProgressHUD.h"
 #include "engine/menus/CCMenuItem.h"
 #include "engine/support/CCLog.h"
@@ -17,6 +18,7 @@
 #include "net/com/RequestClasses.h"
 #include "net/json/ReplyList.h"
 #include "net/json/ReplyNumber.h"
+#include "net/records/PlayerRecord.h"
 #include "net/session/TelCom.h"
 
 using namespace missionjson;
@@ -135,6 +137,7 @@ void MissionManager::reset() {
     m_delegate = nullptr;
     m_askedAgain = false;
     m_afterLostBegin = false;
+    m_recordBeforeResult = JSONNode();
     setCurrentMission(nullptr);
     setPendingMenuItem(nullptr);
 }
@@ -425,7 +428,16 @@ void MissionManager::onTaskEndReply(const JSONNode& data) {
             m_delegate->onTaskEnded(nullptr);
         return;
     }
-    m_taskEnd.done();
+    // The result screen counts up from the record before the result and ends
+    // on the reply's own: no figures read after it, and a read that came
+    // after a lost reply gives way to the record before.
+    const bool askedAgain = m_taskEnd.done(false);
+    if (askedAgain && m_recordBeforeResult.exists()) {
+        TelCom::shared()->setUserInfo(m_recordBeforeResult.duplicate());
+        TelCom::shared()->refreshUserinfo(1);
+        if (Userinfo::hasSharedUserinfo())
+            Userinfo::sharedUserinfo()->setLevel(getUserLevel(m_recordBeforeResult));
+    }
     JSONNode tasks = result.find("tasks");
     if (tasks.isArray())
         setTaskList(tasks);
@@ -440,6 +452,7 @@ void MissionManager::onTaskEndReply(const JSONNode& data) {
     info->setCards(result.find("cards"));
     if (m_delegate)
         m_delegate->onTaskEnded(info);
+    m_recordBeforeResult = JSONNode();
 }
 
 void MissionManager::setTaskList(const JSONNode& list) {
@@ -624,6 +637,10 @@ void MissionManager::endTask(MissionInfo* mission, MissionManagerDelegate* deleg
         return;
     }
     m_taskEnd = taskEndAct(mission);
+    // The record the result screen counts from: as it stood at the run's
+    // first ask, not as a lost reply's figures read again left it.
+    if (!m_taskEnd.isOpen() || !m_recordBeforeResult.exists())
+        m_recordBeforeResult = TelCom::shared()->getUserInfo().duplicate();
     sendTaskPortEnd(mission->type, mission->getCodenum(), mission->ports, this);
 }
 
@@ -642,6 +659,7 @@ PaidAct MissionManager::taskEndAct(MissionInfo* mission) {
 void MissionManager::forgetTaskEnd(MissionInfo* mission) {
     if (mission)
         taskEndAct(mission).forget();
+    sharedManager()->m_recordBeforeResult = JSONNode();
 }
 
 void MissionManager::sendTaskPortEnd(int type, int codenum, int port, CurlHttpDelegate* replyTo) {

@@ -229,7 +229,8 @@ public:
     void endCurrentMission();
 
     // The last task result (settings store).
-    // Keeps the result's record and the player's record as it stands now.
+    // Keeps the result's record and the player's record before it: as it
+    // stood when the result was first asked for (endTask), else as it stands.
     static void saveResult(MissionResultInfo* result);
     static bool hasSavedResult();
     // The saved result (autoreleased) with the "after" user data (null JSON
@@ -279,8 +280,9 @@ private:
     bool m_askedAgain = false;
     // The begin on its way comes after a lost one of the same task.
     bool m_afterLostBegin = false;
-    // The result asked for last.
+    // The result asked for last, and the player's record before it.
     PaidAct m_taskEnd;
+    JSONNode m_recordBeforeResult;
 };
 
 // Asks for the task list (task/all, tag 0, no params). Callers pass the

@@ -206,7 +206,9 @@ void MissionManager::saveResult(MissionResultInfo* result) {
         return;
     CCUserSettings* store = settings();
     store->setStringForKey(kResult, result->getResult().write());
-    store->setStringForKey(kUserInfoBefore, TelCom::shared()->getUserInfo().write());
+    const JSONNode asked = sharedManager()->m_recordBeforeResult;
+    store->setStringForKey(kUserInfoBefore,
+                           (asked.exists() ? asked : TelCom::shared()->getUserInfo()).write());
     store->flush();
 }
 
