@@ -66,10 +66,14 @@ void usage(FILE* out) {
              "                         (default: off)\n"
              "  --draw-every-frame     with --fast: draw every frame all the same, as a window does\n"
              "  --log-level LEVEL      error, warning, info or debug (default: info, or QM_LOG_LEVEL)\n"
-             "  --resources-dir DIR    the bundle's folder (default: resources beside the executable)\n"
-             "  --documents-dir DIR    the player's documents folder (default: the game's data folder)\n"
-             "  --caches-dir DIR       the caches folder, downloaded resources among them\n"
-             "                         (default: the game's cache folder)\n"
+             "  --resources-dir DIR    the bundle's folder (default: QM_RESOURCES_DIR, else resources\n"
+             "                         beside the executable)\n"
+             "  --documents-dir DIR    the player's documents folder: settings, saved battle and the\n"
+             "                         local game server's world (default: QM_DOCUMENTS_DIR, else\n"
+             "                         $XDG_DATA_HOME/quilmora, else ~/.local/share/quilmora)\n"
+             "  --caches-dir DIR       the caches folder, downloaded resources among them (default:\n"
+             "                         QM_CACHES_DIR, else $XDG_CACHE_HOME/quilmora, else\n"
+             "                         ~/.cache/quilmora)\n"
              "  --version              print the version and exit\n"
              "  --help                 print this help and exit\n");
 }
@@ -190,10 +194,11 @@ int main(int argc, char** argv) {
         CCPoolManager::sharedPoolManager()->pop();
         return 0;
     }
-    // A server host of neither form would fail every request with a network
-    // error that says nothing of why; its first load logged the one line that
-    // does.
-    if (!GameConfig::shared().gameServerHostProblem().empty()) {
+    // A configuration file that cannot be read, or a server host of neither
+    // form, would fail every request with a network error that says nothing
+    // of why; its first load logged the one line that does.
+    if (!GameConfig::shared().fileProblem().empty() ||
+        !GameConfig::shared().gameServerHostProblem().empty()) {
         CCPoolManager::sharedPoolManager()->pop();
         return 2;
     }

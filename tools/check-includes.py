@@ -25,6 +25,15 @@ Usage: check-includes.py BUILD_DIR [-jN] [--all | --base REF | FILE ...]
   --all: every file the build compiles, and every header (but a tool's
   fixtures).
   -jN: N compilers at once (default: the cores this process may run on).
+
+A source file to check that the build compiles nowhere has no flags to be
+compiled with: it is named and the check fails (a file no target lists),
+unless the build's configuration leaves its whole folder out (fuzz/ without
+QM_FUZZ, as in every preset but fuzz; bench/ without QM_BUILD_BENCH; tests/
+without QM_BUILD_TESTS): then it is named as not built there, for a build
+that builds it to check, and passes. A header with no source file beside or
+above it in the build is named as not checked. A FILE given that does not
+exist fails.
 """
 import json
 import os
@@ -37,6 +46,12 @@ from concurrent.futures import ThreadPoolExecutor
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 CPP = (".cpp", ".h")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
+
+
+# Folders the build compiles only when an option of its configuration says
+# so (CMakeLists.txt).
+OPTIONAL_FOLDERS = {"fuzz/": "QM_FUZZ", "bench/": "QM_BUILD_BENCH", "tests/": "QM_BUILD_TESTS"}
+CMAKE_FALSE = {"", "0", "OFF", "NO", "FALSE", "N", "IGNORE", "NOTFOUND"}
 
 
 def is_code(path):
@@ -134,6 +149,21 @@ def alone(entry, source):
     return kept + ["-fsyntax-only", source]
 
 
+def left_out_by(build, path):
+    """The option of BUILD's configuration that leaves PATH's folder out of it, or None."""
+    try:
+        with open(os.path.join(build, "CMakeCache.txt")) as f:
+            cache = dict(re.findall(r"^(\w+):\w+=(.*)$", f.read(), re.MULTILINE))
+    except OSError:
+        return None
+    for folder, option in OPTIONAL_FOLDERS.items():
+        value = cache.get(option)
+        if path.startswith(folder) and value is not None:
+            if value.strip().upper() in CMAKE_FALSE or value.strip().upper().endswith("-NOTFOUND"):
+                return option
+    return None
+
+
 def parse_args(argv):
     if not argv or argv[0].startswith("-"):
         sys.exit(__doc__)
@@ -186,11 +216,26 @@ def main():
                 return None
             folder = os.path.dirname(folder)
 
-    jobs = []
+    jobs, unbuilt = [], []
     for path in files:
-        entry = flags_for(path) if os.path.exists(os.path.join(ROOT, path)) else None
-        if entry is not None and (path.endswith(".h") or path in entries):
-            jobs.append((path, alone(entry, os.path.join(ROOT, path)), entry["directory"]))
+        if not os.path.exists(os.path.join(ROOT, path)):
+            print(f"includes: no such file: {path}")
+            unbuilt.append(path)
+            continue
+        entry = flags_for(path)
+        if path.endswith(".h"):
+            if entry is None:
+                print(f"includes: {path} is not checked: no source file beside or above it is built in {build}")
+                continue
+        elif path not in entries:
+            option = left_out_by(build, path)
+            if option:
+                print(f"includes: {path} is not built in {build} ({option} is off there); a build with it checks it")
+            else:
+                print(f"includes: {path} is compiled by no target of {build}, so it cannot be checked")
+                unbuilt.append(path)
+            continue
+        jobs.append((path, alone(entry, os.path.join(ROOT, path)), entry["directory"]))
 
     def check(job):
         path, command, directory = job
@@ -205,8 +250,10 @@ def main():
                 sys.stderr.write(errors)
     for path in failed:
         print(f"does not compile alone: {path}")
+    for path in unbuilt:
+        print(f"not checked: {path}")
     print(f"includes: {len(jobs) - len(failed)} of {len(jobs)} files compile alone")
-    sys.exit(1 if failed else 0)
+    sys.exit(1 if failed or unbuilt else 0)
 
 
 if __name__ == "__main__":

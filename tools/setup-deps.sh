@@ -25,8 +25,9 @@ PACKAGES=(
   # data, network and crypto
   zlib1g-dev libxml2-dev uthash-dev nettle-dev libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev
   # tests and benchmarks (nlohmann-json: the benchmark's reference JSON reader;
-  # strace: the drawing process's test watches which files it opens)
-  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev strace
+  # strace: the drawing process's test watches which files it opens; procps:
+  # the run command's test stops the game it started with pkill)
+  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev strace procps
   # the format check (tools/check-format.sh)
   clang-format
   # fuzzing: clang with its libFuzzer runtime (the fuzz preset)

@@ -4,10 +4,34 @@
 # warnings as errors) so one build catches both logic and memory faults; then
 # the code shared between threads under ThreadSanitizer. Each phase says what
 # it does and, when it ends, its wall and CPU time, so a slow CI shows where.
-# Usage: tools/test.sh [preset]   (default: asan; dev also works)
 set -euo pipefail
+usage() {
+  cat << 'EOT'
+Usage: bash tools/test.sh [PRESET]
+Installs what is missing, builds and runs every test of the PRESET build:
+  asan  (the default, and what CI runs) AddressSanitizer and
+        UndefinedBehaviorSanitizer, then the thread tests under ThreadSanitizer
+  dev   the plain debug build, warnings as errors
+EOT
+}
+case "${1:-asan}" in
+  -h | --help)
+    usage
+    exit 0
+    ;;
+  asan | dev) preset="${1:-asan}" ;;
+  *)
+    echo "test.sh: no such build: $1" >&2
+    usage >&2
+    exit 2
+    ;;
+esac
+if [ $# -gt 1 ]; then
+  echo "test.sh: one argument at most" >&2
+  usage >&2
+  exit 2
+fi
 cd "$(dirname "$0")/.."
-preset="${1:-asan}"
 
 phase_name="" phase_start=0 phase_cpu=0 cpu=0
 times_file="$(mktemp)"

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -28,6 +29,18 @@ extern char** environ;
 namespace {
 
 constexpr const char* kProgramName = "notice-painter";
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitized = true;
+#else
+constexpr bool kAddressSanitized = false;
+#endif
+#else
+constexpr bool kAddressSanitized = false;
+#endif
 
 std::string programPath() {
     const std::string& set = CCHtmlPainter::settings().program;
@@ -50,73 +63,79 @@ bool startsWith(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
-// A folder as the game reads it: a relative one from the game's working
-// folder, never from the process's own (its folder in the caches); "" when
-// the game's working folder cannot be had. An empty one stays empty.
-std::string asTheGameReadsIt(const std::string& folder, const std::string& here) {
-    if (folder.empty() || folder[0] == '/')
-        return folder;
-    return here.empty() ? "" : here + "/" + folder;
-}
-
-// A list of folders as above, without the entries that name none. In the
-// library search an empty entry is the working folder, and one that starts
-// with "$" ($ORIGIN) is the program's folder (the painter is beside the game).
-std::string listAsTheGameReadsIt(const std::string& list, const std::string& here, bool emptyIsHere) {
+// A value naming a folder, or a list of them (`separators` between its
+// entries), as the process is given it. It runs in the game's working folder
+// with the game's libraries, so the value as the game has it is read there as
+// the game reads it, whatever rule a library keeps for an empty value, an
+// empty entry or a relative folder: fontconfig reads a relative XDG_DATA_HOME
+// from the working folder but a relative XDG_CONFIG_HOME in its own
+// configuration folder, never from the working folder; the loader ignores an
+// empty LD_LIBRARY_PATH and reads an empty entry in a longer one as the
+// working folder. Made absolute, or dropped, a value would be read otherwise.
+// Where the process runs in its own folder instead, what would be read from
+// there is left out: a relative value, a list's relative and empty entries
+// (one starting with "$", $ORIGIN, names the program's folder, beside the
+// game's).
+std::string asTheGameReadsIt(const std::string& value, const char* separators, bool sharesWorkingFolder) {
+    if (sharesWorkingFolder)
+        return value;
+    if (!separators)
+        return value.empty() || value[0] == '/' ? value : "";
     std::string out;
-    for (size_t at = 0; at <= list.size();) {
-        const size_t end = std::min(list.find(':', at), list.size());
-        std::string entry = list.substr(at, end - at);
+    for (size_t at = 0; at <= value.size();) {
+        const size_t end = std::min(value.find_first_of(separators, at), value.size());
+        const std::string entry = value.substr(at, end - at);
         at = end + 1;
-        if (entry.empty())
-            entry = emptyIsHere ? here : "";
-        else if (entry[0] != '$')
-            entry = asTheGameReadsIt(entry, here);
-        if (!entry.empty())
+        if (!entry.empty() && (entry[0] == '/' || entry[0] == '$'))
             out += (out.empty() ? "" : ":") + entry;
     }
     return out;
 }
 
-std::string workingFolder() {
-    char here[4096];
-    return ::getcwd(here, sizeof here) ? here : "";
-}
-
 // What the process is started with: of the game's environment what finds
 // its fonts as the game's labels find them (HOME and the XDG folders, where
 // the player's font folders and fonts.conf are, and FONTCONFIG_*), its
-// libraries (LD_LIBRARY_PATH), PATH, the locale and a sanitizer's options;
-// and its own folder for TMPDIR. Nothing else: FC_DEBUG, for one, would have
+// libraries (LD_LIBRARY_PATH), PATH, the locale and a sanitizer's options
+// (AddressSanitizer's with the process's own small quarantine); and its own
+// folder for TMPDIR. Nothing else: FC_DEBUG, for one, would have
 // fontconfig write into the answer's pipe.
-std::vector<std::string> processEnvironment(const std::string& folder) {
-    const std::string here = workingFolder();
+std::vector<std::string> processEnvironment(const std::string& folder, bool sharesWorkingFolder) {
     std::vector<std::string> env = {"TMPDIR=" + folder};
     bool path = false;
+    std::optional<std::string> asanOptions;
     for (char** entry = environ; entry && *entry; ++entry) {
         const char* e = *entry;
         const char* equals = std::strchr(e, '=');
         if (!equals)
             continue;
         const std::string name(e, equals), value(equals + 1);
-        if (name == "HOME" || name == "XDG_CONFIG_HOME" || name == "XDG_DATA_HOME" ||
+        const char* separators =
+            name == "LD_LIBRARY_PATH" ? ":;" // the loader takes either
+            : name == "XDG_CONFIG_DIRS" || name == "XDG_DATA_DIRS" || name == "FONTCONFIG_PATH" ? ":"
+                                                                                                : nullptr;
+        if (separators || name == "HOME" || name == "XDG_CONFIG_HOME" || name == "XDG_DATA_HOME" ||
             name == "XDG_CACHE_HOME" || name == "FONTCONFIG_SYSROOT") {
-            const std::string resolved = asTheGameReadsIt(value, here);
-            if (!resolved.empty() || value.empty())
-                env.push_back(name + "=" + resolved);
-        } else if (name == "XDG_CONFIG_DIRS" || name == "XDG_DATA_DIRS" || name == "FONTCONFIG_PATH" ||
-                   name == "LD_LIBRARY_PATH") {
-            env.push_back(name + "=" + listAsTheGameReadsIt(value, here, name == "LD_LIBRARY_PATH"));
+            const std::string given = asTheGameReadsIt(value, separators, sharesWorkingFolder);
+            if (!given.empty() || value.empty())
+                env.push_back(name + "=" + given);
+        } else if (name == "ASAN_OPTIONS") {
+            asanOptions = value;
         } else if (startsWith(e, "PATH=") || startsWith(e, "FONTCONFIG_") || startsWith(e, "LANG=") ||
-                   startsWith(e, "LANGUAGE=") || startsWith(e, "LC_") || startsWith(e, "ASAN_OPTIONS=") ||
-                   startsWith(e, "UBSAN_OPTIONS=") || startsWith(e, "LSAN_OPTIONS=") ||
-                   startsWith(e, "TSAN_OPTIONS=")) {
+                   startsWith(e, "LANGUAGE=") || startsWith(e, "LC_") || startsWith(e, "UBSAN_OPTIONS=") ||
+                   startsWith(e, "LSAN_OPTIONS=") || startsWith(e, "TSAN_OPTIONS=")) {
             env.emplace_back(e);
         }
         path = path || startsWith(e, "PATH=");
     }
     if (!path)
         env.emplace_back("PATH=/usr/bin:/bin");
+    if (kAddressSanitized) {
+        // The last of an option's settings wins.
+        asanOptions = asanOptions.value_or("") + (asanOptions && !asanOptions->empty() ? ":" : "") +
+                      "quarantine_size_mb=" + std::to_string(CCHtmlPainter::kSanitizerQuarantineMB);
+    }
+    if (asanOptions)
+        env.push_back("ASAN_OPTIONS=" + *asanOptions);
     return env;
 }
 
@@ -237,7 +256,7 @@ bool CCHtmlPainter::spawn() {
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     const std::string program = programPath();
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    std::vector<std::string> env = processEnvironment(folderPath());
+    std::vector<std::string> env = processEnvironment(folderPath(), here >= 0);
     std::vector<char*> envp;
     for (std::string& entry : env)
         envp.push_back(entry.data());

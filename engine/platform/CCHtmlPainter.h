@@ -12,10 +12,13 @@
 // fonts as the game's labels find theirs, through the same fontconfig
 // configuration (the player's font folders and fonts.conf included): of the
 // game's environment it has HOME, the XDG folders, FONTCONFIG_*,
-// LD_LIBRARY_PATH (relative folders in them made absolute from the game's
-// working folder), PATH, the locale (LANG, LANGUAGE, LC_*) and a sanitizer's
-// options, nothing else, and it runs in the game's working folder (so a font
-// folder a fonts.conf names relative to it is the game's too). The files it
+// LD_LIBRARY_PATH, PATH, the locale (LANG, LANGUAGE, LC_*) and a sanitizer's
+// options, nothing else, each as the game has it, and it runs in the game's
+// working folder, so its libraries read each (an empty value, a relative
+// folder, an empty entry of a list) as the game's read it, and a font folder
+// a fonts.conf names relative to the working folder is the game's too. Only
+// where the game's working folder cannot be had does it run in its own
+// folder, without what would then be read from there. The files it
 // makes go in a folder of its own (Settings::folder, kept by
 // CCHtmlPainterFolder: mode 0700 and empty), its TMPDIR, which nothing it
 // reads names: nothing in the caches can configure it.
@@ -47,7 +50,10 @@ public:
         // slower, so they allow more. The game takes it from its configuration's
         // notice_page_deadline_ms where that names one.
         float deadline = kDefaultDeadline;
-        // The process's resident size past which it is ended (bytes).
+        // The process's resident size past which it is ended (bytes). The same
+        // in every build: under AddressSanitizer the process keeps a small
+        // quarantine (kSanitizerQuarantineMB), so that what is resident is what
+        // it holds rather than what it has freed.
         size_t maxResident = 256u * 1024 * 1024;
         // Its address space (RLIMIT_AS), set only where no sanitizer runs: a
         // sanitizer reserves terabytes of address space it never touches. A
@@ -55,6 +61,11 @@ public:
         // malloc's reserves are mapped without being resident.
         size_t maxAddressSpace = 2048ull * 1024 * 1024;
     };
+    // The freed memory AddressSanitizer holds back in the drawing process, in
+    // MB (its own default is 256, as much as the whole resident bound: a font
+    // scan that frees much would end the process for memory it no longer
+    // holds). Given after the game's own ASAN_OPTIONS, so it wins.
+    static constexpr int kSanitizerQuarantineMB = 16;
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     static constexpr float kDefaultDeadline = 20;
     static constexpr bool kSanitized = true;

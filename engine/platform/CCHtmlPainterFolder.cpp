@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -62,29 +63,63 @@ bool namesIn(int fd, size_t most, std::vector<std::string>* names) {
     return whole;
 }
 
+// Where an open folder lies: its device, and its mount where the system tells
+// it (a folder bind-mounted from the same file system has the same device).
+struct Place {
+    unsigned long long device = 0;
+    unsigned long long mount = 0; // 0 where the system tells none
+    bool operator==(const Place&) const = default;
+};
+
+bool placeOf(int fd, Place* place) {
+    struct statx info {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &info) == 0) {
+        place->device = static_cast<unsigned long long>(info.stx_dev_major) << 32 | info.stx_dev_minor;
+        place->mount = (info.stx_mask & STATX_MNT_ID) != 0 ? info.stx_mnt_id : 0;
+        return true;
+    }
+    // A system without statx (or one that forbids it): by the device alone.
+    struct stat plain;
+    if (::fstat(fd, &plain) != 0)
+        return false;
+    place->device = static_cast<unsigned long long>(major(plain.st_dev)) << 32 | minor(plain.st_dev);
+    place->mount = 0;
+    return true;
+}
+
+// What emptying a folder left in it.
+enum class Left { Nothing, Something, AMount };
+
 // Removes everything in the folder `fd`, going `depth` folders down at most,
-// never through a link; *removed counts the names removed. False when
-// something is left.
-bool emptyFolder(int fd, int depth, size_t* removed) {
+// never through a link nor into a folder of another mount than `top` (a
+// player's own files, mounted there); *removed counts the names removed.
+Left emptyFolder(int fd, int depth, const Place& top, size_t* removed) {
     std::vector<std::string> names;
     if (!namesIn(fd, CCHtmlPainterFolder::kMostRemoved - *removed, &names))
-        return false;
+        return Left::Something;
     for (const std::string& name : names) {
         if (::unlinkat(fd, name.c_str(), 0) != 0) {
+            if (errno == EBUSY)
+                return Left::AMount; // a file mounted there
             if (errno != EISDIR || depth == 0)
-                return false;
+                return Left::Something;
             const int inner = ::openat(fd, name.c_str(), kPainterFolderFlags);
             if (inner < 0)
-                return false;
-            const bool emptied = emptyFolder(inner, depth - 1, removed);
+                return Left::Something;
+            Place place;
+            Left left = Left::AMount;
+            if (placeOf(inner, &place) && place == top)
+                left = emptyFolder(inner, depth - 1, top, removed);
             ::close(inner);
-            if (!emptied || ::unlinkat(fd, name.c_str(), AT_REMOVEDIR) != 0)
-                return false;
+            if (left != Left::Nothing)
+                return left;
+            if (::unlinkat(fd, name.c_str(), AT_REMOVEDIR) != 0)
+                return errno == EBUSY ? Left::AMount : Left::Something;
         }
         if (++*removed > CCHtmlPainterFolder::kMostRemoved)
-            return false;
+            return Left::Something;
     }
-    return true;
+    return Left::Nothing;
 }
 
 // Makes the open folder the process's own: 0700 and empty. What is wrong
@@ -104,9 +139,18 @@ const char* makeOwn(int fd, const std::string& path, bool existed) {
             CCLOGWARN("html painter: the drawing process's folder %s was at mode %04o; set to 0700",
                       ccLogText(path).c_str(), static_cast<unsigned>(mode));
     }
+    Place top;
+    if (!placeOf(fd, &top))
+        return "cannot be looked at";
     size_t removed = 0;
-    if (!emptyFolder(fd, CCHtmlPainterFolder::kDeepest, &removed))
+    switch (emptyFolder(fd, CCHtmlPainterFolder::kDeepest, top, &removed)) {
+    case Left::Nothing:
+        break;
+    case Left::Something:
         return "holds what cannot be removed";
+    case Left::AMount:
+        return "holds something mounted there, which is never emptied";
+    }
     if (removed > 0)
         CCLOGWARN("html painter: %zu names in the drawing process's folder %s were not its own; removed",
                   removed, ccLogText(path).c_str());

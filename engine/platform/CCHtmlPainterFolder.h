@@ -13,7 +13,10 @@
 //  - anything in it: removed, with one warning line saying how much; when
 //    something cannot be removed, or there is more than a working folder ever
 //    holds (kMostRemoved names, kDeepest folders down), the folder is moved
-//    out of the way as above instead.
+//    out of the way as above instead;
+//  - a folder or file mounted in it (say a player's folder bind-mounted
+//    there): never gone into nor removed, so the mount's files are kept, and
+//    the folder is moved out of the way as above, the mount with it.
 //
 // Main thread.
 #include <cstddef>

@@ -77,6 +77,23 @@ bool liesIn(const std::filesystem::path& path, const std::filesystem::path& fold
     return inFolder == folder.end();
 }
 
+// Whether the real folder at `folder` (not through a link at its name) is
+// `path` or a folder `path` lies in, as they stand now: by device and inode,
+// so also where a bind mount shows one under another name.
+bool isOrHolds(const std::filesystem::path& folder, const std::filesystem::path& path) {
+    struct stat held;
+    if (::lstat(folder.c_str(), &held) != 0 || !S_ISDIR(held.st_mode))
+        return false;
+    for (std::filesystem::path at = path; !at.empty(); at = at.parent_path()) {
+        struct stat info;
+        if (::stat(at.c_str(), &info) == 0 && info.st_dev == held.st_dev && info.st_ino == held.st_ino)
+            return true;
+        if (at == at.parent_path())
+            break;
+    }
+    return false;
+}
+
 } // namespace
 
 const char* CCCacheFolder::holding(const std::string& path) {
@@ -91,6 +108,8 @@ const char* CCCacheFolder::holding(const std::string& path) {
             if (liesIn(written, folder) || (!led.empty() && liesIn(led, folder)))
                 return name;
         }
+        if (isOrHolds(caches / name, led.empty() ? written : led))
+            return name;
     }
     return nullptr;
 }

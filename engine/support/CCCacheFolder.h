@@ -38,8 +38,9 @@ public:
 
     // The name of the folder of the caches whose files the game replaces or
     // removes (one of the three above, or the drawing process's) that `path`
-    // (absolute, made or not) is or lies inside: by the path as it is written
-    // and by where the links on its way lead. Null when it is none. A folder
+    // (absolute, made or not) is or lies inside: by the path as it is written,
+    // by where the links on its way lead, and by device and inode (the same
+    // folder shown elsewhere by a bind mount). Null when it is none. A folder
     // of the player's there would lose its files to a resource update's
     // downloads, or to the drawing process's start. The caches folder is
     // looked at as cachesDir() would give it, and not made.

@@ -23,8 +23,6 @@ namespace {
 
 using Verdict = CCSettingsFile::Verdict;
 
-const char* const kFileName = "UserDefault.xml";
-
 std::string g_filePath;
 bool g_filePathResolved = false;
 xmlDocPtr g_document = nullptr;
@@ -42,17 +40,17 @@ void resolveFilePath() {
     if (g_filePathResolved)
         return;
     g_filePathResolved = true;
-    g_filePath = CCFileSystem::getWritablePath() + kFileName;
+    g_filePath = CCFileSystem::getWritablePath() + CCUserSettings::kFileName;
 }
 
 // The file the store reads, without fixing it for the store's next use (a
 // test may still move the documents folder before that).
 std::string currentFilePath() {
-    return g_filePathResolved ? g_filePath : CCFileSystem::getWritablePath() + kFileName;
+    return g_filePathResolved ? g_filePath : CCFileSystem::getWritablePath() + CCUserSettings::kFileName;
 }
 
 std::string backupPath(const std::string& file = g_filePath) {
-    return file + ".bak";
+    return file + CCUserSettings::kBackupSuffix;
 }
 
 // Where a damaged file or backup is kept for a look (and by hand recovery):

@@ -60,6 +60,10 @@
 
 class CCUserSettings {
 public:
+    // The file in the documents folder, and its backup's name (the file's
+    // with kBackupSuffix).
+    static constexpr const char* kFileName = "UserDefault.xml";
+    static constexpr const char* kBackupSuffix = ".bak";
     static constexpr size_t kMaxValueBytes = 1024 * 1024;
     static constexpr size_t kMaxStoreBytes = 8 * 1024 * 1024;
     static constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;

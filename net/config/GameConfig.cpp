@@ -64,6 +64,7 @@ bool GameConfig::loadFile(const std::string& path) {
     std::lock_guard<std::mutex> hold(m_mutex);
     m_file = std::move(values);
     m_nonText = std::move(nonText);
+    m_fileProblem = loaded ? "" : error;
     m_reportedMissing.clear();
     return loaded;
 }
@@ -202,7 +203,14 @@ std::vector<std::string> GameConfig::problems() const {
     return found;
 }
 
+std::string GameConfig::fileProblem() const {
+    std::lock_guard<std::mutex> hold(m_mutex);
+    return m_fileProblem;
+}
+
 void GameConfig::reportProblems() const {
+    if (!fileProblem().empty())
+        return;
     for (const std::string& problem : problems())
         CCLOGERROR("GameConfig: %s; the game cannot talk to its server", problem.c_str());
 }

@@ -57,8 +57,10 @@ public:
     GameConfig() = default;
 
     // Replaces the file values by those of the file at `path`. On a missing or
-    // broken file logs why, keeps no file values and answers false.
+    // broken file logs why (one line), keeps no file values and answers false.
     bool loadFile(const std::string& path);
+    // Why the last file could not be loaded (naming it); "" once one was.
+    std::string fileProblem() const;
     // Where the configuration file is looked for (see above).
     static std::string defaultPath();
 
@@ -81,7 +83,8 @@ public:
     // What is wrong with the values the client needs, one line per problem,
     // each naming its key (never its value); empty when all is well.
     std::vector<std::string> problems() const;
-    // Logs every problem (done once when shared() loads the file).
+    // Logs every problem (done once when shared() loads the file); without
+    // its file the one line loadFile logged says all.
     void reportProblems() const;
     // Whether requests can be encoded with the configured codec key.
     bool hasUsableCodecKey() const;
@@ -103,5 +106,6 @@ private:
     std::map<std::string, std::string, std::less<>> m_file;
     std::map<std::string, std::string, std::less<>> m_overrides;
     std::set<std::string, std::less<>> m_nonText; // file members that are no JSON text
+    std::string m_fileProblem;
     mutable std::set<std::string, std::less<>> m_reportedMissing;
 };

@@ -1,9 +1,6 @@
 #include "net/json/JSONFile.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include "engine/support/CCRegularFile.h"
 
 std::optional<JSONNode> readJSONFile(const std::string& path, std::string* error, bool object) {
     auto fail = [error](std::string reason) -> std::optional<JSONNode> {
@@ -11,13 +8,12 @@ std::optional<JSONNode> readJSONFile(const std::string& path, std::string* error
             *error = std::move(reason);
         return std::nullopt;
     };
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return fail("cannot read " + path + " (" + (errno ? std::strerror(errno) : "unknown reason") + ")");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return fail("cannot read " + path + " (read error)");
+    // Installed files may be links into the install; a folder, a FIFO or a
+    // device at the name is never read (a FIFO would wait for good).
+    CCRegularFile file = CCRegularFile::openInstalled(path, kMaxJSONFileBytes);
+    std::string text;
+    if (!file.isOpen() || !file.readAll(&text))
+        return fail("cannot read " + path + ": it " + file.why());
     std::string reason;
     std::optional<JSONNode> parsed = JSONNode::parse(text, &reason);
     if (!parsed)

@@ -86,6 +86,37 @@ grep -q "lies in the caches' download folder Resource/" "$out/refused.txt" ||
   { cat "$out/refused.txt"; fail "no line names the download folder"; }
 [ ! -e "$caches" ] || { find "$caches"; fail "something was made in the caches"; }
 
+# The returning player's watch command, run twice and stopped after its last
+# line each time, in the battle: the second --reset is a new start on the
+# machine too, so it plays as the first did, and the battle left in the old
+# world never comes back in the new one. (The journey's screenshots written
+# here, not in the checkout, where the README's command writes them.)
+journey="$out/returning-player.txt"
+sed "s| screenshot | screenshot $out/returning-|" "$src/tools/journeys/returning-player.txt" >"$journey"
+docs="$out/documents-returning"
+for turn in 1 2; do
+  log="$out/returning-$turn.txt"
+  (export QM_GAME_SERVER_ARGS="--reset --seed 7 --past-tutorial 1" &&
+    run --headless --fast --seed 7 --documents-dir "$docs" --script "$journey") >"$log" 2>&1 &
+  runner=$!
+  until grep -q "script: the last line ran" "$log" || ! kill -0 "$runner" 2>/dev/null; do
+    sleep 1
+  done
+  # (The game is the run command's child, under the subshell's.)
+  pkill -TERM -f "app/quilmora .*--documents-dir $docs"
+  wait "$runner"
+  status=$?
+  [ "$status" -eq 0 ] || { cat "$log"; fail "the returning player's run $turn exited $status"; }
+  grep -q "script: the last line ran" "$log" || { cat "$log"; fail "the returning player's run $turn did not end"; }
+  grep -q "resumed at round" "$log" && { cat "$log"; fail "run $turn resumed a battle of an old world"; }
+done
+# What such runs leave in the checkout stays out of git status.
+if git -C "$src" rev-parse --git-dir >/dev/null 2>&1; then
+  for picture in 01-daily-reward.png script-failure-line-12.png; do
+    git -C "$src" check-ignore -q "$picture" || fail "git does not ignore $picture in the checkout's root"
+  done
+fi
+
 # The server's --db still wins over the documents folder.
 (export QM_GAME_SERVER_ARGS="--db $out/elsewhere.db" && run --seconds 0.2 --fast --documents-dir "$out/documents-db") \
   >"$out/db.txt" 2>&1 || { cat "$out/db.txt"; fail "the run with --db failed"; }

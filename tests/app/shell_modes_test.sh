@@ -57,6 +57,16 @@ env -u DISPLAY QM_CONFIG_GAME_SERVER_HOST="http://127.0.0.1:1" "$game" --headles
   2>"$out/url-host-log.txt" || { cat "$out/url-host-log.txt"; fail "the server host as a URL failed"; }
 grep -q "must be host:port" "$out/url-host-log.txt" && fail "the server host as a URL was refused"
 
+# So does a configuration file that cannot be read (missing, a folder, not JSON),
+# with one line naming it.
+printf '{"game_server_host": ' >"$out/broken-config.json"
+for config in "$out/no-such-config.json" "$out" "$out/broken-config.json"; do
+  text=$(env -u DISPLAY QM_CONFIG_FILE="$config" "$game" --headless --seconds 5 2>&1)
+  [ $? -eq 2 ] || fail "the configuration file '$config' did not exit 2: $text"
+  [ "$(echo "$text" | grep -c .)" -eq 1 ] || fail "the configuration file '$config' took more than one line: $text"
+  echo "$text" | grep -q "$config" || fail "the configuration file '$config' is not named: $text"
+done
+
 # A script is read whole before anything runs: its bad line is named.
 printf 'at 1 tap 10 10\nat 2 fly 1 1\n' >"$out/bad-script.txt"
 text=$(env -u DISPLAY "$game" --headless --script "$out/bad-script.txt" 2>&1)

@@ -2,13 +2,14 @@
 // either mode prints its options on stdout and exits 0; an option it does not
 // take exits 2 with nothing on stdout; a misbehaviour's amount is the one
 // number its mode takes (a status, a size in bytes); the world is kept in the
-// documents folder the game would choose, and never in the caches' folders the
-// game refuses for its documents.
+// documents folder the game would choose, made for its owner only, and never
+// in the caches' folders the game refuses for its documents.
 #include <pwd.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include <httplib.h>
 
 #include "tests/game-server/GameServerTestSupport.h"
+#include "tests/support/BindMount.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ServerProcess.h"
 
@@ -144,6 +146,22 @@ TEST(ServerProgramOptionsTest, TheDocumentsFolderIsMadeAsTheGameMakesItOrRefused
     }
     EXPECT_TRUE(fs::is_regular_file(documents + "/game-server.db"));
     EXPECT_EQ(fs::status(documents).permissions(), fs::perms::owner_all);
+    // The world and its journals are the player's only, in a folder the
+    // player opened to others too.
+    const std::string opened = folder.path + "/opened";
+    fs::create_directories(opened);
+    fs::permissions(opened, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    {
+        ServerProcess program(QM_SERVER_PROGRAM, folder.path,
+                              {"--game", "--port", "0", "--documents-dir", opened});
+        ASSERT_TRUE(program.waitFor("listening on")) << program.said;
+        for (const char* name : {"/game-server.db", "/game-server.db-wal", "/game-server.db-shm"}) {
+            EXPECT_EQ(fs::status(opened + name).permissions(), fs::perms::owner_read | fs::perms::owner_write)
+                << name;
+        }
+        EXPECT_TRUE(program.stopWith(SIGTERM)) << program.said;
+    }
 
     const std::string caches = folder.path + "/caches";
     struct Case {
@@ -178,6 +196,78 @@ TEST(ServerProgramOptionsTest, TheDocumentsFolderIsMadeAsTheGameMakesItOrRefused
         EXPECT_NE(program.said.find(c.said), std::string::npos) << program.said;
     }
     EXPECT_FALSE(fs::exists(caches)) << "something was made in the caches";
+}
+
+// A new world in the documents folder is a new start on the device: the
+// game's settings there (its account, tutorial step and saved battle, of the
+// world that was) go with it, a link at their name removed and never
+// followed; the rest of the folder stays. A world kept elsewhere (--db)
+// leaves the documents as they are.
+TEST(ServerProgramOptionsTest, ANewWorldInTheDocumentsFolderStartsTheDeviceAfresh) {
+    namespace fs = std::filesystem;
+    TempFolder folder;
+    const auto writeFile = [](const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    };
+    const std::string outside = folder.path + "/outside.xml";
+    writeFile(outside, "<userDefaultRoot/>");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool settingsGo;
+    };
+    const Case cases[] = {
+        {"documents", {}, true},
+        {"elsewhere", {"--db", folder.path + "/elsewhere.db"}, false},
+    };
+    for (const Case& c : cases) {
+        const std::string documents = folder.path + "/" + c.name;
+        fs::create_directories(documents);
+        writeFile(documents + "/UserDefault.xml",
+                  "<userDefaultRoot><kDragonState_US>3</kDragonState_US></userDefaultRoot>");
+        fs::create_symlink(outside, documents + "/UserDefault.xml.bak");
+        writeFile(documents + "/shares.txt", "kept");
+        std::vector<std::string> args = {"--game", "--port", "0", "--reset", "--documents-dir", documents};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ServerProcess program(QM_SERVER_PROGRAM, folder.path, args);
+        ASSERT_TRUE(program.waitFor("listening on")) << c.name << ": " << program.said;
+        EXPECT_TRUE(program.stopWith(SIGTERM)) << program.said;
+        EXPECT_EQ(fs::exists(documents + "/UserDefault.xml"), !c.settingsGo) << c.name;
+        EXPECT_EQ(fs::is_symlink(documents + "/UserDefault.xml.bak"), !c.settingsGo) << c.name;
+        EXPECT_TRUE(fs::exists(documents + "/shares.txt")) << c.name;
+        EXPECT_TRUE(fs::is_regular_file(outside)) << c.name << ": the link was followed";
+    }
+}
+
+// The same folders under another name, through a bind mount: a documents
+// folder that is a download folder, or lies in the drawing process's folder,
+// is refused as the game refuses it, before anything is made there.
+TEST(ServerProgramOptionsTest, ADocumentsFolderMountedFromTheCachesIsRefusedAsTheGameRefusesIt) {
+    namespace fs = std::filesystem;
+    if (const std::string why = bindmount::unavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    TempFolder folder;
+    const std::string caches = folder.path + "/caches";
+    const struct {
+        const char* folder;    // of the caches, mounted
+        const char* documents; // in the mount
+        const char* named;
+    } cases[] = {{"ResourceDamaged", "", "lies in the caches' download folder ResourceDamaged/"},
+                 {"notice-painter", "/saves", "lies in the caches' folder notice-painter/"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string held = caches + "/" + c.folder, mountPoint = folder.path + "/mounted-" + c.folder;
+        fs::create_directories(held);
+        fs::create_directories(mountPoint);
+        const std::string server =
+            bindmount::wrapper(folder.path + "/programs/" + c.folder, QM_SERVER_PROGRAM, held, mountPoint);
+        ServerProcess program(
+            server, folder.path,
+            {"--game", "--port", "0", "--caches-dir", caches, "--documents-dir", mountPoint + c.documents});
+        EXPECT_EQ(program.exitStatus(), 2) << program.said;
+        EXPECT_NE(program.said.find(c.named), std::string::npos) << program.said;
+        EXPECT_TRUE(fs::is_empty(held)) << "something was made there";
+    }
 }
 
 } // namespace

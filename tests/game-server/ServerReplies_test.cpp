@@ -199,6 +199,30 @@ TEST(ServerRepliesTest, TheIndexOffersEveryNameTheUpdateTakesAndIsMadeOncePerCha
     EXPECT_EQ(after->find("Default@2x.png").asString(), "5456fc54c74a297ce994998c2873b370");
 }
 
+// A listing that fails (a file's read throwing, as memory running out would)
+// fails its own call only: the next call, on any thread, lists the folder
+// afresh and is answered, never left waiting for the failed one.
+TEST(ServerRepliesTest, AFailedIndexUpdateLeavesTheNextCallAnswered) {
+    TempFolder folder;
+    writeBytes(folder.path + "/a.png", "picture");
+    auto failures = std::make_shared<std::atomic<int>>(1);
+    const std::string digest(32, 'a');
+    auto index = std::make_shared<ResourceIndex>(
+        folder.path, [failures, digest](int, const std::string&, const std::atomic<bool>&) {
+            if ((*failures)-- > 0)
+                throw std::bad_alloc();
+            return std::optional<std::string>(digest);
+        });
+    EXPECT_THROW(index->json(), std::bad_alloc);
+    // On a thread of its own: a call left waiting fails the test, not holds it.
+    auto answered = std::make_shared<std::promise<std::string>>();
+    std::future<std::string> answer = answered->get_future();
+    std::thread([index, answered] { answered->set_value(*index->json()); }).detach();
+    ASSERT_EQ(answer.wait_for(std::chrono::minutes(1)), std::future_status::ready)
+        << "the next call waits for good";
+    EXPECT_EQ(answer.get(), "{\"a.png\":\"" + digest + "\"}");
+}
+
 class ServerRepliesWorldTest : public WorldTest {};
 
 // A folder named through a link that is switched to another folder while

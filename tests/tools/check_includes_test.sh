@@ -2,7 +2,9 @@
 # The include check on main, in a small repository of its own: a file that no
 # longer compiles alone is found when it lands as several commits without a
 # merge (an include taken out in one, something else touched after it), and
-# when it comes with a merge; a main whose files all compile alone passes.
+# when it comes with a merge; a main whose files all compile alone passes. A
+# file without compile flags fails, named, unless the build's configuration
+# leaves its folder out.
 #   $1: the repository   $2: a folder for the small one
 set -u
 repo="$1"
@@ -59,4 +61,26 @@ git checkout -q main
 git merge -q --no-ff -m "merge other" other || fail "merge"
 if check; then cat out.txt; fail "a file broken in a merged branch passed"; fi
 grep -q "does not compile alone: b.cpp" out.txt || { cat out.txt; fail "the broken file is not named"; }
-echo "check-includes: every commit since main's last merge is checked"
+
+# A source file no target compiles has no flags: named, and the check fails.
+printf '#include <vector>\nstd::vector<int> b() { return {2}; }\n' > b.cpp
+commit "b with its include again"
+check || { cat out.txt; fail "the mended main does not pass"; }
+printf 'int c() { return 3; }\n' > c.cpp
+commit "c, in no target"
+if check; then cat out.txt; fail "a file no target compiles passed"; fi
+grep -q "c.cpp is compiled by no target of build" out.txt || { cat out.txt; fail "the file without flags is not named"; }
+git rm -q c.cpp && commit "c gone"
+
+# One of a folder the build's configuration leaves out (fuzz/ without
+# QM_FUZZ) is named as not built there, and passes; built, it is checked.
+mkdir -p fuzz
+printf 'std::string f() { return "f"; }\n' > fuzz/f.cpp
+commit "a fuzz target without its include"
+printf 'QM_FUZZ:BOOL=OFF\n' > build/CMakeCache.txt
+check || { cat out.txt; fail "a file of a folder the build leaves out failed"; }
+grep -q "fuzz/f.cpp is not built in build (QM_FUZZ is off there)" out.txt ||
+  { cat out.txt; fail "the file left out is not named"; }
+printf 'QM_FUZZ:BOOL=ON\n' > build/CMakeCache.txt
+if check; then cat out.txt; fail "a file of a folder the build builds but compiles nowhere passed"; fi
+echo "check-includes: every commit since main's last merge is checked, and no file is dropped unsaid"

@@ -79,7 +79,9 @@ bool isOfferedResourceName(const std::string& name) {
            isWellFormedUtf8(name);
 }
 
-ResourceIndex::ResourceIndex(std::string folder) : m_folder(std::move(folder)) {}
+ResourceIndex::ResourceIndex(std::string folder, DigestReader readDigest)
+    : m_folder(std::move(folder)),
+      m_readDigest(readDigest ? std::move(readDigest) : DigestReader(fileDigest)) {}
 
 ResourceIndex::Listing ResourceIndex::list(int folder) const {
     Listing listed;
@@ -124,12 +126,16 @@ std::shared_ptr<const std::string> ResourceIndex::json() {
         m_listing = true;
         const unsigned long long number = ++m_begun;
         lock.unlock();
-        // Listed and read through one open folder: a link at the folder's
-        // name switched meanwhile never mixes the files of two folders.
-        const int dir = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        std::shared_ptr<const std::string> made = update(dir, list(dir));
-        if (dir >= 0)
-            ::close(dir);
+        std::shared_ptr<const std::string> made;
+        try {
+            made = listAndUpdate();
+        } catch (...) {
+            // Given up on every path, or every later call would wait for good.
+            lock.lock();
+            m_listing = false;
+            m_listed.notify_all();
+            throw;
+        }
         lock.lock();
         if (made)
             m_json = std::move(made);
@@ -138,6 +144,19 @@ std::shared_ptr<const std::string> ResourceIndex::json() {
         m_listed.notify_all();
     }
     return m_json;
+}
+
+std::shared_ptr<const std::string> ResourceIndex::listAndUpdate() {
+    // Listed and read through one open folder: a link at the folder's name
+    // switched meanwhile never mixes the files of two folders.
+    struct OpenFolder {
+        const int fd;
+        ~OpenFolder() {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } dir{::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    return update(dir.fd, list(dir.fd));
 }
 
 std::shared_ptr<const std::string> ResourceIndex::update(int dir, Listing listed) {
@@ -151,7 +170,7 @@ std::shared_ptr<const std::string> ResourceIndex::update(int dir, Listing listed
         if (known != m_entries.end() && known->second.look == look) {
             entry = std::move(known->second);
         } else {
-            std::optional<std::string> digest = fileDigest(dir, name, m_stopped);
+            std::optional<std::string> digest = m_readDigest(dir, name, m_stopped);
             if (!digest)
                 continue; // unreadable: not offered
             entry = Entry{look, std::move(*digest)};

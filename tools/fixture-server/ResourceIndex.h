@@ -14,9 +14,11 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,9 +31,18 @@ bool isOfferedResourceName(const std::string& name);
 
 class ResourceIndex {
 public:
-    explicit ResourceIndex(std::string folder);
+    // Reads the MD5 digest of the file `name` of the open folder `dir`;
+    // nothing when it cannot be read, or when `stopped` is set before it is
+    // read to its end.
+    using DigestReader = std::function<std::optional<std::string>(int dir, const std::string& name,
+                                                                  const std::atomic<bool>& stopped)>;
 
-    // The index of the folder as it is now ("{}" for a missing folder).
+    // `readDigest`: what reads the files (null: their bytes, in pieces).
+    explicit ResourceIndex(std::string folder, DigestReader readDigest = nullptr);
+
+    // The index of the folder as it is now ("{}" for a missing folder). A
+    // listing that fails (memory running out) throws, here and to no other
+    // call: the calls waiting for it go on with one of their own.
     std::shared_ptr<const std::string> json();
     // For a server that is stopping: from now on no file is read, so a
     // listing under way ends at once (its index leaves out the files it had
@@ -59,12 +70,16 @@ private:
     using Listing = std::vector<std::pair<std::string, Look>>;
     // The files of the open folder `dir` (none when it is not open).
     Listing list(int dir) const;
+    // The folder listed and its index made (see update()), through one
+    // open folder, closed on every path.
+    std::shared_ptr<const std::string> listAndUpdate();
     // The index of the listed files of `dir`, reading those new or changed;
     // nothing when the listing is the one before. Called by one listing at a
     // time.
     std::shared_ptr<const std::string> update(int dir, Listing listed);
 
     const std::string m_folder;
+    const DigestReader m_readDigest;
     std::atomic<bool> m_stopped{false};
     std::mutex m_mutex;
     std::condition_variable m_listed;

@@ -15,6 +15,7 @@
 #include "tools/fixture-server/Misbehaviours.h"
 #include "tools/fixture-server/ServerProgram.h"
 #include "tools/game-server/GameHttpServer.h"
+#include "tools/game-server/NewDevice.h"
 #include "tools/game-server/WorldLock.h"
 
 namespace fs = std::filesystem;
@@ -49,7 +50,9 @@ int help() {
                 "  --clock-offset SECONDS   the world's clock that far from the system's\n"
                 "  --past-tutorial ELEMENT  new players start past the tutorial with that\n"
                 "                           element's cards (1 fire, 2 water, 3 thunder)\n"
-                "  --reset                  start the world afresh\n"
+                "  --reset                  start the world afresh; a world in the documents\n"
+                "                           folder starts the device's player afresh too:\n"
+                "                           the game's settings there are removed\n"
                 "  --help                   this text\n"
                 "For trying the game against lost replies: the world acts on the request,\n"
                 "then its reply goes as the mode says.\n"
@@ -74,6 +77,7 @@ std::string defaultGameDatabasePath() {
 int runGameMode(int argc, char** argv) {
     int port = 0;
     std::string db;           // default: in the documents folder
+    bool inDocuments = false; // the world is the documents folder's own
     std::string documentsDir; // default: QM_DOCUMENTS_DIR, else the game's data folder
     std::string cachesDir;    // default: QM_CACHES_DIR, else the game's cache folder
     std::string contentDir = GameContent::defaultDir();
@@ -142,6 +146,7 @@ int runGameMode(int argc, char** argv) {
         }
         // Made as the game makes it, for its owner only.
         db = CCFileRoots::documentsDir() + "game-server.db";
+        inDocuments = true;
     }
 
     serverprogram::StopSignals stop;
@@ -162,8 +167,13 @@ int runGameMode(int argc, char** argv) {
     std::unique_ptr<GameDatabase> database;
     try {
         lock = std::make_unique<WorldLock>(db, reset);
-        if (reset)
+        if (reset) {
             lock->resetWorld();
+            if (inDocuments) {
+                if (std::string why = startTheDeviceAfresh(CCFileRoots::documentsDir()); !why.empty())
+                    throw GameDbError("the world was reset, but " + why);
+            }
+        }
         database = std::make_unique<GameDatabase>(db);
     } catch (const GameDbError& failure) {
         std::fprintf(stderr, "game-server: %s\n", failure.what());

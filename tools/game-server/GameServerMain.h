@@ -6,11 +6,12 @@
 // documents folder, chosen as the game chooses it (CCFileRoots): --documents-dir DIR, else the
 // environment's QM_DOCUMENTS_DIR, else $XDG_DATA_HOME/quilmora/ (by default
 // ~/.local/share/quilmora/), so the world moves with the documents; the
-// folder is made as the game makes it (mode 0700). A documents folder the
-// game refuses, in one of the caches' download folders or the notice drawing
-// process's (CCCacheFolder::holding, the caches folder named by --caches-dir,
-// QM_CACHES_DIR or the default), is refused the same way before anything is
-// made (exit code 2).
+// folder is made as the game makes it (mode 0700), and the world in it for
+// the player only as the settings are (mode 0600, its journals too). A
+// documents folder the game refuses, in one of the caches' download folders
+// or the notice drawing process's (CCCacheFolder::holding, the caches folder
+// named by --caches-dir, QM_CACHES_DIR or the default), is refused the same
+// way before anything is made (exit code 2).
 // --reset starts that world afresh; --clock-offset runs the world's clock that
 // far from the system's (a day ahead, 86400, brings the next day's login
 // reward); --past-tutorial makes every player created from then on start past

@@ -22,10 +22,12 @@ constexpr int kNameLockAttempts = 16;
 // Never waits on a FIFO or device at the name.
 constexpr int kOpenFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 
-// Opens, making it when missing; a file it cannot write is still locked, so
-// that what is wrong with it is named by the check that finds it.
+// Opens, making it when missing, for its owner only as the game's settings
+// are (SQLite makes the journals with the database's mode); a file it cannot
+// write is still locked, so that what is wrong with it is named by the check
+// that finds it.
 int openToLock(const std::string& path, int extraFlags) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kOpenFlags | extraFlags, 0644);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kOpenFlags | extraFlags, 0600);
     if (fd < 0 && (errno == EACCES || errno == EROFS))
         fd = ::open(path.c_str(), O_RDONLY | kOpenFlags | extraFlags);
     return fd;

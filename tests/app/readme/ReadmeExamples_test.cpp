@@ -39,7 +39,7 @@ struct Example {
 
 struct ReadmeExamples {
     std::vector<Example> scripts;  // ```quilmora-script blocks
-    std::vector<Example> commands; // "quilmora ..." lines of ```sh blocks
+    std::vector<Example> commands; // ".../app/quilmora ..." lines of ```sh blocks
     std::vector<Example> watches;  // "... tools/run.sh ... --script FILE" lines of ```sh blocks
     std::vector<Example> servers;  // ".../fixture-server ..." lines of ```sh blocks
     std::string text;              // the whole README
@@ -97,7 +97,7 @@ ReadmeExamples readReadme(const std::string& path) {
         if (info == "sh") {
             const std::string command = dropComment(line);
             const std::vector<std::string> args = words(command);
-            if (!args.empty() && args.front() == "quilmora")
+            if (!args.empty() && (args.front() == "quilmora" || args.front().ends_with("/app/quilmora")))
                 out.commands.push_back({number, command});
             else if (!args.empty() && args.front().ends_with("/fixture-server"))
                 out.servers.push_back({number, command});
@@ -111,7 +111,7 @@ ReadmeExamples readReadme(const std::string& path) {
 using gameprocess::GameRun;
 
 // Runs the game in `dir` with the README's arguments (the first word,
-// "quilmora", is the built executable), headless on the given server.
+// the game's path, is this build's executable), headless on the given server.
 GameRun runGame(const std::vector<std::string>& readmeArgs, const std::string& dir,
                 const std::string& serverHost) {
     return gameprocess::runGame(QM_GAME_EXECUTABLE, {readmeArgs.begin() + 1, readmeArgs.end()}, dir,

@@ -1,9 +1,10 @@
 // The game's folders as a start finds them, through the built game run as its
 // own process against the local game server in-process: a documents folder
-// kept where downloads go is refused with one line, one that is no folder is
-// named in the box; whatever is no file at a name the settings or a download
-// are written under is set aside once, so the save and the download go
-// through; and the three download folders are checked alike.
+// kept where downloads go, by its name or through a bind mount, is refused
+// with one line, one that is no folder is named in the box; whatever is no
+// file at a name the settings or a download are written under is set aside
+// once, so the save and the download go through; and the three download
+// folders are checked alike.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "tests/engine/TestFiles.h"
+#include "tests/support/BindMount.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/LocalWorld.h"
 
@@ -106,6 +108,39 @@ TEST_F(StartFoldersTest, ADocumentsFolderInTheDownloadsIsRefusedWithOneLine) {
     EXPECT_FALSE(fs::exists(caches + "/ResourceDamaged/mine"));
     EXPECT_TRUE(fs::is_empty(caches + "/ResourceIncoming"));
     EXPECT_TRUE(fs::is_empty(caches + "/notice-painter"));
+}
+
+// The same folders under another name, through a bind mount (a player's own
+// FUSE or sandbox mount, or root's): a documents folder that is a download
+// folder, or lies in the drawing process's folder, is refused as by its own
+// name, folders being compared by what they are rather than by their names.
+TEST_F(StartFoldersTest, ADocumentsFolderMountedFromTheDownloadsIsRefused) {
+    if (const std::string why = bindmount::unavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    const struct {
+        const char* folder;    // of the caches, mounted
+        const char* documents; // in the mount
+        const char* named;
+    } cases[] = {
+        {"Resource", "", "download folder Resource/"},
+        {"notice-painter", "/saves", "folder notice-painter/, which the notice drawing process empties"}};
+    const std::string dir = runDir("mounted");
+    const std::string caches = dir + "/caches";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string folder = caches + "/" + c.folder, mountPoint = dir + "/mounted-" + c.folder;
+        fs::create_directories(folder);
+        fs::create_directories(mountPoint);
+        const std::string game =
+            bindmount::wrapper(dir + "/programs/" + c.folder, QM_GAME_EXECUTABLE, folder, mountPoint);
+        std::vector<std::string> args = kAFewSeconds;
+        args.insert(args.end(), {"--documents-dir", mountPoint + c.documents});
+        const GameRun refused = gameprocess::runGame(game, args, dir, http->host());
+        EXPECT_EQ(refused.status, 2) << refused.log;
+        EXPECT_EQ(errorLines(refused.log), 1u) << refused.log;
+        EXPECT_EQ(linesWith(refused.log, std::string("the caches' ") + c.named), 1u) << refused.log;
+        EXPECT_TRUE(fs::is_empty(folder));
+    }
 }
 
 // A documents path that is a file or a FIFO holds no settings: the game runs,

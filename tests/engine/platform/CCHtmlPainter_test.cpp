@@ -12,6 +12,7 @@
 #include "engine/platform/CCHtmlPainter.h"
 #include "engine/platform/CCHtmlPainterFolder.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +35,7 @@
 
 #include "tests/engine/PlayerFonts.h"
 #include "tests/engine/TestFiles.h"
+#include "tests/support/BindMount.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnv.h"
 
@@ -76,6 +79,10 @@ std::string programOf(pid_t pid) {
     return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).filename().string();
 }
 
+// A page in the game's text face, and the same set in monospace.
+const std::string kText = "<p style='font-size:24px'>Quilmora 公告 iiiWWW</p>";
+const std::string kMonospace = "<p style='font-size:24px; font-family:monospace'>Quilmora 公告 iiiWWW</p>";
+
 // The process's working folder moved for as long as it lives, then put back.
 class WorkingFolderMoved {
 public:
@@ -118,6 +125,22 @@ protected:
         while (painter.poll(dt) == CCHtmlPainter::State::Drawing && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return painter.state();
+    }
+
+    // The pixels of `page` as a painter of its own draws it.
+    std::vector<unsigned char> pixelsOf(const std::string& page) {
+        request.page = page;
+        CCHtmlPainter painter;
+        painter.start(request);
+        EXPECT_EQ(drawn(painter), CCHtmlPainter::State::Done) << painter.failure();
+        EXPECT_TRUE(painter.answer().drawn) << painter.answer().why;
+        return painter.answer().pixels;
+    }
+    // A stand-in that runs the real program under strace, which writes the
+    // calls naming a file to `trace`.
+    std::string traced(const std::string& trace) {
+        return script("traced",
+                      "exec strace -f -qq -o '" + trace + "' -e trace=%file '" + QM_NOTICE_PAINTER + "'");
     }
 
     testfiles::GameFolders folders;
@@ -204,7 +227,7 @@ TEST_F(CCHtmlPainterTest, TheProcessHoldsOnlyItsPipesAndEndsWithThePainter) {
         data("XDG_DATA_HOME", "/data/xdg"), cache("XDG_CACHE_HOME", "/cache/xdg"),
         dataDirs("XDG_DATA_DIRS", "/usr/local/share::share"), configDirs("XDG_CONFIG_DIRS", nullptr),
         file("FONTCONFIG_FILE", "fonts-of-mine.conf"), path("FONTCONFIG_PATH", "/etc/fonts:conf"),
-        libraries("LD_LIBRARY_PATH", "/opt/quilmora/lib::lib:$ORIGIN/lib"), lang("LANG", "zh_CN.UTF-8"),
+        libraries("LD_LIBRARY_PATH", "/opt/quilmora/lib::lib;$ORIGIN/lib"), lang("LANG", "zh_CN.UTF-8"),
         debug("FC_DEBUG", "1"), preload("LD_PRELOAD", "/tmp/not-for-the-painter.so"),
         display("DISPLAY", ":7"), mine("QM_ACCOUNT", "secret");
     // A descriptor of the game's that a careless start would hand on.
@@ -232,8 +255,9 @@ TEST_F(CCHtmlPainterTest, TheProcessHoldsOnlyItsPipesAndEndsWithThePainter) {
 
         // The game's working folder, its own folder for what it makes; of
         // the game's environment only what finds fonts and libraries as the
-        // game finds them, PATH, the locale and a sanitizer's options,
-        // relative folders read from the game's working folder.
+        // game finds them, PATH, the locale and a sanitizer's options, each as
+        // the game has it: read in the game's working folder, a relative
+        // folder or an empty entry is read there as the game reads it.
         const std::string folder = folders.root + "/caches/notice-painter";
         EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(pid) + "/cwd"), fs::current_path());
         const std::string environment = procFile(pid, "environ");
@@ -242,16 +266,15 @@ TEST_F(CCHtmlPainterTest, TheProcessHoldsOnlyItsPipesAndEndsWithThePainter) {
             const std::string entry = environment.substr(at, environment.find('\0', at) - at);
             values[entry.substr(0, entry.find('='))] = entry.substr(entry.find('=') + 1);
         }
-        const std::string here = fs::current_path().string();
         const std::map<std::string, std::string> expected = {
             {"HOME", "/home/a player"},
-            {"XDG_CONFIG_HOME", here + "/config"},
+            {"XDG_CONFIG_HOME", "config"},
             {"XDG_DATA_HOME", "/data/xdg"},
             {"XDG_CACHE_HOME", "/cache/xdg"},
-            {"XDG_DATA_DIRS", "/usr/local/share:" + here + "/share"},
+            {"XDG_DATA_DIRS", "/usr/local/share::share"},
             {"FONTCONFIG_FILE", "fonts-of-mine.conf"},
-            {"FONTCONFIG_PATH", "/etc/fonts:" + here + "/conf"},
-            {"LD_LIBRARY_PATH", "/opt/quilmora/lib:" + here + ":" + here + "/lib:$ORIGIN/lib"},
+            {"FONTCONFIG_PATH", "/etc/fonts:conf"},
+            {"LD_LIBRARY_PATH", "/opt/quilmora/lib::lib;$ORIGIN/lib"},
             {"LANG", "zh_CN.UTF-8"},
             {"TMPDIR", folder},
         };
@@ -270,6 +293,32 @@ TEST_F(CCHtmlPainterTest, TheProcessHoldsOnlyItsPipesAndEndsWithThePainter) {
     // Killed with the painter, and reaped without the game waiting for it.
     EXPECT_TRUE(waitFor([pid] { return gone(pid); })) << "ended and reaped";
     close(leaky);
+}
+
+// Under AddressSanitizer the process holds back little of what it frees,
+// whatever the game's own options say, so that its resident size is what it
+// holds and the memory bound means what it means in the release build.
+TEST_F(CCHtmlPainterTest, UnderTheSanitizerItsResidentSizeIsWhatItHolds) {
+    const char* own = std::getenv("ASAN_OPTIONS");
+    const std::string game =
+        std::string(own ? own : "") + (own && *own ? ":" : "") + "quarantine_size_mb=256";
+    ScopedEnv options("ASAN_OPTIONS", game.c_str());
+    CCHtmlPainter::settings().program = script("idle", "exec sleep 60");
+    CCHtmlPainter painter;
+    painter.start(request);
+    const pid_t pid = painter.pid();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(waitFor([pid] { return programOf(pid) == "sleep" && stateOf(pid) == 'S'; }));
+    const std::string environment = procFile(pid, "environ");
+    const size_t at = environment.find("ASAN_OPTIONS=");
+    const std::string given = at == std::string::npos
+                                  ? "(unset)"
+                                  : environment.substr(at + 13, environment.find('\0', at) - at - 13);
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(given, game + ":quarantine_size_mb=16");
+#else
+    EXPECT_EQ(given, game);
+#endif
 }
 
 TEST_F(CCHtmlPainterTest, AKeptProcessThatDiedOrStoppedWhileIdleIsReplacedBeforeTheNextPage) {
@@ -303,18 +352,8 @@ TEST_F(CCHtmlPainterTest, AKeptProcessThatDiedOrStoppedWhileIdleIsReplacedBefore
 // fonts.conf has drawn in the player's copy of DejaVu Sans Mono, looks as
 // monospace does.
 TEST_F(CCHtmlPainterTest, APageIsDrawnInThePlayersOwnFont) {
-    const std::string text = "<p style='font-size:24px'>Quilmora 公告 iiiWWW</p>";
-    const std::string monospace = "<p style='font-size:24px; font-family:monospace'>Quilmora 公告 iiiWWW</p>";
-    const auto draw = [this](const std::string& page) {
-        request.page = page;
-        CCHtmlPainter painter;
-        painter.start(request);
-        EXPECT_EQ(drawn(painter), CCHtmlPainter::State::Done) << painter.failure();
-        EXPECT_TRUE(painter.answer().drawn) << painter.answer().why;
-        return painter.answer().pixels;
-    };
-    const std::vector<unsigned char> gameFont = draw(text);
-    ASSERT_NE(gameFont, draw(monospace)) << "the game's text face is not monospace";
+    const std::vector<unsigned char> gameFont = pixelsOf(kText);
+    ASSERT_NE(gameFont, pixelsOf(kMonospace)) << "the game's text face is not monospace";
     using Where = testfiles::PlayerFonts::Where;
     const std::pair<Where, const char*> places[] = {
         {Where::Xdg, "/xdg"}, {Where::Home, "/home"}, {Where::WorkingFolder, "/working"}};
@@ -326,9 +365,9 @@ TEST_F(CCHtmlPainterTest, APageIsDrawnInThePlayersOwnFont) {
         if (where == Where::WorkingFolder)
             moved.emplace(root);
         testfiles::PlayerFonts fonts(root, where);
-        const std::vector<unsigned char> playersFont = draw(text);
+        const std::vector<unsigned char> playersFont = pixelsOf(kText);
         EXPECT_NE(playersFont, gameFont) << root;
-        EXPECT_EQ(playersFont, draw(monospace)) << root;
+        EXPECT_EQ(playersFont, pixelsOf(kMonospace)) << root;
     }
 }
 
@@ -429,6 +468,136 @@ TEST_F(CCHtmlPainterTest, NothingPlantedInItsFolderIsOpenedOrConfiguresIt) {
     plain.start(request);
     ASSERT_EQ(drawn(plain), CCHtmlPainter::State::Done) << plain.failure();
     EXPECT_EQ(drawnPixels, plain.answer().pixels);
+}
+
+// The lines of a trace naming `name` (the end of a path) that the process
+// looked for in the folder `folder` or, by a relative path, in its working
+// folder; *opened when it opened one of them.
+std::string lookedForIn(const std::string& trace, const std::string& folder, const std::string& name,
+                        bool* opened) {
+    std::ifstream lines(trace);
+    std::string looked;
+    *opened = false;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t relative = line.find("AT_FDCWD, \"");
+        const bool here = (relative != std::string::npos && line[relative + 11] != '/') ||
+                          line.find(folder + "/") != std::string::npos;
+        if (here && line.find(name + "\"") != std::string::npos) {
+            looked += line + "\n";
+            *opened = *opened ||
+                      (line.find("openat(") != std::string::npos && line.find(" = -1 ") == std::string::npos);
+        }
+    }
+    return looked;
+}
+
+// The file this process loaded as the library `name` (the file its name
+// leads to, "name.N.N"); "" when it loaded none.
+std::string loadedLibrary(const std::string& name) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        const size_t path = line.find('/'), file = line.rfind('/');
+        if (path != std::string::npos && line.compare(file + 1, name.size(), name) == 0)
+            return line.substr(path);
+    }
+    return "";
+}
+
+// The library path is given as the game has it, and read in the game's
+// working folder as the game's loader reads it: set and empty, it is
+// ignored, so a library planted in the working folder is never loaded; in a
+// longer path an empty entry (around ":" or ";") is the working folder, for
+// the game's loader and the process's alike. Strace watches where the
+// process's loader looks for the library.
+TEST_F(CCHtmlPainterTest, TheLibraryPathIsReadAsTheGamesLoaderReadsIt) {
+    if (!canTrace())
+        GTEST_SKIP() << "strace cannot trace a process here (tools/setup-deps.sh installs it)";
+    const std::string library = "libfontconfig.so.1";
+    const std::string systems = loadedLibrary(library);
+    ASSERT_NE(systems, "") << "this program loads no " << library;
+    const std::string working = folders.root + "/working";
+    fs::create_directories(working);
+    fs::copy_file(systems, working + "/" + library);
+    WorkingFolderMoved moved(working);
+    const struct {
+        const char* path;
+        bool fromWorkingFolder;
+    } cases[] = {{"", false}, {"/nowhere", false}, {"/nowhere::/also-nowhere", true}, {"/nowhere;", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("LD_LIBRARY_PATH=") + c.path);
+        ScopedEnv path("LD_LIBRARY_PATH", c.path);
+        const std::string trace = folders.root + "/trace.txt";
+        CCHtmlPainter::settings().program = traced(trace);
+        pixelsOf(kText);
+        bool loaded = false;
+        const std::string looked = lookedForIn(trace, working, library, &loaded);
+        EXPECT_EQ(loaded, c.fromWorkingFolder) << looked;
+        if (!c.fromWorkingFolder) {
+            EXPECT_EQ(looked, "") << "looked for in the working folder";
+        }
+    }
+}
+
+// The family the game's own fontconfig draws its text face in with the
+// environment as it is now: its configuration loaded afresh, as at a start,
+// with a font cache of its own in `cache` (fontconfig caches a font's family
+// as the configuration that scanned it named it).
+std::string gameTextFamily(const std::string& cache) {
+    ScopedEnv own("XDG_CACHE_HOME", cache.c_str());
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans"));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    FcChar8* family = nullptr;
+    std::string found;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
+        found = reinterpret_cast<const char*>(family);
+    if (match)
+        FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+    return found;
+}
+
+// The XDG folders are given as the game has them, and read in the game's
+// working folder as the game's fontconfig reads them, whatever it makes of a
+// relative one: the player's fonts.conf in a relative XDG_CONFIG_HOME, which
+// fontconfig looks for in its own configuration folder and never in the
+// working folder, changes nothing the process reads, as it changes nothing
+// for the game's labels; the player's font in a relative XDG_DATA_HOME, which
+// fontconfig reads from the working folder, draws the page as it draws the
+// labels.
+TEST_F(CCHtmlPainterTest, RelativeXdgFoldersAreReadAsTheGamesFontconfigReadsThem) {
+    if (!canTrace())
+        GTEST_SKIP() << "strace cannot trace a process here (tools/setup-deps.sh installs it)";
+    const std::vector<unsigned char> gameFont = pixelsOf(kText), monospace = pixelsOf(kMonospace);
+    const struct {
+        const char* name;
+        bool relativeConfig; // else a relative data folder
+    } cases[] = {{"/relative-config", true}, {"/relative-data", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string root = folders.root + c.name;
+        fs::create_directories(root);
+        WorkingFolderMoved moved(root);
+        // In xdg-config/fontconfig/fonts.conf and xdg-data/fonts/ of the working folder.
+        testfiles::PlayerFonts fonts(root, testfiles::PlayerFonts::Where::Xdg);
+        ScopedEnv relative(c.relativeConfig ? "XDG_CONFIG_HOME" : "XDG_DATA_HOME",
+                           c.relativeConfig ? "xdg-config" : "xdg-data");
+        const std::string trace = folders.root + "/trace.txt";
+        CCHtmlPainter::settings().program = traced(trace);
+        const std::vector<unsigned char> drawnPixels = pixelsOf(kText);
+        const bool labelsInPlayersFont =
+            gameTextFamily(root + "/game-cache") == testfiles::PlayerFonts::kFamily;
+        EXPECT_NE(labelsInPlayersFont, c.relativeConfig);
+        EXPECT_TRUE(drawnPixels == (labelsInPlayersFont ? monospace : gameFont))
+            << "the labels drawn in the player's font: " << labelsInPlayersFont << "; the page not";
+        bool opened = false;
+        const std::string looked = lookedForIn(trace, root, "fontconfig/fonts.conf", &opened);
+        EXPECT_NE(opened, c.relativeConfig) << looked;
+    }
 }
 
 TEST_F(CCHtmlPainterTest, ItsFolderIsMadeOrRepairedToAnEmptyFolderOfItsOwn) {
@@ -553,6 +722,49 @@ TEST_F(CCHtmlPainterTest, ItsFolderIsMadeOrRepairedToAnEmptyFolderOfItsOwn) {
               std::string::npos)
         << painter.failure();
     EXPECT_EQ(painter.pid(), -1);
+}
+
+// A folder mounted in its folder (a player's own, by a FUSE or sandbox mount,
+// or by root) is never gone into, however deep: the mount's files are all
+// kept, and the folder is moved aside with the mount in it, one line saying
+// so, and made afresh. The mount is a bind mount of a folder of the same file
+// system, whose device is the folder's own.
+TEST_F(CCHtmlPainterTest, AFolderMountedInItsFolderKeepsItsFiles) {
+    if (const std::string why = bindmount::unavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    const std::string player = folders.root + "/player";
+    testfiles::writeFile(player + "/kept.txt", "the player's");
+    testfiles::writeFile(player + "/deeper/kept.txt", "the player's too");
+    for (const char* mountPoint : {"/mounted", "/left/behind/mounted"}) {
+        SCOPED_TRACE(mountPoint);
+        const std::string at = folders.root + "/caches/notice-painter";
+        std::error_code ignored;
+        fs::remove_all(at + ".bad", ignored);
+        fs::create_directories(at + mountPoint);
+        fs::permissions(at, fs::perms::owner_all);
+        testfiles::writeFile(at + "/left/planted.txt", "not its own");
+        const std::optional<std::string> said = bindmount::inChild(player, at + mountPoint, [&] {
+            LogCapture log;
+            const int fd = CCHtmlPainterFolder::open(at);
+            if (fd < 0)
+                return std::string("no folder\n");
+            ::close(fd);
+            // Made afresh while the mount is still there.
+            return std::string(fs::is_empty(at) ? "" : "not empty\n") + log.text();
+        });
+        ASSERT_TRUE(said) << "the child could not mount the player's folder";
+        EXPECT_EQ(std::count(said->begin(), said->end(), '\n'), 1) << *said;
+        EXPECT_EQ(said->rfind("error ", 0), 0u) << *said;
+        EXPECT_NE(said->find("html painter: the drawing process's folder " + at +
+                             " holds something mounted there, which is never emptied; moved to " + at +
+                             ".bad"),
+                  std::string::npos)
+            << *said;
+        EXPECT_EQ(testfiles::readFile(player + "/kept.txt"), "the player's");
+        EXPECT_EQ(testfiles::readFile(player + "/deeper/kept.txt"), "the player's too");
+        EXPECT_TRUE(fs::is_directory(at + ".bad" + mountPoint)) << "moved aside with the mount";
+        EXPECT_TRUE(fs::is_empty(at));
+    }
 }
 
 TEST_F(CCHtmlPainterTest, APageTooLongForARequestFailsWithoutAProcess) {

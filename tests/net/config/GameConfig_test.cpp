@@ -54,15 +54,24 @@ TEST_F(GameConfigTest, OverrideBeatsEnvironmentBeatsFile) {
     EXPECT_EQ(config.get(GameConfig::kNoticeServerHost), "notice.file");
 }
 
+// A bad file leaves no values and is the one problem told: what it lacks
+// follows from it.
 TEST_F(GameConfigTest, BadFilesLeaveNoValues) {
     for (const char* text : {"", "{\"game_server_host\":", "[\"game_server_host\"]", "\x01\x02"}) {
         GameConfig config;
         ASSERT_TRUE(config.loadFile(writeFile(R"({"game_server_host":"a"})")));
+        EXPECT_EQ(config.fileProblem(), "");
         EXPECT_FALSE(config.loadFile(writeFile(text))) << text;
+        EXPECT_NE(config.fileProblem(), "") << text;
         EXPECT_EQ(config.get(GameConfig::kGameServerHost), "") << text;
     }
     GameConfig config;
-    EXPECT_FALSE(config.loadFile(testing::TempDir() + "qm_no_such_config.json"));
+    const std::string missing = testing::TempDir() + "qm_no_such_config.json";
+    LogCapture log;
+    EXPECT_FALSE(config.loadFile(missing));
+    EXPECT_NE(config.fileProblem().find(missing), std::string::npos) << config.fileProblem();
+    config.reportProblems();
+    EXPECT_EQ(log.records().size(), 1u) << log.text();
 }
 
 // The shipped file has a value for every setting, and the codec key is the

@@ -1,6 +1,7 @@
 #include "net/json/JSONFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -36,7 +37,12 @@ TEST_F(JSONFileTest, ReadsTheValueOrSaysWhatIsWrongWithWhichFile) {
         {"broken.json", R"({"a":)", true, " is not JSON ("},
         {"empty.json", "", true, " is not JSON ("},
         {"missing.json", nullptr, true, "cannot read "},
+        // Never read: a folder, and a FIFO, which would wait for a writer.
+        {"folder.json", nullptr, true, "is no regular file"},
+        {"fifo.json", nullptr, true, "is no regular file"},
     };
+    std::filesystem::create_directory(m_dir + "/folder.json");
+    ASSERT_EQ(mkfifo((m_dir + "/fifo.json").c_str(), 0600), 0);
     for (const Case& c : cases) {
         const std::string path = c.text ? write(c.file, c.text) : m_dir + "/" + c.file;
         std::string error;
