@@ -8,9 +8,15 @@
 //
 // Revive: the gems are taken from the cached player record when the request
 // goes out (the header shows the price paid at once) and given back when the
-// request fails in any way (transport, server code, refusal, a reply without
-// "userData"), so the next offer shows what the server still holds. One
-// request at a time; a second OK while one runs sends nothing.
+// request fails in any way, so the next offer shows what the server still
+// holds. The revive is a paid act (common/PaidAct.h): a refusal brings the
+// offer back; a reply lost after the server may have charged (a transport
+// failure, a reply without "userData", a status it does not know) reads the
+// player's figures again and offers "重新连接", the same revive under the same
+// id, which the server answers with the revive it gave rather than a second
+// charge; its Cancel gives that revive up and brings the offer back, with
+// the gems the server holds. One request at a time; a second OK while one
+// runs sends nothing.
 //
 // Clear: the tip comes from "TipText.json" (its name localized first); a
 // missing, broken or empty file leaves the battle at once, since the tip's OK
@@ -23,6 +29,7 @@
 #include <cstddef>
 #include <string>
 
+#include "common/PaidAct.h"
 #include "engine/nodes/CCNode.h"
 #include "net/http/CurlSharedDelegate.h"
 
@@ -81,6 +88,8 @@ public:
     // Selector targets.
     void onTipClosed();
     void onNoticeClosed(CCObject* sender);
+    // The lost reply's "重新连接": the same revive again.
+    void onReviveRetry(CCObject* sender);
     void onLeaveConfirmed();
     void onFireworkTimer(float dt);
     void launchFirework();
@@ -94,6 +103,8 @@ private:
     // The battle layer this manager belongs to, when it is still the battle.
     Dragon* battle() const;
     void reviveFailed();
+    // The revive of this battle's mission, as the player takes it.
+    static PaidAct reviveAct(int count, MissionInfo* mission, bool cleared);
     // The banners (the wave banner classes).
     void showRoundBanner(CCNode* parent, int round, int count);
     void showBossBanner(CCNode* parent);
@@ -101,4 +112,6 @@ private:
     CurlHttp* m_pending = nullptr;
     // Gems taken locally for the request on its way.
     int m_gemsTaken = 0;
+    // The revive on its way, or last lost.
+    PaidAct m_revive;
 };

@@ -11,6 +11,7 @@
 #include "common/popups/CPAlert.h"
 #include "common/popups/DAlert.h"
 #include "common/popups/HLProgressHUD.h"
+#include "common/popups/LostReplyAlert.h"
 #include "common/widgets/ScreenUtilities.h"
 #include "engine/actions/CCActionInstant.h"
 #include "engine/support/CCLog.h"
@@ -25,6 +26,8 @@
 namespace {
 
 constexpr float kReviveAfterReply = 0.3f;
+// user/useGems's refusal: the player has fewer gems than the price.
+constexpr long long kTooFewGemsStatus = -1;
 
 std::string localized(const char* key) {
     return getLocalizedString(key);
@@ -67,7 +70,11 @@ void DSceneInfoManager::onReviveAccepted() {
     if (!dragon || m_pending)
         return;
     const int gems = std::max(0, getUserGems(TelCom::shared()->getUserInfo()));
-    if (gems > kReviveGems - 1) {
+    // A revive whose reply was lost may be paid for already: its retry goes
+    // to the server, which knows, whatever the record shows.
+    const bool paidBefore =
+        reviveAct(kReviveGems, dragon->getMission(), wasCleared(dragon->getMission())).isOpen();
+    if (gems > kReviveGems - 1 || paidBefore) {
         HLProgressHUD::shared()->show();
         sendUseGems(kReviveGems, dragon->getMission(), wasCleared(dragon->getMission()), this);
         return;
@@ -86,6 +93,14 @@ bool DSceneInfoManager::wasCleared(MissionInfo* mission) {
     return state == 2;
 }
 
+PaidAct DSceneInfoManager::reviveAct(int count, MissionInfo* mission, bool cleared) {
+    JSONNode params = JSONNode::object();
+    params.push_back("count", JSONNode(count));
+    params.push_back("missionId", JSONNode(mission ? mission->getCodenum() : 0));
+    params.push_back("isClear", JSONNode(cleared ? 1 : 0));
+    return PaidAct("user/useGems", params);
+}
+
 void DSceneInfoManager::sendUseGems(int count, MissionInfo* mission, bool cleared,
                                     CurlHttpDelegate* delegate) {
     if (m_pending)
@@ -98,16 +113,15 @@ void DSceneInfoManager::sendUseGems(int count, MissionInfo* mission, bool cleare
         m_gemsTaken = static_cast<int>(gems - left);
         setCachedGems(left);
     }
+    const PaidAct revive = reviveAct(count, mission, cleared);
     auto* request = new UserCom();
-    request->act = "user/useGems";
-    JSONNode params = JSONNode::object();
-    params.push_back("count", JSONNode(count));
-    params.push_back("missionId", JSONNode(mission ? mission->getCodenum() : 0));
-    params.push_back("isClear", JSONNode(cleared ? 1 : 0));
-    request->setParams(params);
+    request->act = revive.act();
+    request->setParams(revive.params());
     request->delegate = delegate;
-    if (delegate == this)
+    if (delegate == this) {
         m_pending = request;
+        m_revive = revive;
+    }
     TelCom::shared()->send(request);
 }
 
@@ -126,18 +140,25 @@ void DSceneInfoManager::reviveFailed() {
 void DSceneInfoManager::onReply(int, JSONNode& root) {
     m_pending = nullptr;
     HLProgressHUD::shared()->hide();
-    if (showReplyFailure(root, this, menu_selector(DSceneInfoManager::onNoticeClosed))) {
+    JSONNode user = root.find("retData").find("userData");
+    PaidAct::Outcome outcome = PaidAct::outcomeOf(root, "user/useGems", {kTooFewGemsStatus});
+    if (outcome == PaidAct::Outcome::Done && !user.isObject()) {
+        CCLOGERROR("user/useGems answered without userData; the revive may have been paid");
+        outcome = PaidAct::Outcome::Lost;
+    }
+    if (outcome != PaidAct::Outcome::Done)
         reviveFailed();
+    if (outcome == PaidAct::Outcome::Lost) {
+        // The server may have charged: the true gems, and the same revive again.
+        m_revive.lost();
+        showLostReplyAlert(root, m_revive, this, menu_selector(DSceneInfoManager::onReviveRetry),
+                           menu_selector(DSceneInfoManager::onNoticeClosed));
         return;
     }
-    JSONNode data = root.find("retData");
-    JSONNode user = data.find("userData");
-    const long long status =
-        data.isObject() ? replyInt(data.find("status"), "user/useGems status", 0, INT_MIN, INT_MAX) : 0;
-    if (!data.isObject() || status != 0 || !user.isObject()) {
-        if (data.isObject() && status == 0)
-            CCLOGERROR("user/useGems answered without userData; the revive is not given");
-        reviveFailed();
+    if (outcome != PaidAct::Outcome::Done) {
+        m_revive.refused();
+        if (showReplyFailure(root, this, menu_selector(DSceneInfoManager::onNoticeClosed)))
+            return;
         CPAlert* alert = CPAlert::create(localized("Gems 使用失败").c_str(), "", CPAlert::kOneButton);
         alert->setTarget(this, menu_selector(DSceneInfoManager::onNoticeClosed));
         alert->show();
@@ -145,7 +166,16 @@ void DSceneInfoManager::onReply(int, JSONNode& root) {
     }
     m_gemsTaken = 0;
     setCachedGems(replyInt(user.find("userInfo_Gems"), "user/useGems userInfo_Gems", 0, 0, INT_MAX));
+    m_revive.done();
     runCallAfterDelay(this, kReviveAfterReply, callfunc_selector(DSceneInfoManager::onReviveTimer));
+}
+
+void DSceneInfoManager::onReviveRetry(CCObject*) {
+    Dragon* dragon = battle();
+    if (!dragon || m_pending)
+        return;
+    HLProgressHUD::shared()->show();
+    sendUseGems(kReviveGems, dragon->getMission(), wasCleared(dragon->getMission()), this);
 }
 
 void DSceneInfoManager::onReviveTimer() {

@@ -11,7 +11,13 @@
 //   4 materials: entries 1 to 10 of the caller's selection, one slot (then
 //     back) or many at once with the batch panel;
 //   6 sell: the chosen cards go with bags/cardSale after one confirmation, two
-//     with a card of rarity 3 or more.
+//     with a card of rarity 3 or more. The sale is a paid act
+//     (common/PaidAct.h): a reply lost after the server may have sold (a
+//     transport failure, a reply without the card list, a status no sale
+//     has) reads the player's figures again, after which the grid is built
+//     anew from the cards the server holds (a sold card gone, and no longer
+//     chosen), and offers "重新连接", the same sale under the same id, which
+//     the server answers as it did rather than selling again.
 // The team's cards come first (in-team mark), then every other card in the
 // order of the sort key the sort button cycles (attrNo, ATK, HP, LEVEL,
 // RESTORE, rarityNo; the choice lasts the whole run).
@@ -32,6 +38,7 @@
 
 #include "cards/Cardevolution.h"
 #include "common/CardAttributes.h"
+#include "common/PaidAct.h"
 #include "common/cards/CarddetialinfoDelegate.h"
 #include "common/pages/NavigatorView.h"
 #include "common/popups/CCPopBox.h"
@@ -127,7 +134,11 @@ public:
     void startSale();
     // {"card_idx": [n, ...]}: the indexes as numbers, in selection order.
     static JSONNode saleParams(CCMutableArray<CCString*>* cards);
-    static CurlHttp* sendSaleRequest(CCMutableArray<CCString*>* cards, CurlHttpDelegate* delegate);
+    static CurlHttp* sendSaleRequest(const PaidAct& sale, CurlHttpDelegate* delegate);
+    // The lost reply's "重新连接": the same sale again.
+    void onSaleRetry(CCObject* sender);
+    // The figures read again after a lost sale: the grid anew.
+    void onFiguresAfterSale();
 
     // The player's card whose card_index reads as n; null when none.
     static CardAttributes* findCardByIndexNumber(int n);
@@ -216,4 +227,5 @@ private:
     // The sale's open box (retained) and its request (owned by the registry).
     CCPopBox* m_openBox = nullptr;
     OwnedRequest m_saleRequest;
+    PaidAct m_sale; // the sale on its way, or last lost
 };

@@ -9,6 +9,7 @@
 #include "common/header/Userinfo.h"
 #include "common/pages/NavigatorItem.h"
 #include "common/popups/CPAlert.h"
+#include "common/popups/LostReplyAlert.h"
 #include "common/SoundManager.h"
 #include "common/widgets/CCMenuItemBT.h"
 #include "engine/actions/CCActionComposite.h"
@@ -22,6 +23,11 @@
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
 #include "net/session/TelCom.h"
+
+namespace {
+// bags/cardSale's refusal: a card not the player's, in the team, or named twice.
+constexpr long long kSaleRefusedStatus = -1;
+} // namespace
 
 long long Cardbrowse::getSalePrice(CCMutableArray<CCString*>* cards) {
     long long price = 0;
@@ -90,7 +96,22 @@ void Cardbrowse::confirmRareSale() {
 void Cardbrowse::startSale() {
     if (m_saleRequest.isRunning() || !m_selection || m_selection->count() == 0)
         return;
-    m_saleRequest.start([&] { return sendSaleRequest(m_selection, this); });
+    m_sale = PaidAct("bags/cardSale", saleParams(m_selection));
+    m_saleRequest.start([&] { return sendSaleRequest(m_sale, this); });
+}
+
+void Cardbrowse::onSaleRetry(CCObject*) {
+    if (m_saleRequest.isRunning() || m_sale.act().empty())
+        return;
+    m_saleRequest.start([&] { return sendSaleRequest(m_sale, this); });
+}
+
+void Cardbrowse::onFiguresAfterSale() {
+    // The figures came after the player left the page: nothing to show.
+    if (!getParent())
+        return;
+    // Built again, the grid drops the chosen cards the server sold.
+    rebuildAfterSale();
 }
 
 JSONNode Cardbrowse::saleParams(CCMutableArray<CCString*>* cards) {
@@ -103,10 +124,10 @@ JSONNode Cardbrowse::saleParams(CCMutableArray<CCString*>* cards) {
     return params;
 }
 
-CurlHttp* Cardbrowse::sendSaleRequest(CCMutableArray<CCString*>* cards, CurlHttpDelegate* delegate) {
+CurlHttp* Cardbrowse::sendSaleRequest(const PaidAct& sale, CurlHttpDelegate* delegate) {
     auto* request = new CardCom();
-    request->act = "bags/cardSale";
-    request->setParams(saleParams(cards));
+    request->act = sale.act();
+    request->setParams(sale.params());
     request->delegate = delegate;
     TelCom::shared()->send(request);
     return request;
@@ -114,13 +135,25 @@ CurlHttp* Cardbrowse::sendSaleRequest(CCMutableArray<CCString*>* cards, CurlHttp
 
 void Cardbrowse::onReply(int tag, JSONNode& root) {
     m_saleRequest.ended();
-    if (showReplyFailure(root))
-        return;
     JSONNode data = root.find("retData");
-    const long long status = replyInt(data.find("status"), "bags/cardSale status", 0, INT_MIN, INT_MAX);
-    if (status != 0) {
+    JSONNode bag = data.find("bagsData");
+    PaidAct::Outcome outcome = PaidAct::outcomeOf(root, "bags/cardSale", {kSaleRefusedStatus});
+    if (outcome == PaidAct::Outcome::Done && !bag.isArray() && !bag.isObject()) {
+        CCLOGERROR("card warehouse: the sale's reply holds no card list; the cards may have been sold");
+        outcome = PaidAct::Outcome::Lost;
+    }
+    if (outcome == PaidAct::Outcome::Lost) {
+        m_sale.lost(this, callfunc_selector(Cardbrowse::onFiguresAfterSale));
+        showLostReplyAlert(root, m_sale, this, menu_selector(Cardbrowse::onSaleRetry));
+        return;
+    }
+    if (outcome != PaidAct::Outcome::Done) {
+        m_sale.refused();
+        if (showReplyFailure(root))
+            return;
         // The selection stays; the player hears why nothing was sold.
-        CCLOGWARN("card warehouse: bags/cardSale refused with status %lld", status);
+        CCLOGWARN("card warehouse: bags/cardSale refused with status %lld",
+                  replyInt(data.find("status"), "bags/cardSale status", 0, INT_MIN, INT_MAX));
         if (CCPopBox* box =
                 CCPopBox::create(getLocalizedString("出售失败").c_str(),
                                  getLocalizedString("所选的幻兽现在不能出售，请重新选择！").c_str(), nullptr,
@@ -128,13 +161,8 @@ void Cardbrowse::onReply(int tag, JSONNode& root) {
             box->show();
         return;
     }
-    JSONNode bag = data.find("bagsData");
-    if (!bag.isArray() && !bag.isObject()) {
-        // Without the new card list the old one stays: nothing is known sold.
-        CCLOGERROR("card warehouse: the sale's reply holds no card list; the cards stay as they were");
-        showAlert(getLocalizedString("无数据返回"));
-        return;
-    }
+    // A retry's answer is the first one: the coins it adds are in the figures read.
+    const bool figuresReadAgain = m_sale.done();
     Cardmanager::sharedCardmanager()->setCards(bag);
     resizeGrid(cellCountFor(static_cast<int>(std::min(heldReplyEntries(bag), Cardmanager::kMostCards))));
 
@@ -149,7 +177,7 @@ void Cardbrowse::onReply(int tag, JSONNode& root) {
     const std::optional<long long> coins =
         gained && held ? checkedReplySum(*held, *gained, "bags/cardSale update_coins", 0, INT_MAX)
                        : std::nullopt;
-    if (coins) {
+    if (coins && !figuresReadAgain) {
         player.erase("userInfo_Coins");
         player.push_back("userInfo_Coins", JSONNode(*coins));
         TelCom::shared()->setUserInfo(player);

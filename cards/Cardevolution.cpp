@@ -7,6 +7,7 @@
 #include "cards/Carddetialinfo.h"
 #include "cards/CardsHeaderTip.h"
 #include "common/Cardmanager.h"
+#include "common/PlayerFigures.h"
 #include "common/ShownFigures.h"
 #include "common/cards/CardPictures.h"
 #include "common/cards/Cardsprite.h"
@@ -15,6 +16,7 @@
 #include "common/pages/NavigatorItem.h"
 #include "common/popups/CCPopBox.h"
 #include "common/popups/CPAlert.h"
+#include "common/popups/LostReplyAlert.h"
 #include "common/widgets/CCMenuItemBT.h"
 #include "common/widgets/ScreenUtilities.h"
 #include "engine/actions/CCActionColor.h"
@@ -36,6 +38,8 @@
 namespace {
 
 constexpr int kGlowTag = 350;
+// bags/cardSpecialCombine's refusal: the card or a material cannot take part.
+constexpr long long kEvolutionRefused = -1;
 constexpr int kPictureTag = 9527;
 const ccColor3B kYellow = {255, 255, 0};
 const ccColor3B kBlue = {0, 200, 255};
@@ -357,15 +361,45 @@ bool Cardevolution::isStartEnabled() const {
     return item && item->getIsEnabled();
 }
 
-CurlHttp* Cardevolution::sendEvolveRequest(int masterIndex, CurlHttpDelegate* delegate) {
-    auto* request = new CardCom();
-    request->act = "bags/cardSpecialCombine";
+PaidAct Cardevolution::evolveAct(int masterIndex) {
     JSONNode params = JSONNode::object();
     params.push_back("master", JSONNode(masterIndex));
-    request->setParams(params);
+    return PaidAct("bags/cardSpecialCombine", params);
+}
+
+CurlHttp* Cardevolution::sendEvolveRequest(const PaidAct& evolution, CurlHttpDelegate* delegate) {
+    auto* request = new CardCom();
+    request->act = evolution.act();
+    request->setParams(evolution.params());
     request->delegate = delegate;
     TelCom::shared()->send(request);
     return request;
+}
+
+void Cardevolution::onEvolveRetry(CCObject*) {
+    if (m_pending.isRunning() || m_evolution.act().empty())
+        return;
+    m_pending.start([&] { return sendEvolveRequest(m_evolution, this); });
+}
+
+void Cardevolution::onLostCancel(CCObject*) {
+    PlayerFigures::readAgain(this, callfunc_selector(Cardevolution::onFiguresAfterEvolution));
+}
+
+void Cardevolution::onFiguresAfterEvolution() {
+    // The figures came after the player left the page: nothing to show.
+    if (!getParent())
+        return;
+    CardAttributes* now =
+        Cardmanager::sharedCardmanager()->getCardDictionary()->objectForKey(std::to_string(m_masterIndex));
+    // The card keeps its index: another kind there means the server evolved it.
+    if (!now || attribute(now, "card_id") == attribute(m_masterCard, "card_id"))
+        return;
+    retain(); // the delegate may take this page off its stack
+    if (m_delegate)
+        m_delegate->onCardEvolved(m_masterIndex);
+    goBack();
+    release();
 }
 
 void Cardevolution::onStartEvolve(CCObject* sender) {
@@ -386,19 +420,29 @@ void Cardevolution::onStartEvolve(CCObject* sender) {
     }
     if (coins < getEvolveCost())
         return; // the blinking cost says it
-    m_pending.start([&] { return sendEvolveRequest(m_masterIndex, this); });
+    m_evolution = evolveAct(m_masterIndex);
+    m_pending.start([&] { return sendEvolveRequest(m_evolution, this); });
 }
 
 void Cardevolution::onReply(int tag, JSONNode& root) {
     m_pending.ended();
-    if (showReplyFailure(root))
-        return;
     JSONNode data = root.find("retData");
-    if (!data.isObject()) {
-        showAlert("无数据返回");
+    JSONNode bag = data.find("bagsData");
+    PaidAct::Outcome outcome = PaidAct::outcomeOf(root, "bags/cardSpecialCombine", {kEvolutionRefused});
+    if (outcome == PaidAct::Outcome::Done && !bag.isArray() && !bag.isObject()) {
+        CCLOGERROR("evolution: the reply holds no card list; the card may have been evolved");
+        outcome = PaidAct::Outcome::Lost;
+    }
+    if (outcome == PaidAct::Outcome::Lost) {
+        m_evolution.lost();
+        showLostReplyAlert(root, m_evolution, this, menu_selector(Cardevolution::onEvolveRetry),
+                           menu_selector(Cardevolution::onLostCancel));
         return;
     }
-    if (replyInt(data.find("status"), "bags/cardSpecialCombine status", 0, INT_MIN, INT_MAX) != 0) {
+    if (outcome != PaidAct::Outcome::Done) {
+        m_evolution.refused();
+        if (showReplyFailure(root))
+            return;
         if (CCPopBox* box = CCPopBox::create(
                 getLocalizedString("不能进行进化！").c_str(),
                 getLocalizedString("所需的素材幻兽在战队中使用，请从战队中移出以后再进行进化！").c_str(),
@@ -406,9 +450,9 @@ void Cardevolution::onReply(int tag, JSONNode& root) {
             box->show();
         return;
     }
-    JSONNode bag = data.find("bagsData");
-    if (bag.isArray() || bag.isObject())
-        Cardmanager::sharedCardmanager()->setCards(bag);
+    // A retry's answer is the first one: what it cost is in the figures read.
+    const bool figuresReadAgain = m_evolution.done();
+    Cardmanager::sharedCardmanager()->setCards(bag);
     const int newIndex = static_cast<int>(replyInt(data.find("cardData").find("master_index"),
                                                    "bags/cardSpecialCombine master_index", 0, 0, INT_MAX));
     const long long pay = replyInt(data.find("pay"), "bags/cardSpecialCombine pay", 0, 0, INT_MAX);
@@ -421,7 +465,9 @@ void Cardevolution::onReply(int tag, JSONNode& root) {
     // What the evolution cost is checked, and so is what it leaves, before the
     // coins are stored; a refused figure leaves them as they were.
     if (const std::optional<long long> coins =
-            checkedReplySum(getUserCoins(player), -pay, "bags/cardSpecialCombine pay", 0, INT_MAX)) {
+            figuresReadAgain
+                ? std::nullopt
+                : checkedReplySum(getUserCoins(player), -pay, "bags/cardSpecialCombine pay", 0, INT_MAX)) {
         player.erase("userInfo_Coins");
         player.push_back("userInfo_Coins", JSONNode(*coins));
         if (Userinfo::hasSharedUserinfo())

@@ -12,6 +12,14 @@
 // the met-card list and the coins, plays the evolution animation, tells the
 // delegate the master card's new index and pops the page.
 //
+// The evolution is a paid act (common/PaidAct.h): a reply lost after the
+// server may have evolved the card (a transport failure, a reply without the
+// card list, a status no evolution has) reads the player's figures again and
+// offers "重新连接", the same evolution under the same id, which the server
+// answers as it did (the animation plays) rather than evolving again. Its
+// Cancel reads the figures once more: a card the server evolved is told to
+// the delegate as a success is, and the page pops; else the page stays.
+//
 // The panels are built once; card taps open the card detail view.
 //
 // Ownership: the page retains its master card and material counts; the
@@ -21,6 +29,7 @@
 #include <vector>
 
 #include "common/CardAttributes.h"
+#include "common/PaidAct.h"
 #include "common/pages/NavigatorView.h"
 #include "net/http/CurlSharedDelegate.h"
 #include "game/social/OwnedRequest.h"
@@ -60,7 +69,13 @@ public:
     // maxLevel x material count x 100.
     long long getEvolveCost();
     void onStartEvolve(CCObject* sender);
-    static CurlHttp* sendEvolveRequest(int masterIndex, CurlHttpDelegate* delegate);
+    static PaidAct evolveAct(int masterIndex);
+    static CurlHttp* sendEvolveRequest(const PaidAct& evolution, CurlHttpDelegate* delegate);
+    // The lost reply's "重新连接" (the same evolution again) and "Cancel".
+    void onEvolveRetry(CCObject* sender);
+    void onLostCancel(CCObject* sender);
+    // The figures read after Cancel: the master card as the server holds it.
+    void onFiguresAfterEvolution();
     void onMasterCardTapped(CCObject* sender);
     void onCatalogueCardTapped(CCObject* sender);
 
@@ -91,4 +106,5 @@ private:
     CCNode* m_resultPicture = nullptr;
     CCNode* m_startButton = nullptr;
     OwnedRequest m_pending;
+    PaidAct m_evolution; // the evolution on its way, or last lost
 };

@@ -21,6 +21,7 @@
 #include "common/pages/NavigatorItem.h"
 #include "common/popups/CCPopBox.h"
 #include "common/popups/CPAlert.h"
+#include "common/popups/LostReplyAlert.h"
 #include "common/popups/DAlert.h"
 #include "common/popups/HLProgressHUD.h"
 #include "common/widgets/CCMenuItemBT.h"
@@ -563,16 +564,37 @@ void Cardupgrade::onStartCombine(CCObject*) {
         return;
     if (isNoviceActive() && isNoviceMainStep4())
         Novice::sharedNovice()->nextSingleStep();
-    HLProgressHUD::shared()->show();
     m_materialCardIds.clear();
     for (unsigned int i = 1; i < cards->count(); ++i)
         m_materialCardIds.push_back(attributeText(findCardByIndex(cards->getObjectAtIndex(i)), "card_id"));
+    m_combine = PaidAct("bags/cardNormalCombine", combineParams(cards));
+    onCombineRetry(nullptr);
+}
+
+void Cardupgrade::onCombineRetry(CCObject*) {
+    if (m_pending || m_combine.act().empty())
+        return;
+    HLProgressHUD::shared()->show();
     auto* request = new CardCom();
-    request->act = "bags/cardNormalCombine";
-    request->setParams(combineParams(cards));
+    request->act = m_combine.act();
+    request->setParams(m_combine.params());
     request->delegate = this;
     m_pending = request;
     TelCom::shared()->send(request);
+}
+
+void Cardupgrade::onFiguresAfterCombine() {
+    // The figures came after the player left the page: nothing to show.
+    if (!getParent() || !m_selection)
+        return;
+    // The materials the server spent are gone from the collection; those it
+    // did not spend stay chosen.
+    for (unsigned int i = 1; i < m_selection->count(); ++i)
+        if (!findCardByIndex(m_selection->getObjectAtIndex(i)))
+            m_selection->replaceObjectAtIndex(i, text(kEmpty));
+    viewWillDisappear();
+    viewWillAppear();
+    viewDidAppear();
 }
 
 // ---- the reply ----
@@ -589,13 +611,17 @@ void Cardupgrade::showRefusal(long long status) {
 void Cardupgrade::onReply(int, JSONNode& root) {
     m_pending = nullptr;
     HLProgressHUD::shared()->hide();
-    if (showReplyFailure(root))
-        return;
     JSONNode data = root.find("retData");
-    const long long status =
-        replyInt(data.find("status"), "bags/cardNormalCombine status", 0, INT_MIN, INT_MAX);
-    if (status != 0) {
-        showRefusal(status);
+    const PaidAct::Outcome outcome =
+        PaidAct::outcomeOf(root, "bags/cardNormalCombine", {kStatusCards, kStatusCoins});
+    if (outcome == PaidAct::Outcome::Lost) {
+        lostCombine(root);
+        return;
+    }
+    if (outcome != PaidAct::Outcome::Done) {
+        m_combine.refused();
+        if (!showReplyFailure(root))
+            showRefusal(replyInt(data.find("status"), "bags/cardNormalCombine status", 0, INT_MIN, INT_MAX));
         return;
     }
     // The new bag must hold the master: without it nothing is known combined.
@@ -610,15 +636,22 @@ void Cardupgrade::onReply(int, JSONNode& root) {
             break;
     }
     if (!hasMaster) {
-        CCLOGERROR("combine page: the reply's bag lacks the master %lld; the cards stay as they were",
+        CCLOGERROR("combine page: the reply's bag lacks the master %lld; the cards may have been combined",
                    masterIndex);
-        showAlert(getLocalizedString("无数据返回"));
+        lostCombine(root);
         return;
     }
-    applyCombine(data, findCardByIndex(m_selection->getObjectAtIndex(0)));
+    // A retry's answer is the first one: what it cost is in the figures read.
+    const bool figuresReadAgain = m_combine.done();
+    applyCombine(data, findCardByIndex(m_selection->getObjectAtIndex(0)), !figuresReadAgain);
 }
 
-void Cardupgrade::applyCombine(JSONNode& data, CardAttributes* oldMaster) {
+void Cardupgrade::lostCombine(const JSONNode& root) {
+    m_combine.lost(this, callfunc_selector(Cardupgrade::onFiguresAfterCombine));
+    showLostReplyAlert(root, m_combine, this, menu_selector(Cardupgrade::onCombineRetry));
+}
+
+void Cardupgrade::applyCombine(JSONNode& data, CardAttributes* oldMaster, bool payHere) {
     // The master as it was, for the animation, before the store changes.
     auto* snapshot = new CardAttributes();
     snapshot->autorelease();
@@ -633,7 +666,8 @@ void Cardupgrade::applyCombine(JSONNode& data, CardAttributes* oldMaster) {
     // coins are stored; a refused figure leaves them as they were.
     const long long pay = replyInt(other.find("pay"), "bags/cardNormalCombine pay", 0, 0, INT_MAX);
     if (const std::optional<long long> coins =
-            checkedReplySum(getUserCoins(player), -pay, "bags/cardNormalCombine pay", 0, INT_MAX)) {
+            payHere ? checkedReplySum(getUserCoins(player), -pay, "bags/cardNormalCombine pay", 0, INT_MAX)
+                    : std::nullopt) {
         player.erase("userInfo_Coins");
         player.push_back("userInfo_Coins", JSONNode(*coins));
         TelCom::shared()->setUserInfo(player);

@@ -20,6 +20,13 @@
 // tells the game ("kkNotificaitonNameUserDataChanged") and plays the combine
 // animation, whose close rebuilds the page around the new master.
 //
+// The combine is a paid act (common/PaidAct.h): a reply lost after the server
+// may have combined (a transport failure, a bag without the master, a status
+// no combine has) reads the player's figures again, after which the page is
+// rebuilt around the master as the server holds it, the materials it spent
+// let go, and offers "重新连接", the same combine under the same id, which the
+// server answers as it did (the animation plays) rather than combining again.
+//
 // The tutorial's combine lesson: the arrow leads to the first material slot,
 // then to the start button, whose tap completes the lesson before the request.
 //
@@ -32,6 +39,7 @@
 
 #include "cards/CardUpgradeFinished.h"
 #include "common/CardAttributes.h"
+#include "common/PaidAct.h"
 #include "common/pages/NavigatorView.h"
 #include "engine/support/CCMutableArray.h"
 #include "net/http/CurlSharedDelegate.h"
@@ -47,7 +55,8 @@ class Cardupgrade : public NavigatorView, public CurlHttpDelegate, public CardUp
 public:
     static constexpr int kSelectionSize = 11;
     static constexpr int kBatchSlot = -5;
-    // "status" of a refusal for too few coins (any other: the cards).
+    // "status" of a refusal: a card that cannot take part, too few coins.
+    static constexpr int kStatusCards = -1;
     static constexpr int kStatusCoins = 2;
 
     ~Cardupgrade() override;
@@ -92,6 +101,11 @@ public:
     void onMasterTapped(CCObject* picture);
     void onDetailClosed(CCObject* sender);
     void onStartCombine(CCObject* sender);
+    // The lost reply's "重新连接": the same combine again.
+    void onCombineRetry(CCObject* sender);
+    // The figures read again after a lost combine: the master as the server
+    // holds it, the materials it spent let go.
+    void onFiguresAfterCombine();
 
     // ---- for tests ----
     long long getExpPreview() const { return m_expPreview; }
@@ -114,7 +128,11 @@ private:
     void buildMaterialPanel();
     void clearContent();
     void showRefusal(long long status);
-    void applyCombine(JSONNode& data, CardAttributes* newMaster);
+    // A reply lost after the server may have combined.
+    void lostCombine(const JSONNode& root);
+    // payHere: the coins go down by the reply's pay (not for a retry's reply,
+    // whose cost the figures read again bring).
+    void applyCombine(JSONNode& data, CardAttributes* newMaster, bool payHere = true);
 
     CCMutableArray<CCString*>* m_selection = nullptr;
     NavigatorItem* m_contentItem = nullptr;
@@ -131,5 +149,6 @@ private:
     CCProgressTimer* m_previewBar = nullptr;
     CCNode* m_slots[10] = {};
     CurlHttp* m_pending = nullptr;
+    PaidAct m_combine; // the combine on its way, or last lost
     CardUpgradeAnimation* m_animation = nullptr;
 };

@@ -19,7 +19,9 @@
 #include "common/scene/AutoNotice.h"
 #include "common/pages/NavigatorMenu.h"
 #include "common/pages/NavigatorViewGroup.h"
+#include "common/PlayerFigures.h"
 #include "common/popups/CPAlert.h"
+#include "common/popups/LostReplyAlert.h"
 #include "common/widgets/CCMenuItemBT.h"
 #include "common/widgets/HLLabelTTF.h"
 #include "common/widgets/QMSprite.h"
@@ -38,13 +40,14 @@
 
 namespace {
 
+// gacha/get's refusals: too few gems or points, the draw not to be had now
+// (a free one taken already, outside its hours), no room in the warehouse.
+constexpr long long kTooFewStatus = -1;
+constexpr long long kUnavailableStatus = -2;
+constexpr long long kWarehouseFullStatus = -3;
+
 bool isGoldType(int drawType) {
     return drawType >= 0 && drawType <= 6 && ((0x51 >> drawType) & 1);
-}
-
-// A reply member holding something: an object or array with members.
-bool hasMembers(const JSONNode& node) {
-    return (node.isObject() || node.isArray()) && !node.empty();
 }
 
 bool tutorialAt(int main, int single) {
@@ -181,16 +184,24 @@ void LotteryItemView::layout() {
     }
 }
 
-CurlHttp* LotteryItemView::sendGachaGet(int drawType, CurlHttpDelegate* delegate) {
-    auto* request = new LuckDrawCom();
-    request->act = "gacha/get";
-    request->tag = drawType;
+PaidAct LotteryItemView::drawAct(int drawType) {
     JSONNode params = JSONNode::object();
     params.push_back("type", JSONNode(drawType));
-    request->setParams(params);
+    return PaidAct("gacha/get", params);
+}
+
+CurlHttp* LotteryItemView::sendGachaGet(const PaidAct& draw, int drawType, CurlHttpDelegate* delegate) {
+    auto* request = new LuckDrawCom();
+    request->act = draw.act();
+    request->tag = drawType;
+    request->setParams(draw.params());
     request->delegate = delegate;
     TelCom::shared()->send(request);
     return request;
+}
+
+bool LotteryItemView::isOnceADay() const {
+    return m_sentType == kGachaDailyFree || m_sentType == kGachaTimedFree || m_sentType == kGachaTutorial;
 }
 
 void LotteryItemView::onSummonTapped(CCObject* sender) {
@@ -202,7 +213,12 @@ void LotteryItemView::onSummonTapped(CCObject* sender) {
     const int drawType = button ? button->getTag() : m_drawType;
     const int price = LotteryManager::sharedManager()->getPriceForType(drawType);
     JSONNode player = TelCom::shared()->getUserInfo();
-    if (m_kind == kLotteryItemFree) {
+    const PaidAct draw = drawAct(drawType);
+    // A draw whose reply was lost may be paid for already: the server knows.
+    const bool paidBefore = draw.isOpen();
+    if (paidBefore) {
+        CCLOGINFO("summon: the draw of type %d whose reply was lost is asked for again", drawType);
+    } else if (m_kind == kLotteryItemFree) {
         const int points = getUserPtVal(player);
         if (points < price) {
             const std::string message = getLocalizedString("当前友情PT:") +
@@ -223,20 +239,18 @@ void LotteryItemView::onSummonTapped(CCObject* sender) {
             return;
         }
     }
-    m_pending.start([&] { return sendGachaGet(drawType, this); });
+    m_draw = draw;
+    m_sentType = drawType;
+    m_pending.start([&] { return sendGachaGet(m_draw, drawType, this); });
 }
 
-void LotteryItemView::onReply(int tag, JSONNode& root) {
-    m_pending.ended();
-    if (showReplyFailure(root))
+void LotteryItemView::onRetry(CCObject*) {
+    if (m_pending.isRunning() || m_sentType < 0)
         return;
-    JSONNode data = root.find("retData");
-    if (!hasMembers(data)) {
-        showAlert("无数据返回");
-        return;
-    }
-    if (Novice::sharedNovice()->isMainStep(7))
-        Novice::sharedNovice()->reportProgress();
+    m_pending.start([&] { return sendGachaGet(m_draw, m_sentType, this); });
+}
+
+void LotteryItemView::applyPlayerData(const JSONNode& data) {
     // What the reply holds is applied; a member it lacks leaves that part alone.
     JSONNode user = data.find("userData");
     if (user.isObject()) {
@@ -246,39 +260,79 @@ void LotteryItemView::onReply(int tag, JSONNode& root) {
     JSONNode cards = data.find("userCards");
     if (cards.isArray() || cards.isObject())
         Cardmanager::sharedCardmanager()->setCards(cards);
-    if (replyInt(data.find("status"), "gacha/get status", 0, INT_MIN, INT_MAX) != 0)
-        return;
-
-    const int count = static_cast<int>(heldReplyEntries(data.find("gotCard")));
-    const JSONNode got = LotteryAnimationBase::cardsToReveal(data.find("gotCard"));
     JSONNode config = data.find("userGacha");
-    if (heldReplyEntries(got) == 0) {
+    if (config.isObject())
+        LotteryManager::sharedManager()->setGachaConfig(config);
+}
+
+void LotteryItemView::rebuild() {
+    if (m_kind != kLotteryItemFree && m_drawType != 0)
+        return;
+    layout();
+    // The page may replace (and so destroy) this row: nothing of it is read after.
+    if (m_rebuildTarget && m_rebuildSelector)
+        (m_rebuildTarget->*m_rebuildSelector)(this);
+}
+
+void LotteryItemView::onReply(int tag, JSONNode& root) {
+    m_pending.ended();
+    JSONNode data = root.find("retData");
+    JSONNode got = data.find("gotCard");
+    const int count = static_cast<int>(heldReplyEntries(got));
+    const PaidAct::Outcome outcome =
+        PaidAct::outcomeOf(root, "gacha/get", {kTooFewStatus, kUnavailableStatus, kWarehouseFullStatus}, {});
+    const bool takenAlready =
+        outcome == PaidAct::Outcome::Refused && isOnceADay() &&
+        replyInt(data.find("status"), "gacha/get status", 0, INT_MIN, INT_MAX) == kUnavailableStatus;
+    if (outcome == PaidAct::Outcome::Lost || (outcome == PaidAct::Outcome::Done && count == 0)) {
+        // The server may have drawn and charged: the true figures, and the
+        // same draw again, which shows the card it gave.
+        if (outcome == PaidAct::Outcome::Done)
+            CCLOGERROR("gacha/get: a successful draw without cards");
+        m_draw.lost();
+        showLostReplyAlert(root, m_draw, this, menu_selector(LotteryItemView::onRetry));
+        return;
+    }
+    if (outcome != PaidAct::Outcome::Done) {
+        if (takenAlready)
+            m_draw.alreadyDone();
+        else
+            m_draw.refused();
+        if (showReplyFailure(root))
+            return;
+        // The refusal's data says what the server holds; a free draw taken
+        // already gives way to the next draw on its row.
+        applyPlayerData(data);
+        rebuild();
+        return;
+    }
+    m_draw.done();
+    if (Novice::sharedNovice()->isMainStep(7))
+        Novice::sharedNovice()->reportProgress();
+    applyPlayerData(data);
+    // Without the player data the header's figures are the server's to tell.
+    if (!data.find("userData").isObject())
+        PlayerFigures::readAgain();
+    // Every card drawn is the player's and counts as new; the animation
+    // shows the first ones (it makes the cut), each as the reply or else the
+    // collection has it. The list is held here, not by the row the rebuild
+    // below may destroy.
+    raiseNewCardBadge(count);
+    const JSONNode shown = LotteryAnimationBase::cardsToReveal(got);
+    if (heldReplyEntries(shown) == 0) {
         // The animation needs a card to show: stay on the page, the cards
-        // drawn (if any) in the warehouse.
+        // drawn in the warehouse.
         CCLOGERROR("gacha/get: a successful draw without a card to reveal");
-        if (count > 0)
-            raiseNewCardBadge(count);
-        if (config.isObject())
-            LotteryManager::sharedManager()->setGachaConfig(config);
+        rebuild();
         showAlert("无数据返回");
         return;
     }
-    // Every card drawn is the player's and counts as new; the animation
-    // shows the first ones (it makes the cut). The list is held here, not by
-    // the row the rebuild below may destroy.
-    raiseNewCardBadge(count);
-    if (config.isObject())
-        LotteryManager::sharedManager()->setGachaConfig(config);
     // The row and its page are brought up to date while the menus still stand;
     // the page may replace (and so destroy) this row, so nothing below reads it.
     const int animationKind = animationKindForDrawType(m_drawType);
-    if (m_kind == kLotteryItemFree || m_drawType == 0) {
-        layout();
-        if (m_rebuildTarget && m_rebuildSelector)
-            (m_rebuildTarget->*m_rebuildSelector)(this);
-    }
+    rebuild();
     GameScene::leave();
-    if (CCScene* animation = LotteryAnimationBase::scene(animationKind, got))
+    if (CCScene* animation = LotteryAnimationBase::scene(animationKind, shown))
         CCDirector::sharedDirector()->replaceScene(animation);
     else
         LotteryAnimationBase::returnToSummons(); // never an empty scene that takes no tap

@@ -7,6 +7,15 @@
 // the summon animation (LotteryAnimationBase), which comes back to the menus
 // on this tab.
 //
+// A draw is a paid act (common/PaidAct.h). A refusal applies the player data,
+// cards and configuration it carries (a free draw taken already rebuilds its
+// row, which offers the next draw). A reply lost after the server may have
+// charged (a transport failure, a reply without its cards, a status no draw
+// has) reads the player's figures again and offers "重新连接": the same draw
+// under the same id, which the server answers with the card it gave, shown
+// as any draw is. A draw still open at a later start (the game ended with
+// the box up) is retried by the same button, whatever the record shows.
+//
 // During the tutorial's summon step (7.0) the page shows only the tutorial's
 // row and the tutorial's alert pages; a full card warehouse sends the player
 // to the warehouse-full page (Cardfull) every time the page appears.
@@ -15,6 +24,7 @@
 // request and cancels it when it goes first. Main thread only.
 #include <functional>
 
+#include "common/PaidAct.h"
 #include "common/pages/NavigatorItem.h"
 #include "common/pages/NavigatorView.h"
 #include "net/http/CurlSharedDelegate.h"
@@ -43,9 +53,11 @@ public:
     // The animation kind of a draw type's reply (see LotteryAnimationBase).
     static int animationKindForDrawType(int drawType);
 
-    // Sends gacha/get of the draw type with the delegate (tag = draw type);
+    // The draw of that type as the player takes it.
+    static PaidAct drawAct(int drawType);
+    // Sends gacha/get of the draw (tag = its draw type) with the delegate;
     // returns the request (owned by the session registry).
-    static CurlHttp* sendGachaGet(int drawType, CurlHttpDelegate* delegate);
+    static CurlHttp* sendGachaGet(const PaidAct& draw, int drawType, CurlHttpDelegate* delegate);
 
     // Called with the row after a draw of this row (the page replaces it).
     void setRebuildHandler(CCObject* target, SEL_CallFuncO selector);
@@ -53,6 +65,8 @@ public:
     void layout();
 
     void onSummonTapped(CCObject* sender);
+    // The lost reply's "重新连接": the same draw again.
+    void onRetry(CCObject* sender);
     void onReply(int tag, JSONNode& root) override;
 
     int getKind() const { return m_kind; }
@@ -64,12 +78,20 @@ private:
     bool init(int kind, NavigatorView* page);
     void addText(const std::string& text, const CCSize& box, int alignment, const CCPoint& anchor,
                  const CCPoint& position, const ccColor3B& colour);
+    // The reply's player data, cards and configuration, each when it holds them.
+    static void applyPlayerData(const JSONNode& data);
+    // The row shows the configuration as it stands (its page may replace it).
+    void rebuild();
+    // A draw is free today: a refusal of it says it was taken already.
+    bool isOnceADay() const;
 
     CCObject* m_rebuildTarget = nullptr;
     SEL_CallFuncO m_rebuildSelector = nullptr;
     int m_kind = 0;
     int m_drawType = -1;
     OwnedRequest m_pending; // the draw on its way (owned by the registry)
+    PaidAct m_draw;         // the draw on its way, or last lost
+    int m_sentType = -1;    // its draw type
 };
 
 class LotteryView : public NavigatorView {

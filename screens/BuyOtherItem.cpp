@@ -8,6 +8,7 @@
 #include "common/SoundManager.h"
 #include "common/pages/NavigatorView.h"
 #include "common/popups/CPAlert.h"
+#include "common/popups/LostReplyAlert.h"
 #include "common/widgets/CCMenuItemBT.h"
 #include "common/widgets/ScreenUtilities.h"
 #include "engine/director/CCDirector.h"
@@ -27,8 +28,11 @@ namespace {
 constexpr unsigned int kWhite = 0xFFFFFF;
 constexpr unsigned int kGold = 0xFFBA00;  // (255, 186, 0)
 constexpr unsigned int kGreen = 0x9AFF00; // (154, 255, 0)
-// The server's refusal for a price above the player's gems.
-constexpr int kTooFewGemsStatus = -1;
+// buy/item's refusals: a price above the player's gems, a refill the full
+// stamina does not need, a storage at its maximum.
+constexpr long long kTooFewGemsStatus = -1;
+constexpr long long kStaminaFullStatus = -2;
+constexpr long long kStorageFullStatus = -3;
 
 std::string text(const char* key) {
     return getLocalizedString(key);
@@ -197,58 +201,109 @@ void BuyOtherItem::onConfirm(CCObject* sender) {
     SoundManager::instance()->playEffect4();
     if (m_kind != BuyOtherScene::kStaminaRefill && m_kind != BuyOtherScene::kStorageExpansion)
         return;
-    if (getUserGems(TelCom::shared()->getUserInfo()) <= 0) {
+    const PaidAct purchase = buyAct(m_kind == BuyOtherScene::kStorageExpansion ? "1" : "0");
+    // A purchase whose reply was lost may be paid for already: the server knows.
+    if (!purchase.isOpen() && getUserGems(TelCom::shared()->getUserInfo()) <= 0) {
         showAlert("", text("GEMS不足！"));
         return;
     }
-    m_pending.start(
-        [&] { return sendBuyItem(m_kind == BuyOtherScene::kStorageExpansion ? "1" : "0", this); });
+    m_purchase = purchase;
+    m_pending.start([&] { return sendBuyItem(m_purchase, this); });
 }
 
-CurlHttp* BuyOtherItem::sendBuyItem(const char* id, CurlHttpDelegate* delegate) {
-    auto* request = new BuyCom();
-    request->act = "buy/item";
+void BuyOtherItem::onRetry(CCObject*) {
+    if (m_pending.isRunning() || m_purchase.act().empty())
+        return;
+    m_pending.start([&] { return sendBuyItem(m_purchase, this); });
+}
+
+void BuyOtherItem::onLostCancel(CCObject*) {
+    goBackToOwner();
+}
+
+PaidAct BuyOtherItem::buyAct(const char* id) {
     JSONNode params = JSONNode::object();
     params.push_back("id", JSONNode(std::string(id)));
-    request->setParams(params);
+    return PaidAct("buy/item", params);
+}
+
+CurlHttp* BuyOtherItem::sendBuyItem(const PaidAct& purchase, CurlHttpDelegate* delegate) {
+    auto* request = new BuyCom();
+    request->act = purchase.act();
+    request->setParams(purchase.params());
     request->delegate = delegate;
     TelCom::shared()->send(request);
     return request;
 }
 
+bool BuyOtherItem::replaceWith(const std::function<bool(BuyOtherItem*, NavigatorView*)>& init) {
+    NavigatorView* page = getOwnerView();
+    BuyOtherItem* row = BuyOtherItem::create();
+    if (!page || !init(row, page))
+        return false;
+    retain(); // removing the row must not end it while this runs
+    page->insertItem(row, 0);
+    page->removeItem(this);
+    autorelease();
+    return true;
+}
+
+void BuyOtherItem::showStaminaFull() {
+    // The figures came after the player left the page: nothing to show.
+    if (!getParent())
+        return;
+    replaceWith([](BuyOtherItem* row, NavigatorView* page) { return row->initStaminaFull(page); });
+}
+
 void BuyOtherItem::onReply(int tag, JSONNode& root) {
     m_pending.ended();
-    if (showReplyFailure(root))
-        return;
     const JSONNode data = root.find("retData");
-    const JSONNode status = data.find("status");
     const JSONNode user = data.find("userData");
-    const std::optional<long long> code = readReplyInt(status, "buy/item status", INT_MIN, INT_MAX);
-    if (!code || *code != 0 || !user.isObject()) {
-        // Refused, or a reply that says nothing usable: nothing is stored.
-        if (code && *code != 0)
-            CCLOGDEBUG("buy/item refused with status %lld", *code);
-        else
-            CCLOGERROR("buy/item: a reply without a status 0 and \"userData\"");
-        if (code && *code == kTooFewGemsStatus)
+    const bool refill = m_kind == BuyOtherScene::kStaminaRefill;
+    PaidAct::Outcome outcome =
+        refill ? PaidAct::outcomeOf(root, "buy/item", {kTooFewGemsStatus, kStorageFullStatus},
+                                    {kStaminaFullStatus})
+               : PaidAct::outcomeOf(root, "buy/item",
+                                    {kTooFewGemsStatus, kStaminaFullStatus, kStorageFullStatus});
+    if (outcome == PaidAct::Outcome::Done && !user.isObject()) {
+        CCLOGERROR("buy/item: a reply without \"userData\"; the purchase may have been paid");
+        outcome = PaidAct::Outcome::Lost;
+    }
+    switch (outcome) {
+    case PaidAct::Outcome::Lost:
+        m_purchase.lost();
+        showLostReplyAlert(root, m_purchase, this, menu_selector(BuyOtherItem::onRetry),
+                           menu_selector(BuyOtherItem::onLostCancel));
+        return;
+    case PaidAct::Outcome::AlreadyDone:
+        // The stamina is full: a refill whose reply was lost came, or none was needed.
+        m_purchase.alreadyDone(this, callfunc_selector(BuyOtherItem::showStaminaFull));
+        return;
+    case PaidAct::Outcome::Refused: {
+        m_purchase.refused();
+        if (showReplyFailure(root))
+            return;
+        const long long code = replyInt(data.find("status"), "buy/item status", 0, INT_MIN, INT_MAX);
+        CCLOGDEBUG("buy/item refused with status %lld", code);
+        if (code == kTooFewGemsStatus)
             showAlert("", text("GEMS不足！"));
         else
             showAlert(text("购买失败"));
         return;
     }
+    case PaidAct::Outcome::Done:
+        break;
+    }
+    m_purchase.done();
     TelCom::shared()->setUserInfo(user);
     TelCom::shared()->refreshUserinfo(m_kind == BuyOtherScene::kStaminaRefill ? 1 : 0);
-    NavigatorView* page = getOwnerView();
-    if (m_kind == BuyOtherScene::kStorageExpansion && page) {
-        BuyOtherItem* done = BuyOtherItem::create();
-        if (done->initStorageExpanded(page, replyInt(user.find("userBag_cardMaxSize"),
-                                                     "buy/item userBag_cardMaxSize", 0, 0, INT_MAX))) {
-            retain(); // removing the row must not end it while this runs
-            page->insertItem(done, 0);
-            page->removeItem(this);
-            autorelease();
+    if (m_kind == BuyOtherScene::kStorageExpansion) {
+        const long long maximum =
+            replyInt(user.find("userBag_cardMaxSize"), "buy/item userBag_cardMaxSize", 0, 0, INT_MAX);
+        if (replaceWith([maximum](BuyOtherItem* row, NavigatorView* page) {
+                return row->initStorageExpanded(page, maximum);
+            }))
             return;
-        }
     }
     goBackToOwner();
 }

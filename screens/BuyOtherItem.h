@@ -9,13 +9,25 @@
 // indicator; a second tap before the reply sends nothing. The device only
 // checks that the player has gems at all, the server checks the price. A
 // successful reply stores its "userData" and refreshes the header; the refill
-// goes back, the expansion shows its result in place of the offer. Any other
-// reply (refused, without "userData", a time-out) stores nothing and tells the
-// player; the offer stays.
+// goes back, the expansion shows its result in place of the offer. A refusal
+// stores nothing and tells the player; the offer stays. A refill refused as
+// not needed (the stamina is full) may be one whose first reply was lost: the
+// figures are read again and the note that the stamina is full takes the
+// offer's place.
+//
+// A purchase is a paid act (common/PaidAct.h): a reply lost after the server
+// may have charged (a time-out, a reply without "userData", a status no
+// purchase has) reads the player's figures again and offers "重新连接", the
+// same purchase under the same id, which the server answers as it did the
+// first time rather than charging again; its Cancel goes back (the offer
+// then shows what the server holds).
 //
 // Ownership: a row of its page; a request still running when the row goes is
 // taken back from the session, and its wait under the waiting indicator ends
 // with it. Main thread only.
+#include <functional>
+
+#include "common/PaidAct.h"
 #include "common/pages/NavigatorItem.h"
 #include "net/http/CurlSharedDelegate.h"
 #include "net/json/JSONNode.h"
@@ -41,9 +53,14 @@ public:
 
     void onConfirm(CCObject* sender);
     void onCancel(CCObject* sender);
-    // A BuyCom with the act "buy/item" and {"id": id}, handed to the session.
-    static CurlHttp* sendBuyItem(const char* id, CurlHttpDelegate* delegate);
+    // The purchase of the offer ("0" stamina, "1" storage) as the player takes it.
+    static PaidAct buyAct(const char* id);
+    // A BuyCom with the act "buy/item" and its params, handed to the session.
+    static CurlHttp* sendBuyItem(const PaidAct& purchase, CurlHttpDelegate* delegate);
     void onReply(int tag, JSONNode& root) override;
+    // The lost reply's "重新连接" and "Cancel".
+    void onRetry(CCObject* sender);
+    void onLostCancel(CCObject* sender);
 
     int getKind() const { return m_kind; }
     bool isRequestPending() const { return m_pending.isRunning(); }
@@ -56,9 +73,15 @@ private:
                      unsigned int rgb, float boxWidth = 0, CCNode* parent = nullptr);
     CCNode* addButton(const char* image, const char* key, SEL_MenuHandler handler, const CCPoint& anchor,
                       const CCPoint& position);
+    // This row's place on its page taken by another (made by init); false
+    // when it could not be made.
+    bool replaceWith(const std::function<bool(BuyOtherItem*, NavigatorView*)>& init);
+    // The figures read again after a refill refused as not needed.
+    void showStaminaFull();
 
     int m_kind = 0;
     CCNode* m_background = nullptr; // a child of the row
     CCNode* m_menu = nullptr;       // a child of the background
     OwnedRequest m_pending;         // the buy/item on its way
+    PaidAct m_purchase;             // the purchase on its way, or last lost
 };

@@ -10,7 +10,9 @@
 #include "common/header/Userinfo.h"
 #include "common/pages/NavigatorView.h"
 #include "common/pages/NewCardBadge.h"
+#include "common/PlayerFigures.h"
 #include "common/popups/CPAlert.h"
+#include "common/popups/LostReplyAlert.h"
 #include "common/widgets/CCMenuItemBT.h"
 #include "engine/director/CCDirector.h"
 #include "engine/labels/CCLabelTTF.h"
@@ -29,6 +31,10 @@
 
 namespace {
 constexpr const char* kUserDataChanged = "kkNotificaitonNameUserDataChanged";
+// gift/awardMyGifts's refusal: no room in the warehouse for a card gift.
+constexpr long long kWarehouseFullStatus = 1;
+// The kind of a gift collected already: it gives nothing more.
+constexpr const char* kNothingGiven = "none";
 
 // The reward kinds the server names and the art's name for their picture.
 std::string pictureKind(const std::string& giftType) {
@@ -144,12 +150,10 @@ bool SystemGiftListItemView::build(const JSONNode& gift, NavigatorView* page) {
     return true;
 }
 
-CurlHttp* SystemGiftListItemView::sendAwardMyGift(long long giftId, CurlHttpDelegate* delegate) {
+CurlHttp* SystemGiftListItemView::sendAwardMyGift(const PaidAct& collection, CurlHttpDelegate* delegate) {
     auto* request = new SysGiftsCom();
-    request->act = "gift/awardMyGifts";
-    JSONNode params = JSONNode::object();
-    params.push_back("giftid", JSONNode(giftId));
-    request->setParams(params);
+    request->act = collection.act();
+    request->setParams(collection.params());
     request->delegate = delegate;
     TelCom::shared()->send(request);
     return request;
@@ -162,25 +166,48 @@ void SystemGiftListItemView::onReceive(CCObject*) {
     const std::optional<long long> giftId = readReplyInt(id, "gift/getMyGifts id", 0, LLONG_MAX);
     if (!giftId)
         return; // the reader said why
-    m_pending.start([&] { return sendAwardMyGift(*giftId, this); });
+    JSONNode params = JSONNode::object();
+    params.push_back("giftid", JSONNode(*giftId));
+    m_collection = PaidAct("gift/awardMyGifts", params);
+    m_pending.start([&] { return sendAwardMyGift(m_collection, this); });
+}
+
+void SystemGiftListItemView::onRetry(CCObject*) {
+    if (m_pending.isRunning() || m_collection.act().empty())
+        return;
+    m_pending.start([&] { return sendAwardMyGift(m_collection, this); });
 }
 
 void SystemGiftListItemView::onReply(int, JSONNode& root) {
     m_pending.ended();
-    if (showReplyFailure(root))
-        return;
     const JSONNode data = root.find("retData");
-    const JSONNode status = data.find("status");
-    const long long code = replyInt(status, "gift/awardMyGifts status", 0, INT_MIN, INT_MAX);
-    if (code != 0) {
+    const PaidAct::Outcome outcome = PaidAct::outcomeOf(root, "gift/awardMyGifts", {kWarehouseFullStatus});
+    if (outcome == PaidAct::Outcome::Lost) {
+        m_collection.lost();
+        showLostReplyAlert(root, m_collection, this, menu_selector(SystemGiftListItemView::onRetry));
+        return;
+    }
+    if (outcome != PaidAct::Outcome::Done) {
+        m_collection.refused();
+        if (showReplyFailure(root))
+            return;
         // The one refusal the box knows: no room for the gift in the warehouse.
-        CCLOGDEBUG("gift/awardMyGifts refused with status %lld: the warehouse is full", code);
+        CCLOGDEBUG("gift/awardMyGifts refused: the warehouse is full");
         NavigatorView* page = getOwnerView();
         if (NavigatorView* full = page ? seamWarehouseFullPage(page->getGroup()) : nullptr)
             full->push();
         return;
     }
-    applyReward(data);
+    // A retry's answer is the first one: what it gave is in the figures read
+    // again. A gift given already (by a collection whose reply was lost, or
+    // elsewhere) the server's figures tell too.
+    const bool figuresReadAgain = m_collection.done();
+    if (figuresReadAgain)
+        CCLOGDEBUG("gift/awardMyGifts: the answer of a retry; the figures read again bring the gift");
+    else if (textOf(data.find("other"), "gifttype") == kNothingGiven)
+        PlayerFigures::readAgain();
+    else
+        applyReward(data);
     leavePage();
     CCNotificationCenter::sharedNotificationCenter()->postNotification(kUserDataChanged);
 }

@@ -11,11 +11,18 @@
 // row then leaves the page (the last one leaves the placeholder in its place)
 // and "kkNotificaitonNameUserDataChanged" is posted.
 //
-// Refusals: any non-zero status means the warehouse has no room: the
-// warehouse-full page is pushed and the row stays. A gift gone meanwhile
-// (taken on another device) comes back collected as a kind that gives
-// nothing: its row leaves and no value changes. A card reply without its card
-// list leaves the card store as it is.
+// Refusals: status 1 means the warehouse has no room: the warehouse-full page
+// is pushed and the row stays. A gift gone meanwhile (taken on another device,
+// or by a collection whose reply was lost) comes back collected as a kind
+// that gives nothing: its row leaves and the player's figures are read again
+// from the server. A card reply without its card list leaves the card store
+// as it is.
+//
+// A collection is a paid act (common/PaidAct.h): a reply lost after the
+// server may have given the gift (a transport failure, a status no collection
+// has) reads the player's figures again and offers "重新连接", the same
+// collection under the same id, which the server answers with the gift it
+// gave.
 //
 // Gift kinds from the server are only names: a kind the art has no picture for
 // shows the placeholder picture, a card id that is not a number the unknown
@@ -26,6 +33,7 @@
 // and its wait under the waiting indicator ends with it. Main thread only.
 #include <string>
 
+#include "common/PaidAct.h"
 #include "common/pages/NavigatorItem.h"
 #include "net/http/CurlSharedDelegate.h"
 #include "net/json/JSONNode.h"
@@ -43,8 +51,10 @@ public:
     void onReceive(CCObject* sender);
     void onReply(int tag, JSONNode& root) override;
 
+    // The lost reply's "重新连接": the same collection again.
+    void onRetry(CCObject* sender);
     // A SysGiftsCom "gift/awardMyGifts" {"giftid": id}, handed to the session.
-    static CurlHttp* sendAwardMyGift(long long giftId, CurlHttpDelegate* delegate);
+    static CurlHttp* sendAwardMyGift(const PaidAct& collection, CurlHttpDelegate* delegate);
     // The picture file of a gift record ("giftType", "giftQuanty").
     static std::string pictureFile(const JSONNode& gift);
 
@@ -60,4 +70,5 @@ private:
 
     JSONNode m_gift = JSONNode::object();
     OwnedRequest m_pending; // the award request on its way
+    PaidAct m_collection;   // the collection on its way, or last lost
 };

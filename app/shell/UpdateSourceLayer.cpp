@@ -386,7 +386,7 @@ void UpdateSourceLayer::startLogin() {
         retain();
         m_bLoginHeld = true;
     }
-    m_pLoginRequest = sendLogin(this);
+    m_pLoginRequest = sendLogin(this, &m_login);
 }
 
 void UpdateSourceLayer::setButtonsEnabled(bool banner, bool start) {
@@ -424,7 +424,9 @@ void UpdateSourceLayer::onLoginReply(JSONNode& root) {
             showAlert("删除用户成功");
             return;
         }
-        if (!applyLoginReply(root, &route))
+        if (applyLoginReply(root, &route))
+            m_login.done();
+        else
             code = kMissingRetCode;
     }
     if (code != 0) {
@@ -471,20 +473,32 @@ void UpdateSourceLayer::onTaskListLoaded() {
     TelCom::shared()->enterGame();
 }
 
-CurlHttp* sendLogin(CurlHttpDelegate* delegate) {
+PaidAct loginAct(const JSONNode& params) {
+    // One login act a day: a login that failed is tried again under its id
+    // until one is read, and the next day's first login is an act of its own.
+    double now = TelCom::shared()->getServerTime();
+    if (now <= 0)
+        now = static_cast<double>(TelCom::shared()->getDeviceTime());
+    return PaidAct("user/login", params,
+                   "user/login day " + std::to_string(static_cast<long long>(now) / 86400));
+}
+
+CurlHttp* sendLogin(CurlHttpDelegate* delegate, PaidAct* sent) {
     auto* request = new UserCom();
     request->delegate = delegate;
     request->tag = UpdateSourceLayer::kTagLogin;
+    JSONNode params = JSONNode::object();
     const std::string saved = CCUserSettings::sharedUserSettings()->getStringForKey("errorStrings", "{}");
     if (saved != "{}") {
-        if (std::optional<JSONNode> lastError = JSONNode::parse(saved)) {
-            JSONNode params = JSONNode::object();
+        if (std::optional<JSONNode> lastError = JSONNode::parse(saved))
             params.push_back("lastError", *lastError);
-            request->setParams(params);
-        } else {
+        else
             CCLOGWARN("login: the saved error log is no JSON; not sent");
-        }
     }
+    const PaidAct login = loginAct(params);
+    request->setParams(login.params());
+    if (sent)
+        *sent = login;
     TelCom::shared()->send(request);
     return request;
 }

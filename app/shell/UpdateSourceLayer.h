@@ -15,6 +15,7 @@
 // to the end of its reply), so a reply never reaches a freed screen. Leaving the
 // screen for good gives both back, forgets the update and the login, and stops
 // being the mission manager's delegate. Main thread only.
+#include "common/PaidAct.h"
 #include "engine/layers/CCLayer.h"
 #include "game/missions/MissionManager.h"
 #include "net/resources/ResourceUpdate.h"
@@ -81,12 +82,20 @@ private:
     bool m_bBarMoving = false;           // a move of the bar runs (one at a time)
     bool m_bAwaitingTaskList = false;    // the mission manager answers to this screen
     CurlHttp* m_pLoginRequest = nullptr; // while the login runs (owns itself)
+    PaidAct m_login;                     // the login sent last
     CCSprite* m_pBackground = nullptr;   // retained
     CCMenuItem* m_pStartItem = nullptr;  // retained
     CCMenuItem* m_pBannerItem = nullptr; // retained
 };
 
-// Sends the login ("user/login", tag kTagLogin) to the delegate; a saved
-// "errorStrings" that is valid JSON other than "{}" goes along as "lastError".
-// Returns the request (it owns itself; valid while the registry lists it).
-CurlHttp* sendLogin(CurlHttpDelegate* delegate);
+// The day's login as the player takes it: a paid act (common/PaidAct.h), as
+// the day's first login pays the login reward. A login whose reply was lost
+// (or could not be read) is tried again under its id until one is read, so a
+// reward the server paid with a lost reply comes again and its screen shows;
+// the next day's first login is an act of its own.
+PaidAct loginAct(const JSONNode& params);
+// Sends the login ("user/login", tag kTagLogin, with the login's id) to the
+// delegate; a saved "errorStrings" that is valid JSON other than "{}" goes
+// along as "lastError". Returns the request (it owns itself; valid while the
+// registry lists it) and the act sent in `sent`.
+CurlHttp* sendLogin(CurlHttpDelegate* delegate, PaidAct* sent = nullptr);

@@ -56,9 +56,18 @@ void PowerClock::startFirst(int recordPower, int recordMax, long long elapsed) {
 }
 
 int PowerClock::catchUp(int recordPower, int recordMax, long long elapsed) {
+    const bool resting = countdown < 0;
     power = recordPower;
     powerMax = recordMax;
     elapsed = std::max(0LL, elapsed);
+    if (resting && power < powerMax) {
+        // Spent where this clock did not see it (the server's record read
+        // again) while it rested full: counted from the record's stamp as a
+        // spend counts, the next point a whole period after it.
+        countdown = countdownOf(secondsFor(static_cast<long long>(powerMax) - power) - 1 - elapsed);
+        keepCounting();
+        return power;
+    }
     if (power < powerMax && countdown >= 0) {
         const long long due = marksBetween(countdown - elapsed, countdown);
         power = static_cast<int>(std::min<long long>(powerMax, power + due));

@@ -40,10 +40,13 @@ void BegunTaskAgain::onTaskBeginFailed(int code) {
     // A transport failure keeps the record: the next start asks again.
     HLProgressHUD::shared()->hide();
     CCLOGWARN("begun task: asking for it again failed (%d)", code);
-    // The run came back as no battle can be made of: its record is gone,
-    // and the player is told rather than left wondering.
-    if (MissionManager::isUnusableBeginReply(code))
+    // The run came back as no battle can be made of: asked at every start,
+    // the same would come, so its record goes, and the player is told rather
+    // than left wondering.
+    if (MissionManager::isUnusableBeginReply(code)) {
+        MissionManager::clearBeginSent();
         showFailedReplyAlert();
+    }
 }
 
 void BegunTaskAgain::onTaskBeginRefused(int status) {

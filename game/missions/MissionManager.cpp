@@ -6,6 +6,8 @@
 
 #include "game/tutorial/Novice.h"
 #include "common/popups/CPAlert.h"
+#include "common/PlayerFigures.h"
+#include "common/header/Userinfo.h"
 #include "common/popups/HLProgressHUD.h"
 #include "engine/menus/CCMenuItem.h"
 #include "engine/support/CCLog.h"
@@ -17,6 +19,7 @@
 #include "net/com/RequestClasses.h"
 #include "net/json/ReplyList.h"
 #include "net/json/ReplyNumber.h"
+#include "net/records/PlayerRecord.h"
 #include "net/session/TelCom.h"
 
 using namespace missionjson;
@@ -189,6 +192,9 @@ void MissionManager::purge() {
 void MissionManager::reset() {
     m_taskList = JSONNode::object();
     m_delegate = nullptr;
+    m_askedAgain = false;
+    m_afterLostBegin = false;
+    m_recordBeforeResult = JSONNode();
     setCurrentMission(nullptr);
     setPendingMenuItem(nullptr);
 }
@@ -240,15 +246,22 @@ void MissionManager::onReply(int tag, JSONNode& root) {
     const int retCode = answered ? intMember(root, "retCode", "mission reply") : kCodeEmptyReply;
     if (retCode != 0) {
         if (tag == kTagTaskBegin) {
-            // The server answered and began nothing. A transport failure
-            // (-7 to -12) may hide a begin that reached it: its record stays.
-            if (retCode > -7 || retCode < -12)
+            // The server refused the request (-1 to -6) and began nothing. Any
+            // other code (the transport's) may hide a begin that reached it.
+            if (retCode <= -1 && retCode >= -6)
                 clearBeginSent();
+            else
+                beginLost();
             if (m_delegate)
                 m_delegate->onTaskBeginFailed(retCode);
             showFailure(retCode);
         } else if (tag == kTagTaskPortEnd) {
-            // The result view explains this failure itself.
+            // The server refused the request (-1 to -6); any other code may
+            // hide a result it gave. The result view explains either itself.
+            if (retCode <= -1 && retCode >= -6)
+                m_taskEnd.refused();
+            else
+                m_taskEnd.lost();
             if (m_delegate)
                 m_delegate->onTaskEndFailed(retCode);
         } else {
@@ -282,7 +295,12 @@ void MissionManager::onReply(int tag, JSONNode& root) {
 
 bool MissionManager::isUnusableBeginReply(int code) {
     return code == kCodeNoRounds || code == kCodeBrokenEnemy || code == kCodeEmptyRound ||
-           code == kCodeBattleTooLarge;
+           code == kCodeBattleTooLarge || code == kCodeUnknownStatus;
+}
+
+void MissionManager::beginLost() {
+    CCLOGWARN("a task's begin may have been charged without its battle; the figures are read again");
+    PlayerFigures::readAgain();
 }
 
 bool MissionManager::readEnemyNumbers(const JSONNode& rounds) {
@@ -374,6 +392,23 @@ int MissionManager::checkRounds(const JSONNode& rounds) {
 
 void MissionManager::onTaskBeginReply(const JSONNode& data) {
     const int status = intMember(data, "status", "task/begin reply");
+    if (status != 0 && m_askedAgain && m_currentMission &&
+        (status == kStatusNoBegunRun || status == kStatusRunGivenBack)) {
+        // Nothing of the lost begin stands at the server (it never arrived,
+        // or its stamina came back): this one is a begin of its own.
+        m_askedAgain = false;
+        sendTaskBegin(m_currentMission->type, m_currentMission->getCodenum(), m_currentMission->helperUid,
+                      this);
+        return;
+    }
+    // The task acts' statuses (-1 to -7) and a begin asked again's (-8).
+    if (status != 0 && (status < kStatusRunGivenBack || status > 0)) {
+        CCLOGERROR("task/begin answered with status %d, which no begin has", status);
+        beginLost();
+        if (m_delegate)
+            m_delegate->onTaskBeginFailed(kCodeUnknownStatus);
+        return;
+    }
     if (status != 0) {
         clearBeginSent();
         if (m_delegate)
@@ -399,13 +434,17 @@ void MissionManager::onTaskBeginReply(const JSONNode& data) {
             failure = kCodeBattleTooLarge;
     }
     if (failure) {
-        // Asked again, the same reply would come: the player is told once.
-        clearBeginSent();
+        // The server began (and charged for) a run whose battle cannot be
+        // made here: its record stays, so the player's retry asks for that
+        // run rather than paying again.
+        beginLost();
         if (m_delegate)
             m_delegate->onTaskBeginFailed(failure);
         return;
     }
     markTaskStarted(m_currentMission->getCodenum());
+    // A new run: a result of an earlier run of this task is no longer asked for.
+    forgetTaskEnd(m_currentMission);
     m_currentMission->setRounds(rounds);
     if (m_delegate)
         m_delegate->onTaskBegun(m_currentMission);
@@ -426,6 +465,14 @@ void MissionManager::markTaskStarted(int codenum) {
 void MissionManager::onTaskEndReply(const JSONNode& data) {
     const int status = intMember(data, "status", "task/portend reply");
     if (status != 0) {
+        // -2: no run to report, it was reported already; -1 and -3 to -7:
+        // the task acts' refusals; any other: a status no result has.
+        if (status == -2)
+            m_taskEnd.alreadyDone();
+        else if (status >= -7 && status <= -1)
+            m_taskEnd.refused();
+        else
+            m_taskEnd.lost();
         if (m_delegate)
             m_delegate->onTaskEndFailed(status);
         return;
@@ -433,9 +480,20 @@ void MissionManager::onTaskEndReply(const JSONNode& data) {
     JSONNode result = data.find("return");
     if (!(result.isObject() || result.isArray()) || heldReplyEntries(result) < 3) {
         CCLOGERROR("task/portend reply holds no result");
+        m_taskEnd.lost();
         if (m_delegate)
             m_delegate->onTaskEnded(nullptr);
         return;
+    }
+    // The result screen counts up from the record before the result and ends
+    // on the reply's own: no figures read after it, and a read that came
+    // after a lost reply gives way to the record before.
+    const bool askedAgain = m_taskEnd.done(false);
+    if (askedAgain && m_recordBeforeResult.exists()) {
+        TelCom::shared()->setUserInfo(m_recordBeforeResult.duplicate());
+        TelCom::shared()->refreshUserinfo(1);
+        if (Userinfo::hasSharedUserinfo())
+            Userinfo::sharedUserinfo()->setLevel(getUserLevel(m_recordBeforeResult));
     }
     JSONNode tasks = result.find("tasks");
     if (tasks.isArray())
@@ -451,6 +509,7 @@ void MissionManager::onTaskEndReply(const JSONNode& data) {
     info->setCards(result.find("cards"));
     if (m_delegate)
         m_delegate->onTaskEnded(info);
+    m_recordBeforeResult = JSONNode();
 }
 
 void MissionManager::setTaskList(const JSONNode& list) {
@@ -559,8 +618,12 @@ void MissionManager::beginTask(MissionInfo* mission, MissionManagerDelegate* del
             m_delegate->onTaskBeginFailed(kCodeNoCurrentMission);
         return;
     }
+    // A begin of this task whose reply was lost may have been charged: the
+    // server is asked for that run, paid once.
+    m_askedAgain = isBeginSentOf(mission);
+    m_afterLostBegin = m_askedAgain;
     keepBeginSent(mission);
-    sendTaskBegin(mission->type, mission->getCodenum(), mission->helperUid, this);
+    sendTaskBegin(mission->type, mission->getCodenum(), mission->helperUid, this, m_askedAgain);
 }
 
 bool MissionManager::beginSentTaskAgain(MissionManagerDelegate* delegate) {
@@ -571,12 +634,16 @@ bool MissionManager::beginSentTaskAgain(MissionManagerDelegate* delegate) {
               mission->getCodenum());
     setCurrentMission(mission);
     m_delegate = delegate;
+    m_askedAgain = false;
+    m_afterLostBegin = false;
     sendTaskBegin(mission->type, mission->getCodenum(), mission->helperUid, this, true);
     return true;
 }
 
 void MissionManager::beginNoviceMission(MissionManagerDelegate* delegate) {
     m_delegate = delegate;
+    m_askedAgain = false;
+    m_afterLostBegin = false;
     // The tutorial series is the first of group 0.
     const ReplyList groups(m_taskList, "task list", kTaskGroups);
     const ReplyList tasks = groups[0].isArray() ? tasksOf(groups[0].at(0)) : ReplyList();
@@ -626,15 +693,35 @@ void MissionManager::endTask(MissionInfo* mission, MissionManagerDelegate* deleg
             m_delegate->onTaskEndFailed(kCodeNoCurrentMission);
         return;
     }
+    m_taskEnd = taskEndAct(mission);
+    // The record the result screen counts from: as it stood at the run's
+    // first ask, not as a lost reply's figures read again left it.
+    if (!m_taskEnd.isOpen() || !m_recordBeforeResult.exists())
+        m_recordBeforeResult = TelCom::shared()->getUserInfo().duplicate();
     sendTaskPortEnd(mission->type, mission->getCodenum(), mission->ports, this);
 }
 
-void MissionManager::sendTaskPortEnd(int type, int codenum, int port, CurlHttpDelegate* replyTo) {
+PaidAct MissionManager::taskEndAct(int type, int codenum, int port) {
     JSONNode params = JSONNode::object();
     params.push_back("type", JSONNode(type));
     params.push_back("codenum", JSONNode(codenum));
     params.push_back("port", JSONNode(port));
-    send(new MissionCom(), "task/portend", kTagTaskPortEnd, params, replyTo);
+    return PaidAct("task/portend", params);
+}
+
+PaidAct MissionManager::taskEndAct(MissionInfo* mission) {
+    return taskEndAct(mission->type, mission->getCodenum(), mission->ports);
+}
+
+void MissionManager::forgetTaskEnd(MissionInfo* mission) {
+    if (mission)
+        taskEndAct(mission).forget();
+    sharedManager()->m_recordBeforeResult = JSONNode();
+}
+
+void MissionManager::sendTaskPortEnd(int type, int codenum, int port, CurlHttpDelegate* replyTo) {
+    const PaidAct end = taskEndAct(type, codenum, port);
+    send(new MissionCom(), end.act().c_str(), kTagTaskPortEnd, end.params(), replyTo);
 }
 
 void MissionManager::showFailure(int code) {

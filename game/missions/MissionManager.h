@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <string>
 
+#include "common/PaidAct.h"
 #include "engine/support/CCArray.h"
 #include "engine/support/CCObject.h"
 #include "net/http/CurlSharedDelegate.h"
@@ -64,9 +65,11 @@ public:
                                      // reply holds fewer rounds than its task plays
         kCodeBattleTooLarge = -25,   // task/begin accepted, but its battle passes the records' bounds
                                      // (rounds, enemies of a round) or the settings store's
+        kCodeUnknownStatus = -26,    // task/begin answered with a status the act does not have
     };
     // A task/begin the server accepted (and charged for) whose battle cannot
-    // be made from its reply: the player is told with the failed-reply box.
+    // be made from its reply, or one it answered with a status no begin has:
+    // the player is told with the failed-reply box.
     static bool isUnusableBeginReply(int code);
     // A reply that is no object with members answers as the server saying
     // nothing: a failure of this code (the transport's "no data"), so the
@@ -136,7 +139,17 @@ public:
     // onTaskBeginFailed. The begin is on disk before it is sent (see
     // keepBegunMission), so a game ended before the reply comes can ask for
     // that battle again at its next start.
+    //
+    // A begin may be charged and its reply lost (a transport failure, a reply
+    // no battle can be made of, a status no begin has): its record stays, and
+    // the player's figures are read again (PlayerFigures), so the header shows
+    // the stamina the server holds. The next begin of that task asks for the
+    // run already begun ("again": 1), the battle paid once; when the server
+    // holds none (or gave its stamina back) it is begun as a new one.
     void beginTask(MissionInfo* mission, MissionManagerDelegate* delegate);
+    // Whether the last begun battle came after a begin of it was lost: its
+    // stamina is the server's to tell (the figures are read again then).
+    bool beganAfterLostReply() const { return m_afterLostBegin; }
     // The begin of a task sent but never answered: asks the server again
     // (task/begin with "again": 1) for the run it may have begun and charged;
     // the delegate hears onTaskBegun with that battle at its start, or
@@ -161,9 +174,20 @@ public:
                               bool again = false);
     // Ends the task with the server (task/portend); the delegate hears
     // onTaskEnded or onTaskEndFailed.
+    //
+    // The result is a paid act (common/PaidAct.h): every request for the
+    // result of a run carries the same id, also after a restart, so a result
+    // whose reply was lost (a transport failure, no result in it, a status no
+    // result has) is answered again as the server gave it, and the player's
+    // figures are read again meanwhile. A refusal saying the run was reported
+    // already (-2) reads them too. A new run of the task, or a result given
+    // up (forgetTaskEnd), lets the id go.
     void endTask(MissionInfo* mission, MissionManagerDelegate* delegate);
-    // task/portend (tag 3): "type", "codenum", "port".
+    // task/portend (tag 3): "type", "codenum", "port", and the result's id.
     static void sendTaskPortEnd(int type, int codenum, int port, CurlHttpDelegate* replyTo);
+    // The result of the mission's run, as the player earned it.
+    static PaidAct taskEndAct(MissionInfo* mission);
+    static void forgetTaskEnd(MissionInfo* mission);
 
     // Series headers (MissionInfo) of group 0 (kind 0) or 1 (kind 1), with
     // their done state, rule and end time; tutorial series only while the
@@ -209,7 +233,8 @@ public:
     void endCurrentMission();
 
     // The last task result (settings store).
-    // Keeps the result's record and the player's record as it stands now.
+    // Keeps the result's record and the player's record before it: as it
+    // stood when the result was first asked for (endTask), else as it stands.
     static void saveResult(MissionResultInfo* result);
     static bool hasSavedResult();
     // The saved result (autoreleased) with the "after" user data (null JSON
@@ -225,6 +250,11 @@ private:
     ~MissionManager() override;
 
     void onTaskBeginReply(const JSONNode& data);
+    // A begin that may have been charged went without a battle: its record
+    // stays for the retry, and the figures are read again.
+    void beginLost();
+    // Whether the begin record is of this task (its code and type).
+    static bool isBeginSentOf(MissionInfo* mission);
     // The task, helper and team of a begin about to be sent, on disk on
     // return; and the mission rebuilt from it (autoreleased; null when none).
     static void keepBeginSent(MissionInfo* mission);
@@ -238,6 +268,7 @@ private:
     // enemy to fight, every enemy's numbers and element readable.
     int checkRounds(const JSONNode& rounds);
     void onTaskEndReply(const JSONNode& data);
+    static PaidAct taskEndAct(int type, int codenum, int port);
     void markTaskStarted(int codenum);
     // The series of the list (group 0, then group 1) that holds the task.
     JSONNode findSeriesOfTask(int codenum);
@@ -249,6 +280,13 @@ private:
     MissionManagerDelegate* m_delegate = nullptr;
     MissionInfo* m_currentMission = nullptr;
     CCMenuItem* m_pendingMenuItem = nullptr;
+    // The begin on its way asks for a run begun before whose reply was lost.
+    bool m_askedAgain = false;
+    // The begin on its way comes after a lost one of the same task.
+    bool m_afterLostBegin = false;
+    // The result asked for last, and the player's record before it.
+    PaidAct m_taskEnd;
+    JSONNode m_recordBeforeResult;
 };
 
 // Asks for the task list (task/all, tag 0, no params). Callers pass the

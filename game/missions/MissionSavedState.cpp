@@ -206,7 +206,9 @@ void MissionManager::saveResult(MissionResultInfo* result) {
         return;
     CCUserSettings* store = settings();
     store->setStringForKey(kResult, result->getResult().write());
-    store->setStringForKey(kUserInfoBefore, TelCom::shared()->getUserInfo().write());
+    const JSONNode asked = sharedManager()->m_recordBeforeResult;
+    store->setStringForKey(kUserInfoBefore,
+                           (asked.exists() ? asked : TelCom::shared()->getUserInfo()).write());
     store->flush();
 }
 
@@ -263,6 +265,17 @@ void MissionManager::keepBeginSent(MissionInfo* mission) {
     settings()->flush();
     // On disk before the request leaves: the server charges on receipt.
     CCUserSettings::waitForWrites();
+}
+
+bool MissionManager::isBeginSentOf(MissionInfo* mission) {
+    if (!mission || !hasBeginSent())
+        return false;
+    // Its task alone is read: the rest of the record is the restart's business.
+    const JSONNode record = filledRecord(kBeginSent).find("mission");
+    if (!record.isObject())
+        return false;
+    MissionInfo* sent = MissionInfo::createWithJson(record);
+    return sent->getCodenum() == mission->getCodenum() && sent->type == mission->type;
 }
 
 bool MissionManager::hasBeginSent() {

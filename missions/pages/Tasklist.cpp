@@ -5,6 +5,7 @@
 
 #include "common/ShownFigures.h"
 #include "common/GameLayerHooks.h"
+#include "common/PlayerFigures.h"
 #include "game/ScreenSeams.h"
 #include "services/PlatformServices.h"
 #include "game/tutorial/Novice.h"
@@ -165,7 +166,12 @@ void Tasklist::onTaskBegun(MissionInfo* mission) {
         return;
     m_beginPending = false;
     mission->setPlayerMaster(PlayerMaster::createWithTeam(mission->getPlayerSoldiers()));
-    spendBegunStamina();
+    // After a lost begin the stamina is the server's to tell: it may have
+    // charged that begin, given it back, or charged this one.
+    if (MissionManager::sharedManager()->beganAfterLostReply())
+        PlayerFigures::readAgain();
+    else
+        spendBegunStamina();
 
     // The server has charged for this battle: it is on disk, whole and
     // claimed as fighting, before the battle scene is made, so a game ended
@@ -194,12 +200,11 @@ void Tasklist::onTaskBeginFailed(int code) {
     CCLOGWARN("task list: task/begin refused (%d)", code);
     HLProgressHUD::shared()->hide();
     // The server accepted the begin but its battle cannot be made from the
-    // reply: the player is told, not left on a page that did nothing, and
-    // the header shows the stamina the server took.
-    if (MissionManager::isUnusableBeginReply(code) && !gameBattleRunning()) {
-        spendBegunStamina();
+    // reply: the player is told, not left on a page that did nothing (the
+    // mission manager reads the stamina the server holds; the task tapped
+    // again asks for the battle paid for).
+    if (MissionManager::isUnusableBeginReply(code) && !gameBattleRunning())
         showFailedReplyAlert();
-    }
 }
 
 void Tasklist::onTaskBeginRefused(int status) {

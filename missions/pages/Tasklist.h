@@ -9,9 +9,13 @@
 // enters the battle.
 //
 // The stamina is spent on the client only after the server accepted the task.
-// A begin the server accepted whose battle cannot be made from its reply was
-// charged all the same: the page spends it too, so the header shows what the
-// server holds, and tells the player with the failed-reply box.
+// A begin whose reply was lost (a transport failure, a battle that cannot be
+// made from its reply, a status no begin has) may be charged all the same:
+// the mission manager reads the player's figures again, so the header shows
+// what the server holds, the page tells the player (the failed-reply box, or
+// the reply code's), and the task tapped again asks for the battle already
+// paid (see MissionManager::beginTask); the stamina of a battle begun after a
+// lost begin is read from the server too.
 // One begin at a time: a start pressed again while task/begin runs is ignored.
 //
 // Ownership: the page retains its task list; it is the mission manager's

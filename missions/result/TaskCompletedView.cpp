@@ -28,7 +28,6 @@
 #include "engine/support/CCArray.h"
 #include "engine/support/CCLog.h"
 #include "engine/touch/CCTouchDispatcher.h"
-#include "game/missions/FailedReplyAlert.h"
 #include "game/missions/MissionInfo.h"
 #include "game/missions/MissionResultInfo.h"
 #include "missions/result/TaskCompletedStateViews.h"
@@ -228,8 +227,9 @@ void TaskCompletedView::requestResult() {
 
 void TaskCompletedView::onTaskEnded(MissionResultInfo* result) {
     if (!result) {
+        // The result may have been given with its reply lost: asked again.
         HLProgressHUD::shared()->hide();
-        schedule(schedule_selector(TaskCompletedView::showServerErrorAlert), kAlertDelay);
+        schedule(schedule_selector(TaskCompletedView::showReconnectAlert), kAlertDelay);
         return;
     }
     MissionManager::saveResult(result);
@@ -249,15 +249,6 @@ void TaskCompletedView::onTaskEndFailed(int code) {
         return;
     }
     schedule(schedule_selector(TaskCompletedView::showReconnectAlert), kAlertDelay);
-}
-
-void TaskCompletedView::showServerErrorAlert(float) {
-    unschedule(schedule_selector(TaskCompletedView::showServerErrorAlert));
-    showFailedReplyAlert(this, menu_selector(TaskCompletedView::onServerErrorOk));
-}
-
-void TaskCompletedView::onServerErrorOk(CCObject*) {
-    hide();
 }
 
 void TaskCompletedView::showReconnectAlert(float) {
@@ -297,6 +288,7 @@ void TaskCompletedView::giveUp() {
     if (m_finishing)
         return;
     m_finishing = true;
+    MissionManager::forgetTaskEnd(m_mission);
     MissionManager::clearResult();
     Novice::sharedNovice()->clearLocal();
     MissionManager::sharedManager()->endCurrentMission();

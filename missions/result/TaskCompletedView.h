@@ -13,11 +13,13 @@
 // finished (saved state cleared, closing). A state view with nothing to show
 // ends inside its start, so the player only sees the states that apply.
 //
-// Failures: a reply without a result brings the server-error alert (its OK
-// closes the view, keeping the saved mission for the next start); codes -1 to
-// -3 close the view at once, keeping it too; any other code brings the
-// reconnect alert, whose retry sends the same request again and whose Cancel
-// (outside the tutorial) asks, then drops the result for good.
+// Failures: codes -1 to -3 close the view at once, keeping the saved mission
+// for the next start (-2, the run reported already, reads the player's
+// figures again); any other code, and a reply without a result, brings the
+// reconnect alert, whose retry sends the same request again, under the same
+// id, so a result the server gave whose reply was lost comes again (see
+// MissionManager::endTask), and whose Cancel (outside the tutorial) asks,
+// then drops the result for good.
 //
 // Ownership: the mission, the result and the state view are retained; the
 // owner page is not (it lies under the view in the menus). The view withdraws
@@ -127,7 +129,6 @@ private:
     void onLinesDelay(float dt);
     void onStatesTimer(float dt);
     void startCountSound(float dt);
-    void showServerErrorAlert(float dt);
     void showReconnectAlert(float dt);
     void resumeAfterCardDetail(float dt);
 
@@ -145,7 +146,6 @@ private:
     void createStateView(CCNode* sender = nullptr);
 
     // Alerts' buttons.
-    void onServerErrorOk(CCObject* sender);
     void onReconnect(CCObject* sender);
     void onReconnectCancel(CCObject* sender);
     void onGiveUp(CCObject* sender);

@@ -1,15 +1,17 @@
 // The sale from the warehouse (mode 6) against the local game server: the
 // price in the panel, one confirmation or two with a rare card, the coins
 // credited and the cards gone (also after a relaunch), the team's cards not
-// for sale, double taps sending one request, and replies that must change
-// nothing: a refusal keeps the selection and says why, a reply without the
-// card list keeps the card store.
+// for sale, double taps sending one request, a refusal that keeps the
+// selection and says why, and a sale whose reply was lost after the world
+// sold.
 #include <gtest/gtest.h>
 
+#include "common/popups/HLModelView.h"
 #include "common/widgets/CCMenuItemBT.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "net/session/TelCom.h"
 #include "tests/cards/WarehouseFixture.h"
+#include "tests/support/LostReplies.h"
 
 namespace {
 
@@ -121,17 +123,44 @@ TEST_F(CardSaleGLTest, RefusedSaleKeepsTheSelectionAndSaysWhy) {
     EXPECT_EQ(Cardmanager::sharedCardmanager()->getCardCount(), 4u);
 }
 
-TEST_F(CardSaleGLTest, ReplyWithoutTheCardListKeepsTheCardStore) {
+// A sale the world made, its reply lost on the way back in each shape the
+// tester met: the box offers "重新连接"; the figures read again meanwhile
+// put the world's coins in the header and the warehouse built anew without
+// the sold card, nothing chosen; the retry, under the same id, is answered
+// with the sale made: the coins are credited once.
+TEST_F(CardSaleGLTest, ASaleWhoseReplyWasLostEndsOnTheWorldsCardsAndCoinsPaidOnce) {
     Cardbrowse* page = salePage();
     ASSERT_NE(page, nullptr);
-    tapCard(page, common);
-    JSONNode reply = *JSONNode::parse(R"({"retCode":0,"retData":{"status":0,"update_coins":60}})");
-    page->onReply(0, reply);
-    advance(1);
-    EXPECT_EQ(Cardmanager::sharedCardmanager()->getCardCount(), 4u);
-    EXPECT_EQ(TelCom::shared()->getUserInfo().find("userInfo_Coins").asInt(), 1000);
-    EXPECT_EQ(strings(page->getSelection()), std::vector<std::string>{text(common)});
-    EXPECT_TRUE(log().contains("no card list"));
+    for (const lostreplies::Shape& shape : lostreplies::everyShape()) {
+        SCOPED_TRACE(shape.name);
+        const long long coins = playerValue("coins");
+        const long long sold = oneCard(1, 3);
+        // The page built again with the new card in it.
+        takeLogin();
+        page->viewWillDisappear();
+        page->viewWillAppear();
+        loadAll(page);
+        tapCard(page, sold);
+        ASSERT_EQ(strings(page->getSelection()), std::vector<std::string>{text(sold)});
+        http->misbehave("bags/cardSale", shape.how, shape.amount, 1);
+        page->startSale();
+        ASSERT_TRUE(settleMenus());
+        const std::vector<std::string> box = queuedAlertTexts();
+        ASSERT_NE(std::find(box.begin(), box.end(), "重新连接"), box.end()) << testing::PrintToString(box);
+        EXPECT_EQ(playerValue("coins"), coins + 60) << "the world sold";
+        EXPECT_EQ(TelCom::shared()->getUserInfo().find("userInfo_Coins").asInt(), coins + 60);
+        EXPECT_EQ(Cardmanager::sharedCardmanager()->getCardDictionary()->objectForKey(text(sold)), nullptr);
+        loadAll(page);
+        const std::vector<std::string> cells = page->cellOrder();
+        EXPECT_EQ(std::find(cells.begin(), cells.end(), text(sold)), cells.end()) << "the sold card gone";
+        EXPECT_TRUE(strings(page->getSelection()).empty());
+
+        static_cast<CCMenuItem*>(queuedAlert()->getItems()->objectAtIndex(0))->activate();
+        ASSERT_TRUE(settleMenus());
+        EXPECT_EQ(queuedAlert(), nullptr) << "the retry answered";
+        EXPECT_EQ(playerValue("coins"), coins + 60) << "sold once";
+        EXPECT_EQ(TelCom::shared()->getUserInfo().find("userInfo_Coins").asInt(), coins + 60);
+    }
 }
 
 // What a sale brings, tampered with: whatever is no whole number, lies past

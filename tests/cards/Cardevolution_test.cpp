@@ -18,7 +18,10 @@
 #include "common/cards/Cardsprite.h"
 #include "engine/director/CCDirector.h"
 #include "net/records/PlayerRecord.h"
+#include "common/popups/HLModelView.h"
+#include "engine/menus/CCMenuItem.h"
 #include "tests/cards/CardsFixture.h"
+#include "tests/support/LostReplies.h"
 
 namespace {
 
@@ -166,6 +169,58 @@ TEST_F(CardevolutionGLTest, SuccessStoresTheCardsAndCoinsAnimatesTellsAndPops) {
               nullptr)
         << "the animation's pictures go with it";
     page->release();
+}
+
+// An evolution the world made, its reply lost on the way back (a 502, a
+// connection closed): the box offers "重新连接", the header shows the world's
+// coins meanwhile; the retry, under the same id, is answered with the
+// evolution made (its animation, the delegate told), and Cancel reads the
+// figures again and tells the delegate of the card the world evolved. The
+// coins go once either way.
+TEST_F(CardevolutionGLTest, AnEvolutionWhoseReplyWasLostIsToldOnTheRetryOrOnCancelAndPaidOnce) {
+    makePlayer();
+    sql("DELETE FROM cards WHERE card_id IN (1, 2, 5, 6)");
+    sql("UPDATE players SET coins = 100000");
+    NavigatorView* root = nullptr;
+    for (const lostreplies::Shape& shape : lostreplies::transportShapes())
+        for (const bool retry : {true, false}) {
+            SCOPED_TRACE(std::string(shape.name) + (retry ? ", retried" : ", cancelled"));
+            delegate.told.clear();
+            master = addCard(5, 10);
+            addCard(1, 1);
+            addCard(2, 1);
+            takeLogin();
+            if (!root)
+                root = showMenus(kNavigatorTabCards);
+            CCString* index = new CCString(std::to_string(master));
+            index->autorelease();
+            Cardevolution* page = Cardevolution::create(index, root->getGroup());
+            ASSERT_NE(page, nullptr);
+            page->setDelegate(&delegate);
+            page->push();
+            ASSERT_TRUE(settleMenus());
+            const long long coins = playerValue("coins");
+            http->misbehave("bags/cardSpecialCombine", shape.how, shape.amount, 1);
+            tap(findLabel("开始进化"));
+            ASSERT_TRUE(settleMenus());
+            const std::vector<std::string> box = queuedAlertTexts();
+            ASSERT_NE(std::find(box.begin(), box.end(), "重新连接"), box.end())
+                << testing::PrintToString(box);
+            EXPECT_EQ(count("SELECT card_id FROM cards WHERE card_index = " + std::to_string(master)), 6)
+                << "the world evolved it";
+            EXPECT_EQ(playerValue("coins"), coins - 2000);
+            EXPECT_EQ(getUserCoins(TelCom::shared()->getUserInfo()), coins - 2000);
+
+            static_cast<CCMenuItem*>(queuedAlert()->getItems()->objectAtIndex(retry ? 0 : 1))->activate();
+            ASSERT_TRUE(settleMenus());
+            EXPECT_EQ(delegate.told, std::vector<int>{int(master)});
+            EXPECT_EQ(animation() != nullptr, retry) << "the evolution made, shown on the retry";
+            for (int i = 0; i < 600 && animation(); ++i)
+                advance(kFrameSeconds);
+            ASSERT_TRUE(settleMenus());
+            EXPECT_EQ(playerValue("coins"), coins - 2000) << "paid once";
+            EXPECT_EQ(getUserCoins(TelCom::shared()->getUserInfo()), coins - 2000);
+        }
 }
 
 TEST_F(CardevolutionGLTest, AMaterialInTheTeamIsRefusedByTheServer) {

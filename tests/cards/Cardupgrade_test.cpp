@@ -17,6 +17,7 @@
 #include "engine/support/CCUserSettings.h"
 #include "net/records/PlayerRecord.h"
 #include "tests/cards/WarehouseFixture.h"
+#include "tests/support/LostReplies.h"
 
 namespace {
 
@@ -212,13 +213,58 @@ TEST_F(CardupgradeGLTest, ALostConnectionLeavesEverythingAsItWas) {
     tap(page->getStartButton());
     ASSERT_TRUE(settleMenus());
     GameConfig::shared().setOverride(GameConfig::kGameServerHost, http->host());
-    const std::vector<std::string> told = closeQueuedAlert();
+    // The combine may have been made: the box offers it again; Cancel.
+    const std::vector<std::string> told = queuedAlertTexts();
     EXPECT_NE(std::find(told.begin(), told.end(), "网络错误"), told.end()) << testing::PrintToString(told);
+    EXPECT_NE(std::find(told.begin(), told.end(), "重新连接"), told.end()) << testing::PrintToString(told);
+    static_cast<CCMenuItem*>(queuedAlert()->getItems()->objectAtIndex(1))->activate();
+    ASSERT_TRUE(settleMenus());
     EXPECT_EQ(animation(), nullptr);
     EXPECT_EQ(selection(page), before);
     EXPECT_EQ(cardsOwned(), 2);
     EXPECT_EQ(playerValue("coins"), 5000);
     EXPECT_EQ(Cardmanager::sharedCardmanager()->getCards()->count(), 2u);
+}
+
+// A combine the world made, its reply lost on the way back in each shape the
+// tester met: the box offers "重新连接"; meanwhile the figures read again put
+// the world's coins in the header and the master as the world holds it on
+// the page, the spent materials let go; the retry, under the same id, is
+// answered with the combine made (its animation plays), paid once.
+TEST_F(CardupgradeGLTest, ACombineWhoseReplyWasLostIsShownOnTheRetryAndPaidOnce) {
+    stock(static_cast<int>(lostreplies::everyShape().size()), 100000);
+    Cardupgrade* page = openCombine();
+    ASSERT_NE(page, nullptr);
+    size_t next = 0;
+    for (const lostreplies::Shape& shape : lostreplies::everyShape()) {
+        SCOPED_TRACE(shape.name);
+        ASSERT_NO_FATAL_FAILURE(batchMaterials(page, {spare[next++]}));
+        const long long coins = playerValue("coins");
+        const long long cards = cardsOwned();
+        http->misbehave("bags/cardNormalCombine", shape.how, shape.amount, 1);
+        tap(page->getStartButton());
+        ASSERT_TRUE(settleMenus());
+        const std::vector<std::string> box = queuedAlertTexts();
+        ASSERT_NE(std::find(box.begin(), box.end(), "重新连接"), box.end()) << testing::PrintToString(box);
+        const long long paid = playerValue("coins");
+        EXPECT_LT(paid, coins) << "the world combined";
+        EXPECT_EQ(cardsOwned(), cards - 1);
+        EXPECT_EQ(getUserCoins(TelCom::shared()->getUserInfo()), paid);
+        EXPECT_EQ(selection(page), combineSelection(text(master))) << "the spent material let go";
+
+        static_cast<CCMenuItem*>(queuedAlert()->getItems()->objectAtIndex(0))->activate();
+        ASSERT_TRUE(settleMenus());
+        ASSERT_NE(animation(), nullptr) << "the combine made, shown";
+        for (int i = 0; i < 600 && !animation()->isCloseEnabled(); ++i)
+            advance(kFrameSeconds);
+        tap(CCPoint(160, 240));
+        advance(0.2);
+        ASSERT_EQ(animation(), nullptr);
+        ASSERT_TRUE(settleMenus());
+        EXPECT_EQ(playerValue("coins"), paid) << "paid once";
+        EXPECT_EQ(cardsOwned(), cards - 1);
+        EXPECT_EQ(getUserCoins(TelCom::shared()->getUserInfo()), paid);
+    }
 }
 
 // Replies the page cannot trust: the card store, the coins and the selection

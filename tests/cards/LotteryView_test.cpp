@@ -3,7 +3,7 @@
 // raise the new-card badge and start the right animation, the free row
 // replaced after its draw, a refused draw that only updates the record, the
 // whole way through an eleven-card summary back to the summons tab, and
-// replies that lack what a draw needs.
+// draws whose replies were lost after the world drew.
 #include <gtest/gtest.h>
 
 #include "game/tutorial/Novice.h"
@@ -18,7 +18,10 @@
 #include "net/records/PlayerRecord.h"
 #include "net/resources/LocalizedStrings.h"
 #include "tests/cards/CardsFixture.h"
+#include "common/popups/HLModelView.h"
+#include "engine/menus/CCMenuItem.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/LostReplies.h"
 
 namespace {
 
@@ -257,43 +260,68 @@ TEST_F(LotteryViewGLTest, ElevenCardsFromTheTapToTheSummaryAndBackToTheSummonsTa
     EXPECT_EQ(Navigator::shared()->getMenu()->getNewCardBadge()->getNumber(), 11);
 }
 
-TEST_F(LotteryViewGLTest, RepliesLackingWhatADrawNeedsStayOnThePage) {
-    summonPage(60, 0);
-    struct Case {
-        const char* reply;
-        const char* label; // the alert's text, or null for none
-        int gems;          // the record's gems afterwards
-    };
-    const Case cases[] = {
-        {R"({"retCode":0,"retData":{"status":0,"gotCard":[],"userData":{"userInfo_Gems":7}}})", "无数据返回",
-         7},
-        {R"({"retCode":0,"retData":{}})", "无数据返回", 7},
-        {R"({"retCode":0,"retData":{"status":1,"userData":{"userInfo_Gems":9}}})", nullptr, 9},
-        {R"({"retCode":0,"retData":{"status":0,"gotCard":[{"card_index":"1"}]}})", nullptr, 9},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.reply);
-        JSONNode reply = *JSONNode::parse(c.reply);
-        LotteryItemView* eleven = row(0);
-        if (!c.label && std::string(c.reply).find("gotCard\":[{") != std::string::npos) {
-            // Cards but no record, cards list or configuration: the draw goes on
-            // with what it has.
-            eleven->onReply(4, reply);
-            ASSERT_TRUE(settleMenus());
-            ASSERT_NE(animation(), nullptr);
-            EXPECT_EQ(getUserGems(TelCom::shared()->getUserInfo()), c.gems);
-            continue;
-        }
-        eleven->onReply(4, reply);
+// A gem summon the world drew and charged for, its reply lost on the way
+// back in each shape the tester met: the box offers "重新连接", the header's
+// gems and the warehouse's count are the world's meanwhile, and the retry,
+// under the same id, reveals the card the world drew, charged once.
+TEST_F(LotteryViewGLTest, ASummonWhoseReplyWasLostRevealsItsCardOnTheRetryChargedOnce) {
+    makeSummoner(1000, 0);
+    for (const lostreplies::Shape& shape : lostreplies::everyShape()) {
+        SCOPED_TRACE(shape.name);
+        openSummons();
+        scrollToRow(1);
+        const long long gems = playerValue("gems");
+        const long long cards = cardsOwned();
+        http->misbehave("gacha/get", shape.how, shape.amount, 1);
+        tap(findLabel("黄金召唤"));
         ASSERT_TRUE(settleMenus());
         EXPECT_EQ(animation(), nullptr);
-        EXPECT_EQ(getUserGems(TelCom::shared()->getUserInfo()), c.gems);
-        if (c.label) {
-            EXPECT_NE(findLabel(c.label), nullptr);
-            tap(findLabel("OK"));
-            ASSERT_TRUE(settleMenus());
-        }
+        const std::vector<std::string> box = queuedAlertTexts();
+        ASSERT_NE(std::find(box.begin(), box.end(), "重新连接"), box.end()) << testing::PrintToString(box);
+        const long long charged = playerValue("gems");
+        EXPECT_LT(charged, gems) << "the world drew";
+        EXPECT_EQ(cardsOwned(), cards + 1);
+        EXPECT_EQ(getUserGems(TelCom::shared()->getUserInfo()), charged)
+            << "the header shows the world's gems";
+        EXPECT_EQ(Cardmanager::sharedCardmanager()->getCardCount(), cards + 1)
+            << "and the warehouse its cards";
+
+        static_cast<CCMenuItem*>(queuedAlert()->getItems()->objectAtIndex(0))->activate();
+        ASSERT_TRUE(settleMenus());
+        ASSERT_NE(animation(), nullptr) << "the card revealed";
+        EXPECT_EQ(animation()->getCardCount(), 1);
+        EXPECT_EQ(playerValue("gems"), charged) << "charged once";
+        EXPECT_EQ(cardsOwned(), cards + 1);
+        EXPECT_EQ(getUserGems(TelCom::shared()->getUserInfo()), charged);
+        CC_SAFE_RELEASE_NULL(page);
     }
+}
+
+// The day's free summon drawn with its reply lost, the box cancelled: the
+// card is in the warehouse and counts as new; the button, tapped again, is
+// refused as taken today, which the page takes as done: the row offers the
+// next draw, and nothing was drawn twice.
+TEST_F(LotteryViewGLTest, AFreeSummonWhoseReplyWasLostAndCancelledIsDoneAndNotDrawnTwice) {
+    summonPage(0, 0);
+    scrollToRow(2);
+    const long long cards = cardsOwned();
+    http->misbehave("gacha/get", FixtureMisbehaviour::DropConnection, 0, 1);
+    tap(findLabel("免费召唤"));
+    ASSERT_TRUE(settleMenus());
+    ASSERT_NE(queuedAlert(), nullptr);
+    EXPECT_EQ(cardsOwned(), cards + 1);
+    EXPECT_EQ(Cardmanager::sharedCardmanager()->getCardCount(), cards + 1);
+    EXPECT_EQ(newCardKey(), 1) << "the card the lost reply did not show counts as new";
+    static_cast<CCMenuItem*>(queuedAlert()->getItems()->objectAtIndex(1))->activate(); // Cancel
+    ASSERT_TRUE(settleMenus());
+    ASSERT_EQ(animation(), nullptr);
+
+    tap(findLabel("免费召唤"));
+    ASSERT_TRUE(settleMenus());
+    EXPECT_EQ(animation(), nullptr);
+    EXPECT_EQ(queuedAlert(), nullptr) << "no failure";
+    EXPECT_EQ(cardsOwned(), cards + 1) << "drawn once";
+    EXPECT_EQ(findLabel("免费召唤"), nullptr) << "the row offers the next draw";
 }
 
 // A draw whose reply lists more cards than the animation shows: every card

@@ -3,6 +3,8 @@
 // are stored and a restarted server still has them.
 #include <httplib.h>
 
+#include <functional>
+
 #include "net/codec/RequestCodec.h"
 #include "net/com/DeviceInfo.h"
 #include "net/com/RequestClasses.h"
@@ -84,6 +86,52 @@ TEST_F(GameServerClientTest, NewPlayerWinsATaskAndARestartedServerRemembersIt) {
     EXPECT_EQ(again.find("userCards").size(), cards);
     const JSONNode listed = send(new MissionCom, "task/all").find("retData").find("lst");
     EXPECT_EQ(listed.at(0).at(0).find("tsks").at(1).find("done").asInt(), 2);
+}
+
+// The world acts on the request, then its reply is lost on the way back as
+// the misbehaviour says, for its first reply only: the game sees the broken
+// reply while the world has charged, and the next request gets a sound one.
+TEST_F(GameServerClientTest, AReplySpoiledAfterTheWorldActedIsTheOneTheGameSeesAndOnlyTheFirst) {
+    ASSERT_EQ(send(new UserCom, "user/login").find("retCode").asInt(), 0);
+    ASSERT_EQ(send(new UserCom, "user/setNick", R"({"nick":"小明"})").find("retData").find("status").asInt(),
+              0);
+    ASSERT_EQ(send(new UserCom, "user/setClass", R"({"class":1})").find("retData").find("status").asInt(), 0);
+    act("user/login");
+    sql("UPDATE players SET gems = 100");
+    const struct {
+        FixtureMisbehaviour how;
+        long long amount;
+        std::function<bool(const JSONNode&)> seen; // what the game gets
+    } cases[] = {
+        {FixtureMisbehaviour::CutBody, 0, [](const JSONNode& r) { return r.find("retCode").asInt() < 0; }},
+        {FixtureMisbehaviour::DropConnection, 0,
+         [](const JSONNode& r) { return r.find("retCode").asInt() < 0; }},
+        {FixtureMisbehaviour::BadStatus, 502,
+         [](const JSONNode& r) { return r.find("retCode").asInt() < 0; }},
+        {FixtureMisbehaviour::EmptyObject, 0, [](const JSONNode& r) { return r.isObject() && r.empty(); }},
+        // A reply that is no object is one the client cannot decode.
+        {FixtureMisbehaviour::NullReply, 0,
+         [](const JSONNode& r) { return r.find("retCode").asInt() == -9; }},
+        {FixtureMisbehaviour::EmptyRetData, 0,
+         [](const JSONNode& r) { return r.find("retCode").asInt() == 0 && r.find("retData").empty(); }},
+        {FixtureMisbehaviour::UnknownStatus, 0,
+         [](const JSONNode& r) { return r.find("retData").find("status").asInt() == 77; }},
+        {FixtureMisbehaviour::NoUserData, 0,
+         [](const JSONNode& r) {
+             return r.find("retData").find("status").asInt() == 0 && !r.find("retData").has("userData");
+         }},
+    };
+    long long gems = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.how));
+        http->misbehave("user/useGems", c.how, c.amount, 1);
+        const char* revive = R"({"count":1,"missionId":10001,"isClear":0})";
+        EXPECT_TRUE(c.seen(send(new UserCom, "user/useGems", revive)));
+        EXPECT_EQ(act("user/login").retData.find("userData").find("userInfo_Gems").asInt(), --gems)
+            << "acted";
+        const JSONNode sound = send(new UserCom, "user/useGems", revive);
+        EXPECT_EQ(sound.find("retData").find("userData").find("userInfo_Gems").asInt(), --gems);
+    }
 }
 
 // A text that DES and deflate cannot shrink much.

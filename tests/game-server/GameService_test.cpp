@@ -131,10 +131,10 @@ TEST_F(GameServiceTest, AStopDropsTheBodyInHand) {
     int acts = 0;
     service.setActObserver([&acts](const std::string&, const JSONNode&) { ++acts; });
     std::atomic<bool> stop{true};
-    EXPECT_EQ(service.handleBody(encodeRequestBody(envelope("user/login"), kKey), &stop), "");
+    EXPECT_EQ(service.handleBody(encodeRequestBody(envelope("user/login"), kKey), nullptr, &stop), "");
     EXPECT_EQ(acts, 0);
     stop = false;
-    EXPECT_NE(service.handleBody(encodeRequestBody(envelope("user/login"), kKey), &stop), "");
+    EXPECT_NE(service.handleBody(encodeRequestBody(envelope("user/login"), kKey), nullptr, &stop), "");
     EXPECT_EQ(acts, 1);
 }
 

@@ -418,6 +418,7 @@ TEST_F(GameWorldRulesTest, TheRoundOfHelpersCountsFromTheWorldsFirstDay) {
             db->exec("DROP TABLE world");
             db->exec("ALTER TABLE runs DROP COLUMN rounds");
             db->exec("ALTER TABLE runs DROP COLUMN cost");
+            db->exec("DROP TABLE paid_acts");
             db->exec("PRAGMA user_version=6");
             clock = start + c.reopened * kDay;
             open();

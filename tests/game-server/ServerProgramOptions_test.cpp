@@ -34,18 +34,22 @@ TEST(ServerProgramOptionsTest, HelpOnEitherModePrintsItsOptionsOnStdoutAndAnOpti
     const Case cases[] = {
         {{"--help"},
          0,
-         {"usage: fixture-server [--port N] [--content DIR] [--misbehave ACT=MODE[:AMOUNT]]",
+         {"usage: fixture-server [--port N] [--content DIR] [--misbehave ACT=MODE[:AMOUNT][@TIMES]]",
           "delay: the reply held AMOUNT ms", "status: the normal body with status AMOUNT",
           "fixture-server --game --help"}},
         {{"--game", "--help"},
          0,
          {"usage: fixture-server --game [--port N] [--db FILE]", "--reset", "--past-tutorial ELEMENT",
-          "--clock-offset SECONDS", "--res DIR"}},
+          "--clock-offset SECONDS", "--res DIR", "--misbehave ACT=MODE[:AMOUNT][@TIMES]",
+          "cut (cut in half)"}},
         {{"--help", "--game"}, 0, {"usage: fixture-server --game"}},
         {{"--no-such-option", "1"}, 2, {}},
         {{"--game", "--no-such-option", "1"}, 2, {}},
         {{"--misbehave", "user/login=delay:soon"}, 2, {}},
         {{"--misbehave", "user/login=sometimes"}, 2, {}},
+        {{"--misbehave", "user/login=cut@"}, 2, {}},
+        {{"--misbehave", "user/login=cut@0"}, 2, {}},
+        {{"--game", "--misbehave", "user/login=cut@once"}, 2, {}},
     };
     TempFolder folder;
     for (const Case& c : cases) {

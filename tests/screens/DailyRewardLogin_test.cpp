@@ -12,6 +12,7 @@
 #include "screens/CreatePlayerInfoScene.h"
 #include "screens/TodayAwardLayer.h"
 #include "tests/screens/StartupScreenTest.h"
+#include "tests/support/LostReplies.h"
 
 namespace {
 
@@ -126,6 +127,54 @@ TEST_F(DailyRewardLoginTest, ARewardIsShownOnlyByTheLoginThatPaidItWithTheAmount
     EXPECT_EQ(playerValue("pt"), pt + secondPt);
     EXPECT_EQ(getUserPtVal(TelCom::shared()->getUserInfo()), pt + secondPt);
     EXPECT_TRUE(holds(collect(reward), second.text));
+}
+
+// The day's first login, its reply lost after the world paid the day's
+// reward (a 502, a connection closed, a reply cut in half): the start screen
+// says the login failed; tapped again, the login goes under the same id and
+// the world answers what it answered the first time, so the reward screen
+// shows the day it paid, paid once.
+TEST_F(DailyRewardLoginTest, ADaysFirstLoginWhoseReplyWasLostShowsItsRewardWhenTappedAgain) {
+    atLocalHour(10);
+    ASSERT_NO_FATAL_FAILURE(startTheGame());
+    ASSERT_NE(shown<CreatePlayerInfoScene>(), nullptr);
+    ASSERT_EQ(act("user/setNick", R"({"nick":"测试者"})").retData.find("status").asInt(), 0);
+    ASSERT_EQ(act("user/setClass", R"({"class":1})").retData.find("status").asInt(), 0);
+    std::vector<lostreplies::Shape> shapes = lostreplies::transportShapes();
+    shapes.push_back(lostreplies::spoiledShapes().front());
+    int day = 0;
+    for (const lostreplies::Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        if (day++ > 0)
+            serverNow += 86400;
+        const long long coins = playerValue("coins"), pt = playerValue("pt"), gems = playerValue("gems");
+        http->misbehave("user/login", shape.how, shape.amount, 1);
+        ASSERT_NO_FATAL_FAILURE(startTheGame());
+        ASSERT_EQ(shown<TodayAwardLayer>(), nullptr);
+        EXPECT_TRUE(holds(modalTexts(), "服务器请求错误")) << testing::PrintToString(modalTexts());
+        const long long paidCoins = playerValue("coins"), paidPt = playerValue("pt"),
+                        paidGems = playerValue("gems");
+        EXPECT_GT(paidCoins + paidPt + paidGems, coins + pt + gems) << "the world paid the day";
+        closeModal();
+
+        auto* start = dynamic_cast<UpdateSourceLayer*>(
+            static_cast<CCNode*>(runningScene()->getChildren()->objectAtIndex(0)));
+        ASSERT_NE(start, nullptr);
+        tap(start->getStartItem());
+        for (int i = 0; i < 300 && !shown<TodayAwardLayer>(); ++i) {
+            ASSERT_TRUE(waitForReplies());
+            advance(kFrameSeconds);
+        }
+        advance(2.0);
+        TodayAwardLayer* reward = shown<TodayAwardLayer>();
+        ASSERT_NE(reward, nullptr) << "the day the lost login paid";
+        EXPECT_EQ(reward->getReward().count, day);
+        ASSERT_TRUE(waitForReplies());
+        EXPECT_EQ(playerValue("coins"), paidCoins) << "paid once";
+        EXPECT_EQ(playerValue("pt"), paidPt);
+        EXPECT_EQ(clientCoins(), paidCoins);
+        EXPECT_TRUE(holds(collect(reward), gametest::shippedContent().login.loginGiftDays[day - 1].text));
+    }
 }
 
 // The game closed on the reward screen before the day was collected: the next

@@ -1,6 +1,7 @@
 // The store page and its gem offers against the game server: the rows, each
 // offer with enough and with no gems, buying (once, whatever the taps), the
-// server's refusals and broken replies, which spend nothing.
+// server's refusals, which spend nothing, and purchases whose replies were
+// lost after the world sold, given and paid once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "screens/BuySceneItem.h"
 #include "screens/StoreScene.h"
 #include "tests/screens/ShopFixture.h"
+#include "tests/support/LostReplies.h"
 
 namespace {
 
@@ -231,46 +233,100 @@ TEST_F(ShopPagesGLTest, TooFewGemsForThePriceIsRefusedByTheServerAndSpendsNothin
     EXPECT_EQ(popupOf(page)->getKind(), BuyOtherScene::kStorageExpansion);
 }
 
-// Replies the device cannot use: nothing stored, the indicator gone, the
-// player told, the offer still there.
-TEST_F(ShopPagesGLTest, BrokenRepliesSpendNothingAndSaySo) {
+// A refill the world refuses as not needed, its stamina full already (a
+// refill whose reply was lost, or one made elsewhere) while the header still
+// shows it low: no failure, the figures read again, and the note that the
+// stamina is full in place of the offer.
+TEST_F(ShopPagesGLTest, ARefillRefusedAsNotNeededShowsTheStaminaTheServerHolds) {
     openTab(kNavigatorTabShop, 10, 3);
-    GameConfig::shared().setOverride(GameConfig::kGameServerHost, server().host());
-    struct Case {
-        const char* what;
-        const char* reply; // null: the connection drops
-        std::string alert;
-    };
-    const Case cases[] = {
-        {"no userData", R"({"retCode":0,"retData":{"status":0}})", "购买失败"},
-        {"unknown status", R"({"retCode":0,"retData":{"status":7,"userData":{"userInfo_Gems":0}}})",
-         "购买失败"},
-        {"status not a number", R"({"retCode":0,"retData":{"status":"ok","userData":{"userInfo_Gems":0}}})",
-         "购买失败"},
-        {"no reply", nullptr, "网络错误"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.reply)
-            server().setReply("buy/item", *JSONNode::parse(c.reply));
-        else
-            server().misbehave("buy/item", FixtureMisbehaviour::DropConnection);
-        BuyOtherScene* page = openOffer(10);
-        ASSERT_NE(page, nullptr);
-        tap(findLabel("OK"));
-        ASSERT_TRUE(settleMenus());
-        EXPECT_FALSE(HLProgressHUD::shared()->isUp());
-        std::vector<std::string> texts = queuedAlertTexts();
-        EXPECT_NE(std::find(texts.begin(), texts.end(), c.alert), texts.end())
-            << testing::PrintToString(texts);
-        pressQueuedAlertButton();
-        EXPECT_EQ(recordValue("userInfo_Gems"), 10);
-        EXPECT_LT(recordValue("userInfo_Power"), recordValue("userInfo_powerMax"));
-        EXPECT_EQ(topPage(), page);
-        server().behave("buy/item");
-        page->goBack();
-        EXPECT_TRUE(settleMenus());
-    }
+    BuyOtherScene* page = openOffer(BuyOtherScene::kStaminaRefill);
+    ASSERT_NE(page, nullptr);
+    sql("UPDATE players SET power = 20");
+    openWorld();
+    tap(findLabel("OK"));
+    ASSERT_TRUE(settleMenus());
+    EXPECT_EQ(queuedAlert(), nullptr) << "no failure";
+    EXPECT_EQ(playerValue("gems"), 10) << "nothing paid";
+    EXPECT_EQ(recordValue("userInfo_Power"), 20);
+    BuyOtherItem* popup = popupOf(page);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getKind(), 0) << "the note that the stamina is full";
+    EXPECT_EQ(textsOf(popup), (std::vector<std::string>{"OK", "当前体力已经是满的状态，不需花费Gems恢复！"}));
+}
+
+// A purchase the world made, its reply lost on the way back in each shape
+// the tester met: the box offers "重新连接" and the header shows the world's
+// gems meanwhile; the retry, under the same id, is answered with the
+// purchase made (the storage's new maximum in place of the offer, the
+// stamina full and back on the store), paid once. Cancel goes back to the
+// store, whose offer shows what the world holds.
+TEST_F(ShopPagesGLTest, APurchaseWhoseReplyWasLostIsGivenOnTheRetryAndPaidOnce) {
+    openTab(kNavigatorTabShop, 1000, 3, 60);
+    // A 502 and a connection closed, as the tester met them, and the shapes
+    // of a reply that came but cannot be used: no record, a status no
+    // purchase has. Cancel is taken once for each offer.
+    std::vector<lostreplies::Shape> shapes = lostreplies::transportShapes();
+    shapes.push_back(lostreplies::withoutUserData());
+    shapes.push_back({"status 77", FixtureMisbehaviour::UnknownStatus, 77});
+    for (const int kind : {BuyOtherScene::kStorageExpansion, BuyOtherScene::kStaminaRefill})
+        for (const lostreplies::Shape& shape : shapes)
+            for (const bool retry : {true, false}) {
+                if (!retry && &shape != &shapes.front())
+                    continue;
+                SCOPED_TRACE(std::string(kind == BuyOtherScene::kStaminaRefill ? "stamina, " : "storage, ") +
+                             shape.name + (retry ? ", retried" : ", cancelled"));
+                sql("UPDATE players SET power = 3, bag_max = 60");
+                takeLogin();
+                const long long gems = playerValue("gems");
+                BuyOtherScene* page = openOffer(kind);
+                ASSERT_NE(page, nullptr);
+                http->misbehave("buy/item", shape.how, shape.amount, 1);
+                tap(findLabel("OK"));
+                ASSERT_TRUE(settleMenus());
+                std::vector<std::string> texts = queuedAlertTexts();
+                ASSERT_NE(std::find(texts.begin(), texts.end(), "重新连接"), texts.end())
+                    << testing::PrintToString(texts);
+                const long long paid = playerValue("gems");
+                EXPECT_LT(paid, gems) << "the world sold";
+                EXPECT_EQ(recordValue("userInfo_Gems"), paid) << "the header shows the world's gems";
+                EXPECT_EQ(headerGems(), std::to_string(paid));
+
+                static_cast<CCMenuItem*>(queuedAlert()->getItems()->objectAtIndex(retry ? 0 : 1))->activate();
+                ASSERT_TRUE(settleMenus());
+                if (!retry) {
+                    // Back on the store; the offer shows what the world holds.
+                    ASSERT_NE(dynamic_cast<StoreScene*>(topPage()), nullptr);
+                    BuyOtherScene* again = openOffer(kind);
+                    ASSERT_NE(again, nullptr);
+                    const std::vector<std::string> offer = textsOf(popupOf(again));
+                    if (kind == BuyOtherScene::kStorageExpansion) {
+                        EXPECT_NE(std::find(offer.begin(), offer.end(), "65个"), offer.end()) << "now";
+                        EXPECT_NE(std::find(offer.begin(), offer.end(), "70个"), offer.end()) << "after";
+                    } else {
+                        EXPECT_EQ(popupOf(again)->getKind(), 0) << "the note that the stamina is full";
+                    }
+                    EXPECT_EQ(playerValue("gems"), paid) << "paid once";
+                    again->goBack();
+                    ASSERT_TRUE(settleMenus());
+                    continue;
+                }
+                EXPECT_EQ(queuedAlert(), nullptr);
+                EXPECT_EQ(playerValue("gems"), paid) << "paid once";
+                EXPECT_EQ(recordValue("userInfo_Gems"), paid);
+                if (kind == BuyOtherScene::kStorageExpansion) {
+                    EXPECT_EQ(playerValue("bag_max"), 65);
+                    BuyOtherItem* popup = popupOf(dynamic_cast<BuyOtherScene*>(topPage()));
+                    ASSERT_NE(popup, nullptr);
+                    EXPECT_EQ(popup->getKind(), BuyOtherItem::kStorageExpanded);
+                    EXPECT_EQ(textsOf(popup),
+                              (std::vector<std::string>{"OK", "扩大仓库成功", "当前容量上限:", "65个"}));
+                    tap(findLabel("OK"));
+                    ASSERT_TRUE(settleMenus());
+                } else {
+                    EXPECT_EQ(recordValue("userInfo_Power"), recordValue("userInfo_powerMax"));
+                }
+                ASSERT_NE(dynamic_cast<StoreScene*>(topPage()), nullptr) << "back on the store";
+            }
 }
 
 } // namespace

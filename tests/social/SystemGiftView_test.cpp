@@ -1,8 +1,8 @@
 // The gift box against the game server: the rows of every kind, the empty
 // box, collecting each kind into the client's own records, a card into the
-// card store with its new-card mark, the full warehouse (any refusal), a gift
-// taken elsewhere, broken replies, and a row or page that goes while its
-// request runs.
+// card store with its new-card mark, the full warehouse, a gift taken
+// elsewhere, broken replies, a collection whose reply was lost after the
+// world gave the gift, and a row or page that goes while its request runs.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -13,13 +13,16 @@
 #include "common/Cardmanager.h"
 #include "common/header/Userinfo.h"
 #include "common/widgets/DValueLabel_TTF.h"
+#include "common/popups/HLModelView.h"
 #include "common/popups/HLProgressHUD.h"
 #include "engine/labels/CCLabelTTF.h"
+#include "engine/menus/CCMenuItem.h"
 #include "engine/support/CCAutoreleasePool.h"
 #include "engine/support/CCUserSettings.h"
 #include "social/NoDataItem.h"
 #include "social/SystemGiftListItemView.h"
 #include "social/SystemGiftView.h"
+#include "tests/support/LostReplies.h"
 #include "tests/social/GiftNotesFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -244,23 +247,58 @@ TEST_F(SystemGiftViewGLTest, AFullWarehouseOpensItsPageAndKeepsTheGift) {
     EXPECT_EQ(changed.count, 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM gifts WHERE taken = 0"), 1);
 
-    // Whatever non-zero status a server sends, of whatever gift: the same.
+    // A status no collection has may hide a gift given: no warehouse page
+    // but the lost reply's box, the gift kept, the coins the world's.
     const long long coins = record("userInfo_Coins");
+    topPage()->goBack();
+    ASSERT_TRUE(settleMenus());
     for (int status : {-2, -1, 7}) {
         SCOPED_TRACE(status);
-        topPage()->goBack();
-        ASSERT_TRUE(settleMenus());
         ASSERT_EQ(topPage(), box);
         JSONNode refused = parse(R"({"retCode":0,"retData":{"status":)" + std::to_string(status) +
                                  R"(,"other":{"gifttype":"coins","add_icons":5}}})");
         giftRows(box)[0]->onReply(0, refused);
         ASSERT_TRUE(settleMenus());
-        EXPECT_NE(dynamic_cast<Cardfull*>(topPage()), nullptr);
+        EXPECT_EQ(topPage(), box);
         EXPECT_EQ(giftRows(box).size(), 1u);
         EXPECT_EQ(record("userInfo_Coins"), coins);
-        EXPECT_TRUE(queuedAlertTexts().empty());
+        const std::vector<std::string> texts = queuedAlertTexts();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "重新连接"), texts.end())
+            << testing::PrintToString(texts);
+        static_cast<CCMenuItem*>(queuedAlert()->getItems()->objectAtIndex(1))->activate(); // Cancel
+        ASSERT_TRUE(settleMenus());
     }
-    EXPECT_EQ(changed.count, 0);
+}
+
+// A gift the world gave, its reply lost on the way back in each shape the
+// tester met: the box offers "重新连接", the header shows the world's coins
+// meanwhile; the retry, under the same id, is answered with the gift given:
+// its row leaves, and the coins came once.
+TEST_F(SystemGiftViewGLTest, AGiftWhoseReplyWasLostLeavesOnTheRetryGivenOnce) {
+    makeQuietPlayer();
+    for (size_t i = 0; i < lostreplies::everyShape().size(); ++i)
+        giveGift("coins", 100, "每日礼物", "", serverNow - kDaySeconds);
+    SystemGiftView* box = openBox();
+    ASSERT_NE(box, nullptr);
+    for (const lostreplies::Shape& shape : lostreplies::everyShape()) {
+        SCOPED_TRACE(shape.name);
+        const long long coins = count("SELECT coins FROM players");
+        const size_t rows = giftRows(box).size();
+        http->misbehave("gift/awardMyGifts", shape.how, shape.amount, 1);
+        collect(giftRows(box)[0]);
+        const std::vector<std::string> texts = queuedAlertTexts();
+        ASSERT_NE(std::find(texts.begin(), texts.end(), "重新连接"), texts.end())
+            << testing::PrintToString(texts);
+        EXPECT_EQ(count("SELECT coins FROM players"), coins + 100) << "the world gave it";
+        EXPECT_EQ(record("userInfo_Coins"), coins + 100) << "the header shows the world's coins";
+        EXPECT_EQ(giftRows(box).size(), rows);
+
+        static_cast<CCMenuItem*>(queuedAlert()->getItems()->objectAtIndex(0))->activate();
+        ASSERT_TRUE(settleMenus());
+        EXPECT_EQ(giftRows(box).size(), rows - 1) << "collected";
+        EXPECT_EQ(count("SELECT coins FROM players"), coins + 100) << "given once";
+        EXPECT_EQ(record("userInfo_Coins"), coins + 100);
+    }
 }
 
 TEST_F(SystemGiftViewGLTest, AGiftTakenAlreadyLeavesTheBoxAndChangesNothing) {

@@ -1,7 +1,6 @@
 #include "tools/fixture-server/FixtureServer.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -10,15 +9,7 @@
 #include <iterator>
 #include <memory>
 
-#include <arpa/inet.h>
-#include <dirent.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <httplib.h>
-#include <zlib.h>
 
 #include "net/codec/RequestCodec.h"
 #include "net/config/GameConfig.h"
@@ -51,56 +42,6 @@ std::string percentEscape(const std::string& text) {
     return out;
 }
 
-// The HTTP library always writes HTTP/1.1 status lines and never drops a
-// connection on purpose; those two misbehaviours write to the connection's
-// socket directly. It is found by the ports the request arrived on.
-int connectionSocket(const httplib::Request& req) {
-    DIR* dir = opendir("/proc/self/fd");
-    if (!dir)
-        return -1;
-    int found = -1;
-    while (dirent* entry = readdir(dir)) {
-        int fd = std::atoi(entry->d_name);
-        if (fd <= 2)
-            continue;
-        sockaddr_in local{}, peer{};
-        socklen_t localLen = sizeof local, peerLen = sizeof peer;
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLen) != 0 ||
-            local.sin_family != AF_INET)
-            continue;
-        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0)
-            continue;
-        if (ntohs(local.sin_port) == req.local_port && ntohs(peer.sin_port) == req.remote_port) {
-            found = fd;
-            break;
-        }
-    }
-    closedir(dir);
-    return found;
-}
-
-void writeRawAndClose(const httplib::Request& req, const std::string& bytes) {
-    int fd = connectionSocket(req);
-    if (fd < 0) {
-        std::fprintf(stderr, "fixture-server: connection of %s not found\n", req.path.c_str());
-        return;
-    }
-    // The server's sockets never block: a full one is waited for here.
-    size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd entry{fd, POLLOUT, 0};
-            if (::poll(&entry, 1, 5000) > 0)
-                continue;
-        }
-        if (n <= 0)
-            break;
-        sent += static_cast<size_t>(n);
-    }
-    ::shutdown(fd, SHUT_RDWR);
-}
-
 class ScopedCount {
 public:
     ScopedCount(std::mutex& mutex, int& open, int& maxOpen) : m_mutex(mutex), m_open(open) {
@@ -116,32 +57,7 @@ private:
     std::mutex& m_mutex;
     int& m_open;
 };
-size_t amountOr(long long amount, long long fallback) {
-    return static_cast<size_t>(amount > 0 ? amount : fallback);
-}
 } // namespace
-
-std::optional<FixtureMisbehaviour> fixtureMisbehaviourByName(const std::string& name) {
-    static const std::map<std::string, FixtureMisbehaviour> names = {
-        {"none", FixtureMisbehaviour::None},
-        {"http10", FixtureMisbehaviour::Http10},
-        {"503", FixtureMisbehaviour::Status503},
-        {"empty", FixtureMisbehaviour::EmptyBody},
-        {"undecodable", FixtureMisbehaviour::UndecodableBody},
-        {"delay", FixtureMisbehaviour::Delay},
-        {"drop", FixtureMisbehaviour::DropConnection},
-        {"huge", FixtureMisbehaviour::HugeBody},
-        {"huge-unsized", FixtureMisbehaviour::HugeUnsized},
-        {"trickle", FixtureMisbehaviour::Trickle},
-        {"lying-length", FixtureMisbehaviour::LyingLength},
-        {"bomb", FixtureMisbehaviour::DeflateBomb},
-        {"status", FixtureMisbehaviour::BadStatus},
-    };
-    auto it = names.find(name);
-    if (it == names.end())
-        return std::nullopt;
-    return it->second;
-}
 
 FixtureServer::FixtureServer(std::string contentDir) : m_contentDir(std::move(contentDir)) {}
 
@@ -156,9 +72,9 @@ std::string FixtureServer::defaultContentDir() {
 bool FixtureServer::start(int port) {
     if (m_server)
         return false;
+    m_misbehaviours.start();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_stopped = false;
         // The configured key is read here, on the starting thread: the
         // server's workers never read the configuration or the environment.
         m_configuredKey = GameConfig::shared().get(GameConfig::kCodecKey);
@@ -210,11 +126,7 @@ bool FixtureServer::start(int port) {
 void FixtureServer::stop() {
     if (!m_server)
         return;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stopped = true;
-    }
-    m_stopping.notify_all();
+    m_misbehaviours.stop();
     m_index->stop();
     stopServing(*m_server, m_thread);
     m_server.reset();
@@ -225,22 +137,20 @@ std::string FixtureServer::host() const {
     return "127.0.0.1:" + std::to_string(m_port);
 }
 
-void FixtureServer::misbehave(const std::string& actOrPath, FixtureMisbehaviour how, long long amount) {
+void FixtureServer::misbehave(const std::string& actOrPath, FixtureMisbehaviour how, long long amount,
+                              long long times) {
     // A bomb is made now, not while a client waits for it.
     if (how == FixtureMisbehaviour::DeflateBomb)
-        deflateBomb(amountOr(amount, 256ll << 20));
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_behaviours[actOrPath] = Behaviour{how, amount};
+        m_misbehaviours.deflateBomb(static_cast<size_t>(amount > 0 ? amount : 256ll << 20), codecKey());
+    m_misbehaviours.set(actOrPath, how, amount, times);
 }
 
 void FixtureServer::behave(const std::string& actOrPath) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_behaviours.erase(actOrPath);
+    m_misbehaviours.clear(actOrPath);
 }
 
 void FixtureServer::behaveAll() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_behaviours.clear();
+    m_misbehaviours.clearAll();
 }
 
 void FixtureServer::setReply(const std::string& act, const JSONNode& reply) {
@@ -291,156 +201,14 @@ int FixtureServer::maxOpenRequests() {
     return m_maxOpen;
 }
 
-FixtureServer::Behaviour FixtureServer::behaviourOf(const std::string& key) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    auto it = m_behaviours.find(key);
-    return it == m_behaviours.end() ? Behaviour{} : it->second;
-}
-
-bool FixtureServer::holdFor(long long delayMs) {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    ++m_held;
-    const bool held =
-        !m_stopping.wait_for(lock, std::chrono::milliseconds(delayMs), [this] { return m_stopped; });
-    --m_held;
-    return held;
-}
-
 int FixtureServer::heldReplies() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_held;
+    return m_misbehaviours.heldReplies();
 }
 
 bool FixtureServer::misbehaveBefore(const std::string& key, const httplib::Request& req,
                                     httplib::Response& res, const std::string& body,
                                     const std::string& contentType) {
-    const Behaviour behaviour = behaviourOf(key);
-    switch (behaviour.how) {
-    case FixtureMisbehaviour::None:
-        return false;
-    case FixtureMisbehaviour::Delay:
-        if (!holdFor(behaviour.amount)) {
-            res.status = 503;
-            return true;
-        }
-        return false;
-    case FixtureMisbehaviour::Status503:
-        res.status = 503;
-        res.set_content("Service Unavailable", "text/plain");
-        return true;
-    case FixtureMisbehaviour::EmptyBody:
-        res.status = 200;
-        return true;
-    case FixtureMisbehaviour::UndecodableBody:
-        res.status = 200;
-        res.set_content("@@ this is not an encoded reply @@", kEncoded);
-        return true;
-    case FixtureMisbehaviour::Http10:
-        writeRawAndClose(req, "HTTP/1.0 200 OK\r\nContent-Type: " + contentType + "\r\nContent-Length: " +
-                                  std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        return true;
-    case FixtureMisbehaviour::DropConnection:
-        writeRawAndClose(req, "");
-        return true;
-    case FixtureMisbehaviour::HugeBody:
-        res.status = 200;
-        serveFiller(res, amountOr(behaviour.amount, 200ll << 20), true);
-        return true;
-    case FixtureMisbehaviour::HugeUnsized:
-        res.status = 200;
-        serveFiller(res, amountOr(behaviour.amount, 1ll << 30), false);
-        return true;
-    case FixtureMisbehaviour::Trickle: {
-        res.status = 200;
-        auto bytes = std::make_shared<std::string>(body);
-        res.set_content_provider(bytes->size(), contentType,
-                                 [this, bytes](size_t offset, size_t, httplib::DataSink& sink) {
-                                     if (offset > 0 && !holdFor(1000))
-                                         return false;
-                                     return sink.write(bytes->data() + offset, 1);
-                                 });
-        return true;
-    }
-    case FixtureMisbehaviour::LyingLength:
-        writeRawAndClose(req, "HTTP/1.1 200 OK\r\nContent-Type: " + contentType + "\r\nContent-Length: " +
-                                  std::to_string(body.size() + 1000) + "\r\n\r\n" + body);
-        return true;
-    case FixtureMisbehaviour::DeflateBomb:
-        res.status = 200;
-        res.set_content(deflateBomb(amountOr(behaviour.amount, 256ll << 20)), kEncoded);
-        return true;
-    case FixtureMisbehaviour::BadStatus:
-        res.status = static_cast<int>(amountOr(behaviour.amount, 500));
-        res.set_content(body, contentType);
-        return true;
-    }
-    return false;
-}
-
-void FixtureServer::serveFiller(httplib::Response& res, size_t size, bool withLength) {
-    // Made as it is sent, never held whole: the server must not be the one
-    // that runs out of memory.
-    auto piece = std::make_shared<std::string>(64 * 1024, 'A');
-    auto send = [size, piece](size_t offset, httplib::DataSink& sink) {
-        if (offset >= size) {
-            sink.done();
-            return true;
-        }
-        // The library asks this before each piece only of a reply with a
-        // length; asked here too, each piece waits for the client to take the
-        // last, and the server keeps none of them for a client slow to read.
-        if (!sink.is_writable())
-            return false;
-        return sink.write(piece->data(), std::min(piece->size(), size - offset));
-    };
-    if (withLength)
-        res.set_content_provider(
-            size, "application/octet-stream",
-            [send](size_t offset, size_t, httplib::DataSink& sink) { return send(offset, sink); });
-    else
-        res.set_content_provider("application/octet-stream", send);
-}
-
-std::string FixtureServer::deflateBomb(size_t inflated) {
-    const std::string key = codecKey();
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (auto found = m_bombs.find(inflated); found != m_bombs.end())
-            return found->second;
-    }
-    // The inner text of a reply of blanks: DES of blank blocks, in Base64, has a
-    // period of 32 characters, so it is fed to the compressor piece by piece
-    // without ever being held whole.
-    const std::string period = base64Encode(desEncrypt(std::string(24, ' '), key).data(), 24);
-    std::string piece;
-    while (piece.size() < 64 * 1024)
-        piece += period;
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
-    std::string deflated;
-    unsigned char out[64 * 1024];
-    size_t fed = 0;
-    while (true) {
-        const bool last = fed + piece.size() >= inflated;
-        const size_t take = last ? inflated - fed : piece.size();
-        stream.next_in = reinterpret_cast<Bytef*>(piece.data());
-        stream.avail_in = static_cast<uInt>(take);
-        do {
-            stream.next_out = out;
-            stream.avail_out = sizeof out;
-            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
-            deflated.append(reinterpret_cast<char*>(out), sizeof out - stream.avail_out);
-        } while (stream.avail_out == 0);
-        fed += take;
-        if (last)
-            break;
-    }
-    deflateEnd(&stream);
-    const std::string outer = desEncrypt(deflated, key);
-    std::string body = base64Encode(outer.data(), outer.size());
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_bombs[inflated] = body;
-    return body;
+    return m_misbehaviours.apply(key, req, res, body, contentType, codecKey());
 }
 
 JSONNode FixtureServer::replyFor(const std::string& act) {
@@ -558,7 +326,7 @@ void FixtureServer::handleResource(const httplib::Request& req, httplib::Respons
     const char* const type = "application/octet-stream";
     // A misbehaviour is given the file's bytes (a test's small file); a
     // normal reply sends it from the open file.
-    if (behaviourOf(req.path).how != FixtureMisbehaviour::None) {
+    if (m_misbehaviours.has(req.path)) {
         const std::optional<std::string> bytes = offered ? readFile(path) : std::nullopt;
         if (misbehaveBefore(req.path, req, res, bytes.value_or(""), type))
             return;

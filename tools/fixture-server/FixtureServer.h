@@ -27,34 +27,13 @@
 #include <vector>
 
 #include "net/json/JSONNode.h"
+#include "tools/fixture-server/Misbehaviours.h"
 
 namespace httplib {
 class Server;
 struct Request;
 struct Response;
 } // namespace httplib
-
-// Each takes one number, `amount`, where it says so (0: the default given).
-enum class FixtureMisbehaviour {
-    None,
-    Http10,          // a complete, valid reply with the status line "HTTP/1.0 200 OK"
-    Status503,       // "503 Service Unavailable"
-    EmptyBody,       // status 200 with no body
-    UndecodableBody, // status 200 with a body the codec cannot decode
-    Delay,           // hold the reply for amount ms, then answer normally
-    DropConnection,  // close the connection without a reply
-    // Hostile:
-    HugeBody,    // status 200, a body of amount bytes (200 MB) with its length
-    HugeUnsized, // status 200, amount bytes (1 GB) without a length, until the client leaves
-    Trickle,     // the normal reply, its body a byte a second
-    LyingLength, // the normal body with a length 1000 bytes longer, then the connection closes
-    DeflateBomb, // an encoded reply inflating to amount bytes (256 MB) of padding
-    BadStatus,   // the normal body (a JSON index, say) with status amount (500)
-};
-
-// "http10", "503", "empty", "undecodable", "delay", "drop", "huge",
-// "huge-unsized", "trickle", "lying-length", "bomb", "status", "none".
-std::optional<FixtureMisbehaviour> fixtureMisbehaviourByName(const std::string& name);
 
 struct FixtureRecord {
     std::string act;
@@ -83,8 +62,10 @@ public:
     // "127.0.0.1:<port>", the value of the game's server host settings.
     std::string host() const;
 
-    // Misbehaviour for one act (or GET path), with its amount (see above).
-    void misbehave(const std::string& actOrPath, FixtureMisbehaviour how, long long amount = 0);
+    // Misbehaviour for one act (or GET path), with its amount, for its first
+    // `times` replies (0: every one); see Misbehaviours.h.
+    void misbehave(const std::string& actOrPath, FixtureMisbehaviour how, long long amount = 0,
+                   long long times = 0);
     void behave(const std::string& actOrPath);
     void behaveAll();
 
@@ -121,24 +102,13 @@ public:
     int heldReplies();
 
 private:
-    struct Behaviour {
-        FixtureMisbehaviour how = FixtureMisbehaviour::None;
-        long long amount = 0;
-    };
-
     void handleEnvelope(const httplib::Request& req, httplib::Response& res);
     void handleMeta(const httplib::Request& req, httplib::Response& res);
     void handleResource(const httplib::Request& req, httplib::Response& res);
     void handleNotice(const httplib::Request& req, httplib::Response& res);
-    // Applies a misbehaviour that replaces the reply; true when the reply is done.
+    // Applies the misbehaviour of key to the reply made; true when the reply is done.
     bool misbehaveBefore(const std::string& key, const httplib::Request& req, httplib::Response& res,
                          const std::string& body, const std::string& contentType);
-    Behaviour behaviourOf(const std::string& key);
-    bool holdFor(long long delayMs); // false when the server stops meanwhile
-    // Streams `size` bytes of filler, with or without a length.
-    void serveFiller(httplib::Response& res, size_t size, bool withLength);
-    // An encoded reply that inflates to about `inflated` bytes (made once per size).
-    std::string deflateBomb(size_t inflated);
     JSONNode replyFor(const std::string& act);
     std::string codecKey();
 
@@ -150,10 +120,7 @@ private:
     std::chrono::milliseconds m_arrivalLimit{5000};
 
     std::mutex m_mutex;
-    std::condition_variable m_stopping;
-    bool m_stopped = false;
-    int m_held = 0;
-    std::map<std::string, Behaviour> m_behaviours;
+    Misbehaviours m_misbehaviours;
     std::map<std::string, JSONNode> m_replies;
     std::set<std::string> m_rawReplies; // of m_replies, those sent as they are
     std::vector<FixtureRecord> m_records;
@@ -162,5 +129,4 @@ private:
     std::string m_configuredKey; // the configuration's key, read at start()
     int m_open = 0;
     int m_maxOpen = 0;
-    std::map<size_t, std::string> m_bombs;
 };

@@ -1,9 +1,10 @@
 // fixture-server: the local game server for running the game and for manual
 // tests. Prints the address it listens on, serves until SIGINT or SIGTERM.
-//   fixture-server [--port N] [--content DIR] [--misbehave ACT=MODE[:AMOUNT]]... [--help]
+//   fixture-server [--port N] [--content DIR] [--misbehave ACT=MODE[:AMOUNT][@TIMES]]... [--help]
 // MODE is one of the names of fixtureMisbehaviourByName (none, http10, 503, delay,
-// huge, bomb, ...); AMOUNT is the mode's one number (see FixtureMisbehaviour:
-// the hold time of "delay" in ms, the bytes of "huge", the status of "status").
+// huge, bomb, cut, ...); AMOUNT is the mode's one number (see FixtureMisbehaviour:
+// the hold time of "delay" in ms, the bytes of "huge", the status of "status");
+// TIMES the replies it takes, the first ones (every one without it).
 // With --game it runs the persistent game world instead (see
 // tools/game-server/GameServerMain.h).
 #include <csignal>
@@ -22,7 +23,7 @@
 
 namespace {
 const char* const kUsage =
-    "usage: fixture-server [--port N] [--content DIR] [--misbehave ACT=MODE[:AMOUNT]]...\n"
+    "usage: fixture-server [--port N] [--content DIR] [--misbehave ACT=MODE[:AMOUNT][@TIMES]]...\n"
     "       fixture-server --game [OPTION]...  (the game world: fixture-server --game --help)\n";
 
 int usage() {
@@ -37,28 +38,12 @@ int help() {
                 "  --port N          the port (default 0: any free one)\n"
                 "  --content DIR     the folder of acts/, res/ and notice.json\n"
                 "                    (default %s)\n"
-                "  --misbehave ACT=MODE[:AMOUNT]\n"
-                "                    ACT (or a GET path such as /notice.php) answered so:\n"
-                "                    http10, 503, empty, undecodable, drop, trickle,\n"
-                "                    lying-length: the amount is not used;\n"
-                "                    delay: the reply held AMOUNT ms;\n"
-                "                    huge: a body of AMOUNT bytes with its length (200 MB);\n"
-                "                    huge-unsized: AMOUNT bytes without a length (1 GB);\n"
-                "                    bomb: a reply inflating to AMOUNT bytes (256 MB);\n"
-                "                    status: the normal body with status AMOUNT (500);\n"
-                "                    none: answered normally\n"
+                "%s"
                 "  --help            this text\n",
-                kUsage, FixtureServer::defaultContentDir().c_str());
+                kUsage, FixtureServer::defaultContentDir().c_str(), kMisbehaviourHelp);
     return 0;
 }
 
-// A mode's amount: digits only.
-bool parseAmount(const std::string& text, long long* amount) {
-    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    *amount = std::stoll(text);
-    return true;
-}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -72,12 +57,7 @@ int main(int argc, char** argv) {
         return runGameMode(argc, argv);
     int port = 0;
     std::string content = FixtureServer::defaultContentDir();
-    struct Rule {
-        std::string act;
-        FixtureMisbehaviour how;
-        long long amount;
-    };
-    std::vector<Rule> rules;
+    std::vector<MisbehaviourRule> rules;
     bool wantsHelp = false;
     const bool understood = serverprogram::readOptions(
         argc, argv, {"--help"}, [&](const std::string& name, const std::string& value) {
@@ -91,20 +71,10 @@ int main(int argc, char** argv) {
             }
             if (name != "--misbehave")
                 return false;
-            const size_t eq = value.find('=');
-            if (eq == std::string::npos)
+            std::optional<MisbehaviourRule> rule = parseMisbehaviourRule(value);
+            if (!rule)
                 return false;
-            std::string mode = value.substr(eq + 1);
-            long long amount = 0;
-            if (size_t colon = mode.find(':'); colon != std::string::npos) {
-                if (!parseAmount(mode.substr(colon + 1), &amount))
-                    return false;
-                mode.resize(colon);
-            }
-            std::optional<FixtureMisbehaviour> how = fixtureMisbehaviourByName(mode);
-            if (!how)
-                return false;
-            rules.push_back(Rule{value.substr(0, eq), *how, amount});
+            rules.push_back(*rule);
             return true;
         });
     if (!understood)
@@ -115,8 +85,8 @@ int main(int argc, char** argv) {
     // Wait for the stop signal on this thread; the server's threads never see it.
     serverprogram::StopSignals stop;
     FixtureServer server(content);
-    for (const Rule& rule : rules)
-        server.misbehave(rule.act, rule.how, rule.amount);
+    for (const MisbehaviourRule& rule : rules)
+        server.misbehave(rule.key, rule.how, rule.amount, rule.times);
     if (!server.start(port)) {
         std::fprintf(stderr, "fixture-server: cannot listen on 127.0.0.1:%d\n", port);
         return 1;

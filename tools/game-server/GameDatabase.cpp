@@ -200,6 +200,20 @@ const char* const kSchemaV8 = R"sql(
 ALTER TABLE runs ADD COLUMN rounds TEXT NOT NULL DEFAULT '';
 ALTER TABLE runs ADD COLUMN cost INTEGER NOT NULL DEFAULT 0;
 )sql";
+
+// Version 9: what the server answered to a paid act the game named by its
+// own id ("reqId"), so a retry of that act after a lost reply gets the same
+// answer instead of a second charge. A few of the newest are kept per player.
+const char* const kSchemaV9 = R"sql(
+CREATE TABLE paid_acts (
+  player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+  req_id    TEXT NOT NULL,
+  act       TEXT NOT NULL,
+  answer    TEXT NOT NULL,
+  time      INTEGER NOT NULL,
+  PRIMARY KEY (player_id, req_id)
+);
+)sql";
 } // namespace
 
 // The schema steps in order: the version each one brings a file to.
@@ -207,8 +221,8 @@ struct SchemaStep {
     int version;
     const char* sql;
 };
-const SchemaStep kSchemaSteps[] = {{1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaV3},
-                                   {6, kSchemaV6}, {7, kSchemaV7}, {8, kSchemaV8}};
+const SchemaStep kSchemaSteps[] = {{1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaV3}, {6, kSchemaV6},
+                                   {7, kSchemaV7}, {8, kSchemaV8}, {9, kSchemaV9}};
 
 // How many lines of what the check found a refusal quotes (the check is
 // asked for one more).

@@ -75,7 +75,7 @@ public:
     GameDatabase(const GameDatabase&) = delete;
     GameDatabase& operator=(const GameDatabase&) = delete;
 
-    static constexpr int kSchemaVersion = 8;
+    static constexpr int kSchemaVersion = 9;
 
     sqlite3* handle() { return m_db; }
     void exec(const char* sql);

@@ -43,6 +43,7 @@ bool GameHttpServer::start(int port) {
     if (m_server)
         return false;
     m_stopping = false;
+    m_misbehaviours.start();
     BoundedServer::Limits limits;
     limits.name = "game-server";
     limits.workers = kOtherWorkers;
@@ -65,12 +66,18 @@ bool GameHttpServer::start(int port) {
     });
     const std::string res = m_resourceDir.empty() ? m_content.dir + "/res" : m_resourceDir;
     m_index = std::make_unique<ResourceIndex>(res);
-    serverprogram::postWholeBodies(bounded, kActPath,
-                                   [this](const httplib::Request& req, httplib::Response& out) {
-                                       // Moved in, not copied as set_content would.
-                                       out.body = m_service.handleBody(req.body, &m_stopping);
-                                       out.set_header("Content-Type", "text/plain");
-                                   });
+    serverprogram::postWholeBodies(
+        bounded, kActPath, [this](const httplib::Request& req, httplib::Response& out) {
+            std::string act;
+            std::string body = m_service.handleBody(req.body, &act, &m_stopping);
+            // The act is done: only its reply may be lost.
+            if (!act.empty() &&
+                m_misbehaviours.apply(act, req, out, body, "text/plain", m_service.codecKey()))
+                return;
+            // Moved in, not copied as set_content would.
+            out.body = std::move(body);
+            out.set_header("Content-Type", "text/plain");
+        });
     m_server->Get("/dlcVyn/res/meta.json", [this](const httplib::Request& req, httplib::Response& out) {
         BoundedServer::replyWithShared(req, out, m_index->json(), "application/json");
     });
@@ -132,6 +139,7 @@ void GameHttpServer::stop() {
     if (!m_server)
         return;
     m_stopping = true;
+    m_misbehaviours.stop();
     m_index->stop();
     serverprogram::stopServing(*m_server, m_thread);
     m_server.reset();

@@ -22,6 +22,7 @@
 #include <utility>
 #include <thread>
 
+#include "tools/fixture-server/Misbehaviours.h"
 #include "tools/game-server/GameService.h"
 
 namespace httplib {
@@ -50,6 +51,14 @@ public:
     // The time a kept-open connection may wait for its next request
     // (kIdleLimit unless changed); for the next start().
     void setIdleLimit(std::chrono::milliseconds limit) { m_idleLimit = limit; }
+    // An act's replies misbehave so (Misbehaviours.h) after the world has
+    // acted on it: a reply lost on its way back, for the first `times`
+    // replies (0: every one).
+    void misbehave(const std::string& act, FixtureMisbehaviour how, long long amount = 0,
+                   long long times = 0) {
+        m_misbehaviours.set(act, how, amount, times);
+    }
+    void behave(const std::string& act) { m_misbehaviours.clear(act); }
     // Port 0: a free one. False when the port cannot be bound.
     bool start(int port = 0);
     void stop();
@@ -61,6 +70,7 @@ private:
     const GameContent& m_content;
     std::string m_resourceDir;
     std::unique_ptr<ResourceIndex> m_index;
+    Misbehaviours m_misbehaviours;
     std::chrono::milliseconds m_arrivalLimit = kRequestArrivalLimit;
     std::chrono::milliseconds m_idleLimit = kIdleLimit;
     std::unique_ptr<httplib::Server> m_server;

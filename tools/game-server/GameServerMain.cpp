@@ -7,9 +7,12 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "engine/platform/CCFileRoots.h"
 #include "engine/support/CCCacheFolder.h"
+#include "tools/fixture-server/Misbehaviours.h"
 #include "tools/fixture-server/ServerProgram.h"
 #include "tools/game-server/GameHttpServer.h"
 #include "tools/game-server/NewDevice.h"
@@ -21,7 +24,8 @@ namespace {
 const char* const kUsage =
     "usage: fixture-server --game [--port N] [--db FILE] [--documents-dir DIR] [--caches-dir DIR]\n"
     "                             [--content DIR] [--res DIR] [--seed N] [--clock-offset SECONDS]\n"
-    "                             [--past-tutorial ELEMENT] [--reset]\n";
+    "                             [--past-tutorial ELEMENT] [--reset]\n"
+    "                             [--misbehave ACT=MODE[:AMOUNT][@TIMES]]...\n";
 
 int usage() {
     std::fputs(kUsage, stderr);
@@ -49,8 +53,12 @@ int help() {
                 "  --reset                  start the world afresh; a world in the documents\n"
                 "                           folder starts the device's player afresh too:\n"
                 "                           the game's settings there are removed\n"
-                "  --help                   this text\n",
-                kUsage, defaultGameDatabasePath().c_str(), GameContent::defaultDir().c_str());
+                "  --help                   this text\n"
+                "For trying the game against lost replies: the world acts on the request,\n"
+                "then its reply goes as the mode says.\n"
+                "%s",
+                kUsage, defaultGameDatabasePath().c_str(), GameContent::defaultDir().c_str(),
+                kMisbehaviourHelp);
     return 0;
 }
 } // namespace
@@ -79,6 +87,7 @@ int runGameMode(int argc, char** argv) {
     long long pastTutorial = 0;
     bool reset = false;
     bool wantsHelp = false;
+    std::vector<MisbehaviourRule> misbehaviours;
     const bool understood = serverprogram::readOptions(
         argc, argv, {"--game", "--reset", "--help"}, [&](const std::string& name, const std::string& value) {
             char* end = nullptr;
@@ -100,7 +109,12 @@ int runGameMode(int argc, char** argv) {
                 contentDir = value;
             else if (name == "--res")
                 resourceDir = value;
-            else if (name == "--seed")
+            else if (name == "--misbehave") {
+                std::optional<MisbehaviourRule> rule = parseMisbehaviourRule(value);
+                if (!rule)
+                    return false;
+                misbehaviours.push_back(*rule);
+            } else if (name == "--seed")
                 seed = std::strtoull(value.c_str(), &end, 10);
             else if (name == "--clock-offset")
                 clockOffset = std::strtoll(value.c_str(), &end, 10);
@@ -173,6 +187,8 @@ int runGameMode(int argc, char** argv) {
         world.startNewPlayersPastTutorial(static_cast<int>(pastTutorial));
     GameService service(world);
     GameHttpServer server(service, *content, resourceDir);
+    for (const MisbehaviourRule& rule : misbehaviours)
+        server.misbehave(rule.key, rule.how, rule.amount, rule.times);
     if (!server.start(port)) {
         std::fprintf(stderr, "game-server: cannot listen on 127.0.0.1:%d\n", port);
         return 1;

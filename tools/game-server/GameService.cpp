@@ -108,11 +108,13 @@ void GameService::setActObserver(ActObserver observer) {
     m_observer = std::move(observer);
 }
 
-std::string GameService::handleBody(std::string_view body, const std::atomic<bool>* stop) {
+std::string GameService::handleBody(std::string_view body, std::string* act, const std::atomic<bool>* stop) {
     const std::string text = decodeResponseBody(body, m_key, kMaxRequestInflatedBytes, stop);
     const JSONNode root = handleEnvelopeText(text, stop);
     if (!root.exists())
         return {};
+    if (act)
+        *act = root.find("reqAct").asString();
     // Each thread writes its replies into one kept buffer: a reply with a long
     // card list would otherwise grow a fresh one by doubling every time.
     static thread_local std::string json;

@@ -28,10 +28,12 @@ public:
     explicit GameService(GameWorld& world, std::string codecKey = "");
 
     // Body bytes of a POST to the game server's base path -> reply body bytes.
-    // Never throws. When `stop` is given and set while the body is decoded and
-    // read, it is dropped unanswered (""): the server is going, and its stop
-    // does not wait for a large body.
-    std::string handleBody(std::string_view body, const std::atomic<bool>* stop = nullptr);
+    // Never throws. `act`, when given, gets the act the envelope named ("" for
+    // an envelope refused before its act was read). When `stop` is given and
+    // set while the body is decoded and read, it is dropped unanswered (""):
+    // the server is going, and its stop does not wait for a large body.
+    std::string handleBody(std::string_view body, std::string* act = nullptr,
+                           const std::atomic<bool>* stop = nullptr);
     // The same on decoded text: envelope JSON text -> reply JSON (null when
     // dropped for a stop).
     JSONNode handleEnvelopeText(std::string_view text, const std::atomic<bool>* stop = nullptr);
@@ -41,6 +43,8 @@ public:
     // (tests keep a journal of what the server saw). Empty: none.
     using ActObserver = std::function<void(const std::string& act, const JSONNode& params)>;
     void setActObserver(ActObserver observer);
+    // The codec key replies are encoded with.
+    const std::string& codecKey() const { return m_key; }
 
 private:
     JSONNode reply(int retCode, const std::string& act, const JSONNode& retData);

@@ -146,6 +146,14 @@ ActReply GameWorld::answer(const std::string& uuid, const std::string& act, cons
         created = true;
     }
     regenerate(player);
+    // A retry of a paid act the server has answered: the same answer, and
+    // nothing acted again (the transaction rolls back).
+    const std::string reqId = keepsAnswers(act) ? paidActId(params) : std::string();
+    if (!reqId.empty())
+        if (std::optional<ActReply> kept = keptAnswer(player, act, reqId)) {
+            std::fprintf(stderr, "game-server: %s answered again for its retry\n", act.c_str());
+            return *kept;
+        }
     const Player loaded = player;
     ActReply reply;
     try {
@@ -164,6 +172,8 @@ ActReply GameWorld::answer(const std::string& uuid, const std::string& act, cons
     }
     if (created || !samePlayer(player, loaded))
         savePlayer(player);
+    if (!reqId.empty())
+        keepAnswer(player, act, reqId, reply);
     transaction.commit();
     return reply;
 }

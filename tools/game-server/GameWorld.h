@@ -4,7 +4,12 @@
 //
 // answer() runs one act for the player named by the envelope's "uuid" inside
 // one transaction: an accepted act commits whole; a refusal, a bad parameter
-// or a failure rolls back, so nothing changes. Random draws (drops, summons)
+// or a failure rolls back, so nothing changes.
+//
+// Paid acts (keepsAnswers) may carry the game's own id of the player's act,
+// "reqId" in their params, the same for every retry of that act: the answer
+// of an accepted one is kept with the act (PaidActAnswers.cpp), and a retry
+// with that id gets it again, nothing acted or charged twice. Random draws (drops, summons)
 // come from a generator kept per player in the database, seeded from the
 // world seed and the player, so the same acts give the same results.
 //
@@ -13,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +58,17 @@ public:
     // logged in a day before their first login. For journeys and manual play
     // of what comes after the tutorial.
     void startNewPlayersPastTutorial(int element);
+
+    // The acts whose answers are kept for a retry with the same "reqId".
+    static bool keepsAnswers(const std::string& act);
+    // The params' "reqId" member, the game's id of the player's act: a text
+    // of 1 to kMostPaidActIdBytes bytes; "" when there is none (any other
+    // value is ignored, as a server that does not know the member does).
+    static std::string paidActId(const JSONNode& params);
+    static constexpr size_t kMostPaidActIdBytes = 64;
+    // Answers kept per player: the newest; a retry comes at once, or at the
+    // game's next start.
+    static constexpr int kKeptAnswers = 32;
 
     // The player's tutorial step ("userInfo_missionIdx") from which the tutorial is over.
     static constexpr int kTutorialFinishedStep = 8;
@@ -109,6 +126,14 @@ private:
     size_t dayOfRound(size_t length) const;
     int localHour() const;
     long long localMidnight() const; // today's local 00:00 in epoch seconds
+
+    // The answer kept for the player's act of that id (PaidActAnswers.cpp):
+    // none when the id is unknown, or names another act.
+    std::optional<ActReply> keptAnswer(const Player& p, const std::string& act, const std::string& reqId);
+    // Keeps an accepted act's answer under its id, the oldest past
+    // kKeptAnswers going; a login only when it paid the day's reward (any
+    // other login gives nothing a second one would not).
+    void keepAnswer(const Player& p, const std::string& act, const std::string& reqId, const ActReply& reply);
 
     // Records.
     JSONNode userData(const Player& p);

@@ -102,12 +102,12 @@ TEST_F(StartScreenLoginGLTest, TheTapDisablesBothButtonsUnderTheIndicatorThenEnt
 TEST_F(StartScreenLoginGLTest, TheSavedErrorLogGoesAlongOnlyWhenItIsJsonAndIsResetAfterSuccess) {
     struct Case {
         const char* saved;
-        const char* sent; // the envelope's "params", "" when none
+        const char* sent; // the envelope's "params" but the login's id ("reqId")
     };
     const Case cases[] = {
         {R"({"crash":"battle"})", R"({"lastError":{"crash":"battle"}})"},
-        {"{not json", ""},
-        {"{}", ""},
+        {"{not json", "{}"},
+        {"{}", "{}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saved);
@@ -119,8 +119,10 @@ TEST_F(StartScreenLoginGLTest, TheSavedErrorLogGoesAlongOnlyWhenItIsJsonAndIsRes
         logIn();
         std::vector<FixtureRecord> records = server().records();
         ASSERT_FALSE(records.empty());
-        JSONNode params = records.front().envelope.find("params");
-        EXPECT_EQ(params.exists() && !params.isNull() ? params.write() : std::string(), c.sent);
+        JSONNode params = records.front().envelope.find("params").duplicate();
+        EXPECT_NE(params.find(PaidAct::kIdMember).asString(), "") << "the day's login is a paid act";
+        params.erase(PaidAct::kIdMember);
+        EXPECT_EQ(params.write(), c.sent);
         EXPECT_EQ(savedString("errorStrings"), "{}");
     }
 }

@@ -12,6 +12,7 @@
 #include "net/resources/ResourceUpdate.h"
 #include "net/records/PlayerRecord.h"
 #include "tests/battle/road/BattleRoadFixture.h"
+#include "tests/support/LostReplies.h"
 
 namespace {
 
@@ -150,15 +151,69 @@ TEST_F(BattleRoadGLTest, ARefusalOrATransportFailureGivesTheGemsBackAndOffersAga
     pressQueuedAlertButton();
     ASSERT_NE(boxTexts().find("当前Gems:10"), std::string::npos) << boxTexts();
 
-    // The server is gone: the network error, the gems back, the offer again.
+    // The server is gone: the network error offers the revive again; its
+    // Cancel brings the offer back, with the gems the record had.
     http->stop();
     tapOk();
     ASSERT_TRUE(runUntil([&] { return join(queuedAlertTexts()).find("网络错误") != std::string::npos; }, 5))
         << join(queuedAlertTexts());
+    EXPECT_NE(join(queuedAlertTexts()).find("重新连接"), std::string::npos);
     EXPECT_EQ(clientGems(), 10);
-    pressQueuedAlertButton();
+    static_cast<CCMenuItem*>(queuedAlert()->getItems()->objectAtIndex(1))->activate();
+    pass(0.5);
     EXPECT_NE(boxTexts().find("是否恢复血量？"), std::string::npos) << boxTexts();
     EXPECT_GT(Dragon::sharedDragon()->getTeam()->maxHP, Dragon::sharedDragon()->getTeam()->hp);
+}
+
+// The revive's reply lost after the world took the gems, in each shape the
+// tester met: the box offers "重新连接" and the header shows the gems the
+// world holds; the retry, under the same id, is answered with the revive
+// given, so the team fights on and the gems are taken once.
+TEST_F(BattleRoadGLTest, ARevivePaidWithItsReplyLostIsGivenOnTheRetryAndPaidOnce) {
+    setServerGems(100);
+    Dragon* dragon = enterBattle();
+    ASSERT_NE(dragon, nullptr);
+    int gems = 100;
+    std::vector<lostreplies::Shape> shapes = lostreplies::spoiledShapes();
+    shapes.push_back(lostreplies::withoutUserData());
+    bool first = true;
+    for (const lostreplies::Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        if (first) {
+            ASSERT_TRUE(reachTheReviveOffer());
+            first = false;
+        } else {
+            // Revived, the player's turn has begun: the team down again.
+            TurnCounter turns;
+            int seen = 0;
+            dragon->getTeam()->hp = 1;
+            for (int move = 0; move < 12 && !openBox(); ++move) {
+                playAnyMove();
+                nextTurn(turns, seen);
+            }
+            ASSERT_TRUE(runUntil([&] { return boxTexts().find("是否恢复血量？") != std::string::npos; }, 3));
+            advance(0.3);
+        }
+        http->misbehave("user/useGems", shape.how, shape.amount, 1);
+        tapOk();
+        ASSERT_TRUE(
+            runUntil([&] { return join(queuedAlertTexts()).find("重新连接") != std::string::npos; }, 5))
+            << join(queuedAlertTexts());
+        ASSERT_TRUE(awaitServer()); // the figures read again
+        gems -= DSceneInfoManager::kReviveGems;
+        EXPECT_EQ(count("SELECT gems FROM players"), gems) << "the world took them";
+        EXPECT_EQ(clientGems(), gems) << "the header shows the world's";
+        EXPECT_GT(dragon->getTeam()->maxHP, dragon->getTeam()->hp) << "no revive yet";
+
+        pressQueuedAlertButton();
+        ASSERT_TRUE(runUntil([&] { return dragon->getTeam()->hp == dragon->getTeam()->maxHP; }, 5))
+            << "revived";
+        ASSERT_TRUE(awaitServer());
+        advance(0.5);
+        EXPECT_EQ(count("SELECT gems FROM players"), gems) << "once";
+        EXPECT_EQ(clientGems(), gems);
+        EXPECT_EQ(SavedBattle::getSavedState(), SavedBattle::kStateFighting);
+    }
 }
 
 } // namespace

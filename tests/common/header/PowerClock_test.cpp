@@ -53,7 +53,9 @@ TEST_F(PowerClockTest, CatchingUpAddsAPointForEveryMarkPassed) {
         {15, 20, 2900, 10000, 20, -1},  // capped at the maximum
         {19, 20, 300, 400, 20, -1},     // past 0: full
         {20, 20, -1, 5000, 20, -1},     // full stays full
-        {15, 20, -1, 0, 15, 3000},      // below the maximum but stalled: counts again
+        {15, 20, -1, 0, 15, 2999},      // full, the record spent since: counts as a spend does
+        {15, 20, -1, 100, 15, 2899},    // ... from the record's stamp
+        {15, 20, -1, 5000, 15, 3000},   // ... past its whole count: counts again rather than stall
         {15, 20, 200, 300, 16, 2400},   // an inconsistent countdown past 0 does not stall
         {15, 20, 2900, 0, 15, 2900},    // no time away
         {15, 20, 2900, -30, 15, 2900},  // a stamp in the future counts as now

@@ -1,6 +1,7 @@
 #include <climits>
 #include <memory>
 
+#include "common/PaidAct.h"
 #include "engine/menus/CCMenuItem.h"
 #include "game/missions/MissionInfo.h"
 #include "game/missions/MissionResultInfo.h"
@@ -104,12 +105,23 @@ protected:
         ADD_FAILURE() << "no task " << codenum;
         return nullptr;
     }
+    // The params of each request of the act sent, the id of a paid act left out.
     std::vector<std::string> sentParams(const std::string& act) {
         std::vector<std::string> params;
         for (const FixtureRecord& record : server.records())
-            if (record.act == act)
-                params.push_back(record.envelope.find("params").write());
+            if (record.act == act) {
+                JSONNode sent = record.envelope.find("params").duplicate();
+                sent.erase(PaidAct::kIdMember);
+                params.push_back(sent.write());
+            }
         return params;
+    }
+    std::vector<std::string> sentIds(const std::string& act) {
+        std::vector<std::string> ids;
+        for (const FixtureRecord& record : server.records())
+            if (record.act == act)
+                ids.push_back(record.envelope.find("params").find(PaidAct::kIdMember).asString());
+        return ids;
     }
 
     FixtureServer server;
@@ -230,6 +242,8 @@ TEST_F(MissionManagerTest, TaskBeginSendsItsParamsAndStartsTheTask) {
         EXPECT_EQ(d.events.back(), "begun 10003");
         EXPECT_EQ(d.begun, mission);
         EXPECT_EQ(mission->getRounds()->count(), 3u);
+        // As the task page keeps the begun battle, which lets the begin's record go.
+        MissionManager::clearBeginSent();
     }
     JSONNode volcanoTasks = tasksOfSeries(manager->getTaskList(), 0, 1);
     EXPECT_EQ(volcanoTasks.at(3).find("done").asInt(), 1); // was 0: now started
@@ -373,8 +387,15 @@ TEST_F(MissionManagerTest, TaskBeginFailuresReachTheDelegate) {
         {"transport", [](FixtureServer& s) { s.misbehave("task/begin", FixtureMisbehaviour::Status503); },
          -7},
         {"status",
-         [](FixtureServer& s) { s.setReply("task/begin", parse(R"({"retCode":0,"retData":{"status":5}})")); },
-         5},
+         [](FixtureServer& s) {
+             s.setReply("task/begin", parse(R"({"retCode":0,"retData":{"status":-5}})"));
+         },
+         -5},
+        {"a status no begin has",
+         [](FixtureServer& s) {
+             s.setReply("task/begin", parse(R"({"retCode":0,"retData":{"status":77}})"));
+         },
+         MissionManager::kCodeUnknownStatus},
         {"empty lst",
          [](FixtureServer& s) {
              s.setReply("task/begin", parse(R"({"retCode":0,"retData":{"status":0,"lst":[]}})"));
@@ -558,7 +579,7 @@ TEST_F(MissionManagerTest, BeginRepliesNoBattleCanBeMadeOfAreRefusedAndAtTheBoun
         EXPECT_EQ(d.events, std::vector<std::string>{"begin failed " + std::to_string(c.code)});
         EXPECT_TRUE(MissionManager::isUnusableBeginReply(c.code));
         EXPECT_EQ(mission->getRounds(), nullptr);
-        EXPECT_FALSE(MissionManager::hasBeginSent()) << "the same reply would come again";
+        EXPECT_TRUE(MissionManager::hasBeginSent()) << "charged: the retry asks for that run";
         EXPECT_EQ(log.count(CCLogLevel::Error, c.said), 1u) << log.text();
     }
 }
@@ -611,6 +632,8 @@ TEST_F(MissionManagerTest, TaskEndGivesAResultOrNone) {
     manager->endTask(mission, &d);
     waitForEvents(d, 1);
     EXPECT_EQ(sentParams("task/portend"), std::vector<std::string>{R"({"type":1,"codenum":10003,"port":3})"});
+    ASSERT_EQ(sentIds("task/portend").size(), 1u);
+    EXPECT_NE(sentIds("task/portend")[0], "") << "the result is a paid act";
     ASSERT_EQ(d.events, std::vector<std::string>{"ended"});
     EXPECT_EQ(d.ended->getHasLevelUp().asInt(), 1);
     EXPECT_EQ(d.ended->getUserData().find("userInfo_Lv").asInt(), 6);

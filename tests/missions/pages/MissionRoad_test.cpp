@@ -1,6 +1,7 @@
 // The road into a mission, with injected taps on the manual clock against the
 // game server: series, task, helper choice, helper team, start, task/begin and
 // the battle; and the ways it stops short.
+#include <cctype>
 #include <cstdlib>
 #include <functional>
 
@@ -27,6 +28,7 @@
 #include "net/resources/LocalizedStrings.h"
 #include "screens/BuyOtherScene.h"
 #include "tests/missions/pages/MissionPagesFixture.h"
+#include "tests/support/LostReplies.h"
 
 namespace {
 
@@ -481,8 +483,9 @@ TEST_F(MissionRoadGLTest, AStaminaRefillFromTheTaskListLetsTheTaskStart) {
 // A begin the server accepted, and charged for, whose reply no battle can be
 // made of: the real reply of the game server changed in one place, as a
 // hostile or broken server would send it. The failed-reply box comes before
-// any battle, the header shows the stamina the server holds, and the page
-// stays where it was, ready for another start.
+// any battle, the header shows the stamina the server holds (read again),
+// and the page stays where it was, ready for another start, which asks for
+// the run paid for.
 TEST_F(MissionRoadGLTest, ABeginNoBattleCanBeMadeOfIsToldAndTheHeaderShowsTheServersStamina) {
     FriendsHelpSelectView* choice = openHelperChoice();
     ASSERT_NE(choice, nullptr);
@@ -546,12 +549,13 @@ TEST_F(MissionRoadGLTest, ABeginNoBattleCanBeMadeOfIsToldAndTheHeaderShowsTheSer
         GameConfig::shared().setOverride(GameConfig::kGameServerHost, server().host());
 
         tap(startButton(team));
-        pass(2.0);
+        // The begin has gone; the figures read after it asks the world itself.
         GameConfig::shared().setOverride(GameConfig::kGameServerHost, http->host());
+        pass(2.0);
         EXPECT_TRUE(m_battleMissions.empty()) << "no battle";
         EXPECT_FALSE(HLProgressHUD::shared()->isUp());
         EXPECT_EQ(topPage(), team);
-        EXPECT_FALSE(MissionManager::hasBeginSent());
+        EXPECT_TRUE(MissionManager::hasBeginSent()) << "charged: the retry asks for that run";
         const std::vector<std::string> texts = queuedAlertTexts();
         EXPECT_NE(std::find(texts.begin(), texts.end(), getLocalizedString(" 数据返回失败")), texts.end())
             << testing::PrintToString(texts);
@@ -567,6 +571,57 @@ TEST_F(MissionRoadGLTest, ABeginNoBattleCanBeMadeOfIsToldAndTheHeaderShowsTheSer
         EXPECT_FALSE(m_tasks->isBeginPending());
     }
 }
+
+// A begin the world made and charged for, its reply lost on the way back in
+// each shape the tester met: the page tells the player (the reply code's box
+// or the failed-reply box) and the header shows the stamina the world holds;
+// the start tapped again asks for the run begun ("again": 1), so the battle
+// comes, charged once.
+class LostBeginGLTest : public MissionRoadGLTest, public ::testing::WithParamInterface<lostreplies::Shape> {};
+
+TEST_P(LostBeginGLTest, ABeginWhoseReplyWasLostIsAskedForAgainAndChargedOnce) {
+    const lostreplies::Shape& shape = GetParam();
+    FriendsHelpSelectView* choice = openHelperChoice();
+    ASSERT_NE(choice, nullptr);
+    FriendsHelpTeamView* team = choose(rowOf(choice, true));
+    ASSERT_NE(team, nullptr);
+    const long long full = count("SELECT power FROM players");
+    http->misbehave("task/begin", shape.how, shape.amount, 1);
+    tap(startButton(team));
+    pass(2.0);
+    EXPECT_TRUE(m_battleMissions.empty()) << "no battle";
+    ASSERT_NE(queuedAlert(), nullptr) << "the player is told";
+    const long long charged = count("SELECT power FROM players");
+    EXPECT_EQ(charged, full - 3) << "the world began the task";
+    EXPECT_EQ(clientPower(), charged) << "the header shows the world's stamina";
+    EXPECT_TRUE(MissionManager::hasBeginSent());
+    pressQueuedAlertButton();
+    ASSERT_EQ(topPage(), team);
+
+    tap(startButton(team));
+    pass(2.5);
+    ASSERT_EQ(m_battleMissions.size(), 1u) << "the battle paid for";
+    EXPECT_EQ(count("SELECT power FROM players"), charged) << "charged once";
+    EXPECT_EQ(clientPower(), charged);
+    EXPECT_FALSE(MissionManager::hasBeginSent());
+}
+
+std::vector<lostreplies::Shape> lostBeginShapes() {
+    std::vector<lostreplies::Shape> shapes = lostreplies::everyShape();
+    shapes.push_back({"503", FixtureMisbehaviour::Status503});
+    shapes.push_back({"an empty body", FixtureMisbehaviour::EmptyBody});
+    shapes.push_back({"undecodable", FixtureMisbehaviour::UndecodableBody});
+    return shapes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LostBeginGLTest, ::testing::ValuesIn(lostBeginShapes()),
+                         [](const auto& info) {
+                             std::string name;
+                             for (char c : std::string(info.param.name))
+                                 if (std::isalnum(static_cast<unsigned char>(c)))
+                                     name += c;
+                             return name.empty() ? std::string("emptyObject") : name;
+                         });
 
 // The game ended after the server recorded a begin and before its reply
 // came: the settings file holds the file as it stood when task/begin left,

@@ -2,9 +2,12 @@
 // server standing in for the game server: which failures close the screen at
 // once, which explain themselves after a second, what retry and give-up do,
 // and what stays on the device for the next start.
+#include "common/PaidAct.h"
 #include "common/popups/CPAlert.h"
 #include "game/battle/SavedBattle.h"
+#include "net/records/PlayerRecord.h"
 #include "tests/missions/result/TaskResultFixture.h"
+#include "tests/support/LostReplies.h"
 
 namespace {
 
@@ -44,7 +47,7 @@ protected:
 struct FailureCase {
     const char* name;
     const char* reply; // null: the server answers 503
-    enum { kClosesAtOnce, kReconnect, kServerError } outcome;
+    enum { kClosesAtOnce, kReconnect } outcome;
     bool raw = false; // the reply exactly as given, nothing added by the server
 };
 
@@ -54,15 +57,16 @@ const FailureCase kFailures[] = {
     {"StatusMinus3", R"({"retCode":0,"retData":{"status":-3}})", FailureCase::kClosesAtOnce},
     {"StatusMinus4", R"({"retCode":0,"retData":{"status":-4}})", FailureCase::kReconnect},
     {"Transport", nullptr, FailureCase::kReconnect},
+    // A result the server may have given with its reply spoiled: asked again.
     {"NoResult", R"({"retCode":0,"retData":{"status":0,"return":{"tasks":[],"cards":[]}}})",
-     FailureCase::kServerError},
+     FailureCase::kReconnect},
     // A reply that says nothing at all is a failed reply like a transport's.
     {"EmptyObject", "{}", FailureCase::kReconnect, true},
     {"UnknownStatus", R"({"retCode":0,"retData":{"status":7}})", FailureCase::kReconnect},
     {"ListBody", "[]", FailureCase::kReconnect, true},
     // Accepted, but without the data a result is read from.
-    {"NoData", R"({"retCode":0})", FailureCase::kServerError, true},
-    {"DataNoObject", R"({"retCode":0,"retData":[]})", FailureCase::kServerError, true},
+    {"NoData", R"({"retCode":0})", FailureCase::kReconnect, true},
+    {"DataNoObject", R"({"retCode":0,"retData":[]})", FailureCase::kReconnect, true},
 };
 
 class TaskResultFailureCaseGLTest : public TaskResultFailureGLTest,
@@ -93,7 +97,7 @@ TEST_P(TaskResultFailureCaseGLTest, ClosesOrExplainsAndKeepsTheMissionForTheNext
     EXPECT_EQ(queuedAlert(), nullptr);
     advance(0.8);
     ASSERT_NE(queuedAlert(), nullptr);
-    if (failure.outcome == FailureCase::kReconnect) {
+    {
         EXPECT_TRUE(alertShows("网络请求失败"));
         EXPECT_EQ(queuedAlert()->getItems()->count(), 2u) << "重新连接 and Cancel ";
         // Retry sends the same request again, which fails the same way.
@@ -102,8 +106,14 @@ TEST_P(TaskResultFailureCaseGLTest, ClosesOrExplainsAndKeepsTheMissionForTheNext
         advance(1.5);
         const std::vector<FixtureRecord> sent = portEndRequests();
         ASSERT_EQ(sent.size(), 2u);
-        EXPECT_EQ(sent[0].envelope.find("params").write(), sent[1].envelope.find("params").write());
-        EXPECT_EQ(sent[1].envelope.find("params").write(), R"({"type":0,"codenum":10001,"port":3})");
+        // The same result asked for, under an id of the player's act (kept
+        // after a lost reply: see AResultWhoseReplyWasLostIsShownOnTheRetryAndPaidOnce).
+        for (const FixtureRecord& request : sent) {
+            JSONNode params = request.envelope.find("params").duplicate();
+            EXPECT_NE(params.find(PaidAct::kIdMember).asString(), "");
+            params.erase(PaidAct::kIdMember);
+            EXPECT_EQ(params.write(), R"({"type":0,"codenum":10001,"port":3})");
+        }
         ASSERT_NE(queuedAlert(), nullptr);
         // Cancel asks first; its Cancel brings the reconnect alert back; OK gives up.
         pressQueuedAlertButton(1);
@@ -114,12 +124,6 @@ TEST_P(TaskResultFailureCaseGLTest, ClosesOrExplainsAndKeepsTheMissionForTheNext
         pressQueuedAlertButton(0);
         EXPECT_EQ(resultView(), nullptr);
         expectSavedStateCleared();
-    } else {
-        EXPECT_TRUE(alertShows(" 数据返回失败"));
-        EXPECT_EQ(queuedAlert()->getItems()->count(), 1u);
-        pressQueuedAlertButton(0);
-        EXPECT_EQ(resultView(), nullptr);
-        expectSavedStateKept();
     }
 }
 
@@ -142,6 +146,52 @@ TEST_F(TaskResultFailureGLTest, ARetryThatReachesTheServerShowsTheResult) {
     EXPECT_EQ(view->getCountLabels()->count(), 1u);
     ASSERT_TRUE(tapUntilClosed());
     expectSavedStateCleared();
+}
+
+// A won task whose result the world gave with its reply lost on the way back,
+// in each shape the tester met: the reconnect alert, the header on the
+// world's figures meanwhile, and "重新连接" asks again under the same id, so
+// the world answers the result it gave, which the screen shows; the coins and
+// the experience are counted once.
+TEST_F(TaskResultFailureGLTest, AResultWhoseReplyWasLostIsShownOnTheRetryAndPaidOnce) {
+    const lostreplies::Shape shapes[] = {
+        {"cut in half", FixtureMisbehaviour::CutBody},
+        {"status 77", FixtureMisbehaviour::UnknownStatus, 77},
+        {"retData empty", FixtureMisbehaviour::EmptyRetData},
+        {"no return", FixtureMisbehaviour::NoReturn},
+        {"502", FixtureMisbehaviour::BadStatus, 502},
+    };
+    for (const lostreplies::Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const long long coinsBefore = count("SELECT coins FROM players");
+        MissionInfo* won = winTask(10001);
+        ASSERT_NE(won, nullptr);
+        const long long earned = won->getEarnedCoin();
+        http->misbehave("task/portend", shape.how, shape.amount, 1);
+        TaskCompletedView* view = openResultScreen();
+        ASSERT_NE(view, nullptr);
+        advance(0.7);
+        ASSERT_TRUE(awaitServer());
+        advance(1.5);
+        ASSERT_TRUE(awaitServer()); // the figures read again
+        ASSERT_TRUE(alertShows("网络请求失败"));
+        EXPECT_EQ(view->getResult(), nullptr);
+        EXPECT_EQ(count("SELECT coins FROM players"), coinsBefore + earned) << "the world paid";
+        EXPECT_EQ(getUserCoins(TelCom::shared()->getUserInfo()), coinsBefore + earned);
+        EXPECT_EQ(getUserLevel(TelCom::shared()->getUserInfo()), count("SELECT level FROM players"));
+
+        pressQueuedAlertButton(0);
+        ASSERT_TRUE(awaitServer());
+        advance(0.5);
+        ASSERT_NE(view->getResult(), nullptr) << "the result it gave";
+        EXPECT_EQ(view->getResult()->getResult().find("getCoins").asInt(), earned);
+        ASSERT_TRUE(tapUntilClosed());
+        ASSERT_TRUE(awaitServer());
+        EXPECT_EQ(count("SELECT coins FROM players"), coinsBefore + earned) << "paid once";
+        EXPECT_EQ(getUserCoins(TelCom::shared()->getUserInfo()), coinsBefore + earned);
+        EXPECT_EQ(getUserLevel(TelCom::shared()->getUserInfo()), count("SELECT level FROM players"));
+        expectSavedStateCleared();
+    }
 }
 
 // The tutorial's battle won, and its result answered by a failing server or

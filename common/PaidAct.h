@@ -1,0 +1,90 @@
+#pragma once
+// PaidAct: one act of the player that the server charges or grants for (a
+// revive, a summon, a purchase, a sale, a combine, an evolution, a gift, a
+// task's result, the day's login reward), whose reply may be lost on its way
+// back after the server has acted: a cut connection, a reply the game cannot
+// read, a status it does not know. Every such act goes the same way:
+//
+//  - Its request carries the game's id of the player's act in its params,
+//    "reqId", made when the player takes the act and kept until the act is
+//    settled: every retry of it (a reconnect, the act taken again at the next
+//    start) carries the same id. The ids of acts not settled are kept in the
+//    settings store, on disk before the request goes. The local game server
+//    answers a retry of an act it has done with its first answer and acts no
+//    more. A server that does not know the member ignores it: there a retry
+//    is a new act, as it always was.
+//  - A lost reply keeps the id for the retry ("重新连接" of the lost reply's
+//    box, common/popups/LostReplyAlert.h, or the act taken again after the
+//    game ended with it open), and the player's figures are read again from
+//    the server (PlayerFigures.h), so the header and the warehouse end on
+//    what the server holds. The box's Cancel gives the act up: its id goes.
+//  - A reply that settles the act lets the id go: done, refused, or a refusal
+//    saying it was done already (then the figures are read again, and the
+//    screen shows what was done). An act lost before is read again once it
+//    is done, as its answer may be older than the world.
+//
+// An act is known by its name and its params (or a key its sender gives, for
+// an act whose params change between tries): the same act taken again while
+// it is not settled is that act's retry.
+//
+// Main thread only.
+#include <initializer_list>
+#include <string>
+
+#include "engine/support/CCObject.h"
+#include "net/json/JSONNode.h"
+
+class PaidAct {
+public:
+    // The params member that carries the id.
+    static constexpr const char* kIdMember = "reqId";
+    // Acts not settled that are kept: the oldest goes past it.
+    static constexpr size_t kMostOpenActs = 16;
+
+    // What a reply did to the act.
+    enum class Outcome {
+        Done,        // status 0: the screen checks that it can go on with it
+        Refused,     // the server did nothing: a refusal the act knows, or an envelope it refused
+        AlreadyDone, // a refusal that says the act was done already
+        Lost,        // the server may have acted: a transport failure, no reply object, a status not known
+    };
+    // The outcome of an act's reply by its "retCode" and its "status":
+    // `refusals` the statuses that mean nothing was done, `alreadyDone` those
+    // that mean it was done before. A reply without a "retData" object, or
+    // whose status is not a whole number, is lost.
+    static Outcome outcomeOf(const JSONNode& root, const char* act, std::initializer_list<long long> refusals,
+                             std::initializer_list<long long> alreadyDone = {});
+
+    PaidAct() = default;
+    // The player takes the act (a retry of it when it is not settled).
+    PaidAct(const std::string& act, const JSONNode& params, const std::string& key = std::string());
+
+    const std::string& act() const { return m_act; }
+    // The params to send, with the act's id: its kept one while it is not
+    // settled, else a new one, kept (on disk) before this returns.
+    JSONNode params() const;
+    // Whether this act was sent before and is not settled: it may have been
+    // done (its reply lost, or the game ended before it came).
+    bool isOpen() const;
+
+    // The reply's outcome, applied. Each that reads the figures again calls
+    // selector on target once they came (or the read failed); the target is
+    // kept until then. done() reads them when the act was sent before, and
+    // says so: the reply may be older than the world then, and what it adds
+    // to the figures the read brings whole. A screen that ends on the
+    // reply's own record (the task result) asks it not to read them.
+    bool done(bool readFiguresAgain = true) const;
+    void refused() const;
+    void alreadyDone(CCObject* target = nullptr, SEL_CallFunc selector = nullptr) const;
+    void lost(CCObject* target = nullptr, SEL_CallFunc selector = nullptr) const;
+    // Lets the id go, the act given up or made stale (a new run of a task
+    // whose result was lost): the next one is a new act.
+    void forget() const;
+
+private:
+    // Lets the id go; true when it was sent more than once.
+    bool settle() const;
+    std::string m_act;
+    JSONNode m_params;
+    std::string m_key;
+};

@@ -1,0 +1,60 @@
+#include "common/popups/LostReplyAlert.h"
+
+#include <climits>
+#include <string>
+
+#include "common/popups/CPAlert.h"
+#include "net/json/ReplyNumber.h"
+#include "net/resources/LocalizedStrings.h"
+#include "net/session/RetCodeText.h"
+
+namespace {
+
+// What the box's buttons do: the screen's retry, or the act given up and
+// the screen's cancel. Kept by the box until it ends.
+class LostReplyChoice : public CCObject {
+public:
+    LostReplyChoice(const PaidAct& act, CCObject* target, SEL_MenuHandler retry, SEL_MenuHandler cancel)
+        : m_act(act), m_target(target), m_retry(retry), m_cancel(cancel) {
+        CC_SAFE_RETAIN(m_target);
+    }
+    ~LostReplyChoice() override { CC_SAFE_RELEASE(m_target); }
+
+    void onRetry(CCObject* sender) {
+        if (m_target && m_retry)
+            (m_target->*m_retry)(sender);
+    }
+    void onCancel(CCObject* sender) {
+        m_act.forget();
+        if (m_target && m_cancel)
+            (m_target->*m_cancel)(sender);
+    }
+
+private:
+    PaidAct m_act;
+    CCObject* m_target;
+    SEL_MenuHandler m_retry;
+    SEL_MenuHandler m_cancel;
+};
+
+} // namespace
+
+void showLostReplyAlert(const JSONNode& root, const PaidAct& act, CCObject* target, SEL_MenuHandler retry,
+                        SEL_MenuHandler cancel) {
+    const JSONNode code = root.isObject() ? root.find("retCode") : JSONNode();
+    const long long retCode = code.exists() ? replyInt(code, "lost reply retCode", 0, INT_MIN, INT_MAX) : 0;
+    // A transport failure says which; a reply that came whole but cannot be
+    // used says so.
+    const std::string message = retCode != 0
+                                    ? getLocalizedString(getRetCodeText(static_cast<int>(retCode)))
+                                    : getLocalizedString("服务器发生未知错误，数据返回失败，请稍后再试。");
+    CPAlert* alert = CPAlert::createWithReconnect(message.c_str(), getLocalizedString("网络错误").c_str(),
+                                                  CPAlert::kTwoButtons);
+    if (!alert)
+        return;
+    auto* choice = new LostReplyChoice(act, target, retry, cancel);
+    alert->setTarget(choice, menu_selector(LostReplyChoice::onRetry),
+                     menu_selector(LostReplyChoice::onCancel));
+    choice->release(); // the box keeps it
+    alert->show();
+}
