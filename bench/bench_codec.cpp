@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 #include <nettle/des.h>
 #include <nlohmann/json.hpp>
-#include <malloc.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ParsedValues.h"
 #include "net/codec/RequestCodec.h"
 #include "net/json/JSONNode.h"
 
@@ -175,18 +175,6 @@ BENCHMARK(BM_AppendToSearchedObject)->Arg(10000)->Arg(100000)->Unit(benchmark::k
 // What a parsed document holds in memory for each of its values, measured by
 // the allocator: a login-like reply of card records, and the hostile shape of
 // many small values (an array of zeros, two bytes of text each).
-size_t heapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
-size_t valuesIn(const JSONNode& node) {
-    size_t count = 1;
-    for (const JSONMember& member : node.members())
-        count += valuesIn(member.value);
-    return count;
-}
-
 void BM_ParsedBytesPerValue(benchmark::State& state) {
     std::string text;
     if (state.range(0) == 0) {

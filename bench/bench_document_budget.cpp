@@ -21,7 +21,6 @@
 //   time from the request to its owner's reply and the reply's code (-9:
 //   refused, which the screens show as the failed-reply box).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -37,6 +36,7 @@
 #include <httplib.h>
 
 #include "bench/BenchGameServer.h"
+#include "bench/ParsedValues.h"
 #include "bench/ProcessMemory.h"
 #include "engine/platform/CCLargeBuffers.h"
 #include "engine/support/CCMainThreadQueue.h"
@@ -69,18 +69,6 @@ std::string zeroList(size_t count) {
         text += '0';
     }
     return text + ']';
-}
-
-size_t heapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
-size_t valuesIn(const JSONNode& node) {
-    size_t count = 1;
-    for (const JSONMember& member : node.members())
-        count += valuesIn(member.value);
-    return count;
 }
 
 void BM_LargestLogin(benchmark::State& state) {

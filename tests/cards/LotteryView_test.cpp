@@ -73,6 +73,16 @@ protected:
         CCArray* children = runningScene()->getChildren();
         return children ? dynamic_cast<LotteryAnimationBase*>(children->objectAtIndex(0)) : nullptr;
     }
+    // START, then skip to the first card's reveal, its text shown.
+    void revealFirstCard(LotteryAnimationBase* layer) {
+        tap(CCPoint(160, 279)); // start
+        advance(1.0);
+        tap(CCPoint(160, 60)); // skip
+        advance(0.4);
+        for (int i = 0; i < 300 && (layer->isBusy() || !layer->getTextPanel()); ++i)
+            advance(kFrameSeconds);
+        ASSERT_NE(layer->getTextPanel(), nullptr) << "no card revealed";
+    }
     int newCardKey() { return CCUserSettings::sharedUserSettings()->getIntegerForKey("kGetNewCardKey", 0); }
     bool pageShows(const std::string& text) {
         std::vector<std::string> texts = labelTexts(page);
@@ -182,13 +192,7 @@ TEST_F(LotteryViewGLTest, TheFreeSummonRevealsItsCardAndComesBackToTheSummonsTab
     ASSERT_NE(layer, nullptr) << "the summon ended on an empty scene";
     ASSERT_EQ(layer->getCardCount(), 1);
 
-    tap(CCPoint(160, 279)); // start
-    advance(1.0);
-    tap(CCPoint(160, 60)); // skip
-    advance(0.4);
-    for (int i = 0; i < 300 && (layer->isBusy() || !layer->getTextPanel()); ++i)
-        advance(kFrameSeconds);
-    ASSERT_NE(layer->getTextPanel(), nullptr) << "no card revealed";
+    ASSERT_NO_FATAL_FAILURE(revealFirstCard(layer));
     // The card the server drew: the newest in the player's bag.
     const CardKind* drawn = gametest::shippedContent().card(
         static_cast<int>(count("SELECT card_id FROM cards ORDER BY card_index DESC LIMIT 1")));
@@ -383,13 +387,7 @@ TEST_F(LotteryViewGLTest, DrawnCardsWithoutTheirDataAreRevealedAsTheCollectionHa
     LotteryAnimationBase* layer = animation();
     ASSERT_NE(layer, nullptr);
     ASSERT_EQ(layer->getCardCount(), 1);
-    tap(CCPoint(160, 279)); // start
-    advance(1.0);
-    tap(CCPoint(160, 60)); // skip
-    advance(0.4);
-    for (int i = 0; i < 300 && (layer->isBusy() || !layer->getTextPanel()); ++i)
-        advance(kFrameSeconds);
-    ASSERT_NE(layer->getTextPanel(), nullptr) << "no card revealed";
+    ASSERT_NO_FATAL_FAILURE(revealFirstCard(layer));
     const std::vector<std::string> texts = labelTexts(layer->getTextPanel());
     ASSERT_GE(texts.size(), 3u);
     EXPECT_EQ(texts[0].rfind(name, 0), 0u) << texts[0];

@@ -257,8 +257,12 @@ ChunkedBody::State ChunkedBody::scan(std::string_view body) {
         const size_t end = body.find_first_of("\r\n", m_at);
         if (end != std::string_view::npos && body[end] == '\n')
             return State::Unclear; // a bare LF
-        if (end == std::string_view::npos || end + 1 == body.size())
+        // The line so far, without a CR that may be its end: the verdict
+        // must not hang on where the bytes were cut on their way.
+        if (end == std::string_view::npos)
             return body.size() - m_at > most ? State::Unclear : State::More;
+        if (end + 1 == body.size())
+            return end - m_at > most ? State::Unclear : State::More;
         if (body[end + 1] != '\n')
             return State::Unclear; // a bare CR
         const std::string_view line = body.substr(m_at, end - m_at);

@@ -74,6 +74,20 @@ protected:
         return nullptr;
     }
     int clientPower() { return getUserPower(TelCom::shared()->getUserInfo()); }
+    // The list's last task, the friend chosen as the helper and START: its
+    // battle begins.
+    void beginLastTaskWithTheFriend(Tasklist* tasks, int codenum) {
+        tap(rowsOf(tasks).back());
+        pass();
+        auto* choice = topPageAs<FriendsHelpSelectView>();
+        ASSERT_NE(choice, nullptr);
+        FriendsHelpTeamView* team = choose(rowOf(choice, true));
+        ASSERT_NE(team, nullptr);
+        tap(startButton(team));
+        pass(2.5);
+        ASSERT_EQ(m_battleMissions.size(), 1u);
+        EXPECT_EQ(m_battleMissions[0]->getCodenum(), codenum);
+    }
 
     Tasklist* m_tasks = nullptr;
 };
@@ -275,16 +289,7 @@ TEST_F(MissionRoadGLTest, AnOldSeriesInPlayAmongManyFinishedIsListedAndPlayed) {
     auto* tasks = topPageAs<Tasklist>();
     ASSERT_NE(tasks, nullptr);
     ASSERT_EQ(rowsOf(tasks).size(), 1u);
-    tap(rowsOf(tasks).back());
-    pass();
-    auto* choice = topPageAs<FriendsHelpSelectView>();
-    ASSERT_NE(choice, nullptr);
-    FriendsHelpTeamView* team = choose(rowOf(choice, true));
-    ASSERT_NE(team, nullptr);
-    tap(startButton(team));
-    pass(2.5);
-    ASSERT_EQ(m_battleMissions.size(), 1u);
-    EXPECT_EQ(m_battleMissions[0]->getCodenum(), 10001);
+    ASSERT_NO_FATAL_FAILURE(beginLastTaskWithTheFriend(tasks, 10001));
     GameStatement run(*db, "SELECT codenum FROM runs");
     ASSERT_TRUE(run.step());
     EXPECT_EQ(run.integer(0), 10001);
@@ -468,16 +473,7 @@ TEST_F(MissionRoadGLTest, AStaminaRefillFromTheTaskListLetsTheTaskStart) {
     EXPECT_EQ(Userinfo::sharedUserinfo()->getGemsLabel()->getString(), std::to_string(gems - price));
     EXPECT_NE(Userinfo::sharedUserinfo()->getGemsLabel()->getString(), headerGems);
 
-    tap(rowsOf(tasks).back());
-    pass();
-    auto* choice = topPageAs<FriendsHelpSelectView>();
-    ASSERT_NE(choice, nullptr);
-    FriendsHelpTeamView* team = choose(rowOf(choice, true));
-    ASSERT_NE(team, nullptr);
-    tap(startButton(team));
-    pass(2.5);
-    ASSERT_EQ(m_battleMissions.size(), 1u);
-    EXPECT_EQ(m_battleMissions[0]->getCodenum(), 10001);
+    ASSERT_NO_FATAL_FAILURE(beginLastTaskWithTheFriend(tasks, 10001));
 }
 
 // A begin the server accepted, and charged for, whose reply no battle can be
