@@ -7,6 +7,7 @@
 #include "battle/DSceneInfoManager.h"
 #include "battle/Dragon.h"
 #include "battle/tutorial/DragonNovice.h"
+#include "common/ShownFigures.h"
 #include "common/header/Userinfo.h"
 #include "common/popups/CPAlert.h"
 #include "common/popups/DAlert.h"
@@ -58,7 +59,8 @@ void DSceneInfoManager::askRevive() {
         return;
     const int gems = getUserGems(TelCom::shared()->getUserInfo());
     const std::string message = localized("马上花费") + std::to_string(kReviveGems) +
-                                localized("个Gems立即恢复血量继续战斗？\n当前Gems:") + std::to_string(gems);
+                                localized("个Gems立即恢复血量继续战斗？\n当前Gems:") +
+                                shownFigure(gems, FigureKind::Gems);
     DAlert::show(localized("是否恢复血量？").c_str(), message.c_str(),
                  CCCallFunc::actionWithTarget(this, callfunc_selector(DSceneInfoManager::onReviveAccepted)),
                  CCCallFunc::actionWithTarget(this, callfunc_selector(DSceneInfoManager::onReviveDeclined)),
@@ -79,7 +81,8 @@ void DSceneInfoManager::onReviveAccepted() {
         sendUseGems(kReviveGems, dragon->getMission(), wasCleared(dragon->getMission()), this);
         return;
     }
-    const std::string message = localized("当前gems:") + std::to_string(gems) + localized(", 马上去购买！");
+    const std::string message =
+        localized("当前gems:") + shownFigure(gems, FigureKind::Gems) + localized(", 马上去购买！");
     DAlert::show(localized("GEMS不足！").c_str(), message.c_str(),
                  CCCallFunc::actionWithTarget(dragon, callfunc_selector(Dragon::offerReviveAgain)), nullptr,
                  false, DAlert::kMiddle);

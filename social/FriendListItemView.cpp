@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 #include "common/Cardmanager.h"
 #include "common/ShownFigures.h"
@@ -182,10 +183,12 @@ void FriendListItemView::addTexts() {
         addChild(icon);
         iconWidth = icon->getContentSizeInPixels().width;
     }
-    addRowLabel(this,
-                " " + shownFigure(getUserFriendsCount(record), FigureKind::Friends) + "/" +
-                    shownFigure(getUserFriendsCountMax(record), FigureKind::Friends),
-                "Helvetica-Bold", CCPoint(0, 0.5f), CCPoint(130 + iconWidth, 56));
+    // append rather than " " + a temporary: GCC 12 at -O2 warns of a false overlap there.
+    std::string count(" ");
+    count.append(shownFigure(getUserFriendsCount(record), FigureKind::Friends))
+        .append("/")
+        .append(shownFigure(getUserFriendsCountMax(record), FigureKind::Friends));
+    addRowLabel(this, count, "Helvetica-Bold", CCPoint(0, 0.5f), CCPoint(130 + iconWidth, 56));
 }
 
 void FriendListItemView::addActionButton() {

@@ -5,6 +5,7 @@
 
 #include "battle/Dragon.h"
 #include "battle/enemies/DBonusCardBox.h"
+#include "common/ShownFigures.h"
 #include "common/popups/NavigatorItem_Alert.h"
 #include "common/widgets/ScreenUtilities.h"
 #include "common/widgets/SpriteFrameLookup.h"
@@ -88,7 +89,7 @@ void DView_MissionBonus::addEarnings() {
     };
     add(getLocalizedString("获得金币："), CCPoint(w * 0.5f - 130, 430), white);
     // append rather than " " + a temporary: GCC 12 at -O2 warns of a false overlap there.
-    add(std::string(" ").append(std::to_string(coins)), CCPoint(w * 0.5f + 60, 430), green);
+    add(std::string(" ").append(shownFigure(coins, FigureKind::Coins)), CCPoint(w * 0.5f + 60, 430), green);
     add(getLocalizedString("获得Exp："), CCPoint(w * 0.5f - 130, 380), white);
     add(std::string(" ").append(std::to_string(exp)), CCPoint(w * 0.5f + 60, 380), green);
 }

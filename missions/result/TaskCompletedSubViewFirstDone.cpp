@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/SaturateToInt.h"
+#include "common/ShownFigures.h"
 #include "game/tutorial/Novice.h"
 #include "common/SoundManager.h"
 #include "common/header/Userinfo.h"
@@ -170,8 +171,8 @@ void TaskCompletedSubViewFirstDone::showGemReward(float) {
                    ccc3(255, 255, 0));
     addFadingLabel(layer, getLocalizedString("获得GEMS:").c_str(), 32, design(240, 130), ccc3(1, 162, 227));
     // append rather than "+" + a temporary: GCC 12 at -O2 warns of a false overlap there.
-    addFadingLabel(layer, std::string("+").append(std::to_string(gems)).c_str(), 32, design(420, 130),
-                   ccc3(0, 200, 255));
+    addFadingLabel(layer, std::string("+").append(shownFigure(gems, FigureKind::Gems)).c_str(), 32,
+                   design(420, 130), ccc3(0, 200, 255));
     // The header shows the Gems already; the record gets them with the
     // reply's user data when the experience state ends.
     if (Userinfo::hasSharedUserinfo())
