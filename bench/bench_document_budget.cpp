@@ -46,8 +46,10 @@
 #include "net/http/CurlHttp.h"
 #include "net/json/JSONBudget.h"
 #include "net/json/JSONNode.h"
+#include "tests/game-server/LargestLogin.h"
 #include "tests/support/RawHttp.h"
 #include "tests/support/ServerProcess.h"
+#include "tests/support/ZeroList.h"
 
 namespace {
 
@@ -58,50 +60,13 @@ double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// "[0,0,...]": `count` zeros.
-std::string zeroList(size_t count) {
-    std::string text;
-    text.reserve(2 * count + 2);
-    text += '[';
-    for (size_t i = 0; i < count; ++i) {
-        if (i)
-            text += ',';
-        text += '0';
-    }
-    return text + ']';
-}
-
 void BM_LargestLogin(benchmark::State& state) {
-    constexpr int kKinds = 5000;
-    constexpr int kBag = 2000;
     const std::string key = "benchkey";
-    BenchGameServer server("largest-login", key, [](GameContent& content) {
-        const CardKind plain = content.cards.begin()->second;
-        for (int id = 1; static_cast<int>(content.cards.size()) < kKinds; ++id) {
-            if (content.cards.count(id))
-                continue;
-            CardKind kind = plain;
-            kind.cardId = id;
-            content.cards[id] = kind;
-        }
-    });
+    BenchGameServer server("largest-login", key, largestlogin::fillCatalogue);
     const std::string login = encodeRequestBody(
         R"({"act":"user/login","serverTime":0,"params":null,"deviceInfo":{"uuid":"big"},"appInfo":{}})", key);
     server.service->handleBody(login);
-    const int card = server.content->cards.begin()->first;
-    server.db->exec("BEGIN");
-    for (int i = 0; i < kBag; ++i)
-        GameStatement(*server.db, "INSERT INTO cards (player_id, card_index, card_id, level, got_time) "
-                                  "VALUES (1, ?, ?, 1, 0)")
-            .bind(1, 1000 + i)
-            .bind(2, card)
-            .run();
-    for (const auto& [id, kind] : server.content->cards)
-        GameStatement(*server.db,
-                      "INSERT OR IGNORE INTO got_cards (player_id, card_id, state) VALUES (1, ?, 2)")
-            .bind(1, id)
-            .run();
-    server.db->exec("COMMIT");
+    largestlogin::fillBag(*server.db, *server.content);
     const std::string body = server.service->handleBody(login);
     const std::string text = urlUnescape(decodeResponseBody(body, key, 2 * CurlHttp::configuredReplyLimit()));
     double parseMs = 0;

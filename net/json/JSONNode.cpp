@@ -129,6 +129,12 @@ JSONContainer* JSONNode::container() const {
     return held;
 }
 
+JSONSharedText* JSONNode::sharedText() const {
+    JSONSharedText* block = nullptr;
+    std::memcpy(&block, m_bytes, sizeof block);
+    return block;
+}
+
 void JSONNode::becomeContainer(Kind k) {
     *this = JSONNode(JSONContainer::make(k == Kind::Object ? JSONType::Object : JSONType::Array));
 }
@@ -138,9 +144,7 @@ void JSONNode::retainBlock() const noexcept {
         held->retain();
         return;
     }
-    JSONSharedText* block = nullptr;
-    std::memcpy(&block, m_bytes, sizeof block);
-    block->retain();
+    sharedText()->retain();
 }
 
 void JSONNode::releaseBlock() noexcept {
@@ -148,9 +152,7 @@ void JSONNode::releaseBlock() noexcept {
         held->release();
         return;
     }
-    JSONSharedText* block = nullptr;
-    std::memcpy(&block, m_bytes, sizeof block);
-    block->release();
+    sharedText()->release();
 }
 
 JSONType JSONNode::type() const {
@@ -175,11 +177,8 @@ std::string_view JSONNode::text() const {
     const Kind k = kind();
     if (k != Kind::String && k != Kind::Number)
         return {};
-    if (m_bytes[15] & kSharedText) {
-        JSONSharedText* block = nullptr;
-        std::memcpy(&block, m_bytes, sizeof block);
-        return block->view();
-    }
+    if (m_bytes[15] & kSharedText)
+        return sharedText()->view();
     return std::string_view(reinterpret_cast<const char*>(m_bytes), m_bytes[15] >> kLengthShift);
 }
 

@@ -200,7 +200,8 @@ private:
         const Kind k = kind();
         return k == Kind::Array || k == Kind::Object || (m_bytes[15] & kSharedText) != 0;
     }
-    JSONContainer* container() const; // null unless an array or object
+    JSONContainer* container() const;   // null unless an array or object
+    JSONSharedText* sharedText() const; // the block of a text past 15 bytes
     // Makes this null handle an array or object of its own.
     void becomeContainer(Kind kind);
     void retainBlock() const noexcept;

@@ -5,6 +5,8 @@
 #include "net/json/JSONBudget.h"
 #include "net/session/RetCodeText.h"
 #include "tests/game-server/GameServerTestSupport.h"
+#include "tests/game-server/LargestLogin.h"
+#include "tests/support/ZeroList.h"
 
 using namespace gametest;
 
@@ -79,14 +81,6 @@ TEST_F(GameServiceTest, EnvelopeFaultsGetTheProtocolsReplyCodes) {
     EXPECT_EQ(JSONNode::parse(urlUnescape(decodeResponseBody(garbage, kKey)))->find("retCode").asInt(), -1);
     // Still serving.
     EXPECT_EQ(roundTrip(envelope("user/login")).find("retCode").asInt(), 0);
-}
-
-// "[0,0,...]": `count` zeros.
-std::string zeroList(size_t count) {
-    std::string text = "[";
-    for (size_t i = 0; i < count; ++i)
-        text += i ? ",0" : "0";
-    return text + "]";
 }
 
 // A request past the budget of a request is refused as it is read: -1, and
@@ -193,17 +187,10 @@ namespace {
 // card kinds, every one of them got. Its reply passes the transport and the
 // budget of a reply whole.
 TEST(LargestLoginTest, ItsReplyIsReadWhole) {
-    constexpr int kKinds = 5000;
-    constexpr int kBag = 2000;
+    using largestlogin::kBag;
+    using largestlogin::kKinds;
     GameContent content = shippedContent();
-    const CardKind plain = content.cards.begin()->second;
-    for (int id = 1; static_cast<int>(content.cards.size()) < kKinds; ++id) {
-        if (content.cards.count(id))
-            continue;
-        CardKind kind = plain;
-        kind.cardId = id;
-        content.cards[id] = kind;
-    }
+    largestlogin::fillCatalogue(content);
     TempFolder folder;
     GameDatabase db(folder.path + "/game.db");
     GameWorld world(content, db, 16);
@@ -215,18 +202,7 @@ TEST(LargestLoginTest, ItsReplyIsReadWhole) {
         return service.handleBody(body);
     };
     login();
-    db.exec("BEGIN");
-    for (int i = 0; i < kBag; ++i)
-        GameStatement(
-            db, "INSERT INTO cards (player_id, card_index, card_id, level, got_time) VALUES (1, ?, ?, 1, 0)")
-            .bind(1, 1000 + i)
-            .bind(2, plain.cardId)
-            .run();
-    for (const auto& [id, kind] : content.cards)
-        GameStatement(db, "INSERT OR IGNORE INTO got_cards (player_id, card_id, state) VALUES (1, ?, 2)")
-            .bind(1, id)
-            .run();
-    db.exec("COMMIT");
+    largestlogin::fillBag(db, content);
 
     const std::string reply = login();
     ASSERT_LE(reply.size(), CurlHttp::configuredReplyLimit());

@@ -6,16 +6,9 @@
 #include <string>
 
 #include "net/json/JSONNode.h"
+#include "tests/support/ZeroList.h"
 
 namespace {
-
-// "[0,0,...]" of `count` zeros: count + 1 values, two bytes a zero.
-std::string zeros(size_t count) {
-    std::string text = "[";
-    for (size_t i = 0; i < count; ++i)
-        text += i ? ",0" : "0";
-    return text + "]";
-}
 
 // Each limit at its edge and one past it; the refusal names the limit and
 // the byte where the parse stopped building, the first value, container or
@@ -27,8 +20,8 @@ TEST(JSONBudgetTest, ADocumentAtTheEdgePassesAndOnePastItIsRefusedWhereItRunsOut
         std::string text;
         const char* error; // "" when it passes
     } cases[] = {
-        {"ten values", zeros(9), ""},
-        {"eleven values", zeros(10), "more than 10 values at byte 19"},
+        {"ten values", zeroList(9), ""},
+        {"eleven values", zeroList(10), "more than 10 values at byte 19"},
         {"names are no values", R"({"a":1,"b":[2,3],"c":{"d":4,"e":5},"f":6,"g":7})", ""},
         {"a member is one", R"({"a":1,"b":[2,3],"c":{"d":4,"e":5},"f":6,"g":7,"h":8})",
          "more than 10 values at byte 51"},
@@ -50,12 +43,12 @@ TEST(JSONBudgetTest, ADocumentAtTheEdgePassesAndOnePastItIsRefusedWhereItRunsOut
 // The game's two budgets at their edges: every value they allow is read.
 TEST(JSONBudgetTest, TheRepliesAndRequestsBudgetsHoldTheirWholeCount) {
     for (const JSONBudget& budget : {kReplyJSONBudget, kRequestJSONBudget}) {
-        const std::optional<JSONNode> edge = JSONNode::parse(zeros(budget.values - 1), nullptr, budget);
+        const std::optional<JSONNode> edge = JSONNode::parse(zeroList(budget.values - 1), nullptr, budget);
         ASSERT_TRUE(edge.has_value()) << budget.values;
         EXPECT_EQ(edge->size(), budget.values - 1);
-        EXPECT_FALSE(JSONNode::parse(zeros(budget.values), nullptr, budget).has_value()) << budget.values;
+        EXPECT_FALSE(JSONNode::parse(zeroList(budget.values), nullptr, budget).has_value()) << budget.values;
     }
-    EXPECT_FALSE(JSONNode::parse(zeros(kReplyJSONBudget.values)).has_value())
+    EXPECT_FALSE(JSONNode::parse(zeroList(kReplyJSONBudget.values)).has_value())
         << "a reply's budget by default";
 }
 
@@ -63,10 +56,10 @@ TEST(JSONBudgetTest, TheRepliesAndRequestsBudgetsHoldTheirWholeCount) {
 TEST(JSONBudgetTest, AStopEndsTheParse) {
     std::atomic<bool> stop{true};
     std::string error;
-    EXPECT_FALSE(JSONNode::parse(zeros(10000), &error, kReplyJSONBudget, &stop).has_value());
+    EXPECT_FALSE(JSONNode::parse(zeroList(10000), &error, kReplyJSONBudget, &stop).has_value());
     EXPECT_EQ(error, "stopped at byte 8189");
     stop = false;
-    EXPECT_TRUE(JSONNode::parse(zeros(10000), &error, kReplyJSONBudget, &stop).has_value());
+    EXPECT_TRUE(JSONNode::parse(zeroList(10000), &error, kReplyJSONBudget, &stop).has_value());
 }
 
 } // namespace
