@@ -154,8 +154,9 @@ void DSceneInfoManager::onReply(int, JSONNode& root) {
     if (outcome == PaidAct::Outcome::Lost) {
         // The server may have charged: the true gems, and the same revive again.
         m_revive.lost();
+        // A revive is had only here: one paid and given up would be lost.
         showLostReplyAlert(root, m_revive, this, menu_selector(DSceneInfoManager::onReviveRetry),
-                           menu_selector(DSceneInfoManager::onNoticeClosed));
+                           menu_selector(DSceneInfoManager::onNoticeClosed), OnLostCancel::KeepForTheNextTry);
         return;
     }
     if (outcome != PaidAct::Outcome::Done) {

@@ -69,10 +69,7 @@ std::string newId() {
     const int count = store()->getIntegerForKey(kIdCountKey, 0);
     const int next = count >= INT_MAX - 1 || count < 0 ? 1 : count + 1;
     store()->setIntegerForKey(kIdCountKey, next);
-    double now = TelCom::shared()->getServerTime();
-    if (now <= 0)
-        now = static_cast<double>(TelCom::shared()->getDeviceTime());
-    return std::to_string(static_cast<long long>(now)) + "-" + std::to_string(next);
+    return std::to_string(PaidAct::clockNow()) + "-" + std::to_string(next);
 }
 
 bool among(long long status, std::initializer_list<long long> statuses) {
@@ -163,8 +160,15 @@ bool PaidAct::done(bool readFiguresAgain) const {
     return true;
 }
 
+long long PaidAct::clockNow() {
+    const double server = TelCom::shared()->getServerTime();
+    return server > 0 ? static_cast<long long>(server)
+                      : static_cast<long long>(TelCom::shared()->getDeviceTime());
+}
+
 void PaidAct::refused() const {
-    settle();
+    if (settle())
+        PlayerFigures::readAgain();
 }
 
 void PaidAct::forget() const {

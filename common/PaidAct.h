@@ -55,6 +55,10 @@ public:
     static Outcome outcomeOf(const JSONNode& root, const char* act, std::initializer_list<long long> refusals,
                              std::initializer_list<long long> alreadyDone = {});
 
+    // The time acts are known by: the server's clock, or the device's before
+    // the server's is known.
+    static long long clockNow();
+
     PaidAct() = default;
     // The player takes the act (a retry of it when it is not settled).
     PaidAct(const std::string& act, const JSONNode& params, const std::string& key = std::string());
@@ -74,6 +78,8 @@ public:
     // to the figures the read brings whole. A screen that ends on the
     // reply's own record (the task result) asks it not to read them.
     bool done(bool readFiguresAgain = true) const;
+    // A refusal of a retry says nothing of the first send, which the server
+    // may have done: the figures are read again then.
     void refused() const;
     void alreadyDone(CCObject* target = nullptr, SEL_CallFunc selector = nullptr) const;
     void lost(CCObject* target = nullptr, SEL_CallFunc selector = nullptr) const;

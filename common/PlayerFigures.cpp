@@ -50,10 +50,23 @@ public:
         if (!m_running)
             send();
     }
+    // Waits for the reads on their way and asked for, if any.
+    void await(CCObject* target, SEL_CallFunc selector) {
+        if (!m_running) {
+            if (target && selector)
+                (target->*selector)();
+            return;
+        }
+        if (target)
+            target->retain();
+        // After the read already asked for next, if any: it is sent anyway.
+        (m_asked.empty() ? m_sent : m_asked).push_back(Waiter{target, selector});
+    }
     bool running() const { return m_running; }
+    bool applied() const { return m_applied; }
 
     void onReply(int, JSONNode& root) override {
-        apply(root);
+        m_applied = apply(root);
         std::vector<Waiter> done = std::move(m_sent);
         m_sent.clear();
         m_running = false;
@@ -89,7 +102,7 @@ private:
         TelCom::shared()->send(request);
     }
 
-    static void apply(const JSONNode& root) {
+    static bool apply(const JSONNode& root) {
         const JSONNode data = root.find("retData");
         const long long code =
             root.isObject() ? replyInt(root.find("retCode"), "figures retCode", -1, INT_MIN, INT_MAX) : -1;
@@ -98,7 +111,7 @@ private:
         const JSONNode user = data.find("userData");
         if (code != 0 || (status != kElementSetAlready && status != kElementSet) || !user.isObject()) {
             CCLOGWARN("the player's figures could not be read again; the header keeps its own");
-            return;
+            return false;
         }
         TelCom::shared()->setUserInfo(user);
         TelCom::shared()->refreshUserinfo(1);
@@ -120,6 +133,7 @@ private:
                 raiseNewCardBadge(added);
         }
         CCNotificationCenter::sharedNotificationCenter()->postNotification(kUserDataChangedNotification);
+        return true;
     }
 
     void reset() {
@@ -130,9 +144,11 @@ private:
         m_asked.clear();
         m_sent.clear();
         m_running = false;
+        m_applied = false;
     }
 
     bool m_running = false;
+    bool m_applied = false;
     std::vector<Waiter> m_asked; // for the next read
     std::vector<Waiter> m_sent;  // for the read on its way
 };
@@ -141,6 +157,14 @@ private:
 
 void PlayerFigures::readAgain(CCObject* target, SEL_CallFunc selector) {
     FiguresRead::shared().ask(target, selector);
+}
+
+void PlayerFigures::whenRead(CCObject* target, SEL_CallFunc selector) {
+    FiguresRead::shared().await(target, selector);
+}
+
+bool PlayerFigures::lastReadApplied() {
+    return FiguresRead::shared().applied();
 }
 
 bool PlayerFigures::isReading() {

@@ -21,6 +21,11 @@ public:
     // Reads them again; selector runs on target once the read ended, applied
     // or failed (the target is kept until then).
     static void readAgain(CCObject* target = nullptr, SEL_CallFunc selector = nullptr);
+    // Runs selector on target once the read on its way ended, or at once when
+    // none is; asks for no read of its own.
+    static void whenRead(CCObject* target, SEL_CallFunc selector);
+    // Whether the last read that ended brought the figures (false before any).
+    static bool lastReadApplied();
     // Whether a read is on its way (for tests).
     static bool isReading();
 };

@@ -31,6 +31,7 @@
 #include "engine/support/CCLog.h"
 #include "engine/support/CCPointExtension.h"
 #include "engine/support/CCUserSettings.h"
+#include "net/com/DeviceInfo.h"
 #include "net/com/RequestClasses.h"
 #include "net/session/RetCodeText.h"
 #include "net/session/TelCom.h"
@@ -476,11 +477,9 @@ void UpdateSourceLayer::onTaskListLoaded() {
 PaidAct loginAct(const JSONNode& params) {
     // One login act a day: a login that failed is tried again under its id
     // until one is read, and the next day's first login is an act of its own.
-    double now = TelCom::shared()->getServerTime();
-    if (now <= 0)
-        now = static_cast<double>(TelCom::shared()->getDeviceTime());
-    return PaidAct("user/login", params,
-                   "user/login day " + std::to_string(static_cast<long long>(now) / 86400));
+    // The day is the local one, as the server's day's reward counts days.
+    const long long day = (PaidAct::clockNow() + getUTCOffset()) / 86400;
+    return PaidAct("user/login", params, "user/login day " + std::to_string(day));
 }
 
 CurlHttp* sendLogin(CurlHttpDelegate* delegate, PaidAct* sent) {

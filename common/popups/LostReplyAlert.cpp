@@ -3,6 +3,7 @@
 #include <climits>
 #include <string>
 
+#include "common/PlayerFigures.h"
 #include "common/popups/CPAlert.h"
 #include "net/json/ReplyNumber.h"
 #include "net/resources/LocalizedStrings.h"
@@ -14,8 +15,9 @@ namespace {
 // the screen's cancel. Kept by the box until it ends.
 class LostReplyChoice : public CCObject {
 public:
-    LostReplyChoice(const PaidAct& act, CCObject* target, SEL_MenuHandler retry, SEL_MenuHandler cancel)
-        : m_act(act), m_target(target), m_retry(retry), m_cancel(cancel) {
+    LostReplyChoice(const PaidAct& act, CCObject* target, SEL_MenuHandler retry, SEL_MenuHandler cancel,
+                    OnLostCancel onCancel)
+        : m_act(act), m_target(target), m_retry(retry), m_cancel(cancel), m_onCancel(onCancel) {
         CC_SAFE_RETAIN(m_target);
     }
     ~LostReplyChoice() override { CC_SAFE_RELEASE(m_target); }
@@ -25,9 +27,16 @@ public:
             (m_target->*m_retry)(sender);
     }
     void onCancel(CCObject* sender) {
-        m_act.forget();
+        if (m_onCancel == OnLostCancel::GiveUpOnceShown)
+            PlayerFigures::whenRead(this, callfunc_selector(LostReplyChoice::giveUpIfShown));
         if (m_target && m_cancel)
             (m_target->*m_cancel)(sender);
+    }
+    // The figures show what the server did: the act is given up. Else the
+    // player has not seen it, and its next try stays its retry.
+    void giveUpIfShown() {
+        if (PlayerFigures::lastReadApplied())
+            m_act.forget();
     }
 
 private:
@@ -35,12 +44,13 @@ private:
     CCObject* m_target;
     SEL_MenuHandler m_retry;
     SEL_MenuHandler m_cancel;
+    OnLostCancel m_onCancel;
 };
 
 } // namespace
 
 void showLostReplyAlert(const JSONNode& root, const PaidAct& act, CCObject* target, SEL_MenuHandler retry,
-                        SEL_MenuHandler cancel) {
+                        SEL_MenuHandler cancel, OnLostCancel onCancel) {
     const JSONNode code = root.isObject() ? root.find("retCode") : JSONNode();
     const long long retCode = code.exists() ? replyInt(code, "lost reply retCode", 0, INT_MIN, INT_MAX) : 0;
     // A transport failure says which; a reply that came whole but cannot be
@@ -52,7 +62,7 @@ void showLostReplyAlert(const JSONNode& root, const PaidAct& act, CCObject* targ
                                                   CPAlert::kTwoButtons);
     if (!alert)
         return;
-    auto* choice = new LostReplyChoice(act, target, retry, cancel);
+    auto* choice = new LostReplyChoice(act, target, retry, cancel, onCancel);
     alert->setTarget(choice, menu_selector(LostReplyChoice::onRetry),
                      menu_selector(LostReplyChoice::onCancel));
     choice->release(); // the box keeps it

@@ -2,8 +2,10 @@
 // was killed in between): the next start goes the whole way in, the start
 // screen's login, the task list and the fade into the game, asks the server
 // for that battle again and shows it on that same start.
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/shell/GameEntry.h"
 #include "app/shell/UpdateSourceLayer.h"
@@ -64,49 +66,77 @@ protected:
         }
     }
 
+    // Task 10001 begun and charged while the game, killed before its reply,
+    // kept the begin; then the next launch, up to its start button.
+    void killedAfterTheBegin(long long* charged) {
+        ASSERT_NO_FATAL_FAILURE(makePlayer());
+        const long long full = playerValue("power");
+        const std::string settingsFile = CCFileSystem::getWritablePath() + "UserDefault.xml";
+        const std::string atSend = settingsFile + ".at-send";
+        standInForTheBattle();
+        ASSERT_NO_FATAL_FAILURE(beginTheTask());
+        // The file as the game left it when killed: the begin kept, no reply yet.
+        std::filesystem::copy_file(settingsFile, atSend, std::filesystem::copy_options::overwrite_existing);
+        ASSERT_TRUE(waitForReplies());
+        *charged = playerValue("power");
+        ASSERT_LT(*charged, full) << "the server charged for the begin";
+
+        relaunch();
+        std::filesystem::copy_file(atSend, settingsFile, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove(settingsFile + ".bak");
+        CCUserSettings::purgeSharedUserSettings();
+        ASSERT_TRUE(MissionManager::hasBeginSent());
+        installGameEntry();
+        standInForTheBattle();
+        m_codenums.clear();
+
+        show(UpdateSourceLayer::scene(0));
+        auto* start = dynamic_cast<UpdateSourceLayer*>(
+            static_cast<CCNode*>(runningScene()->getChildren()->objectAtIndex(0)));
+        ASSERT_NE(start, nullptr);
+        for (int i = 0; i < 600 && !start->getStartItem(); ++i)
+            ASSERT_NO_FATAL_FAILURE(play(kFrameSeconds));
+        ASSERT_NE(start->getStartItem(), nullptr) << "no tap-to-start button";
+        ASSERT_NO_FATAL_FAILURE(play(0.5));
+        m_start = start;
+    }
+    // The start button tapped: the login, the task list, the fade into the
+    // game and, within it, the battle asked for again; then time for any
+    // fade to end.
+    void tapStart() {
+        tap(m_start->getStartItem());
+        ASSERT_NO_FATAL_FAILURE(play(6.0));
+    }
+
     std::vector<int> m_codenums;
     CCScene* m_battle = nullptr;
+    UpdateSourceLayer* m_start = nullptr; // the running scene's
 };
 
 TEST_F(BegunBattleAtStartTest, TheBattleComesOnTheStartThatAsksForIt) {
-    ASSERT_NO_FATAL_FAILURE(makePlayer());
-    const long long full = playerValue("power");
-    const std::string settingsFile = CCFileSystem::getWritablePath() + "UserDefault.xml";
-    const std::string atSend = settingsFile + ".at-send";
-    standInForTheBattle();
-    ASSERT_NO_FATAL_FAILURE(beginTheTask());
-    // The file as the game left it when killed: the begin kept, no reply yet.
-    std::filesystem::copy_file(settingsFile, atSend, std::filesystem::copy_options::overwrite_existing);
-    ASSERT_TRUE(waitForReplies());
-    const long long charged = playerValue("power");
-    ASSERT_LT(charged, full) << "the server charged for the begin";
-
-    relaunch();
-    std::filesystem::copy_file(atSend, settingsFile, std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::remove(settingsFile + ".bak");
-    CCUserSettings::purgeSharedUserSettings();
-    ASSERT_TRUE(MissionManager::hasBeginSent());
-    installGameEntry();
-    standInForTheBattle();
-    m_codenums.clear();
-
-    show(UpdateSourceLayer::scene(0));
-    auto* start = dynamic_cast<UpdateSourceLayer*>(
-        static_cast<CCNode*>(runningScene()->getChildren()->objectAtIndex(0)));
-    ASSERT_NE(start, nullptr);
-    for (int i = 0; i < 600 && !start->getStartItem(); ++i)
-        ASSERT_NO_FATAL_FAILURE(play(kFrameSeconds));
-    ASSERT_NE(start->getStartItem(), nullptr) << "no tap-to-start button";
-    ASSERT_NO_FATAL_FAILURE(play(0.5));
-    tap(start->getStartItem());
-    // The login, the task list, the fade into the game and, within it, the
-    // battle asked for again; then time for any fade to end.
-    ASSERT_NO_FATAL_FAILURE(play(6.0));
-
+    long long charged = 0;
+    ASSERT_NO_FATAL_FAILURE(killedAfterTheBegin(&charged));
+    ASSERT_NO_FATAL_FAILURE(tapStart());
     ASSERT_EQ(m_codenums, std::vector<int>{kTask}) << "the battle was asked for once";
     EXPECT_EQ(runningScene(), m_battle) << "the battle is on the screen, not the menus";
     EXPECT_EQ(CCDirector::sharedDirector()->getSceneCount(), 1u);
     EXPECT_FALSE(MissionManager::hasBeginSent()) << "asked once, then settled";
+    EXPECT_EQ(playerValue("power"), charged) << "charged once";
+}
+
+// The begin asked for again answered with a status no begin has: the player
+// hears of it, and the paid run is kept to be asked for at the next start.
+TEST_F(BegunBattleAtStartTest, AStatusNoBeginHasKeepsThePaidRunForTheNextStart) {
+    long long charged = 0;
+    ASSERT_NO_FATAL_FAILURE(killedAfterTheBegin(&charged));
+    http->misbehave("task/begin", FixtureMisbehaviour::UnknownStatus, 77, 1);
+    ASSERT_NO_FATAL_FAILURE(tapStart());
+    EXPECT_TRUE(m_codenums.empty());
+    const std::vector<std::string> texts = modalTexts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+        return text.find("数据返回失败") != std::string::npos;
+    })) << testing::PrintToString(texts);
+    EXPECT_TRUE(MissionManager::hasBeginSent()) << "kept for the next start";
     EXPECT_EQ(playerValue("power"), charged) << "charged once";
 }
 

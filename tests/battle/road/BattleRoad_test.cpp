@@ -216,4 +216,31 @@ TEST_F(BattleRoadGLTest, ARevivePaidWithItsReplyLostIsGivenOnTheRetryAndPaidOnce
     }
 }
 
+// The revive's reply lost after the world took the gems, and the box's
+// Cancel: the offer comes back with the gems the world holds, and its OK is
+// that revive's retry, given what was paid without a second charge.
+TEST_F(BattleRoadGLTest, ARevivePaidThenCancelledIsGivenOnTheNextOkAndPaidOnce) {
+    setServerGems(100);
+    Dragon* dragon = enterBattle();
+    ASSERT_NE(dragon, nullptr);
+    ASSERT_TRUE(reachTheReviveOffer());
+    http->misbehave("user/useGems", FixtureMisbehaviour::CutBody, 0, 1);
+    tapOk();
+    ASSERT_TRUE(runUntil([&] { return join(queuedAlertTexts()).find("重新连接") != std::string::npos; }, 5))
+        << join(queuedAlertTexts());
+    ASSERT_TRUE(awaitServer()); // the figures read again
+    const int paid = 100 - DSceneInfoManager::kReviveGems;
+    ASSERT_EQ(count("SELECT gems FROM players"), paid) << "the world took them";
+
+    static_cast<CCMenuItem*>(queuedAlert()->getItems()->objectAtIndex(1))->activate(); // Cancel
+    pass(0.5);
+    ASSERT_NE(boxTexts().find("当前Gems:" + std::to_string(paid)), std::string::npos) << boxTexts();
+    tapOk();
+    ASSERT_TRUE(runUntil([&] { return dragon->getTeam()->hp == dragon->getTeam()->maxHP; }, 5)) << "revived";
+    ASSERT_TRUE(awaitServer());
+    advance(0.5);
+    EXPECT_EQ(count("SELECT gems FROM players"), paid) << "once";
+    EXPECT_EQ(clientGems(), paid);
+}
+
 } // namespace
