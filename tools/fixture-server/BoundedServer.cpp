@@ -644,7 +644,7 @@ bool BoundedServer::process_and_close_socket(socket_t sock) {
         // New connections are taken no faster than the waiting room takes
         // them in, nor while every descriptor the server may hold is held (the
         // waiting room closes downloads meanwhile): the rest wait in the
-        // listening queue, holding no descriptor of the server's.
+        // listening queue, this one with its socket counted.
         std::unique_lock<std::mutex> lock(m_mutex);
         while ((m_arriving.size() >= kMaxWaiting || m_descriptors->full()) && !m_ending && !stopped())
             m_arrivingTaken.wait_for(lock, kStopCheck);
@@ -1028,10 +1028,13 @@ void BoundedServer::shed(std::vector<Held>& waiting) {
     size_t over = m_descriptors->intoReserve();
     if (over == 0)
         return;
-    // A refused connection still closing first, then downloads (any reply
-    // being sent), the one longest without taking a byte first, then those
-    // idle between requests: never one whose request is arriving.
-    const auto rank = [](const Held& c) { return c->draining ? 0 : c->replying() ? 1 : isIdle(*c) ? 2 : 3; };
+    // A refused connection still closing first, then downloads (a file being
+    // sent), the one longest without taking a byte first, then those idle
+    // between requests: never one whose request is arriving, nor an act's
+    // reply on its way, which the world has acted on already.
+    const auto rank = [](const Held& c) {
+        return c->draining ? 0 : c->later.fd >= 0 ? 1 : isIdle(*c) ? 2 : 3;
+    };
     std::vector<Held*> candidates;
     for (Held& c : waiting)
         if (rank(c) < 3)

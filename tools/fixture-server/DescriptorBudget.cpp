@@ -6,7 +6,8 @@
 #include <cstdio>
 
 DescriptorBudget::DescriptorBudget(const char* name, size_t most)
-    : m_name(name), m_most(most), m_reserve(std::min(most, std::max(kLeastReserve, most / 8))) {}
+    : m_name(name), m_most(std::max(most, kLeastBudget)),
+      m_reserve(std::min(m_most / 2, std::max(kLeastReserve, m_most / 8))) {}
 
 rlim_t DescriptorBudget::raiseProcessLimit() {
     rlimit limit{};

@@ -14,13 +14,18 @@
 
 class DescriptorBudget {
 public:
-    // The reserve: an eighth of the budget, at least kLeastReserve.
+    // The reserve: an eighth of the budget, at least kLeastReserve, at most
+    // half of it.
     static constexpr size_t kLeastReserve = 16;
+    // The least budget: a process left fewer descriptors than that still
+    // serves and downloads as far as they go, rather than taking nothing.
+    static constexpr size_t kLeastBudget = 2 * kLeastReserve;
     // Kept beside the budget for what the program itself opens later (its
     // listening socket, the index's folder and files, journal files).
     static constexpr size_t kProgramMargin = 16;
 
-    // `most` descriptors; `name` is the program's in its log line.
+    // `most` descriptors (at least kLeastBudget); `name` is the program's in
+    // its log line.
     DescriptorBudget(const char* name, size_t most);
 
     // Raises this process's soft limit on descriptors to its hard one; the
