@@ -13,7 +13,7 @@
 class CCLabelTTF;
 
 enum class FigureKind {
-    PlayerLevel,  // the player's level: a level stops at 99
+    PlayerLevel,  // the player's level, up to 999
     Coins,        // the header's 99,999,999
     Gems,         // as the coins
     Stamina,      // stamina and its maximum (19 + the level)

@@ -253,6 +253,7 @@ bool CurlHttp::cancel() {
 }
 
 std::optional<JSONNode> CurlHttp::parseReply(const std::string& text) {
+    m_replyFault.clear();
     std::optional<JSONNode> parsed = JSONNode::parse(text, &m_replyFault, kReplyJSONBudget);
     if (parsed && parsed->isObject())
         return parsed;

@@ -251,7 +251,6 @@ public:
         size_t m_i;
     };
 
-    explicit JSONMembers(const JSONNode& list);
     size_t size() const { return m_count; }
     bool empty() const { return m_count == 0; }
     JSONMember operator[](size_t i) const { return {m_list.nameAt(i), m_list.at(i)}; }
@@ -260,6 +259,11 @@ public:
     Iterator end() const { return Iterator(&m_list, m_count); }
 
 private:
+    // Made only by JSONNode::members(), so a reply's list is walked whole
+    // only where that is said.
+    friend class JSONNode;
+    explicit JSONMembers(const JSONNode& list);
+
     JSONNode m_list;
     size_t m_count = 0;
 };

@@ -7,7 +7,8 @@
 // the player's figures (level, experience, gems, coins, stamina, points and
 // counts) by the one rule for reply figures (net/json/ReplyFigures.h: whole,
 // from 0 to the int's end, 0 for what is no number; one not read as written
-// is mended in the record and said once); texts are the value's text.
+// is said by the reader's line each time it is read); texts are the value's
+// text.
 #include <string>
 
 #include "net/json/JSONNode.h"

@@ -93,7 +93,11 @@ TEST_F(ScriptedRunGLTest, LinesAtDifferentTimesTakeTheirOwnFrames) {
 // answer the page's view shows nothing, and a screenshot after the wait would
 // picture an empty panel. Once the page is done, the same wait is met.
 TEST_F(ScriptedRunGLTest, AWaitHoldsWhileANoticePageIsBeingDrawn) {
-    const CCHtmlPainter::Settings saved = CCHtmlPainter::settings();
+    // The painter's settings are put back however the test ends.
+    struct SettingsKept {
+        const CCHtmlPainter::Settings saved = CCHtmlPainter::settings();
+        ~SettingsKept() { CCHtmlPainter::settings() = saved; }
+    } kept;
     const std::string silent = shot("silent-painter");
     { std::ofstream(silent) << "#!/bin/sh\nexec sleep 60\n"; }
     std::filesystem::permissions(silent, std::filesystem::perms::owner_all);
@@ -114,7 +118,6 @@ TEST_F(ScriptedRunGLTest, AWaitHoldsWhileANoticePageIsBeingDrawn) {
     log().clear();
     play("at 0.2 wait idle 1\n");
     EXPECT_FALSE(ScriptPlayer::runFailed()) << log().text();
-    CCHtmlPainter::settings() = saved;
 }
 
 } // namespace

@@ -422,8 +422,7 @@ TEST_F(CCHtmlPainterTest, NothingPlantedInItsFolderIsOpenedOrConfiguresIt) {
     testfiles::PlayerFonts fonts(folders.root + "/player", testfiles::PlayerFonts::Where::Xdg);
 
     const std::string trace = folders.root + "/trace.txt";
-    CCHtmlPainter::settings().program =
-        script("traced", "exec strace -f -qq -o '" + trace + "' -e trace=%file '" + QM_NOTICE_PAINTER + "'");
+    CCHtmlPainter::settings().program = traced(trace);
     request.page = "<p style='font-size:24px'>Quilmora 公告 iiiWWW</p>";
     LogCapture log;
     CCHtmlPainter painter;
