@@ -145,10 +145,7 @@ void DSceneInfoManager::onReply(int, JSONNode& root) {
     HLProgressHUD::shared()->hide();
     JSONNode user = root.find("retData").find("userData");
     PaidAct::Outcome outcome = PaidAct::outcomeOf(root, "user/useGems", {kTooFewGemsStatus});
-    if (outcome == PaidAct::Outcome::Done && !user.isObject()) {
-        CCLOGERROR("user/useGems answered without userData; the revive may have been paid");
-        outcome = PaidAct::Outcome::Lost;
-    }
+    outcome = PaidAct::doneOnlyWith(outcome, user.isObject(), "user/useGems", "userData");
     if (outcome != PaidAct::Outcome::Done)
         reviveFailed();
     if (outcome == PaidAct::Outcome::Lost) {

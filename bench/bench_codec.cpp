@@ -15,6 +15,7 @@
 #include "bench/ParsedValues.h"
 #include "net/codec/RequestCodec.h"
 #include "net/json/JSONNode.h"
+#include "tests/support/ZeroList.h"
 
 namespace {
 
@@ -176,15 +177,7 @@ BENCHMARK(BM_AppendToSearchedObject)->Arg(10000)->Arg(100000)->Unit(benchmark::k
 // the allocator: a login-like reply of card records, and the hostile shape of
 // many small values (an array of zeros, two bytes of text each).
 void BM_ParsedBytesPerValue(benchmark::State& state) {
-    std::string text;
-    if (state.range(0) == 0) {
-        text = makeReplyJSON(256u << 10);
-    } else {
-        text = "[0";
-        for (int i = 1; i < 1000000; ++i)
-            text += ",0";
-        text += "]";
-    }
+    const std::string text = state.range(0) == 0 ? makeReplyJSON(256u << 10) : zeroList(1000000);
     // The representation alone, whatever the budget.
     const JSONBudget unbounded{SIZE_MAX, 64, SIZE_MAX};
     size_t bytes = 0, values = 0;

@@ -40,11 +40,6 @@ std::string attribute(CardAttributes* card, const char* key) {
     return value ? value->getCString() : std::string();
 }
 
-// A card's HP, attack or recovery as every screen shows it.
-std::string figureOf(CardAttributes* card, const char* key) {
-    return shownFigure(cardAttributeInt(card, key), FigureKind::CardStat);
-}
-
 CCSprite* resourceSprite(const char* name) {
     CCSprite* sprite = CCSprite::spriteWithFile(getResourcePath(name).c_str());
     if (!sprite)
@@ -160,10 +155,13 @@ CCNode* CardOverview::buildCardBlock() {
     if (skillLevel > 0)
         rows.push_back(
             {25, getLocalizedString("技能LV:"), shownFigure(skillLevel, FigureKind::CardLevel), kBlue});
-    rows.push_back({0, getLocalizedString("HP:"), figureOf(m_card, "HP"), kGreen});
-    rows.push_back({-25, getLocalizedString("攻击:"), figureOf(m_card, "ATK"), kYellow});
+    rows.push_back(
+        {0, getLocalizedString("HP:"), shownCardFigure(m_card, "HP", FigureKind::CardStat), kGreen});
+    rows.push_back(
+        {-25, getLocalizedString("攻击:"), shownCardFigure(m_card, "ATK", FigureKind::CardStat), kYellow});
     // Every value stands on its name's line, the last one too.
-    rows.push_back({-50, getLocalizedString("回复:"), figureOf(m_card, "RESTORE"), kBlue});
+    rows.push_back(
+        {-50, getLocalizedString("回复:"), shownCardFigure(m_card, "RESTORE", FigureKind::CardStat), kBlue});
     for (const Row& row : rows) {
         CCLabelTTF* name = boxLabel(row.name, CCTextAlignmentLeft, "Helvetica-Bold", row.colour);
         if (!name)

@@ -89,10 +89,6 @@ CCSize sizeOf(CCNode* node) {
     return node ? node->getContentSizeInPixels() : CCSize();
 }
 
-// A card's figure as every screen shows its kind.
-std::string figureOf(CardAttributes* card, const char* key, FigureKind kind) {
-    return shownFigure(cardAttributeInt(card, key), kind);
-}
 double number(CardAttributes* card, const char* key) {
     CCString* value = cardAttribute(card, key);
     return value ? std::atof(value->getCString()) : 0.0;
@@ -554,8 +550,9 @@ void CardUpgradeAnimation::showResult() {
         panel->runAction(CCFadeIn::actionWithDuration(1.0f));
         const float h = sizeOf(panel).height;
         auto line = [&](const char* captionKey, const char* key, FigureKind kind, float x, float y) {
-            const std::string text = getLocalizedString(captionKey) + figureOf(m_oldMaster, key, kind) +
-                                     getLocalizedString(" →") + figureOf(now, key, kind);
+            const std::string text = getLocalizedString(captionKey) +
+                                     shownCardFigure(m_oldMaster, key, kind) + getLocalizedString(" →") +
+                                     shownCardFigure(now, key, kind);
             if (CCLabelTTF* label = createLabel(text.c_str(), "Helvetica", 30, CCPoint(0, 0.5f),
                                                 CCPoint(x, y), ccc3(255, 255, 255))) {
                 label->setOpacity(0);
@@ -564,11 +561,11 @@ void CardUpgradeAnimation::showResult() {
             }
         };
         const std::string lv = getLocalizedString("LV.");
-        if (CCLabelTTF* label =
-                createLabel((lv + figureOf(m_oldMaster, "LEVEL", FigureKind::CardLevel) +
-                             getLocalizedString(" →") + lv + figureOf(now, "LEVEL", FigureKind::CardLevel))
-                                .c_str(),
-                            "Helvetica", 30, CCPoint(0, 0.5f), CCPoint(50, 0.75f * h), ccc3(255, 255, 255))) {
+        if (CCLabelTTF* label = createLabel(
+                (lv + shownCardFigure(m_oldMaster, "LEVEL", FigureKind::CardLevel) +
+                 getLocalizedString(" →") + lv + shownCardFigure(now, "LEVEL", FigureKind::CardLevel))
+                    .c_str(),
+                "Helvetica", 30, CCPoint(0, 0.5f), CCPoint(50, 0.75f * h), ccc3(255, 255, 255))) {
             label->setOpacity(0);
             panel->addChild(label);
             label->runAction(CCFadeIn::actionWithDuration(1.0f));

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "common/Cardmanager.h"
+#include "common/SendPaidAct.h"
 #include "common/header/Userinfo.h"
 #include "common/pages/NavigatorItem.h"
 #include "common/popups/CPAlert.h"
@@ -125,12 +126,7 @@ JSONNode Cardbrowse::saleParams(CCMutableArray<CCString*>* cards) {
 }
 
 CurlHttp* Cardbrowse::sendSaleRequest(const PaidAct& sale, CurlHttpDelegate* delegate) {
-    auto* request = new CardCom();
-    request->act = sale.act();
-    request->setParams(sale.params());
-    request->delegate = delegate;
-    TelCom::shared()->send(request);
-    return request;
+    return sendPaidAct<CardCom>(sale, delegate);
 }
 
 void Cardbrowse::onReply(int tag, JSONNode& root) {
@@ -138,10 +134,7 @@ void Cardbrowse::onReply(int tag, JSONNode& root) {
     JSONNode data = root.find("retData");
     JSONNode bag = data.find("bagsData");
     PaidAct::Outcome outcome = PaidAct::outcomeOf(root, "bags/cardSale", {kSaleRefusedStatus});
-    if (outcome == PaidAct::Outcome::Done && !bag.isArray() && !bag.isObject()) {
-        CCLOGERROR("card warehouse: the sale's reply holds no card list; the cards may have been sold");
-        outcome = PaidAct::Outcome::Lost;
-    }
+    outcome = PaidAct::doneOnlyWith(outcome, bag.isArray() || bag.isObject(), "bags/cardSale", "a card list");
     if (outcome == PaidAct::Outcome::Lost) {
         m_sale.lost(this, callfunc_selector(Cardbrowse::onFiguresAfterSale));
         showLostReplyAlert(root, m_sale, this, menu_selector(Cardbrowse::onSaleRetry));

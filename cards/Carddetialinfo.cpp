@@ -68,11 +68,6 @@ std::string text(CardAttributes* card, const char* key) {
 // edge.
 constexpr int kDetailNeedDigits = 6;
 
-// A card's figure as every screen shows its kind.
-std::string figureOf(CardAttributes* card, const char* key, FigureKind kind) {
-    return shownFigure(cardAttributeInt(card, key), kind);
-}
-
 double decimal(CardAttributes* card, const char* key) {
     CCString* value = cardAttribute(card, key);
     return value ? std::atof(value->getCString()) : 0.0;
@@ -439,21 +434,22 @@ void Carddetialinfo::buildStats() {
     const int maxLevel = cardAttributeInt(m_card, "maxLevel");
     const bool atTop = level >= maxLevel;
     const CCPoint topRight(1, 1);
-    addTo(m_infoBox, boxLabel(figureOf(m_card, "HP", FigureKind::CardStat), 82, 25, CCTextAlignmentRight,
-                              "Courier-Bold", topRight, CCPoint(294, 346), kGreen));
-    addTo(m_infoBox, boxLabel(figureOf(m_card, "ATK", FigureKind::CardStat), 82, 25, CCTextAlignmentRight,
-                              "Courier-Bold", topRight, CCPoint(294, 306), kYellow));
-    addTo(m_infoBox, boxLabel(figureOf(m_card, "RESTORE", FigureKind::CardStat), 82, 25, CCTextAlignmentRight,
-                              "Courier-Bold", topRight, CCPoint(295, 271), kBlue));
+    addTo(m_infoBox, boxLabel(shownCardFigure(m_card, "HP", FigureKind::CardStat), 82, 25,
+                              CCTextAlignmentRight, "Courier-Bold", topRight, CCPoint(294, 346), kGreen));
+    addTo(m_infoBox, boxLabel(shownCardFigure(m_card, "ATK", FigureKind::CardStat), 82, 25,
+                              CCTextAlignmentRight, "Courier-Bold", topRight, CCPoint(294, 306), kYellow));
+    addTo(m_infoBox, boxLabel(shownCardFigure(m_card, "RESTORE", FigureKind::CardStat), 82, 25,
+                              CCTextAlignmentRight, "Courier-Bold", topRight, CCPoint(295, 271), kBlue));
     // The levels end a character's width short of "COST:", so that "MAX" reads
     // apart from it.
-    addTo(m_infoBox, plainLabel(atTop ? std::string("MAX") : figureOf(m_card, "LEVEL", FigureKind::CardLevel),
-                                "Courier-Bold", topRight, CCPoint(450, 347), kYellow));
-    addTo(m_infoBox, plainLabel(figureOf(m_card, "maxLevel", FigureKind::CardLevel), "Courier-Bold", topRight,
-                                CCPoint(450, 320), kYellow));
+    addTo(m_infoBox,
+          plainLabel(atTop ? std::string("MAX") : shownCardFigure(m_card, "LEVEL", FigureKind::CardLevel),
+                     "Courier-Bold", topRight, CCPoint(450, 347), kYellow));
+    addTo(m_infoBox, plainLabel(shownCardFigure(m_card, "maxLevel", FigureKind::CardLevel), "Courier-Bold",
+                                topRight, CCPoint(450, 320), kYellow));
     // The cost on the level's line, as its caption is.
-    addTo(m_infoBox, plainLabel(figureOf(m_card, "spend", FigureKind::CardLevel), "Courier-Bold", topRight,
-                                CCPoint(588, 347), kBlue));
+    addTo(m_infoBox, plainLabel(shownCardFigure(m_card, "spend", FigureKind::CardLevel), "Courier-Bold",
+                                topRight, CCPoint(588, 347), kBlue));
     if (!m_showExp)
         return;
     CCSprite* barBackground = resourceSprite("public_needexp_barbg.png");

@@ -8,6 +8,7 @@
 #include "cards/CardsHeaderTip.h"
 #include "common/Cardmanager.h"
 #include "common/PlayerFigures.h"
+#include "common/SendPaidAct.h"
 #include "common/ShownFigures.h"
 #include "common/cards/CardPictures.h"
 #include "common/cards/Cardsprite.h"
@@ -71,11 +72,6 @@ CCLabelTTF* valueLabel(const std::string& text, const CCPoint& position, const c
 std::string attribute(CardAttributes* card, const char* key) {
     CCString* value = cardAttribute(card, key);
     return value ? value->getCString() : std::string();
-}
-
-// A card's figure as every screen shows its kind.
-std::string figureOf(CardAttributes* card, const char* key, FigureKind kind) {
-    return shownFigure(cardAttributeInt(card, key), kind);
 }
 
 void addIfMade(CCNode* parent, CCNode* child, int z = 0) {
@@ -231,13 +227,17 @@ CCSprite* Cardevolution::buildCardPanel(CardAttributes* card, const char* headin
     addIfMade(panel, boldLabel(getLocalizedString("攻击力:"), CCPoint(0, 0), CCPoint(138, 63), kYellow));
     addIfMade(panel, boldLabel(getLocalizedString("HP:"), CCPoint(0, 0), CCPoint(360, 96), kLime));
     addIfMade(panel, boldLabel(getLocalizedString("回复:"), CCPoint(0, 0), CCPoint(360, 63), kBlue));
-    addIfMade(panel, valueLabel(figureOf(card, "LEVEL", FigureKind::CardLevel), CCPoint(330, 122), kYellow));
-    addIfMade(panel, valueLabel(figureOf(card, "ATK", FigureKind::CardStat), CCPoint(330, 89), kYellow));
-    addIfMade(panel, valueLabel(figureOf(card, "HP", FigureKind::CardStat), CCPoint(550, 122), kYellow));
-    addIfMade(panel, valueLabel(figureOf(card, "RESTORE", FigureKind::CardStat), CCPoint(550, 89), kBlue));
+    addIfMade(panel,
+              valueLabel(shownCardFigure(card, "LEVEL", FigureKind::CardLevel), CCPoint(330, 122), kYellow));
+    addIfMade(panel,
+              valueLabel(shownCardFigure(card, "ATK", FigureKind::CardStat), CCPoint(330, 89), kYellow));
+    addIfMade(panel,
+              valueLabel(shownCardFigure(card, "HP", FigureKind::CardStat), CCPoint(550, 122), kYellow));
+    addIfMade(panel,
+              valueLabel(shownCardFigure(card, "RESTORE", FigureKind::CardStat), CCPoint(550, 89), kBlue));
     if (skill) {
         addIfMade(panel, boldLabel(getLocalizedString("技能LV:"), CCPoint(0, 1), CCPoint(135, 55), kBlue));
-        addIfMade(panel, valueLabel(figureOf(card, "card_SkillLevel", FigureKind::CardLevel),
+        addIfMade(panel, valueLabel(shownCardFigure(card, "card_SkillLevel", FigureKind::CardLevel),
                                     CCPoint(330, 54), kBlue));
     }
     return panel;
@@ -368,12 +368,7 @@ PaidAct Cardevolution::evolveAct(int masterIndex) {
 }
 
 CurlHttp* Cardevolution::sendEvolveRequest(const PaidAct& evolution, CurlHttpDelegate* delegate) {
-    auto* request = new CardCom();
-    request->act = evolution.act();
-    request->setParams(evolution.params());
-    request->delegate = delegate;
-    TelCom::shared()->send(request);
-    return request;
+    return sendPaidAct<CardCom>(evolution, delegate);
 }
 
 void Cardevolution::onEvolveRetry(CCObject*) {
@@ -383,7 +378,12 @@ void Cardevolution::onEvolveRetry(CCObject*) {
 }
 
 void Cardevolution::onLostCancel(CCObject*) {
-    PlayerFigures::readAgain(this, callfunc_selector(Cardevolution::onFiguresAfterEvolution));
+    // The read the lost reply began tells whether the card was evolved; only
+    // when it failed is another asked for.
+    if (PlayerFigures::isReading() || PlayerFigures::lastReadApplied())
+        PlayerFigures::whenRead(this, callfunc_selector(Cardevolution::onFiguresAfterEvolution));
+    else
+        PlayerFigures::readAgain(this, callfunc_selector(Cardevolution::onFiguresAfterEvolution));
 }
 
 void Cardevolution::onFiguresAfterEvolution() {
@@ -429,10 +429,8 @@ void Cardevolution::onReply(int tag, JSONNode& root) {
     JSONNode data = root.find("retData");
     JSONNode bag = data.find("bagsData");
     PaidAct::Outcome outcome = PaidAct::outcomeOf(root, "bags/cardSpecialCombine", {kEvolutionRefused});
-    if (outcome == PaidAct::Outcome::Done && !bag.isArray() && !bag.isObject()) {
-        CCLOGERROR("evolution: the reply holds no card list; the card may have been evolved");
-        outcome = PaidAct::Outcome::Lost;
-    }
+    outcome = PaidAct::doneOnlyWith(outcome, bag.isArray() || bag.isObject(), "bags/cardSpecialCombine",
+                                    "a card list");
     if (outcome == PaidAct::Outcome::Lost) {
         m_evolution.lost();
         showLostReplyAlert(root, m_evolution, this, menu_selector(Cardevolution::onEvolveRetry),

@@ -80,11 +80,6 @@ std::string attributeText(CardAttributes* card, const char* key) {
     return value ? value->str() : std::string("0");
 }
 
-// A card's figure as every screen shows its kind.
-std::string figureOf(CardAttributes* card, const char* key, FigureKind kind) {
-    return shownFigure(cardAttributeInt(card, key), kind);
-}
-
 CCLabelTTF* caption(const char* key, const CCPoint& anchor, const CCPoint& at, const ccColor3B& colour) {
     return createLabel(getLocalizedString(key).c_str(), "Helvetica-Bold", 22, anchor, at, colour);
 }
@@ -381,14 +376,14 @@ void Cardupgrade::buildMasterPanel() {
     };
     std::vector<Row> rows;
     rows.push_back(
-        {"LV:", atTop ? getLocalizedString("MAX") : figureOf(master, "LEVEL", FigureKind::CardLevel), kYellow,
-         kYellow, 100});
+        {"LV:", atTop ? getLocalizedString("MAX") : shownCardFigure(master, "LEVEL", FigureKind::CardLevel),
+         kYellow, kYellow, 100});
     if (skill)
         rows.push_back(
-            {"技能LV:", figureOf(master, "card_SkillLevel", FigureKind::CardLevel), kSky, kSky, 200});
-    rows.push_back({"HP:", figureOf(master, "HP", FigureKind::CardStat), kLime, kGreen, 100});
-    rows.push_back({"攻击:", figureOf(master, "ATK", FigureKind::CardStat), kYellow, kYellow, 100});
-    rows.push_back({"回复:", figureOf(master, "RESTORE", FigureKind::CardStat), kSky, kSky, 100});
+            {"技能LV:", shownCardFigure(master, "card_SkillLevel", FigureKind::CardLevel), kSky, kSky, 200});
+    rows.push_back({"HP:", shownCardFigure(master, "HP", FigureKind::CardStat), kLime, kGreen, 100});
+    rows.push_back({"攻击:", shownCardFigure(master, "ATK", FigureKind::CardStat), kYellow, kYellow, 100});
+    rows.push_back({"回复:", shownCardFigure(master, "RESTORE", FigureKind::CardStat), kSky, kSky, 100});
     float y = h - 44;
     for (const Row& row : rows) {
         addIfMade(panel, caption(row.key, CCPoint(0, 1), CCPoint(138, y), row.captionColour));

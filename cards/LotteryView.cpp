@@ -10,6 +10,7 @@
 #include "cards/CardsHeaderTip.h"
 #include "cards/LotteryAnimationBase.h"
 #include "cards/LotteryManager.h"
+#include "common/SendPaidAct.h"
 #include "common/ShownFigures.h"
 #include "common/pages/NewCardBadge.h"
 #include "common/scene/GameScene.h"
@@ -191,13 +192,7 @@ PaidAct LotteryItemView::drawAct(int drawType) {
 }
 
 CurlHttp* LotteryItemView::sendGachaGet(const PaidAct& draw, int drawType, CurlHttpDelegate* delegate) {
-    auto* request = new LuckDrawCom();
-    request->act = draw.act();
-    request->tag = drawType;
-    request->setParams(draw.params());
-    request->delegate = delegate;
-    TelCom::shared()->send(request);
-    return request;
+    return sendPaidAct<LuckDrawCom>(draw, delegate, drawType);
 }
 
 bool LotteryItemView::isOnceADay() const {

@@ -246,6 +246,10 @@ int cardAttributeInt(CardAttributes* card, const std::string& key) {
     return text ? text->toInt() : 0;
 }
 
+std::string shownCardFigure(CardAttributes* card, const std::string& key, FigureKind kind) {
+    return shownFigure(cardAttributeInt(card, key), kind);
+}
+
 int cardRarity(CardAttributes* card) {
     CCString* text = cardAttribute(card, "rarityNo");
     if (!text)

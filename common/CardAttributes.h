@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <string>
 
+#include "common/ShownFigures.h"
 #include "engine/support/CCMutableDictionary.h"
 #include "engine/support/CCString.h"
 #include "net/json/JSONNode.h"
@@ -75,6 +76,8 @@ CardAttributes* findCardByIndex(CCString* index);
 CCString* cardAttribute(CardAttributes* card, const std::string& key);
 // The attribute as an integer (its leading decimal digits; 0 when missing).
 int cardAttributeInt(CardAttributes* card, const std::string& key);
+// The attribute as every screen shows a figure of its kind.
+std::string shownCardFigure(CardAttributes* card, const std::string& key, FigureKind kind);
 
 // The most rarity a card is drawn with: three rows of six stars. The game's
 // rarities run from 1 past 6 (7 has a glow of its own); a rarity past three

@@ -86,9 +86,7 @@ PaidAct::Outcome PaidAct::outcomeOf(const JSONNode& root, const char* act,
     }
     const std::optional<long long> code =
         readReplyInt(root.find("retCode"), std::string(act) + " retCode", INT_MIN, INT_MAX);
-    // -1 to -6: the server refused the envelope and did nothing. Any other
-    // code is the transport's (or unknown): the server may have acted.
-    if (code && *code <= -1 && *code >= -6)
+    if (code && isEnvelopeRefusal(*code))
         return Outcome::Refused;
     if (!code || *code != 0)
         return Outcome::Lost;
@@ -108,6 +106,13 @@ PaidAct::Outcome PaidAct::outcomeOf(const JSONNode& root, const char* act,
     if (among(*status, alreadyDone))
         return Outcome::AlreadyDone;
     CCLOGERROR("%s: a status the act does not have (%lld); the act may have been done", act, *status);
+    return Outcome::Lost;
+}
+
+PaidAct::Outcome PaidAct::doneOnlyWith(Outcome outcome, bool holds, const char* act, const char* what) {
+    if (outcome != Outcome::Done || holds)
+        return outcome;
+    CCLOGERROR("%s: a reply without %s; the act may have been done", act, what);
     return Outcome::Lost;
 }
 

@@ -48,12 +48,19 @@ public:
         AlreadyDone, // a refusal that says the act was done already
         Lost,        // the server may have acted: a transport failure, no reply object, a status not known
     };
+    // A "retCode" of -1 to -6: the server refused the request's envelope and
+    // did nothing. Any other code but 0 is the transport's (or unknown): the
+    // server may have acted.
+    static bool isEnvelopeRefusal(long long retCode) { return retCode <= -1 && retCode >= -6; }
     // The outcome of an act's reply by its "retCode" and its "status":
     // `refusals` the statuses that mean nothing was done, `alreadyDone` those
     // that mean it was done before. A reply without a "retData" object, or
     // whose status is not a whole number, is lost.
     static Outcome outcomeOf(const JSONNode& root, const char* act, std::initializer_list<long long> refusals,
                              std::initializer_list<long long> alreadyDone = {});
+    // A done act's reply that lacks what the screen goes on with (`holds`
+    // false) is lost: the server may have acted. `what` names it in the line.
+    static Outcome doneOnlyWith(Outcome outcome, bool holds, const char* act, const char* what);
 
     // The time acts are known by: the server's clock, or the device's before
     // the server's is known.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/Cardmanager.h"
+#include "common/SendPaidAct.h"
 #include "common/ShownFigures.h"
 #include "common/SoundManager.h"
 #include "common/pages/NavigatorView.h"
@@ -228,12 +229,7 @@ PaidAct BuyOtherItem::buyAct(const char* id) {
 }
 
 CurlHttp* BuyOtherItem::sendBuyItem(const PaidAct& purchase, CurlHttpDelegate* delegate) {
-    auto* request = new BuyCom();
-    request->act = purchase.act();
-    request->setParams(purchase.params());
-    request->delegate = delegate;
-    TelCom::shared()->send(request);
-    return request;
+    return sendPaidAct<BuyCom>(purchase, delegate);
 }
 
 bool BuyOtherItem::replaceWith(const std::function<bool(BuyOtherItem*, NavigatorView*)>& init) {
@@ -265,10 +261,7 @@ void BuyOtherItem::onReply(int tag, JSONNode& root) {
                                     {kStaminaFullStatus})
                : PaidAct::outcomeOf(root, "buy/item",
                                     {kTooFewGemsStatus, kStaminaFullStatus, kStorageFullStatus});
-    if (outcome == PaidAct::Outcome::Done && !user.isObject()) {
-        CCLOGERROR("buy/item: a reply without \"userData\"; the purchase may have been paid");
-        outcome = PaidAct::Outcome::Lost;
-    }
+    outcome = PaidAct::doneOnlyWith(outcome, user.isObject(), "buy/item", "userData");
     switch (outcome) {
     case PaidAct::Outcome::Lost:
         m_purchase.lost();

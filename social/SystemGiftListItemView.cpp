@@ -7,6 +7,7 @@
 #include "common/CardPictureFile.h"
 #include "common/Cardmanager.h"
 #include "common/GiftPictureFile.h"
+#include "common/SendPaidAct.h"
 #include "common/header/Userinfo.h"
 #include "common/pages/NavigatorView.h"
 #include "common/pages/NewCardBadge.h"
@@ -151,12 +152,7 @@ bool SystemGiftListItemView::build(const JSONNode& gift, NavigatorView* page) {
 }
 
 CurlHttp* SystemGiftListItemView::sendAwardMyGift(const PaidAct& collection, CurlHttpDelegate* delegate) {
-    auto* request = new SysGiftsCom();
-    request->act = collection.act();
-    request->setParams(collection.params());
-    request->delegate = delegate;
-    TelCom::shared()->send(request);
-    return request;
+    return sendPaidAct<SysGiftsCom>(collection, delegate);
 }
 
 void SystemGiftListItemView::onReceive(CCObject*) {

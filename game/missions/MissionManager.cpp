@@ -248,7 +248,7 @@ void MissionManager::onReply(int tag, JSONNode& root) {
         if (tag == kTagTaskBegin) {
             // The server refused the request (-1 to -6) and began nothing. Any
             // other code (the transport's) may hide a begin that reached it.
-            if (retCode <= -1 && retCode >= -6)
+            if (PaidAct::isEnvelopeRefusal(retCode))
                 clearBeginSent();
             else
                 beginLost();
@@ -258,7 +258,7 @@ void MissionManager::onReply(int tag, JSONNode& root) {
         } else if (tag == kTagTaskPortEnd) {
             // The server refused the request (-1 to -6); any other code may
             // hide a result it gave. The result view explains either itself.
-            if (retCode <= -1 && retCode >= -6)
+            if (PaidAct::isEnvelopeRefusal(retCode))
                 m_taskEnd.refused();
             else
                 m_taskEnd.lost();
