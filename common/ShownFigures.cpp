@@ -2,6 +2,7 @@
 
 #include "engine/labels/CCLabelTTF.h"
 #include "net/json/ReplyFigures.h"
+#include "net/resources/LocalizedFormat.h"
 
 int figureDigits(FigureKind kind) {
     switch (kind) {
@@ -33,16 +34,8 @@ std::string shownFigure(long long value, FigureKind kind) {
     return figureText(value, figureDigits(kind));
 }
 
-std::string fillFigures(std::string text, std::initializer_list<std::string> figures) {
-    size_t from = 0;
-    for (const std::string& figure : figures) {
-        const size_t at = text.find("%d", from);
-        if (at == std::string::npos)
-            break;
-        text.replace(at, 2, figure);
-        from = at + figure.size();
-    }
-    return text;
+std::string localizedFigure(const char* key, long long value, FigureKind kind) {
+    return formatString(localizedFormat(key).c_str(), static_cast<int>(shownFigureValue(value, kind)));
 }
 
 void fitFigureLabel(CCLabelTTF* label, float width) {

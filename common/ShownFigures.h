@@ -7,7 +7,6 @@
 // a real game's figures whole, an absurd one as the most its kind shows,
 // never drawn over its caption. A place narrower than its kind's digits fits
 // the label to its room (fitFigureLabel).
-#include <initializer_list>
 #include <string>
 
 class CCLabelTTF;
@@ -31,8 +30,9 @@ int figureDigits(FigureKind kind);
 // The figure held to its kind's digits, and its decimal text.
 long long shownFigureValue(long long value, FigureKind kind);
 std::string shownFigure(long long value, FigureKind kind);
-// A localized text's "%d"s filled in order with figures as shown ("游戏LV: %d"):
-// the texts come from a table, so they are never used as a format.
-std::string fillFigures(std::string text, std::initializer_list<std::string> figures);
+// A localized text of one "%d" ("游戏LV: %d") with a figure as shown, the
+// translation checked as every localized format is
+// (net/resources/LocalizedFormat.h).
+std::string localizedFigure(const char* key, long long value, FigureKind kind);
 // Shrinks the label (never grows it) so it is at most `width` pixels wide.
 void fitFigureLabel(CCLabelTTF* label, float width);

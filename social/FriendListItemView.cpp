@@ -167,7 +167,7 @@ void FriendListItemView::addLeaderCard() {
 void FriendListItemView::addTexts() {
     const JSONNode& record = m_record->record;
     const std::string levelText =
-        fillFigures(text("游戏LV: %d"), {shownFigure(getUserLevel(record), FigureKind::PlayerLevel)});
+        localizedFigure("游戏LV: %d", getUserLevel(record), FigureKind::PlayerLevel);
     // Yellow over rows of every element colour, the yellow one too: over a
     // dark shadow.
     if (CCLabelTTF* level = addRowLabel(this, levelText, "Helvetica", CCPoint(0.5f, 0.5f), CCPoint(483, 94),

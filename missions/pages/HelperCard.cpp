@@ -92,21 +92,16 @@ int helperRestoreLabelX(float scale) {
 
 void addHelperRowLabels(CCNode* row, const JSONNode& record) {
     const ccColor3B white = ccc3(255, 255, 255);
-    const std::string level = fillFigures(getLocalizedString("游戏LV: %d"),
-                                          {shownFigure(getUserLevel(record), FigureKind::PlayerLevel)});
+    const std::string level = localizedFigure("游戏LV: %d", getUserLevel(record), FigureKind::PlayerLevel);
     // Yellow over rows of every element colour, the yellow one too: over a
     // dark shadow.
     if (CCLabelTTF* label = createShadowedLabel(level.c_str(), kRowFont, 24, CCPoint(0.5f, 0.5f),
                                                 CCPoint(478, 94), ccc3(255, 255, 0)))
         row->addChild(label);
     addBoxLabel(row, getUserNick(record), CCPoint(0, 0.5f), CCPoint(130, 98), white);
-    addBoxLabel(row,
-                fillFigures(getLocalizedString("攻击: %d"),
-                            {shownFigure(getHelperCardAtk(record), FigureKind::CardStat)}),
+    addBoxLabel(row, localizedFigure("攻击: %d", getHelperCardAtk(record), FigureKind::CardStat),
                 CCPoint(0, 0.5f), CCPoint(130, 64), white);
-    addBoxLabel(row,
-                fillFigures(getLocalizedString("回复: %d"),
-                            {shownFigure(getHelperCardRestore(record), FigureKind::CardStat)}),
+    addBoxLabel(row, localizedFigure("回复: %d", getHelperCardRestore(record), FigureKind::CardStat),
                 CCPoint(0.5f, 0.5f), CCPoint(static_cast<float>(helperRestoreLabelX(contentScale())), 64),
                 white);
 }
