@@ -268,6 +268,44 @@ TEST(ServerRepliesTest, ALargeFilesDigestIsWorkedOutOnceOffTheIndexsPath) {
     EXPECT_EQ(index.json().get(), whole.get()) << "made again for an unchanged folder";
 }
 
+// Large files waiting for their digests hold a descriptor of their folder
+// each: however many there are, only a few wait at once, and every one is
+// offered once the digests before it came.
+TEST(ServerRepliesTest, LargeFilesWaitingForTheirDigestsHoldAFewDescriptors) {
+    constexpr int kFiles = 12;
+    TempFolder folder;
+    for (int i = 0; i < kFiles; ++i)
+        writeBytes(folder.path + "/large" + std::to_string(i) + ".bin", patternOf(4096));
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool released = false;
+    const ResourceIndex::DigestReader held = [&](int, const std::string& name,
+                                                 const std::atomic<bool>& stopped) {
+        std::unique_lock<std::mutex> lock(mutex);
+        opened.wait(lock, [&] { return released || stopped.load(); });
+        return std::optional<std::string>("digest of " + name);
+    };
+    const auto openDescriptors = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator());
+    };
+    ResourceIndex index(folder.path, held, 1024);
+    const auto before = openDescriptors();
+    index.json();
+    index.json();
+    // Those queued and the one being read.
+    EXPECT_LE(openDescriptors() - before, static_cast<long>(ResourceIndex::kMostWaitingDigests) + 1);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+    }
+    opened.notify_all();
+    ASSERT_TRUE(untilTrue([&] {
+        const std::optional<JSONNode> offered = JSONNode::parse(*index.json());
+        return offered && offered->size() == static_cast<size_t>(kFiles);
+    })) << "a large file was never offered";
+}
+
 // A HEAD is answered as a GET of the same file would be: 404 for a file the
 // server cannot send (missing, no regular file, made up as it is read, or one
 // it may not read), and the same length for one it sends.

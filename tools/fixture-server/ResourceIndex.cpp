@@ -247,7 +247,8 @@ std::optional<std::optional<std::string>> ResourceIndex::largeDigest(int dir, co
         return std::optional<std::string>(worked->second.digest);
     }
     auto pending = m_pending.find(name);
-    if (m_stopped || (pending != m_pending.end() && pending->second == look))
+    if (m_stopped || (pending != m_pending.end() && pending->second == look) ||
+        m_jobs.size() >= kMostWaitingDigests)
         return std::nullopt;
     const int held = ::fcntl(dir, F_DUPFD_CLOEXEC, 0);
     if (held < 0)

@@ -41,6 +41,10 @@ bool isOfferedResourceName(const std::string& name);
 class ResourceIndex {
 public:
     static constexpr off_t kInlineDigestBytes = 64 << 20;
+    // Large files queued for the index's thread at once (besides the one it
+    // reads), each holding a descriptor of its folder until read: the rest
+    // are given by the listings after, as their digests come.
+    static constexpr size_t kMostWaitingDigests = 4;
 
     // Reads the MD5 digest of the file `name` of the open folder `dir`;
     // nothing when it cannot be read whole (no stored file, or one that
