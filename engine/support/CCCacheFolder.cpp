@@ -44,6 +44,8 @@ std::string CCCacheFolder::path(const char* name, Missing missing) {
             return at + "/";
         if (!moveAside(at, info))
             return "";
+        // What stood there was moved aside: the folder takes its place.
+        missing = Missing::Made;
     } else if (errno != ENOENT) {
         return "";
     }

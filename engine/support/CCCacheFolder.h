@@ -6,7 +6,7 @@
 // link every time it is used. Anything else at its name (a link, which would
 // lead downloads and set-aside files outside the caches; a file; a FIFO) is
 // moved out of the way as "<name>.bad", or the first free ".N" after it, with
-// one error line, and a real folder is made in its place where one is needed.
+// one error line, and a real folder is made in its place.
 //
 // Main thread (the caches folder is found there), except openPath().
 #include <string>
@@ -18,6 +18,7 @@ public:
     static constexpr const char* kIncoming = "ResourceIncoming";
 
     // Left: a missing folder stays missing; Made: it is made (mode 0700).
+    // Where something else was moved out of its way it is made either way.
     enum class Missing { Left, Made };
 
     // "<caches>/<name>/" when a real folder stands there (made first when it

@@ -217,7 +217,7 @@ TEST_F(StartFoldersTest, AFolderAtADownloadsNameBlocksNoDownload) {
 
 // At start the three download folders are checked alike: a file, a FIFO and a
 // link at their names are each moved aside as NAME.bad with one line, the
-// link's folder outside untouched.
+// link's folder outside untouched, and a folder is made in each one's place.
 TEST_F(StartFoldersTest, TheThreeDownloadFoldersAreCheckedAlikeAtStart) {
     const std::string dir = runDir("download-folders");
     const std::string caches = dir + "/caches/";
@@ -236,6 +236,8 @@ TEST_F(StartFoldersTest, TheThreeDownloadFoldersAreCheckedAlikeAtStart) {
         SCOPED_TRACE(name);
         EXPECT_EQ(fs::symlink_status(caches + name + ".bad").type(), testfiles::intruderType(intruder));
         EXPECT_EQ(linesWith(played.log, "caches folder " + caches + name + " "), 1u) << played.log;
+        EXPECT_EQ(fs::symlink_status(caches + name).type(), fs::file_type::directory)
+            << "a folder made there";
     }
     EXPECT_TRUE(fs::is_empty(outside));
 }
