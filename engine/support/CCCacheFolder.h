@@ -33,8 +33,9 @@ public:
     // folder there. Any thread.
     static int openPath(const std::string& folderPath);
 
-    // The notice drawing process's working folder in the caches folder,
-    // emptied each time the process starts (CCHtmlPainterFolder).
+    // The folder in the caches folder in which the notice drawing process's
+    // own folders are made (CCHtmlPainterFolder); never emptied: what a
+    // drawing process of the game left there is all that is removed.
     static constexpr const char* kNoticePainter = "notice-painter";
 
     // The name of the folder of the caches whose files the game replaces or
