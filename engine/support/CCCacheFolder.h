@@ -41,11 +41,13 @@ public:
     // The name of the folder of the caches whose files the game replaces or
     // removes (one of the three above, or the drawing process's) that `path`
     // (absolute, made or not) is or lies inside: by the path as it is written,
-    // by where the links on its way lead, and by device and inode (the same
-    // folder shown elsewhere by a bind mount). Null when it is none. A folder
-    // of the player's there would lose its files to a resource update's
-    // downloads, or to the drawing process's start. The caches folder is
-    // looked at as cachesDir() would give it, and not made.
+    // by where the links on its way lead, by device and inode (the same
+    // folder shown elsewhere by a bind mount), and by its place in its file
+    // system (a folder bound from inside one of them, however deep). Null
+    // when it is none. A folder of the player's there would lose its files to
+    // a resource update's downloads, or share the drawing process's folder.
+    // The caches folder is looked at as cachesDir() would give it, and not
+    // made.
     static const char* holding(const std::string& path);
     // A folder holding() names and what befalls its files, for a message:
     // "the caches' download folder Resource/, whose files a resource update
