@@ -18,6 +18,7 @@
 
 #include "tests/game-server/GameServerTestSupport.h"
 #include "tests/support/BindMount.h"
+#include "tests/support/FolderTree.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ServerProcess.h"
 
@@ -131,7 +132,7 @@ TEST(ServerProgramOptionsTest, TheWorldsDefaultIsInTheDocumentsFolderTheGameChoo
 // The documents folder the server makes for its world is made as the game
 // makes it, for its owner only; one in a folder of the caches that the game
 // refuses for its documents (a download folder, whose files a resource update
-// replaces, or the notice drawing process's, emptied as it starts), by the
+// replaces, or the notice drawing process's, where it keeps its files), by the
 // options or the variables, is refused with one line and exit status 2 before
 // anything is made.
 TEST(ServerProgramOptionsTest, TheDocumentsFolderIsMadeAsTheGameMakesItOrRefusedWhereTheGameRefusesIt) {
@@ -240,8 +241,10 @@ TEST(ServerProgramOptionsTest, ANewWorldInTheDocumentsFolderStartsTheDeviceAfres
 }
 
 // The same folders under another name, through a bind mount: a documents
-// folder that is a download folder, or lies in the drawing process's folder,
-// is refused as the game refuses it, before anything is made there.
+// folder that is a download folder or the drawing process's, or a folder
+// bound from inside one however deep, or lies in one, is refused as the game
+// refuses it, before anything is made there; the player's files there are
+// all kept as they were.
 TEST(ServerProgramOptionsTest, ADocumentsFolderMountedFromTheCachesIsRefusedAsTheGameRefusesIt) {
     namespace fs = std::filesystem;
     if (const std::string why = bindmount::unavailable(); !why.empty())
@@ -253,20 +256,30 @@ TEST(ServerProgramOptionsTest, ADocumentsFolderMountedFromTheCachesIsRefusedAsTh
         const char* documents; // in the mount
         const char* named;
     } cases[] = {{"ResourceDamaged", "", "lies in the caches' download folder ResourceDamaged/"},
-                 {"notice-painter", "/saves", "lies in the caches' folder notice-painter/"}};
+                 {"Resource/sub", "", "lies in the caches' download folder Resource/"},
+                 {"ResourceIncoming/sub", "", "lies in the caches' download folder ResourceIncoming/"},
+                 {"notice-painter", "/saves", "lies in the caches' folder notice-painter/"},
+                 {"notice-painter/sub", "", "lies in the caches' folder notice-painter/"},
+                 {"notice-painter/a/b", "", "lies in the caches' folder notice-painter/"}};
+    int index = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
-        const std::string held = caches + "/" + c.folder, mountPoint = folder.path + "/mounted-" + c.folder;
+        const std::string held = caches + "/" + c.folder;
+        const std::string mountPoint = folder.path + "/mounted-" + std::to_string(index++);
         fs::create_directories(held);
+        for (const char* name :
+             {"UserDefault.xml", "game-server.db", "game-server.db-wal", "game-server.db-shm"})
+            std::ofstream(held + "/" + name) << name;
         fs::create_directories(mountPoint);
-        const std::string server =
-            bindmount::wrapper(folder.path + "/programs/" + c.folder, QM_SERVER_PROGRAM, held, mountPoint);
+        const std::string before = foldertree::of(caches);
+        const std::string server = bindmount::wrapper(folder.path + "/programs/" + std::to_string(index),
+                                                      QM_SERVER_PROGRAM, held, mountPoint);
         ServerProcess program(
             server, folder.path,
             {"--game", "--port", "0", "--caches-dir", caches, "--documents-dir", mountPoint + c.documents});
         EXPECT_EQ(program.exitStatus(), 2) << program.said;
         EXPECT_NE(program.said.find(c.named), std::string::npos) << program.said;
-        EXPECT_TRUE(fs::is_empty(held)) << "something was made there";
+        EXPECT_EQ(foldertree::of(caches), before) << "something was changed there";
     }
 }
 
