@@ -100,6 +100,10 @@ WorldLock::WorldLock(const std::string& databasePath, bool afresh)
 }
 
 WorldLock::~WorldLock() {
+    // The world's database is closed by now; journals it left at a name the
+    // world no longer goes by go while the name is still locked.
+    if (m_fileFd >= 0 && !namesFile(m_journalBase, m_fileFd))
+        removeEmptyJournalsLeftAt(m_journalBase);
     ::close(m_fileFd);
     // Removed while still locked, and only when it is still this lock's file:
     // a server that opened it meanwhile finds it gone and makes a new one.

@@ -29,7 +29,10 @@ public:
     // it is to be reset) when it is missing or empty while such a journal is
     // left at its name, naming it; nothing is made then.
     explicit WorldLock(const std::string& databasePath, bool afresh = false);
-    // Lets both locks go.
+    // Lets both locks go. Made before the world's database and let go after
+    // it: a world that no longer goes by its name (renamed or deleted while
+    // its server ran) has the empty journals it left at that name removed
+    // first (see removeEmptyJournalsLeftAt in WorldFiles.h).
     ~WorldLock();
     WorldLock(const WorldLock&) = delete;
     WorldLock& operator=(const WorldLock&) = delete;
