@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -168,10 +169,22 @@ int runGameMode(int argc, char** argv) {
     try {
         lock = std::make_unique<WorldLock>(db, reset);
         if (reset) {
-            lock->resetWorld();
-            if (inDocuments) {
-                if (std::string why = startTheDeviceAfresh(CCFileRoots::documentsDir()); !why.empty())
-                    throw GameDbError("the world was reset, but " + why);
+            // The settings go first: a world that cannot be reset then is
+            // met by a new device, never old settings by a new world.
+            bool settingsGone = false;
+            const auto startAfresh = [&]() -> std::string {
+                std::string why = startTheDeviceAfresh(CCFileRoots::documentsDir());
+                settingsGone = why.empty();
+                return why;
+            };
+            try {
+                lock->resetWorld(inDocuments ? std::function<std::string()>(startAfresh) : nullptr);
+            } catch (const GameDbError& failure) {
+                if (!settingsGone)
+                    throw;
+                throw GameDbError(std::string(failure.what()) +
+                                  "; the game's settings went already, so the game starts as a new "
+                                  "player in the world as it was");
             }
         }
         database = std::make_unique<GameDatabase>(db);

@@ -158,12 +158,15 @@ void WorldLock::removeMadeFile() {
     m_made = false;
 }
 
-void WorldLock::resetWorld() {
+void WorldLock::resetWorld(const std::function<std::string()>& alongside) {
     // A reset that fails leaves no world where there was none.
     const auto failed = [this](const std::string& why) {
         removeMadeFile();
         return GameDbError("cannot reset the database " + m_path + ": " + why);
     };
+    if (alongside)
+        if (const std::string why = alongside(); !why.empty())
+            throw failed(why + "; the world was left as it was");
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         const std::string journal = m_journalBase + suffix;
         if (::unlink(journal.c_str()) != 0 && errno != ENOENT)
