@@ -1,7 +1,8 @@
 // The server program's options as a player or a tester types them: --help on
 // either mode prints its options on stdout and exits 0; an option it does not
-// take exits 2 with nothing on stdout; a reset that fails leaves the world
-// and the game's settings consistent; a misbehaviour's amount is the one
+// take exits 2 with nothing on stdout, naming what is wrong in one line before
+// the usage; a reset that fails leaves the world and the game's settings
+// consistent; a misbehaviour's amount is the one
 // number its mode takes (a status, a size in bytes); the world is kept in the
 // documents folder the game would choose, made for its owner only, and never
 // in the caches' folders the game refuses for its documents.
@@ -69,6 +70,53 @@ TEST(ServerProgramOptionsTest, HelpOnEitherModePrintsItsOptionsOnStdoutAndAnOpti
             EXPECT_EQ(program.said, "") << what;
         }
     }
+}
+
+// What is wrong with the options is named in one line, as the game names its
+// own ("PROGRAM: what is wrong"), before the usage, and nothing starts: exit
+// status 2, nothing on stdout.
+TEST(ServerProgramOptionsTest, AWrongOptionIsNamedInOneLineBeforeTheUsage) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{"--game", "--misbehave", "X=bogus"},
+         "game-server: --misbehave 'X=bogus': no mode is called 'bogus' (--help lists them)"},
+        {{"--game", "--misbehave", "task/begin=cut@0"},
+         "game-server: --misbehave 'task/begin=cut@0': TIMES is a whole number above 0, not '0'"},
+        {{"--game", "--misbehave", "cut"},
+         "game-server: --misbehave wants ACT=MODE[:AMOUNT][@TIMES], not 'cut'"},
+        {{"--game", "--seed", "abc"}, "game-server: --seed wants a whole number, not 'abc'"},
+        {{"--game", "--seed", "-1"}, "game-server: --seed wants a whole number, not '-1'"},
+        {{"--game", "--seed", ""}, "game-server: --seed wants a whole number, not ''"},
+        {{"--game", "--past-tutorial", "9"},
+         "game-server: --past-tutorial wants an element: 1 fire, 2 water or 3 thunder, not '9'"},
+        {{"--game", "--past-tutorial", "fire"},
+         "game-server: --past-tutorial wants an element: 1 fire, 2 water or 3 thunder, not 'fire'"},
+        {{"--game", "--clock-offset", "1d"},
+         "game-server: --clock-offset wants a whole number of seconds, not '1d'"},
+        {{"--game", "--port", "65536"},
+         "game-server: --port wants a port number from 0 to 65535, not '65536'"},
+        {{"--game", "--no-such-option", "1"}, "game-server: unknown option '--no-such-option'"},
+        {{"--game", "--no-such-option"}, "game-server: unknown option '--no-such-option'"},
+        {{"--game", "--db"}, "game-server: --db wants a value"},
+        {{"--misbehave", "user/login=delay:soon"},
+         "fixture-server: --misbehave 'user/login=delay:soon': AMOUNT is a whole number, not 'soon'"},
+        {{"--misbehave", "user/login=sometimes"},
+         "fixture-server: --misbehave 'user/login=sometimes': no mode is called 'sometimes' (--help lists "
+         "them)"},
+        {{"--port", "x"}, "fixture-server: --port wants a port number from 0 to 65535, not 'x'"},
+        {{"--no-such-option", "1"}, "fixture-server: unknown option '--no-such-option'"},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ServerProcess program(QM_SERVER_PROGRAM, folder.path, c.args);
+        EXPECT_EQ(program.exitStatus(), 2) << program.said;
+        EXPECT_EQ(program.said.rfind(c.line + "\n\nusage: fixture-server", 0), 0u) << program.said;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path)) << "a refused server made something";
 }
 
 TEST(ServerProgramOptionsTest, AMisbehavioursAmountIsTheNumberItsModeTakes) {
