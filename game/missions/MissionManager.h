@@ -220,9 +220,13 @@ public:
     // false without a current mission, or when a text was refused (logged).
     bool saveMissionProgress();
     static bool saveCurrentMission(MissionInfo* mission);
-    // The saved mission (autoreleased), or null. A saved text that does not
-    // parse (an empty rounds text beside a saved mission too) clears every
-    // mission key.
+    // The saved mission (autoreleased), or null. A saved battle that cannot
+    // be played is dropped with one error line: a saved text that does not
+    // parse (an empty rounds text beside a saved mission too), or a battle
+    // without its task, the rounds its task plays (an enemy in each) or its
+    // team. Every mission key is cleared then, the saved battle state is
+    // none, and a battle paid for is asked of the server again when it can
+    // be (keepToAskAgain).
     static MissionInfo* loadCurrentMission();
     // Makes the saved mission current when its rounds number at least its
     // round index; returns the current mission (possibly an earlier one, or null).
@@ -256,8 +260,17 @@ private:
     // Whether the begin record is of this task (its code and type).
     static bool isBeginSentOf(MissionInfo* mission);
     // The task, helper and team of a begin about to be sent, on disk on
-    // return; and the mission rebuilt from it (autoreleased; null when none).
-    static void keepBeginSent(MissionInfo* mission);
+    // return (false when the store refused it, logged); and the mission
+    // rebuilt from it (autoreleased; null when none).
+    static bool keepBeginSent(MissionInfo* mission);
+    // A battle paid for whose saved state cannot be played: when what is
+    // left of it names its task, the run the server holds is asked for again
+    // at this start, as a begin whose reply was lost (BegunTaskAgain): its
+    // battle at its start, charged once, or its stamina given back. Its team
+    // is the one saved, else the player's team now. False when it cannot be
+    // asked for: no task, the tutorial running (its lesson begins its battle
+    // anew), a begin already waiting (a later one), no team.
+    static bool keepToAskAgain(MissionInfo* mission);
     static MissionInfo* loadBeginSent();
     // Reads every enemy's fighting numbers of task/begin's rounds through the
     // reply's number reader, writing back a clamped one, and its element;

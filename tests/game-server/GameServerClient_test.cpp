@@ -184,6 +184,9 @@ TEST_F(GameServerClientTest, ResourceIndexAndStoreLookupAnswer) {
         CurlHttp::reqestRawData(base + "/dlcVyn/res/meta.json", false, "GET", "", nullptr, 0, {});
     ASSERT_TRUE(JSONNode::parse(index).has_value()) << index;
     EXPECT_TRUE(JSONNode::parse(index)->isObject());
+    // The content's res/ by default: the shipped content has none, so nothing
+    // is offered and the game starts on its bundled art.
+    EXPECT_TRUE(JSONNode::parse(index)->empty()) << index;
     const std::string lookup =
         CurlHttp::reqestRawData(base + "/cn/lookup?id=1", false, "GET", "", nullptr, 0, {});
     ASSERT_TRUE(JSONNode::parse(lookup).has_value()) << lookup;

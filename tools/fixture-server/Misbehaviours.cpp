@@ -181,7 +181,12 @@ std::optional<FixtureMisbehaviour> fixtureMisbehaviourByName(const std::string& 
     return it->second;
 }
 
-std::optional<MisbehaviourRule> parseMisbehaviourRule(const std::string& option) {
+std::optional<MisbehaviourRule> parseMisbehaviourRule(const std::string& option, std::string* why) {
+    const auto refused = [&](const std::string& what) -> std::optional<MisbehaviourRule> {
+        if (why)
+            *why = what;
+        return std::nullopt;
+    };
     // A number of digits only.
     auto number = [](const std::string& text, long long* out) {
         if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
@@ -191,23 +196,25 @@ std::optional<MisbehaviourRule> parseMisbehaviourRule(const std::string& option)
     };
     const size_t eq = option.find('=');
     if (eq == std::string::npos || eq == 0)
-        return std::nullopt;
+        return refused("--misbehave wants ACT=MODE[:AMOUNT][@TIMES], not '" + option + "'");
     MisbehaviourRule rule;
     rule.key = option.substr(0, eq);
     std::string mode = option.substr(eq + 1);
     if (size_t at = mode.find('@'); at != std::string::npos) {
         if (!number(mode.substr(at + 1), &rule.times) || rule.times == 0)
-            return std::nullopt;
+            return refused("--misbehave '" + option + "': TIMES is a whole number above 0, not '" +
+                           mode.substr(at + 1) + "'");
         mode.resize(at);
     }
     if (size_t colon = mode.find(':'); colon != std::string::npos) {
         if (!number(mode.substr(colon + 1), &rule.amount))
-            return std::nullopt;
+            return refused("--misbehave '" + option + "': AMOUNT is a whole number, not '" +
+                           mode.substr(colon + 1) + "'");
         mode.resize(colon);
     }
     std::optional<FixtureMisbehaviour> how = fixtureMisbehaviourByName(mode);
     if (!how)
-        return std::nullopt;
+        return refused("--misbehave '" + option + "': no mode is called '" + mode + "' (--help lists them)");
     rule.how = *how;
     return rule;
 }

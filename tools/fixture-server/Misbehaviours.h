@@ -60,7 +60,9 @@ struct MisbehaviourRule {
     long long amount = 0;
     long long times = 0; // 0: every reply
 };
-std::optional<MisbehaviourRule> parseMisbehaviourRule(const std::string& option);
+// Nothing for an option that is not such a rule, `why` then saying what is
+// wrong with it.
+std::optional<MisbehaviourRule> parseMisbehaviourRule(const std::string& option, std::string* why = nullptr);
 // The lines of --help that tell the modes.
 extern const char* const kMisbehaviourHelp;
 

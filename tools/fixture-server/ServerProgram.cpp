@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -32,21 +34,38 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
     return bytes;
 }
 
-bool readOptions(int argc, char** argv, const std::vector<std::string>& flags,
-                 const std::function<bool(const std::string& name, const std::string& value)>& onOption) {
+std::string
+readOptions(int argc, char** argv, const std::vector<std::string>& flags,
+            const std::function<std::string(const std::string& name, const std::string& value)>& onOption) {
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
         if (std::find(flags.begin(), flags.end(), name) != flags.end()) {
-            if (!onOption(name, ""))
-                return false;
+            if (std::string why = onOption(name, ""); !why.empty())
+                return why;
             continue;
         }
-        if (i + 1 >= argc)
-            return false;
-        if (!onOption(name, argv[++i]))
-            return false;
+        if (i + 1 >= argc) {
+            // What is no option of the program has no value to want.
+            const std::string why = onOption(name, "");
+            return why == unknownOption(name) ? why : name + " wants a value";
+        }
+        if (std::string why = onOption(name, argv[++i]); !why.empty())
+            return why;
     }
-    return true;
+    return "";
+}
+
+std::string unknownOption(const std::string& name) {
+    return "unknown option '" + name + "'";
+}
+
+std::string wrongValue(const std::string& name, const std::string& wanted, const std::string& value) {
+    return name + " wants " + wanted + ", not '" + value + "'";
+}
+
+int refuseOptions(const char* program, const std::string& why, const char* usage) {
+    std::fprintf(stderr, "%s: %s\n\n%s", program, why.c_str(), usage);
+    return 2;
 }
 
 bool parsePort(const std::string& text, int* port) {
@@ -55,6 +74,17 @@ bool parsePort(const std::string& text, int* port) {
     if (text.empty() || *end || value < 0 || value > 65535)
         return false;
     *port = static_cast<int>(value);
+    return true;
+}
+
+bool parseWholeNumber(const std::string& text, unsigned long long* number) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
+    if (errno == ERANGE)
+        return false;
+    *number = value;
     return true;
 }
 

@@ -26,13 +26,25 @@ namespace serverprogram {
 std::optional<std::string> readFile(const std::filesystem::path& path);
 
 // Walks argv: each name in `flags` stands alone (value ""), every other
-// option takes the next argument as its value. False on an option without
-// its value or when onOption refuses one (unknown name, bad value).
-bool readOptions(int argc, char** argv, const std::vector<std::string>& flags,
-                 const std::function<bool(const std::string& name, const std::string& value)>& onOption);
+// option takes the next argument as its value. onOption answers "" for an
+// option it takes, else what is wrong with it (see unknownOption and
+// wrongValue). "" when every option was taken, else the first thing wrong, in
+// words for the player (an option without its value among them).
+std::string
+readOptions(int argc, char** argv, const std::vector<std::string>& flags,
+            const std::function<std::string(const std::string& name, const std::string& value)>& onOption);
+// "unknown option '--name'".
+std::string unknownOption(const std::string& name);
+// "--name wants WANTED, not 'value'".
+std::string wrongValue(const std::string& name, const std::string& wanted, const std::string& value);
+// Exit status 2 for options refused: "PROGRAM: why", a blank line and the
+// usage, on stderr.
+int refuseOptions(const char* program, const std::string& why, const char* usage);
 
 // A port number 0..65535 written in full; false for anything else.
 bool parsePort(const std::string& text, int* port);
+// A whole number of digits only (no sign), within unsigned long long.
+bool parseWholeNumber(const std::string& text, unsigned long long* number);
 
 // Serves POST requests to `pattern` with their whole body in the request the
 // handler gets, whatever content type they carry: the library takes a body

@@ -34,7 +34,8 @@ class ResourceIndex;
 class GameHttpServer {
 public:
     // `resourceDir` is the folder served under /dlcVyn/res/ (its plain files, not
-    // its subfolders); empty serves <content>/res.
+    // its subfolders); empty serves <content>/res, which offers nothing when
+    // the content has no such folder (the shipped content has none).
     GameHttpServer(GameService& service, const GameContent& content, std::string resourceDir = {});
     ~GameHttpServer();
     GameHttpServer(const GameHttpServer&) = delete;
