@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "tests/game-server/GameServerTestSupport.h"
 
 using namespace gametest;
@@ -15,6 +17,11 @@ protected:
     long long status(const ActReply& reply) { return reply.retData.find("status").asInt(); }
     long long power() { return user().find("userInfo_Power").asInt(); }
     long long coins() { return user().find("userInfo_Coins").asInt(); }
+    // The open run's drops ("" when there is no run).
+    std::string runDrops() {
+        GameStatement query(*db, "SELECT drops FROM runs");
+        return query.step() ? query.text(0) : "";
+    }
 };
 
 TEST_F(TaskBegunAgainTest, TheBegunRunAnswersItsOwnRoundsChargedOnceAndPaysOnce) {
@@ -91,6 +98,59 @@ TEST_F(TaskBegunAgainTest, ARunThatCannotBeMadeAgainGivesItsStaminaBack) {
         EXPECT_EQ(status(act("task/begin", kAgain)), GameWorld::kStatusNoBegunRun);
         EXPECT_EQ(status(act("task/portend", kReport)), -2) << "a run given back pays nothing";
         EXPECT_EQ(power(), full);
+    }
+}
+
+// A begin under the game's id is charged once whichever of its tries reaches
+// the server first: its retry before the original held on its way, or a
+// retry asking "again" before or after it. The run keeps the drops of the
+// begin that was charged, its result pays exactly them, and a try arriving
+// after the result opens no run.
+TEST_F(TaskBegunAgainTest, ABeginUnderItsIdIsChargedOnceWhicheverOfItsTriesComesFirst) {
+    const std::string begin = R"({"type":0,"codenum":10001,"reqId":"the-begin"})";
+    const std::string again = R"({"type":0,"codenum":10001,"again":1,"reqId":"the-begin"})";
+    const struct {
+        const char* name;
+        std::vector<std::string> tries; // in the order they arrive
+        bool begun;
+    } cases[] = {
+        {"its retry, then the original held on its way", {begin, begin}, true},
+        {"the original, then asked again, then a retry", {begin, again, begin}, true},
+        {"asked again before the original came, then it", {again, begin}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openFresh(clock);
+        createPlayer();
+        const long long full = power();
+        // Draws that drop two cards in this task (of one in four each).
+        GameStatement(*db, "UPDATE players SET rng_state = 2").run();
+        const ActReply first = act("task/begin", c.tries.front());
+        ASSERT_EQ(status(first), c.begun ? 0 : GameWorld::kStatusNoBegunRun);
+        const long long charged = power();
+        EXPECT_EQ(charged < full, c.begun);
+        const std::string drops = runDrops();
+        if (c.begun) {
+            ASSERT_EQ(parse(drops).size(), 2u) << drops;
+        }
+        for (size_t i = 1; i < c.tries.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(act("task/begin", c.tries[i]).retData.write(), first.retData.write());
+            EXPECT_EQ(power(), charged);
+            EXPECT_EQ(runDrops(), drops);
+        }
+        if (!c.begun) {
+            EXPECT_EQ(status(act("task/portend", kReport)), -2) << "no run";
+            continue;
+        }
+        const ActReply result = act("task/portend", kReport);
+        ASSERT_EQ(status(result), 0);
+        EXPECT_EQ(result.retData.find("return").find("gotCards").size(), parse(drops).size());
+        const long long afterResult = power();
+        EXPECT_EQ(act("task/begin", begin).retData.write(), first.retData.write())
+            << "a try after the result";
+        EXPECT_EQ(runDrops(), "") << "a run opened again";
+        EXPECT_EQ(power(), afterResult);
     }
 }
 

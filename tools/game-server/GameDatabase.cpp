@@ -203,7 +203,7 @@ ALTER TABLE runs ADD COLUMN cost INTEGER NOT NULL DEFAULT 0;
 
 // Version 9: what the server answered to a paid act the game named by its
 // own id ("reqId"), so a retry of that act after a lost reply gets the same
-// answer instead of a second charge. A few of the newest are kept per player.
+// answer instead of a second charge.
 const char* const kSchemaV9 = R"sql(
 CREATE TABLE paid_acts (
   player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
@@ -214,6 +214,18 @@ CREATE TABLE paid_acts (
   PRIMARY KEY (player_id, req_id)
 );
 )sql";
+
+// Version 10: kept answers in the order they were made ("seq", per player,
+// the clock may be set back), with the digest of the params each act came
+// with (null for those kept before: nothing to compare with), and whether it
+// is a revive kept while its run lasts.
+const char* const kSchemaV10 = R"sql(
+ALTER TABLE paid_acts ADD COLUMN seq INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE paid_acts ADD COLUMN params_digest TEXT;
+ALTER TABLE paid_acts ADD COLUMN for_run INTEGER NOT NULL DEFAULT 0;
+UPDATE paid_acts SET seq = rowid;
+CREATE INDEX paid_acts_order ON paid_acts (player_id, seq);
+)sql";
 } // namespace
 
 // The schema steps in order: the version each one brings a file to.
@@ -222,7 +234,7 @@ struct SchemaStep {
     const char* sql;
 };
 const SchemaStep kSchemaSteps[] = {{1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaV3}, {6, kSchemaV6},
-                                   {7, kSchemaV7}, {8, kSchemaV8}, {9, kSchemaV9}};
+                                   {7, kSchemaV7}, {8, kSchemaV8}, {9, kSchemaV9}, {10, kSchemaV10}};
 
 // How many lines of what the check found a refusal quotes (the check is
 // asked for one more).

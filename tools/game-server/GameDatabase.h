@@ -75,7 +75,7 @@ public:
     GameDatabase(const GameDatabase&) = delete;
     GameDatabase& operator=(const GameDatabase&) = delete;
 
-    static constexpr int kSchemaVersion = 9;
+    static constexpr int kSchemaVersion = 10;
 
     sqlite3* handle() { return m_db; }
     void exec(const char* sql);

@@ -150,8 +150,9 @@ ActReply GameWorld::answer(const std::string& uuid, const std::string& act, cons
     // nothing acted again (the transaction rolls back).
     const std::string reqId = keepsAnswers(act) ? paidActId(params) : std::string();
     if (!reqId.empty())
-        if (std::optional<ActReply> kept = keptAnswer(player, act, reqId)) {
-            std::fprintf(stderr, "game-server: %s answered again for its retry\n", act.c_str());
+        if (std::optional<ActReply> kept = keptAnswer(player, act, reqId, params)) {
+            if (kept->retCode == 0)
+                std::fprintf(stderr, "game-server: %s answered again for its retry\n", act.c_str());
             return *kept;
         }
     const Player loaded = player;
@@ -173,7 +174,7 @@ ActReply GameWorld::answer(const std::string& uuid, const std::string& act, cons
     if (created || !samePlayer(player, loaded))
         savePlayer(player);
     if (!reqId.empty())
-        keepAnswer(player, act, reqId, reply);
+        keepAnswer(player, act, reqId, params, reply);
     transaction.commit();
     return reply;
 }
