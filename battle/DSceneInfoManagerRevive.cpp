@@ -101,7 +101,9 @@ PaidAct DSceneInfoManager::reviveAct(int count, MissionInfo* mission, bool clear
     params.push_back("count", JSONNode(count));
     params.push_back("missionId", JSONNode(mission ? mission->getCodenum() : 0));
     params.push_back("isClear", JSONNode(cleared ? 1 : 0));
-    return PaidAct("user/useGems", params);
+    // Known by its battle: one kept across the lost reply's Cancel is taken
+    // up again by the next revive of that battle, whenever it comes.
+    return PaidAct::ofBattle("user/useGems", params, mission ? mission->beginId : std::string());
 }
 
 void DSceneInfoManager::sendUseGems(int count, MissionInfo* mission, bool cleared,

@@ -13,8 +13,10 @@
 // charged (a transport failure, a reply without its cards, a status no draw
 // has) reads the player's figures again and offers "重新连接": the same draw
 // under the same id, which the server answers with the card it gave, shown
-// as any draw is. A draw still open at a later start (the game ended with
-// the box up) is retried by the same button, whatever the record shows.
+// as any draw is. A draw taken again while its reply is lost and not given
+// up is that retry, whatever the record shows; one the game ended with is
+// given up at the next start, whose login shows what the server did, and the
+// button then takes a new draw.
 //
 // During the tutorial's summon step (7.0) the page shows only the tutorial's
 // row and the tutorial's alert pages; a full card warehouse sends the player

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "common/PaidAct.h"
+#include "common/PlayerFigures.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCSettingsFile.h"
 #include "engine/support/CCUserSettings.h"
@@ -29,6 +31,9 @@ const char* const kRoundIndex = "kDefaultCurMissionRoundIndex";
 const char* const kPlayerSoldiers = "kDefaultCurMissionPlayerSoldier";
 const char* const kPlayerMaster = "kDefaultCurMissionPlayerMaster";
 const char* const kRounds = "kkDefaultMissionInfoRoundsInfoJson";
+// The id of the begin that began the saved battle: its revive and its result
+// are known by it.
+const char* const kBeginId = "kDefaultCurMissionBeginId";
 const char* const kResult = "kMissionResultInfoKey";
 const char* const kUserInfoBefore = "kMissionResultInfoUserInfoBefore";
 const char* const kUserInfoAfter = "kMissionResultInfoUserInfoAfter";
@@ -120,6 +125,7 @@ void readSavedMission(MissionInfo*& mission, std::string& why) {
         return;
     mission = MissionInfo::createWithJson(record);
     mission->roundIndex = settings()->getIntegerForKey(kRoundIndex, 0);
+    mission->beginId = text(kBeginId);
     if (mission->roundIndex < 0) {
         why = "its round index " + std::to_string(mission->roundIndex) + " is below zero";
         return;
@@ -192,6 +198,7 @@ bool MissionManager::saveCurrentMission(MissionInfo* mission) {
     CCUserSettings* store = settings();
     bool kept = keep(store, kMissionJson, mission->record.write());
     store->setIntegerForKey(kRoundIndex, mission->roundIndex);
+    store->setStringForKey(kBeginId, mission->beginId);
     kept = keep(store, kPlayerSoldiers, mission->playerSoldiersToJson().write()) && kept;
     PlayerMaster* master = mission->getPlayerMaster();
     kept = keep(store, kPlayerMaster, master ? master->toSavedJson().write() : std::string()) && kept;
@@ -245,8 +252,15 @@ MissionInfo* MissionManager::resumeSavedMission() {
     return m_currentMission;
 }
 
+std::string MissionManager::battleInPlay() {
+    return text(kMissionJson).empty() ? std::string() : text(kBeginId);
+}
+
 void MissionManager::clearCurrentMission() {
     CCUserSettings* store = settings();
+    // The battle is over: what was paid in it is settled or given up.
+    PaidAct::endBattle(text(kBeginId));
+    store->setStringForKey(kBeginId, "");
     store->setStringForKey(kMissionJson, "");
     store->setIntegerForKey(kRoundIndex, -1);
     store->setStringForKey(kRounds, "");
@@ -258,6 +272,12 @@ void MissionManager::clearCurrentMission() {
 void MissionManager::endCurrentMission() {
     clearCurrentMission();
     setCurrentMission(nullptr);
+    // The result answered again ended on its own record, older than the
+    // world: the header ends on the world's figures.
+    if (m_resultAnsweredAgain) {
+        m_resultAnsweredAgain = false;
+        PlayerFigures::readAgain();
+    }
 }
 
 void MissionManager::saveResult(MissionResultInfo* result) {
@@ -292,6 +312,11 @@ JSONNode MissionManager::loadUserInfoAfter() {
     return filledRecord(kUserInfoAfter);
 }
 
+void MissionManager::keepRecordBeforeResult(const JSONNode& record) {
+    settings()->setStringForKey(kUserInfoBefore, record.write());
+    settings()->flush();
+}
+
 void MissionManager::saveUserInfoAfter(const JSONNode& record) {
     settings()->setStringForKey(kUserInfoAfter, record.write());
     settings()->flush();
@@ -308,7 +333,7 @@ void MissionManager::clearResult() {
 namespace {
 
 // The begin sent and not yet answered: {"mission": its record, "helperid",
-// "soldiers": its team as saved}; "" when none.
+// "soldiers": its team as saved, "reqId": its id}; "" when none.
 const char* const kBeginSent = "kDefaultTaskBeginSent";
 
 } // namespace
@@ -318,6 +343,7 @@ bool MissionManager::keepBeginSent(MissionInfo* mission) {
     record.push_back("mission", mission->record);
     record.push_back("helperid", JSONNode(mission->helperUid));
     record.push_back("soldiers", mission->playerSoldiersToJson());
+    record.push_back(PaidAct::kIdMember, JSONNode(mission->beginId));
     const bool kept = keep(settings(), kBeginSent, record.write());
     if (!kept)
         CCLOGERROR("task %d: its begin cannot be kept; a game ended before the reply loses it",
@@ -337,6 +363,30 @@ bool MissionManager::isBeginSentOf(MissionInfo* mission) {
         return false;
     MissionInfo* sent = MissionInfo::createWithJson(record);
     return sent->getCodenum() == mission->getCodenum() && sent->type == mission->type;
+}
+
+std::string MissionManager::sentBeginId(JSONNode record) {
+    std::string id = textMember(record, PaidAct::kIdMember);
+    if (!id.empty())
+        return id;
+    // A begin kept before begins had ids goes on under one of its own.
+    id = PaidAct::newId();
+    record.erase(PaidAct::kIdMember);
+    record.push_back(PaidAct::kIdMember, JSONNode(id));
+    keep(settings(), kBeginSent, record.write());
+    settings()->flush();
+    CCUserSettings::waitForWrites();
+    return id;
+}
+
+JSONNode MissionManager::sentBeginParams() {
+    JSONNode record = filledRecord(kBeginSent);
+    const JSONNode mission = record.find("mission");
+    if (!mission.isObject())
+        return JSONNode();
+    MissionInfo* sent = MissionInfo::createWithJson(mission);
+    return taskBeginParams(sent->type, sent->getCodenum(), textMember(record, "helperid"),
+                           sentBeginId(record));
 }
 
 bool MissionManager::hasBeginSent() {
@@ -363,6 +413,7 @@ MissionInfo* MissionManager::loadBeginSent() {
     }
     MissionInfo* mission = MissionInfo::createWithJson(missionRecord);
     mission->helperUid = textMember(record, "helperid");
+    mission->beginId = sentBeginId(record);
     // The soldiers are a list of at least one (checked above).
     mission->setPlayerSoldiers(
         savedRecordsOf<SoldierInfo>(soldiers, "begun task's soldiers", MissionInfo::kMostPlayerSoldiers));

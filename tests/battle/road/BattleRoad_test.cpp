@@ -5,6 +5,10 @@
 // holds, refused, failed and declined.
 #include <gtest/gtest.h>
 
+#include <mutex>
+
+#include "common/PaidAct.h"
+
 #include "game/battle/SavedBattle.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "engine/support/CCUserSettings.h"
@@ -241,6 +245,49 @@ TEST_F(BattleRoadGLTest, ARevivePaidThenCancelledIsGivenOnTheNextOkAndPaidOnce) 
     advance(0.5);
     EXPECT_EQ(count("SELECT gems FROM players"), paid) << "once";
     EXPECT_EQ(clientGems(), paid);
+}
+
+// The revive's reply lost after the world took the gems, the box's Cancel,
+// and then many other paid acts of the player come to the world (forty gold
+// summons from another device) before the OK: the OK is still that revive's
+// retry, under its id, given what was paid without a second charge.
+TEST_F(BattleRoadGLTest, ARevivePaidThenCancelledIsGivenAfterManyOtherActsAndPaidOnce) {
+    sql("UPDATE players SET gems = 1000, bag_max = 200");
+    openWorld();
+    std::mutex idsLock;
+    std::vector<std::string> reviveIds;
+    service->setActObserver([&](const std::string& act, const JSONNode& params) {
+        std::lock_guard<std::mutex> lock(idsLock);
+        if (act == "user/useGems")
+            reviveIds.push_back(params.find(PaidAct::kIdMember).asString());
+    });
+    Dragon* dragon = enterBattle();
+    ASSERT_NE(dragon, nullptr);
+    ASSERT_TRUE(reachTheReviveOffer());
+    http->misbehave("user/useGems", FixtureMisbehaviour::CutBody, 0, 1);
+    tapOk();
+    ASSERT_TRUE(runUntil([&] { return join(queuedAlertTexts()).find("重新连接") != std::string::npos; }, 5))
+        << join(queuedAlertTexts());
+    ASSERT_TRUE(awaitServer()); // the figures read again
+    static_cast<CCMenuItem*>(queuedAlert()->getItems()->objectAtIndex(1))->activate(); // Cancel
+    pass(0.5);
+
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(act("gacha/get", R"({"type":0,"reqId":"elsewhere-)" + std::to_string(i) + R"("})").retCode,
+                  0);
+    const long long paid = count("SELECT gems FROM players");
+    ASSERT_NE(boxTexts().find("是否恢复血量？"), std::string::npos) << boxTexts();
+    tapOk();
+    ASSERT_TRUE(runUntil([&] { return dragon->getTeam()->hp == dragon->getTeam()->maxHP; }, 5)) << "revived";
+    ASSERT_TRUE(awaitServer());
+    advance(0.5);
+    service->setActObserver(nullptr);
+    EXPECT_EQ(count("SELECT gems FROM players"), paid) << "paid once";
+    EXPECT_EQ(clientGems(), paid) << "the header shows the world's gems";
+    std::lock_guard<std::mutex> lock(idsLock);
+    ASSERT_EQ(reviveIds.size(), 2u);
+    EXPECT_NE(reviveIds[0], "");
+    EXPECT_EQ(reviveIds[1], reviveIds[0]) << "one revive, one id";
 }
 
 } // namespace
