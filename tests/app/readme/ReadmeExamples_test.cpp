@@ -11,8 +11,12 @@
 // temporary folder with its own documents and caches, against the local game
 // server. An example that stops working fails here, and so does a link
 // between the documents that leads nowhere.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -242,6 +246,34 @@ std::string configuredPort(const std::string& key) {
 // without one.
 const std::string kReadmeLoginScript = std::string(gameprocess::kToPlayerCreation) + "at 4 quit\n";
 
+// A port of 127.0.0.1 where nobody answers for as long as it is held: bound,
+// never listening, so a connection is refused and no other server (another
+// test's, in parallel) can take it, as one could take a port just let go.
+class RefusingPort {
+public:
+    RefusingPort() : m_fd(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        if (m_fd >= 0 && bind(m_fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+            getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            m_host = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    }
+    ~RefusingPort() {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    // "127.0.0.1:PORT", or "" when no port could be held.
+    const std::string& host() const { return m_host; }
+
+private:
+    int m_fd;
+    std::string m_host;
+};
+
 // Run by hand, the game looks for its server where its bundled settings say:
 // the README's line starts the local one on that port (checked against the
 // settings), keeping its world in the game's documents folder. Here it listens
@@ -279,8 +311,10 @@ TEST_F(ReadmeExamplesTest, TheLocalServersLineServesTheGameRunByHand) {
         const std::string alone = dir + "/without-a-server";
         fs::create_directories(alone);
         gameprocess::writeFile(alone + "/login.txt", kReadmeLoginScript);
+        const RefusingPort nobody;
+        ASSERT_FALSE(nobody.host().empty());
         const GameRun lonely = gameprocess::runGame(
-            QM_GAME_EXECUTABLE, {"--headless", "--fast", "--script", "login.txt"}, alone, host);
+            QM_GAME_EXECUTABLE, {"--headless", "--fast", "--script", "login.txt"}, alone, nobody.host());
         EXPECT_EQ(lonely.status, 3) << lonely.log;
         EXPECT_NE(lonely.log.find("the resource index could not be had"), std::string::npos) << lonely.log;
         EXPECT_NE(lonely.log.find("CreatePlayerInfoScene was not shown"), std::string::npos) << lonely.log;
