@@ -103,20 +103,24 @@ TEST_F(TaskBegunAgainTest, ARunThatCannotBeMadeAgainGivesItsStaminaBack) {
 
 // A begin under the game's id is charged once whichever of its tries reaches
 // the server first: its retry before the original held on its way, or a
-// retry asking "again" before or after it. The run keeps the drops of the
-// begin that was charged, its result pays exactly them, and a try arriving
-// after the result opens no run.
+// retry asking "again" before or after it. Asked again before any try came,
+// it finds no run and keeps nothing, so the begin the game then sends under
+// the same id, or the original arriving late, is the one charged, and every
+// try after it gets its run. The run keeps the drops of the begin that was
+// charged, its result pays exactly them, and a try arriving after the result
+// opens no run.
 TEST_F(TaskBegunAgainTest, ABeginUnderItsIdIsChargedOnceWhicheverOfItsTriesComesFirst) {
     const std::string begin = R"({"type":0,"codenum":10001,"reqId":"the-begin"})";
     const std::string again = R"({"type":0,"codenum":10001,"again":1,"reqId":"the-begin"})";
     const struct {
         const char* name;
         std::vector<std::string> tries; // in the order they arrive
-        bool begun;
+        size_t charged;                 // the try that begins the run
     } cases[] = {
-        {"its retry, then the original held on its way", {begin, begin}, true},
-        {"the original, then asked again, then a retry", {begin, again, begin}, true},
-        {"asked again before the original came, then it", {again, begin}, false},
+        {"its retry, then the original held on its way", {begin, begin}, 0},
+        {"the original, then asked again, then a retry", {begin, again, begin}, 0},
+        {"asked again before the original came, then it, then the game's retry", {again, begin, begin}, 1},
+        {"asked again before the original came, the game's retry, then the original", {again, begin, again}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,23 +129,22 @@ TEST_F(TaskBegunAgainTest, ABeginUnderItsIdIsChargedOnceWhicheverOfItsTriesComes
         const long long full = power();
         // Draws that drop two cards in this task (of one in four each).
         GameStatement(*db, "UPDATE players SET rng_state = 2").run();
-        const ActReply first = act("task/begin", c.tries.front());
-        ASSERT_EQ(status(first), c.begun ? 0 : GameWorld::kStatusNoBegunRun);
-        const long long charged = power();
-        EXPECT_EQ(charged < full, c.begun);
-        const std::string drops = runDrops();
-        if (c.begun) {
-            ASSERT_EQ(parse(drops).size(), 2u) << drops;
+        for (size_t i = 0; i < c.charged; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(status(act("task/begin", c.tries[i])), GameWorld::kStatusNoBegunRun);
+            EXPECT_EQ(power(), full) << "charged before the begin came";
         }
-        for (size_t i = 1; i < c.tries.size(); ++i) {
+        const ActReply first = act("task/begin", c.tries[c.charged]);
+        ASSERT_EQ(status(first), 0);
+        const long long charged = power();
+        EXPECT_LT(charged, full);
+        const std::string drops = runDrops();
+        ASSERT_EQ(parse(drops).size(), 2u) << drops;
+        for (size_t i = c.charged + 1; i < c.tries.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(act("task/begin", c.tries[i]).retData.write(), first.retData.write());
             EXPECT_EQ(power(), charged);
             EXPECT_EQ(runDrops(), drops);
-        }
-        if (!c.begun) {
-            EXPECT_EQ(status(act("task/portend", kReport)), -2) << "no run";
-            continue;
         }
         const ActReply result = act("task/portend", kReport);
         ASSERT_EQ(status(result), 0);

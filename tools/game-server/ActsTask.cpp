@@ -306,13 +306,12 @@ ActReply GameWorld::taskBegunAgain(Player& p, int codenum, int type, const TaskS
     GameStatement query(m_db, "SELECT codenum, type, rounds, cost FROM runs WHERE player_id = ?");
     query.bind(1, p.id);
     JSONNode data = JSONNode::object();
-    // No open run of this task: the first begin never arrived, nothing was
-    // charged. An answer, kept under the begin's id like a run's, so the
-    // first begin arriving after it begins nothing.
-    if (!query.step() || query.integer(0) != codenum || query.integer(1) != type) {
-        data.push_back("status", JSONNode(kStatusNoBegunRun));
-        return ActReply{0, data};
-    }
+    // No open run of this task: no try of the begin has come, nothing was
+    // charged. Nothing is kept under the begin's id either: the game sends
+    // its begin again under that id, and whichever of that and the first
+    // try comes first is charged, the other answered with its run.
+    if (!query.step() || query.integer(0) != codenum || query.integer(1) != type)
+        refuseWithStatus(kStatusNoBegunRun);
     const std::optional<JSONNode> rounds = JSONNode::parse(query.text(2));
     const long long cost = query.integer(3);
     if (task && task->type == type && rounds && rounds->isArray() && !rounds->empty()) {
