@@ -9,6 +9,7 @@
 // read, so a document past it is dropped having built no more than the budget.
 #include "net/json/JSONContainer.h"
 #include "net/json/JSONEscape.h"
+#include "net/json/JSONNameHash.h"
 #include "net/json/JSONNode.h"
 
 #include <string>
@@ -277,7 +278,8 @@ private:
     size_t m_values = 0;
     std::vector<JSONNode> m_stack; // values read, waiting for their container
     std::string m_text;            // a string with escapes, as it is read
-    std::unordered_map<std::string_view, JSONNode> m_names;
+    // Under the keyed hash: names chosen to share one bucket cannot be found.
+    std::unordered_map<std::string_view, JSONNode, JSONNameHasher> m_names;
     std::string m_error;
     const char* m_failAt = nullptr;
 };
