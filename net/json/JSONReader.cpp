@@ -1,12 +1,16 @@
-// JSON reading. Replies arrive with DES zero padding at the end, so zero bytes
-// count as white space between tokens. Strings take raw bytes as they come
-// (the game's writer leaves control bytes unescaped) and \u goes through the
-// game's own escape reader.
+// JSON reading. White space is JSON's own: space, tab, line feed and carriage
+// return. Replies and requests arrive with the cipher's zero padding at the
+// end (up to 7 zero bytes), so those may follow the value; a zero byte
+// anywhere else is an error. Strings take raw bytes as they come (the game's
+// writer leaves control bytes unescaped) but only as well-formed UTF-8, and
+// \u goes through the game's own escape reader, whose text must be UTF-8 too
+// (a surrogate half alone is not).
 //
 // The entries of the containers being read wait on one stack and each
 // container takes its own in one piece when it closes: a container's list is
 // made once, at its size. Everything is counted against the budget as it is
 // read, so a document past it is dropped having built no more than the budget.
+#include "engine/support/Utf8Text.h"
 #include "net/json/JSONContainer.h"
 #include "net/json/JSONEscape.h"
 #include "net/json/JSONNameHash.h"
@@ -29,7 +33,7 @@ public:
             fail("longer than " + std::to_string(m_budget.bytes) + " bytes");
         } else if (value(0)) {
             skipBlank();
-            if (m_cursor != m_end)
+            if (!onlyPadding())
                 fail("unexpected text after the value");
             else
                 root = std::move(m_stack.back());
@@ -45,14 +49,27 @@ private:
     static constexpr size_t kMostKeptNames = 1024;
     // A stop is looked for once this many values.
     static constexpr size_t kStopCheckValues = 4096;
+    // The most zero bytes the cipher appends (to fill its last 8-byte block).
+    static constexpr size_t kMostPaddingBytes = 7;
 
     void skipBlank() {
         while (m_cursor < m_end) {
             const char c = *m_cursor;
-            if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\0')
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
                 return;
             ++m_cursor;
         }
+    }
+
+    // Whether what is left is the cipher's padding and nothing else.
+    bool onlyPadding() const {
+        const size_t left = static_cast<size_t>(m_end - m_cursor);
+        if (left > kMostPaddingBytes)
+            return false;
+        for (const char* at = m_cursor; at < m_end; ++at)
+            if (*at != '\0')
+                return false;
+        return true;
     }
 
     bool fail(std::string reason) {
@@ -146,13 +163,38 @@ private:
         return m_cursor != start;
     }
 
+    // From `run` to the next quote or backslash (or the end), checking that
+    // every byte past ASCII belongs to a well-formed UTF-8 character; null
+    // (failed, at the bad byte) when one does not.
+    const char* plainRun(const char* run) {
+        while (run < m_end) {
+            const unsigned char c = static_cast<unsigned char>(*run);
+            if (c < 0x80) {
+                if (c == '"' || c == '\\')
+                    return run;
+                ++run;
+                continue;
+            }
+            size_t length = 0;
+            char32_t ignored;
+            if (!nextUtf8CodePoint(std::string_view(run, static_cast<size_t>(m_end - run)), length,
+                                   ignored)) {
+                m_cursor = run;
+                fail("text that is not UTF-8");
+                return nullptr;
+            }
+            run += length;
+        }
+        return run;
+    }
+
     // At the opening quote; leaves the cursor after the closing one. The text
     // is read in place when it has no escapes, else into m_text.
     bool string(std::string_view& out) {
         ++m_cursor;
-        const char* run = m_cursor;
-        while (run < m_end && *run != '"' && *run != '\\')
-            ++run;
+        const char* run = plainRun(m_cursor);
+        if (!run)
+            return false;
         if (run < m_end && *run == '"') {
             out = std::string_view(m_cursor, static_cast<size_t>(run - m_cursor));
             m_cursor = run + 1;
@@ -160,9 +202,9 @@ private:
         }
         m_text.clear();
         while (true) {
-            run = m_cursor;
-            while (run < m_end && *run != '"' && *run != '\\')
-                ++run;
+            run = plainRun(m_cursor);
+            if (!run)
+                return false;
             m_text.append(m_cursor, static_cast<size_t>(run - m_cursor));
             m_cursor = run;
             if (m_cursor == m_end)
@@ -200,9 +242,16 @@ private:
             case 't':
                 m_text += '\t';
                 break;
-            case 'u':
-                m_text += toUTF8My(m_cursor, m_end);
+            case 'u': {
+                const char* escape = m_cursor;
+                const std::string character = toUTF8My(m_cursor, m_end);
+                if (!isWellFormedUtf8(character)) {
+                    m_cursor = escape - 1;
+                    return fail("text that is not UTF-8");
+                }
+                m_text += character;
                 continue;
+            }
             default:
                 return fail("unknown escape");
             }

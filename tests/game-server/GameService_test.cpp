@@ -70,6 +70,14 @@ TEST_F(GameServiceTest, EnvelopeFaultsGetTheProtocolsReplyCodes) {
         {R"({"act":"user/login","deviceInfo":{"uuid":"a"}})", -5},
         {R"({"act":"user/login","deviceInfo":{"uuid":7},"appInfo":{}})", -6},
         {R"({"act":"user/login","deviceInfo":{"uuid":""},"appInfo":{}})", -6},
+        // Zero bytes are no blanks, and texts are UTF-8: no player is made
+        // for a uuid of other bytes.
+        {std::string(4096, '\0') + envelope("user/login"), -1},
+        {R"({"act":"user/login","deviceInfo":{"uuid":")"
+         "\xff\xfe"
+         R"("},"appInfo":{}})",
+         -1},
+        {R"({"act":"user/login","deviceInfo":{"uuid":"\ud800"},"appInfo":{}})", -1},
     };
     for (const Case& c : cases) {
         const JSONNode reply = roundTrip(c.text);
