@@ -22,7 +22,8 @@
 // bytes in place, a longer one in a block of its own, shared by the handles
 // that copy it, never changed). Only arrays and objects are made apart, and
 // only they can be changed: an array's entry costs 16 bytes, an object's 32
-// with its name, and a container itself about 48. Scalars cannot change, so a
+// with its name, and a container itself 48 (what a parse costs at its peak:
+// net/json/JSONBudget.h). Scalars cannot change, so a
 // scalar read from a document and the member it was read from are alike in
 // every way; filling a null read from a document (push_back) fills that
 // handle only.

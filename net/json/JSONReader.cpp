@@ -6,15 +6,17 @@
 // \u goes through the game's own escape reader, whose text must be UTF-8 too
 // (a surrogate half alone is not).
 //
-// The entries of the containers being read wait on one stack and each
-// container takes its own in one piece when it closes: a container's list is
-// made once, at its size. Everything is counted against the budget as it is
-// read, so a document past it is dropped having built no more than the budget.
+// The entries of the containers being read wait on one stack
+// (net/json/JSONPendingValues.h) and each container takes its own when it
+// closes: a container's list is made once, at its size. Everything is counted
+// against the budget as it is read, so a document past it is dropped having
+// built no more than the budget.
 #include "engine/support/Utf8Text.h"
 #include "net/json/JSONContainer.h"
 #include "net/json/JSONEscape.h"
 #include "net/json/JSONNameHash.h"
 #include "net/json/JSONNode.h"
+#include "net/json/JSONPendingValues.h"
 
 #include <string>
 #include <unordered_map>
@@ -36,7 +38,7 @@ public:
             if (!onlyPadding())
                 fail("unexpected text after the value");
             else
-                root = std::move(m_stack.back());
+                root = std::move(m_stack.top());
         }
         if (!root && error)
             *error = m_error + " at byte " + std::to_string(m_failAt - m_begin);
@@ -106,24 +108,24 @@ private:
             std::string_view text;
             if (!string(text))
                 return false;
-            m_stack.push_back(JSONNode(text));
+            m_stack.push(JSONNode(text));
             return true;
         }
         case 't':
             if (literal("true")) {
-                m_stack.push_back(JSONNode(true));
+                m_stack.push(JSONNode(true));
                 return true;
             }
             break;
         case 'f':
             if (literal("false")) {
-                m_stack.push_back(JSONNode(false));
+                m_stack.push(JSONNode(false));
                 return true;
             }
             break;
         case 'n':
             if (literal("null")) {
-                m_stack.push_back(JSONNode::makeText(JSONNode::Kind::Null, {}));
+                m_stack.push(JSONNode::makeText(JSONNode::Kind::Null, {}));
                 return true;
             }
             break;
@@ -151,8 +153,7 @@ private:
             if (!digits())
                 return fail("bad number");
         }
-        m_stack.push_back(
-            JSONNode::numberText(std::string_view(start, static_cast<size_t>(m_cursor - start))));
+        m_stack.push(JSONNode::numberText(std::string_view(start, static_cast<size_t>(m_cursor - start))));
         return true;
     }
 
@@ -281,7 +282,7 @@ private:
         skipBlank();
         if (m_cursor < m_end && *m_cursor == close) {
             ++m_cursor;
-            m_stack.push_back(JSONNode(JSONContainer::make(type)));
+            m_stack.push(JSONNode(JSONContainer::make(type)));
             return true;
         }
         while (true) {
@@ -292,7 +293,7 @@ private:
                 std::string_view text;
                 if (!string(text))
                     return false;
-                m_stack.push_back(name(text));
+                m_stack.push(name(text));
                 skipBlank();
                 if (m_cursor == m_end || *m_cursor != ':')
                     return fail("expected ':'");
@@ -310,9 +311,8 @@ private:
             if (*m_cursor == close) {
                 ++m_cursor;
                 JSONNode made(JSONContainer::make(type));
-                made.container()->adopt(m_stack.data() + first, m_stack.data() + m_stack.size());
-                m_stack.resize(first);
-                m_stack.push_back(std::move(made));
+                m_stack.moveInto(*made.container(), first);
+                m_stack.push(std::move(made));
                 return true;
             }
             return fail("expected ',' or the end of the container");
@@ -325,8 +325,8 @@ private:
     const char* m_cursor;
     const char* m_end;
     size_t m_values = 0;
-    std::vector<JSONNode> m_stack; // values read, waiting for their container
-    std::string m_text;            // a string with escapes, as it is read
+    JSONPendingValues m_stack; // values read, waiting for their container
+    std::string m_text;        // a string with escapes, as it is read
     // Under the keyed hash: names chosen to share one bucket cannot be found.
     std::unordered_map<std::string_view, JSONNode, JSONNameHasher> m_names;
     std::string m_error;
