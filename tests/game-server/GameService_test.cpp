@@ -73,6 +73,7 @@ TEST_F(GameServiceTest, EnvelopeFaultsGetTheProtocolsReplyCodes) {
         // Zero bytes are no blanks, and texts are UTF-8: no player is made
         // for a uuid of other bytes.
         {std::string(4096, '\0') + envelope("user/login"), -1},
+        {envelope("user/login") + std::string(8, '\0'), -1},
         {R"({"act":"user/login","deviceInfo":{"uuid":")"
          "\xff\xfe"
          R"("},"appInfo":{}})",
