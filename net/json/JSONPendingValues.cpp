@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-void JSONPendingValues::push(JSONNode&& value) {
-    if (m_size == m_blocks.size() * kBlock)
+void JSONPendingValues::nextBlock() {
+    const size_t block = m_size / kBlock;
+    if (block == m_blocks.size())
         m_blocks.push_back(std::make_unique<JSONNode[]>(kBlock));
-    m_blocks[m_size / kBlock][m_size % kBlock] = std::move(value);
-    ++m_size;
+    m_next = m_blocks[block].get();
+    m_blockEnd = m_next + kBlock;
 }
 
 JSONNode& JSONPendingValues::top() {
@@ -28,4 +29,7 @@ void JSONPendingValues::moveInto(JSONContainer& container, size_t first) {
     const size_t inUse = (m_size + kBlock - 1) / kBlock;
     while (m_blocks.size() > inUse + 1)
         m_blocks.pop_back();
+    const size_t block = m_size / kBlock;
+    m_next = block < m_blocks.size() ? m_blocks[block].get() + m_size % kBlock : nullptr;
+    m_blockEnd = block < m_blocks.size() ? m_blocks[block].get() + kBlock : nullptr;
 }

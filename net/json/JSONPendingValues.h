@@ -15,7 +15,12 @@
 class JSONPendingValues {
 public:
     size_t size() const { return m_size; }
-    void push(JSONNode&& value);
+    void push(JSONNode&& value) {
+        if (m_next == m_blockEnd)
+            nextBlock();
+        *m_next++ = std::move(value);
+        ++m_size;
+    }
     // The last value pushed; the stack must not be empty.
     JSONNode& top();
     // Moves the values from position `first` up, in order, into `container`
@@ -24,6 +29,11 @@ public:
 
 private:
     static constexpr size_t kBlock = 4096;
+    // Makes the block that position m_size falls in the one pushed into.
+    void nextBlock();
+
     std::vector<std::unique_ptr<JSONNode[]>> m_blocks;
     size_t m_size = 0;
+    JSONNode* m_next = nullptr;     // where the next value goes
+    JSONNode* m_blockEnd = nullptr; // the end of its block
 };

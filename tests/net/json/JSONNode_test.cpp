@@ -96,6 +96,23 @@ TEST(JSONNodeTest, TextThatIsNotUtf8IsRefused) {
     EXPECT_EQ(good.at(1).asString(), "\xEF\xBF\xBD");
 }
 
+// The values waiting for their containers are kept in blocks of a few
+// thousand: lists that end just before, at and after a block's edge, nested
+// so that an inner list closes in a block an outer one began in, and a next
+// list that starts where a closed one left off, all come back as they were.
+TEST(JSONNodeTest, ListsAroundTheReadersBlockEdgesComeBackWhole) {
+    std::string text = "{";
+    int n = 0;
+    for (int size : {4094, 4095, 4096, 4097, 8191, 8193, 1, 12289}) {
+        text += (n ? ",\"" : "\"") + std::to_string(size) + "\":[[";
+        for (int i = 0; i < size; ++i)
+            text += (i ? "," : "") + std::to_string(n++);
+        text += "],\"tail\",{\"k\":[]}]";
+    }
+    text += "}";
+    EXPECT_TRUE(parsed(text).write() == text);
+}
+
 TEST(JSONNodeTest, BadTextIsRefused) {
     const std::vector<std::string> bad = {
         "",    "   ", "{",          "[1,]",      "{\"a\"}", "{\"a\":}", "{a:1}", "tru",
