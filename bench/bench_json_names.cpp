@@ -1,15 +1,17 @@
 // What a JSON document's member names cost, chosen to collide or not, and what
 // a document costs in memory for each value it holds.
 //
-// Names: `colliding` 1 takes 5-character names whose std::hash has its low 20
-// bits below 1,024 (found by brute force before the rows run, as a hostile
-// sender finds them: in a table placed by std::hash they all start within
-// 1,024 slots), 0 as many names of the same length that std::hash spreads, the
-// control. The colliding row should take no more than twice its control. Each
-// row reports the fastest of its five runs, by the wall (`*_ms`) and by the
-// processor time of the thread that does the work (`*_cpu_ms`). Large buffers
-// are kept out of the heap, as the game and the servers keep them, so that a
-// row does not find the heap as the row before left it.
+// Names: each row reads two documents in turn, one holding 5-character names
+// whose std::hash has its low 20 bits below 1,024 (found by brute force before
+// the rows run, as a hostile sender finds them: in a table placed by std::hash
+// they all start within 1,024 slots), the other as many names of the same
+// length that std::hash spreads, the control. Taken in turn (which goes first
+// alternates), both meet the process in the same state. The row reports the
+// fastest of its runs of each, by the wall (`colliding_ms`, `spread_ms`) and
+// by the processor time of the thread that does the work (`*_cpu_ms`), and
+// `ratio`, colliding over spread by processor time: it should stay below 2.
+// Large buffers are kept out of the heap, as the game and the servers keep
+// them.
 // - ReplyNames: the game's side. A new player's login reply from the local
 //   game server in-process, 250,000 names added at its top level (about 2.5 MB
 //   of text), read as the game reads a reply: the parse with the reply's
@@ -38,6 +40,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -122,6 +125,7 @@ public:
         state.counters[std::string(what) + "_ms"] = m_fastestWall;
         state.counters[std::string(what) + "_cpu_ms"] = m_fastestCpu;
     }
+    double fastestCpu() const { return m_fastestCpu; }
 
 private:
     static double wallMs() {
@@ -158,6 +162,24 @@ std::string withNames(const std::string& object, bool colliding, size_t count) {
 
 const char* const kKey = "benchkey";
 
+// Runs `work` on the colliding names and on the control in turn, the first of
+// them alternating, and reports both and their ratio.
+void runInTurns(benchmark::State& state, const std::function<void(bool colliding)>& work) {
+    FastestRun runs[2];
+    bool collidingFirst = false;
+    for (auto _ : state) {
+        for (const bool colliding : {collidingFirst, !collidingFirst}) {
+            runs[colliding].start();
+            work(colliding);
+            runs[colliding].stop();
+        }
+        collidingFirst = !collidingFirst;
+    }
+    runs[1].report(state, "colliding");
+    runs[0].report(state, "spread");
+    state.counters["ratio"] = runs[1].fastestCpu() / runs[0].fastestCpu();
+}
+
 std::string envelope(const std::string& uuid) {
     return R"({"act":"user/login","serverTime":0,"params":null,"deviceInfo":{"uuid":")" + uuid +
            R"("},"appInfo":{"type":1}})";
@@ -165,103 +187,76 @@ std::string envelope(const std::string& uuid) {
 
 void BM_ReplyNames(benchmark::State& state) {
     ccKeepLargeBuffersOutOfHeap();
-    const bool colliding = state.range(0) == 1;
     BenchGameServer server("reply-names", kKey);
     const std::string login = urlUnescape(
         decodeResponseBody(server.service->handleBody(encodeRequestBody(envelope("names"), kKey)), kKey));
-    const std::string text = withNames(login, colliding, kReplyNames);
-    FastestRun fastest;
-    long long code = 1;
-    for (auto _ : state) {
-        fastest.start();
-        std::optional<JSONNode> root = JSONNode::parse(text, nullptr, kReplyJSONBudget);
-        code = root ? root->find("retCode").asInt() : -9;
+    const std::string texts[2] = {withNames(login, false, kReplyNames), withNames(login, true, kReplyNames)};
+    long long codes = 0;
+    runInTurns(state, [&](bool colliding) {
+        std::optional<JSONNode> root = JSONNode::parse(texts[colliding], nullptr, kReplyJSONBudget);
+        codes += root ? root->find("retCode").asInt() : -9;
         if (root)
             benchmark::DoNotOptimize(root->find("serverTime").asInt() + root->find("reqAct").text().size() +
                                      root->find("retData").find("status").asInt());
-        fastest.stop();
-    }
-    state.SetLabel(colliding ? "colliding" : "spread");
-    state.counters["text_mb"] = static_cast<double>(text.size()) / 1e6;
-    fastest.report(state, "read");
-    state.counters["retCode"] = static_cast<double>(code);
+    });
+    state.counters["text_mb"] = static_cast<double>(texts[1].size()) / 1e6;
+    state.counters["retCodes"] = static_cast<double>(codes);
 }
-BENCHMARK(BM_ReplyNames)
-    ->ArgName("colliding")
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(5)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplyNames)->Iterations(6)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_RequestNames(benchmark::State& state) {
     ccKeepLargeBuffersOutOfHeap();
-    const bool colliding = state.range(0) == 1;
     BenchGameServer server("request-names", kKey);
-    const std::string body = encodeRequestBody(withNames(envelope("names"), colliding, kRequestNames), kKey);
+    const std::string bodies[2] = {
+        encodeRequestBody(withNames(envelope("names"), false, kRequestNames), kKey),
+        encodeRequestBody(withNames(envelope("names"), true, kRequestNames), kKey)};
     server.service->handleBody(encodeRequestBody(envelope("names"), kKey));
-    FastestRun fastest;
-    long long code = 1;
-    for (auto _ : state) {
-        fastest.start();
-        const std::string reply = server.service->handleBody(body);
-        fastest.stop();
+    std::string replies[2];
+    runInTurns(state,
+               [&](bool colliding) { replies[colliding] = server.service->handleBody(bodies[colliding]); });
+    long long codes = 0;
+    for (const std::string& reply : replies) {
         const std::optional<JSONNode> root = JSONNode::parse(urlUnescape(decodeResponseBody(reply, kKey)));
-        code = root ? root->find("retCode").asInt() : -100;
+        codes += root ? root->find("retCode").asInt() : -100;
     }
-    state.SetLabel(colliding ? "colliding" : "spread");
-    state.counters["body_kb"] = static_cast<double>(body.size()) / 1e3;
-    fastest.report(state, "request");
-    state.counters["retCode"] = static_cast<double>(code);
+    state.counters["body_kb"] = static_cast<double>(bodies[1].size()) / 1e3;
+    state.counters["retCodes"] = static_cast<double>(codes);
 }
-BENCHMARK(BM_RequestNames)
-    ->ArgName("colliding")
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(5)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RequestNames)->Iterations(6)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_SavedBattleNames(benchmark::State& state) {
     ccKeepLargeBuffersOutOfHeap();
-    const bool colliding = state.range(0) == 1;
-    const std::filesystem::path documents =
+    const std::filesystem::path root =
         std::filesystem::temp_directory_path() / ("qm-bench-names-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(documents);
-    CCFileRoots::setDocumentsDir(documents.string());
-    const std::string mission = withNames(R"({"name":"bench","codenum":10001,"flag":0,"type":0,"brave":5,)"
-                                          R"("ports":3})",
-                                          colliding, kReplyNames);
-    std::ofstream(documents / CCUserSettings::kFileName)
-        << "<?xml version=\"1.0\"?>\n<userDefaultRoot><kDefaultCurMissionJsonInfo>" << mission
-        << "</kDefaultCurMissionJsonInfo><kDefaultCurMissionRoundIndex>0</kDefaultCurMissionRoundIndex>"
-           "<kkDefaultMissionInfoRoundsInfoJson>[]</kkDefaultMissionInfoRoundsInfoJson></userDefaultRoot>\n";
-    FastestRun fastest;
-    int codenum = 0;
-    for (auto _ : state) {
-        CCUserSettings::purgeSharedUserSettings();
-        fastest.start();
-        CCUserSettings::sharedUserSettings();
-        MissionInfo* loaded = MissionManager::loadCurrentMission();
-        fastest.stop();
-        codenum = loaded ? loaded->getCodenum() : 0;
-        CCPoolManager::sharedPoolManager()->pop();
+    std::string missions[2];
+    for (const bool colliding : {false, true}) {
+        const std::filesystem::path documents = root / (colliding ? "colliding" : "spread");
+        std::filesystem::create_directories(documents);
+        missions[colliding] = withNames(R"({"name":"bench","codenum":10001,"flag":0,"type":0,"brave":5,)"
+                                        R"("ports":3})",
+                                        colliding, kReplyNames);
+        std::ofstream(documents / CCUserSettings::kFileName)
+            << "<?xml version=\"1.0\"?>\n<userDefaultRoot><kDefaultCurMissionJsonInfo>" << missions[colliding]
+            << "</kDefaultCurMissionJsonInfo><kDefaultCurMissionRoundIndex>0</kDefaultCurMissionRoundIndex>"
+               "<kkDefaultMissionInfoRoundsInfoJson>[]</kkDefaultMissionInfoRoundsInfoJson></"
+               "userDefaultRoot>\n";
     }
+    int loaded = 0;
+    runInTurns(state, [&](bool colliding) {
+        CCUserSettings::purgeSharedUserSettings();
+        CCFileRoots::setDocumentsDir((root / (colliding ? "colliding" : "spread")).string());
+        CCUserSettings::sharedUserSettings();
+        MissionInfo* mission = MissionManager::loadCurrentMission();
+        loaded += mission && mission->getCodenum() == 10001;
+        CCPoolManager::sharedPoolManager()->pop();
+    });
     CCUserSettings::purgeSharedUserSettings();
     CCUserSettings::waitForWrites();
-    std::filesystem::remove_all(documents);
-    state.SetLabel(colliding ? "colliding" : "spread");
-    state.counters["record_mb"] = static_cast<double>(mission.size()) / 1e6;
-    fastest.report(state, "launch");
-    state.counters["codenum"] = codenum;
+    std::filesystem::remove_all(root);
+    state.counters["record_mb"] = static_cast<double>(missions[1].size()) / 1e6;
+    state.counters["missions_loaded"] = loaded;
 }
-BENCHMARK(BM_SavedBattleNames)
-    ->ArgName("colliding")
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(5)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavedBattleNames)->Iterations(6)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // A document of the shape, just under the reply's budget of values.
 std::string shapeText(int shape) {
