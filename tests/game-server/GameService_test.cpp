@@ -6,6 +6,7 @@
 #include "net/session/RetCodeText.h"
 #include "tests/game-server/GameServerTestSupport.h"
 #include "tests/game-server/LargestLogin.h"
+#include "tests/support/CollidingNames.h"
 #include "tests/support/ZeroList.h"
 
 using namespace gametest;
@@ -69,6 +70,15 @@ TEST_F(GameServiceTest, EnvelopeFaultsGetTheProtocolsReplyCodes) {
         {R"({"act":"user/login","deviceInfo":{"uuid":"a"}})", -5},
         {R"({"act":"user/login","deviceInfo":{"uuid":7},"appInfo":{}})", -6},
         {R"({"act":"user/login","deviceInfo":{"uuid":""},"appInfo":{}})", -6},
+        // Zero bytes are no blanks, and texts are UTF-8: no player is made
+        // for a uuid of other bytes.
+        {std::string(4096, '\0') + envelope("user/login"), -1},
+        {envelope("user/login") + std::string(8, '\0'), -1},
+        {R"({"act":"user/login","deviceInfo":{"uuid":")"
+         "\xff\xfe"
+         R"("},"appInfo":{}})",
+         -1},
+        {R"({"act":"user/login","deviceInfo":{"uuid":"\ud800"},"appInfo":{}})", -1},
     };
     for (const Case& c : cases) {
         const JSONNode reply = roundTrip(c.text);
@@ -116,6 +126,25 @@ TEST_F(GameServiceTest, ARequestPastItsBudgetIsAnsweredMinusOneAndNeverActedOn) 
         answered += c.retCode == 0;
         EXPECT_EQ(acts, answered) << c.name;
     }
+}
+
+// An envelope whose top level holds names chosen so that std::hash puts them
+// all in one place of the name index is answered as any other: the act is
+// found among them and acted on once.
+TEST_F(GameServiceTest, AnEnvelopeOfNamesChosenToCollideIsAnswered) {
+    GameService service(*world, kKey);
+    std::vector<std::string> acts;
+    service.setActObserver([&acts](const std::string& act, const JSONNode&) { acts.push_back(act); });
+    std::string text = "{";
+    for (const std::string& name : collidingNames(4096, 5, 13, 8))
+        text += "\"" + name + "\":0,";
+    text += envelope("user/login").substr(1);
+    const std::optional<JSONNode> root = JSONNode::parse(
+        urlUnescape(decodeResponseBody(service.handleBody(encodeRequestBody(text, kKey)), kKey)));
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->find("retCode").asInt(), 0);
+    EXPECT_EQ(root->find("reqAct").asString(), "user/login");
+    EXPECT_EQ(acts, std::vector<std::string>{"user/login"});
 }
 
 // A server that stops drops a body it is decoding or reading, unanswered and

@@ -56,10 +56,9 @@ JSONNode GameService::reply(int retCode, const std::string& act, const JSONNode&
 }
 
 JSONNode GameService::handleEnvelopeText(std::string_view text, const std::atomic<bool>* stop) {
-    while (!text.empty() && text.back() == '\0')
-        text.remove_suffix(1);
     std::string error;
-    // A request past its budget is refused as it is read, having built no more.
+    // A request past its budget is refused as it is read, having built no more;
+    // the cipher's zero padding after the envelope is the reader's to skip.
     std::optional<JSONNode> envelope = JSONNode::parse(text, &error, kRequestJSONBudget, stop);
     if (stop && stop->load())
         return JSONNode();
