@@ -71,7 +71,9 @@ protected:
         mission->roundIndex = mission->getRounds() ? static_cast<int>(mission->getRounds()->count()) : 0;
         // The player's side, as the task page gives the begun battle.
         mission->setPlayerMaster(PlayerMaster::createWithTeam(mission->getPlayerSoldiers()));
-        MissionManager::saveCurrentMission(mission);
+        // Kept as the battle keeps its begun mission, which lets the begin's
+        // record go: the next begin of this task is a new act.
+        MissionManager::keepBegunMission(mission);
         SavedBattle::setSavedState(1);
         // As the won battle leaves them for the menus' start check.
         Novice::sharedNovice()->saveLocal();
