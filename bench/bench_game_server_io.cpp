@@ -27,6 +27,9 @@
 // - MemoryAfterBursts: three bursts of players at once, each logging in and
 //   playing the first task 20 times on a connection of its own. Reports the
 //   server's resident size before and 2 s after each burst, and its peak.
+// - SilentConnections: the server started with a descriptor limit of 256;
+//   none, or 300 clients connect and send nothing; then 20 logins, each on a
+//   new connection. Reports the logins' round trips.
 // - StopBesideUnreadDownloads: 100 clients ask for the 30 MB file and read
 //   none of it; then SIGTERM. Reports the seconds until the server exited.
 // - KilledUnderWrites: 32 clients, each its own device, begin and report the
@@ -591,6 +594,37 @@ BENCHMARK(BM_MemoryAfterBursts)
     ->ArgName("clients")
     ->Arg(1)
     ->Arg(48)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+void BM_SilentConnections(benchmark::State& state) {
+    const int silent = static_cast<int>(state.range(0));
+    const WorldFolder world("io-silent");
+    const std::unique_ptr<ServerProcess> server = startServer(world, true, {}, "ulimit -n 256");
+    if (!server) {
+        state.SkipWithError("the game server did not start");
+        return;
+    }
+    std::vector<Timed> logins;
+    for (auto _ : state) {
+        std::vector<int> held;
+        for (int c = 0; c < silent; ++c) {
+            const int fd = connectWithTimeouts(server->port(), 30);
+            if (fd >= 0)
+                held.push_back(fd);
+        }
+        for (int i = 0; i < 20; ++i)
+            logins.push_back(timedLogin(server->port(), "silent-login"));
+        for (const int fd : held)
+            ::close(fd);
+    }
+    reportLogins(state, logins);
+}
+BENCHMARK(BM_SilentConnections)
+    ->ArgName("silent")
+    ->Arg(0)
+    ->Arg(300)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
