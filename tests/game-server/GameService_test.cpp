@@ -161,6 +161,43 @@ TEST_F(GameServiceTest, AStopDropsTheBodyInHand) {
     EXPECT_EQ(acts, 1);
 }
 
+// A body is read within a share of the requests' memory: one whose decoding
+// or parsing could hold more than the share can have is dropped unanswered,
+// never acted on, its share marked refused; a login, a small share, is
+// answered beside large ones holding all they may. What a read share holds
+// covers the body's decoded text.
+TEST_F(GameServiceTest, ABodyIsReadWithinItsShareOfTheRequestsMemory) {
+    GameService service(*world, kKey);
+    int acts = 0;
+    service.setActObserver([&acts](const std::string&, const JSONNode&) { ++acts; });
+    RequestMemory memory(32u << 20);
+    // Large shares hold all that is not kept for small ones.
+    RequestMemory::Share others(&memory);
+    ASSERT_TRUE(others.hold(memory.most() - RequestMemory::kKeptForSmall - (8u << 20)));
+    std::string text = envelope("user/login");
+    text.resize(5u << 20, ' ');
+    const struct {
+        const char* what;
+        std::string body;
+        bool answered;
+    } cases[] = {
+        {"a text inflating to 5 MiB", encodeRequestBody(text, kKey), false},
+        {"a login", encodeRequestBody(envelope("user/login"), kKey), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RequestMemory::Share share(&memory);
+        const std::string reply = service.handleBody(c.body, nullptr, nullptr, &share);
+        EXPECT_EQ(reply.empty(), !c.answered);
+        EXPECT_EQ(share.refused(), !c.answered);
+        if (c.answered) {
+            EXPECT_GT(share.held(), decodeResponseBody(c.body, kKey).size());
+        }
+    }
+    EXPECT_EQ(acts, 1);
+    EXPECT_LE(memory.mostHeld(), memory.most());
+}
+
 // An act the database fails is rolled back and answered with the code the
 // game shows as the server's fault, not as a broken request.
 TEST_F(GameServiceTest, AnActTheDatabaseFailsIsTheServersFault) {

@@ -32,6 +32,7 @@ struct Mount {
     std::string source; // the folder bound there; "" for a tmpfs
     std::string target; // an existing folder
     std::string tmpfsMode = "1777";
+    std::string tmpfsSize; // a tmpfs's bytes ("": the system's default)
 };
 
 inline Mount bindAt(const std::string& source, const std::string& target) {
@@ -39,6 +40,11 @@ inline Mount bindAt(const std::string& source, const std::string& target) {
 }
 inline Mount tmpfsAt(const std::string& target, const std::string& mode = "1777") {
     return {"", target, mode};
+}
+// A disk of `bytes` in memory at `target`, as a nearly full disk a player's
+// world may lie on.
+inline Mount smallDiskAt(const std::string& target, size_t bytes) {
+    return {"", target, "1777", std::to_string(bytes)};
 }
 
 namespace detail {
@@ -79,7 +85,10 @@ inline std::string mountAll(const std::vector<Mount>& mounts) {
     for (const Mount& mount : mounts) {
         const int made =
             mount.source.empty()
-                ? ::mount("tmpfs", mount.target.c_str(), "tmpfs", 0, ("mode=" + mount.tmpfsMode).c_str())
+                ? ::mount("tmpfs", mount.target.c_str(), "tmpfs", 0,
+                          ("mode=" + mount.tmpfsMode +
+                           (mount.tmpfsSize.empty() ? std::string() : ",size=" + mount.tmpfsSize))
+                              .c_str())
                 : ::mount(mount.source.c_str(), mount.target.c_str(), nullptr, MS_BIND, nullptr);
         if (made != 0)
             return "cannot mount " + (mount.source.empty() ? std::string("a tmpfs") : mount.source) + " at " +
@@ -126,6 +135,13 @@ inline std::optional<std::string> inChild(const std::vector<Mount>& mounts,
         return std::nullopt;
     }
     return said.substr(1);
+}
+
+// What `work` returns, run in a child process on a disk of `bytes` in memory
+// at the folder `target`; nothing when it cannot be made.
+inline std::optional<std::string> onSmallDisk(const std::string& target, size_t bytes,
+                                              const std::function<std::string()>& work) {
+    return inChild({smallDiskAt(target, bytes)}, work);
 }
 
 // Why no folder can be mounted here; "" when one can.

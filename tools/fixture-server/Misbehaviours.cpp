@@ -142,6 +142,8 @@ const char* const kMisbehaviourHelp =
     "                    http10, 503, empty, undecodable, drop, trickle,\n"
     "                    lying-length: the amount is not used;\n"
     "                    delay: the reply held AMOUNT ms;\n"
+    "                    stall: half the body, then nothing for AMOUNT ms\n"
+    "                    (1000), then the rest;\n"
     "                    huge: a body of AMOUNT bytes with its length (200 MB);\n"
     "                    huge-unsized: AMOUNT bytes without a length (1 GB);\n"
     "                    bomb: a reply inflating to AMOUNT bytes (256 MB);\n"
@@ -164,6 +166,7 @@ std::optional<FixtureMisbehaviour> fixtureMisbehaviourByName(const std::string& 
         {"huge", FixtureMisbehaviour::HugeBody},
         {"huge-unsized", FixtureMisbehaviour::HugeUnsized},
         {"trickle", FixtureMisbehaviour::Trickle},
+        {"stall", FixtureMisbehaviour::Stall},
         {"lying-length", FixtureMisbehaviour::LyingLength},
         {"bomb", FixtureMisbehaviour::DeflateBomb},
         {"status", FixtureMisbehaviour::BadStatus},
@@ -326,6 +329,21 @@ bool Misbehaviours::apply(const std::string& key, const httplib::Request& req, h
                                      if (offset > 0 && !holdFor(1000))
                                          return false;
                                      return sink.write(bytes->data() + offset, 1);
+                                 });
+        return true;
+    }
+    case FixtureMisbehaviour::Stall: {
+        res.status = 200;
+        auto bytes = std::make_shared<std::string>(body);
+        const auto stall = static_cast<long long>(amountOr(rule.amount, 1000));
+        res.set_content_provider(bytes->size(), contentType,
+                                 [this, bytes, stall](size_t offset, size_t, httplib::DataSink& sink) {
+                                     const size_t half = bytes->size() / 2;
+                                     if (offset < half)
+                                         return sink.write(bytes->data() + offset, half - offset);
+                                     if (offset == half && !holdFor(stall))
+                                         return false;
+                                     return sink.write(bytes->data() + offset, bytes->size() - offset);
                                  });
         return true;
     }

@@ -34,6 +34,7 @@ enum class FixtureMisbehaviour {
     HugeBody,    // status 200, a body of amount bytes (200 MB) with its length
     HugeUnsized, // status 200, amount bytes (1 GB) without a length, until the client leaves
     Trickle,     // the normal reply, its body a byte a second
+    Stall,       // the normal reply, half its body at once, then nothing for amount ms (1000), then the rest
     LyingLength, // the normal body with a length 1000 bytes longer, then the connection closes
     DeflateBomb, // an encoded reply inflating to amount bytes (256 MB) of padding
     BadStatus,   // the normal body (a JSON index, say) with status amount (500)
@@ -48,7 +49,7 @@ enum class FixtureMisbehaviour {
 };
 
 // "http10", "503", "empty", "undecodable", "delay", "drop", "huge",
-// "huge-unsized", "trickle", "lying-length", "bomb", "status", "cut",
+// "huge-unsized", "trickle", "stall", "lying-length", "bomb", "status", "cut",
 // "json-empty", "json-null", "retdata-empty", "unknown-status",
 // "no-userdata", "no-return", "none".
 std::optional<FixtureMisbehaviour> fixtureMisbehaviourByName(const std::string& name);

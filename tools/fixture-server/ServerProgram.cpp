@@ -17,6 +17,12 @@
 
 namespace serverprogram {
 
+namespace {
+// A request's parsed head, copied whole: its head is at most
+// BoundedServer::kMaxHeadBytes, and its fields take a few times that parsed.
+constexpr size_t kCopiedHeadBytes = 4 * BoundedServer::kMaxHeadBytes;
+} // namespace
+
 std::optional<std::string> readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
@@ -101,27 +107,58 @@ void StopSignals::waitForStop() {
     sigwait(&m_signals, &received);
 }
 
-void postWholeBodies(BoundedServer& server, const std::string& pattern,
-                     std::function<void(const httplib::Request&, httplib::Response&)> handler) {
+void postWholeBodies(
+    BoundedServer& server, const std::string& pattern,
+    std::function<void(const httplib::Request&, httplib::Response&, RequestMemory::Share&)> handler) {
     const size_t limit = server.bodyLimitFor(pattern);
-    server.Post(pattern,
-                [handler = std::move(handler), limit](const httplib::Request& req, httplib::Response& res,
-                                                      const httplib::ContentReader& read) {
-                    httplib::Request whole = req;
-                    // A chunked body, or one running to the connection's end, has no
-                    // length to refuse up front: its reading stops at the limit.
-                    bool past = false;
-                    const bool arrived = read([&whole, &past, limit](const char* data, size_t size) {
-                        past = size > limit - whole.body.size();
-                        if (!past)
-                            whole.body.append(data, size);
-                        return !past;
-                    });
-                    if (past)
-                        BoundedServer::refuseBody(res);
-                    if (arrived)
-                        handler(whole, res);
-                });
+    RequestMemory& memory = server.requestMemory();
+    const char* name = server.name();
+    server.Post(pattern, [handler = std::move(handler), limit, &memory,
+                          name](const httplib::Request& req, httplib::Response& res,
+                                const httplib::ContentReader& read) {
+        RequestMemory::Share share(&memory);
+        const auto busy = [&res, name](size_t bytes) {
+            std::fprintf(stderr,
+                         "%s: no room beside the requests being read for one of %zu bytes; answered 503\n",
+                         name, bytes);
+            BoundedServer::replyBusy(res);
+        };
+        // The parsed head, copied with the request, and the body's room, each
+        // held before they are made.
+        if (!share.hold(kCopiedHeadBytes))
+            return busy(kCopiedHeadBytes);
+        httplib::Request whole = req;
+        const size_t announced = std::min<size_t>(
+            limit, std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10));
+        if (!share.hold(kCopiedHeadBytes + announced))
+            return busy(announced);
+        whole.body.reserve(announced);
+        // A chunked body, or one running to the connection's end, has no
+        // length to refuse up front: its reading stops at the limit, its
+        // buffer doubling as it fills.
+        bool past = false, roomless = false;
+        const bool arrived = read([&](const char* data, size_t size) {
+            past = size > limit - whole.body.size();
+            if (past)
+                return false;
+            const size_t need = whole.body.size() + size;
+            if (need > whole.body.capacity()) {
+                const size_t grown = std::max(need, 2 * whole.body.capacity());
+                roomless = !share.hold(kCopiedHeadBytes + grown);
+                if (roomless)
+                    return false;
+                whole.body.reserve(grown);
+            }
+            whole.body.append(data, size);
+            return true;
+        });
+        if (past)
+            return BoundedServer::refuseBody(res);
+        if (roomless)
+            return busy(whole.body.size());
+        if (arrived)
+            handler(whole, res, share);
+    });
 }
 
 int serveOnLoopback(httplib::Server& server, int port, std::thread& thread,

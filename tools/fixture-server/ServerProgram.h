@@ -12,6 +12,8 @@
 
 #include <signal.h>
 
+#include "tools/fixture-server/RequestMemory.h"
+
 namespace httplib {
 class Server;
 struct Request;
@@ -51,8 +53,12 @@ bool parseWholeNumber(const std::string& text, unsigned long long* number);
 // sent as form data (curl's default, which the game's requests keep) only up
 // to 8 KiB, below the server's own body limit. A body past the path's limit,
 // however it is framed, is read no further than the limit and answered 413.
-void postWholeBodies(BoundedServer& server, const std::string& pattern,
-                     std::function<void(const httplib::Request&, httplib::Response&)> handler);
+// The request's copy is held in a share of the server's requests' memory
+// (BoundedServer::requestMemory), which the handler gets to read the body
+// within; one the memory has no room for is answered 503 unread.
+void postWholeBodies(
+    BoundedServer& server, const std::string& pattern,
+    std::function<void(const httplib::Request&, httplib::Response&, RequestMemory::Share&)> handler);
 
 // Binds `server` to 127.0.0.1 (port 0: any free port), serves on `thread` and
 // waits until it runs (5 s at most). The port, or -1 when it could not bind

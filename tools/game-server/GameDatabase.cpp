@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -332,7 +333,11 @@ bool GameStatement::isNull(int column) const {
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
-GameDatabase::GameDatabase(const std::string& path) {
+bool GameDbError::outOfSpace() const {
+    return (m_code & 0xff) == SQLITE_FULL;
+}
+
+GameDatabase::GameDatabase(const std::string& path) : m_path(path) {
     // Root may write what nobody may: a world without any write permission
     // would be served (and a missing one made in a read-only folder).
     if (const std::string reason = worldReadOnlyReason(path); !reason.empty())
@@ -366,7 +371,13 @@ GameDatabase::GameDatabase(const std::string& path) {
         // process; only a power cut may lose the last commits (never half of one).
         exec("PRAGMA synchronous=NORMAL");
         exec("PRAGMA foreign_keys=ON");
+        // Left to itself the journal grows to a thousand pages before it is
+        // carried into the file, and stays that size on disk: a disk filled by
+        // the journal had no room left for the file to take it in.
+        exec(("PRAGMA wal_autocheckpoint=" + std::to_string(kJournalPages)).c_str());
+        exec(("PRAGMA journal_size_limit=" + std::to_string(kJournalPages * 4096)).c_str());
         migrate();
+        checkpointSaying("at start");
     } catch (const GameDbError& failure) {
         close();
         for (const std::string& made : madeHere) {
@@ -459,8 +470,23 @@ GameDatabase::~GameDatabase() {
     // closing only while the file still has the name it was opened by, so a
     // world renamed or deleted under the server would otherwise keep its last
     // acts in a journal left at the old name.
-    sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    checkpointSaying("at stop");
     close();
+}
+
+std::string GameDatabase::checkpoint() {
+    if (sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK)
+        return {};
+    return sqlite3_errmsg(m_db);
+}
+
+void GameDatabase::checkpointSaying(const char* when) {
+    // The acts it holds are safe in it: the next start carries them in.
+    if (const std::string why = checkpoint(); !why.empty())
+        std::fprintf(
+            stderr,
+            "game-server: the journal of %s could not be carried into it %s (%s); it is kept beside it\n",
+            m_path.c_str(), when, why.c_str());
 }
 
 void GameDatabase::close() {
@@ -500,15 +526,16 @@ void GameDatabase::keepStatement(std::string sql, sqlite3_stmt* statement) {
 }
 
 void GameDatabase::fail(const std::string& what) {
-    throw GameDbError(what + ": " + (m_db ? sqlite3_errmsg(m_db) : "no database"));
+    throw GameDbError(what + ": " + (m_db ? sqlite3_errmsg(m_db) : "no database"),
+                      m_db ? sqlite3_extended_errcode(m_db) : 0);
 }
 
 void GameDatabase::exec(const char* sql) {
     char* error = nullptr;
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    if (const int result = sqlite3_exec(m_db, sql, nullptr, nullptr, &error); result != SQLITE_OK) {
         std::string message = error ? error : "unknown error";
         sqlite3_free(error);
-        throw GameDbError(message);
+        throw GameDbError(message, result);
     }
 }
 

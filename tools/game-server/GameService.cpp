@@ -1,5 +1,6 @@
 #include "tools/game-server/GameService.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -13,6 +14,22 @@ namespace {
 constexpr int kServerFault = -7;
 // A reply text buffer above this size is let go after its reply.
 constexpr size_t kKeptReplyText = 2u * 1024u * 1024u;
+// What the reader holds at most for each value, the name of an object's entry
+// among it (its peaks measured 37 to 107 bytes), and for its own stack.
+constexpr size_t kMostBytesPerValue = 128;
+constexpr size_t kReaderStack = 64u << 10;
+
+// The most reading a request's text holds beside the text: its strings, which
+// may hold half as much again as the text while they grow, and its values.
+size_t mostHeldReading(std::string_view text) {
+    // Every value but the document is an entry of a container, which begins
+    // after a '[', a ',' or a ':' (counted anywhere: more only sets aside more).
+    size_t marks = 1;
+    for (const char c : text)
+        marks += c == '[' || c == ',' || c == ':';
+    const size_t values = std::min(kRequestJSONBudget.values, marks);
+    return text.size() + text.size() / 2 + values * kMostBytesPerValue + kReaderStack;
+}
 
 // The client %XX-unescapes replies after decoding: a literal "%" travels as "%25".
 void escapePercents(std::string& text) {
@@ -37,6 +54,12 @@ bool isActPath(const std::string& act) {
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '/'))
             return false;
     return true;
+}
+// Each thread writes its replies into one kept buffer: a reply with a long
+// card list would otherwise grow a fresh one by doubling every time.
+std::string& replyText() {
+    static thread_local std::string json;
+    return json;
 }
 } // namespace
 
@@ -102,21 +125,32 @@ JSONNode GameService::handleEnvelopeText(std::string_view text, const std::atomi
     }
 }
 
+void GameService::releaseThreadBuffers() {
+    std::string().swap(replyText());
+    releaseCodecBuffers();
+}
+
 void GameService::setActObserver(ActObserver observer) {
     std::lock_guard<std::mutex> lock(m_observerLock);
     m_observer = std::move(observer);
 }
 
-std::string GameService::handleBody(std::string_view body, std::string* act, const std::atomic<bool>* stop) {
+std::string GameService::handleBody(std::string_view body, std::string* act, const std::atomic<bool>* stop,
+                                    RequestMemory::Share* share) {
+    RequestMemory::Share unbounded(nullptr);
+    RequestMemory::Share& within = share ? *share : unbounded;
+    const size_t besides = within.held();
+    if (!within.hold(besides + mostHeldDecoding(body.size(), kMaxRequestInflatedBytes)))
+        return {};
     const std::string text = decodeResponseBody(body, m_key, kMaxRequestInflatedBytes, stop);
+    if (!within.hold(besides + text.capacity() + mostHeldReading(text)))
+        return {};
     const JSONNode root = handleEnvelopeText(text, stop);
     if (!root.exists())
         return {};
     if (act)
         *act = root.find("reqAct").asString();
-    // Each thread writes its replies into one kept buffer: a reply with a long
-    // card list would otherwise grow a fresh one by doubling every time.
-    static thread_local std::string json;
+    std::string& json = replyText();
     json.clear();
     root.writeTo(json);
     escapePercents(json);

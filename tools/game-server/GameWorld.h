@@ -4,7 +4,9 @@
 //
 // answer() runs one act for the player named by the envelope's "uuid" inside
 // one transaction: an accepted act commits whole; a refusal, a bad parameter
-// or a failure rolls back, so nothing changes.
+// or a failure rolls back, so nothing changes. An act that finds no room on
+// the disk for its writes is tried once more after the journal is carried
+// into the world (GameDatabase::checkpoint), with one line saying so.
 //
 // Paid acts (keepsAnswers) may carry the game's own id of the player's act,
 // "reqId" in their params, the same for every retry of that act: the answer
@@ -258,6 +260,9 @@ private:
     uint64_t m_seed;
     Clock m_clock;
     long long m_firstDay = 0;
+    // One try of answer(), under the world's lock: a failure of the
+    // database throws, the act rolled back.
+    ActReply answerOnce(const std::string& uuid, const std::string& act, const JSONNode& params);
     std::mutex m_mutex;
     // Done states of the acting player's tasks, read once per act; dropped
     // whenever an act writes them.
