@@ -27,8 +27,6 @@
 namespace {
 
 constexpr float kReviveAfterReply = 0.3f;
-// user/useGems's refusal: the player has fewer gems than the price.
-constexpr long long kTooFewGemsStatus = -1;
 
 std::string localized(const char* key) {
     return getLocalizedString(key);
@@ -144,7 +142,7 @@ void DSceneInfoManager::onReply(int, JSONNode& root) {
     m_pending = nullptr;
     HLProgressHUD::shared()->hide();
     JSONNode user = root.find("retData").find("userData");
-    PaidAct::Outcome outcome = PaidAct::outcomeOf(root, "user/useGems", {kTooFewGemsStatus});
+    PaidAct::Outcome outcome = PaidAct::outcomeOf(root, "user/useGems");
     outcome = PaidAct::doneOnlyWith(outcome, user.isObject(), "user/useGems", "userData");
     if (outcome != PaidAct::Outcome::Done)
         reviveFailed();
@@ -157,6 +155,7 @@ void DSceneInfoManager::onReply(int, JSONNode& root) {
         return;
     }
     if (outcome != PaidAct::Outcome::Done) {
+        // Whatever the server's status says, the revive was not given.
         m_revive.refused();
         if (showReplyFailure(root, this, menu_selector(DSceneInfoManager::onNoticeClosed)))
             return;

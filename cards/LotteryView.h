@@ -7,14 +7,14 @@
 // the summon animation (LotteryAnimationBase), which comes back to the menus
 // on this tab.
 //
-// A draw is a paid act (common/PaidAct.h). A refusal applies the player data,
-// cards and configuration it carries (a free draw taken already rebuilds its
-// row, which offers the next draw). A reply lost after the server may have
-// charged (a transport failure, a reply without its cards, a status no draw
-// has) reads the player's figures again and offers "重新连接": the same draw
-// under the same id, which the server answers with the card it gave, shown
-// as any draw is. A draw still open at a later start (the game ended with
-// the box up) is retried by the same button, whatever the record shows.
+// A draw is a paid act (common/PaidAct.h). A refusal (any status but 0)
+// applies the player data and cards it carries and says nothing; the rows
+// stay. A reply lost after the server may have charged (a transport failure,
+// a reply without its cards) reads the player's figures again and offers
+// "重新连接": the same draw under the same id, which the server answers with
+// the card it gave, shown as any draw is. A draw still open at a later start
+// (the game ended with the box up) is retried by the same button, whatever
+// the record shows.
 //
 // During the tutorial's summon step (7.0) the page shows only the tutorial's
 // row and the tutorial's alert pages; a full card warehouse sends the player
@@ -78,12 +78,11 @@ private:
     bool init(int kind, NavigatorView* page);
     void addText(const std::string& text, const CCSize& box, int alignment, const CCPoint& anchor,
                  const CCPoint& position, const ccColor3B& colour);
-    // The reply's player data, cards and configuration, each when it holds them.
-    static void applyPlayerData(const JSONNode& data);
+    // The reply's player data, cards and (with it) configuration, each when
+    // it holds them.
+    static void applyPlayerData(const JSONNode& data, bool withConfiguration);
     // The row shows the configuration as it stands (its page may replace it).
     void rebuild();
-    // A draw is free today: a refusal of it says it was taken already.
-    bool isOnceADay() const;
 
     CCObject* m_rebuildTarget = nullptr;
     SEL_CallFuncO m_rebuildSelector = nullptr;

@@ -295,7 +295,7 @@ void MissionManager::onReply(int tag, JSONNode& root) {
 
 bool MissionManager::isUnusableBeginReply(int code) {
     return code == kCodeNoRounds || code == kCodeBrokenEnemy || code == kCodeEmptyRound ||
-           code == kCodeBattleTooLarge || code == kCodeUnknownStatus;
+           code == kCodeBattleTooLarge;
 }
 
 void MissionManager::beginLost() {
@@ -401,16 +401,13 @@ void MissionManager::onTaskBeginReply(const JSONNode& data) {
                       this);
         return;
     }
-    // The task acts' statuses (-1 to -7) and a begin asked again's (-8).
-    if (status != 0 && (status < kStatusRunGivenBack || status > 0)) {
-        CCLOGERROR("task/begin answered with status %d, which no begin has", status);
-        beginLost();
-        if (m_delegate)
-            m_delegate->onTaskBeginFailed(kCodeUnknownStatus);
-        return;
-    }
     if (status != 0) {
+        // Whatever the server's status says, it began nothing. A begin asked
+        // after a lost one may stand for that one, which the server may have
+        // charged: the figures are read again then.
         clearBeginSent();
+        if (m_afterLostBegin)
+            PlayerFigures::readAgain();
         if (m_delegate)
             m_delegate->onTaskBeginRefused(status);
         return;
@@ -465,14 +462,12 @@ void MissionManager::markTaskStarted(int codenum) {
 void MissionManager::onTaskEndReply(const JSONNode& data) {
     const int status = intMember(data, "status", "task/portend reply");
     if (status != 0) {
-        // -2: no run to report, it was reported already; -1 and -3 to -7:
-        // the task acts' refusals; any other: a status no result has.
-        if (status == -2)
+        // -2: no run to report, it was reported already; any other: the
+        // server refused the result, whatever its status says.
+        if (status == kStatusReportedAlready)
             m_taskEnd.alreadyDone();
-        else if (status >= -7 && status <= -1)
-            m_taskEnd.refused();
         else
-            m_taskEnd.lost();
+            m_taskEnd.refused();
         if (m_delegate)
             m_delegate->onTaskEndFailed(status);
         return;

@@ -2,8 +2,8 @@
 // price in the panel, one confirmation or two with a rare card, the coins
 // credited and the cards gone (also after a relaunch), the team's cards not
 // for sale, double taps sending one request, a refusal that keeps the
-// selection and says why, and a sale whose reply was lost after the world
-// sold.
+// selection without a word, a sale whose reply was lost after the world sold,
+// and a price written with a fraction.
 #include <gtest/gtest.h>
 
 #include "common/popups/HLModelView.h"
@@ -107,20 +107,64 @@ TEST_F(CardSaleGLTest, CommonCardsNeedOneConfirmationAndDeselectingDisablesThePa
     EXPECT_EQ(playerValue("coins"), 1060);
 }
 
-TEST_F(CardSaleGLTest, RefusedSaleKeepsTheSelectionAndSaysWhy) {
+// Whatever status the server refuses a sale with (its own, for a card sold
+// elsewhere meanwhile; or a code of a server's own), nothing was sold and
+// nothing is said: the box gone, the selection and the panel as they were,
+// its OK ready for another try, the coins and the cards unchanged.
+TEST_F(CardSaleGLTest, AnyRefusalKeepsTheSelectionWithoutAWord) {
     Cardbrowse* page = salePage();
     ASSERT_NE(page, nullptr);
+    struct Case {
+        const char* what;
+        long long forcedStatus; // 0: the world's own refusal
+    };
+    std::vector<Case> cases;
+    for (const long long status : lostreplies::refusalStatuses())
+        cases.push_back({"refused", status});
+    cases.push_back({"sold elsewhere", 0}); // last: the card is gone from the world
     tapCard(page, common);
-    // Sold elsewhere meanwhile: the server refuses.
-    sql("DELETE FROM cards WHERE card_index = " + text(common));
-    page->startSale();
-    ASSERT_TRUE(settleMenus());
-    EXPECT_EQ(strings(page->getSelection()), std::vector<std::string>{text(common)});
-    std::vector<std::string> texts = boxTexts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "出售失败"), texts.end())
-        << testing::PrintToString(texts);
-    EXPECT_EQ(playerValue("coins"), 1000);
-    EXPECT_EQ(Cardmanager::sharedCardmanager()->getCardCount(), 4u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.forcedStatus));
+        if (c.forcedStatus != 0)
+            http->misbehave("bags/cardSale", FixtureMisbehaviour::Refusal, c.forcedStatus, 1);
+        else
+            sql("DELETE FROM cards WHERE card_index = " + text(common));
+        tapOk(page);
+        ASSERT_NE(openBox(), nullptr);
+        tap(findLabel("OK", openBox()));
+        ASSERT_TRUE(settleMenus());
+        EXPECT_EQ(openBox(), nullptr) << testing::PrintToString(boxTexts());
+        EXPECT_EQ(queuedAlert(), nullptr) << testing::PrintToString(queuedAlertTexts());
+        EXPECT_EQ(strings(page->getSelection()), std::vector<std::string>{text(common)});
+        EXPECT_STREQ(page->getCoinLabel()->getString(), "60");
+        EXPECT_STREQ(page->getSelectedCountLabel()->getString(), "1");
+        EXPECT_TRUE(page->getOkButton()->getIsEnabled());
+        EXPECT_EQ(TelCom::shared()->getUserInfo().find("userInfo_Coins").asInt(), 1000);
+        EXPECT_EQ(Cardmanager::sharedCardmanager()->getCardCount(), 4u);
+        EXPECT_EQ(playerValue("coins"), 1000) << "nothing sold";
+    }
+}
+
+// A price written with a fraction sells for its whole part a level.
+TEST_F(CardSaleGLTest, APriceWrittenWithAFractionIsItsWholePart) {
+    Cardbrowse* page = salePage();
+    ASSERT_NE(page, nullptr);
+    Cardmanager* collection = Cardmanager::sharedCardmanager();
+    JSONNode bag = JSONNode::array();
+    for (unsigned int i = 0; collection->getCardJson(i).exists(); ++i) {
+        JSONNode card = collection->getCardJson(i).duplicate();
+        if (card.find("card_index").asString() == text(common))
+            card.find("cardData").replace("sellingPrice", *JSONNode::parse("1.50"));
+        bag.push_back(card);
+    }
+    collection->setCards(bag);
+    page->viewWillDisappear();
+    page->viewWillAppear();
+    loadAll(page);
+    tapCard(page, common);
+    EXPECT_STREQ(page->getCoinLabel()->getString(), "3"); // 1 x level 3
+    EXPECT_EQ(cardAttributeInt(collection->getCardDictionary()->objectForKey(text(common)), "sellingPrice"),
+              1);
 }
 
 // A sale the world made, its reply lost on the way back in each shape the

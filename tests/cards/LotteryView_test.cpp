@@ -3,7 +3,7 @@
 // raise the new-card badge and start the right animation, the free row
 // replaced after its draw, a refused draw that only updates the record, the
 // whole way through an eleven-card summary back to the summons tab, and
-// draws whose replies were lost after the world drew.
+// draws whose replies were lost after the world drew, retried or cancelled.
 #include <gtest/gtest.h>
 
 #include "game/tutorial/Novice.h"
@@ -220,17 +220,42 @@ TEST_F(LotteryViewGLTest, FirstGemsDrawPaysTheFirstPriceThenShowsTheRegularOne) 
     EXPECT_TRUE(pageShows("每回:5 Gems"));
 }
 
-TEST_F(LotteryViewGLTest, RefusedDrawOnlyUpdatesTheRecord) {
+// Whatever status the server refuses a draw with (its own, for a full
+// warehouse; or a code of a server's own), nothing was drawn and nothing is
+// said: the record the refusal carries is applied (the header's gems), the
+// rows, their prices, the badge and the scene stay as they were.
+TEST_F(LotteryViewGLTest, AnyRefusalOnlyUpdatesTheRecord) {
     summonPage(60, 0);
-    sql("UPDATE players SET gems = 55, bag_max = " + std::to_string(cardsOwned() + 5));
+    struct Case {
+        const char* what;
+        long long forcedStatus; // 0: the world's own refusal
+    };
+    std::vector<Case> cases = {{"a warehouse too small for eleven", 0}};
+    for (const long long status : lostreplies::refusalStatuses())
+        cases.push_back({"refused", status});
     const int keyBefore = newCardKey();
-    tap(findLabel("黄金11连续召唤"));
-    ASSERT_TRUE(settleMenus());
-    EXPECT_EQ(animation(), nullptr) << "no animation";
-    EXPECT_EQ(runningScene()->getChildren()->objectAtIndex(0), menus);
-    EXPECT_EQ(getUserGems(TelCom::shared()->getUserInfo()), 55);
-    EXPECT_EQ(newCardKey(), keyBefore);
-    EXPECT_EQ(drawTypes(), (std::vector<int>{4, 0, 2}));
+    const long long cards = cardsOwned();
+    long long gems = 55;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.forcedStatus));
+        // The world's gems moved behind the header's back: the refusal brings them.
+        sql("UPDATE players SET gems = " + std::to_string(--gems) +
+            ", bag_max = " + std::to_string(cardsOwned() + 5));
+        if (c.forcedStatus != 0)
+            http->misbehave("gacha/get", FixtureMisbehaviour::Refusal, c.forcedStatus, 1);
+        scrollToRow(0);
+        tap(findLabel("黄金11连续召唤"));
+        ASSERT_TRUE(settleMenus());
+        EXPECT_EQ(animation(), nullptr) << "no animation";
+        EXPECT_EQ(runningScene()->getChildren()->objectAtIndex(0), menus);
+        EXPECT_EQ(queuedAlert(), nullptr) << testing::PrintToString(queuedAlertTexts());
+        EXPECT_EQ(getUserGems(TelCom::shared()->getUserInfo()), gems);
+        EXPECT_EQ(playerValue("gems"), gems) << "nothing charged";
+        EXPECT_EQ(cardsOwned(), cards) << "nothing drawn";
+        EXPECT_EQ(newCardKey(), keyBefore);
+        EXPECT_EQ(drawTypes(), (std::vector<int>{4, 0, 2}));
+        EXPECT_TRUE(pageShows("第一次:3 Gems"));
+    }
 }
 
 TEST_F(LotteryViewGLTest, ElevenCardsFromTheTapToTheSummaryAndBackToTheSummonsTab) {
@@ -299,33 +324,6 @@ TEST_F(LotteryViewGLTest, ASummonWhoseReplyWasLostRevealsItsCardOnTheRetryCharge
         EXPECT_EQ(getUserGems(TelCom::shared()->getUserInfo()), charged);
         CC_SAFE_RELEASE_NULL(page);
     }
-}
-
-// The day's free summon drawn with its reply lost, the box cancelled: the
-// card is in the warehouse and counts as new; the button, tapped again, is
-// refused as taken today, which the page takes as done: the row offers the
-// next draw, and nothing was drawn twice.
-TEST_F(LotteryViewGLTest, AFreeSummonWhoseReplyWasLostAndCancelledIsDoneAndNotDrawnTwice) {
-    summonPage(0, 0);
-    scrollToRow(2);
-    const long long cards = cardsOwned();
-    http->misbehave("gacha/get", FixtureMisbehaviour::DropConnection, 0, 1);
-    tap(findLabel("免费召唤"));
-    ASSERT_TRUE(settleMenus());
-    ASSERT_NE(queuedAlert(), nullptr);
-    EXPECT_EQ(cardsOwned(), cards + 1);
-    EXPECT_EQ(Cardmanager::sharedCardmanager()->getCardCount(), cards + 1);
-    EXPECT_EQ(newCardKey(), 1) << "the card the lost reply did not show counts as new";
-    static_cast<CCMenuItem*>(queuedAlert()->getItems()->objectAtIndex(1))->activate(); // Cancel
-    ASSERT_TRUE(settleMenus());
-    ASSERT_EQ(animation(), nullptr);
-
-    tap(findLabel("免费召唤"));
-    ASSERT_TRUE(settleMenus());
-    EXPECT_EQ(animation(), nullptr);
-    EXPECT_EQ(queuedAlert(), nullptr) << "no failure";
-    EXPECT_EQ(cardsOwned(), cards + 1) << "drawn once";
-    EXPECT_EQ(findLabel("免费召唤"), nullptr) << "the row offers the next draw";
 }
 
 // A draw whose reply lists more cards than the animation shows: every card

@@ -69,9 +69,16 @@ bool GameHttpServer::start(int port) {
     serverprogram::postWholeBodies(
         bounded, kActPath, [this](const httplib::Request& req, httplib::Response& out) {
             std::string act;
-            std::string body = m_service.handleBody(req.body, &act, &m_stopping);
+            // An act refused on demand is refused before the world acts.
+            bool refused = false;
+            std::string body =
+                m_service.handleBody(req.body, &act, &m_stopping, [&](const std::string& named) {
+                    std::optional<long long> status = m_misbehaviours.refusal(named);
+                    refused = status.has_value();
+                    return status;
+                });
             // The act is done: only its reply may be lost.
-            if (!act.empty() &&
+            if (!act.empty() && !refused &&
                 m_misbehaviours.apply(act, req, out, body, "text/plain", m_service.codecKey()))
                 return;
             // Moved in, not copied as set_content would.

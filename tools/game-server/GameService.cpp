@@ -55,7 +55,8 @@ JSONNode GameService::reply(int retCode, const std::string& act, const JSONNode&
     return root;
 }
 
-JSONNode GameService::handleEnvelopeText(std::string_view text, const std::atomic<bool>* stop) {
+JSONNode GameService::handleEnvelopeText(std::string_view text, const std::atomic<bool>* stop,
+                                         const Refuser& refuse) {
     while (!text.empty() && text.back() == '\0')
         text.remove_suffix(1);
     std::string error;
@@ -92,6 +93,13 @@ JSONNode GameService::handleEnvelopeText(std::string_view text, const std::atomi
         if (m_observer)
             m_observer(act, envelope->find("params"));
     }
+    if (refuse)
+        if (const std::optional<long long> status = refuse(act)) {
+            std::fprintf(stderr, "game-server: %s refused on demand with status %lld\n", act.c_str(),
+                         *status);
+            ActReply refusal = m_world.refusedAs(uuid.asString(), *status);
+            return reply(refusal.retCode, act, refusal.retData);
+        }
     try {
         ActReply answer = m_world.answer(uuid.asString(), act, envelope->find("params"));
         return reply(answer.retCode, act, answer.retData);
@@ -108,9 +116,10 @@ void GameService::setActObserver(ActObserver observer) {
     m_observer = std::move(observer);
 }
 
-std::string GameService::handleBody(std::string_view body, std::string* act, const std::atomic<bool>* stop) {
+std::string GameService::handleBody(std::string_view body, std::string* act, const std::atomic<bool>* stop,
+                                    const Refuser& refuse) {
     const std::string text = decodeResponseBody(body, m_key, kMaxRequestInflatedBytes, stop);
-    const JSONNode root = handleEnvelopeText(text, stop);
+    const JSONNode root = handleEnvelopeText(text, stop, refuse);
     if (!root.exists())
         return {};
     if (act)

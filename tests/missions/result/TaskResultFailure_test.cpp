@@ -156,7 +156,6 @@ TEST_F(TaskResultFailureGLTest, ARetryThatReachesTheServerShowsTheResult) {
 TEST_F(TaskResultFailureGLTest, AResultWhoseReplyWasLostIsShownOnTheRetryAndPaidOnce) {
     const lostreplies::Shape shapes[] = {
         {"cut in half", FixtureMisbehaviour::CutBody},
-        {"status 77", FixtureMisbehaviour::UnknownStatus, 77},
         {"retData empty", FixtureMisbehaviour::EmptyRetData},
         {"no return", FixtureMisbehaviour::NoReturn},
         {"502", FixtureMisbehaviour::BadStatus, 502},
