@@ -7,6 +7,7 @@
 #include "battle/DSceneInfoManager.h"
 #include "battle/Dragon.h"
 #include "battle/tutorial/DragonNovice.h"
+#include "common/PlayerFigures.h"
 #include "common/ShownFigures.h"
 #include "common/header/Userinfo.h"
 #include "common/popups/CPAlert.h"
@@ -151,7 +152,7 @@ void DSceneInfoManager::onReply(int, JSONNode& root) {
         m_revive.lost();
         // A revive is had only here: one paid and given up would be lost.
         showLostReplyAlert(root, m_revive, this, menu_selector(DSceneInfoManager::onReviveRetry),
-                           menu_selector(DSceneInfoManager::onNoticeClosed), OnLostCancel::KeepForTheNextTry);
+                           menu_selector(DSceneInfoManager::onLostCancel), OnLostCancel::KeepForTheNextTry);
         return;
     }
     if (outcome != PaidAct::Outcome::Done) {
@@ -185,6 +186,11 @@ void DSceneInfoManager::onReviveTimer() {
 
 void DSceneInfoManager::onNoticeClosed(CCObject*) {
     askRevive();
+}
+
+void DSceneInfoManager::onLostCancel(CCObject*) {
+    // The offer names the gems the server holds: it waits for them.
+    PlayerFigures::whenRead(this, callfunc_selector(DSceneInfoManager::askRevive));
 }
 
 void DSceneInfoManager::onReviveDeclined() {

@@ -16,10 +16,10 @@
 //     (common/PaidAct.h): a reply lost after the server may have sold (a
 //     transport failure, a reply without the card list) reads the player's
 //     figures again, after which the grid is built anew from the cards the
-//     server holds (a sold card gone, and no longer chosen), and offers
-//     "重新连接", the same sale under the same id, which the server answers as
-//     it did rather than selling again. A refused retry shows the figures
-//     read again the same way.
+//     server holds (a sold card gone, and no longer chosen) with its panel
+//     made from what stays chosen, and offers "重新连接", the same sale under
+//     the same id, which the server answers as it did rather than selling
+//     again. A refused retry shows the figures read again the same way.
 // The team's cards come first (in-team mark), then every other card in the
 // order of the sort key the sort button cycles (attrNo, ATK, HP, LEVEL,
 // RESTORE, rarityNo; the choice lasts the whole run).

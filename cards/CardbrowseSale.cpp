@@ -107,8 +107,10 @@ void Cardbrowse::onFiguresAfterSale() {
     // The figures came after the player left the page: nothing to show.
     if (!getParent())
         return;
-    // Built again, the grid drops the chosen cards the server sold.
+    // Built again, the grid drops the chosen cards the server sold, and the
+    // panel shows what is still chosen.
     rebuildAfterSale();
+    refreshPanel();
 }
 
 JSONNode Cardbrowse::saleParams(CCMutableArray<CCString*>* cards) {

@@ -271,7 +271,8 @@ void LotteryItemView::onReply(int tag, JSONNode& root) {
         if (outcome == PaidAct::Outcome::Done)
             CCLOGERROR("gacha/get: a successful draw without cards");
         m_draw.lost();
-        showLostReplyAlert(root, m_draw, this, menu_selector(LotteryItemView::onRetry));
+        showLostReplyAlert(root, m_draw, this, menu_selector(LotteryItemView::onRetry),
+                           menu_selector(LotteryItemView::onLostCancel));
         return;
     }
     if (outcome == PaidAct::Outcome::Refused) {
@@ -305,15 +306,45 @@ void LotteryItemView::onReply(int tag, JSONNode& root) {
         showAlert("无数据返回");
         return;
     }
+    reveal(m_drawType, shown);
+}
+
+void LotteryItemView::reveal(int drawType, const JSONNode& shown) {
     // The row and its page are brought up to date while the menus still stand;
     // the page may replace (and so destroy) this row, so nothing below reads it.
-    const int animationKind = animationKindForDrawType(m_drawType);
+    const int animationKind = animationKindForDrawType(drawType);
     rebuild();
     GameScene::leave();
     if (CCScene* animation = LotteryAnimationBase::scene(animationKind, shown))
         CCDirector::sharedDirector()->replaceScene(animation);
     else
         LotteryAnimationBase::returnToSummons(); // never an empty scene that takes no tap
+}
+
+void LotteryItemView::onLostCancel(CCObject*) {
+    // What the server did shows once its figures are read.
+    PlayerFigures::whenRead(this, callfunc_selector(LotteryItemView::showWhatWasDrawn));
+}
+
+void LotteryItemView::showWhatWasDrawn() {
+    // The read came after the player left the page, or brought nothing: the
+    // page shows what it holds, the next tap is the draw's retry.
+    if (!getParent() || !PlayerFigures::lastReadApplied())
+        return;
+    // The configuration the server holds now (the price of the next draw,
+    // the free draws taken), when its read brought it.
+    const JSONNode config = PlayerFigures::lastReadData().find("userGacha");
+    if (config.isObject())
+        LotteryManager::sharedManager()->setGachaConfig(config);
+    // The cards the read brought that the collection lacked are the draw's:
+    // shown as any draw's are. Without them nothing was drawn.
+    const JSONNode shown = LotteryAnimationBase::cardsToReveal(PlayerFigures::lastReadNewCards());
+    if (heldReplyEntries(shown) > 0) {
+        reveal(m_sentType, shown);
+        return;
+    }
+    if (LotteryView* page = dynamic_cast<LotteryView*>(getOwnerView()))
+        page->rebuildItems(); // may destroy this row
 }
 
 // ---- LotteryView ----

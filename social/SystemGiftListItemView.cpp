@@ -178,7 +178,8 @@ void SystemGiftListItemView::onReply(int, JSONNode& root) {
     const PaidAct::Outcome outcome = PaidAct::outcomeOf(root, "gift/awardMyGifts");
     if (outcome == PaidAct::Outcome::Lost) {
         m_collection.lost();
-        showLostReplyAlert(root, m_collection, this, menu_selector(SystemGiftListItemView::onRetry));
+        showLostReplyAlert(root, m_collection, this, menu_selector(SystemGiftListItemView::onRetry),
+                           menu_selector(SystemGiftListItemView::onLostCancel));
         return;
     }
     if (outcome != PaidAct::Outcome::Done) {
@@ -206,6 +207,10 @@ void SystemGiftListItemView::onReply(int, JSONNode& root) {
         applyReward(data);
     leavePage();
     CCNotificationCenter::sharedNotificationCenter()->postNotification(kUserDataChanged);
+}
+
+void SystemGiftListItemView::onLostCancel(CCObject*) {
+    PlayerFigures::whenRead(this, callfunc_selector(SystemGiftListItemView::readBoxAgain));
 }
 
 void SystemGiftListItemView::readBoxAgain() {

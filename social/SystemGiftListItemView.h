@@ -22,8 +22,8 @@
 // server may have given the gift (a transport failure, a reply not read
 // whole) reads the player's figures again and offers "重新连接", the same
 // collection under the same id, which the server answers with the gift it
-// gave. A refused retry reads the box again once the figures came: a gift
-// given by its first send is gone from it.
+// gave. Its "Cancel", and a refused retry, read the box again once the
+// figures came: a gift given is gone from it.
 //
 // Gift kinds from the server are only names: a kind the art has no picture for
 // shows the placeholder picture, a card id that is not a number the unknown
@@ -52,8 +52,9 @@ public:
     void onReceive(CCObject* sender);
     void onReply(int tag, JSONNode& root) override;
 
-    // The lost reply's "重新连接": the same collection again.
+    // The lost reply's "重新连接": the same collection again; its "Cancel".
     void onRetry(CCObject* sender);
+    void onLostCancel(CCObject* sender);
     // A SysGiftsCom "gift/awardMyGifts" {"giftid": id}, handed to the session.
     static CurlHttp* sendAwardMyGift(const PaidAct& collection, CurlHttpDelegate* delegate);
     // The picture file of a gift record ("giftType", "giftQuanty").

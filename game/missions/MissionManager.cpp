@@ -195,6 +195,7 @@ void MissionManager::reset() {
     m_askedAgain = false;
     m_afterLostBegin = false;
     m_recordBeforeResult = JSONNode();
+    m_resultLost = false;
     setCurrentMission(nullptr);
     setPendingMenuItem(nullptr);
 }
@@ -258,10 +259,12 @@ void MissionManager::onReply(int tag, JSONNode& root) {
         } else if (tag == kTagTaskPortEnd) {
             // The server refused the request (-1 to -6); any other code may
             // hide a result it gave. The result view explains either itself.
-            if (PaidAct::isEnvelopeRefusal(retCode))
+            if (PaidAct::isEnvelopeRefusal(retCode)) {
                 m_taskEnd.refused();
-            else
+            } else {
                 m_taskEnd.lost();
+                m_resultLost = true;
+            }
             if (m_delegate)
                 m_delegate->onTaskEndFailed(retCode);
         } else {
@@ -476,6 +479,7 @@ void MissionManager::onTaskEndReply(const JSONNode& data) {
     if (!(result.isObject() || result.isArray()) || heldReplyEntries(result) < 3) {
         CCLOGERROR("task/portend reply holds no result");
         m_taskEnd.lost();
+        m_resultLost = true;
         if (m_delegate)
             m_delegate->onTaskEnded(nullptr);
         return;
@@ -484,6 +488,7 @@ void MissionManager::onTaskEndReply(const JSONNode& data) {
     // on the reply's own: no figures read after it, and a read that came
     // after a lost reply gives way to the record before.
     const bool askedAgain = m_taskEnd.done(false);
+    m_resultLost = false;
     if (askedAgain && m_recordBeforeResult.exists()) {
         TelCom::shared()->setUserInfo(m_recordBeforeResult.duplicate());
         TelCom::shared()->refreshUserinfo(1);
@@ -712,6 +717,7 @@ void MissionManager::forgetTaskEnd(MissionInfo* mission) {
     if (mission)
         taskEndAct(mission).forget();
     sharedManager()->m_recordBeforeResult = JSONNode();
+    sharedManager()->m_resultLost = false;
 }
 
 void MissionManager::sendTaskPortEnd(int type, int codenum, int port, CurlHttpDelegate* replyTo) {

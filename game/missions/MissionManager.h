@@ -190,6 +190,9 @@ public:
     // The result of the mission's run, as the player earned it.
     static PaidAct taskEndAct(MissionInfo* mission);
     static void forgetTaskEnd(MissionInfo* mission);
+    // Whether a reply of the result on its way was lost since it was last
+    // given or given up: the server may have given it.
+    bool resultMayHaveBeenGiven() const { return m_resultLost; }
 
     // Series headers (MissionInfo) of group 0 (kind 0) or 1 (kind 1), with
     // their done state, rule and end time; tutorial series only while the
@@ -288,6 +291,7 @@ private:
     bool m_afterLostBegin = false;
     // The result asked for last, and the player's record before it.
     PaidAct m_taskEnd;
+    bool m_resultLost = false;
     JSONNode m_recordBeforeResult;
 };
 

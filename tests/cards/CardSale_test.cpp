@@ -145,6 +145,53 @@ TEST_F(CardSaleGLTest, AnyRefusalKeepsTheSelectionWithoutAWord) {
     }
 }
 
+// A sale of two cards the world made, its reply lost, and the box's Cancel:
+// the warehouse as the world holds it (the sold cards gone, the count
+// read again), the header on the world's coins, and the panel made from
+// what is chosen now: nothing, its price and count 0, its buttons off. The
+// next sale is a sale of its own.
+TEST_F(CardSaleGLTest, ASaleLostThenCancelledShowsTheWorldAndAnEmptyPanel) {
+    Cardbrowse* page = salePage();
+    ASSERT_NE(page, nullptr);
+    tapCard(page, common);
+    tapCard(page, spare);
+    ASSERT_STREQ(page->getCoinLabel()->getString(), "110"); // 20 x 3 + 50 x 1
+    http->misbehave("bags/cardSale", FixtureMisbehaviour::CutBody, 0, 1);
+    tapOk(page);
+    ASSERT_NE(openBox(), nullptr);
+    tap(findLabel("OK", openBox()));
+    ASSERT_TRUE(settleMenus());
+    ASSERT_NE(queuedAlertButton("Cancel"), nullptr) << testing::PrintToString(queuedAlertTexts());
+    const long long coins = playerValue("coins");
+    ASSERT_GT(coins, 1000) << "the world sold";
+    tap(queuedAlertButton("Cancel"));
+    ASSERT_TRUE(settleMenus());
+    loadAll(page);
+    EXPECT_EQ(queuedAlert(), nullptr);
+    EXPECT_EQ(TelCom::shared()->getUserInfo().find("userInfo_Coins").asInt(), coins);
+    const std::vector<std::string> cells = page->cellOrder();
+    for (const long long sold : {common, spare})
+        EXPECT_EQ(std::find(cells.begin(), cells.end(), text(sold)), cells.end())
+            << "card " << sold << " gone";
+    EXPECT_TRUE(strings(page->getSelection()).empty());
+    EXPECT_STREQ(page->getCoinLabel()->getString(), "0");
+    EXPECT_STREQ(page->getSelectedCountLabel()->getString(), "0");
+    EXPECT_FALSE(page->getOkButton()->getIsEnabled());
+    EXPECT_EQ(std::string(page->getCountLabel()->getString()),
+              std::to_string(cardsOwned()) + "/" + std::to_string(playerValue("bag_max")));
+
+    // The rare card sold now is a new sale, credited in full.
+    tapCard(page, rare);
+    tapOk(page);
+    for (int box = 0; box < 2 && openBox(); ++box) {
+        tap(findLabel("OK", openBox()));
+        advance(0.5);
+    }
+    ASSERT_TRUE(settleMenus());
+    EXPECT_EQ(playerValue("coins"), coins + 200);
+    EXPECT_EQ(TelCom::shared()->getUserInfo().find("userInfo_Coins").asInt(), coins + 200);
+}
+
 // A price written with a fraction sells for its whole part a level.
 TEST_F(CardSaleGLTest, APriceWrittenWithAFractionIsItsWholePart) {
     Cardbrowse* page = salePage();

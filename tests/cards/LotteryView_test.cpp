@@ -326,6 +326,100 @@ TEST_F(LotteryViewGLTest, ASummonWhoseReplyWasLostRevealsItsCardOnTheRetryCharge
     }
 }
 
+// A summon the world drew with its reply lost, the box's Cancel tapped: the
+// figures read show what was done. The card drawn is revealed as any draw's
+// (charged once, counted new once), and back on the summons tab the rows
+// are made from the world's summon configuration: the gold draw's next
+// price, the day's free draw gone. The next tap pays that price.
+TEST_F(LotteryViewGLTest, ASummonLostThenCancelledRevealsItsCardAndShowsTheNextPrice) {
+    const struct {
+        const char* button;
+        int row;
+        int animationKind;
+        const char* shownAfter; // a text the summons tab shows after it
+        const char* goneAfter;  // one it no longer shows
+    } cases[] = {
+        {"黄金召唤", 1, 2, "每回:5 Gems", "第一次:3 Gems"},
+        {"免费召唤", 2, 0, "友情PT召唤", "免费召唤"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        summonPage(10, 0);
+        scrollToRow(c.row);
+        const long long cards = cardsOwned();
+        http->misbehave("gacha/get", FixtureMisbehaviour::CutBody, 0, 1);
+        tap(findLabel(c.button));
+        ASSERT_TRUE(settleMenus());
+        ASSERT_NE(queuedAlertButton("Cancel"), nullptr) << testing::PrintToString(queuedAlertTexts());
+        const long long charged = playerValue("gems");
+        EXPECT_EQ(cardsOwned(), cards + 1) << "the world drew";
+        tap(queuedAlertButton("Cancel"));
+        ASSERT_TRUE(settleMenus());
+        LotteryAnimationBase* layer = animation();
+        ASSERT_NE(layer, nullptr) << "the card drawn is shown";
+        EXPECT_EQ(layer->getKind(), c.animationKind);
+        EXPECT_EQ(layer->getCardCount(), 1);
+        ASSERT_NO_FATAL_FAILURE(revealFirstCard(layer));
+        const CardKind* drawn = gametest::shippedContent().card(
+            static_cast<int>(count("SELECT card_id FROM cards ORDER BY card_index DESC LIMIT 1")));
+        ASSERT_NE(drawn, nullptr);
+        const std::vector<std::string> texts = labelTexts(layer->getTextPanel());
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts[0].rfind(drawn->name, 0), 0u) << texts[0] << " is not the drawn " << drawn->name;
+        tap(CCPoint(160, 350));
+        advance(1.5);
+        ASSERT_TRUE(settleMenus());
+        EXPECT_EQ(Navigator::shared()->currentTabIndex(), kNavigatorTabSummons);
+        EXPECT_EQ(newCardKey(), 1) << "counted new once";
+        CC_SAFE_RELEASE_NULL(page);
+        page = topPageAs<LotteryView>();
+        ASSERT_NE(page, nullptr);
+        page->retain();
+        EXPECT_TRUE(pageShows(c.shownAfter));
+        EXPECT_FALSE(pageShows(c.goneAfter));
+        EXPECT_EQ(playerValue("gems"), charged) << "charged once";
+        EXPECT_EQ(getUserGems(TelCom::shared()->getUserInfo()), charged);
+        EXPECT_EQ(cardsOwned(), cards + 1);
+
+        if (c.row == 1) {
+            // The next gold draw is a draw of its own, at the price shown.
+            scrollToRow(1);
+            tap(findLabel("黄金召唤"));
+            ASSERT_TRUE(settleMenus());
+            EXPECT_EQ(playerValue("gems"), charged - 5);
+            EXPECT_NE(animation(), nullptr);
+        }
+        CC_SAFE_RELEASE_NULL(page);
+        ASSERT_NO_FATAL_FAILURE(startWorld());
+        CCUserSettings::sharedUserSettings()->setIntegerForKey("kGetNewCardKey", 0);
+    }
+}
+
+// A summon the world never drew (the connection closed before it), the box
+// cancelled: nothing new in the figures read, so nothing is revealed; the
+// page stays, its rows made again, and the next tap is that draw's retry.
+TEST_F(LotteryViewGLTest, ASummonLostBeforeTheWorldThenCancelledRevealsNothing) {
+    summonPage(10, 0);
+    scrollToRow(1);
+    const long long cards = cardsOwned();
+    LotteryItemView* gold = row(1);
+    ASSERT_NE(gold, nullptr);
+    // The reply of a draw the world refused is lost on its way back: nothing done.
+    sql("UPDATE players SET gems = 0");
+    http->misbehave("gacha/get", FixtureMisbehaviour::DropConnection, 0, 1);
+    gold->onSummonTapped(nullptr);
+    ASSERT_TRUE(settleMenus());
+    ASSERT_NE(queuedAlertButton("Cancel"), nullptr) << testing::PrintToString(queuedAlertTexts());
+    tap(queuedAlertButton("Cancel"));
+    ASSERT_TRUE(settleMenus());
+    EXPECT_EQ(animation(), nullptr);
+    EXPECT_EQ(runningScene()->getChildren()->objectAtIndex(0), menus);
+    EXPECT_EQ(cardsOwned(), cards);
+    EXPECT_EQ(getUserGems(TelCom::shared()->getUserInfo()), 0) << "the header on the world's gems";
+    EXPECT_EQ(drawTypes(), (std::vector<int>{4, 0, 2}));
+    EXPECT_TRUE(pageShows("第一次:3 Gems"));
+}
+
 // A draw whose reply lists more cards than the animation shows: every card
 // counts on the badge, the animation reveals the first ones and says once
 // that it left the rest out.

@@ -327,6 +327,14 @@ TEST_F(ShopPagesGLTest, APurchaseWhoseReplyWasLostIsGivenOnTheRetryAndPaidOnce) 
                 std::vector<std::string> texts = queuedAlertTexts();
                 ASSERT_NE(std::find(texts.begin(), texts.end(), "重新连接"), texts.end())
                     << testing::PrintToString(texts);
+                // The box says what went wrong, that the purchase may stand
+                // made, and that "重新连接" never charges twice.
+                ASSERT_EQ(texts.size(), 4u) << testing::PrintToString(texts);
+                EXPECT_EQ(texts[1], "网络错误");
+                EXPECT_NE(texts[0].find("\n操作可能已经完成，重新连接不会重复扣除。"), std::string::npos)
+                    << texts[0];
+                EXPECT_EQ(texts[2], "重新连接");
+                EXPECT_EQ(texts[3], "Cancel");
                 const long long paid = playerValue("gems");
                 EXPECT_LT(paid, gems) << "the world sold";
                 EXPECT_EQ(recordValue("userInfo_Gems"), paid) << "the header shows the world's gems";

@@ -278,6 +278,33 @@ TEST_F(SystemGiftViewGLTest, AnyRefusalOpensTheWarehousePageAndKeepsTheGift) {
     }
 }
 
+// A gift the world gave, its reply lost, and the box's Cancel: the box is
+// read again once the figures are, so it lists what the world holds (the
+// given gift gone, the others kept) and the header shows the coins given.
+TEST_F(SystemGiftViewGLTest, AGiftLostThenCancelledShowsTheBoxTheWorldHolds) {
+    makeQuietPlayer();
+    giveGift("coins", 100, "每日礼物", "", serverNow - kDaySeconds);
+    giveGift("gems", 3, "好友礼物", "", serverNow - kDaySeconds);
+    SystemGiftView* box = openBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(giftRows(box).size(), 2u);
+    const long long coins = count("SELECT coins FROM players");
+    http->misbehave("gift/awardMyGifts", FixtureMisbehaviour::CutBody, 0, 1);
+    const std::string first = giftRows(box)[0]->getGift().find("id").asString();
+    collect(giftRows(box)[0]);
+    ASSERT_NE(queuedAlertButton("Cancel"), nullptr) << testing::PrintToString(queuedAlertTexts());
+    ASSERT_EQ(count("SELECT COUNT(*) FROM gifts WHERE taken = 0"), 1) << "the world gave one";
+    tap(queuedAlertButton("Cancel"));
+    ASSERT_TRUE(settleMenus());
+    EXPECT_EQ(queuedAlert(), nullptr);
+    const std::vector<SystemGiftListItemView*> rows = giftRows(box);
+    ASSERT_EQ(rows.size(), 1u) << "the gift given is gone";
+    EXPECT_NE(rows[0]->getGift().find("id").asString(), first);
+    const long long given = count("SELECT coins FROM players") - coins;
+    EXPECT_EQ(record("userInfo_Coins"), coins + given) << "the header on the world's coins";
+    EXPECT_EQ(TelCom::shared()->getGiftCount(), 1);
+}
+
 // A gift the world gave, its reply lost on the way back in each shape the
 // tester met: the box offers "重新连接", the header shows the world's coins
 // meanwhile; the retry, under the same id, is answered with the gift given:
