@@ -123,14 +123,9 @@ void makeRoom(std::vector<OpenAct>& acts) {
         }
 }
 
-bool among(long long status, std::initializer_list<long long> statuses) {
-    return std::find(statuses.begin(), statuses.end(), status) != statuses.end();
-}
 } // namespace
 
-PaidAct::Outcome PaidAct::outcomeOf(const JSONNode& root, const char* act,
-                                    std::initializer_list<long long> refusals,
-                                    std::initializer_list<long long> alreadyDone) {
+PaidAct::Outcome PaidAct::outcomeOf(const JSONNode& root, const char* act) {
     if (!root.isObject() || root.empty()) {
         CCLOGERROR("%s: the reply is no object; the act may have been done", act);
         return Outcome::Lost;
@@ -152,12 +147,8 @@ PaidAct::Outcome PaidAct::outcomeOf(const JSONNode& root, const char* act,
         return Outcome::Lost;
     if (*status == 0)
         return Outcome::Done;
-    if (among(*status, refusals))
-        return Outcome::Refused;
-    if (among(*status, alreadyDone))
-        return Outcome::AlreadyDone;
-    CCLOGERROR("%s: a status the act does not have (%lld); the act may have been done", act, *status);
-    return Outcome::Lost;
+    CCLOGWARN("%s: refused with status %lld", act, *status);
+    return Outcome::Refused;
 }
 
 PaidAct::Outcome PaidAct::doneOnlyWith(Outcome outcome, bool holds, const char* act, const char* what) {
@@ -272,9 +263,11 @@ long long PaidAct::clockNow() {
                       : static_cast<long long>(TelCom::shared()->getDeviceTime());
 }
 
-void PaidAct::refused() const {
-    if (settle())
-        PlayerFigures::readAgain();
+bool PaidAct::refused() const {
+    if (!settle())
+        return false;
+    PlayerFigures::readAgain();
+    return true;
 }
 
 void PaidAct::forget() const {

@@ -3,7 +3,7 @@
 // revive, a summon, a purchase, a sale, a combine, an evolution, a gift, a
 // task's result, the day's login reward), whose reply may be lost on its way
 // back after the server has acted: a cut connection, a reply the game cannot
-// read, a status it does not know. Every such act goes the same way:
+// read or that lacks what the act needs. Every such act goes the same way:
 //
 //  - Its request carries the game's id of the player's act in its params,
 //    "reqId", made when the player takes the act and kept until the act is
@@ -36,7 +36,6 @@
 // its open acts up again, retried under their ids.
 //
 // Main thread only.
-#include <initializer_list>
 #include <string>
 
 #include "engine/support/CCObject.h"
@@ -52,21 +51,21 @@ public:
 
     // What a reply did to the act.
     enum class Outcome {
-        Done,        // status 0: the screen checks that it can go on with it
-        Refused,     // the server did nothing: a refusal the act knows, or an envelope it refused
-        AlreadyDone, // a refusal that says the act was done already
-        Lost,        // the server may have acted: a transport failure, no reply object, a status not known
+        Done,    // status 0: the screen checks that it can go on with it
+        Refused, // the server's answer that it did not act: a status, or an envelope it refused
+        Lost,    // the server may have acted: a transport failure, a reply not read whole
     };
     // A "retCode" of -1 to -6: the server refused the request's envelope and
     // did nothing. Any other code but 0 is the transport's (or unknown): the
     // server may have acted.
     static bool isEnvelopeRefusal(long long retCode) { return retCode <= -1 && retCode >= -6; }
-    // The outcome of an act's reply by its "retCode" and its "status":
-    // `refusals` the statuses that mean nothing was done, `alreadyDone` those
-    // that mean it was done before. A reply without a "retData" object, or
-    // whose status is not a whole number, is lost.
-    static Outcome outcomeOf(const JSONNode& root, const char* act, std::initializer_list<long long> refusals,
-                             std::initializer_list<long long> alreadyDone = {});
+    // The outcome of an act's reply by its "retCode" and its "status". A
+    // whole envelope whose "retData" holds a whole-number status is the
+    // server's answer: 0 done, any other the act's refusal, whatever the
+    // server's codes mean (each screen says a refusal its own way). A reply
+    // that is no object, without a "retData" object or a status, or with a
+    // "retCode" the server's envelope checks do not give, is lost.
+    static Outcome outcomeOf(const JSONNode& root, const char* act);
     // A done act's reply that lacks what the screen goes on with (`holds`
     // false) is lost: the server may have acted. `what` names it in the line.
     static Outcome doneOnlyWith(Outcome outcome, bool holds, const char* act, const char* what);
@@ -106,8 +105,8 @@ public:
     // reply's own record (the task result) asks it not to read them.
     bool done(bool readFiguresAgain = true) const;
     // A refusal of a retry says nothing of the first send, which the server
-    // may have done: the figures are read again then.
-    void refused() const;
+    // may have done: the figures are read again then, and this says so.
+    bool refused() const;
     void alreadyDone(CCObject* target = nullptr, SEL_CallFunc selector = nullptr) const;
     void lost(CCObject* target = nullptr, SEL_CallFunc selector = nullptr) const;
     // Lets the id go, the act given up or made stale (a new run of a task

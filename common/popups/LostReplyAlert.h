@@ -1,7 +1,8 @@
 #pragma once
 // The box of a paid act whose reply was lost (common/PaidAct.h), through the
 // modal queue: titled "网络错误", saying what went wrong (the reply code's
-// text, or "数据返回失败" for a reply that came but holds nothing usable),
+// text, or "数据返回失败" for a reply that came but holds nothing usable)
+// and that the act may have been done and "重新连接" never charges twice,
 // with "重新连接", which runs retry (the act again, under its same id, so
 // the server answers what it did rather than charging twice), and "Cancel",
 // with which the player gives the act up and which then runs cancel. The

@@ -46,11 +46,9 @@ void BegunTaskAgain::onTaskBeginFailed(int code) {
     CCLOGWARN("begun task: asking for it again failed (%d)", code);
     // The run came back as no battle can be made of: asked at every start,
     // the same would come, so its record goes, and the player is told rather
-    // than left wondering. A status the act does not have says nothing of
-    // the run, which may stand paid for: its record stays for the next start.
+    // than left wondering.
     if (MissionManager::isUnusableBeginReply(code)) {
-        if (code != MissionManager::kCodeUnknownStatus)
-            MissionManager::clearBeginSent();
+        MissionManager::clearBeginSent();
         showFailedReplyAlert();
     }
 }

@@ -199,6 +199,7 @@ void MissionManager::reset() {
     m_recordBeforeResult = JSONNode();
     m_resultAnsweredAgain = false;
     m_resultAskedBeforeRestart = false;
+    m_resultLost = false;
     setCurrentMission(nullptr);
     setPendingMenuItem(nullptr);
 }
@@ -262,10 +263,12 @@ void MissionManager::onReply(int tag, JSONNode& root) {
         } else if (tag == kTagTaskPortEnd) {
             // The server refused the request (-1 to -6); any other code may
             // hide a result it gave. The result view explains either itself.
-            if (PaidAct::isEnvelopeRefusal(retCode))
+            if (PaidAct::isEnvelopeRefusal(retCode)) {
                 m_taskEnd.refused();
-            else
+            } else {
                 m_taskEnd.lost();
+                m_resultLost = true;
+            }
             if (m_delegate)
                 m_delegate->onTaskEndFailed(retCode);
         } else {
@@ -299,7 +302,7 @@ void MissionManager::onReply(int tag, JSONNode& root) {
 
 bool MissionManager::isUnusableBeginReply(int code) {
     return code == kCodeNoRounds || code == kCodeBrokenEnemy || code == kCodeEmptyRound ||
-           code == kCodeBattleTooLarge || code == kCodeUnknownStatus;
+           code == kCodeBattleTooLarge;
 }
 
 void MissionManager::beginLost() {
@@ -416,16 +419,13 @@ void MissionManager::onTaskBeginReply(const JSONNode& data) {
         sendTaskBegin(m_beginParams, this);
         return;
     }
-    // The task acts' statuses (-1 to -7) and a begin asked again's (-8).
-    if (status != 0 && (status < kStatusRunGivenBack || status > 0)) {
-        CCLOGERROR("task/begin answered with status %d, which no begin has", status);
-        beginLost();
-        if (m_delegate)
-            m_delegate->onTaskBeginFailed(kCodeUnknownStatus);
-        return;
-    }
     if (status != 0) {
+        // Whatever the server's status says, it began nothing. A begin asked
+        // after a lost one may stand for that one, which the server may have
+        // charged: the figures are read again then.
         clearBeginSent();
+        if (m_afterLostBegin)
+            PlayerFigures::readAgain();
         if (m_delegate)
             m_delegate->onTaskBeginRefused(status);
         return;
@@ -480,14 +480,12 @@ void MissionManager::markTaskStarted(int codenum) {
 void MissionManager::onTaskEndReply(const JSONNode& data) {
     const int status = intMember(data, "status", "task/portend reply");
     if (status != 0) {
-        // -2: no run to report, it was reported already; -1 and -3 to -7:
-        // the task acts' refusals; any other: a status no result has.
-        if (status == -2)
+        // -2: no run to report, it was reported already; any other: the
+        // server refused the result, whatever its status says.
+        if (status == kStatusReportedAlready)
             m_taskEnd.alreadyDone();
-        else if (status >= -7 && status <= -1)
-            m_taskEnd.refused();
         else
-            m_taskEnd.lost();
+            m_taskEnd.refused();
         if (m_delegate)
             m_delegate->onTaskEndFailed(status);
         return;
@@ -496,6 +494,7 @@ void MissionManager::onTaskEndReply(const JSONNode& data) {
     if (!(result.isObject() || result.isArray()) || heldReplyEntries(result) < 3) {
         CCLOGERROR("task/portend reply holds no result");
         m_taskEnd.lost();
+        m_resultLost = true;
         if (m_delegate)
             m_delegate->onTaskEnded(nullptr);
         return;
@@ -505,6 +504,7 @@ void MissionManager::onTaskEndReply(const JSONNode& data) {
     // after a lost reply gives way to the record before.
     const bool askedAgain = m_taskEnd.done(false);
     m_resultAnsweredAgain = askedAgain && m_resultAskedBeforeRestart;
+    m_resultLost = false;
     if (askedAgain && m_recordBeforeResult.exists()) {
         TelCom::shared()->setUserInfo(m_recordBeforeResult.duplicate());
         TelCom::shared()->refreshUserinfo(1);
@@ -764,6 +764,7 @@ void MissionManager::forgetTaskEnd(MissionInfo* mission) {
     if (mission)
         taskEndAct(mission).forget();
     sharedManager()->m_recordBeforeResult = JSONNode();
+    sharedManager()->m_resultLost = false;
 }
 
 void MissionManager::sendTaskPortEnd(const PaidAct& end, CurlHttpDelegate* replyTo) {

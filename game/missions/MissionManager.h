@@ -65,11 +65,9 @@ public:
                                      // reply holds fewer rounds than its task plays
         kCodeBattleTooLarge = -25,   // task/begin accepted, but its battle passes the records' bounds
                                      // (rounds, enemies of a round) or the settings store's
-        kCodeUnknownStatus = -26,    // task/begin answered with a status the act does not have
     };
     // A task/begin the server accepted (and charged for) whose battle cannot
-    // be made from its reply, or one it answered with a status no begin has:
-    // the player is told with the failed-reply box.
+    // be made from its reply: the player is told with the failed-reply box.
     static bool isUnusableBeginReply(int code);
     // A reply that is no object with members answers as the server saying
     // nothing: a failure of this code (the transport's "no data"), so the
@@ -81,6 +79,9 @@ public:
         kStatusNoBegunRun = -2,   // the server holds no such run: nothing was charged
         kStatusRunGivenBack = -8, // the battle cannot be made again: its stamina came back
     };
+    // task/portend's refusal saying the run has no result to give: it was
+    // reported already (or never begun).
+    static constexpr int kStatusReportedAlready = -2;
     // A task belongs to the series whose header code is c0 when
     // c0 + 1 <= codenum <= c0 + 9999; header codes up to this one are tutorial series.
     static constexpr int kSeriesSpan = 9999;
@@ -145,14 +146,14 @@ public:
     // its record and then with the begun battle, and every try of it goes
     // with that id and the params it was first sent with. A begin may be
     // charged and its reply lost (a transport failure, a reply no battle can
-    // be made of, a status no begin has): its record stays, and the player's
-    // figures are read again (PlayerFigures), so the header shows the stamina
-    // the server holds. The next begin of that task is its retry: it asks for
-    // the run already begun ("again": 1, for a server that keeps no answers
-    // by id), the battle paid once. When the server holds none yet, the begin
-    // goes again under its id, so the first one, should it come late, is
-    // answered with this run rather than charged again; when it gave the
-    // run's stamina back, a begin of its own goes, under a new id.
+    // be made of): its record stays, and the player's figures are read again
+    // (PlayerFigures), so the header shows the stamina the server holds. The
+    // next begin of that task is its retry: it asks for the run already begun
+    // ("again": 1, for a server that keeps no answers by id), the battle paid
+    // once. When the server holds none yet, the begin goes again under its
+    // id, so the first one, should it come late, is answered with this run
+    // rather than charged again; when it gave the run's stamina back, a begin
+    // of its own goes, under a new id.
     void beginTask(MissionInfo* mission, MissionManagerDelegate* delegate);
     // Whether the last begun battle came after a begin of it was lost: its
     // stamina is the server's to tell (the figures are read again then).
@@ -194,10 +195,11 @@ public:
     // The result is a paid act (common/PaidAct.h) of the run's battle: every
     // request for the result of a run carries the same id, also after a
     // restart, so a result whose reply was lost (a transport failure, no
-    // result in it, a status no result has) is answered again as the server
-    // gave it, and the player's figures are read again meanwhile. A refusal
-    // saying the run was reported already (-2) reads them too. A new run of
-    // the task, or a result given up (forgetTaskEnd), lets the id go.
+    // result in it) is answered again as the server gave it, and the player's
+    // figures are read again meanwhile. A status is the server's refusal: one
+    // saying the run was reported already (kStatusReportedAlready) reads them
+    // too, as does the refusal of a retry. A new run of the task, or a result
+    // given up (forgetTaskEnd), lets the id go.
     //
     // The player's record as it stood at the result's first ask is kept on
     // disk beside it: a result answered again after a restart counts up from
@@ -210,6 +212,9 @@ public:
     // The result of the mission's run, as the player earned it.
     static PaidAct taskEndAct(MissionInfo* mission);
     static void forgetTaskEnd(MissionInfo* mission);
+    // Whether a reply of the result on its way was lost since it was last
+    // given or given up: the server may have given it.
+    bool resultMayHaveBeenGiven() const { return m_resultLost; }
 
     // Series headers (MissionInfo) of group 0 (kind 0) or 1 (kind 1), with
     // their done state, rule and end time; tutorial series only while the
@@ -332,6 +337,7 @@ private:
     bool m_afterLostBegin = false;
     // The result asked for last, and the player's record before it.
     PaidAct m_taskEnd;
+    bool m_resultLost = false;
     JSONNode m_recordBeforeResult;
     // The result asked for was first asked before the game restarted.
     bool m_resultAskedBeforeRestart = false;

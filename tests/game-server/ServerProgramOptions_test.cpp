@@ -26,6 +26,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ServerProcess.h"
 #include "tools/game-server/GameDatabase.h"
+#include "tools/fixture-server/Misbehaviours.h"
 
 using namespace gametest;
 
@@ -118,6 +119,40 @@ TEST(ServerProgramOptionsTest, AWrongOptionIsNamedInOneLineBeforeTheUsage) {
         EXPECT_EQ(program.said.rfind(c.line + "\n\nusage: fixture-server", 0), 0u) << program.said;
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder.path)) << "a refused server made something";
+}
+
+// A rule's parts: the act, the mode, its amount (a refusal's status below 0
+// too) and the replies it takes; anything else is no rule.
+TEST(ServerProgramOptionsTest, AMisbehaviourRuleReadsItsActModeAmountAndTimes) {
+    struct Case {
+        const char* option;
+        bool read;
+        const char* key;
+        FixtureMisbehaviour how;
+        long long amount, times;
+    };
+    const Case cases[] = {
+        {"gacha/get=refuse", true, "gacha/get", FixtureMisbehaviour::Refusal, 0, 0},
+        {"gacha/get=refuse:7@1", true, "gacha/get", FixtureMisbehaviour::Refusal, 7, 1},
+        {"buy/item=refuse:-3@2", true, "buy/item", FixtureMisbehaviour::Refusal, -3, 2},
+        {"task/portend=cut@1", true, "task/portend", FixtureMisbehaviour::CutBody, 0, 1},
+        {"/notice.php=delay:250", true, "/notice.php", FixtureMisbehaviour::Delay, 250, 0},
+        {"buy/item=refuse:-", false, "", FixtureMisbehaviour::None, 0, 0},
+        {"buy/item=refuse:--3", false, "", FixtureMisbehaviour::None, 0, 0},
+        {"buy/item=refuse:3-", false, "", FixtureMisbehaviour::None, 0, 0},
+        {"buy/item=unknown-status", false, "", FixtureMisbehaviour::None, 0, 0},
+        {"=refuse", false, "", FixtureMisbehaviour::None, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const std::optional<MisbehaviourRule> rule = parseMisbehaviourRule(c.option);
+        ASSERT_EQ(rule.has_value(), c.read) << c.option;
+        if (!rule)
+            continue;
+        EXPECT_EQ(rule->key, c.key) << c.option;
+        EXPECT_EQ(rule->how, c.how) << c.option;
+        EXPECT_EQ(rule->amount, c.amount) << c.option;
+        EXPECT_EQ(rule->times, c.times) << c.option;
+    }
 }
 
 TEST(ServerProgramOptionsTest, AMisbehavioursAmountIsTheNumberItsModeTakes) {

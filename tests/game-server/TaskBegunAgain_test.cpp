@@ -120,7 +120,9 @@ TEST_F(TaskBegunAgainTest, ABeginUnderItsIdIsChargedOnceWhicheverOfItsTriesComes
         {"its retry, then the original held on its way", {begin, begin}, 0},
         {"the original, then asked again, then a retry", {begin, again, begin}, 0},
         {"asked again before the original came, then it, then the game's retry", {again, begin, begin}, 1},
-        {"asked again before the original came, the game's retry, then the original", {again, begin, again}, 1},
+        {"asked again before the original came, the game's retry, then the original",
+         {again, begin, again},
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

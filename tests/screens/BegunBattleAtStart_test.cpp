@@ -158,19 +158,20 @@ TEST_F(BegunBattleAtStartTest, TheBattleComesOnTheStartThatAsksForIt) {
     EXPECT_EQ(playerValue("power"), charged) << "charged once";
 }
 
-// The begin asked for again answered with a status no begin has: the player
-// hears of it, and the paid run is kept to be asked for at the next start.
-TEST_F(BegunBattleAtStartTest, AStatusNoBeginHasKeepsThePaidRunForTheNextStart) {
+// The begin asked for again refused with a status of the server's own: the
+// server's answer that it holds no battle for it. No battle, no failure box,
+// the record gone (the next start asks nothing), charged once.
+TEST_F(BegunBattleAtStartTest, ARefusalOfTheBeginAskedAgainEndsItsRecord) {
     long long charged = 0;
     ASSERT_NO_FATAL_FAILURE(killedAfterTheBegin(&charged));
-    http->misbehave("task/begin", FixtureMisbehaviour::UnknownStatus, 77, 1);
+    http->misbehave("task/begin", FixtureMisbehaviour::Refusal, 77, 1);
     ASSERT_NO_FATAL_FAILURE(tapStart());
     EXPECT_TRUE(m_codenums.empty());
     const std::vector<std::string> texts = modalTexts();
-    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+    EXPECT_FALSE(std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
         return text.find("数据返回失败") != std::string::npos;
     })) << testing::PrintToString(texts);
-    EXPECT_TRUE(MissionManager::hasBeginSent()) << "kept for the next start";
+    EXPECT_FALSE(MissionManager::hasBeginSent()) << "the server's answer settles it";
     EXPECT_EQ(playerValue("power"), charged) << "charged once";
 }
 

@@ -36,10 +36,10 @@ struct Mount {
 };
 
 inline Mount bindAt(const std::string& source, const std::string& target) {
-    return {source, target};
+    return {source, target, "", ""};
 }
 inline Mount tmpfsAt(const std::string& target, const std::string& mode = "1777") {
-    return {"", target, mode};
+    return {"", target, mode, ""};
 }
 // A disk of `bytes` in memory at `target`, as a nearly full disk a player's
 // world may lie on.

@@ -102,6 +102,16 @@ void serveFiller(httplib::Response& res, size_t size, bool withLength) {
         res.set_content_provider("application/octet-stream", send);
 }
 
+// A refusal's "retData": the status, and the player's record when the reply
+// had one.
+JSONNode refusalData(const JSONNode& data, long long status) {
+    JSONNode refused = JSONNode::object();
+    refused.push_back("status", JSONNode(status != 0 ? status : 1));
+    if (data.find("userData").isObject())
+        refused.push_back("userData", data.find("userData"));
+    return refused;
+}
+
 // An act's encoded reply as `how` spoils it, encoded again; the body as it
 // was when it holds no JSON object (a refused envelope's never does here).
 std::string spoiledReply(const std::string& body, FixtureMisbehaviour how, long long amount,
@@ -122,8 +132,8 @@ std::string spoiledReply(const std::string& body, FixtureMisbehaviour how, long 
     if (how == FixtureMisbehaviour::EmptyRetData) {
         reply->replace("retData", JSONNode::object());
     } else if (data.isObject()) {
-        if (how == FixtureMisbehaviour::UnknownStatus)
-            data.replace("status", JSONNode(amount > 0 ? amount : 77));
+        if (how == FixtureMisbehaviour::Refusal)
+            reply->replace("retData", refusalData(data, amount));
         else if (how == FixtureMisbehaviour::NoUserData)
             data.erase("userData");
         else if (how == FixtureMisbehaviour::NoReturn)
@@ -150,7 +160,9 @@ const char* const kMisbehaviourHelp =
     "                    status: the normal body with status AMOUNT (500);\n"
     "                    an act's reply spoiled: cut (cut in half), json-empty\n"
     "                    ({}), json-null (null), retdata-empty (retData {}),\n"
-    "                    unknown-status (retData's status AMOUNT, 77),\n"
+    "                    refuse (the act refused with status AMOUNT, 1,\n"
+    "                    which may be below 0: refuse:-3; the game server\n"
+    "                    refuses before it acts),\n"
     "                    no-userdata, no-return (that member of retData gone);\n"
     "                    none: answered normally\n";
 
@@ -174,7 +186,7 @@ std::optional<FixtureMisbehaviour> fixtureMisbehaviourByName(const std::string& 
         {"json-empty", FixtureMisbehaviour::EmptyObject},
         {"json-null", FixtureMisbehaviour::NullReply},
         {"retdata-empty", FixtureMisbehaviour::EmptyRetData},
-        {"unknown-status", FixtureMisbehaviour::UnknownStatus},
+        {"refuse", FixtureMisbehaviour::Refusal},
         {"no-userdata", FixtureMisbehaviour::NoUserData},
         {"no-return", FixtureMisbehaviour::NoReturn},
     };
@@ -210,9 +222,13 @@ std::optional<MisbehaviourRule> parseMisbehaviourRule(const std::string& option,
         mode.resize(at);
     }
     if (size_t colon = mode.find(':'); colon != std::string::npos) {
-        if (!number(mode.substr(colon + 1), &rule.amount))
-            return refused("--misbehave '" + option + "': AMOUNT is a whole number, not '" +
-                           mode.substr(colon + 1) + "'");
+        // A refusal's status may be below 0, as the protocol's are.
+        const std::string amount = mode.substr(colon + 1);
+        const bool negative = !amount.empty() && amount[0] == '-';
+        if (!number(negative ? amount.substr(1) : amount, &rule.amount))
+            return refused("--misbehave '" + option + "': AMOUNT is a whole number, not '" + amount + "'");
+        if (negative)
+            rule.amount = -rule.amount;
         mode.resize(colon);
     }
     std::optional<FixtureMisbehaviour> how = fixtureMisbehaviourByName(mode);
@@ -241,6 +257,18 @@ bool Misbehaviours::has(const std::string& key) {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_rules.find(key);
     return it != m_rules.end() && it->second.how != FixtureMisbehaviour::None;
+}
+
+std::optional<long long> Misbehaviours::refusal(const std::string& key) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_rules.find(key);
+    if (it == m_rules.end() || it->second.how != FixtureMisbehaviour::Refusal)
+        return std::nullopt;
+    const long long status = it->second.amount != 0 ? it->second.amount : 1;
+    // A counted rule goes with its last reply.
+    if (it->second.left > 0 && --it->second.left == 0)
+        m_rules.erase(it);
+    return status;
 }
 
 Misbehaviours::Rule Misbehaviours::take(const std::string& key) {
@@ -363,7 +391,7 @@ bool Misbehaviours::apply(const std::string& key, const httplib::Request& req, h
     case FixtureMisbehaviour::EmptyObject:
     case FixtureMisbehaviour::NullReply:
     case FixtureMisbehaviour::EmptyRetData:
-    case FixtureMisbehaviour::UnknownStatus:
+    case FixtureMisbehaviour::Refusal:
     case FixtureMisbehaviour::NoUserData:
     case FixtureMisbehaviour::NoReturn:
         res.status = 200;

@@ -74,7 +74,14 @@ bool GameHttpServer::start(int port) {
         bounded, kActPath,
         [this](const httplib::Request& req, httplib::Response& out, RequestMemory::Share& share) {
             std::string act;
-            std::string body = m_service.handleBody(req.body, &act, &m_stopping, &share);
+            // An act refused on demand is refused before the world acts.
+            bool refused = false;
+            std::string body =
+                m_service.handleBody(req.body, &act, &m_stopping, &share, [&](const std::string& named) {
+                    std::optional<long long> status = m_misbehaviours.refusal(named);
+                    refused = status.has_value();
+                    return status;
+                });
             if (share.refused()) {
                 std::fprintf(stderr,
                              "game-server: no room beside the requests being read for one of %zu bytes; "
@@ -84,7 +91,7 @@ bool GameHttpServer::start(int port) {
                 return;
             }
             // The act is done: only its reply may be lost.
-            if (!act.empty() &&
+            if (!act.empty() && !refused &&
                 m_misbehaviours.apply(act, req, out, body, "text/plain", m_service.codecKey()))
                 return;
             // Moved in, not copied as set_content would.

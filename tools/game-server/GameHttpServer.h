@@ -67,7 +67,8 @@ public:
     }
     // An act's replies misbehave so (Misbehaviours.h) after the world has
     // acted on it: a reply lost on its way back, for the first `times`
-    // replies (0: every one).
+    // replies (0: every one). A refusal (FixtureMisbehaviour::Refusal) is
+    // answered before the world acts: nothing done, nothing kept.
     void misbehave(const std::string& act, FixtureMisbehaviour how, long long amount = 0,
                    long long times = 0) {
         m_misbehaviours.set(act, how, amount, times);

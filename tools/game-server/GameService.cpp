@@ -78,7 +78,8 @@ JSONNode GameService::reply(int retCode, const std::string& act, const JSONNode&
     return root;
 }
 
-JSONNode GameService::handleEnvelopeText(std::string_view text, const std::atomic<bool>* stop) {
+JSONNode GameService::handleEnvelopeText(std::string_view text, const std::atomic<bool>* stop,
+                                         const Refuser& refuse) {
     std::string error;
     // A request past its budget is refused as it is read, having built no more;
     // the cipher's zero padding after the envelope is the reader's to skip.
@@ -114,6 +115,13 @@ JSONNode GameService::handleEnvelopeText(std::string_view text, const std::atomi
         if (m_observer)
             m_observer(act, envelope->find("params"));
     }
+    if (refuse)
+        if (const std::optional<long long> status = refuse(act)) {
+            std::fprintf(stderr, "game-server: %s refused on demand with status %lld\n", act.c_str(),
+                         *status);
+            ActReply refusal = m_world.refusedAs(uuid.asString(), *status);
+            return reply(refusal.retCode, act, refusal.retData);
+        }
     try {
         ActReply answer = m_world.answer(uuid.asString(), act, envelope->find("params"));
         return reply(answer.retCode, act, answer.retData);
@@ -136,7 +144,7 @@ void GameService::setActObserver(ActObserver observer) {
 }
 
 std::string GameService::handleBody(std::string_view body, std::string* act, const std::atomic<bool>* stop,
-                                    RequestMemory::Share* share) {
+                                    RequestMemory::Share* share, const Refuser& refuse) {
     RequestMemory::Share unbounded(nullptr);
     RequestMemory::Share& within = share ? *share : unbounded;
     const size_t besides = within.held();
@@ -145,7 +153,7 @@ std::string GameService::handleBody(std::string_view body, std::string* act, con
     const std::string text = decodeResponseBody(body, m_key, kMaxRequestInflatedBytes, stop);
     if (!within.hold(besides + text.capacity() + mostHeldReading(text)))
         return {};
-    const JSONNode root = handleEnvelopeText(text, stop);
+    const JSONNode root = handleEnvelopeText(text, stop, refuse);
     if (!root.exists())
         return {};
     if (act)

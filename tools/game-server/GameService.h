@@ -20,6 +20,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,11 +41,18 @@ public:
     // the server is going, and its stop does not wait for a large body. With
     // a `share`, which may hold some already (the body's copy), the body is
     // read within it: "" when it cannot hold what a step needs.
+    //
+    // `refuse`, when given, is asked with every act that passed the envelope
+    // checks before the world answers it: a status it returns refuses the act
+    // with that status (GameWorld::refusedAs), the world untouched.
+    using Refuser = std::function<std::optional<long long>(const std::string& act)>;
     std::string handleBody(std::string_view body, std::string* act = nullptr,
-                           const std::atomic<bool>* stop = nullptr, RequestMemory::Share* share = nullptr);
+                           const std::atomic<bool>* stop = nullptr, RequestMemory::Share* share = nullptr,
+                           const Refuser& refuse = {});
     // The same on decoded text: envelope JSON text -> reply JSON (null when
     // dropped for a stop).
-    JSONNode handleEnvelopeText(std::string_view text, const std::atomic<bool>* stop = nullptr);
+    JSONNode handleEnvelopeText(std::string_view text, const std::atomic<bool>* stop = nullptr,
+                                const Refuser& refuse = {});
 
     // Called with every act that passed the envelope checks and its params,
     // before the world answers it, on the thread that handles the request

@@ -47,6 +47,10 @@ public:
     ActReply answer(const std::string& uuid, const std::string& act, const JSONNode& params);
     // True for the acts this world answers.
     static bool knowsAct(const std::string& act);
+    // An act refused with `status` before the world acts on it (a server
+    // refusing in its own words, RefusedActs.cpp): "status" and the player's
+    // record as it stands, nothing acted, charged or kept.
+    ActReply refusedAs(const std::string& uuid, long long status);
     long long now() const;
 
     // Whether the simulated player `uid` takes the friend request of the

@@ -447,7 +447,7 @@ TEST_F(MissionRoadGLTest, TamperedHelperStrengthIsReadOneWayAndSaid) {
         {"900", "攻击: 900", false},     {"\"900\"", "攻击: 900", false},
         {"1e308", "攻击: 999999", true}, {"2147483648", "攻击: 999999", true},
         {"-1", "攻击: 0", true},         {"null", "攻击: 0", true},
-        {"9.5", "攻击: 0", true},
+        {"9.5", "攻击: 9", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.atk);

@@ -159,7 +159,6 @@ TEST_F(TaskResultFailureGLTest, ARetryThatReachesTheServerShowsTheResult) {
 TEST_F(TaskResultFailureGLTest, AResultWhoseReplyWasLostIsShownOnTheRetryAndPaidOnce) {
     const lostreplies::Shape shapes[] = {
         {"cut in half", FixtureMisbehaviour::CutBody},
-        {"status 77", FixtureMisbehaviour::UnknownStatus, 77},
         {"retData empty", FixtureMisbehaviour::EmptyRetData},
         {"no return", FixtureMisbehaviour::NoReturn},
         {"502", FixtureMisbehaviour::BadStatus, 502},
@@ -266,6 +265,54 @@ TEST_F(TaskResultFailureGLTest, AResultAnsweredAgainAfterAKillIsCountedOnceOnThe
     EXPECT_EQ(getUserPower(shown), getUserPower(world));
     EXPECT_EQ(Userinfo::sharedUserinfo()->getLevelLabel()->getString(), std::to_string(level));
     expectSavedStateCleared();
+}
+
+// A won task's result the world gave, its reply lost, and the player gives
+// up: the box that asks says the reward may have been given, never that it
+// is void; given up, the header shows the world's figures and the task list
+// is read again, so the missions tab shows the task cleared and the next one
+// open, as the world has them.
+TEST_F(TaskResultFailureGLTest, AResultLostThenGivenUpShowsTheWorldNotAVoidReward) {
+    const long long coinsBefore = count("SELECT coins FROM players");
+    MissionInfo* won = winTask(10001);
+    ASSERT_NE(won, nullptr);
+    http->misbehave("task/portend", FixtureMisbehaviour::CutBody, 0, 1);
+    TaskCompletedView* view = openResultScreen();
+    ASSERT_NE(view, nullptr);
+    advance(0.7);
+    ASSERT_TRUE(awaitServer());
+    advance(1.5);
+    ASSERT_TRUE(awaitServer()); // the figures read again
+    ASSERT_TRUE(alertShows("网络请求失败"));
+    const long long paid = count("SELECT coins FROM players");
+    ASSERT_GT(paid, coinsBefore) << "the world gave the result";
+    tap(queuedAlertButton("Cancel"));
+    pass(0.5);
+    ASSERT_TRUE(alertShows("确定取消连接?"));
+    for (const std::string& text : queuedAlertTexts())
+        EXPECT_EQ(text.find("无效"), std::string::npos) << text;
+    EXPECT_TRUE(alertShows(
+        "如果现在取消连接的话，将不再显示本次任务的结果，奖励可能已经发放到你的账号中。确定要继续吗？"))
+        << testing::PrintToString(queuedAlertTexts());
+    tap(queuedAlertButton("OK"));
+    pass(0.5);
+    ASSERT_TRUE(awaitServer());
+    advance(0.5);
+    EXPECT_EQ(resultView(), nullptr);
+    expectSavedStateCleared();
+    EXPECT_EQ(getUserCoins(TelCom::shared()->getUserInfo()), paid) << "the header on the world's coins";
+    EXPECT_EQ(getUserLevel(TelCom::shared()->getUserInfo()), count("SELECT level FROM players"));
+    // The task list as the world holds it: the task cleared, the next open.
+    MissionManager* missions = MissionManager::sharedManager();
+    std::vector<std::pair<int, int>> tasks; // codenum, done
+    for (CCObject* header : *missions->getTaskSeries(0))
+        for (CCObject* task : *missions->getTasksOfSeries(static_cast<MissionInfo*>(header)))
+            tasks.push_back({static_cast<MissionInfo*>(task)->getCodenum(),
+                             static_cast<MissionInfo*>(task)->getDoneState()});
+    EXPECT_NE(std::find(tasks.begin(), tasks.end(), std::make_pair(10001, 2)), tasks.end())
+        << testing::PrintToString(tasks);
+    EXPECT_TRUE(std::any_of(tasks.begin(), tasks.end(), [](const auto& t) { return t.first == 10002; }))
+        << testing::PrintToString(tasks);
 }
 
 // The tutorial's battle won, and its result answered by a failing server or
