@@ -83,6 +83,17 @@ protected:
             advance(kFrameSeconds);
         ASSERT_NE(layer->getTextPanel(), nullptr) << "no card revealed";
     }
+    // The first card revealed, and its text names the card the server drew:
+    // the newest in the player's bag.
+    void revealTheDrawnCard(LotteryAnimationBase* layer) {
+        ASSERT_NO_FATAL_FAILURE(revealFirstCard(layer));
+        const CardKind* drawn = gametest::shippedContent().card(
+            static_cast<int>(count("SELECT card_id FROM cards ORDER BY card_index DESC LIMIT 1")));
+        ASSERT_NE(drawn, nullptr);
+        const std::vector<std::string> texts = labelTexts(layer->getTextPanel());
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts[0].rfind(drawn->name, 0), 0u) << texts[0] << " is not the drawn " << drawn->name;
+    }
     int newCardKey() { return CCUserSettings::sharedUserSettings()->getIntegerForKey("kGetNewCardKey", 0); }
     bool pageShows(const std::string& text) {
         std::vector<std::string> texts = labelTexts(page);
@@ -192,14 +203,7 @@ TEST_F(LotteryViewGLTest, TheFreeSummonRevealsItsCardAndComesBackToTheSummonsTab
     ASSERT_NE(layer, nullptr) << "the summon ended on an empty scene";
     ASSERT_EQ(layer->getCardCount(), 1);
 
-    ASSERT_NO_FATAL_FAILURE(revealFirstCard(layer));
-    // The card the server drew: the newest in the player's bag.
-    const CardKind* drawn = gametest::shippedContent().card(
-        static_cast<int>(count("SELECT card_id FROM cards ORDER BY card_index DESC LIMIT 1")));
-    ASSERT_NE(drawn, nullptr);
-    const std::vector<std::string> texts = labelTexts(layer->getTextPanel());
-    ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts[0].rfind(drawn->name, 0), 0u) << texts[0] << " is not the drawn " << drawn->name;
+    ASSERT_NO_FATAL_FAILURE(revealTheDrawnCard(layer));
 
     tap(CCPoint(160, 350));
     advance(1.5);
@@ -359,13 +363,7 @@ TEST_F(LotteryViewGLTest, ASummonLostThenCancelledRevealsItsCardAndShowsTheNextP
         ASSERT_NE(layer, nullptr) << "the card drawn is shown";
         EXPECT_EQ(layer->getKind(), c.animationKind);
         EXPECT_EQ(layer->getCardCount(), 1);
-        ASSERT_NO_FATAL_FAILURE(revealFirstCard(layer));
-        const CardKind* drawn = gametest::shippedContent().card(
-            static_cast<int>(count("SELECT card_id FROM cards ORDER BY card_index DESC LIMIT 1")));
-        ASSERT_NE(drawn, nullptr);
-        const std::vector<std::string> texts = labelTexts(layer->getTextPanel());
-        ASSERT_FALSE(texts.empty());
-        EXPECT_EQ(texts[0].rfind(drawn->name, 0), 0u) << texts[0] << " is not the drawn " << drawn->name;
+        ASSERT_NO_FATAL_FAILURE(revealTheDrawnCard(layer));
         tap(CCPoint(160, 350));
         advance(1.5);
         ASSERT_TRUE(settleMenus());

@@ -25,12 +25,13 @@
 #include "screens/BuySceneItem.h"
 #include "screens/StoreScene.h"
 #include "tests/screens/StartupScreenTest.h"
+#include "tests/screens/StoreOffers.h"
 
 namespace {
 
 using startupscreen::StartupScreenTest;
 
-class PaidActsLeftOpenGLTest : public StartupScreenTest {
+class PaidActsLeftOpenGLTest : public StoreOffers<StartupScreenTest> {
 public:
     // What a case does and reads, as the player and as the world.
     void tapLabel(const std::string& text) { tap(findLabel(text)); }
@@ -50,23 +51,6 @@ public:
         page->scrollBy(-10000);
         page->scrollBy(370 * i);
         advance(kFrameSeconds);
-    }
-
-    // ---- the store ----
-    BuyOtherScene* openOffer(int kind) {
-        auto* store = dynamic_cast<StoreScene*>(topPage());
-        EXPECT_NE(store, nullptr);
-        if (!store)
-            return nullptr;
-        for (NavigatorItem* row : rowsOf(store))
-            if (static_cast<BuySceneItem*>(row)->getKind() == kind)
-                tap(row);
-        EXPECT_TRUE(settleMenus());
-        return dynamic_cast<BuyOtherScene*>(topPage());
-    }
-    BuyOtherItem* popupOf(NavigatorView* page) {
-        std::vector<NavigatorItem*> rows = rowsOf(page);
-        return rows.size() == 1 ? dynamic_cast<BuyOtherItem*>(rows[0]) : nullptr;
     }
 
 protected:

@@ -16,30 +16,15 @@
 #include "screens/BuySceneItem.h"
 #include "screens/StoreScene.h"
 #include "tests/screens/ShopFixture.h"
+#include "tests/screens/StoreOffers.h"
 #include "tests/support/LostReplies.h"
 
 namespace {
 
 using shopscreen::ShopScreenTest;
 
-class ShopPagesGLTest : public ShopScreenTest {
+class ShopPagesGLTest : public StoreOffers<ShopScreenTest> {
 protected:
-    // The store's row of that kind tapped: its offer page on top.
-    BuyOtherScene* openOffer(int kind) {
-        auto* store = dynamic_cast<StoreScene*>(topPage());
-        EXPECT_NE(store, nullptr);
-        if (!store)
-            return nullptr;
-        for (NavigatorItem* row : rowsOf(store))
-            if (static_cast<BuySceneItem*>(row)->getKind() == kind)
-                tap(row);
-        EXPECT_TRUE(settleMenus());
-        return dynamic_cast<BuyOtherScene*>(topPage());
-    }
-    BuyOtherItem* popupOf(BuyOtherScene* page) {
-        std::vector<NavigatorItem*> rows = rowsOf(page);
-        return rows.size() == 1 ? dynamic_cast<BuyOtherItem*>(rows[0]) : nullptr;
-    }
     long long recordValue(const char* key) { return TelCom::shared()->getUserInfo().find(key).asInt(); }
     std::string headerGems() {
         return Userinfo::hasSharedUserinfo() ? Userinfo::sharedUserinfo()->getGemsLabel()->getString() : "";

@@ -31,6 +31,15 @@ protected:
         sql("UPDATE players SET gems = " + std::to_string(gems));
         openWorld();
     }
+    // The revive offer's OK, its reply lost after the world took the gems:
+    // the lost reply's box up and the figures read again.
+    void loseTheRevivesReply() {
+        http->misbehave("user/useGems", FixtureMisbehaviour::CutBody, 0, 1);
+        tapOk();
+        ASSERT_TRUE(runUntil([&] { return queuedAlertButton("重新连接") != nullptr; }, 5))
+            << join(queuedAlertTexts());
+        ASSERT_TRUE(awaitServer());
+    }
 };
 
 TEST_F(BattleRoadGLTest, AMissionWonByDragsEndsWithTheTipStateOneAndTheMenus) {
@@ -196,11 +205,7 @@ TEST_F(BattleRoadGLTest, AnyRefusalSaysTheGemsWereNotUsedAndOffersAgain) {
         EXPECT_GT(dragon->getTeam()->maxHP, dragon->getTeam()->hp) << "no revive";
     }
 
-    http->misbehave("user/useGems", FixtureMisbehaviour::CutBody, 0, 1);
-    tapOk();
-    ASSERT_TRUE(runUntil([&] { return queuedAlertButton("重新连接") != nullptr; }, 5))
-        << join(queuedAlertTexts());
-    ASSERT_TRUE(awaitServer());
+    ASSERT_NO_FATAL_FAILURE(loseTheRevivesReply());
     const int paid = 100 - DSceneInfoManager::kReviveGems;
     ASSERT_EQ(serverGems(), paid) << "the world took them";
     http->misbehave("user/useGems", FixtureMisbehaviour::Refusal, 1, 1);
@@ -277,11 +282,7 @@ TEST_F(BattleRoadGLTest, ARevivePaidThenCancelledIsGivenOnTheNextOkAndPaidOnce) 
     Dragon* dragon = enterBattle();
     ASSERT_NE(dragon, nullptr);
     ASSERT_TRUE(reachTheReviveOffer());
-    http->misbehave("user/useGems", FixtureMisbehaviour::CutBody, 0, 1);
-    tapOk();
-    ASSERT_TRUE(runUntil([&] { return join(queuedAlertTexts()).find("重新连接") != std::string::npos; }, 5))
-        << join(queuedAlertTexts());
-    ASSERT_TRUE(awaitServer()); // the figures read again
+    ASSERT_NO_FATAL_FAILURE(loseTheRevivesReply());
     const int paid = 100 - DSceneInfoManager::kReviveGems;
     ASSERT_EQ(count("SELECT gems FROM players"), paid) << "the world took them";
 
@@ -313,11 +314,7 @@ TEST_F(BattleRoadGLTest, ARevivePaidThenCancelledIsGivenAfterManyOtherActsAndPai
     Dragon* dragon = enterBattle();
     ASSERT_NE(dragon, nullptr);
     ASSERT_TRUE(reachTheReviveOffer());
-    http->misbehave("user/useGems", FixtureMisbehaviour::CutBody, 0, 1);
-    tapOk();
-    ASSERT_TRUE(runUntil([&] { return join(queuedAlertTexts()).find("重新连接") != std::string::npos; }, 5))
-        << join(queuedAlertTexts());
-    ASSERT_TRUE(awaitServer()); // the figures read again
+    ASSERT_NO_FATAL_FAILURE(loseTheRevivesReply());
     static_cast<CCMenuItem*>(queuedAlert()->getItems()->objectAtIndex(1))->activate(); // Cancel
     pass(0.5);
 

@@ -25,6 +25,20 @@ protected:
         useFixtureServer();
         return openResultScreen();
     }
+    // The result screen opened with its reply lost as `how` spoils it, once
+    // the lost reply's box is up and the figures are read again.
+    TaskCompletedView* openResultLosingItsReply(FixtureMisbehaviour how, long long amount = 0) {
+        http->misbehave("task/portend", how, amount, 1);
+        TaskCompletedView* view = openResultScreen();
+        if (!view)
+            return nullptr;
+        advance(0.7);
+        EXPECT_TRUE(awaitServer());
+        advance(1.5);
+        EXPECT_TRUE(awaitServer()); // the figures read again
+        EXPECT_TRUE(alertShows("网络请求失败"));
+        return view;
+    }
     void expectSavedStateKept() {
         EXPECT_EQ(SavedBattle::getSavedState(), 1);
         EXPECT_NE(MissionManager::loadCurrentMission(), nullptr);
@@ -169,14 +183,9 @@ TEST_F(TaskResultFailureGLTest, AResultWhoseReplyWasLostIsShownOnTheRetryAndPaid
         MissionInfo* won = winTask(10001);
         ASSERT_NE(won, nullptr);
         const long long earned = won->getEarnedCoin();
-        http->misbehave("task/portend", shape.how, shape.amount, 1);
-        TaskCompletedView* view = openResultScreen();
+        TaskCompletedView* view = openResultLosingItsReply(shape.how, shape.amount);
         ASSERT_NE(view, nullptr);
-        advance(0.7);
-        ASSERT_TRUE(awaitServer());
-        advance(1.5);
-        ASSERT_TRUE(awaitServer()); // the figures read again
-        ASSERT_TRUE(alertShows("网络请求失败"));
+        ASSERT_FALSE(HasFailure());
         EXPECT_EQ(view->getResult(), nullptr);
         EXPECT_EQ(count("SELECT coins FROM players"), coinsBefore + earned) << "the world paid";
         EXPECT_EQ(getUserCoins(TelCom::shared()->getUserInfo()), coinsBefore + earned);
@@ -217,13 +226,8 @@ TEST_F(TaskResultFailureGLTest, AResultAnsweredAgainAfterAKillIsCountedOnceOnThe
     openWorld();
     logInClient();
     const long long coinsBefore = count("SELECT coins FROM players");
-    http->misbehave("task/portend", FixtureMisbehaviour::DropConnection, 0, 1);
-    ASSERT_NE(openResultScreen(), nullptr);
-    advance(0.7);
-    ASSERT_TRUE(awaitServer());
-    advance(1.5);
-    ASSERT_TRUE(awaitServer());
-    ASSERT_TRUE(alertShows("网络请求失败"));
+    ASSERT_NE(openResultLosingItsReply(FixtureMisbehaviour::DropConnection), nullptr);
+    ASSERT_FALSE(HasFailure());
     const JSONNode paid = serverUser();
     ASSERT_EQ(getUserLevel(paid), level) << "the world gave the result, no level with it";
     ASSERT_GT(getUserCoins(paid), coinsBefore);
@@ -276,14 +280,9 @@ TEST_F(TaskResultFailureGLTest, AResultLostThenGivenUpShowsTheWorldNotAVoidRewar
     const long long coinsBefore = count("SELECT coins FROM players");
     MissionInfo* won = winTask(10001);
     ASSERT_NE(won, nullptr);
-    http->misbehave("task/portend", FixtureMisbehaviour::CutBody, 0, 1);
-    TaskCompletedView* view = openResultScreen();
+    TaskCompletedView* view = openResultLosingItsReply(FixtureMisbehaviour::CutBody);
     ASSERT_NE(view, nullptr);
-    advance(0.7);
-    ASSERT_TRUE(awaitServer());
-    advance(1.5);
-    ASSERT_TRUE(awaitServer()); // the figures read again
-    ASSERT_TRUE(alertShows("网络请求失败"));
+    ASSERT_FALSE(HasFailure());
     const long long paid = count("SELECT coins FROM players");
     ASSERT_GT(paid, coinsBefore) << "the world gave the result";
     tap(queuedAlertButton("Cancel"));
