@@ -3,6 +3,8 @@
 // the purchase box an offer page holds. Mixed into the fixture it needs
 // (`StoreOffers<ShopScreenTest>`), as the shop's and the start's fixtures
 // both open offers.
+#include <gtest/gtest.h>
+
 #include <vector>
 
 #include "screens/BuyOtherItem.h"
