@@ -389,7 +389,7 @@ void ScriptPlayer::finish() {
 
 std::string ScriptPlayer::unsettledBy() {
     CCTouchDispatcher* dispatcher = CCTouchDispatcher::sharedDispatcher();
-    CCScene* scene = CCDirector::sharedDirector()->getRunningScene();
+    CCScene* scene = runningScene();
     std::vector<Placed> stage;
     if (scene)
         for (CCTouchDelegate* delegate : dispatcher->targetedDelegates()) {
@@ -452,20 +452,8 @@ bool ScriptPlayer::stillWaiting(float dt) {
         // a wait is met once it has for a while too, however long one frame
         // took.
         reached = m_stillFrames >= kStillFrames && (forTouch || m_stillFor >= kIdleSeconds);
-        if (kind == Kind::TapUntil && !reached) {
-            // The next tap once the screen has taken the last one, while
-            // the screen waited for is not there yet (or is still there).
-            m_sinceTap += dt;
-            m_calmFrames = calm ? m_calmFrames + 1 : 0;
-            if (present == m_wait.untilGone && m_calmFrames >= kStillFrames && m_sinceTap >= kTapGap) {
-                CCTouchSlots& slots = CCGLViewBridge::sharedOpenGLView()->getTouchSlots();
-                slots.touchesBegan({{kScriptFinger, m_wait.x1, m_wait.y1}});
-                slots.touchesEnded({{kScriptFinger, m_wait.x1, m_wait.y1}});
-                CCLOGDEBUG("script: line %d taps at %.2f s of game time", m_wait.line, m_gameTime);
-                m_sinceTap = 0;
-                m_calmFrames = 0;
-            }
-        }
+        if (kind == Kind::TapUntil && !reached)
+            tapAgainWhenDue(calm, present, dt);
     }
     if (reached) {
         CCLOGDEBUG("script: line %d waited %.2f s", m_wait.line, m_waited);
@@ -497,6 +485,21 @@ bool ScriptPlayer::stillWaiting(float dt) {
         return false;
     }
     return true;
+}
+
+void ScriptPlayer::tapAgainWhenDue(bool calm, bool present, float dt) {
+    m_sinceTap += dt;
+    m_calmFrames = calm ? m_calmFrames + 1 : 0;
+    // Only while the screen waited for is not there yet (or is still there),
+    // once the screen has stood still after the last tap.
+    if (present != m_wait.untilGone || m_calmFrames < kStillFrames || m_sinceTap < kTapGap)
+        return;
+    CCTouchSlots& slots = CCGLViewBridge::sharedOpenGLView()->getTouchSlots();
+    slots.touchesBegan({{kScriptFinger, m_wait.x1, m_wait.y1}});
+    slots.touchesEnded({{kScriptFinger, m_wait.x1, m_wait.y1}});
+    CCLOGDEBUG("script: line %d taps at %.2f s of game time", m_wait.line, m_gameTime);
+    m_sinceTap = 0;
+    m_calmFrames = 0;
 }
 
 void ScriptPlayer::failRun(const ScriptStep& step, const std::string& why) {

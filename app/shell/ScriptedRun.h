@@ -131,6 +131,9 @@ private:
     std::string unsettledBy();
     // Whether the screen NAME is shown and stands where it stood a frame before.
     bool shownAndStill(const std::string& name);
+    // A "tap ... until" line's next tap, when the screen stands still a second
+    // after the last and what the line waits for has not come (or gone) yet.
+    void tapAgainWhenDue(bool calm, bool present, float dt);
     void failRun(const ScriptStep& step, const std::string& why);
     // The wait of a tap, a drag or a move is over: its touches start.
     void touchDown(const ScriptStep& step);
