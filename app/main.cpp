@@ -204,8 +204,8 @@ int main(int argc, char** argv) {
     }
     // Documents kept where the resource update puts its downloads would be
     // replaced by one (an index may name any file there), and those in the
-    // notice drawing process's folder removed as it starts: refused before
-    // anything is read or written.
+    // notice drawing process's folder would share it with the process's own
+    // folders: refused before anything is read or written.
     const std::string documents = CCFileRoots::chosenDocumentsDir();
     if (const char* folder = CCCacheFolder::holding(documents)) {
         CCLOGERROR(

@@ -9,14 +9,15 @@
 // Revive: the gems are taken from the cached player record when the request
 // goes out (the header shows the price paid at once) and given back when the
 // request fails in any way, so the next offer shows what the server still
-// holds. The revive is a paid act (common/PaidAct.h): a refusal brings the
-// offer back; a reply lost after the server may have charged (a transport
-// failure, a reply without "userData", a status it does not know) reads the
-// player's figures again and offers "重新连接", the same revive under the same
-// id, which the server answers with the revive it gave rather than a second
-// charge; its Cancel gives that revive up and brings the offer back, with
-// the gems the server holds. One request at a time; a second OK while one
-// runs sends nothing.
+// holds. The revive is a paid act (common/PaidAct.h): a refusal (any status
+// but 0: "Gems 使用失败") brings the offer back, the figures read again when
+// it was a retry; a reply lost after the server may have charged (a transport
+// failure, a reply without "userData") reads the player's figures again and
+// offers "重新连接", the same revive under the same id, which the server
+// answers with the revive it gave rather than a second charge; its Cancel
+// brings the offer back once the figures came, with the gems the server
+// holds (taken again, it is that revive's retry). One request at a time; a
+// second OK while one runs sends nothing.
 //
 // Clear: the tip comes from "TipText.json" (its name localized first); a
 // missing, broken or empty file leaves the battle at once, since the tip's OK
@@ -88,8 +89,10 @@ public:
     // Selector targets.
     void onTipClosed();
     void onNoticeClosed(CCObject* sender);
-    // The lost reply's "重新连接": the same revive again.
+    // The lost reply's "重新连接": the same revive again; its Cancel: the
+    // offer again once the figures read show the gems the server holds.
     void onReviveRetry(CCObject* sender);
+    void onLostCancel(CCObject* sender);
     void onLeaveConfirmed();
     void onFireworkTimer(float dt);
     void launchFirework();

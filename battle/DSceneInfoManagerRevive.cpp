@@ -7,6 +7,7 @@
 #include "battle/DSceneInfoManager.h"
 #include "battle/Dragon.h"
 #include "battle/tutorial/DragonNovice.h"
+#include "common/PlayerFigures.h"
 #include "common/ShownFigures.h"
 #include "common/header/Userinfo.h"
 #include "common/popups/CPAlert.h"
@@ -27,8 +28,6 @@
 namespace {
 
 constexpr float kReviveAfterReply = 0.3f;
-// user/useGems's refusal: the player has fewer gems than the price.
-constexpr long long kTooFewGemsStatus = -1;
 
 std::string localized(const char* key) {
     return getLocalizedString(key);
@@ -101,7 +100,9 @@ PaidAct DSceneInfoManager::reviveAct(int count, MissionInfo* mission, bool clear
     params.push_back("count", JSONNode(count));
     params.push_back("missionId", JSONNode(mission ? mission->getCodenum() : 0));
     params.push_back("isClear", JSONNode(cleared ? 1 : 0));
-    return PaidAct("user/useGems", params);
+    // Known by its battle: one kept across the lost reply's Cancel is taken
+    // up again by the next revive of that battle, whenever it comes.
+    return PaidAct::ofBattle("user/useGems", params, mission ? mission->beginId : std::string());
 }
 
 void DSceneInfoManager::sendUseGems(int count, MissionInfo* mission, bool cleared,
@@ -144,7 +145,7 @@ void DSceneInfoManager::onReply(int, JSONNode& root) {
     m_pending = nullptr;
     HLProgressHUD::shared()->hide();
     JSONNode user = root.find("retData").find("userData");
-    PaidAct::Outcome outcome = PaidAct::outcomeOf(root, "user/useGems", {kTooFewGemsStatus});
+    PaidAct::Outcome outcome = PaidAct::outcomeOf(root, "user/useGems");
     outcome = PaidAct::doneOnlyWith(outcome, user.isObject(), "user/useGems", "userData");
     if (outcome != PaidAct::Outcome::Done)
         reviveFailed();
@@ -153,10 +154,11 @@ void DSceneInfoManager::onReply(int, JSONNode& root) {
         m_revive.lost();
         // A revive is had only here: one paid and given up would be lost.
         showLostReplyAlert(root, m_revive, this, menu_selector(DSceneInfoManager::onReviveRetry),
-                           menu_selector(DSceneInfoManager::onNoticeClosed), OnLostCancel::KeepForTheNextTry);
+                           menu_selector(DSceneInfoManager::onLostCancel), OnLostCancel::KeepForTheNextTry);
         return;
     }
     if (outcome != PaidAct::Outcome::Done) {
+        // Whatever the server's status says, the revive was not given.
         m_revive.refused();
         if (showReplyFailure(root, this, menu_selector(DSceneInfoManager::onNoticeClosed)))
             return;
@@ -186,6 +188,11 @@ void DSceneInfoManager::onReviveTimer() {
 
 void DSceneInfoManager::onNoticeClosed(CCObject*) {
     askRevive();
+}
+
+void DSceneInfoManager::onLostCancel(CCObject*) {
+    // The offer names the gems the server holds: it waits for them.
+    PlayerFigures::whenRead(this, callfunc_selector(DSceneInfoManager::askRevive));
 }
 
 void DSceneInfoManager::onReviveDeclined() {

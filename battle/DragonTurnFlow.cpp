@@ -211,7 +211,7 @@ void Dragon::saveProgress() {
     // A running battle whose mission the store could not take claims none:
     // the restart would look for it and find nothing.
     if (!resumable && SavedBattle::getSavedState() == SavedBattle::kStateFighting) {
-        CCLOGERROR("battle: its progress cannot be saved; a restart will not come back into it");
+        CCLOGERROR("its progress cannot be saved; a restart will not come back into it");
         SavedBattle::setSavedState(SavedBattle::kStateNone);
     }
 }
@@ -270,7 +270,7 @@ void Dragon::fillBoard() {
     const std::string saved = SavedBattle::getSavedLayout();
     // Once per battle, and only when one comes back after the game stopped.
     if (!saved.empty())
-        CCLOGINFO("battle: resumed at round %d of %d on the board it was left with (%s)", roundIndex() + 1,
+        CCLOGINFO("resumed at round %d of %d on the board it was left with (%s)", roundIndex() + 1,
                   stageCount(), saved.c_str());
     DItemLogicManager::sharedManager()->fillBoard(saved);
 }

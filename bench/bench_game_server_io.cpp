@@ -18,6 +18,18 @@
 // - InflatingBodies: 16 clients at once post an 81,548-byte act body that
 //   inflates to 60 MiB, four rounds. Reports the server's peak resident size
 //   and its answers.
+// - RequestsAtOnce: clients at once each post an act whose params hold a
+//   string of nearly 6 MiB (kind 0) or 8,000 names of 700 bytes (kind 1);
+//   meanwhile a device logs in every 100 ms on a new connection. Rows: no
+//   such client (logins alone), one, and 48. Reports the server's resident
+//   size before, its peak, and 1 s and 5 s after, the requests answered (200)
+//   and refused (503), and the logins' round trips.
+// - MemoryAfterBursts: three bursts of players at once, each logging in and
+//   playing the first task 20 times on a connection of its own. Reports the
+//   server's resident size before and 2 s after each burst, and its peak.
+// - SilentConnections: the server started with a descriptor limit of 256;
+//   none, or 300 clients connect and send nothing; then 20 logins, each on a
+//   new connection. Reports the logins' round trips.
 // - StopBesideUnreadDownloads: 100 clients ask for the 30 MB file and read
 //   none of it; then SIGTERM. Reports the seconds until the server exited.
 // - KilledUnderWrites: 32 clients, each its own device, begin and report the
@@ -441,6 +453,178 @@ void BM_InflatingBodies(benchmark::State& state) {
 BENCHMARK(BM_InflatingBodies)
     ->ArgName("clients")
     ->Arg(16)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+// An act's request whose params hold much for their size: one string of
+// nearly 6 MiB (kind 0), or 8,000 names of 700 bytes (kind 1). Either stays
+// within a request's limits and is read whole.
+std::string heavyRequest(int kind) {
+    std::string params;
+    if (kind == 0) {
+        params = R"({"text":")" + std::string((6u << 20) - 1024, 'a') + "\"}";
+    } else {
+        params = "{";
+        for (int i = 0; i < 8000; ++i) {
+            char number[16];
+            std::snprintf(number, sizeof number, "%06d", i);
+            params += (i ? ",\"" : "\"") + std::string(694, 'n') + number + "\":0";
+        }
+        params += "}";
+    }
+    return actRequest("heavy-device", "user/login", params);
+}
+
+void BM_RequestsAtOnce(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    const int clients = static_cast<int>(state.range(1));
+    const WorldFolder world("io-at-once");
+    const std::unique_ptr<ServerProcess> server = startServer(world);
+    if (!server) {
+        state.SkipWithError("the game server did not start");
+        return;
+    }
+    timedLogin(server->port(), "at-once-login");
+    const std::string request = heavyRequest(kind);
+    std::vector<Timed> logins;
+    std::atomic<int> answered{0}, busy{0};
+    double before = 0, peak = 0;
+    for (auto _ : state) {
+        std::this_thread::sleep_for(milliseconds(500));
+        before = statusMegabytes("VmRSS", server->pid);
+        resetPeakMemory(server->pid);
+        StartGate gate(clients + 1);
+        std::atomic<int> done{0};
+        std::vector<std::thread> posters;
+        for (int c = 0; c < clients; ++c)
+            posters.emplace_back([&] {
+                const int fd = connectWithTimeouts(server->port(), 120);
+                gate.arrive();
+                const int status = fd >= 0 && sendAll(fd, request) ? readReply(fd) : 0;
+                answered += status == 200;
+                busy += status == 503;
+                ++done;
+                if (fd >= 0)
+                    ::close(fd);
+            });
+        gate.arrive();
+        // A device logs in every 100 ms while the requests are read (ten
+        // times at least).
+        for (int i = 0; i < 10 || done < clients; ++i) {
+            std::this_thread::sleep_for(milliseconds(100));
+            logins.push_back(timedLogin(server->port(), "at-once-login"));
+        }
+        for (std::thread& poster : posters)
+            poster.join();
+        peak = statusMegabytes("VmHWM", server->pid);
+    }
+    reportLogins(state, logins);
+    state.counters["request_kb"] = static_cast<double>(request.size()) / 1e3;
+    state.counters["server_before_mb"] = before;
+    state.counters["server_peak_mb"] = peak;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    state.counters["server_after_1s_mb"] = statusMegabytes("VmRSS", server->pid);
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    state.counters["server_after_5s_mb"] = statusMegabytes("VmRSS", server->pid);
+    state.counters["answered"] = answered.load();
+    state.counters["answered_503"] = busy.load();
+}
+BENCHMARK(BM_RequestsAtOnce)
+    ->ArgNames({"kind", "clients"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({0, 48})
+    ->Args({1, 1})
+    ->Args({1, 48})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+void BM_MemoryAfterBursts(benchmark::State& state) {
+    const int clients = static_cast<int>(state.range(0));
+    const WorldFolder world("io-bursts");
+    const std::unique_ptr<ServerProcess> server = startServer(world);
+    if (!server) {
+        state.SkipWithError("the game server did not start");
+        return;
+    }
+    timedLogin(server->port(), "bursts-login");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::atomic<int> failed{0};
+    for (auto _ : state) {
+        state.counters["server_before_mb"] = statusMegabytes("VmRSS", server->pid);
+        resetPeakMemory(server->pid);
+        for (int round = 1; round <= 3; ++round) {
+            StartGate gate(clients);
+            std::vector<std::thread> players;
+            for (int c = 0; c < clients; ++c)
+                players.emplace_back([&, c] {
+                    const std::string uuid = "burst-" + std::to_string(c);
+                    const int fd = connectWithTimeouts(server->port(), 30);
+                    gate.arrive();
+                    std::string reply;
+                    const auto act = [&](const char* name, const char* params) {
+                        if (fd < 0 || !sendAll(fd, actRequest(uuid, name, params)) ||
+                            readReply(fd, &reply) != 200)
+                            ++failed;
+                    };
+                    act("user/login", "null");
+                    act("user/setClass", R"({"class":1})");
+                    act("task/all", "null");
+                    const char* task = R"({"type":0,"codenum":100,"port":2})";
+                    for (int i = 0; i < 20; ++i) {
+                        act("task/begin", task);
+                        act("task/portend", task);
+                    }
+                    if (fd >= 0)
+                        ::close(fd);
+                });
+            for (std::thread& player : players)
+                player.join();
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            state.counters["after_round_" + std::to_string(round) + "_mb"] =
+                statusMegabytes("VmRSS", server->pid);
+        }
+        state.counters["server_peak_mb"] = statusMegabytes("VmHWM", server->pid);
+    }
+    state.counters["failed"] = failed.load();
+}
+BENCHMARK(BM_MemoryAfterBursts)
+    ->ArgName("clients")
+    ->Arg(1)
+    ->Arg(48)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+void BM_SilentConnections(benchmark::State& state) {
+    const int silent = static_cast<int>(state.range(0));
+    const WorldFolder world("io-silent");
+    const std::unique_ptr<ServerProcess> server = startServer(world, true, {}, "ulimit -n 256");
+    if (!server) {
+        state.SkipWithError("the game server did not start");
+        return;
+    }
+    std::vector<Timed> logins;
+    for (auto _ : state) {
+        std::vector<int> held;
+        for (int c = 0; c < silent; ++c) {
+            const int fd = connectWithTimeouts(server->port(), 30);
+            if (fd >= 0)
+                held.push_back(fd);
+        }
+        for (int i = 0; i < 20; ++i)
+            logins.push_back(timedLogin(server->port(), "silent-login"));
+        for (const int fd : held)
+            ::close(fd);
+    }
+    reportLogins(state, logins);
+}
+BENCHMARK(BM_SilentConnections)
+    ->ArgName("silent")
+    ->Arg(0)
+    ->Arg(300)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);

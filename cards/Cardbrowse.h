@@ -11,13 +11,15 @@
 //   4 materials: entries 1 to 10 of the caller's selection, one slot (then
 //     back) or many at once with the batch panel;
 //   6 sell: the chosen cards go with bags/cardSale after one confirmation, two
-//     with a card of rarity 3 or more. The sale is a paid act
+//     with a card of rarity 3 or more. A refusal (any status but 0) says
+//     nothing and keeps the selection. The sale is a paid act
 //     (common/PaidAct.h): a reply lost after the server may have sold (a
-//     transport failure, a reply without the card list, a status no sale
-//     has) reads the player's figures again, after which the grid is built
-//     anew from the cards the server holds (a sold card gone, and no longer
-//     chosen), and offers "重新连接", the same sale under the same id, which
-//     the server answers as it did rather than selling again.
+//     transport failure, a reply without the card list) reads the player's
+//     figures again, after which the grid is built anew from the cards the
+//     server holds (a sold card gone, and no longer chosen) with its panel
+//     made from what stays chosen, and offers "重新连接", the same sale under
+//     the same id, which the server answers as it did rather than selling
+//     again. A refused retry shows the figures read again the same way.
 // The team's cards come first (in-team mark), then every other card in the
 // order of the sort key the sort button cycles (attrNo, ATK, HP, LEVEL,
 // RESTORE, rarityNo; the choice lasts the whole run).

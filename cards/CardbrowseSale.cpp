@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "common/Cardmanager.h"
+#include "common/PlayerFigures.h"
 #include "common/SendPaidAct.h"
 #include "common/header/Userinfo.h"
 #include "common/pages/NavigatorItem.h"
@@ -24,11 +25,6 @@
 #include "net/resources/LocalizedStrings.h"
 #include "net/resources/ResourceUpdate.h"
 #include "net/session/TelCom.h"
-
-namespace {
-// bags/cardSale's refusal: a card not the player's, in the team, or named twice.
-constexpr long long kSaleRefusedStatus = -1;
-} // namespace
 
 long long Cardbrowse::getSalePrice(CCMutableArray<CCString*>* cards) {
     long long price = 0;
@@ -111,8 +107,10 @@ void Cardbrowse::onFiguresAfterSale() {
     // The figures came after the player left the page: nothing to show.
     if (!getParent())
         return;
-    // Built again, the grid drops the chosen cards the server sold.
+    // Built again, the grid drops the chosen cards the server sold, and the
+    // panel shows what is still chosen.
     rebuildAfterSale();
+    refreshPanel();
 }
 
 JSONNode Cardbrowse::saleParams(CCMutableArray<CCString*>* cards) {
@@ -133,25 +131,20 @@ void Cardbrowse::onReply(int tag, JSONNode& root) {
     m_saleRequest.ended();
     JSONNode data = root.find("retData");
     JSONNode bag = data.find("bagsData");
-    PaidAct::Outcome outcome = PaidAct::outcomeOf(root, "bags/cardSale", {kSaleRefusedStatus});
+    PaidAct::Outcome outcome = PaidAct::outcomeOf(root, "bags/cardSale");
     outcome = PaidAct::doneOnlyWith(outcome, bag.isArray() || bag.isObject(), "bags/cardSale", "a card list");
     if (outcome == PaidAct::Outcome::Lost) {
         m_sale.lost(this, callfunc_selector(Cardbrowse::onFiguresAfterSale));
         showLostReplyAlert(root, m_sale, this, menu_selector(Cardbrowse::onSaleRetry));
         return;
     }
-    if (outcome != PaidAct::Outcome::Done) {
-        m_sale.refused();
-        if (showReplyFailure(root))
-            return;
-        // The selection stays; the player hears why nothing was sold.
-        CCLOGWARN("card warehouse: bags/cardSale refused with status %lld",
-                  replyInt(data.find("status"), "bags/cardSale status", 0, INT_MIN, INT_MAX));
-        if (CCPopBox* box =
-                CCPopBox::create(getLocalizedString("出售失败").c_str(),
-                                 getLocalizedString("所选的幻兽现在不能出售，请重新选择！").c_str(), nullptr,
-                                 "", CCPopBox::kPlain))
-            box->show();
+    if (outcome == PaidAct::Outcome::Refused) {
+        // Whatever the server's status says, nothing was sold: the selection
+        // stays for another try, without a word. A retry's first send may
+        // have sold: the grid shows what the figures read bring.
+        if (m_sale.refused())
+            PlayerFigures::whenRead(this, callfunc_selector(Cardbrowse::onFiguresAfterSale));
+        showReplyFailure(root);
         return;
     }
     // A retry's answer is the first one: the coins it adds are in the figures read.

@@ -39,8 +39,6 @@
 namespace {
 
 constexpr int kGlowTag = 350;
-// bags/cardSpecialCombine's refusal: the card or a material cannot take part.
-constexpr long long kEvolutionRefused = -1;
 constexpr int kPictureTag = 9527;
 const ccColor3B kYellow = {255, 255, 0};
 const ccColor3B kBlue = {0, 200, 255};
@@ -428,7 +426,7 @@ void Cardevolution::onReply(int tag, JSONNode& root) {
     m_pending.ended();
     JSONNode data = root.find("retData");
     JSONNode bag = data.find("bagsData");
-    PaidAct::Outcome outcome = PaidAct::outcomeOf(root, "bags/cardSpecialCombine", {kEvolutionRefused});
+    PaidAct::Outcome outcome = PaidAct::outcomeOf(root, "bags/cardSpecialCombine");
     outcome = PaidAct::doneOnlyWith(outcome, bag.isArray() || bag.isObject(), "bags/cardSpecialCombine",
                                     "a card list");
     if (outcome == PaidAct::Outcome::Lost) {
@@ -438,7 +436,11 @@ void Cardevolution::onReply(int tag, JSONNode& root) {
         return;
     }
     if (outcome != PaidAct::Outcome::Done) {
-        m_evolution.refused();
+        // Whatever the server's status says, the page stays with its box. A
+        // retry's first send may have evolved the card: the figures read
+        // tell, and the page goes as after an evolution.
+        if (m_evolution.refused())
+            PlayerFigures::whenRead(this, callfunc_selector(Cardevolution::onFiguresAfterEvolution));
         if (showReplyFailure(root))
             return;
         if (CCPopBox* box = CCPopBox::create(

@@ -14,11 +14,13 @@
 //
 // The evolution is a paid act (common/PaidAct.h): a reply lost after the
 // server may have evolved the card (a transport failure, a reply without the
-// card list, a status no evolution has) reads the player's figures again and
+// card list) reads the player's figures again and
 // offers "重新连接", the same evolution under the same id, which the server
 // answers as it did (the animation plays) rather than evolving again. Its
 // Cancel reads the figures once more: a card the server evolved is told to
-// the delegate as a success is, and the page pops; else the page stays.
+// the delegate as a success is, and the page pops; else the page stays. Any
+// status but 0 is the refusal box (a material in the team); a refused retry
+// is told as the Cancel is, once the figures came.
 //
 // The panels are built once; card taps open the card detail view.
 //

@@ -12,6 +12,7 @@
 #include "cards/Carddetialinfo.h"
 #include "cards/CardsHeaderTip.h"
 #include "common/Cardmanager.h"
+#include "common/PlayerFigures.h"
 #include "common/SaturateToInt.h"
 #include "common/ShownFigures.h"
 #include "common/cards/CardPictures.h"
@@ -607,14 +608,16 @@ void Cardupgrade::onReply(int, JSONNode& root) {
     m_pending = nullptr;
     HLProgressHUD::shared()->hide();
     JSONNode data = root.find("retData");
-    const PaidAct::Outcome outcome =
-        PaidAct::outcomeOf(root, "bags/cardNormalCombine", {kStatusCards, kStatusCoins});
+    const PaidAct::Outcome outcome = PaidAct::outcomeOf(root, "bags/cardNormalCombine");
     if (outcome == PaidAct::Outcome::Lost) {
         lostCombine(root);
         return;
     }
     if (outcome != PaidAct::Outcome::Done) {
-        m_combine.refused();
+        // Nothing was combined: the selection stays. A retry's first send
+        // may have combined: the page shows what the figures read bring.
+        if (m_combine.refused())
+            PlayerFigures::whenRead(this, callfunc_selector(Cardupgrade::onFiguresAfterCombine));
         if (!showReplyFailure(root))
             showRefusal(replyInt(data.find("status"), "bags/cardNormalCombine status", 0, INT_MIN, INT_MAX));
         return;

@@ -15,14 +15,15 @@
 // The start button is enabled only with at least one such material and coins
 // for the cost. bags/cardNormalCombine goes with the waiting indicator up,
 // one request at a time; a reply whose bag is missing or lacks the master
-// changes nothing and says so; a refusal keeps the selection and says why.
+// changes nothing and says so; a refusal (any status but 0) keeps the
+// selection and says so, why where the page knows the status.
 // A success replaces the card store, lowers the coins, resets the materials,
 // tells the game ("kkNotificaitonNameUserDataChanged") and plays the combine
 // animation, whose close rebuilds the page around the new master.
 //
 // The combine is a paid act (common/PaidAct.h): a reply lost after the server
-// may have combined (a transport failure, a bag without the master, a status
-// no combine has) reads the player's figures again, after which the page is
+// may have combined (a transport failure, a bag without the master) reads the
+// player's figures again (so does a refused retry), after which the page is
 // rebuilt around the master as the server holds it, the materials it spent
 // let go, and offers "重新连接", the same combine under the same id, which the
 // server answers as it did (the animation plays) rather than combining again.
@@ -55,8 +56,8 @@ class Cardupgrade : public NavigatorView, public CurlHttpDelegate, public CardUp
 public:
     static constexpr int kSelectionSize = 11;
     static constexpr int kBatchSlot = -5;
-    // "status" of a refusal: a card that cannot take part, too few coins.
-    static constexpr int kStatusCards = -1;
+    // The refusal's "status" the page names (too few coins); any other says
+    // the cards cannot take part.
     static constexpr int kStatusCoins = 2;
 
     ~Cardupgrade() override;

@@ -41,12 +41,6 @@
 
 namespace {
 
-// gacha/get's refusals: too few gems or points, the draw not to be had now
-// (a free one taken already, outside its hours), no room in the warehouse.
-constexpr long long kTooFewStatus = -1;
-constexpr long long kUnavailableStatus = -2;
-constexpr long long kWarehouseFullStatus = -3;
-
 bool isGoldType(int drawType) {
     return drawType >= 0 && drawType <= 6 && ((0x51 >> drawType) & 1);
 }
@@ -195,10 +189,6 @@ CurlHttp* LotteryItemView::sendGachaGet(const PaidAct& draw, int drawType, CurlH
     return sendPaidAct<LuckDrawCom>(draw, delegate, drawType);
 }
 
-bool LotteryItemView::isOnceADay() const {
-    return m_sentType == kGachaDailyFree || m_sentType == kGachaTimedFree || m_sentType == kGachaTutorial;
-}
-
 void LotteryItemView::onSummonTapped(CCObject* sender) {
     // One draw at a time: a second tap before the reply does nothing.
     if (m_pending.isRunning())
@@ -245,7 +235,7 @@ void LotteryItemView::onRetry(CCObject*) {
     m_pending.start([&] { return sendGachaGet(m_draw, m_sentType, this); });
 }
 
-void LotteryItemView::applyPlayerData(const JSONNode& data) {
+void LotteryItemView::applyPlayerData(const JSONNode& data, bool withConfiguration) {
     // What the reply holds is applied; a member it lacks leaves that part alone.
     JSONNode user = data.find("userData");
     if (user.isObject()) {
@@ -256,7 +246,7 @@ void LotteryItemView::applyPlayerData(const JSONNode& data) {
     if (cards.isArray() || cards.isObject())
         Cardmanager::sharedCardmanager()->setCards(cards);
     JSONNode config = data.find("userGacha");
-    if (config.isObject())
+    if (withConfiguration && config.isObject())
         LotteryManager::sharedManager()->setGachaConfig(config);
 }
 
@@ -274,37 +264,31 @@ void LotteryItemView::onReply(int tag, JSONNode& root) {
     JSONNode data = root.find("retData");
     JSONNode got = data.find("gotCard");
     const int count = static_cast<int>(heldReplyEntries(got));
-    const PaidAct::Outcome outcome =
-        PaidAct::outcomeOf(root, "gacha/get", {kTooFewStatus, kUnavailableStatus, kWarehouseFullStatus}, {});
-    const bool takenAlready =
-        outcome == PaidAct::Outcome::Refused && isOnceADay() &&
-        replyInt(data.find("status"), "gacha/get status", 0, INT_MIN, INT_MAX) == kUnavailableStatus;
+    const PaidAct::Outcome outcome = PaidAct::outcomeOf(root, "gacha/get");
     if (outcome == PaidAct::Outcome::Lost || (outcome == PaidAct::Outcome::Done && count == 0)) {
         // The server may have drawn and charged: the true figures, and the
         // same draw again, which shows the card it gave.
         if (outcome == PaidAct::Outcome::Done)
             CCLOGERROR("gacha/get: a successful draw without cards");
         m_draw.lost();
-        showLostReplyAlert(root, m_draw, this, menu_selector(LotteryItemView::onRetry));
+        showLostReplyAlert(root, m_draw, this, menu_selector(LotteryItemView::onRetry),
+                           menu_selector(LotteryItemView::onLostCancel));
         return;
     }
-    if (outcome != PaidAct::Outcome::Done) {
-        if (takenAlready)
-            m_draw.alreadyDone();
-        else
-            m_draw.refused();
+    if (outcome == PaidAct::Outcome::Refused) {
+        // Whatever the server's status says, nothing was drawn: the record
+        // and the cards it carries are the player's, without a word; the
+        // rows stay as they are.
+        m_draw.refused();
         if (showReplyFailure(root))
             return;
-        // The refusal's data says what the server holds; a free draw taken
-        // already gives way to the next draw on its row.
-        applyPlayerData(data);
-        rebuild();
+        applyPlayerData(data, false);
         return;
     }
     m_draw.done();
     if (Novice::sharedNovice()->isMainStep(7))
         Novice::sharedNovice()->reportProgress();
-    applyPlayerData(data);
+    applyPlayerData(data, true);
     // Without the player data the header's figures are the server's to tell.
     if (!data.find("userData").isObject())
         PlayerFigures::readAgain();
@@ -322,15 +306,45 @@ void LotteryItemView::onReply(int tag, JSONNode& root) {
         showAlert("无数据返回");
         return;
     }
+    reveal(m_drawType, shown);
+}
+
+void LotteryItemView::reveal(int drawType, const JSONNode& shown) {
     // The row and its page are brought up to date while the menus still stand;
     // the page may replace (and so destroy) this row, so nothing below reads it.
-    const int animationKind = animationKindForDrawType(m_drawType);
+    const int animationKind = animationKindForDrawType(drawType);
     rebuild();
     GameScene::leave();
     if (CCScene* animation = LotteryAnimationBase::scene(animationKind, shown))
         CCDirector::sharedDirector()->replaceScene(animation);
     else
         LotteryAnimationBase::returnToSummons(); // never an empty scene that takes no tap
+}
+
+void LotteryItemView::onLostCancel(CCObject*) {
+    // What the server did shows once its figures are read.
+    PlayerFigures::whenRead(this, callfunc_selector(LotteryItemView::showWhatWasDrawn));
+}
+
+void LotteryItemView::showWhatWasDrawn() {
+    // The read came after the player left the page, or brought nothing: the
+    // page shows what it holds, the next tap is the draw's retry.
+    if (!getParent() || !PlayerFigures::lastReadApplied())
+        return;
+    // The configuration the server holds now (the price of the next draw,
+    // the free draws taken), when its read brought it.
+    const JSONNode config = PlayerFigures::lastReadData().find("userGacha");
+    if (config.isObject())
+        LotteryManager::sharedManager()->setGachaConfig(config);
+    // The cards the read brought that the collection lacked are the draw's:
+    // shown as any draw's are. Without them nothing was drawn.
+    const JSONNode shown = LotteryAnimationBase::cardsToReveal(PlayerFigures::lastReadNewCards());
+    if (heldReplyEntries(shown) > 0) {
+        reveal(m_sentType, shown);
+        return;
+    }
+    if (LotteryView* page = dynamic_cast<LotteryView*>(getOwnerView()))
+        page->rebuildItems(); // may destroy this row
 }
 
 // ---- LotteryView ----

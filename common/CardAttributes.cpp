@@ -69,11 +69,13 @@ struct Conversion {
             return;
         }
         const ReadFigure figure = readFigureSilently(value);
-        if (!figure.asWritten) {
+        if (!figure.asWritten)
             figures += (figures.empty() ? "" : ", ") + std::string(key) + " " + shortText(value) + " as " +
                        std::to_string(figure.value);
+        // A fraction is read as its whole part without a word; either way
+        // the record holds the figure read.
+        if (value.asString() != std::to_string(figure.value))
             from.replace(key, JSONNode(figure.value));
-        }
         store(key, JSONNode(figure.value));
     }
     // A value the server sends with every card.

@@ -10,10 +10,11 @@
 // "sellingPrice", "forCombineExp", "card_SkillLevel", "FIX_SKILLTURN", and the experience
 // "card_exp", "STARTEXP", "NEXTEXP" unless written as a number of the
 // figures' range, fraction and all): those hold the figure read by the one
-// rule for reply figures (net/json/ReplyFigures.h: whole, from 0 to the int's
-// end, 0 for what is no number), so every screen shows the same figure. A
-// figure not read as written is mended in the record itself and named in the
-// record's one error line. Keys the record does not carry are absent: a
+// rule for reply figures (net/json/ReplyFigures.h: the whole part, from 0 to
+// the int's end, 0 for what is no number), so every screen shows the same
+// figure ("sellingPrice" 1.50 sells for 1 a level). The record itself is
+// mended to the figure read; a figure not read as written (held at an end, no
+// number) is named in the record's one error line. Keys the record does not carry are absent: a
 // reader gets null and treats the value as missing.
 #include <cstddef>
 #include <string>

@@ -2,21 +2,26 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "common/PlayerFigures.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCUserSettings.h"
+#include "engine/support/CCWorldReset.h"
 #include "net/json/ReplyList.h"
 #include "net/json/ReplyNumber.h"
 #include "net/session/TelCom.h"
 
 namespace {
-// The acts not settled, oldest first: [{"key": .., "id": .., "sent": n}, ...].
+// The acts not settled, oldest first: [{"key": .., "id": .., "sent": n,
+// "params": {..}, "run": n, "battle": ..}, ...].
 constexpr const char* kOpenActsKey = "paidActs";
 // The last number given to an id.
 constexpr const char* kIdCountKey = "paidActCount";
+// The number of the last run of the game that kept an act.
+constexpr const char* kRunCountKey = "paidActRun";
 
 CCUserSettings* store() {
     return CCUserSettings::sharedUserSettings();
@@ -26,7 +31,25 @@ struct OpenAct {
     std::string key;
     std::string id;
     long long sent = 1; // requests sent with the id
+    JSONNode params;    // as sent, without the id
+    long long run = 0;  // the run that made it (0: one before runs were counted)
+    std::string battle; // the battle it belongs to; "" an act of its run
 };
+
+// This run's number: one more than the last run's, taken at its first act.
+// The world reset that ends a run lets it go.
+int s_run = 0;
+
+int currentRun() {
+    if (s_run == 0) {
+        const int last = store()->getIntegerForKey(kRunCountKey, 0);
+        s_run = last >= INT_MAX - 1 || last < 0 ? 1 : last + 1;
+        store()->setIntegerForKey(kRunCountKey, s_run);
+        store()->flush();
+        ccRegisterWorldPurge("PaidAct run", kCCPurgeCommon, [] { s_run = 0; });
+    }
+    return s_run;
+}
 
 std::vector<OpenAct> openActs() {
     std::vector<OpenAct> acts;
@@ -36,10 +59,17 @@ std::vector<OpenAct> openActs() {
         return acts;
     }
     // Kept within their bound when written; a file that holds more is cut.
-    for (JSONNode entry : ReplyList(*list, "kept paid acts", PaidAct::kMostOpenActs, ReplyList::Keep::Last))
-        if (entry.find("key").isString() && entry.find("id").isString())
-            acts.push_back(OpenAct{entry.find("key").asString(), entry.find("id").asString(),
-                                   replyInt(entry.find("sent"), "kept paid act sent", 1, 1, INT_MAX)});
+    for (JSONNode entry : ReplyList(*list, "kept paid acts", PaidAct::kMostOpenActs, ReplyList::Keep::Last)) {
+        if (!entry.find("key").isString() || !entry.find("id").isString())
+            continue;
+        const JSONNode params = entry.find("params");
+        const JSONNode battle = entry.find("battle");
+        acts.push_back(OpenAct{entry.find("key").asString(), entry.find("id").asString(),
+                               replyInt(entry.find("sent"), "kept paid act sent", 1, 1, INT_MAX),
+                               params.isObject() ? params.duplicate() : JSONNode(),
+                               replyInt(entry.find("run"), "kept paid act run", 0, 0, INT_MAX),
+                               battle.isString() ? battle.asString() : std::string()});
+    }
     return acts;
 }
 
@@ -50,6 +80,11 @@ void keepOpenActs(const std::vector<OpenAct>& acts, bool waitForDisk) {
         entry.push_back("key", JSONNode(act.key));
         entry.push_back("id", JSONNode(act.id));
         entry.push_back("sent", JSONNode(act.sent));
+        if (act.params.isObject())
+            entry.push_back("params", act.params);
+        entry.push_back("run", JSONNode(act.run));
+        if (!act.battle.empty())
+            entry.push_back("battle", JSONNode(act.battle));
         list.push_back(entry);
     }
     store()->setStringForKey(kOpenActsKey, list.write());
@@ -59,27 +94,38 @@ void keepOpenActs(const std::vector<OpenAct>& acts, bool waitForDisk) {
         CCUserSettings::waitForWrites();
 }
 
-std::vector<OpenAct>::iterator find(std::vector<OpenAct>& acts, const std::string& key) {
-    return std::find_if(acts.begin(), acts.end(), [&](const OpenAct& act) { return act.key == key; });
+// The open act the key stands for: one of this run, or one of a battle,
+// which lasts as long as its battle. One an earlier run left is never taken
+// for an act the player takes now.
+std::vector<OpenAct>::iterator findOpen(std::vector<OpenAct>& acts, const std::string& key) {
+    const int run = currentRun();
+    return std::find_if(acts.begin(), acts.end(), [&](const OpenAct& act) {
+        return act.key == key && (act.run == run || !act.battle.empty());
+    });
 }
 
-// A new id: the server clock's second and a count kept on the device, so no
-// two acts of a player share one, across restarts too.
-std::string newId() {
-    const int count = store()->getIntegerForKey(kIdCountKey, 0);
-    const int next = count >= INT_MAX - 1 || count < 0 ? 1 : count + 1;
-    store()->setIntegerForKey(kIdCountKey, next);
-    return std::to_string(PaidAct::clockNow()) + "-" + std::to_string(next);
+// Makes room for one more: the oldest act an earlier run left goes first,
+// then the oldest of this run, then the oldest of a battle.
+void makeRoom(std::vector<OpenAct>& acts) {
+    const int run = currentRun();
+    const std::function<bool(const OpenAct&)> tiers[] = {
+        [&](const OpenAct& act) { return act.battle.empty() && act.run != run; },
+        [&](const OpenAct& act) { return act.battle.empty(); },
+        [](const OpenAct&) { return true; },
+    };
+    for (const auto& goesFirst : tiers)
+        while (acts.size() >= PaidAct::kMostOpenActs) {
+            auto oldest = std::find_if(acts.begin(), acts.end(), goesFirst);
+            if (oldest == acts.end())
+                break;
+            CCLOGWARN("paid act %s is no longer kept for its retry", oldest->key.c_str());
+            acts.erase(oldest);
+        }
 }
 
-bool among(long long status, std::initializer_list<long long> statuses) {
-    return std::find(statuses.begin(), statuses.end(), status) != statuses.end();
-}
 } // namespace
 
-PaidAct::Outcome PaidAct::outcomeOf(const JSONNode& root, const char* act,
-                                    std::initializer_list<long long> refusals,
-                                    std::initializer_list<long long> alreadyDone) {
+PaidAct::Outcome PaidAct::outcomeOf(const JSONNode& root, const char* act) {
     if (!root.isObject() || root.empty()) {
         CCLOGERROR("%s: the reply is no object; the act may have been done", act);
         return Outcome::Lost;
@@ -101,12 +147,8 @@ PaidAct::Outcome PaidAct::outcomeOf(const JSONNode& root, const char* act,
         return Outcome::Lost;
     if (*status == 0)
         return Outcome::Done;
-    if (among(*status, refusals))
-        return Outcome::Refused;
-    if (among(*status, alreadyDone))
-        return Outcome::AlreadyDone;
-    CCLOGERROR("%s: a status the act does not have (%lld); the act may have been done", act, *status);
-    return Outcome::Lost;
+    CCLOGWARN("%s: refused with status %lld", act, *status);
+    return Outcome::Refused;
 }
 
 PaidAct::Outcome PaidAct::doneOnlyWith(Outcome outcome, bool holds, const char* act, const char* what) {
@@ -122,20 +164,43 @@ PaidAct::PaidAct(const std::string& act, const JSONNode& params, const std::stri
     m_key = key.empty() ? act + " " + m_params.write() : key;
 }
 
+PaidAct PaidAct::ofBattle(const std::string& act, const JSONNode& params, const std::string& battle) {
+    PaidAct made(act, params);
+    if (!battle.empty()) {
+        made.m_battle = battle;
+        made.m_key = act + " of battle " + battle;
+    }
+    return made;
+}
+
+std::string PaidAct::newId() {
+    // The server clock's second and a count kept on the device, so no two
+    // acts of a player share one, across restarts too.
+    const int count = store()->getIntegerForKey(kIdCountKey, 0);
+    const int next = count >= INT_MAX - 1 || count < 0 ? 1 : count + 1;
+    store()->setIntegerForKey(kIdCountKey, next);
+    return std::to_string(clockNow()) + "-" + std::to_string(next);
+}
+
 JSONNode PaidAct::params() const {
     std::vector<OpenAct> acts = openActs();
-    auto kept = find(acts, m_key);
+    auto kept = findOpen(acts, m_key);
     const bool made = kept == acts.end();
     if (made) {
-        // The oldest goes: an act not settled for so long is not retried.
-        if (acts.size() >= kMostOpenActs)
-            acts.erase(acts.begin(), acts.begin() + static_cast<long>(acts.size() + 1 - kMostOpenActs));
-        acts.push_back(OpenAct{m_key, newId(), 1});
+        // An act an earlier run left under the same name and params is not
+        // this one: the player takes a new act.
+        acts.erase(
+            std::remove_if(acts.begin(), acts.end(), [&](const OpenAct& act) { return act.key == m_key; }),
+            acts.end());
+        makeRoom(acts);
+        acts.push_back(OpenAct{m_key, newId(), 1, m_params.duplicate(), currentRun(), m_battle});
         kept = acts.end() - 1;
     } else {
         ++kept->sent;
     }
-    JSONNode params = m_params.duplicate();
+    // A retry goes with the params its act was sent with: the server refuses
+    // a known id that comes with others.
+    JSONNode params = kept->params.isObject() ? kept->params.duplicate() : m_params.duplicate();
     params.push_back(kIdMember, JSONNode(kept->id));
     keepOpenActs(acts, made);
     return params;
@@ -143,18 +208,45 @@ JSONNode PaidAct::params() const {
 
 bool PaidAct::isOpen() const {
     std::vector<OpenAct> acts = openActs();
-    return find(acts, m_key) != acts.end();
+    return findOpen(acts, m_key) != acts.end();
 }
 
 bool PaidAct::settle() const {
     std::vector<OpenAct> acts = openActs();
-    auto kept = find(acts, m_key);
+    auto kept = findOpen(acts, m_key);
     if (kept == acts.end())
         return false;
     const bool triedBefore = kept->sent > 1;
     acts.erase(kept);
     keepOpenActs(acts, false);
     return triedBefore;
+}
+
+void PaidAct::giveUpLeftOpen(const std::string& battleInPlay) {
+    std::vector<OpenAct> acts = openActs();
+    const size_t before = acts.size();
+    // Whatever they did, the world just read shows it.
+    acts.erase(
+        std::remove_if(acts.begin(), acts.end(),
+                       [&](const OpenAct& act) { return act.battle.empty() || act.battle != battleInPlay; }),
+        acts.end());
+    if (acts.size() == before)
+        return;
+    CCLOGINFO("%zu paid acts left open are given up: the world read shows what was done",
+              before - acts.size());
+    keepOpenActs(acts, false);
+}
+
+void PaidAct::endBattle(const std::string& battle) {
+    if (battle.empty())
+        return;
+    std::vector<OpenAct> acts = openActs();
+    const size_t before = acts.size();
+    acts.erase(
+        std::remove_if(acts.begin(), acts.end(), [&](const OpenAct& act) { return act.battle == battle; }),
+        acts.end());
+    if (acts.size() != before)
+        keepOpenActs(acts, false);
 }
 
 bool PaidAct::done(bool readFiguresAgain) const {
@@ -171,9 +263,11 @@ long long PaidAct::clockNow() {
                       : static_cast<long long>(TelCom::shared()->getDeviceTime());
 }
 
-void PaidAct::refused() const {
-    if (settle())
-        PlayerFigures::readAgain();
+bool PaidAct::refused() const {
+    if (!settle())
+        return false;
+    PlayerFigures::readAgain();
+    return true;
 }
 
 void PaidAct::forget() const {

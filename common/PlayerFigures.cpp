@@ -64,8 +64,12 @@ public:
     }
     bool running() const { return m_running; }
     bool applied() const { return m_applied; }
+    const JSONNode& data() const { return m_data; }
+    const JSONNode& newCards() const { return m_newCards; }
 
     void onReply(int, JSONNode& root) override {
+        m_data = JSONNode();
+        m_newCards = JSONNode::array();
         m_applied = apply(root);
         std::vector<Waiter> done = std::move(m_sent);
         m_sent.clear();
@@ -102,7 +106,7 @@ private:
         TelCom::shared()->send(request);
     }
 
-    static bool apply(const JSONNode& root) {
+    bool apply(const JSONNode& root) {
         const JSONNode data = root.find("retData");
         const long long code =
             root.isObject() ? replyInt(root.find("retCode"), "figures retCode", -1, INT_MIN, INT_MAX) : -1;
@@ -125,13 +129,18 @@ private:
                 if (CCString* index = cardAttribute(card, "card_index"))
                     had.insert(index->str());
             int added = 0;
-            for (JSONNode card : ReplyList(cards, "figures userCards", Cardmanager::kMostCards))
-                if (!had.count(card.find("card_index").asString()))
-                    ++added;
+            // A player with no cards yet has had none taken from a lost reply.
+            if (!had.empty())
+                for (JSONNode card : ReplyList(cards, "figures userCards", Cardmanager::kMostCards))
+                    if (!had.count(card.find("card_index").asString())) {
+                        m_newCards.push_back(card);
+                        ++added;
+                    }
             collection->setCards(cards);
-            if (added > 0 && !had.empty())
+            if (added > 0)
                 raiseNewCardBadge(added);
         }
+        m_data = data;
         CCNotificationCenter::sharedNotificationCenter()->postNotification(kUserDataChangedNotification);
         return true;
     }
@@ -145,12 +154,16 @@ private:
         m_sent.clear();
         m_running = false;
         m_applied = false;
+        m_data = JSONNode();
+        m_newCards = JSONNode::array();
     }
 
     bool m_running = false;
     bool m_applied = false;
-    std::vector<Waiter> m_asked; // for the next read
-    std::vector<Waiter> m_sent;  // for the read on its way
+    JSONNode m_data;                         // the last read applied, its "retData"
+    JSONNode m_newCards = JSONNode::array(); // its cards the collection lacked
+    std::vector<Waiter> m_asked;             // for the next read
+    std::vector<Waiter> m_sent;              // for the read on its way
 };
 
 } // namespace
@@ -165,6 +178,14 @@ void PlayerFigures::whenRead(CCObject* target, SEL_CallFunc selector) {
 
 bool PlayerFigures::lastReadApplied() {
     return FiguresRead::shared().applied();
+}
+
+JSONNode PlayerFigures::lastReadData() {
+    return FiguresRead::shared().data();
+}
+
+JSONNode PlayerFigures::lastReadNewCards() {
+    return FiguresRead::shared().newCards();
 }
 
 bool PlayerFigures::isReading() {

@@ -15,6 +15,7 @@
 // One read at a time: one asked for while another runs is sent after it, so
 // the last figures applied are never older than the ask. Main thread only.
 #include "engine/support/CCObject.h"
+#include "net/json/JSONNode.h"
 
 class PlayerFigures {
 public:
@@ -26,6 +27,14 @@ public:
     static void whenRead(CCObject* target, SEL_CallFunc selector);
     // Whether the last read that ended brought the figures (false before any).
     static bool lastReadApplied();
+    // What the last read applied held ("retData": the record, the cards, and
+    // whatever else the server sent with them, its summon configuration say);
+    // null before any, and after a read that failed.
+    static JSONNode lastReadData();
+    // The cards of the last read applied that the collection lacked before
+    // it (an array of card records, empty when none): a paid act's cards
+    // whose reply was lost.
+    static JSONNode lastReadNewCards();
     // Whether a read is on its way (for tests).
     static bool isReading();
 };

@@ -16,7 +16,6 @@
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/menus/CCMenu.h"
 #include "engine/sprites/CCSprite.h"
-#include "engine/support/CCLog.h"
 #include "net/com/RequestClasses.h"
 #include "net/json/ReplyNumber.h"
 #include "net/records/PlayerRecord.h"
@@ -29,11 +28,6 @@ namespace {
 constexpr unsigned int kWhite = 0xFFFFFF;
 constexpr unsigned int kGold = 0xFFBA00;  // (255, 186, 0)
 constexpr unsigned int kGreen = 0x9AFF00; // (154, 255, 0)
-// buy/item's refusals: a price above the player's gems, a refill the full
-// stamina does not need, a storage at its maximum.
-constexpr long long kTooFewGemsStatus = -1;
-constexpr long long kStaminaFullStatus = -2;
-constexpr long long kStorageFullStatus = -3;
 
 std::string text(const char* key) {
     return getLocalizedString(key);
@@ -244,23 +238,11 @@ bool BuyOtherItem::replaceWith(const std::function<bool(BuyOtherItem*, Navigator
     return true;
 }
 
-void BuyOtherItem::showStaminaFull() {
-    // The figures came after the player left the page: nothing to show.
-    if (!getParent())
-        return;
-    replaceWith([](BuyOtherItem* row, NavigatorView* page) { return row->initStaminaFull(page); });
-}
-
 void BuyOtherItem::onReply(int tag, JSONNode& root) {
     m_pending.ended();
     const JSONNode data = root.find("retData");
     const JSONNode user = data.find("userData");
-    const bool refill = m_kind == BuyOtherScene::kStaminaRefill;
-    PaidAct::Outcome outcome =
-        refill ? PaidAct::outcomeOf(root, "buy/item", {kTooFewGemsStatus, kStorageFullStatus},
-                                    {kStaminaFullStatus})
-               : PaidAct::outcomeOf(root, "buy/item",
-                                    {kTooFewGemsStatus, kStaminaFullStatus, kStorageFullStatus});
+    PaidAct::Outcome outcome = PaidAct::outcomeOf(root, "buy/item");
     outcome = PaidAct::doneOnlyWith(outcome, user.isObject(), "buy/item", "userData");
     switch (outcome) {
     case PaidAct::Outcome::Lost:
@@ -268,22 +250,12 @@ void BuyOtherItem::onReply(int tag, JSONNode& root) {
         showLostReplyAlert(root, m_purchase, this, menu_selector(BuyOtherItem::onRetry),
                            menu_selector(BuyOtherItem::onLostCancel));
         return;
-    case PaidAct::Outcome::AlreadyDone:
-        // The stamina is full: a refill whose reply was lost came, or none was needed.
-        m_purchase.alreadyDone(this, callfunc_selector(BuyOtherItem::showStaminaFull));
-        return;
-    case PaidAct::Outcome::Refused: {
+    case PaidAct::Outcome::Refused:
+        // Whatever the server's status says, nothing was bought: the offer stays.
         m_purchase.refused();
-        if (showReplyFailure(root))
-            return;
-        const long long code = replyInt(data.find("status"), "buy/item status", 0, INT_MIN, INT_MAX);
-        CCLOGDEBUG("buy/item refused with status %lld", code);
-        if (code == kTooFewGemsStatus)
-            showAlert("", text("GEMS不足！"));
-        else
+        if (!showReplyFailure(root))
             showAlert(text("购买失败"));
         return;
-    }
     case PaidAct::Outcome::Done:
         break;
     }

@@ -10,14 +10,13 @@
 // checks that the player has gems at all, the server checks the price. A
 // successful reply stores its "userData" and refreshes the header; the refill
 // goes back, the expansion shows its result in place of the offer. A refusal
-// stores nothing and tells the player; the offer stays. A refill refused as
-// not needed (the stamina is full) may be one whose first reply was lost: the
-// figures are read again and the note that the stamina is full takes the
-// offer's place.
+// (any status but 0, whatever the server's code) stores nothing and says
+// "购买失败"; the offer stays. A refused retry reads the figures again, as the
+// first send may have been made.
 //
 // A purchase is a paid act (common/PaidAct.h): a reply lost after the server
-// may have charged (a time-out, a reply without "userData", a status no
-// purchase has) reads the player's figures again and offers "重新连接", the
+// may have charged (a time-out, a reply without "userData") reads the
+// player's figures again and offers "重新连接", the
 // same purchase under the same id, which the server answers as it did the
 // first time rather than charging again; its Cancel goes back (the offer
 // then shows what the server holds).
@@ -76,8 +75,6 @@ private:
     // This row's place on its page taken by another (made by init); false
     // when it could not be made.
     bool replaceWith(const std::function<bool(BuyOtherItem*, NavigatorView*)>& init);
-    // The figures read again after a refill refused as not needed.
-    void showStaminaFull();
 
     int m_kind = 0;
     CCNode* m_background = nullptr; // a child of the row

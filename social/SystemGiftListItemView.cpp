@@ -32,8 +32,6 @@
 
 namespace {
 constexpr const char* kUserDataChanged = "kkNotificaitonNameUserDataChanged";
-// gift/awardMyGifts's refusal: no room in the warehouse for a card gift.
-constexpr long long kWarehouseFullStatus = 1;
 // The kind of a gift collected already: it gives nothing more.
 constexpr const char* kNothingGiven = "none";
 
@@ -177,18 +175,21 @@ void SystemGiftListItemView::onRetry(CCObject*) {
 void SystemGiftListItemView::onReply(int, JSONNode& root) {
     m_pending.ended();
     const JSONNode data = root.find("retData");
-    const PaidAct::Outcome outcome = PaidAct::outcomeOf(root, "gift/awardMyGifts", {kWarehouseFullStatus});
+    const PaidAct::Outcome outcome = PaidAct::outcomeOf(root, "gift/awardMyGifts");
     if (outcome == PaidAct::Outcome::Lost) {
         m_collection.lost();
-        showLostReplyAlert(root, m_collection, this, menu_selector(SystemGiftListItemView::onRetry));
+        showLostReplyAlert(root, m_collection, this, menu_selector(SystemGiftListItemView::onRetry),
+                           menu_selector(SystemGiftListItemView::onLostCancel));
         return;
     }
     if (outcome != PaidAct::Outcome::Done) {
-        m_collection.refused();
+        // A retry's first send may have given the gift: the box is read
+        // again once the figures are.
+        if (m_collection.refused())
+            PlayerFigures::whenRead(this, callfunc_selector(SystemGiftListItemView::readBoxAgain));
         if (showReplyFailure(root))
             return;
-        // The one refusal the box knows: no room for the gift in the warehouse.
-        CCLOGDEBUG("gift/awardMyGifts refused: the warehouse is full");
+        // The box reads any refusal as no room for the gift in the warehouse.
         NavigatorView* page = getOwnerView();
         if (NavigatorView* full = page ? seamWarehouseFullPage(page->getGroup()) : nullptr)
             full->push();
@@ -206,6 +207,16 @@ void SystemGiftListItemView::onReply(int, JSONNode& root) {
         applyReward(data);
     leavePage();
     CCNotificationCenter::sharedNotificationCenter()->postNotification(kUserDataChanged);
+}
+
+void SystemGiftListItemView::onLostCancel(CCObject*) {
+    PlayerFigures::whenRead(this, callfunc_selector(SystemGiftListItemView::readBoxAgain));
+}
+
+void SystemGiftListItemView::readBoxAgain() {
+    // The gifts the server holds now: one given by the lost reply is gone.
+    if (auto* box = dynamic_cast<SystemGiftView*>(getOwnerView()); box && getParent())
+        box->readGiftsAgain(); // ends this row
 }
 
 void SystemGiftListItemView::applyReward(const JSONNode& data) {

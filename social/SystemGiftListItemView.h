@@ -11,18 +11,19 @@
 // row then leaves the page (the last one leaves the placeholder in its place)
 // and "kkNotificaitonNameUserDataChanged" is posted.
 //
-// Refusals: status 1 means the warehouse has no room: the warehouse-full page
-// is pushed and the row stays. A gift gone meanwhile (taken on another device,
-// or by a collection whose reply was lost) comes back collected as a kind
-// that gives nothing: its row leaves and the player's figures are read again
-// from the server. A card reply without its card list leaves the card store
-// as it is.
+// Refusals: any status but 0 is read as no room in the warehouse: the
+// warehouse-full page is pushed and the row stays. A gift gone meanwhile
+// (taken on another device, or by a collection whose reply was lost) comes
+// back collected as a kind that gives nothing: its row leaves and the
+// player's figures are read again from the server. A card reply without its
+// card list leaves the card store as it is.
 //
 // A collection is a paid act (common/PaidAct.h): a reply lost after the
-// server may have given the gift (a transport failure, a status no collection
-// has) reads the player's figures again and offers "重新连接", the same
+// server may have given the gift (a transport failure, a reply not read
+// whole) reads the player's figures again and offers "重新连接", the same
 // collection under the same id, which the server answers with the gift it
-// gave.
+// gave. Its "Cancel", and a refused retry, read the box again once the
+// figures came: a gift given is gone from it.
 //
 // Gift kinds from the server are only names: a kind the art has no picture for
 // shows the placeholder picture, a card id that is not a number the unknown
@@ -51,8 +52,9 @@ public:
     void onReceive(CCObject* sender);
     void onReply(int tag, JSONNode& root) override;
 
-    // The lost reply's "重新连接": the same collection again.
+    // The lost reply's "重新连接": the same collection again; its "Cancel".
     void onRetry(CCObject* sender);
+    void onLostCancel(CCObject* sender);
     // A SysGiftsCom "gift/awardMyGifts" {"giftid": id}, handed to the session.
     static CurlHttp* sendAwardMyGift(const PaidAct& collection, CurlHttpDelegate* delegate);
     // The picture file of a gift record ("giftType", "giftQuanty").
@@ -67,6 +69,7 @@ private:
     // The reward of an accepted award reply into the client's records.
     void applyReward(const JSONNode& data);
     void leavePage();
+    void readBoxAgain();
 
     JSONNode m_gift = JSONNode::object();
     OwnedRequest m_pending; // the award request on its way

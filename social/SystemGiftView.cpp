@@ -54,6 +54,13 @@ void SystemGiftView::insertNoDataItem(int index) {
         insertItem(item, index);
 }
 
+void SystemGiftView::readGiftsAgain() {
+    if (m_pending.isRunning())
+        return;
+    removeAllItems();
+    m_pending.start([&] { return sendGetMyGifts(this); });
+}
+
 void SystemGiftView::onListFailed(CCObject*) {
     goBack();
 }

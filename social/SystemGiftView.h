@@ -44,6 +44,8 @@ public:
 
     // Adds the placeholder row at index (-1: after the rows).
     void insertNoDataItem(int index);
+    // The rows go and the box is asked for again (nothing while it is).
+    void readGiftsAgain();
     bool isLoading() const { return m_pending.isRunning(); }
 
 private:

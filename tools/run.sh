@@ -68,6 +68,16 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 if [ -z "$host" ]; then
+  # A server that refused what it was given (status 2: an option, or a
+  # documents folder the game refuses too) has said why in its own line.
+  server_status=0
+  if ! kill -0 "$server_pid" 2>/dev/null; then
+    wait "$server_pid" || server_status=$?
+  fi
+  if [ "$server_status" -eq 2 ]; then
+    cat "$server_log" >&2
+    exit 2
+  fi
   echo "run: the local game server did not start" >&2
   cat "$server_log" >&2
   exit 1

@@ -14,14 +14,15 @@ Installs what is missing, builds and runs every test of the PRESET build:
   dev   the plain debug build, warnings as errors
 EOT
 }
-case "${1:-asan}" in
+# No argument is the default build; an empty one names no build.
+case "${1-asan}" in
   -h | --help)
     usage
     exit 0
     ;;
-  asan | dev) preset="${1:-asan}" ;;
+  asan | dev) preset="${1-asan}" ;;
   *)
-    echo "test.sh: no such build: $1" >&2
+    echo "test.sh: no such build: '$1'" >&2
     usage >&2
     exit 2
     ;;

@@ -267,7 +267,7 @@ void DesktopShell::showMail() {
 }
 
 void DesktopShell::showSms() {
-    CCLOGINFO("shell: no text messages on this platform; the SMS invitation is not sent");
+    CCLOGINFO("no text messages on this platform; the SMS invitation is not sent");
 }
 
 void DesktopShell::showMailForFeedBack() {
@@ -313,7 +313,7 @@ void DesktopShell::showSina(const std::string& text, CCNode* node, SharedDelegat
 
 void DesktopShell::microblogLogin() {
     if (m_bLoginFails) {
-        CCLOGWARN("shell: microblog login failed");
+        CCLOGWARN("microblog login failed");
         finishShare(false);
         return;
     }
@@ -372,18 +372,18 @@ bool DesktopShell::post(const std::string& text, const std::string& picture) {
     fs::create_directories(folder, error);
     ++m_nShareCount;
     if (!writeFile(folder / uniqueName("post", m_nShareCount, ".txt"), text)) {
-        CCLOGERROR("shell: the post could not be written into %s", folder.c_str());
+        CCLOGERROR("the post could not be written into %s", folder.c_str());
         return false;
     }
     if (!picture.empty()) {
         fs::copy_file(picture, folder / uniqueName("post", m_nShareCount, ".png"),
                       fs::copy_options::overwrite_existing, error);
         if (error) {
-            CCLOGERROR("shell: the post's picture could not be written: %s", error.message().c_str());
+            CCLOGERROR("the post's picture could not be written: %s", error.message().c_str());
             return false;
         }
     }
-    CCLOGINFO("shell: posted to the microblog stand-in (%s)", folder.c_str());
+    CCLOGINFO("posted to the microblog stand-in (%s)", folder.c_str());
     return true;
 }
 
@@ -420,7 +420,7 @@ void DesktopShell::onComposeCancel(CCObject*) {
 // ---- movie ----
 
 void DesktopShell::play(const std::string& path, PlayMediaDelegate* delegate) {
-    CCLOGINFO("shell: movie %s skipped (no movie player on this platform)", path.c_str());
+    CCLOGINFO("movie %s skipped (no movie player on this platform)", path.c_str());
     if (delegate)
         delegate->onPlayFinished();
 }
@@ -505,7 +505,7 @@ void DesktopShell::placeArrow(const CCPoint& glPoint) {
     if (!m_pArrow) {
         m_pArrow = CCSprite::spriteWithFile(getResourcePath("arrow.png").c_str());
         if (!m_pArrow) {
-            CCLOGERROR("shell: the guide arrow's picture \"arrow.png\" cannot be loaded");
+            CCLOGERROR("the guide arrow's picture \"arrow.png\" cannot be loaded");
             return;
         }
         m_pArrow->retain();
@@ -555,13 +555,13 @@ void DesktopShell::showAlert(const std::string& title, const std::string& messag
 std::string DesktopShell::screenImg() {
     CCFramePixels frame;
     if (!CCDirector::sharedDirector()->readFrame(&frame)) {
-        CCLOGERROR("shell: the picture on screen cannot be read");
+        CCLOGERROR("the picture on screen cannot be read");
         return "";
     }
     const std::string path = CCFileRoots::cachesDir() + uniqueName("screen", ++m_nShareCount, ".png");
     std::string error;
     if (!ccSaveFramePNG(frame, path, &error)) {
-        CCLOGERROR("shell: the screenshot was not saved: %s", error.c_str());
+        CCLOGERROR("the screenshot was not saved: %s", error.c_str());
         return "";
     }
     return path;
@@ -578,7 +578,7 @@ std::string DesktopShell::snapshotScreen(CCNode* node) {
     target->end();
     CCImage image;
     if (!target->readPixelsToImage(&image, 0, 0, 0, 0)) {
-        CCLOGERROR("shell: the snapshot cannot be read");
+        CCLOGERROR("the snapshot cannot be read");
         return "";
     }
     // Opaque, as the platform's 24-bit picture.
@@ -591,7 +591,7 @@ std::string DesktopShell::snapshotScreen(CCNode* node) {
     const std::string path = CCFileRoots::cachesDir() + uniqueName("snapshot", ++m_nShareCount, ".png");
     std::string error;
     if (!ccSaveFramePNG(frame, path, &error)) {
-        CCLOGERROR("shell: the snapshot was not saved: %s", error.c_str());
+        CCLOGERROR("the snapshot was not saved: %s", error.c_str());
         return "";
     }
     return path;

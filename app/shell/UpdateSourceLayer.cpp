@@ -425,9 +425,11 @@ void UpdateSourceLayer::onLoginReply(JSONNode& root) {
             showAlert("删除用户成功");
             return;
         }
-        if (applyLoginReply(root, &route))
+        if (applyLoginReply(root, &route)) {
             m_login.done();
-        else
+            // The world just read shows what became of the acts left open.
+            PaidAct::giveUpLeftOpen(MissionManager::battleInPlay());
+        } else
             code = kMissingRetCode;
     }
     if (code != 0) {
@@ -475,11 +477,8 @@ void UpdateSourceLayer::onTaskListLoaded() {
 }
 
 PaidAct loginAct(const JSONNode& params) {
-    // One login act a day: a login that failed is tried again under its id
-    // until one is read, and the next day's first login is an act of its own.
-    // The day is the local one, as the server's day's reward counts days.
-    const long long day = (PaidAct::clockNow() + getUTCOffset()) / 86400;
-    return PaidAct("user/login", params, "user/login day " + std::to_string(day));
+    // Known by its name: the error log it carries may change between tries.
+    return PaidAct("user/login", params, "user/login");
 }
 
 CurlHttp* sendLogin(CurlHttpDelegate* delegate, PaidAct* sent) {

@@ -88,11 +88,14 @@ private:
     CCMenuItem* m_pBannerItem = nullptr; // retained
 };
 
-// The day's login as the player takes it: a paid act (common/PaidAct.h), as
-// the day's first login pays the login reward. A login whose reply was lost
-// (or could not be read) is tried again under its id until one is read, so a
-// reward the server paid with a lost reply comes again and its screen shows;
-// the next day's first login is an act of its own.
+// The login as the player takes it: a paid act (common/PaidAct.h), as the
+// day's first login pays the login reward. A login whose reply was lost (or
+// could not be read) is tried again under its id until one is read, so a
+// reward the server paid with a lost reply comes again and its screen shows.
+// A login the game ended with still open is not taken up at the next start:
+// that start's login is an act of its own (the next day's pays that day), and
+// once it is read, every act left open is given up, the world read showing
+// what the server did of it.
 PaidAct loginAct(const JSONNode& params);
 // Sends the login ("user/login", tag kTagLogin, with the login's id) to the
 // delegate; a saved "errorStrings" that is valid JSON other than "{}" goes

@@ -131,12 +131,16 @@ void WebView::update(float dt) {
         m_html = true;
         return;
     }
-    showText(state == CCHtmlPainter::State::Done ? painter().answer().why : painter().failure());
+    if (state == CCHtmlPainter::State::Done)
+        showText(painter().answer().why);
+    else
+        showText(painter().failure(), painter().failureTold());
 }
 
-void WebView::showText(const std::string& why) {
-    CCLOGWARN("web view: the page \"%s\" is shown as text: %s", pageName(m_runs).c_str(),
-              ccLogText(why).c_str());
+void WebView::showText(const std::string& why, bool told) {
+    if (!told)
+        CCLOGWARN("web view: the page \"%s\" is shown as text: %s", pageName(m_runs).c_str(),
+                  ccLogText(why).c_str());
     m_text = std::make_unique<WebTextStrips>(m_runs, getContentSize().width);
     setContent(CCNode::node(), 0, {});
     m_html = false;

@@ -68,7 +68,9 @@ private:
     WebView() = default;
     ~WebView() override;
     void startDrawing();
-    void showText(const std::string& why);
+    // Shows the page as text, with one warning saying why unless the
+    // painter told it already.
+    void showText(const std::string& why, bool told = false);
     void setContent(CCNode* content, float height, const std::vector<WebLink>& links);
     // The next strip of the page's text; the scroll stays where it is.
     void addTextStrip();

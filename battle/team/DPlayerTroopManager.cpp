@@ -63,7 +63,7 @@ bool DPlayerTroopManager::loadStats() {
     MissionInfo* mission = currentMission();
     m_master = mission ? mission->getPlayerMaster() : nullptr;
     if (!m_master)
-        CCLOGWARN("team: the mission has no player side; the team has no HP");
+        CCLOGWARN("the mission has no player side; the team has no HP");
     const float recovery = m_master ? static_cast<float>(std::max(m_master->getRecover(), 0)) : 0.f;
     baseRecover = recover = recovery;
     maxHP = m_master ? static_cast<float>(std::max(m_master->getTotalHP(), 0)) : 0.f;
@@ -150,7 +150,7 @@ void DPlayerTroopManager::recordSkill(const char* key) {
     if (!m_master)
         return;
     const bool inserted = m_master->skillAttack.emplace(key, m_master->getTotalRound()).second;
-    CCLOGDEBUG("team: skill %s %s", key, inserted ? "recorded" : "already recorded");
+    CCLOGDEBUG("skill %s %s", key, inserted ? "recorded" : "already recorded");
 }
 
 void DPlayerTroopManager::setHP(int value) {

@@ -53,11 +53,13 @@ void showLostReplyAlert(const JSONNode& root, const PaidAct& act, CCObject* targ
                         SEL_MenuHandler cancel, OnLostCancel onCancel) {
     const JSONNode code = root.isObject() ? root.find("retCode") : JSONNode();
     const long long retCode = code.exists() ? replyInt(code, "lost reply retCode", 0, INT_MIN, INT_MAX) : 0;
-    // A transport failure says which; a reply that came whole but cannot be
-    // used says so.
-    const std::string message = retCode != 0
-                                    ? getLocalizedString(getRetCodeText(static_cast<int>(retCode)))
-                                    : getLocalizedString("服务器发生未知错误，数据返回失败，请稍后再试。");
+    // A transport failure says which; a reply that came but cannot be used
+    // says so. Then what the player needs to know: the act may stand done,
+    // and its retry is answered without a second charge.
+    const std::string reason = retCode != 0 ? getLocalizedString(getRetCodeText(static_cast<int>(retCode)))
+                                            : getLocalizedString("服务器发生未知错误，数据返回失败。");
+    const std::string message =
+        reason + "\n" + getLocalizedString("操作可能已经完成，重新连接不会重复扣除。");
     CPAlert* alert = CPAlert::createWithReconnect(message.c_str(), getLocalizedString("网络错误").c_str(),
                                                   CPAlert::kTwoButtons);
     if (!alert)

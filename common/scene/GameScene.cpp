@@ -160,13 +160,15 @@ void GameScene::buildNavigator() {
 
 CCScene* GameScene::startScene() {
     if (battleWaitsToResume()) {
+        // A saved battle that cannot be played has been dropped by now, and
+        // its reader has said why.
         if (MissionInfo* mission = gameResumeSavedMission()) {
             if (CCScene* battle = gameBattleScene(mission)) {
                 setAutoNoticeAllowed(false);
                 return battle;
             }
+            CCLOGERROR("GameScene: the saved battle cannot be made; the menus come instead");
         }
-        CCLOGERROR("GameScene: the saved battle cannot be resumed; the menus come instead");
     }
     return scene();
 }

@@ -54,7 +54,8 @@ std::string programPath() {
     return path.substr(0, path.rfind('/') + 1) + kProgramName;
 }
 
-std::string folderPath() {
+// The folder the process's own folder is made in.
+std::string parentFolderPath() {
     const std::string& set = CCHtmlPainter::settings().folder;
     return set.empty() ? CCFileRoots::cachesDir() + CCCacheFolder::kNoticePainter : set;
 }
@@ -216,9 +217,12 @@ bool CCHtmlPainter::idleProcessAlive() {
 }
 
 bool CCHtmlPainter::spawn() {
-    const int folder = CCHtmlPainterFolder::open(folderPath());
-    if (folder < 0)
+    std::string folderPath;
+    const int folder = CCHtmlPainterFolder::open(parentFolderPath(), &folderPath);
+    if (folder < 0) {
+        m_noFolder = true;
         return false;
+    }
     // One socket pair for both ways: the game's end never raises SIGPIPE
     // (MSG_NOSIGNAL), and the program sees its end of input when the game's
     // end closes, however the game ends.
@@ -256,7 +260,7 @@ bool CCHtmlPainter::spawn() {
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     const std::string program = programPath();
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    std::vector<std::string> env = processEnvironment(folderPath(), here >= 0);
+    std::vector<std::string> env = processEnvironment(folderPath, here >= 0);
     std::vector<char*> envp;
     for (std::string& entry : env)
         envp.push_back(entry.data());
@@ -288,6 +292,7 @@ void CCHtmlPainter::start(const CCHtmlPaintRequest& request) {
         stop();
     m_answer = CCHtmlPaintAnswer();
     m_failure.clear();
+    m_noFolder = false;
     m_in.clear();
     m_written = 0;
     m_elapsed = 0;
@@ -308,7 +313,8 @@ void CCHtmlPainter::start(const CCHtmlPaintRequest& request) {
         setState(State::Drawing); // stop() leaves a page being drawn Idle
     }
     if (m_pid < 0 && !spawn())
-        fail("the drawing program " + programPath() + " cannot be started in " + folderPath());
+        fail(m_noFolder ? "the drawing process has no folder of its own in " + parentFolderPath()
+                        : "the drawing program " + programPath() + " cannot be started");
 }
 
 void CCHtmlPainter::fail(const std::string& why) {

@@ -19,9 +19,9 @@
 // a fonts.conf names relative to the working folder is the game's too. Only
 // where the game's working folder cannot be had does it run in its own
 // folder, without what would then be read from there. The files it
-// makes go in a folder of its own (Settings::folder, kept by
-// CCHtmlPainterFolder: mode 0700 and empty), its TMPDIR, which nothing it
-// reads names: nothing in the caches can configure it.
+// makes go in a folder of its own that the game makes for the run
+// (CCHtmlPainterFolder, in Settings::folder: mode 0700), its TMPDIR, which
+// nothing it reads names: nothing in the caches can configure it.
 //
 // Nothing here ever waits: poll() writes and reads what the pipes take now,
 // from the main loop's scheduler, and an ended process is killed and reaped
@@ -41,9 +41,10 @@ public:
     struct Settings {
         // The program; "" for notice-painter beside the running executable.
         std::string program;
-        // The process's TMPDIR (CCHtmlPainterFolder), and its working folder
-        // when the game's cannot be had; "" for "notice-painter" in the game's
-        // caches folder. A page fails when no such folder can be had there.
+        // The folder in which the process's own folder, its TMPDIR and its
+        // working folder when the game's cannot be had, is made
+        // (CCHtmlPainterFolder); "" for "notice-painter" in the game's caches
+        // folder. A page fails when no such folder can be had there.
         std::string folder;
         // Scheduler seconds a page may take to be drawn, and again for its
         // answer to be read. Sanitizer builds run the program several times
@@ -101,6 +102,12 @@ public:
     const std::string& failure() const {
         return m_failure;
     }
+    // Whether the failure was told already, once Failed: the process had no
+    // folder of its own, which is told in one error line a run
+    // (CCHtmlPainterFolder), not again for each page.
+    bool failureTold() const {
+        return m_noFolder;
+    }
     // The running process, or -1.
     pid_t pid() const {
         return m_pid;
@@ -131,7 +138,8 @@ private:
     std::string m_in; // the answer's bytes read so far
     size_t m_maxPixels = 0;
     float m_elapsed = 0;
-    bool m_closed = false; // its end of the pipe closed
+    bool m_closed = false;   // its end of the pipe closed
+    bool m_noFolder = false; // the page failed for want of the process's folder
     CCHtmlPaintAnswer m_answer;
     std::string m_failure;
 };

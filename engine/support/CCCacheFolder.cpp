@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "engine/platform/CCFileRoots.h"
 #include "engine/support/CCDurableFile.h"
+#include "engine/support/CCFileSystemPlace.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCLogText.h"
 
@@ -44,6 +46,8 @@ std::string CCCacheFolder::path(const char* name, Missing missing) {
             return at + "/";
         if (!moveAside(at, info))
             return "";
+        // What stood there was moved aside: the folder takes its place.
+        missing = Missing::Made;
     } else if (errno != ENOENT) {
         return "";
     }
@@ -94,6 +98,17 @@ bool isOrHolds(const std::filesystem::path& folder, const std::filesystem::path&
     return false;
 }
 
+// Whether the folder at `folder` (a real folder, or none yet; never a link
+// at its name) holds `path` in its file system: where a bind mount shows a
+// folder from inside it under another name, however deep.
+bool holdsInItsFileSystem(const std::filesystem::path& folder, const std::optional<CCFileSystemPlace>& path) {
+    struct stat info;
+    if (!path || (::lstat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)))
+        return false;
+    const std::optional<CCFileSystemPlace> place = CCFileSystemPlace::of(folder.string());
+    return place && path->liesIn(*place);
+}
+
 } // namespace
 
 const char* CCCacheFolder::holding(const std::string& path) {
@@ -103,12 +118,14 @@ const char* CCCacheFolder::holding(const std::string& path) {
     const fs::path led = fs::weakly_canonical(written, error);
     const fs::path caches = plainFolderPath(CCFileRoots::chosenCachesDir());
     const fs::path cachesLed = fs::weakly_canonical(caches, error);
+    const std::optional<CCFileSystemPlace> place = CCFileSystemPlace::of(written.string());
     for (const char* name : {kDownloads, kSetAside, kIncoming, kNoticePainter}) {
         for (const fs::path& folder : {caches / name, cachesLed / name}) {
             if (liesIn(written, folder) || (!led.empty() && liesIn(led, folder)))
                 return name;
         }
-        if (isOrHolds(caches / name, led.empty() ? written : led))
+        if (isOrHolds(caches / name, led.empty() ? written : led) ||
+            holdsInItsFileSystem(caches / name, place))
             return name;
     }
     return nullptr;
@@ -117,7 +134,7 @@ const char* CCCacheFolder::holding(const std::string& path) {
 std::string CCCacheFolder::described(const char* name) {
     if (std::strcmp(name, kNoticePainter) == 0)
         return std::string("the caches' folder ") + name +
-               "/, which the notice drawing process empties as it starts";
+               "/, where the notice drawing process keeps its files";
     return std::string("the caches' download folder ") + name + "/, whose files a resource update replaces";
 }
 

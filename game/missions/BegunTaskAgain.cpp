@@ -1,6 +1,7 @@
 #include "game/missions/BegunTaskAgain.h"
 
 #include "common/GameLayerHooks.h"
+#include "common/PlayerFigures.h"
 #include "common/popups/CCPopBox.h"
 #include "common/popups/HLProgressHUD.h"
 #include "common/scene/GameScene.h"
@@ -28,7 +29,10 @@ void BegunTaskAgain::onTaskBegun(MissionInfo* mission) {
     if (gameBattleRunning())
         return;
     // The stamina was charged with the first begin, before the login that
-    // brought the header's figures: nothing is spent here.
+    // brought the header's figures: nothing is spent here. A begin sent again
+    // now was charged after it: the figures are read again.
+    if (MissionManager::sharedManager()->beganAfterLostReply())
+        PlayerFigures::readAgain();
     mission->setPlayerMaster(PlayerMaster::createWithTeam(mission->getPlayerSoldiers()));
     if (!MissionManager::keepBegunMission(mission))
         CCLOGERROR("begun task: the battle cannot be kept; a restart asks the server for it again");
@@ -42,25 +46,20 @@ void BegunTaskAgain::onTaskBeginFailed(int code) {
     CCLOGWARN("begun task: asking for it again failed (%d)", code);
     // The run came back as no battle can be made of: asked at every start,
     // the same would come, so its record goes, and the player is told rather
-    // than left wondering. A status the act does not have says nothing of
-    // the run, which may stand paid for: its record stays for the next start.
+    // than left wondering.
     if (MissionManager::isUnusableBeginReply(code)) {
-        if (code != MissionManager::kCodeUnknownStatus)
-            MissionManager::clearBeginSent();
+        MissionManager::clearBeginSent();
         showFailedReplyAlert();
     }
 }
 
 void BegunTaskAgain::onTaskBeginRefused(int status) {
     HLProgressHUD::shared()->hide();
-    if (status == MissionManager::kStatusNoBegunRun) {
-        // The begin never reached the server: nothing was charged or lost.
-        CCLOGWARN("begun task: the server holds no such run; nothing was charged");
-        return;
-    }
     CCLOGWARN("begun task: the server ended the run (%d)", status);
     if (status != MissionManager::kStatusRunGivenBack)
         return;
+    // The stamina came back after the login read it: the header shows the world's.
+    PlayerFigures::readAgain();
     if (CCPopBox* box = CCPopBox::create("", getLocalizedString("上次的任务无法继续，体力已返还。").c_str(),
                                          getResourcePath("bt_OK.png").c_str(), "", CCPopBox::kPlain))
         box->show();

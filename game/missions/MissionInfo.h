@@ -119,6 +119,10 @@ public:
     int ports = 0;
     int doneState = -1;
     std::string helperUid;
+    // The id of the begin that began this run of the task (its paid act's
+    // "reqId"): the battle's own, by which its revive and its result are
+    // known, kept with the begun battle. "" before the begin.
+    std::string beginId;
     int roundIndex = 0;
     JSONNode record = JSONNode::object();
 

@@ -193,8 +193,13 @@ void MissionManager::reset() {
     m_taskList = JSONNode::object();
     m_delegate = nullptr;
     m_askedAgain = false;
+    m_askedAtStart = false;
     m_afterLostBegin = false;
+    m_beginParams = JSONNode();
     m_recordBeforeResult = JSONNode();
+    m_resultAnsweredAgain = false;
+    m_resultAskedBeforeRestart = false;
+    m_resultLost = false;
     setCurrentMission(nullptr);
     setPendingMenuItem(nullptr);
 }
@@ -258,10 +263,12 @@ void MissionManager::onReply(int tag, JSONNode& root) {
         } else if (tag == kTagTaskPortEnd) {
             // The server refused the request (-1 to -6); any other code may
             // hide a result it gave. The result view explains either itself.
-            if (PaidAct::isEnvelopeRefusal(retCode))
+            if (PaidAct::isEnvelopeRefusal(retCode)) {
                 m_taskEnd.refused();
-            else
+            } else {
                 m_taskEnd.lost();
+                m_resultLost = true;
+            }
             if (m_delegate)
                 m_delegate->onTaskEndFailed(retCode);
         } else {
@@ -295,7 +302,7 @@ void MissionManager::onReply(int tag, JSONNode& root) {
 
 bool MissionManager::isUnusableBeginReply(int code) {
     return code == kCodeNoRounds || code == kCodeBrokenEnemy || code == kCodeEmptyRound ||
-           code == kCodeBattleTooLarge || code == kCodeUnknownStatus;
+           code == kCodeBattleTooLarge;
 }
 
 void MissionManager::beginLost() {
@@ -392,25 +399,33 @@ int MissionManager::checkRounds(const JSONNode& rounds) {
 
 void MissionManager::onTaskBeginReply(const JSONNode& data) {
     const int status = intMember(data, "status", "task/begin reply");
-    if (status != 0 && m_askedAgain && m_currentMission &&
-        (status == kStatusNoBegunRun || status == kStatusRunGivenBack)) {
-        // Nothing of the lost begin stands at the server (it never arrived,
-        // or its stamina came back): this one is a begin of its own.
+    if (m_askedAgain && m_currentMission && status == kStatusNoBegunRun) {
+        // Nothing of the lost begin stands at the server yet: it never came,
+        // or it is still on its way. It goes now, under its id, so the first,
+        // should it come late, is answered with this run rather than charged.
         m_askedAgain = false;
-        sendTaskBegin(m_currentMission->type, m_currentMission->getCodenum(), m_currentMission->helperUid,
-                      this);
+        m_afterLostBegin = true;
+        sendTaskBegin(m_beginParams, this);
         return;
     }
-    // The task acts' statuses (-1 to -7) and a begin asked again's (-8).
-    if (status != 0 && (status < kStatusRunGivenBack || status > 0)) {
-        CCLOGERROR("task/begin answered with status %d, which no begin has", status);
-        beginLost();
-        if (m_delegate)
-            m_delegate->onTaskBeginFailed(kCodeUnknownStatus);
+    if (m_askedAgain && !m_askedAtStart && m_currentMission && status == kStatusRunGivenBack) {
+        // The lost begin's run ended and its stamina came back: the player's
+        // tap now begins a run of its own, a new act.
+        m_askedAgain = false;
+        m_currentMission->beginId = PaidAct::newId();
+        keepBeginSent(m_currentMission);
+        m_beginParams = taskBeginParams(m_currentMission->type, m_currentMission->getCodenum(),
+                                        m_currentMission->helperUid, m_currentMission->beginId);
+        sendTaskBegin(m_beginParams, this);
         return;
     }
     if (status != 0) {
+        // Whatever the server's status says, it began nothing. A begin asked
+        // after a lost one may stand for that one, which the server may have
+        // charged: the figures are read again then.
         clearBeginSent();
+        if (m_afterLostBegin)
+            PlayerFigures::readAgain();
         if (m_delegate)
             m_delegate->onTaskBeginRefused(status);
         return;
@@ -465,14 +480,12 @@ void MissionManager::markTaskStarted(int codenum) {
 void MissionManager::onTaskEndReply(const JSONNode& data) {
     const int status = intMember(data, "status", "task/portend reply");
     if (status != 0) {
-        // -2: no run to report, it was reported already; -1 and -3 to -7:
-        // the task acts' refusals; any other: a status no result has.
-        if (status == -2)
+        // -2: no run to report, it was reported already; any other: the
+        // server refused the result, whatever its status says.
+        if (status == kStatusReportedAlready)
             m_taskEnd.alreadyDone();
-        else if (status >= -7 && status <= -1)
-            m_taskEnd.refused();
         else
-            m_taskEnd.lost();
+            m_taskEnd.refused();
         if (m_delegate)
             m_delegate->onTaskEndFailed(status);
         return;
@@ -481,6 +494,7 @@ void MissionManager::onTaskEndReply(const JSONNode& data) {
     if (!(result.isObject() || result.isArray()) || heldReplyEntries(result) < 3) {
         CCLOGERROR("task/portend reply holds no result");
         m_taskEnd.lost();
+        m_resultLost = true;
         if (m_delegate)
             m_delegate->onTaskEnded(nullptr);
         return;
@@ -489,6 +503,8 @@ void MissionManager::onTaskEndReply(const JSONNode& data) {
     // on the reply's own: no figures read after it, and a read that came
     // after a lost reply gives way to the record before.
     const bool askedAgain = m_taskEnd.done(false);
+    m_resultAnsweredAgain = askedAgain && m_resultAskedBeforeRestart;
+    m_resultLost = false;
     if (askedAgain && m_recordBeforeResult.exists()) {
         TelCom::shared()->setUserInfo(m_recordBeforeResult.duplicate());
         TelCom::shared()->refreshUserinfo(1);
@@ -618,12 +634,23 @@ void MissionManager::beginTask(MissionInfo* mission, MissionManagerDelegate* del
             m_delegate->onTaskBeginFailed(kCodeNoCurrentMission);
         return;
     }
-    // A begin of this task whose reply was lost may have been charged: the
+    // A begin of this task whose reply was lost may have been charged: this
+    // is its retry, under its id and with what it was sent with, and the
     // server is asked for that run, paid once.
-    m_askedAgain = isBeginSentOf(mission);
+    const JSONNode sent = isBeginSentOf(mission) ? sentBeginParams() : JSONNode();
+    m_askedAgain = sent.exists();
+    m_askedAtStart = false;
     m_afterLostBegin = m_askedAgain;
-    keepBeginSent(mission);
-    sendTaskBegin(mission->type, mission->getCodenum(), mission->helperUid, this, m_askedAgain);
+    if (m_askedAgain) {
+        mission->beginId = sent.find(PaidAct::kIdMember).asString();
+        m_beginParams = sent;
+    } else {
+        mission->beginId = PaidAct::newId();
+        keepBeginSent(mission);
+        m_beginParams =
+            taskBeginParams(mission->type, mission->getCodenum(), mission->helperUid, mission->beginId);
+    }
+    sendTaskBegin(m_beginParams, this, m_askedAgain);
 }
 
 bool MissionManager::beginSentTaskAgain(MissionManagerDelegate* delegate) {
@@ -634,15 +661,19 @@ bool MissionManager::beginSentTaskAgain(MissionManagerDelegate* delegate) {
               mission->getCodenum());
     setCurrentMission(mission);
     m_delegate = delegate;
-    m_askedAgain = false;
+    m_askedAgain = true;
+    m_askedAtStart = true;
     m_afterLostBegin = false;
-    sendTaskBegin(mission->type, mission->getCodenum(), mission->helperUid, this, true);
+    m_beginParams =
+        taskBeginParams(mission->type, mission->getCodenum(), mission->helperUid, mission->beginId);
+    sendTaskBegin(m_beginParams, this, true);
     return true;
 }
 
 void MissionManager::beginNoviceMission(MissionManagerDelegate* delegate) {
     m_delegate = delegate;
     m_askedAgain = false;
+    m_askedAtStart = false;
     m_afterLostBegin = false;
     // The tutorial series is the first of group 0.
     const ReplyList groups(m_taskList, "task list", kTaskGroups);
@@ -668,21 +699,30 @@ void MissionManager::beginNoviceMission(MissionManagerDelegate* delegate) {
     // The tutorial plays with its header's rule (none: multipliers of 1) and no end time.
     task->copyRule(header);
     task->createPlayerSoldiers();
+    task->beginId = PaidAct::newId();
     setCurrentMission(task);
-    sendTaskBegin(task->type, task->getCodenum(), task->helperUid, this);
+    m_beginParams = taskBeginParams(task->type, task->getCodenum(), task->helperUid, task->beginId);
+    sendTaskBegin(m_beginParams, this);
 }
 
-void MissionManager::sendTaskBegin(int type, int codenum, const std::string& helperUid,
-                                   CurlHttpDelegate* replyTo, bool again) {
+JSONNode MissionManager::taskBeginParams(int type, int codenum, const std::string& helperUid,
+                                         const std::string& beginId) {
     JSONNode params = JSONNode::object();
     params.push_back("type", JSONNode(type));
     params.push_back("codenum", JSONNode(codenum));
     // A one-character UID is the "no helper" placeholder.
     if (helperUid.size() > 1)
         params.push_back("helperid", JSONNode(helperUid));
+    if (!beginId.empty())
+        params.push_back(PaidAct::kIdMember, JSONNode(beginId));
+    return params;
+}
+
+void MissionManager::sendTaskBegin(const JSONNode& params, CurlHttpDelegate* replyTo, bool again) {
+    JSONNode sent = params.duplicate();
     if (again)
-        params.push_back("again", JSONNode(1));
-    send(new MissionCom(), "task/begin", kTagTaskBegin, params, replyTo);
+        sent.push_back("again", JSONNode(1));
+    send(new MissionCom(), "task/begin", kTagTaskBegin, sent, replyTo);
 }
 
 void MissionManager::endTask(MissionInfo* mission, MissionManagerDelegate* delegate) {
@@ -695,32 +735,39 @@ void MissionManager::endTask(MissionInfo* mission, MissionManagerDelegate* deleg
     }
     m_taskEnd = taskEndAct(mission);
     // The record the result screen counts from: as it stood at the run's
-    // first ask, not as a lost reply's figures read again left it.
-    if (!m_taskEnd.isOpen() || !m_recordBeforeResult.exists())
+    // first ask, not as a lost reply's figures read again left it, nor as a
+    // login after a restart read it, the result in it already.
+    if (!m_taskEnd.isOpen()) {
         m_recordBeforeResult = TelCom::shared()->getUserInfo().duplicate();
-    sendTaskPortEnd(mission->type, mission->getCodenum(), mission->ports, this);
-}
-
-PaidAct MissionManager::taskEndAct(int type, int codenum, int port) {
-    JSONNode params = JSONNode::object();
-    params.push_back("type", JSONNode(type));
-    params.push_back("codenum", JSONNode(codenum));
-    params.push_back("port", JSONNode(port));
-    return PaidAct("task/portend", params);
+        keepRecordBeforeResult(m_recordBeforeResult);
+        m_resultAskedBeforeRestart = false;
+    } else if (!m_recordBeforeResult.exists()) {
+        m_resultAskedBeforeRestart = true;
+        m_recordBeforeResult = loadUserInfoBefore();
+        if (!m_recordBeforeResult.exists()) {
+            CCLOGWARN("task/portend: the record before the result was not kept; it counts from the one now");
+            m_recordBeforeResult = TelCom::shared()->getUserInfo().duplicate();
+        }
+    }
+    sendTaskPortEnd(m_taskEnd, this);
 }
 
 PaidAct MissionManager::taskEndAct(MissionInfo* mission) {
-    return taskEndAct(mission->type, mission->getCodenum(), mission->ports);
+    JSONNode params = JSONNode::object();
+    params.push_back("type", JSONNode(mission->type));
+    params.push_back("codenum", JSONNode(mission->getCodenum()));
+    params.push_back("port", JSONNode(mission->ports));
+    return PaidAct::ofBattle("task/portend", params, mission->beginId);
 }
 
 void MissionManager::forgetTaskEnd(MissionInfo* mission) {
     if (mission)
         taskEndAct(mission).forget();
     sharedManager()->m_recordBeforeResult = JSONNode();
+    sharedManager()->m_resultLost = false;
 }
 
-void MissionManager::sendTaskPortEnd(int type, int codenum, int port, CurlHttpDelegate* replyTo) {
-    const PaidAct end = taskEndAct(type, codenum, port);
+void MissionManager::sendTaskPortEnd(const PaidAct& end, CurlHttpDelegate* replyTo) {
     send(new MissionCom(), end.act().c_str(), kTagTaskPortEnd, end.params(), replyTo);
 }
 

@@ -65,11 +65,9 @@ public:
                                      // reply holds fewer rounds than its task plays
         kCodeBattleTooLarge = -25,   // task/begin accepted, but its battle passes the records' bounds
                                      // (rounds, enemies of a round) or the settings store's
-        kCodeUnknownStatus = -26,    // task/begin answered with a status the act does not have
     };
     // A task/begin the server accepted (and charged for) whose battle cannot
-    // be made from its reply, or one it answered with a status no begin has:
-    // the player is told with the failed-reply box.
+    // be made from its reply: the player is told with the failed-reply box.
     static bool isUnusableBeginReply(int code);
     // A reply that is no object with members answers as the server saying
     // nothing: a failure of this code (the transport's "no data"), so the
@@ -81,6 +79,9 @@ public:
         kStatusNoBegunRun = -2,   // the server holds no such run: nothing was charged
         kStatusRunGivenBack = -8, // the battle cannot be made again: its stamina came back
     };
+    // task/portend's refusal saying the run has no result to give: it was
+    // reported already (or never begun).
+    static constexpr int kStatusReportedAlready = -2;
     // A task belongs to the series whose header code is c0 when
     // c0 + 1 <= codenum <= c0 + 9999; header codes up to this one are tutorial series.
     static constexpr int kSeriesSpan = 9999;
@@ -140,22 +141,33 @@ public:
     // keepBegunMission), so a game ended before the reply comes can ask for
     // that battle again at its next start.
     //
-    // A begin may be charged and its reply lost (a transport failure, a reply
-    // no battle can be made of, a status no begin has): its record stays, and
-    // the player's figures are read again (PlayerFigures), so the header shows
-    // the stamina the server holds. The next begin of that task asks for the
-    // run already begun ("again": 1), the battle paid once; when the server
-    // holds none (or gave its stamina back) it is begun as a new one.
+    // A begin is a paid act (common/PaidAct.h): it carries the id made when
+    // the player begins the task ("reqId", the mission's beginId), kept with
+    // its record and then with the begun battle, and every try of it goes
+    // with that id and the params it was first sent with. A begin may be
+    // charged and its reply lost (a transport failure, a reply no battle can
+    // be made of): its record stays, and the player's figures are read again
+    // (PlayerFigures), so the header shows the stamina the server holds. The
+    // next begin of that task is its retry: it asks for the run already begun
+    // ("again": 1, for a server that keeps no answers by id), the battle paid
+    // once. When the server holds none yet, the begin goes again under its
+    // id, so the first one, should it come late, is answered with this run
+    // rather than charged again; when it gave the run's stamina back, a begin
+    // of its own goes, under a new id.
     void beginTask(MissionInfo* mission, MissionManagerDelegate* delegate);
     // Whether the last begun battle came after a begin of it was lost: its
     // stamina is the server's to tell (the figures are read again then).
     bool beganAfterLostReply() const { return m_afterLostBegin; }
-    // The begin of a task sent but never answered: asks the server again
-    // (task/begin with "again": 1) for the run it may have begun and charged;
-    // the delegate hears onTaskBegun with that battle at its start, or
-    // onTaskBeginRefused (kStatusNoBegunRun, kStatusRunGivenBack; the record is
-    // then gone). False, nothing sent, when no begin waits (a broken record is
-    // cleared).
+    // The begin of a task sent but never answered (the game ended first):
+    // asks the server again under its id (task/begin with "again": 1) for the
+    // run it may have begun and charged; when it holds none yet (the begin
+    // never came, or is still on its way), the begin goes again under its
+    // id, so that run comes at this start and a late first begin is answered
+    // with it. The delegate hears onTaskBegun with that battle at its start
+    // (beganAfterLostReply() when the begin was sent again, the stamina then
+    // charged after the login read it), or onTaskBeginRefused (a refusal of
+    // the begin, kStatusRunGivenBack; the record is then gone). False,
+    // nothing sent, when no begin waits (a broken record is cleared).
     bool beginSentTaskAgain(MissionManagerDelegate* delegate);
     // Keeps the begun mission as the battle to resume (claimed as fighting)
     // and drops the record of its begin, in one snapshot that is on disk on
@@ -163,31 +175,46 @@ public:
     static bool keepBegunMission(MissionInfo* mission);
     static bool hasBeginSent();
     static void clearBeginSent();
+    // The id of the saved battle's begin ("" without a saved battle): its
+    // open paid acts outlive a restart.
+    static std::string battleInPlay();
     // Builds and begins the tutorial task (codenum 100 of the first normal
     // series, whose header is codenum 0) with the player's team. Without it the
     // delegate hears onTaskBeginFailed(kCodeNoTutorialTask) and nothing is sent.
     void beginNoviceMission(MissionManagerDelegate* delegate);
-    // task/begin (tag 2): "type", "codenum", and "helperid" when the helper's
-    // UID is longer than one character.
-    // With `again`, "again": 1 asks for the run begun already.
-    static void sendTaskBegin(int type, int codenum, const std::string& helperUid, CurlHttpDelegate* replyTo,
-                              bool again = false);
+    // task/begin's params: "type", "codenum", and "helperid" when the
+    // helper's UID is longer than one character; then the begin's id.
+    static JSONNode taskBeginParams(int type, int codenum, const std::string& helperUid,
+                                    const std::string& beginId);
+    // task/begin (tag 2) with those params; with `again`, "again": 1 asks for
+    // the run begun already.
+    static void sendTaskBegin(const JSONNode& params, CurlHttpDelegate* replyTo, bool again = false);
     // Ends the task with the server (task/portend); the delegate hears
     // onTaskEnded or onTaskEndFailed.
     //
-    // The result is a paid act (common/PaidAct.h): every request for the
-    // result of a run carries the same id, also after a restart, so a result
-    // whose reply was lost (a transport failure, no result in it, a status no
-    // result has) is answered again as the server gave it, and the player's
-    // figures are read again meanwhile. A refusal saying the run was reported
-    // already (-2) reads them too. A new run of the task, or a result given
-    // up (forgetTaskEnd), lets the id go.
+    // The result is a paid act (common/PaidAct.h) of the run's battle: every
+    // request for the result of a run carries the same id, also after a
+    // restart, so a result whose reply was lost (a transport failure, no
+    // result in it) is answered again as the server gave it, and the player's
+    // figures are read again meanwhile. A status is the server's refusal: one
+    // saying the run was reported already (kStatusReportedAlready) reads them
+    // too, as does the refusal of a retry. A new run of the task, or a result
+    // given up (forgetTaskEnd), lets the id go.
+    //
+    // The player's record as it stood at the result's first ask is kept on
+    // disk beside it: a result answered again after a restart counts up from
+    // there, not from figures that hold it already; once its screens end
+    // (endCurrentMission) the figures are read again, as the answer is older
+    // than the world then.
     void endTask(MissionInfo* mission, MissionManagerDelegate* delegate);
-    // task/portend (tag 3): "type", "codenum", "port", and the result's id.
-    static void sendTaskPortEnd(int type, int codenum, int port, CurlHttpDelegate* replyTo);
+    // task/portend (tag 3) of the result: "type", "codenum", "port", and its id.
+    static void sendTaskPortEnd(const PaidAct& end, CurlHttpDelegate* replyTo);
     // The result of the mission's run, as the player earned it.
     static PaidAct taskEndAct(MissionInfo* mission);
     static void forgetTaskEnd(MissionInfo* mission);
+    // Whether a reply of the result on its way was lost since it was last
+    // given or given up: the server may have given it.
+    bool resultMayHaveBeenGiven() const { return m_resultLost; }
 
     // Series headers (MissionInfo) of group 0 (kind 0) or 1 (kind 1), with
     // their done state, rule and end time; tutorial series only while the
@@ -220,16 +247,22 @@ public:
     // false without a current mission, or when a text was refused (logged).
     bool saveMissionProgress();
     static bool saveCurrentMission(MissionInfo* mission);
-    // The saved mission (autoreleased), or null. A saved text that does not
-    // parse (an empty rounds text beside a saved mission too) clears every
-    // mission key.
+    // The saved mission (autoreleased), or null. A saved battle that cannot
+    // be played is dropped with one error line: a saved text that does not
+    // parse (an empty rounds text beside a saved mission too), or a battle
+    // without its task, the rounds its task plays (an enemy in each) or its
+    // team. Every mission key is cleared then, the saved battle state is
+    // none, and a battle paid for is asked of the server again when it can
+    // be (keepToAskAgain).
     static MissionInfo* loadCurrentMission();
     // Makes the saved mission current when its rounds number at least its
     // round index; returns the current mission (possibly an earlier one, or null).
     MissionInfo* resumeSavedMission();
+    // Clears the mission keys; the saved battle's open paid acts go with them.
     static void clearCurrentMission();
     static void clearSavedMission() { clearCurrentMission(); }
-    // Clears the mission keys and the current mission.
+    // Clears the mission keys and the current mission; after a result
+    // answered again, the player's figures are read again.
     void endCurrentMission();
 
     // The last task result (settings store).
@@ -256,9 +289,24 @@ private:
     // Whether the begin record is of this task (its code and type).
     static bool isBeginSentOf(MissionInfo* mission);
     // The task, helper and team of a begin about to be sent, on disk on
-    // return; and the mission rebuilt from it (autoreleased; null when none).
-    static void keepBeginSent(MissionInfo* mission);
+    // return (false when the store refused it, logged); and the mission
+    // rebuilt from it (autoreleased; null when none).
+    static bool keepBeginSent(MissionInfo* mission);
+    // A battle paid for whose saved state cannot be played: when what is
+    // left of it names its task, the run the server holds is asked for again
+    // at this start, as a begin whose reply was lost (BegunTaskAgain): its
+    // battle at its start, charged once, or its stamina given back. Its team
+    // is the one saved, else the player's team now. False when it cannot be
+    // asked for: no task, the tutorial running (its lesson begins its battle
+    // anew), a begin already waiting (a later one), no team.
+    static bool keepToAskAgain(MissionInfo* mission);
+    // The player's record at a result's first ask, on disk beside it.
+    static void keepRecordBeforeResult(const JSONNode& record);
     static MissionInfo* loadBeginSent();
+    // The params the kept begin was sent with, its id among them (null when
+    // none is kept); and the id of a kept record, given one when it has none.
+    static JSONNode sentBeginParams();
+    static std::string sentBeginId(JSONNode record);
     // Reads every enemy's fighting numbers of task/begin's rounds through the
     // reply's number reader, writing back a clamped one, and its element;
     // false when one was refused (logged).
@@ -268,7 +316,6 @@ private:
     // enemy to fight, every enemy's numbers and element readable.
     int checkRounds(const JSONNode& rounds);
     void onTaskEndReply(const JSONNode& data);
-    static PaidAct taskEndAct(int type, int codenum, int port);
     void markTaskStarted(int codenum);
     // The series of the list (group 0, then group 1) that holds the task.
     JSONNode findSeriesOfTask(int codenum);
@@ -282,11 +329,21 @@ private:
     CCMenuItem* m_pendingMenuItem = nullptr;
     // The begin on its way asks for a run begun before whose reply was lost.
     bool m_askedAgain = false;
+    // ... at a start, not at the player's tap: a run given back is told, not begun anew.
+    bool m_askedAtStart = false;
+    // The params of the begin on its way, with its id, without "again".
+    JSONNode m_beginParams;
     // The begin on its way comes after a lost one of the same task.
     bool m_afterLostBegin = false;
     // The result asked for last, and the player's record before it.
     PaidAct m_taskEnd;
+    bool m_resultLost = false;
     JSONNode m_recordBeforeResult;
+    // The result asked for was first asked before the game restarted.
+    bool m_resultAskedBeforeRestart = false;
+    // The result shown was answered again after a restart: its record may
+    // be older than the world.
+    bool m_resultAnsweredAgain = false;
 };
 
 // Asks for the task list (task/all, tag 0, no params). Callers pass the

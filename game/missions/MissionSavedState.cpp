@@ -1,6 +1,12 @@
 // The mission in progress and the last task result, kept in the settings store
 // so that a battle and its result screen survive the end of the application.
 // Every text is compact JSON; non-ASCII text is written as \u escapes.
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "common/PaidAct.h"
+#include "common/PlayerFigures.h"
 #include "engine/support/CCLog.h"
 #include "engine/support/CCSettingsFile.h"
 #include "engine/support/CCUserSettings.h"
@@ -12,6 +18,7 @@
 #include "game/missions/PlayerMaster.h"
 #include "game/missions/RoundInfo.h"
 #include "game/missions/SoldierInfo.h"
+#include "game/tutorial/Novice.h"
 #include "net/json/ReplyList.h"
 #include "net/session/TelCom.h"
 
@@ -24,6 +31,9 @@ const char* const kRoundIndex = "kDefaultCurMissionRoundIndex";
 const char* const kPlayerSoldiers = "kDefaultCurMissionPlayerSoldier";
 const char* const kPlayerMaster = "kDefaultCurMissionPlayerMaster";
 const char* const kRounds = "kkDefaultMissionInfoRoundsInfoJson";
+// The id of the begin that began the saved battle: its revive and its result
+// are known by it.
+const char* const kBeginId = "kDefaultCurMissionBeginId";
 const char* const kResult = "kMissionResultInfoKey";
 const char* const kUserInfoBefore = "kMissionResultInfoUserInfoBefore";
 const char* const kUserInfoAfter = "kMissionResultInfoUserInfoAfter";
@@ -63,52 +73,88 @@ JSONNode filledRecord(const char* key) {
     return JSONNode();
 }
 
-// Reads the saved mission; false when a saved text is broken (the caller then
-// clears them all).
-bool readSavedMission(MissionInfo*& out) {
-    out = nullptr;
-    const std::string missionText = text(kMissionJson);
-    if (missionText.empty())
-        return true;
+// A saved text parsed into `out`; false, with why in `why`, when it does not
+// parse (an empty text among them).
+bool parseSaved(const char* key, JSONNode& out, std::string& why) {
+    const std::string saved = text(key);
+    std::string error = "it is empty";
+    if (!saved.empty())
+        if (std::optional<JSONNode> parsed = JSONNode::parse(saved, &error)) {
+            out = *parsed;
+            return true;
+        }
+    why = std::string(key) + " does not parse (" + error + ")";
+    return false;
+}
+
+// What a battle read back lacks to be played, "" when nothing: the task it is
+// of (its result is reported under its code), as many rounds as the task
+// plays with an enemy in each (one without would be won without a fight),
+// and the player's side.
+std::string lackOfBattle(MissionInfo* mission) {
+    if (mission->getCodenum() <= 0)
+        return "it names no task";
+    const int played = mission->ports;
+    CCArray* rounds = mission->getRounds();
+    const int held = rounds ? static_cast<int>(rounds->count()) : 0;
+    if (played <= 0 || held < played)
+        return "it holds " + std::to_string(held) + " of the " + std::to_string(std::max(played, 0)) +
+               " rounds its task plays";
+    for (int r = 0; r < played; ++r) {
+        CCArray* enemies = static_cast<RoundInfo*>(rounds->objectAtIndex(r))->getSoldiers();
+        if (!enemies || enemies->count() == 0)
+            return "its round " + std::to_string(r + 1) + " holds no enemy";
+    }
+    if (!mission->getPlayerSoldiers() || mission->getPlayerSoldiers()->count() == 0)
+        return "it holds no team";
+    if (!mission->getPlayerMaster())
+        return "it holds no player side";
+    return "";
+}
+
+// The saved mission as read: none when nothing is saved; else `mission` holds
+// what was read of it (null when its own record did not parse), and `why`
+// says, when not "", why it cannot be played: a text that does not parse, or
+// a battle that lacks what it needs.
+void readSavedMission(MissionInfo*& mission, std::string& why) {
+    mission = nullptr;
+    if (text(kMissionJson).empty())
+        return;
     JSONNode record;
-    if (!parseText(missionText, record, kMissionJson))
-        return false;
-    if (!isFilled(record))
-        return true;
-    MissionInfo* mission = MissionInfo::createWithJson(record);
+    if (!parseSaved(kMissionJson, record, why) || !isFilled(record))
+        return;
+    mission = MissionInfo::createWithJson(record);
     mission->roundIndex = settings()->getIntegerForKey(kRoundIndex, 0);
+    mission->beginId = text(kBeginId);
     if (mission->roundIndex < 0) {
-        CCLOGERROR("saved mission's round index %d is below zero", mission->roundIndex);
-        return false;
+        why = "its round index " + std::to_string(mission->roundIndex) + " is below zero";
+        return;
     }
 
-    const std::string soldiersText = text(kPlayerSoldiers);
-    if (!soldiersText.empty()) {
+    if (!text(kPlayerSoldiers).empty()) {
         JSONNode soldiers;
-        if (!parseText(soldiersText, soldiers, kPlayerSoldiers))
-            return false;
+        if (!parseSaved(kPlayerSoldiers, soldiers, why))
+            return;
         if (CCArray* list = savedRecordsOf<SoldierInfo>(soldiers, "saved mission's soldiers",
                                                         MissionInfo::kMostPlayerSoldiers))
             mission->setPlayerSoldiers(list);
     }
 
-    const std::string masterText = text(kPlayerMaster);
-    if (!masterText.empty()) {
+    if (!text(kPlayerMaster).empty()) {
         JSONNode master;
-        if (!parseText(masterText, master, kPlayerMaster))
-            return false;
+        if (!parseSaved(kPlayerMaster, master, why))
+            return;
         if (master.isObject() && !master.empty())
             mission->setPlayerMaster(PlayerMaster::createWithSavedJson(master));
     }
 
     // A mission is saved once it has begun, so its rounds must be there too.
     JSONNode rounds;
-    if (!parseText(text(kRounds), rounds, kRounds))
-        return false;
+    if (!parseSaved(kRounds, rounds, why))
+        return;
     if (CCArray* list = savedRecordsOf<RoundInfo>(rounds, "saved mission's rounds", MissionInfo::kMostRounds))
         mission->setRounds(list);
-    out = mission;
-    return true;
+    why = lackOfBattle(mission);
 }
 
 // The rounds as the settings store keeps them; "" without a rounds list.
@@ -152,6 +198,7 @@ bool MissionManager::saveCurrentMission(MissionInfo* mission) {
     CCUserSettings* store = settings();
     bool kept = keep(store, kMissionJson, mission->record.write());
     store->setIntegerForKey(kRoundIndex, mission->roundIndex);
+    store->setStringForKey(kBeginId, mission->beginId);
     kept = keep(store, kPlayerSoldiers, mission->playerSoldiersToJson().write()) && kept;
     PlayerMaster* master = mission->getPlayerMaster();
     kept = keep(store, kPlayerMaster, master ? master->toSavedJson().write() : std::string()) && kept;
@@ -164,14 +211,33 @@ bool MissionManager::saveCurrentMission(MissionInfo* mission) {
     return kept && !roundsText.empty();
 }
 
+bool MissionManager::keepToAskAgain(MissionInfo* mission) {
+    if (!mission || mission->getCodenum() <= 0 || Novice::sharedNovice()->isActive() || hasBeginSent())
+        return false;
+    if (!mission->getPlayerSoldiers() || mission->getPlayerSoldiers()->count() == 0)
+        mission->createPlayerSoldiers();
+    if (!mission->getPlayerSoldiers() || mission->getPlayerSoldiers()->count() == 0)
+        return false;
+    return keepBeginSent(mission);
+}
+
 MissionInfo* MissionManager::loadCurrentMission() {
     MissionInfo* mission = nullptr;
-    if (!readSavedMission(mission)) {
-        CCLOGERROR("the saved mission is broken; it is cleared");
-        clearCurrentMission();
-        return nullptr;
-    }
-    return mission;
+    std::string why;
+    readSavedMission(mission, why);
+    if (why.empty())
+        return mission;
+    // Dropped whole, with the battle it was: a restart shows the menus.
+    clearCurrentMission();
+    SavedBattle::setSavedState(SavedBattle::kStateNone);
+    SavedBattle::clearBoardLayout();
+    if (keepToAskAgain(mission))
+        CCLOGERROR("the saved battle cannot be played (%s); it is cleared, and its task %d is asked of the "
+                   "server again",
+                   why.c_str(), mission->getCodenum());
+    else
+        CCLOGERROR("the saved battle cannot be played (%s); it is cleared", why.c_str());
+    return nullptr;
 }
 
 MissionInfo* MissionManager::resumeSavedMission() {
@@ -186,8 +252,15 @@ MissionInfo* MissionManager::resumeSavedMission() {
     return m_currentMission;
 }
 
+std::string MissionManager::battleInPlay() {
+    return text(kMissionJson).empty() ? std::string() : text(kBeginId);
+}
+
 void MissionManager::clearCurrentMission() {
     CCUserSettings* store = settings();
+    // The battle is over: what was paid in it is settled or given up.
+    PaidAct::endBattle(text(kBeginId));
+    store->setStringForKey(kBeginId, "");
     store->setStringForKey(kMissionJson, "");
     store->setIntegerForKey(kRoundIndex, -1);
     store->setStringForKey(kRounds, "");
@@ -199,6 +272,12 @@ void MissionManager::clearCurrentMission() {
 void MissionManager::endCurrentMission() {
     clearCurrentMission();
     setCurrentMission(nullptr);
+    // The result answered again ended on its own record, older than the
+    // world: the header ends on the world's figures.
+    if (m_resultAnsweredAgain) {
+        m_resultAnsweredAgain = false;
+        PlayerFigures::readAgain();
+    }
 }
 
 void MissionManager::saveResult(MissionResultInfo* result) {
@@ -233,6 +312,11 @@ JSONNode MissionManager::loadUserInfoAfter() {
     return filledRecord(kUserInfoAfter);
 }
 
+void MissionManager::keepRecordBeforeResult(const JSONNode& record) {
+    settings()->setStringForKey(kUserInfoBefore, record.write());
+    settings()->flush();
+}
+
 void MissionManager::saveUserInfoAfter(const JSONNode& record) {
     settings()->setStringForKey(kUserInfoAfter, record.write());
     settings()->flush();
@@ -249,22 +333,25 @@ void MissionManager::clearResult() {
 namespace {
 
 // The begin sent and not yet answered: {"mission": its record, "helperid",
-// "soldiers": its team as saved}; "" when none.
+// "soldiers": its team as saved, "reqId": its id}; "" when none.
 const char* const kBeginSent = "kDefaultTaskBeginSent";
 
 } // namespace
 
-void MissionManager::keepBeginSent(MissionInfo* mission) {
+bool MissionManager::keepBeginSent(MissionInfo* mission) {
     JSONNode record = JSONNode::object();
     record.push_back("mission", mission->record);
     record.push_back("helperid", JSONNode(mission->helperUid));
     record.push_back("soldiers", mission->playerSoldiersToJson());
-    if (!keep(settings(), kBeginSent, record.write()))
+    record.push_back(PaidAct::kIdMember, JSONNode(mission->beginId));
+    const bool kept = keep(settings(), kBeginSent, record.write());
+    if (!kept)
         CCLOGERROR("task %d: its begin cannot be kept; a game ended before the reply loses it",
                    mission->getCodenum());
     settings()->flush();
     // On disk before the request leaves: the server charges on receipt.
     CCUserSettings::waitForWrites();
+    return kept;
 }
 
 bool MissionManager::isBeginSentOf(MissionInfo* mission) {
@@ -276,6 +363,30 @@ bool MissionManager::isBeginSentOf(MissionInfo* mission) {
         return false;
     MissionInfo* sent = MissionInfo::createWithJson(record);
     return sent->getCodenum() == mission->getCodenum() && sent->type == mission->type;
+}
+
+std::string MissionManager::sentBeginId(JSONNode record) {
+    std::string id = textMember(record, PaidAct::kIdMember);
+    if (!id.empty())
+        return id;
+    // A begin kept before begins had ids goes on under one of its own.
+    id = PaidAct::newId();
+    record.erase(PaidAct::kIdMember);
+    record.push_back(PaidAct::kIdMember, JSONNode(id));
+    keep(settings(), kBeginSent, record.write());
+    settings()->flush();
+    CCUserSettings::waitForWrites();
+    return id;
+}
+
+JSONNode MissionManager::sentBeginParams() {
+    JSONNode record = filledRecord(kBeginSent);
+    const JSONNode mission = record.find("mission");
+    if (!mission.isObject())
+        return JSONNode();
+    MissionInfo* sent = MissionInfo::createWithJson(mission);
+    return taskBeginParams(sent->type, sent->getCodenum(), textMember(record, "helperid"),
+                           sentBeginId(record));
 }
 
 bool MissionManager::hasBeginSent() {
@@ -302,6 +413,7 @@ MissionInfo* MissionManager::loadBeginSent() {
     }
     MissionInfo* mission = MissionInfo::createWithJson(missionRecord);
     mission->helperUid = textMember(record, "helperid");
+    mission->beginId = sentBeginId(record);
     // The soldiers are a list of at least one (checked above).
     mission->setPlayerSoldiers(
         savedRecordsOf<SoldierInfo>(soldiers, "begun task's soldiers", MissionInfo::kMostPlayerSoldiers));

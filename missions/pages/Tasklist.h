@@ -9,8 +9,9 @@
 // enters the battle.
 //
 // The stamina is spent on the client only after the server accepted the task.
-// A begin whose reply was lost (a transport failure, a battle that cannot be
-// made from its reply, a status no begin has) may be charged all the same:
+// A refusal (any status but 0) is told in the task acts' words. A begin whose
+// reply was lost (a transport failure, a battle that cannot be made from its
+// reply) may be charged all the same:
 // the mission manager reads the player's figures again, so the header shows
 // what the server holds, the page tells the player (the failed-reply box, or
 // the reply code's), and the task tapped again asks for the battle already

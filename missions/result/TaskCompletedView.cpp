@@ -12,6 +12,7 @@
 #include "common/header/Userinfo.h"
 #include "common/pages/Navigator.h"
 #include "common/pages/NavigatorView.h"
+#include "common/pages/NavigatorViewGroup.h"
 #include "common/popups/CPAlert.h"
 #include "common/popups/DAlert_Novice.h"
 #include "common/popups/HLProgressHUD.h"
@@ -55,6 +56,29 @@ const ccColor3B kTitleColour = {0, 200, 255};
 float contentScale() {
     return CCDirector::sharedDirector()->getContentScaleFactor();
 }
+// The task list read again after a result given up whose reply was lost: the
+// server may have given it, clearing the task and opening the next. The
+// missions tab's page shows the list the server holds once it came.
+class TaskListAgain : public MissionManagerDelegate {
+public:
+    static void ask() {
+        static TaskListAgain instance;
+        MissionManager* missions = MissionManager::sharedManager();
+        missions->setDelegate(&instance);
+        sendTaskAll(missions);
+    }
+    void onTaskListLoaded() override {
+        if (!Navigator::exists() || Navigator::shared()->currentTabIndex() != kNavigatorTabTasks)
+            return; // the tab's page reads the list when it shows again
+        NavigatorViewGroup* group = Navigator::shared()->currentGroup();
+        if (NavigatorView* page = group ? group->topView() : nullptr) {
+            page->viewWillDisappear();
+            page->viewWillAppear();
+            page->viewDidAppear();
+        }
+    }
+};
+
 // A design-space point (640 x 960) in points.
 CCPoint design(float x, float y) {
     return CCPoint(x / contentScale(), y / contentScale());
@@ -268,9 +292,14 @@ void TaskCompletedView::onReconnect(CCObject*) {
 }
 
 void TaskCompletedView::onReconnectCancel(CCObject*) {
+    // After a lost reply the server may have given the result: nothing is
+    // said to be void that may be the player's.
+    const char* message =
+        MissionManager::sharedManager()->resultMayHaveBeenGiven()
+            ? "如果现在取消连接的话，将不再显示本次任务的结果，奖励可能已经发放到你的账号中。确定要继续吗？"
+            : "如果现在取消连接的话，本次得到的幻兽，金钱，EXP将无效！确定要继续吗？";
     CPAlert* alert =
-        CPAlert::create(text("如果现在取消连接的话，本次得到的幻兽，金钱，EXP将无效！确定要继续吗？").c_str(),
-                        text("确定取消连接?").c_str(), CPAlert::kTwoButtons);
+        CPAlert::create(text(message).c_str(), text("确定取消连接?").c_str(), CPAlert::kTwoButtons);
     alert->setTarget(this, menu_selector(TaskCompletedView::onGiveUp),
                      menu_selector(TaskCompletedView::onCancelRefused));
     alert->show();
@@ -288,6 +317,7 @@ void TaskCompletedView::giveUp() {
     if (m_finishing)
         return;
     m_finishing = true;
+    const bool mayHaveBeenGiven = MissionManager::sharedManager()->resultMayHaveBeenGiven();
     MissionManager::forgetTaskEnd(m_mission);
     MissionManager::clearResult();
     Novice::sharedNovice()->clearLocal();
@@ -295,6 +325,10 @@ void TaskCompletedView::giveUp() {
     SavedBattle::setSavedState(0);
     hide();
     CCSpriteFrameCache::sharedSpriteFrameCache()->removeSpriteFramesFromFile(getResourcePath(kSheet).c_str());
+    // The figures the lost reply had read again show in the header; the
+    // tasks the server holds show on the missions tab.
+    if (mayHaveBeenGiven)
+        TaskListAgain::ask();
 }
 
 // ---- the names and count-ups ----

@@ -14,11 +14,13 @@ constexpr size_t kInflateFirstSize = 1024;
 // One stream of each kind per thread, made on first use and reset between calls.
 class KeptStreams {
 public:
-    ~KeptStreams() {
+    ~KeptStreams() { release(); }
+    void release() {
         if (m_deflateReady)
             deflateEnd(&m_deflate);
         if (m_inflateReady)
             inflateEnd(&m_inflate);
+        m_deflateReady = m_inflateReady = false;
     }
     z_stream* deflater() {
         if (!m_deflateReady) {
@@ -53,6 +55,10 @@ KeptStreams& keptStreams() {
 }
 } // namespace
 
+void releaseKeptStreams() {
+    keptStreams().release();
+}
+
 std::string rawDeflate(std::string_view bytes) {
     std::string out;
     rawDeflateInto(out, bytes);
@@ -74,6 +80,18 @@ void rawDeflateInto(std::string& out, std::string_view bytes) {
     stream->avail_out = static_cast<uInt>(out.size());
     const int status = deflate(stream, Z_FINISH);
     out.resize(status == Z_STREAM_END ? stream->total_out : 0);
+}
+
+size_t rawInflateMostHeld(size_t bytes, size_t limit) {
+    if (bytes == 0)
+        return 0;
+    const size_t most = limit < SIZE_MAX ? limit + 1 : limit;
+    const size_t first = std::min(most, std::max(kInflateFirstSize, bytes * 4));
+    const size_t produced =
+        bytes > (most - first) / kMostInflateRatio ? most : bytes * kMostInflateRatio + first;
+    // A buffer grows from s to 2s only once s bytes are produced.
+    const size_t grown = produced > SIZE_MAX / 3 ? SIZE_MAX : 3 * produced;
+    return std::max(first, grown);
 }
 
 std::string rawInflate(std::string_view bytes, size_t limit) {

@@ -12,6 +12,10 @@
 // Largest output rawInflate gives unless told otherwise.
 constexpr size_t kRawInflateLimit = 64u * 1024u * 1024u;
 
+// This thread's kept compressor and decompressor let go (made again at their
+// next use): for a thread that goes idle after a burst of work.
+void releaseKeptStreams();
+
 // Empty input, or a failure of the compressor, gives "".
 std::string rawDeflate(std::string_view bytes);
 // The same into `out`, replacing what it held (its storage is reused).
@@ -22,3 +26,9 @@ void rawDeflateInto(std::string& out, std::string_view bytes);
 // beyond `limit` bytes is refused whole: "" (logged), after at most `limit`
 // bytes of work, so a hostile stream costs neither memory nor time.
 std::string rawInflate(std::string_view bytes, size_t limit = kRawInflateLimit);
+// The most rawInflate holds at once for `bytes` of input: a deflate stream
+// gives at most kMostInflateRatio bytes for each of its own, and the output
+// grows by doubling, each step holding the old buffer beside one twice its
+// size.
+size_t rawInflateMostHeld(size_t bytes, size_t limit = kRawInflateLimit);
+constexpr size_t kMostInflateRatio = 1032;

@@ -11,9 +11,9 @@ constexpr size_t kKeptScratch = 2u * 1024u * 1024u;
 // page faults than the work done in them.
 struct Scratch {
     std::string a, b;
-    void release() {
+    void release(size_t kept = kKeptScratch) {
         for (std::string* s : {&a, &b})
-            if (s->capacity() > kKeptScratch)
+            if (s->capacity() > kept)
                 std::string().swap(*s);
     }
 };
@@ -49,6 +49,22 @@ std::string decodeResponseBody(std::string_view body, std::string_view key, size
         return {};
     desInPlace(text, key, true);
     return text;
+}
+
+void releaseCodecBuffers() {
+    scratch().release(0);
+    releaseKeptStreams();
+}
+
+size_t mostHeldDecoding(size_t bodyBytes, size_t inflateLimit) {
+    // The outer bytes: three for each four of the body, filled to whole DES
+    // blocks, which may move them into a buffer twice their size. Beside the
+    // inflating's peak they hold at most that; after it, the inflated text
+    // (kept in its largest buffer) and its decoding, then that decoding
+    // filled, each hold no more than the peak and its first buffer (four
+    // times the outer bytes, or 1 KiB).
+    const size_t outer = bodyBytes / 4 * 3 + 3;
+    return rawInflateMostHeld(outer + 7, inflateLimit) + 4 * outer + 1056;
 }
 
 std::string encodeRequestBody(std::string_view json) {

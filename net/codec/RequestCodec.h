@@ -39,3 +39,9 @@ std::string encodeRequestBody(std::string_view json, std::string_view key);
 std::string decodeResponseBody(std::string_view body, std::string_view key,
                                size_t inflateLimit = kRawInflateLimit,
                                const std::atomic<bool>* stop = nullptr);
+// What this thread keeps for the next encoding let go (the compressor's
+// state, the intermediate texts): for a thread that goes idle after a burst.
+void releaseCodecBuffers();
+// The most that decoding a body of `bodyBytes` holds at once with that inflate
+// limit, its result among it: what a server sets aside before it decodes one.
+size_t mostHeldDecoding(size_t bodyBytes, size_t inflateLimit = kRawInflateLimit);

@@ -36,6 +36,7 @@ bool onMainThread() {
 
 std::atomic<long> g_connectTimeoutMs{30000};
 std::atomic<long> g_totalTimeoutMs{30000};
+std::atomic<long> g_downloadStallSeconds{60};
 std::atomic<int> g_liveCount{0};
 // Transfers holding a place whose worker waits for the main thread to take
 // their reply.
@@ -119,6 +120,12 @@ long CurlHttp::getConnectTimeoutMs() {
 }
 long CurlHttp::getTotalTimeoutMs() {
     return g_totalTimeoutMs;
+}
+void CurlHttp::setDownloadStallSeconds(long seconds) {
+    g_downloadStallSeconds = seconds > 0 ? seconds : 1;
+}
+long CurlHttp::getDownloadStallSeconds() {
+    return g_downloadStallSeconds;
 }
 size_t CurlHttp::configuredReplyLimit() {
     return configuredLimit(GameConfig::kReplyLimitBytes, kDefaultReplyLimit);
@@ -419,8 +426,15 @@ void CurlHttp::performTransfer() {
         curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
                      connectTimeoutMs > 0 ? connectTimeoutMs : g_connectTimeoutMs.load());
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS,
-                     totalTimeoutMs > 0 ? totalTimeoutMs : g_totalTimeoutMs.load());
+    if (!downloadPath.empty() && totalTimeoutMs <= 0) {
+        // A download that moves goes on however long it takes; one that
+        // stalls past the limit is given up as a time-out.
+        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, kDownloadLeastRate);
+        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, g_downloadStallSeconds.load());
+    } else {
+        curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS,
+                         totalTimeoutMs > 0 ? totalTimeoutMs : g_totalTimeoutMs.load());
+    }
     // Worker threads must not let libcurl use signals for its time-outs.
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     // The game talks to its servers directly, whatever proxy the desktop names.

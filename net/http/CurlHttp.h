@@ -37,6 +37,10 @@
 // discards the main-thread queue) reaches nobody: its transfer ends as
 // cancelled and gives its place back.
 //
+// Time-outs: 30 s to connect and 30 s for the whole transfer, unless changed
+// (setTimeouts, or the request's own); a download has no total time-out but
+// is given up when it stalls (setDownloadStallSeconds).
+//
 // Size limits: a reply body held in memory may be at most GameConfig
 // "reply_limit_bytes" (default 4 MiB), a download into a file at most
 // "download_limit_bytes" (default 32 MiB), unless the request sets its own
@@ -120,6 +124,14 @@ public:
     static void setTimeouts(long connectMs, long totalMs);
     static long getConnectTimeoutMs();
     static long getTotalTimeoutMs();
+    // A download (a request with a downloadPath and no total time-out of its
+    // own) has no total time-out: a large file on a slow link takes as long
+    // as it takes, and one whose network drops for a while goes on. It is
+    // given up (-10) once fewer than kDownloadLeastRate bytes a second have
+    // come for this many seconds (60 unless changed). Any thread, as above.
+    static void setDownloadStallSeconds(long seconds);
+    static long getDownloadStallSeconds();
+    static constexpr long kDownloadLeastRate = 1024;
 
     // Body size limits of the game's configuration (see above).
     static size_t configuredReplyLimit();

@@ -2,9 +2,21 @@
 // What one JSON document may cost to read. The parse counts what it builds
 // and refuses a document past its budget at the first value, container or
 // byte too many, having built no more: a document's memory stays in step with
-// its size whatever lists it holds (a value costs at most about 80 bytes,
-// net/json/JSONNode.h), and the bound of a list read from it
-// (net/json/ReplyList.h) cuts a list that has cost no more than that.
+// its size whatever lists it holds, and the bound of a list read from it
+// (net/json/ReplyList.h) cuts a list that has cost no more than that. Its
+// time stays in step too, whatever names its objects hold (their index is
+// placed by a keyed hash, net/json/JSONNameHash.h).
+//
+// What a value costs (net/json/JSONNode.h; bench_json_names measures the
+// costliest shapes, allocator headers included): at the parse's peak at most
+// about 80 bytes (32 for its handle, waiting on the reader's stack and copied
+// into its container, 48 for an array or object of its own; an array of empty
+// arrays 80, of zeros 32), a member's name 32 more, and every text past 15
+// bytes a block of its length and up to 40 bytes (a long member name that
+// repeats is kept once); an object of unique 16-byte names costs 112 a
+// member. Once read, 16 bytes less for each value and name. An object's name
+// index, built when it is first searched, adds 16 to 32 bytes a member. So a
+// reply's 400,000 values cost at most about 45 MB besides their texts.
 //
 // The two budgets stand side by side because the game and the local servers
 // read the same documents from both ends.

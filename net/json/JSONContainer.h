@@ -58,8 +58,10 @@ public:
     void clear();
     JSONContainer* duplicate() const;
 
-    // For the reader: the whole of the container's entries at once (for an
-    // object, names and values in turn), moved in.
+    // For the reader: the container's entries (for an object, names and
+    // values in turn), moved in, in one piece or in a few after room was made
+    // for them all.
+    void reserve(size_t slots) { m_slots.reserve(slots); }
     void adopt(JSONNode* first, JSONNode* last);
 
 private:

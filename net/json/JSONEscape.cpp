@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/support/Utf8Text.h"
+
 namespace {
 
 const char kHexDigits[] = "0123456789ABCDEF";
@@ -36,71 +38,35 @@ void appendMyUTF8(std::string& out, unsigned int cp) {
     }
 }
 
-// Length of the sequence a lead byte announces, 0 when it is no lead byte.
-int sequenceLength(unsigned char lead) {
-    if (lead >= 0xC0 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF7)
-        return 4;
-    if (lead >= 0xF8 && lead <= 0xFB)
-        return 5;
-    if (lead >= 0xFC && lead <= 0xFD)
-        return 6;
-    return 0;
-}
-
-// Shortest UTF-8 length of a code point: a sequence longer than this is an
-// overlong form, which the reader would give back shortened.
-int shortestLength(unsigned long cp) {
-    if (cp < 0x80)
-        return 1;
-    if (cp < 0x800)
-        return 2;
-    if (cp < 0x10000)
-        return 3;
-    return 4;
-}
+// Shown in place of a byte that is no part of a well-formed character.
+const char kReplacementEscape[] = "\\uFFFD";
 
 void appendHexDigits(std::string& out, unsigned long value, int digits) {
     for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
         out += kHexDigits[(value >> shift) & 0xF];
 }
 
+// At a byte past ASCII: one character, or one byte that starts none.
 void appendUnicode(std::string& out, const char*& cursor, const char* end) {
-    const unsigned char lead = static_cast<unsigned char>(*cursor);
-    const int length = sequenceLength(lead);
-    if (length == 0 || end - cursor < length) {
-        out += static_cast<char>(lead);
+    size_t length = 0;
+    char32_t cp = 0;
+    if (!nextUtf8CodePoint(std::string_view(cursor, static_cast<size_t>(end - cursor)), length, cp)) {
+        // What is not UTF-8 never reaches a document: the reader would refuse
+        // it. What follows the byte is looked at on its own.
+        out += kReplacementEscape;
         ++cursor;
         return;
     }
-    unsigned long cp = lead & (0x7F >> length);
-    for (int i = 1; i < length; ++i) {
-        const unsigned char next = static_cast<unsigned char>(cursor[i]);
-        if ((next & 0xC0) != 0x80) {
-            // Broken sequence: keep the lead byte as it is; what follows is
-            // looked at on its own.
-            out += static_cast<char>(lead);
-            ++cursor;
-            return;
-        }
-        cp = (cp << 6) | (next & 0x3F);
-    }
     // Escape only what the reader gives back byte for byte: a four-digit escape
     // starting 01..08 would be read as six digits, a six-digit one starting 09
-    // or more as four, and overlong or 5/6-byte forms not at all.
-    // Surrogate halves are no characters: their bytes go out as they are, so an
-    // escaped pair of them can never be read back as one character.
-    const bool fourDigits =
-        length <= 3 && cp <= 0xFFFF && !(cp >= 0x100 && cp <= 0x8FF) && !(cp >= 0xD800 && cp <= 0xDFFF);
-    const bool sixDigits = length == 4 && cp >= 0x10000 && cp <= 0x8FFFF;
-    if ((fourDigits || sixDigits) && shortestLength(cp) == length) {
+    // or more as four.
+    const bool fourDigits = cp <= 0xFFFF && !(cp >= 0x100 && cp <= 0x8FF);
+    const bool sixDigits = cp >= 0x10000 && cp <= 0x8FFFF;
+    if (fourDigits || sixDigits) {
         out += "\\u";
         appendHexDigits(out, cp, sixDigits ? 6 : 4);
     } else {
-        out.append(cursor, static_cast<size_t>(length));
+        out.append(cursor, length);
     }
     cursor += length;
 }
@@ -207,11 +173,11 @@ void appendEscapedJSONText(std::string& out, std::string_view text) {
             out += "\\r";
             break;
         default:
-            if (sequenceLength(c) != 0) {
+            if (c >= 0x80) {
                 appendUnicode(out, cursor, end);
                 continue;
             }
-            // Other control bytes, DEL, stray continuation bytes, 0xFE, 0xFF.
+            // Other control bytes and DEL.
             out += static_cast<char>(c);
         }
         ++cursor;

@@ -4,18 +4,23 @@
 // Writing: printable ASCII stays as it is, the usual short escapes (\" \\ \/ \b
 // \t \n \f \r) are used, and a multi-byte UTF-8 character becomes "\u" plus its
 // code point in upper-case hex: 4 digits up to U+FFFF, 6 digits above
-// (U+1F600 -> \u01F600). Other bytes (control characters, 0x7F) go out raw.
+// (U+1F600 -> \u01F600). Other control bytes and 0x7F go out raw.
 //
 // Reading: \u takes 4 hex digits; when the first two are 01 to 08 it takes two
 // more (a 6-digit escape, U+10000 to U+8FFFF). A high surrogate escape
 // followed by a low one (\uD83D\uDE00, how standard JSON writes U+1F600) is
 // one character, read as its 4-byte UTF-8; a surrogate escape without its
 // partner reads as the 3 bytes of that half, which is no well-formed UTF-8
-// (engine/support/Utf8Text.h), so a check of the text refuses it. The writer leaves as plain
-// UTF-8 every character whose escape would read back as something else:
-// U+0100 to U+08FF (their 4-digit escape starts with 01..08) and everything
-// above U+8FFFF. Bytes that are not valid UTF-8 (surrogate halves among them)
-// are written as they are.
+// (engine/support/Utf8Text.h), so the JSON reader refuses it. The writer leaves
+// as plain UTF-8 every character whose escape would read back as something
+// else: U+0100 to U+08FF (their 4-digit escape starts with 01..08) and
+// everything above U+8FFFF.
+//
+// Whatever the writer writes reads back: a byte that is no part of a
+// well-formed UTF-8 character (a stray continuation byte, 0xC0, 0xFE, a cut,
+// overlong or 5-byte form, a surrogate half in bytes) is written as \uFFFD,
+// the replacement character, one for each such byte; the reader takes only
+// UTF-8, so such bytes could never come back as they were.
 //
 // Cursors are raw pointers into a byte string with its end given; nothing here
 // reads at or past `end`.
@@ -36,8 +41,8 @@ std::string myUTF8(int codePoint);
 
 // Writer side: `cursor` points at the lead byte of a multi-byte UTF-8 sequence.
 // Consumes that character and returns its escape text, or its bytes unchanged
-// when it is left unescaped (see above). An invalid sequence consumes only the
-// lead byte and returns it as it is.
+// when it is left unescaped (see above). A byte that starts no well-formed
+// character is consumed alone and gives "\uFFFD".
 std::string toUnicode(const char*& cursor, const char* end);
 
 // Reader side: `cursor` points at the "u" of an escape. Consumes the "u" and the

@@ -1,12 +1,18 @@
 #include "net/json/JSONNameIndex.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <functional>
+#include <vector>
+
+#include "net/json/JSONNameHash.h"
 
 // Open addressing with linear probing. A slot holds 32 bits of the name's hash
 // and the member's position (8 bytes: a large table stays small, and a fresh
 // one costs few page faults); the name itself is read from the members when
-// compared.
+// compared. Linear probing stays short only while the hashes spread: the
+// names come from the document's sender, so they are hashed under the
+// process's secret key (net/json/JSONNameHash.h), never by a hash the sender
+// can work out.
 class JSONNameIndex::Table {
 public:
     explicit Table(const JSONNameList& members) {
@@ -60,6 +66,14 @@ public:
         }
     }
 
+    size_t longestProbe() const {
+        size_t longest = 0;
+        for (size_t at = 0; at < m_slots.size(); ++at)
+            if (m_slots[at].position != kEmpty)
+                longest = std::max(longest, ((at - (m_slots[at].hash & m_mask)) & m_mask) + 1);
+        return longest;
+    }
+
 private:
     static constexpr uint32_t kEmpty = static_cast<uint32_t>(-1);
     struct Slot {
@@ -67,9 +81,7 @@ private:
         uint32_t position = kEmpty;
     };
 
-    static uint32_t hashOf(std::string_view name) {
-        return static_cast<uint32_t>(std::hash<std::string_view>{}(name));
-    }
+    static uint32_t hashOf(std::string_view name) { return static_cast<uint32_t>(jsonNameHash(name)); }
 
     static size_t capacityFor(size_t count) {
         size_t capacity = 64;
@@ -166,6 +178,11 @@ void JSONNameIndex::appended(const JSONNameList& members) {
 void JSONNameIndex::erased(const JSONNameList& members, size_t position, std::string_view name) {
     if (Table* table = m_table.load(std::memory_order_relaxed))
         table->erased(members, position, name);
+}
+
+size_t JSONNameIndex::longestProbe() const {
+    const Table* table = m_table.load(std::memory_order_acquire);
+    return table ? table->longestProbe() : 0;
 }
 
 void JSONNameIndex::drop() {

@@ -7,7 +7,8 @@
 // and never searched. Once built it follows every append and erase, so a
 // catalogue that is searched, trimmed and added to in turns never pays for a
 // rebuild. The table keeps positions only and reads names from the members,
-// so members may move in memory freely.
+// so members may move in memory freely. Names are placed by a keyed hash
+// (net/json/JSONNameHash.h): names chosen to collide cost what any others do.
 //
 // Lookups may run on several threads at once (handles are shared between
 // threads); the first complete table wins. Any change of the members must go
@@ -55,6 +56,11 @@ public:
     void erased(const JSONNameList& members, size_t position, std::string_view name);
     // Forgets the table (members reordered or cleared).
     void drop();
+
+    // The most slots a lookup walks in the table: a few whatever the names,
+    // since nobody outside the process knows where a name falls. 0 while no
+    // table is built.
+    size_t longestProbe() const;
 
 private:
     class Table;

@@ -22,7 +22,8 @@
 // bytes in place, a longer one in a block of its own, shared by the handles
 // that copy it, never changed). Only arrays and objects are made apart, and
 // only they can be changed: an array's entry costs 16 bytes, an object's 32
-// with its name, and a container itself about 48. Scalars cannot change, so a
+// with its name, and a container itself 48 (what a parse costs at its peak:
+// net/json/JSONBudget.h). Scalars cannot change, so a
 // scalar read from a document and the member it was read from are alike in
 // every way; filling a null read from a document (push_back) fills that
 // handle only.
@@ -105,14 +106,18 @@ public:
     // A number given by its text (kept as written; not checked).
     static JSONNode numberText(std::string_view digits);
 
-    // Parses a JSON text. Zero bytes and white space between tokens are skipped
-    // (decoded replies end in zero padding); anything else after the value is an
-    // error. Strings use the game's \u escapes. Returns nothing on bad text or
-    // on a document past the budget (net/json/JSONBudget.h), having built no
-    // more than the budget, and, when asked, a short reason with the byte
-    // offset. When `stop` is given and set meanwhile, the parse ends within a
-    // few thousand values with nothing ("stopped"): a server that stops does
-    // not wait for a document being read.
+    // Parses a JSON text. White space (space, tab, line feed, carriage return)
+    // between tokens is skipped; after the value up to 7 zero bytes may end the
+    // text (the cipher's padding of a decoded reply or request), and anything
+    // else after it is an error. Strings use the game's \u escapes and must be
+    // well-formed UTF-8 (engine/support/Utf8Text.h), raw and escaped alike.
+    // Returns nothing on bad text or on a document past the budget
+    // (net/json/JSONBudget.h), having built no more than the budget, and, when
+    // asked, a short reason with the byte offset ("more than 400000 values at
+    // byte 1234", "nested deeper than 64 at ...", "longer than ... bytes at
+    // ...", "text that is not UTF-8 at ..."). When `stop` is given and set
+    // meanwhile, the parse ends within a few thousand values with nothing
+    // ("stopped"): a server that stops does not wait for a document being read.
     static std::optional<JSONNode> parse(std::string_view text, std::string* error = nullptr,
                                          const JSONBudget& budget = kReplyJSONBudget,
                                          const std::atomic<bool>* stop = nullptr);

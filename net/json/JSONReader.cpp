@@ -1,15 +1,22 @@
-// JSON reading. Replies arrive with DES zero padding at the end, so zero bytes
-// count as white space between tokens. Strings take raw bytes as they come
-// (the game's writer leaves control bytes unescaped) and \u goes through the
-// game's own escape reader.
+// JSON reading. White space is JSON's own: space, tab, line feed and carriage
+// return. Replies and requests arrive with the cipher's zero padding at the
+// end (up to 7 zero bytes), so those may follow the value; a zero byte
+// anywhere else is an error. Strings take raw bytes as they come (the game's
+// writer leaves control bytes unescaped) but only as well-formed UTF-8, and
+// \u goes through the game's own escape reader, whose text must be UTF-8 too
+// (a surrogate half alone is not).
 //
-// The entries of the containers being read wait on one stack and each
-// container takes its own in one piece when it closes: a container's list is
-// made once, at its size. Everything is counted against the budget as it is
-// read, so a document past it is dropped having built no more than the budget.
+// The entries of the containers being read wait on one stack
+// (net/json/JSONPendingValues.h) and each container takes its own when it
+// closes: a container's list is made once, at its size. Everything is counted
+// against the budget as it is read, so a document past it is dropped having
+// built no more than the budget.
+#include "engine/support/Utf8Text.h"
 #include "net/json/JSONContainer.h"
 #include "net/json/JSONEscape.h"
+#include "net/json/JSONNameHash.h"
 #include "net/json/JSONNode.h"
+#include "net/json/JSONPendingValues.h"
 
 #include <string>
 #include <unordered_map>
@@ -28,10 +35,10 @@ public:
             fail("longer than " + std::to_string(m_budget.bytes) + " bytes");
         } else if (value(0)) {
             skipBlank();
-            if (m_cursor != m_end)
+            if (!onlyPadding())
                 fail("unexpected text after the value");
             else
-                root = std::move(m_stack.back());
+                root = std::move(m_stack.top());
         }
         if (!root && error)
             *error = m_error + " at byte " + std::to_string(m_failAt - m_begin);
@@ -44,14 +51,27 @@ private:
     static constexpr size_t kMostKeptNames = 1024;
     // A stop is looked for once this many values.
     static constexpr size_t kStopCheckValues = 4096;
+    // The most zero bytes the cipher appends (to fill its last 8-byte block).
+    static constexpr size_t kMostPaddingBytes = 7;
 
     void skipBlank() {
         while (m_cursor < m_end) {
             const char c = *m_cursor;
-            if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\0')
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
                 return;
             ++m_cursor;
         }
+    }
+
+    // Whether what is left is the cipher's padding and nothing else.
+    bool onlyPadding() const {
+        const size_t left = static_cast<size_t>(m_end - m_cursor);
+        if (left > kMostPaddingBytes)
+            return false;
+        for (const char* at = m_cursor; at < m_end; ++at)
+            if (*at != '\0')
+                return false;
+        return true;
     }
 
     bool fail(std::string reason) {
@@ -88,24 +108,24 @@ private:
             std::string_view text;
             if (!string(text))
                 return false;
-            m_stack.push_back(JSONNode(text));
+            m_stack.push(JSONNode(text));
             return true;
         }
         case 't':
             if (literal("true")) {
-                m_stack.push_back(JSONNode(true));
+                m_stack.push(JSONNode(true));
                 return true;
             }
             break;
         case 'f':
             if (literal("false")) {
-                m_stack.push_back(JSONNode(false));
+                m_stack.push(JSONNode(false));
                 return true;
             }
             break;
         case 'n':
             if (literal("null")) {
-                m_stack.push_back(JSONNode::makeText(JSONNode::Kind::Null, {}));
+                m_stack.push(JSONNode::makeText(JSONNode::Kind::Null, {}));
                 return true;
             }
             break;
@@ -133,8 +153,7 @@ private:
             if (!digits())
                 return fail("bad number");
         }
-        m_stack.push_back(
-            JSONNode::numberText(std::string_view(start, static_cast<size_t>(m_cursor - start))));
+        m_stack.push(JSONNode::numberText(std::string_view(start, static_cast<size_t>(m_cursor - start))));
         return true;
     }
 
@@ -145,13 +164,38 @@ private:
         return m_cursor != start;
     }
 
+    // From `run` to the next quote or backslash (or the end), checking that
+    // every byte past ASCII belongs to a well-formed UTF-8 character; null
+    // (failed, at the bad byte) when one does not.
+    const char* plainRun(const char* run) {
+        while (run < m_end) {
+            const unsigned char c = static_cast<unsigned char>(*run);
+            if (c < 0x80) {
+                if (c == '"' || c == '\\')
+                    return run;
+                ++run;
+                continue;
+            }
+            size_t length = 0;
+            char32_t ignored;
+            if (!nextUtf8CodePoint(std::string_view(run, static_cast<size_t>(m_end - run)), length,
+                                   ignored)) {
+                m_cursor = run;
+                fail("text that is not UTF-8");
+                return nullptr;
+            }
+            run += length;
+        }
+        return run;
+    }
+
     // At the opening quote; leaves the cursor after the closing one. The text
     // is read in place when it has no escapes, else into m_text.
     bool string(std::string_view& out) {
         ++m_cursor;
-        const char* run = m_cursor;
-        while (run < m_end && *run != '"' && *run != '\\')
-            ++run;
+        const char* run = plainRun(m_cursor);
+        if (!run)
+            return false;
         if (run < m_end && *run == '"') {
             out = std::string_view(m_cursor, static_cast<size_t>(run - m_cursor));
             m_cursor = run + 1;
@@ -159,9 +203,9 @@ private:
         }
         m_text.clear();
         while (true) {
-            run = m_cursor;
-            while (run < m_end && *run != '"' && *run != '\\')
-                ++run;
+            run = plainRun(m_cursor);
+            if (!run)
+                return false;
             m_text.append(m_cursor, static_cast<size_t>(run - m_cursor));
             m_cursor = run;
             if (m_cursor == m_end)
@@ -199,9 +243,16 @@ private:
             case 't':
                 m_text += '\t';
                 break;
-            case 'u':
-                m_text += toUTF8My(m_cursor, m_end);
+            case 'u': {
+                const char* escape = m_cursor;
+                const std::string character = toUTF8My(m_cursor, m_end);
+                if (!isWellFormedUtf8(character)) {
+                    m_cursor = escape - 1;
+                    return fail("text that is not UTF-8");
+                }
+                m_text += character;
                 continue;
+            }
             default:
                 return fail("unknown escape");
             }
@@ -231,7 +282,7 @@ private:
         skipBlank();
         if (m_cursor < m_end && *m_cursor == close) {
             ++m_cursor;
-            m_stack.push_back(JSONNode(JSONContainer::make(type)));
+            m_stack.push(JSONNode(JSONContainer::make(type)));
             return true;
         }
         while (true) {
@@ -242,7 +293,7 @@ private:
                 std::string_view text;
                 if (!string(text))
                     return false;
-                m_stack.push_back(name(text));
+                m_stack.push(name(text));
                 skipBlank();
                 if (m_cursor == m_end || *m_cursor != ':')
                     return fail("expected ':'");
@@ -260,9 +311,8 @@ private:
             if (*m_cursor == close) {
                 ++m_cursor;
                 JSONNode made(JSONContainer::make(type));
-                made.container()->adopt(m_stack.data() + first, m_stack.data() + m_stack.size());
-                m_stack.resize(first);
-                m_stack.push_back(std::move(made));
+                m_stack.moveInto(*made.container(), first);
+                m_stack.push(std::move(made));
                 return true;
             }
             return fail("expected ',' or the end of the container");
@@ -275,9 +325,10 @@ private:
     const char* m_cursor;
     const char* m_end;
     size_t m_values = 0;
-    std::vector<JSONNode> m_stack; // values read, waiting for their container
-    std::string m_text;            // a string with escapes, as it is read
-    std::unordered_map<std::string_view, JSONNode> m_names;
+    JSONPendingValues m_stack; // values read, waiting for their container
+    std::string m_text;        // a string with escapes, as it is read
+    // Under the keyed hash: names chosen to share one bucket cannot be found.
+    std::unordered_map<std::string_view, JSONNode, JSONNameHasher> m_names;
     std::string m_error;
     const char* m_failAt = nullptr;
 };

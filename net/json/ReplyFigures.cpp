@@ -45,12 +45,16 @@ std::string figureText(long long value, int digits) {
 }
 
 long long replyFigure(const JSONNode& value, std::string_view field) {
-    return value.exists() ? replyInt(value, field, 0, 0, kMostFigure) : 0;
+    const ReadFigure figure = readFigureSilently(value);
+    // The reader's one line says what was read.
+    if (!figure.asWritten)
+        replyInt(value, field, 0, 0, kMostFigure);
+    return figure.value;
 }
 
 ReadFigure readFigureSilently(const JSONNode& value) {
     if (!value.exists())
         return {};
-    const ReplyIntReading reading = readReplyIntSilently(value, 0, kMostFigure);
+    const ReplyIntReading reading = readReplyWholePartSilently(value, 0, kMostFigure);
     return {reading.number, reading.how == ReplyIntReading::Whole};
 }

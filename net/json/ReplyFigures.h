@@ -13,11 +13,11 @@
 #include "net/json/JSONNode.h"
 
 // The one rule for a figure of a reply that the game shows or counts with (a
-// player's coins, level or stamina, a card's HP, level or COST): a whole
-// number, or a text of one, read by the reply's number reader
-// (net/json/ReplyNumber.h) and held within 0 and kMostFigure, the game having
-// no negative figure and computing in ints; what is no whole number ("abc",
-// 2.5, null) reads as 0. The reader's one error line says what was read; a
+// player's coins, level or stamina, a card's HP, level or COST): a number, or
+// a text of one, read by the reply's number reader (net/json/ReplyNumber.h)
+// as its whole part (1.50 as 1, as the protocol reads its integers) and held
+// within 0 and kMostFigure, the game having no negative figure and computing
+// in ints; what is no number ("abc", null) reads as 0. The reader's one error line says what was read; a
 // missing figure reads as 0 without a word. Every screen reads a figure this
 // way, so one figure is the same wherever it shows; a place then shows it
 // held to its digits (figureText).
@@ -25,7 +25,7 @@ constexpr long long kMostFigure = INT_MAX;
 long long replyFigure(const JSONNode& value, std::string_view field);
 // The same reading without a line, for a reader that names in a line of its
 // own what a whole record held: the figure, and whether the reply wrote it so
-// (false for one held at an end or read as 0 for want of a whole number).
+// (false for one held at an end or read as 0 for want of a number).
 struct ReadFigure {
     long long value = 0;
     bool asWritten = true;

@@ -13,7 +13,9 @@ enum class Reading { Whole, TooLow, TooHigh, NotWhole, NotANumber };
 
 // A JSON number's or a text's digits: from_chars reads a plain integer
 // exactly; any other number form (a fraction, an exponent) through a double.
-Reading readText(const std::string& text, long long* out) {
+// With `wholePart` a number with a fraction reads as its whole part,
+// truncated toward zero.
+Reading readText(const std::string& text, long long* out, bool wholePart = false) {
     if (text.empty())
         return Reading::NotANumber;
     const char* first = text.data();
@@ -38,9 +40,9 @@ Reading readText(const std::string& text, long long* out) {
         return number < 0 ? Reading::TooLow : Reading::TooHigh;
     if (number < -9223372036854775808.0)
         return Reading::TooLow;
-    if (std::trunc(number) != number)
+    if (std::trunc(number) != number && !wholePart)
         return Reading::NotWhole;
-    *out = static_cast<long long>(number);
+    *out = static_cast<long long>(std::trunc(number));
     return Reading::Whole;
 }
 
@@ -51,13 +53,11 @@ std::string shown(const JSONNode& value) {
     return text;
 }
 
-} // namespace
-
-ReplyIntReading readReplyIntSilently(const JSONNode& value, long long min, long long max) {
+ReplyIntReading readSilently(const JSONNode& value, long long min, long long max, bool wholePart) {
     long long number = 0;
     Reading reading = Reading::NotANumber;
     if (value.exists() && (value.isNumber() || value.isString()))
-        reading = readText(value.asString(), &number);
+        reading = readText(value.asString(), &number, wholePart);
     switch (reading) {
     case Reading::Whole:
         if (number >= min && number <= max)
@@ -72,6 +72,15 @@ ReplyIntReading readReplyIntSilently(const JSONNode& value, long long min, long 
         break;
     }
     return {};
+}
+} // namespace
+
+ReplyIntReading readReplyIntSilently(const JSONNode& value, long long min, long long max) {
+    return readSilently(value, min, max, false);
+}
+
+ReplyIntReading readReplyWholePartSilently(const JSONNode& value, long long min, long long max) {
+    return readSilently(value, min, max, true);
 }
 
 std::optional<long long> readReplyInt(const JSONNode& value, std::string_view field, long long min,

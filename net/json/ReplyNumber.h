@@ -30,6 +30,10 @@ struct ReplyIntReading {
     long long number = 0; // the number read (clamped); 0 when refused
 };
 ReplyIntReading readReplyIntSilently(const JSONNode& value, long long min, long long max);
+// The same, but a number written with a fraction (1.50) reads as its whole
+// part (1), truncated toward zero, as the protocol's integers are read: the
+// reading of a figure (ReplyFigures.h).
+ReplyIntReading readReplyWholePartSilently(const JSONNode& value, long long min, long long max);
 
 // The common case: `value` read as readReplyInt reads it, a whole number
 // outside [min, max] clamped to its nearest end, and `fallback` when the

@@ -102,7 +102,7 @@ void removeLeftoverDownloads() {
         if (name == "." || name == "..")
             continue;
         if (++lookedAt > kMaxLeftoversLookedAt) {
-            CCLOGWARN("resources: more than %d entries in %s; the rest are left for a later start",
+            CCLOGWARN("more than %d entries in %s; the rest are left for a later start",
                       kMaxLeftoversLookedAt, CCCacheFolder::kIncoming);
             break;
         }
@@ -113,7 +113,7 @@ void removeLeftoverDownloads() {
     }
     ::closedir(listing);
     if (removed > 0)
-        CCLOGINFO("resources: removed %d unfinished downloads an earlier run left", removed);
+        CCLOGINFO("removed %d unfinished downloads an earlier run left", removed);
 }
 
 // A resource name as a URL path segment.
@@ -209,7 +209,7 @@ private:
     void onReply(int, JSONNode& root) override {
         int total = 0;
         if (!replyIsServerDocument()) {
-            CCLOGERROR("resources: the resource index could not be had (code %s); nothing is updated",
+            CCLOGERROR("the resource index could not be had (code %s); nothing is updated",
                        root.find("retCode").asString().c_str());
         } else if (delegateOf(m_update)) {
             const JSONNode stale = root.find("stale");
@@ -294,7 +294,7 @@ void ResourceDownloadCom::bodyBytesReceived(const char* data, size_t size) {
 }
 
 void ResourceDownloadCom::onReply(int replyTag, JSONNode& root) {
-    CCLOGERROR("resources: %s was not downloaded (code %s)", ccLogText(m_name).c_str(),
+    CCLOGERROR("%s was not downloaded (code %s)", ccLogText(m_name).c_str(),
                root.find("retCode").asString().c_str());
     startNextDownload(m_update);
     if (ResourceUpdateDelegate* owner = delegateOf(m_update))
@@ -318,13 +318,13 @@ void ResourceDownloadCom::onFileDownloaded(int, const std::string&) {
         // A folder at the name would refuse the file for good: it goes aside.
         CCDownloadedResources::clearName(CCCacheFolder::kDownloads, m_name);
         if (downloads < 0 || ::renameat(incoming, m_name.c_str(), downloads, m_name.c_str()) != 0) {
-            CCLOGERROR("resources: cannot move %s into place: %s", ccLogText(m_name).c_str(),
+            CCLOGERROR("cannot move %s into place: %s", ccLogText(m_name).c_str(),
                        std::strerror(downloads < 0 ? ENOTDIR : errno));
         }
         if (downloads >= 0)
             ::close(downloads);
     } else {
-        CCLOGERROR("resources: %s arrived with digest %s instead of %s; not kept", ccLogText(m_name).c_str(),
+        CCLOGERROR("%s arrived with digest %s instead of %s; not kept", ccLogText(m_name).c_str(),
                    empty ? "(none)" : digest.c_str(), ccLogText(m_digest).c_str());
         if (incoming >= 0)
             ::unlinkat(incoming, m_name.c_str(), 0);
@@ -376,7 +376,7 @@ readResourceIndex(std::string_view text, const std::string& cacheDir, uint64_t d
     // Counted before the parse, which would build every entry first.
     if (const size_t listed = membersAtTopLevel(text, kMaxResourceIndexEntries + 1);
         listed > kMaxResourceIndexEntries) {
-        CCLOGERROR("resources: the resource index lists more than the %zu files an index may list; "
+        CCLOGERROR("the resource index lists more than the %zu files an index may list; "
                    "nothing is updated and the files on disk are used",
                    kMaxResourceIndexEntries);
         return stale;
@@ -384,7 +384,7 @@ readResourceIndex(std::string_view text, const std::string& cacheDir, uint64_t d
     std::string error;
     std::optional<JSONNode> index = JSONNode::parse(text, &error);
     if (!index || !index->isObject()) {
-        CCLOGERROR("resources: the resource index is not a JSON object (%s); nothing is updated",
+        CCLOGERROR("the resource index is not a JSON object (%s); nothing is updated",
                    error.empty() ? "other JSON" : error.c_str());
         return std::nullopt;
     }
@@ -424,7 +424,7 @@ readResourceIndex(std::string_view text, const std::string& cacheDir, uint64_t d
         if (copy.refusal() == CCRegularFile::Refusal::TooLarge && copy.size() <= downloadLimit &&
             !toldSpent) {
             toldSpent = true;
-            CCLOGWARN("resources: %llu MiB of the copies on disk were read to check them; the rest are "
+            CCLOGWARN("%llu MiB of the copies on disk were read to check them; the rest are "
                       "fetched again unread",
                       static_cast<unsigned long long>(kMaxResourceCheckBytes >> 20));
         }
@@ -435,11 +435,11 @@ readResourceIndex(std::string_view text, const std::string& cacheDir, uint64_t d
     if (folder >= 0)
         ::close(folder);
     if (unsafe > 0)
-        CCLOGERROR("resources: the index names \"%s\", which is no plain file name%s; skipped",
+        CCLOGERROR("the index names \"%s\", which is no plain file name%s; skipped",
                    ccLogText(firstUnsafe).c_str(),
                    unsafe == 1 ? "" : (", and " + std::to_string(unsafe - 1) + " more such names").c_str());
     if (repeated > 0)
-        CCLOGERROR("resources: the index names files more than once (%zu times again, \"%s\" first); each "
+        CCLOGERROR("the index names files more than once (%zu times again, \"%s\" first); each "
                    "is fetched once, as its first listing says",
                    repeated, ccLogText(firstRepeated).c_str());
     return stale;

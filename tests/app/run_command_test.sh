@@ -3,7 +3,8 @@
 # headless whatever its options, a window asked for refused as the game
 # refuses it, and the local game server's world kept in the game's documents
 # folder, moved with it by the variable or the option, found again by the
-# next run, and never made in the caches' download folders.
+# next run, and never made in the caches' download folders; what the server
+# refuses is told in its own line with its status 2.
 #   $1: the checkout   $2: the build folder   $3: a folder for its output
 set -u
 src="$1"
@@ -75,16 +76,25 @@ for how in variable option; do
 done
 [ ! -e "$out/data/quilmora/game-server.db" ] || fail "a world was made in the default data folder"
 
-# Documents in one of the caches' download folders: refused as the game
-# refuses them, before the server makes its world there or anything else.
+# What the local game server refuses comes through as its own line with its
+# status 2: documents in one of the caches' download folders (refused as the
+# game refuses them, before the server makes its world there or anything
+# else), and an option of the server's that is wrong.
 caches="$out/refused-caches"
-if run --seconds 0.2 --fast --caches-dir "$caches" --documents-dir "$caches/Resource/mine" >"$out/refused.txt" 2>&1; then
-  cat "$out/refused.txt"
-  fail "documents in the download folder were taken"
-fi
+run --seconds 0.2 --fast --caches-dir "$caches" --documents-dir "$caches/Resource/mine" >"$out/refused.txt" 2>&1
+status=$?
+[ "$status" -eq 2 ] || { cat "$out/refused.txt"; fail "documents in the download folder: exit $status, not 2"; }
 grep -q "lies in the caches' download folder Resource/" "$out/refused.txt" ||
   { cat "$out/refused.txt"; fail "no line names the download folder"; }
+grep -q "did not start" "$out/refused.txt" && { cat "$out/refused.txt"; fail "a refusal was told as a failed start"; }
 [ ! -e "$caches" ] || { find "$caches"; fail "something was made in the caches"; }
+(export QM_GAME_SERVER_ARGS="--seed abc" && run --seconds 0.2 --fast --documents-dir "$out/documents-seed") \
+  >"$out/server-option.txt" 2>&1
+status=$?
+[ "$status" -eq 2 ] || { cat "$out/server-option.txt"; fail "a wrong server option: exit $status, not 2"; }
+grep -q "^game-server: --seed wants a whole number, not 'abc'$" "$out/server-option.txt" ||
+  { cat "$out/server-option.txt"; fail "no line names the wrong server option"; }
+[ ! -e "$out/documents-seed" ] || fail "a wrong server option made the documents folder"
 
 # The returning player's watch command, run twice and stopped after its last
 # line each time, in the battle: the second --reset is a new start on the

@@ -2,8 +2,8 @@
 // price in the panel, one confirmation or two with a rare card, the coins
 // credited and the cards gone (also after a relaunch), the team's cards not
 // for sale, double taps sending one request, a refusal that keeps the
-// selection and says why, and a sale whose reply was lost after the world
-// sold.
+// selection without a word, a sale whose reply was lost after the world sold,
+// and a price written with a fraction.
 #include <gtest/gtest.h>
 
 #include "common/popups/HLModelView.h"
@@ -107,20 +107,111 @@ TEST_F(CardSaleGLTest, CommonCardsNeedOneConfirmationAndDeselectingDisablesThePa
     EXPECT_EQ(playerValue("coins"), 1060);
 }
 
-TEST_F(CardSaleGLTest, RefusedSaleKeepsTheSelectionAndSaysWhy) {
+// Whatever status the server refuses a sale with (its own, for a card sold
+// elsewhere meanwhile; or a code of a server's own), nothing was sold and
+// nothing is said: the box gone, the selection and the panel as they were,
+// its OK ready for another try, the coins and the cards unchanged.
+TEST_F(CardSaleGLTest, AnyRefusalKeepsTheSelectionWithoutAWord) {
+    Cardbrowse* page = salePage();
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        const char* what;
+        long long forcedStatus; // 0: the world's own refusal
+    };
+    std::vector<Case> cases;
+    for (const long long status : lostreplies::refusalStatuses())
+        cases.push_back({"refused", status});
+    cases.push_back({"sold elsewhere", 0}); // last: the card is gone from the world
+    tapCard(page, common);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.forcedStatus));
+        if (c.forcedStatus != 0)
+            http->misbehave("bags/cardSale", FixtureMisbehaviour::Refusal, c.forcedStatus, 1);
+        else
+            sql("DELETE FROM cards WHERE card_index = " + text(common));
+        tapOk(page);
+        ASSERT_NE(openBox(), nullptr);
+        tap(findLabel("OK", openBox()));
+        ASSERT_TRUE(settleMenus());
+        EXPECT_EQ(openBox(), nullptr) << testing::PrintToString(boxTexts());
+        EXPECT_EQ(queuedAlert(), nullptr) << testing::PrintToString(queuedAlertTexts());
+        EXPECT_EQ(strings(page->getSelection()), std::vector<std::string>{text(common)});
+        EXPECT_STREQ(page->getCoinLabel()->getString(), "60");
+        EXPECT_STREQ(page->getSelectedCountLabel()->getString(), "1");
+        EXPECT_TRUE(page->getOkButton()->getIsEnabled());
+        EXPECT_EQ(TelCom::shared()->getUserInfo().find("userInfo_Coins").asInt(), 1000);
+        EXPECT_EQ(Cardmanager::sharedCardmanager()->getCardCount(), 4u);
+        EXPECT_EQ(playerValue("coins"), 1000) << "nothing sold";
+    }
+}
+
+// A sale of two cards the world made, its reply lost, and the box's Cancel:
+// the warehouse as the world holds it (the sold cards gone, the count
+// read again), the header on the world's coins, and the panel made from
+// what is chosen now: nothing, its price and count 0, its buttons off. The
+// next sale is a sale of its own.
+TEST_F(CardSaleGLTest, ASaleLostThenCancelledShowsTheWorldAndAnEmptyPanel) {
     Cardbrowse* page = salePage();
     ASSERT_NE(page, nullptr);
     tapCard(page, common);
-    // Sold elsewhere meanwhile: the server refuses.
-    sql("DELETE FROM cards WHERE card_index = " + text(common));
-    page->startSale();
+    tapCard(page, spare);
+    ASSERT_STREQ(page->getCoinLabel()->getString(), "110"); // 20 x 3 + 50 x 1
+    http->misbehave("bags/cardSale", FixtureMisbehaviour::CutBody, 0, 1);
+    tapOk(page);
+    ASSERT_NE(openBox(), nullptr);
+    tap(findLabel("OK", openBox()));
     ASSERT_TRUE(settleMenus());
-    EXPECT_EQ(strings(page->getSelection()), std::vector<std::string>{text(common)});
-    std::vector<std::string> texts = boxTexts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "出售失败"), texts.end())
-        << testing::PrintToString(texts);
-    EXPECT_EQ(playerValue("coins"), 1000);
-    EXPECT_EQ(Cardmanager::sharedCardmanager()->getCardCount(), 4u);
+    ASSERT_NE(queuedAlertButton("Cancel"), nullptr) << testing::PrintToString(queuedAlertTexts());
+    const long long coins = playerValue("coins");
+    ASSERT_GT(coins, 1000) << "the world sold";
+    tap(queuedAlertButton("Cancel"));
+    ASSERT_TRUE(settleMenus());
+    loadAll(page);
+    EXPECT_EQ(queuedAlert(), nullptr);
+    EXPECT_EQ(TelCom::shared()->getUserInfo().find("userInfo_Coins").asInt(), coins);
+    const std::vector<std::string> cells = page->cellOrder();
+    for (const long long sold : {common, spare})
+        EXPECT_EQ(std::find(cells.begin(), cells.end(), text(sold)), cells.end())
+            << "card " << sold << " gone";
+    EXPECT_TRUE(strings(page->getSelection()).empty());
+    EXPECT_STREQ(page->getCoinLabel()->getString(), "0");
+    EXPECT_STREQ(page->getSelectedCountLabel()->getString(), "0");
+    EXPECT_FALSE(page->getOkButton()->getIsEnabled());
+    EXPECT_EQ(std::string(page->getCountLabel()->getString()),
+              std::to_string(cardsOwned()) + "/" + std::to_string(playerValue("bag_max")));
+
+    // The rare card sold now is a new sale, credited in full.
+    tapCard(page, rare);
+    tapOk(page);
+    for (int box = 0; box < 2 && openBox(); ++box) {
+        tap(findLabel("OK", openBox()));
+        advance(0.5);
+    }
+    ASSERT_TRUE(settleMenus());
+    EXPECT_EQ(playerValue("coins"), coins + 200);
+    EXPECT_EQ(TelCom::shared()->getUserInfo().find("userInfo_Coins").asInt(), coins + 200);
+}
+
+// A price written with a fraction sells for its whole part a level.
+TEST_F(CardSaleGLTest, APriceWrittenWithAFractionIsItsWholePart) {
+    Cardbrowse* page = salePage();
+    ASSERT_NE(page, nullptr);
+    Cardmanager* collection = Cardmanager::sharedCardmanager();
+    JSONNode bag = JSONNode::array();
+    for (unsigned int i = 0; collection->getCardJson(i).exists(); ++i) {
+        JSONNode card = collection->getCardJson(i).duplicate();
+        if (card.find("card_index").asString() == text(common))
+            card.find("cardData").replace("sellingPrice", *JSONNode::parse("1.50"));
+        bag.push_back(card);
+    }
+    collection->setCards(bag);
+    page->viewWillDisappear();
+    page->viewWillAppear();
+    loadAll(page);
+    tapCard(page, common);
+    EXPECT_STREQ(page->getCoinLabel()->getString(), "3"); // 1 x level 3
+    EXPECT_EQ(cardAttributeInt(collection->getCardDictionary()->objectForKey(text(common)), "sellingPrice"),
+              1);
 }
 
 // A sale the world made, its reply lost on the way back in each shape the

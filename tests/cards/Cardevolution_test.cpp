@@ -250,6 +250,48 @@ TEST_F(CardevolutionGLTest, AMaterialInTheTeamIsRefusedByTheServer) {
     ASSERT_TRUE(settleMenus());
 }
 
+// Whatever status the server refuses an evolution with (a code of its own or
+// another server's), the page's one refusal box says it, the page stays and
+// nothing changes. A retry refused so, its first send evolved by the world
+// with the reply lost, goes as after an evolution once the figures read show
+// the card evolved, paid once.
+TEST_F(CardevolutionGLTest, AnyRefusalShowsTheRefusalBoxAndChangesNothing) {
+    Cardevolution* page = evolutionPage(5, 10, {1, 2}, 5000);
+    ASSERT_NE(page, nullptr);
+    for (const long long status : lostreplies::refusalStatuses()) {
+        SCOPED_TRACE(status);
+        http->misbehave("bags/cardSpecialCombine", FixtureMisbehaviour::Refusal, status, 1);
+        tap(findLabel("开始进化"));
+        ASSERT_TRUE(settleMenus());
+        EXPECT_NE(findLabel("不能进行进化！"), nullptr);
+        EXPECT_NE(findLabel("所需的素材幻兽在战队中使用，请从战队中移出以后再进行进化！"), nullptr);
+        EXPECT_EQ(queuedAlert(), nullptr) << testing::PrintToString(queuedAlertTexts());
+        EXPECT_EQ(animation(), nullptr);
+        EXPECT_EQ(playerValue("coins"), 5000);
+        EXPECT_EQ(getUserCoins(TelCom::shared()->getUserInfo()), 5000);
+        EXPECT_EQ(count("SELECT card_id FROM cards WHERE card_index = " + std::to_string(master)), 5);
+        EXPECT_EQ(topPage(), page) << "the page stays";
+        EXPECT_TRUE(delegate.told.empty());
+        tap(findLabel("OK"));
+        ASSERT_TRUE(settleMenus());
+    }
+
+    http->misbehave("bags/cardSpecialCombine", FixtureMisbehaviour::CutBody, 0, 1);
+    tap(findLabel("开始进化"));
+    ASSERT_TRUE(settleMenus());
+    ASSERT_NE(queuedAlertButton("重新连接"), nullptr) << testing::PrintToString(queuedAlertTexts());
+    ASSERT_EQ(playerValue("coins"), 3000) << "the world evolved it";
+    http->misbehave("bags/cardSpecialCombine", FixtureMisbehaviour::Refusal, 1, 1);
+    tap(queuedAlertButton("重新连接"));
+    ASSERT_TRUE(settleMenus());
+    EXPECT_EQ(delegate.told, std::vector<int>{int(master)}) << "told once the figures came";
+    EXPECT_EQ(playerValue("coins"), 3000) << "paid once";
+    EXPECT_EQ(getUserCoins(TelCom::shared()->getUserInfo()), 3000);
+    if (CCNode* ok = findLabel("OK"))
+        tap(ok);
+    ASSERT_TRUE(settleMenus());
+}
+
 TEST_F(CardevolutionGLTest, CardsThePageCannotBeMadeForAreRefused) {
     makePlayer();
     const long long plain = addCard(1, 1);   // card 1 evolves into nothing

@@ -182,24 +182,52 @@ TEST_F(CardupgradeGLTest, ThreeMaterialsCombineOnTheServerAndStayAfterARelaunch)
     EXPECT_EQ(getUserCoins(TelCom::shared()->getUserInfo()), 4700);
 }
 
-TEST_F(CardupgradeGLTest, TooFewCoinsOnTheServerChangeNothingAndTheBoxSaysWhy) {
+// Whatever status the server refuses a combine with (its own, for coins
+// spent elsewhere since the login; or a code of a server's own), nothing was
+// combined: the box says so (why, where the page knows the code), the
+// selection, the coins and the cards stay, and the start may be tapped again.
+// That next combine is an act of its own: made, its coins come off the header.
+TEST_F(CardupgradeGLTest, AnyRefusalChangesNothingAndTheNextCombineIsPaidInTheHeader) {
     stock(1, 5000);
     Cardupgrade* page = openCombine();
     ASSERT_NE(page, nullptr);
     ASSERT_NO_FATAL_FAILURE(batchMaterials(page, spare));
-    sql("UPDATE players SET coins = 50"); // spent elsewhere since the login
+    struct Case {
+        const char* what;
+        long long forcedStatus; // 0: the world's own refusal
+        const char* said;
+    };
+    std::vector<Case> cases = {{"coins spent elsewhere", 0, "金币不足，不能进行合成！"}};
+    for (const long long status : lostreplies::refusalStatuses())
+        cases.push_back({"refused", status, "所选的幻兽现在不能合成，请重新选择！"});
     const std::vector<std::string> before = selection(page);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.forcedStatus));
+        if (c.forcedStatus != 0)
+            http->misbehave("bags/cardNormalCombine", FixtureMisbehaviour::Refusal, c.forcedStatus, 1);
+        else
+            sql("UPDATE players SET coins = 50");
+        tap(page->getStartButton());
+        ASSERT_TRUE(settleMenus());
+        EXPECT_NE(findLabel("合成失败"), nullptr) << testing::PrintToString(boxTexts());
+        EXPECT_NE(findLabel(c.said), nullptr) << testing::PrintToString(boxTexts());
+        EXPECT_EQ(queuedAlert(), nullptr) << testing::PrintToString(queuedAlertTexts());
+        EXPECT_EQ(animation(), nullptr);
+        EXPECT_EQ(selection(page), before);
+        EXPECT_EQ(cardsOwned(), 2);
+        EXPECT_EQ(getUserCoins(TelCom::shared()->getUserInfo()), 5000);
+        EXPECT_TRUE(page->getStartButton()->getIsEnabled()) << "it may be tried again";
+        ASSERT_NE(openBox(), nullptr);
+        tap(findLabel("OK", openBox()));
+        advance(1);
+        sql("UPDATE players SET coins = 5000");
+    }
     tap(page->getStartButton());
     ASSERT_TRUE(settleMenus());
-    EXPECT_NE(findLabel("金币不足，不能进行合成！"), nullptr) << testing::PrintToString(boxTexts());
-    EXPECT_EQ(animation(), nullptr);
-    EXPECT_EQ(selection(page), before);
-    EXPECT_EQ(cardsOwned(), 2);
-    EXPECT_EQ(playerValue("coins"), 50);
-    EXPECT_EQ(getUserCoins(TelCom::shared()->getUserInfo()), 5000);
-    EXPECT_TRUE(page->getStartButton()->getIsEnabled()) << "it may be tried again";
-    openBox()->onOk(nullptr);
-    advance(1);
+    ASSERT_NE(animation(), nullptr) << "combined";
+    EXPECT_LT(playerValue("coins"), 5000);
+    EXPECT_EQ(getUserCoins(TelCom::shared()->getUserInfo()), playerValue("coins")) << "paid in the header";
+    EXPECT_EQ(cardsOwned(), 1);
 }
 
 TEST_F(CardupgradeGLTest, ALostConnectionLeavesEverythingAsItWas) {

@@ -3,7 +3,7 @@
 // raise the new-card badge and start the right animation, the free row
 // replaced after its draw, a refused draw that only updates the record, the
 // whole way through an eleven-card summary back to the summons tab, and
-// draws whose replies were lost after the world drew.
+// draws whose replies were lost after the world drew, retried or cancelled.
 #include <gtest/gtest.h>
 
 #include "game/tutorial/Novice.h"
@@ -220,17 +220,42 @@ TEST_F(LotteryViewGLTest, FirstGemsDrawPaysTheFirstPriceThenShowsTheRegularOne) 
     EXPECT_TRUE(pageShows("每回:5 Gems"));
 }
 
-TEST_F(LotteryViewGLTest, RefusedDrawOnlyUpdatesTheRecord) {
+// Whatever status the server refuses a draw with (its own, for a full
+// warehouse; or a code of a server's own), nothing was drawn and nothing is
+// said: the record the refusal carries is applied (the header's gems), the
+// rows, their prices, the badge and the scene stay as they were.
+TEST_F(LotteryViewGLTest, AnyRefusalOnlyUpdatesTheRecord) {
     summonPage(60, 0);
-    sql("UPDATE players SET gems = 55, bag_max = " + std::to_string(cardsOwned() + 5));
+    struct Case {
+        const char* what;
+        long long forcedStatus; // 0: the world's own refusal
+    };
+    std::vector<Case> cases = {{"a warehouse too small for eleven", 0}};
+    for (const long long status : lostreplies::refusalStatuses())
+        cases.push_back({"refused", status});
     const int keyBefore = newCardKey();
-    tap(findLabel("黄金11连续召唤"));
-    ASSERT_TRUE(settleMenus());
-    EXPECT_EQ(animation(), nullptr) << "no animation";
-    EXPECT_EQ(runningScene()->getChildren()->objectAtIndex(0), menus);
-    EXPECT_EQ(getUserGems(TelCom::shared()->getUserInfo()), 55);
-    EXPECT_EQ(newCardKey(), keyBefore);
-    EXPECT_EQ(drawTypes(), (std::vector<int>{4, 0, 2}));
+    const long long cards = cardsOwned();
+    long long gems = 55;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.forcedStatus));
+        // The world's gems moved behind the header's back: the refusal brings them.
+        sql("UPDATE players SET gems = " + std::to_string(--gems) +
+            ", bag_max = " + std::to_string(cardsOwned() + 5));
+        if (c.forcedStatus != 0)
+            http->misbehave("gacha/get", FixtureMisbehaviour::Refusal, c.forcedStatus, 1);
+        scrollToRow(0);
+        tap(findLabel("黄金11连续召唤"));
+        ASSERT_TRUE(settleMenus());
+        EXPECT_EQ(animation(), nullptr) << "no animation";
+        EXPECT_EQ(runningScene()->getChildren()->objectAtIndex(0), menus);
+        EXPECT_EQ(queuedAlert(), nullptr) << testing::PrintToString(queuedAlertTexts());
+        EXPECT_EQ(getUserGems(TelCom::shared()->getUserInfo()), gems);
+        EXPECT_EQ(playerValue("gems"), gems) << "nothing charged";
+        EXPECT_EQ(cardsOwned(), cards) << "nothing drawn";
+        EXPECT_EQ(newCardKey(), keyBefore);
+        EXPECT_EQ(drawTypes(), (std::vector<int>{4, 0, 2}));
+        EXPECT_TRUE(pageShows("第一次:3 Gems"));
+    }
 }
 
 TEST_F(LotteryViewGLTest, ElevenCardsFromTheTapToTheSummaryAndBackToTheSummonsTab) {
@@ -301,31 +326,98 @@ TEST_F(LotteryViewGLTest, ASummonWhoseReplyWasLostRevealsItsCardOnTheRetryCharge
     }
 }
 
-// The day's free summon drawn with its reply lost, the box cancelled: the
-// card is in the warehouse and counts as new; the button, tapped again, is
-// refused as taken today, which the page takes as done: the row offers the
-// next draw, and nothing was drawn twice.
-TEST_F(LotteryViewGLTest, AFreeSummonWhoseReplyWasLostAndCancelledIsDoneAndNotDrawnTwice) {
-    summonPage(0, 0);
-    scrollToRow(2);
-    const long long cards = cardsOwned();
-    http->misbehave("gacha/get", FixtureMisbehaviour::DropConnection, 0, 1);
-    tap(findLabel("免费召唤"));
-    ASSERT_TRUE(settleMenus());
-    ASSERT_NE(queuedAlert(), nullptr);
-    EXPECT_EQ(cardsOwned(), cards + 1);
-    EXPECT_EQ(Cardmanager::sharedCardmanager()->getCardCount(), cards + 1);
-    EXPECT_EQ(newCardKey(), 1) << "the card the lost reply did not show counts as new";
-    static_cast<CCMenuItem*>(queuedAlert()->getItems()->objectAtIndex(1))->activate(); // Cancel
-    ASSERT_TRUE(settleMenus());
-    ASSERT_EQ(animation(), nullptr);
+// A summon the world drew with its reply lost, the box's Cancel tapped: the
+// figures read show what was done. The card drawn is revealed as any draw's
+// (charged once, counted new once), and back on the summons tab the rows
+// are made from the world's summon configuration: the gold draw's next
+// price, the day's free draw gone. The next tap pays that price.
+TEST_F(LotteryViewGLTest, ASummonLostThenCancelledRevealsItsCardAndShowsTheNextPrice) {
+    const struct {
+        const char* button;
+        int row;
+        int animationKind;
+        const char* shownAfter; // a text the summons tab shows after it
+        const char* goneAfter;  // one it no longer shows
+    } cases[] = {
+        {"黄金召唤", 1, 2, "每回:5 Gems", "第一次:3 Gems"},
+        {"免费召唤", 2, 0, "友情PT召唤", "免费召唤"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        summonPage(10, 0);
+        scrollToRow(c.row);
+        const long long cards = cardsOwned();
+        http->misbehave("gacha/get", FixtureMisbehaviour::CutBody, 0, 1);
+        tap(findLabel(c.button));
+        ASSERT_TRUE(settleMenus());
+        ASSERT_NE(queuedAlertButton("Cancel"), nullptr) << testing::PrintToString(queuedAlertTexts());
+        const long long charged = playerValue("gems");
+        EXPECT_EQ(cardsOwned(), cards + 1) << "the world drew";
+        tap(queuedAlertButton("Cancel"));
+        ASSERT_TRUE(settleMenus());
+        LotteryAnimationBase* layer = animation();
+        ASSERT_NE(layer, nullptr) << "the card drawn is shown";
+        EXPECT_EQ(layer->getKind(), c.animationKind);
+        EXPECT_EQ(layer->getCardCount(), 1);
+        ASSERT_NO_FATAL_FAILURE(revealFirstCard(layer));
+        const CardKind* drawn = gametest::shippedContent().card(
+            static_cast<int>(count("SELECT card_id FROM cards ORDER BY card_index DESC LIMIT 1")));
+        ASSERT_NE(drawn, nullptr);
+        const std::vector<std::string> texts = labelTexts(layer->getTextPanel());
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts[0].rfind(drawn->name, 0), 0u) << texts[0] << " is not the drawn " << drawn->name;
+        tap(CCPoint(160, 350));
+        advance(1.5);
+        ASSERT_TRUE(settleMenus());
+        EXPECT_EQ(Navigator::shared()->currentTabIndex(), kNavigatorTabSummons);
+        EXPECT_EQ(newCardKey(), 1) << "counted new once";
+        CC_SAFE_RELEASE_NULL(page);
+        page = topPageAs<LotteryView>();
+        ASSERT_NE(page, nullptr);
+        page->retain();
+        EXPECT_TRUE(pageShows(c.shownAfter));
+        EXPECT_FALSE(pageShows(c.goneAfter));
+        EXPECT_EQ(playerValue("gems"), charged) << "charged once";
+        EXPECT_EQ(getUserGems(TelCom::shared()->getUserInfo()), charged);
+        EXPECT_EQ(cardsOwned(), cards + 1);
 
-    tap(findLabel("免费召唤"));
+        if (c.row == 1) {
+            // The next gold draw is a draw of its own, at the price shown.
+            scrollToRow(1);
+            tap(findLabel("黄金召唤"));
+            ASSERT_TRUE(settleMenus());
+            EXPECT_EQ(playerValue("gems"), charged - 5);
+            EXPECT_NE(animation(), nullptr);
+        }
+        CC_SAFE_RELEASE_NULL(page);
+        ASSERT_NO_FATAL_FAILURE(startWorld());
+        CCUserSettings::sharedUserSettings()->setIntegerForKey("kGetNewCardKey", 0);
+    }
+}
+
+// A summon the world never drew (the connection closed before it), the box
+// cancelled: nothing new in the figures read, so nothing is revealed; the
+// page stays, its rows made again, and the next tap is that draw's retry.
+TEST_F(LotteryViewGLTest, ASummonLostBeforeTheWorldThenCancelledRevealsNothing) {
+    summonPage(10, 0);
+    scrollToRow(1);
+    const long long cards = cardsOwned();
+    LotteryItemView* gold = row(1);
+    ASSERT_NE(gold, nullptr);
+    // The reply of a draw the world refused is lost on its way back: nothing done.
+    sql("UPDATE players SET gems = 0");
+    http->misbehave("gacha/get", FixtureMisbehaviour::DropConnection, 0, 1);
+    gold->onSummonTapped(nullptr);
+    ASSERT_TRUE(settleMenus());
+    ASSERT_NE(queuedAlertButton("Cancel"), nullptr) << testing::PrintToString(queuedAlertTexts());
+    tap(queuedAlertButton("Cancel"));
     ASSERT_TRUE(settleMenus());
     EXPECT_EQ(animation(), nullptr);
-    EXPECT_EQ(queuedAlert(), nullptr) << "no failure";
-    EXPECT_EQ(cardsOwned(), cards + 1) << "drawn once";
-    EXPECT_EQ(findLabel("免费召唤"), nullptr) << "the row offers the next draw";
+    EXPECT_EQ(runningScene()->getChildren()->objectAtIndex(0), menus);
+    EXPECT_EQ(cardsOwned(), cards);
+    EXPECT_EQ(getUserGems(TelCom::shared()->getUserInfo()), 0) << "the header on the world's gems";
+    EXPECT_EQ(drawTypes(), (std::vector<int>{4, 0, 2}));
+    EXPECT_TRUE(pageShows("第一次:3 Gems"));
 }
 
 // A draw whose reply lists more cards than the animation shows: every card

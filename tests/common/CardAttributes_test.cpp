@@ -102,7 +102,8 @@ TEST_F(CardAttributesTest, OnlyOwnedCardsMustCarryTheStartOfTheirLevel) {
 // A card's figures are read by the one rule for reply figures and kept as
 // read, so the screens, the sort and the sums see one figure; the record
 // itself is mended, and its figures not read as written are named in its one
-// error line. Experience written with a fraction is kept as written.
+// error line. A figure written with a fraction is its whole part, without a
+// word; experience written with a fraction is kept as written.
 TEST_F(CardAttributesTest, FiguresAreKeptAsTheOneRuleReadsThem) {
     const struct {
         const char* written;
@@ -110,9 +111,11 @@ TEST_F(CardAttributesTest, FiguresAreKeptAsTheOneRuleReadsThem) {
         bool said;
         const char* experienceKept; // where experience differs: a fraction is kept
     } cases[] = {
-        {"17", "17", false, nullptr},           {"\"17\"", "17", false, nullptr}, {"-5", "0", true, nullptr},
-        {"1e308", "2147483647", true, nullptr}, {"\"abc\"", "0", true, nullptr},  {"2.5", "0", true, "2.5"},
-        {"null", "0", true, nullptr},           {"120.75", "0", true, "120.75"},
+        {"17", "17", false, nullptr},    {"\"17\"", "17", false, nullptr},
+        {"-5", "0", true, nullptr},      {"1e308", "2147483647", true, nullptr},
+        {"\"abc\"", "0", true, nullptr}, {"2.5", "2", false, "2.5"},
+        {"null", "0", true, nullptr},    {"120.75", "120", false, "120.75"},
+        {"1.50", "1", false, "1.50"},    {"\"1.50\"", "1", false, "1.50"},
     };
     for (const auto& c : cases) {
         for (const char* key :

@@ -114,8 +114,6 @@ TEST_F(GameServerClientTest, AReplySpoiledAfterTheWorldActedIsTheOneTheGameSeesA
          [](const JSONNode& r) { return r.find("retCode").asInt() == -9; }},
         {FixtureMisbehaviour::EmptyRetData, 0,
          [](const JSONNode& r) { return r.find("retCode").asInt() == 0 && r.find("retData").empty(); }},
-        {FixtureMisbehaviour::UnknownStatus, 0,
-         [](const JSONNode& r) { return r.find("retData").find("status").asInt() == 77; }},
         {FixtureMisbehaviour::NoUserData, 0,
          [](const JSONNode& r) {
              return r.find("retData").find("status").asInt() == 0 && !r.find("retData").has("userData");
@@ -130,6 +128,40 @@ TEST_F(GameServerClientTest, AReplySpoiledAfterTheWorldActedIsTheOneTheGameSeesA
         EXPECT_EQ(act("user/login").retData.find("userData").find("userInfo_Gems").asInt(), --gems)
             << "acted";
         const JSONNode sound = send(new UserCom, "user/useGems", revive);
+        EXPECT_EQ(sound.find("retData").find("userData").find("userInfo_Gems").asInt(), --gems);
+    }
+}
+
+// A refusal on demand is the server's own answer: the act is refused with the
+// status asked for (1 when none is), with the player's record as it stands,
+// before the world acts, and nothing is kept under its id, so the same id
+// sent again is acted on; only the replies the rule counts are refused.
+TEST_F(GameServerClientTest, AnActRefusedOnDemandIsRefusedBeforeTheWorldActs) {
+    ASSERT_EQ(send(new UserCom, "user/login").find("retCode").asInt(), 0);
+    ASSERT_EQ(send(new UserCom, "user/setNick", R"({"nick":"小明"})").find("retData").find("status").asInt(),
+              0);
+    ASSERT_EQ(send(new UserCom, "user/setClass", R"({"class":1})").find("retData").find("status").asInt(), 0);
+    sql("UPDATE players SET gems = 100");
+    openWorld();
+    const struct { long long amount, status, times; } cases[] = {{0, 1, 1}, {7, 7, 1}, {0, 1, 2}};
+    long long gems = 100;
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        const std::string revive =
+            R"({"count":1,"missionId":10001,"isClear":0,"reqId":"refused-)" + std::to_string(++n) + R"("})";
+        http->misbehave("user/useGems", FixtureMisbehaviour::Refusal, c.amount, c.times);
+        for (long long i = 0; i < c.times; ++i) {
+            const JSONNode refused = send(new UserCom, "user/useGems", revive.c_str());
+            EXPECT_EQ(refused.find("retCode").asInt(), 0);
+            EXPECT_EQ(refused.find("retData").find("status").asInt(), c.status);
+            EXPECT_EQ(refused.find("retData").find("userData").find("userInfo_Gems").asInt(), gems)
+                << "the record as it stands";
+            EXPECT_EQ(act("user/login").retData.find("userData").find("userInfo_Gems").asInt(), gems)
+                << "nothing acted";
+        }
+        const JSONNode sound = send(new UserCom, "user/useGems", revive.c_str());
+        EXPECT_EQ(sound.find("retData").find("status").asInt(), 0) << "nothing kept under the id";
         EXPECT_EQ(sound.find("retData").find("userData").find("userInfo_Gems").asInt(), --gems);
     }
 }
@@ -184,6 +216,9 @@ TEST_F(GameServerClientTest, ResourceIndexAndStoreLookupAnswer) {
         CurlHttp::reqestRawData(base + "/dlcVyn/res/meta.json", false, "GET", "", nullptr, 0, {});
     ASSERT_TRUE(JSONNode::parse(index).has_value()) << index;
     EXPECT_TRUE(JSONNode::parse(index)->isObject());
+    // The content's res/ by default: the shipped content has none, so nothing
+    // is offered and the game starts on its bundled art.
+    EXPECT_TRUE(JSONNode::parse(index)->empty()) << index;
     const std::string lookup =
         CurlHttp::reqestRawData(base + "/cn/lookup?id=1", false, "GET", "", nullptr, 0, {});
     ASSERT_TRUE(JSONNode::parse(lookup).has_value()) << lookup;

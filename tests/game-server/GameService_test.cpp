@@ -6,6 +6,7 @@
 #include "net/session/RetCodeText.h"
 #include "tests/game-server/GameServerTestSupport.h"
 #include "tests/game-server/LargestLogin.h"
+#include "tests/support/CollidingNames.h"
 #include "tests/support/ZeroList.h"
 
 using namespace gametest;
@@ -69,6 +70,15 @@ TEST_F(GameServiceTest, EnvelopeFaultsGetTheProtocolsReplyCodes) {
         {R"({"act":"user/login","deviceInfo":{"uuid":"a"}})", -5},
         {R"({"act":"user/login","deviceInfo":{"uuid":7},"appInfo":{}})", -6},
         {R"({"act":"user/login","deviceInfo":{"uuid":""},"appInfo":{}})", -6},
+        // Zero bytes are no blanks, and texts are UTF-8: no player is made
+        // for a uuid of other bytes.
+        {std::string(4096, '\0') + envelope("user/login"), -1},
+        {envelope("user/login") + std::string(8, '\0'), -1},
+        {R"({"act":"user/login","deviceInfo":{"uuid":")"
+         "\xff\xfe"
+         R"("},"appInfo":{}})",
+         -1},
+        {R"({"act":"user/login","deviceInfo":{"uuid":"\ud800"},"appInfo":{}})", -1},
     };
     for (const Case& c : cases) {
         const JSONNode reply = roundTrip(c.text);
@@ -118,6 +128,25 @@ TEST_F(GameServiceTest, ARequestPastItsBudgetIsAnsweredMinusOneAndNeverActedOn) 
     }
 }
 
+// An envelope whose top level holds names chosen so that std::hash puts them
+// all in one place of the name index is answered as any other: the act is
+// found among them and acted on once.
+TEST_F(GameServiceTest, AnEnvelopeOfNamesChosenToCollideIsAnswered) {
+    GameService service(*world, kKey);
+    std::vector<std::string> acts;
+    service.setActObserver([&acts](const std::string& act, const JSONNode&) { acts.push_back(act); });
+    std::string text = "{";
+    for (const std::string& name : collidingNames(4096, 5, 13, 8))
+        text += "\"" + name + "\":0,";
+    text += envelope("user/login").substr(1);
+    const std::optional<JSONNode> root = JSONNode::parse(
+        urlUnescape(decodeResponseBody(service.handleBody(encodeRequestBody(text, kKey)), kKey)));
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->find("retCode").asInt(), 0);
+    EXPECT_EQ(root->find("reqAct").asString(), "user/login");
+    EXPECT_EQ(acts, std::vector<std::string>{"user/login"});
+}
+
 // A server that stops drops a body it is decoding or reading, unanswered and
 // never acted on.
 TEST_F(GameServiceTest, AStopDropsTheBodyInHand) {
@@ -130,6 +159,43 @@ TEST_F(GameServiceTest, AStopDropsTheBodyInHand) {
     stop = false;
     EXPECT_NE(service.handleBody(encodeRequestBody(envelope("user/login"), kKey), nullptr, &stop), "");
     EXPECT_EQ(acts, 1);
+}
+
+// A body is read within a share of the requests' memory: one whose decoding
+// or parsing could hold more than the share can have is dropped unanswered,
+// never acted on, its share marked refused; a login, a small share, is
+// answered beside large ones holding all they may. What a read share holds
+// covers the body's decoded text.
+TEST_F(GameServiceTest, ABodyIsReadWithinItsShareOfTheRequestsMemory) {
+    GameService service(*world, kKey);
+    int acts = 0;
+    service.setActObserver([&acts](const std::string&, const JSONNode&) { ++acts; });
+    RequestMemory memory(32u << 20);
+    // Large shares hold all that is not kept for small ones.
+    RequestMemory::Share others(&memory);
+    ASSERT_TRUE(others.hold(memory.most() - RequestMemory::kKeptForSmall - (8u << 20)));
+    std::string text = envelope("user/login");
+    text.resize(5u << 20, ' ');
+    const struct {
+        const char* what;
+        std::string body;
+        bool answered;
+    } cases[] = {
+        {"a text inflating to 5 MiB", encodeRequestBody(text, kKey), false},
+        {"a login", encodeRequestBody(envelope("user/login"), kKey), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RequestMemory::Share share(&memory);
+        const std::string reply = service.handleBody(c.body, nullptr, nullptr, &share);
+        EXPECT_EQ(reply.empty(), !c.answered);
+        EXPECT_EQ(share.refused(), !c.answered);
+        if (c.answered) {
+            EXPECT_GT(share.held(), decodeResponseBody(c.body, kKey).size());
+        }
+    }
+    EXPECT_EQ(acts, 1);
+    EXPECT_LE(memory.mostHeld(), memory.most());
 }
 
 // An act the database fails is rolled back and answered with the code the

@@ -25,14 +25,17 @@
 
 class HoldingServer {
 public:
-    // One worker for every request, `ready` whole requests waiting for it.
-    explicit HoldingServer(size_t ready, std::chrono::milliseconds arrival = std::chrono::seconds(5))
-        : HoldingServer(1, ready, arrival, {}, false) {}
+    // One worker for every request, `ready` whole requests waiting for it;
+    // a client that takes none of its reply keeps its connection `patience`.
+    explicit HoldingServer(size_t ready, std::chrono::milliseconds arrival = std::chrono::seconds(5),
+                           std::chrono::milliseconds patience = ReplyPatience::kGrace)
+        : HoldingServer(1, ready, arrival, {}, false, patience) {}
     // `workers` for every request but /act's, which has one of its own (and
     // every other path the small body limit), with /file/ serving `folder`.
     HoldingServer(std::string folder, size_t workers,
-                  std::chrono::milliseconds arrival = std::chrono::seconds(5))
-        : HoldingServer(workers, BoundedServer::Limits{}.ready, arrival, std::move(folder), true) {}
+                  std::chrono::milliseconds arrival = std::chrono::seconds(5),
+                  std::chrono::milliseconds patience = ReplyPatience::kGrace)
+        : HoldingServer(workers, BoundedServer::Limits{}.ready, arrival, std::move(folder), true, patience) {}
     ~HoldingServer() {
         release();
         if (port > 0)
@@ -41,12 +44,13 @@ public:
 
 private:
     HoldingServer(size_t workers, size_t ready, std::chrono::milliseconds arrival, std::string folder,
-                  bool actLane)
+                  bool actLane, std::chrono::milliseconds patience)
         : m_folder(std::move(folder)) {
         BoundedServer::Limits limits;
         limits.workers = workers;
         limits.ready = ready;
         limits.arrival = arrival;
+        limits.patience = patience;
         if (actLane) {
             limits.ownPath = "/act";
             limits.ownWorkers = 1;

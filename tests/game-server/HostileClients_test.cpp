@@ -589,6 +589,51 @@ TEST_F(HostileClientsTest, ARangeIsIgnoredAndTheWholeBodyAnsweredOnEveryPath) {
     EXPECT_EQ(ask(http.port(), getRequest("/dlcVyn/res/a.bin"), milliseconds(30000)).body, bytes);
 }
 
+// An act's params holding much for their size, within a request's limits:
+// one string of nearly 6 MiB, or 8,000 names of 700 bytes.
+std::string heavyParams(bool names) {
+    if (!names)
+        return R"({"text":")" + std::string((6u << 20) - 1024, 'a') + "\"}";
+    std::string params = "{";
+    for (int i = 0; i < 8000; ++i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%06d", i);
+        params += (i ? ",\"" : "\"") + std::string(694, 'n') + number + "\":0";
+    }
+    return params + "}";
+}
+
+// Forty-eight such requests sent at once are read within the memory the
+// requests being read share: each is answered, or told the server is busy
+// (503), and a login sent while they are read is answered.
+TEST_F(HostileClientsTest, RequestsAtOnceShareOneBudgetAndALoginIsAnsweredMeanwhile) {
+    for (const bool names : {false, true}) {
+        SCOPED_TRACE(names ? "8,000 names of 700 bytes" : "a string of 6 MiB");
+        GameService service(*world);
+        GameHttpServer http(service, shippedContent());
+        // Time enough for every request to arrive on a busy machine.
+        http.setRequestArrivalLimit(std::chrono::seconds(60));
+        ASSERT_TRUE(http.start());
+        const std::string request = actRequest("heavy-device", "user/login", heavyParams(names));
+        std::vector<int> statuses(48, -1);
+        std::vector<std::thread> clients;
+        for (int& status : statuses)
+            clients.emplace_back([&] { status = ask(http.port(), request, milliseconds(120000)).status; });
+        // Once one of them is being read, a device logs in.
+        for (const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
+             http.mostReadAtOnce() <= RequestMemory::kSmallShare && Clock::now() < end;)
+            std::this_thread::sleep_for(milliseconds(1));
+        EXPECT_GT(http.mostReadAtOnce(), RequestMemory::kSmallShare) << "no request was read";
+        EXPECT_EQ(loginThrough(http.port(), "device-meanwhile"), 0);
+        for (std::thread& client : clients)
+            client.join();
+        for (const int status : statuses)
+            EXPECT_TRUE(status == 200 || status == 503) << status;
+        EXPECT_GE(std::count(statuses.begin(), statuses.end(), 200), 1);
+        EXPECT_LE(http.mostReadAtOnce(), BoundedServer::kMaxReadingBytes);
+    }
+}
+
 // With the only worker busy, one whole request waits for it and the next is
 // answered 503 at once, its connection closed; the one that waited is served.
 TEST(BoundedServerTest, PastTheReadyQueueARequestIsAnswered503) {
@@ -693,7 +738,8 @@ namespace {
 // a worker writing to it far longer than any wait here), and the reader-less
 // client loses its connection.
 TEST(BoundedServerTest, AClientThatNeverReadsHoldsNoWorkerAndLosesItsConnection) {
-    HoldingServer server(16);
+    // A short patience: the test waits for the connection to be lost.
+    HoldingServer server(16, std::chrono::seconds(5), std::chrono::seconds(2));
     ASSERT_GT(server.port, 0);
     server.server->set_write_timeout(120, 0);
     const int reader = connectTo(server.port);

@@ -1,42 +1,16 @@
 // A paid act asked again with the game's own id ("reqId") after its reply was
 // lost: the server answers as it did the first time and acts no more, also
-// after a restart; an id is the player's own and its act's; the newest
-// answers are kept.
+// after a restart; an id is the player's own and its act's, with its params;
+// a login's is its day's.
 #include <functional>
 
-#include "tests/game-server/GameServerTestSupport.h"
-#include "tools/game-server/GameDatabase.h"
+#include "tests/game-server/PaidActTest.h"
 
 using namespace gametest;
 
 namespace {
 
-class PaidActAnswersTest : public WorldTest {
-protected:
-    // The params' text with the id added (params an object's text).
-    static std::string withId(const std::string& params, const std::string& id) {
-        return params.substr(0, params.size() - 1) + (params.size() > 2 ? "," : "") + R"("reqId":")" + id +
-               "\"}";
-    }
-    long long status(const ActReply& reply) { return reply.retData.find("status").asInt(); }
-    long long count(const std::string& sqlText) {
-        GameStatement query(*db, sqlText.c_str());
-        return query.step() ? query.integer(0) : -1;
-    }
-    long long cardOf(int cardId) {
-        const JSONNode cards = userCards();
-        for (size_t i = 0; i < cards.size(); ++i)
-            if (cards.at(i).find("card_id").asInt() == cardId)
-                return cards.at(i).find("card_index").asInt();
-        return -1;
-    }
-    long long giveGift(const std::string& kind, long long amount) {
-        GameStatement add(*db, "INSERT INTO gifts (player_id, kind, val, text, time, title) "
-                               "SELECT id, ?, ?, 'words', 1, 'title' FROM players WHERE uuid = 'p1'");
-        add.bind(1, kind).bind(2, amount).run();
-        return db->lastInsertId();
-    }
-};
+using PaidActAnswersTest = PaidActTest;
 
 // Every act that spends or grants, its first answer taken, then asked again
 // twice with its id, the second time in a world opened again (a restarted
@@ -49,6 +23,12 @@ TEST_F(PaidActAnswersTest, ARetryWithTheSameIdGetsTheFirstAnswerAndNothingIsActe
     };
     const std::vector<Case> cases = {
         {"a revive", "user/useGems", [] { return R"({"count":6,"missionId":10001,"isClear":0})"; }},
+        {"a begin", "task/begin", [] { return R"({"type":0,"codenum":10001})"; }},
+        {"a begin asked again", "task/begin",
+         [this] {
+             EXPECT_EQ(status(act("task/begin", R"({"type":0,"codenum":10001})")), 0);
+             return R"({"type":0,"codenum":10001,"again":1})";
+         }},
         {"a gem summon", "gacha/get", [] { return R"({"type":0})"; }},
         {"the free daily summon", "gacha/get", [] { return R"({"type":2})"; }},
         {"storage", "buy/item", [] { return R"({"id":"1"})"; }},
@@ -160,20 +140,101 @@ TEST_F(PaidActAnswersTest, RefusalsAndLoginsWithoutARewardAreNotKept) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM paid_acts WHERE act = 'user/login'"), 0);
 }
 
-// Each player keeps the newest answers only.
-TEST_F(PaidActAnswersTest, OnlyTheNewestAnswersOfAPlayerAreKept) {
-    createPlayer();
-    GameStatement(*db, "UPDATE players SET gems = 1000").run();
-    const int acts = GameWorld::kKeptAnswers + 5;
-    for (int i = 0; i < acts; ++i) {
-        ++clock;
-        ASSERT_EQ(status(act("user/useGems", withId(R"({"count":1,"missionId":10001,"isClear":0})",
-                                                    "r" + std::to_string(i)))),
-                  0);
+// A known id that comes with other params is neither a retry nor a new act: it
+// is refused as a broken request (retCode -1) and nothing is done. What only
+// says how the game asks (the members' order, a begin asked again, a login's
+// error log, which grows between tries) leaves it the same act.
+TEST_F(PaidActAnswersTest, AKnownIdWithOtherParamsIsRefusedAndNothingIsDone) {
+    const struct {
+        const char* name;
+        const char* act;
+        const char* first; // the params, without the id
+        const char* then;
+        bool sameAct;
+    } cases[] = {
+        {"a sale of another card", "bags/cardSale", R"({"card_idx":[900]})", R"({"card_idx":[901]})", false},
+        {"a sale of one card more", "bags/cardSale", R"({"card_idx":[900]})", R"({"card_idx":[900,901]})",
+         false},
+        {"a revive in another task", "user/useGems", R"({"count":6,"missionId":10001,"isClear":0})",
+         R"({"count":6,"missionId":100,"isClear":0})", false},
+        {"another summon", "gacha/get", R"({"type":0})", R"({"type":1})", false},
+        {"a member more", "gacha/get", R"({"type":0})", R"({"type":0,"free":1})", false},
+        {"a begin of another task", "task/begin", R"({"type":0,"codenum":10001})",
+         R"({"type":0,"codenum":10002})", false},
+        {"the other purchase", "buy/item", R"({"id":"1"})", R"({"id":"0"})", false},
+        {"the members in another order", "user/useGems", R"({"count":6,"missionId":10001,"isClear":0})",
+         R"({"isClear":0,"missionId":10001,"count":6})", true},
+        {"a begin asked again", "task/begin", R"({"type":0,"codenum":10001})",
+         R"({"type":0,"codenum":10001,"again":1})", true},
+        {"a login with more in its error log", "user/login", R"({"lastError":{"a":"1"}})",
+         R"({"lastError":{"a":"1","b":"2"}})", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openFresh(1700000000);
+        createPlayer();
+        for (const auto& [index, cardId] : {std::pair{900, 1}, std::pair{901, 3}})
+            GameStatement(*db,
+                          "INSERT INTO cards (player_id, card_index, card_id, got_time) VALUES (1, ?, ?, 0)")
+                .bind(1, index)
+                .bind(2, cardId)
+                .run();
+        clock += 86400; // a login of a new day pays, and is kept
+        const ActReply first = act(c.act, withId(c.first, "the-act"));
+        ASSERT_EQ(first.retCode, 0);
+        ASSERT_EQ(status(first), 0) << first.retData.write();
+        ASSERT_TRUE(kept("the-act"));
+        const std::string after = snapshot(*db);
+
+        const ActReply then = act(c.act, withId(c.then, "the-act"));
+        if (c.sameAct) {
+            EXPECT_EQ(then.retCode, 0);
+            EXPECT_EQ(then.retData.write(), first.retData.write());
+        } else {
+            EXPECT_EQ(then.retCode, -1);
+            EXPECT_TRUE(then.retData.isNull()) << then.retData.write();
+        }
+        EXPECT_EQ(snapshot(*db), after) << "acted";
     }
-    EXPECT_EQ(count("SELECT COUNT(*) FROM paid_acts"), GameWorld::kKeptAnswers);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM paid_acts WHERE req_id = 'r0'"), 0) << "the oldest went";
-    EXPECT_EQ(count("SELECT COUNT(*) FROM paid_acts WHERE req_id = 'r" + std::to_string(acts - 1) + "'"), 1);
+}
+
+// The day of a login is the server's: under the id of a login kept on an
+// earlier day it is today's login, the day's reward paid once and its answer
+// then kept under the id; on the same day, or with the clock set back, the
+// kept answer, nothing paid.
+TEST_F(PaidActAnswersTest, ALoginUnderTheIdOfAnEarlierDaysIsTodaysLogin) {
+    createPlayer();
+    const std::string login = withId("{}", "the-login");
+    const struct {
+        const char* name;
+        long long clockStep;
+        bool newDay;
+    } steps[] = {
+        {"the next day", 86400, true},    {"a minute later", 60, false},
+        {"the day after", 86400, true},   {"the clock set back a day", -86400, false},
+        {"two days on", 2 * 86400, true},
+    };
+    std::string answered;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        clock += step.clockStep;
+        // Read from the world: a login without the id would take the day's reward.
+        const long long days = count("SELECT login_days FROM players");
+        const std::string before = snapshot(*db);
+        const ActReply reply = act("user/login", login);
+        ASSERT_EQ(reply.retCode, 0);
+        if (step.newDay) {
+            EXPECT_EQ(reply.retData.find("loginGift").find("hasGift").asInt(), 1);
+            EXPECT_EQ(reply.retData.find("userData").find("userInfo_loginDays").asInt(), days + 1);
+            EXPECT_NE(reply.retData.write(), answered) << "an earlier day's answer";
+            answered = reply.retData.write();
+            EXPECT_EQ(act("user/login", login).retData.write(), answered) << "its retry";
+            EXPECT_EQ(count("SELECT login_days FROM players"), days + 1) << "paid once";
+        } else {
+            EXPECT_EQ(reply.retData.write(), answered);
+            EXPECT_EQ(snapshot(*db), before) << "acted";
+        }
+    }
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // Texts a player types (nickname, note, search, referrer ID) are stored only
-// as well-formed UTF-8: raw bytes, overlong forms and lone surrogates are
-// refused with the act's own refusal status and change nothing, while an
-// escaped surrogate pair is one character.
+// as well-formed UTF-8: raw bytes, overlong forms and lone surrogates change
+// nothing. A request holding one is no document (-1, never acted on); an act
+// handed one all the same refuses it with its own refusal status. An escaped
+// surrogate pair is one character.
+#include "net/codec/RequestCodec.h"
 #include "tests/game-server/GameServerTestSupport.h"
 
 using namespace gametest;
@@ -33,35 +35,72 @@ const Field kFields[] = {
     {"user/setGiftUid", [](const std::string& t) { return R"({"giftUid":")" + t + R"("})"; }, -1},
 };
 
+// `node` with every string equal to `marker` made `text`, as a document held
+// in memory may hold any bytes.
+JSONNode withText(const JSONNode& node, const std::string& marker, const std::string& text) {
+    if (node.isString())
+        return node.asString() == marker ? JSONNode(text) : node;
+    if (!node.isObject() && !node.isArray())
+        return node;
+    JSONNode copy = node.isObject() ? JSONNode::object() : JSONNode::array();
+    for (const JSONMember& member : node.members())
+        copy.push_back(member.name, withText(member.value, marker, text));
+    return copy;
+}
+
 TEST_F(PlayerTextTest, TextThatIsNotWellFormedUtf8IsRefusedInEveryTypedField) {
     struct Case {
         const char* what;
-        std::string inside;
+        std::string inside; // in the request's text
+        std::string bytes;  // what the text stands for
     };
     const Case cases[] = {
-        {"raw FF FE", "\xFF\xFE"},
-        {"overlong slash", "a\xC0\xAF"
-                           "b"},
-        {"overlong three-byte", "\xE0\x80\xAF"},
-        {"surrogate bytes", "\xED\xA0\xBD\xED\xB8\x80"},
-        {"lone low surrogate escape", "\\udc00"},
-        {"lone high surrogate escape", "x\\ud83dy"},
-        {"high surrogates twice", "\\ud83d\\ud83d"},
-        {"cut sequence", "\xE4\xB8"},
-        {"stray continuation", "\x80"
-                               "1"},
-        {"past U+10FFFF", "\xF4\x90\x80\x80"},
+        {"raw FF FE", "\xFF\xFE", "\xFF\xFE"},
+        {"overlong slash",
+         "a\xC0\xAF"
+         "b",
+         "a\xC0\xAF"
+         "b"},
+        {"overlong three-byte", "\xE0\x80\xAF", "\xE0\x80\xAF"},
+        {"surrogate bytes", "\xED\xA0\xBD\xED\xB8\x80", "\xED\xA0\xBD\xED\xB8\x80"},
+        {"lone low surrogate escape", "\\udc00", "\xED\xB0\x80"},
+        {"lone high surrogate escape", "x\\ud83dy", "x\xED\xA0\xBDy"},
+        {"high surrogates twice", "\\ud83d\\ud83d", "\xED\xA0\xBD\xED\xA0\xBD"},
+        {"cut sequence", "\xE4\xB8", "\xE4\xB8"},
+        {"stray continuation",
+         "\x80"
+         "1",
+         "\x80"
+         "1"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", "\xF4\x90\x80\x80"},
     };
+    const std::string key = "testkey8";
+    GameService service(*world, key);
+    int acted = 0;
+    service.setActObserver([&acted](const std::string&, const JSONNode&) { ++acted; });
+    const std::string marker = "\x01text";
     for (const Field& field : kFields)
         for (const Case& c : cases) {
             const std::string before = snapshot(*db);
-            const ActReply reply = act(field.act, field.params(c.inside));
+            const std::string envelope = R"({"act":")" + std::string(field.act) +
+                                         R"(","serverTime":0,"params":)" + field.params(c.inside) +
+                                         R"(,"deviceInfo":{"uuid":"p1"},"appInfo":{"type":1}})";
+            const std::optional<JSONNode> answer = JSONNode::parse(
+                urlUnescape(decodeResponseBody(service.handleBody(encodeRequestBody(envelope, key)), key)));
+            ASSERT_TRUE(answer.has_value());
+            EXPECT_EQ(answer->find("retCode").asInt(), -1) << field.act << ": " << c.what;
+            EXPECT_EQ(acted, 0) << field.act << ": " << c.what;
+
+            const ActReply reply =
+                world->answer("p1", field.act, withText(parse(field.params(marker)), marker, c.bytes));
             EXPECT_EQ(reply.retCode, 0) << field.act << ": " << c.what;
             EXPECT_EQ(reply.retData.find("status").asInt(), field.refusal) << field.act << ": " << c.what;
             EXPECT_EQ(snapshot(*db), before) << field.act << ": " << c.what;
         }
     // A refused search still lists nobody, which the game shows as no player found.
-    const JSONNode search = act("friend/search", R"({"nick":"\udc00","num":10})").retData;
+    const JSONNode search =
+        world->answer("p1", "friend/search", withText(parse(R"({"nick":"m","num":10})"), "m", "\xED\xB0\x80"))
+            .retData;
     EXPECT_TRUE(search.find("lst").isArray());
     EXPECT_EQ(search.find("lst").size(), 0u);
 }

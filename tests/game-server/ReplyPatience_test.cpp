@@ -1,7 +1,8 @@
-// How long a reply's client may take none of it: each byte it is seen to take
-// buys it time at the slowest rate served, so that clients whose taking is
-// seen in steps, or who read in bursts, are never cut while they keep to that
-// rate, and one that takes nothing is.
+// How long a reply's client may take none of it: a grace from the reply's
+// start, and each byte it is seen to take buys it time at the slowest rate
+// served, so that clients whose taking is seen in steps, who read in bursts,
+// or whose network drops for a while are never cut while they keep to that
+// rate, and one that takes nothing is, once the grace is over.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -60,23 +61,36 @@ std::vector<std::pair<double, size_t>> takingThen(std::vector<std::pair<double, 
     return a;
 }
 
-TEST(ReplyPatienceTest, EachByteTakenBuysTimeAtTheSlowestRateServed) {
+// A client that takes nothing keeps its connection for the whole grace
+// (60 s), however early in the reply it stalls; each byte taken then buys
+// time at the slowest rate served, so one that keeps to that rate is never
+// cut however its taking comes, and one slower than it is cut some time after
+// the grace.
+TEST(ReplyPatienceTest, AStallWithinTheGraceGoesOnAndEachByteTakenBuysTimeAtTheSlowestRate) {
     const size_t window = 128u << 10; // what a client's system takes in at once
+    const size_t small = 4096;        // what a small receive buffer takes in
     const struct {
         const char* what;
         std::vector<std::pair<double, size_t>> taking;
         std::optional<double> cutBefore;
         double cutAfter;
     } cases[] = {
-        {"nothing taken", {}, std::nullopt, 2},
-        {"nothing but what its system took in at first", {{0.01, window}}, std::nullopt, 34},
-        {"a little, late", {{1, 4096}}, std::nullopt, 3},
+        {"nothing taken", {}, std::nullopt, 60},
+        {"nothing but what its system took in at first", {{0.01, window}}, std::nullopt, 92},
+        {"a little, late", {{1, small}}, std::nullopt, 61},
+        {"a stall of 40 s right after the head, then 64 KB a second",
+         takingThen({{0.01, small}}, takingSteps(41, 1, 64u << 10, 20)), std::nullopt, 180},
+        {"a stall of 59 s after a second at 64 KB a second",
+         takingThen(takingSteps(0.5, 0.5, 32u << 10, 2), takingSteps(60, 1, 64u << 10, 5)), std::nullopt,
+         156},
+        {"a stall past the grace", {{0.01, small}, {62, window}}, 61, 94},
         {"a steady 8 KB a second, seen every 16 s",
          takingThen({{0.01, window}}, takingSteps(16, 16, window, 40)), std::nullopt, 760},
         {"a steady 5 KB a second, seen every 26 s",
          takingThen({{0.01, window}}, takingSteps(26, 26, window, 20)), std::nullopt, 640},
         {"2 KB a second, below the slowest rate",
-         takingThen({{0.01, window}}, takingSteps(64, 64, window, 3)), 34, 224},
+         takingThen({{0.01, window}}, takingSteps(64, 64, window, 3)), 124, 224},
+        {"a byte every 59 s", takingSteps(59, 59, 1, 10), 60, 590},
         // curl --limit-rate 8k reads 800 KB at once and waits 100 s, its
         // system having taken more meanwhile.
         {"bursts with long pauses",
@@ -87,8 +101,7 @@ TEST(ReplyPatienceTest, EachByteTakenBuysTimeAtTheSlowestRateServed) {
         {"much at once, then nothing", {{0.5, 1u << 30}}, std::nullopt, 120.5},
         {"taking stops after a steady while",
          takingThen(takingThen({{0.01, window}}, takingSteps(16, 16, window, 5)), {{100, 0}}), std::nullopt,
-         194},
-        {"past its time, then taking again", {{5, window}, {40, window}}, 2, 72},
+         200},
     };
     for (const auto& c : cases) {
         const PatienceOutcome outcome = followTaking(c.taking);
@@ -97,6 +110,19 @@ TEST(ReplyPatienceTest, EachByteTakenBuysTimeAtTheSlowestRateServed) {
             EXPECT_NEAR(*outcome.cutBefore, *c.cutBefore, 0.01) << c.what;
         }
         EXPECT_NEAR(outcome.cutAfter, c.cutAfter, 0.01) << c.what;
+    }
+}
+
+// A server given a shorter grace (a test's) cuts a client that takes nothing
+// that much sooner, and never gives more than the most ahead.
+TEST(ReplyPatienceTest, TheGraceIsTheServersOwn) {
+    const PatienceClock::time_point start{};
+    for (const auto& [grace, cut] :
+         {std::pair{std::chrono::milliseconds(2000), std::chrono::milliseconds(2000)},
+          std::pair{std::chrono::milliseconds(600000), ReplyPatience::kMost}}) {
+        ReplyPatience patience;
+        patience.begin(start, grace);
+        EXPECT_EQ(patience.deadline() - start, cut) << grace.count();
     }
 }
 

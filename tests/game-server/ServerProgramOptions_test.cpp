@@ -1,6 +1,8 @@
 // The server program's options as a player or a tester types them: --help on
 // either mode prints its options on stdout and exits 0; an option it does not
-// take exits 2 with nothing on stdout; a misbehaviour's amount is the one
+// take exits 2 with nothing on stdout, naming what is wrong in one line before
+// the usage; a reset that fails leaves the world and the game's settings
+// consistent; a misbehaviour's amount is the one
 // number its mode takes (a status, a size in bytes); the world is kept in the
 // documents folder the game would choose, made for its owner only, and never
 // in the caches' folders the game refuses for its documents.
@@ -10,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,8 +21,12 @@
 
 #include "tests/game-server/GameServerTestSupport.h"
 #include "tests/support/BindMount.h"
+#include "tests/support/FolderTree.h"
+#include "tests/support/RawHttp.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ServerProcess.h"
+#include "tools/game-server/GameDatabase.h"
+#include "tools/fixture-server/Misbehaviours.h"
 
 using namespace gametest;
 
@@ -64,6 +71,87 @@ TEST(ServerProgramOptionsTest, HelpOnEitherModePrintsItsOptionsOnStdoutAndAnOpti
         if (c.said.empty()) {
             EXPECT_EQ(program.said, "") << what;
         }
+    }
+}
+
+// What is wrong with the options is named in one line, as the game names its
+// own ("PROGRAM: what is wrong"), before the usage, and nothing starts: exit
+// status 2, nothing on stdout.
+TEST(ServerProgramOptionsTest, AWrongOptionIsNamedInOneLineBeforeTheUsage) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{"--game", "--misbehave", "X=bogus"},
+         "game-server: --misbehave 'X=bogus': no mode is called 'bogus' (--help lists them)"},
+        {{"--game", "--misbehave", "task/begin=cut@0"},
+         "game-server: --misbehave 'task/begin=cut@0': TIMES is a whole number above 0, not '0'"},
+        {{"--game", "--misbehave", "cut"},
+         "game-server: --misbehave wants ACT=MODE[:AMOUNT][@TIMES], not 'cut'"},
+        {{"--game", "--seed", "abc"}, "game-server: --seed wants a whole number, not 'abc'"},
+        {{"--game", "--seed", "-1"}, "game-server: --seed wants a whole number, not '-1'"},
+        {{"--game", "--seed", ""}, "game-server: --seed wants a whole number, not ''"},
+        {{"--game", "--past-tutorial", "9"},
+         "game-server: --past-tutorial wants an element: 1 fire, 2 water or 3 thunder, not '9'"},
+        {{"--game", "--past-tutorial", "fire"},
+         "game-server: --past-tutorial wants an element: 1 fire, 2 water or 3 thunder, not 'fire'"},
+        {{"--game", "--clock-offset", "1d"},
+         "game-server: --clock-offset wants a whole number of seconds, not '1d'"},
+        {{"--game", "--port", "65536"},
+         "game-server: --port wants a port number from 0 to 65535, not '65536'"},
+        {{"--game", "--no-such-option", "1"}, "game-server: unknown option '--no-such-option'"},
+        {{"--game", "--no-such-option"}, "game-server: unknown option '--no-such-option'"},
+        {{"--game", "--db"}, "game-server: --db wants a value"},
+        {{"--misbehave", "user/login=delay:soon"},
+         "fixture-server: --misbehave 'user/login=delay:soon': AMOUNT is a whole number, not 'soon'"},
+        {{"--misbehave", "user/login=sometimes"},
+         "fixture-server: --misbehave 'user/login=sometimes': no mode is called 'sometimes' (--help lists "
+         "them)"},
+        {{"--port", "x"}, "fixture-server: --port wants a port number from 0 to 65535, not 'x'"},
+        {{"--no-such-option", "1"}, "fixture-server: unknown option '--no-such-option'"},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ServerProcess program(QM_SERVER_PROGRAM, folder.path, c.args);
+        EXPECT_EQ(program.exitStatus(), 2) << program.said;
+        EXPECT_EQ(program.said.rfind(c.line + "\n\nusage: fixture-server", 0), 0u) << program.said;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path)) << "a refused server made something";
+}
+
+// A rule's parts: the act, the mode, its amount (a refusal's status below 0
+// too) and the replies it takes; anything else is no rule.
+TEST(ServerProgramOptionsTest, AMisbehaviourRuleReadsItsActModeAmountAndTimes) {
+    struct Case {
+        const char* option;
+        bool read;
+        const char* key;
+        FixtureMisbehaviour how;
+        long long amount, times;
+    };
+    const Case cases[] = {
+        {"gacha/get=refuse", true, "gacha/get", FixtureMisbehaviour::Refusal, 0, 0},
+        {"gacha/get=refuse:7@1", true, "gacha/get", FixtureMisbehaviour::Refusal, 7, 1},
+        {"buy/item=refuse:-3@2", true, "buy/item", FixtureMisbehaviour::Refusal, -3, 2},
+        {"task/portend=cut@1", true, "task/portend", FixtureMisbehaviour::CutBody, 0, 1},
+        {"/notice.php=delay:250", true, "/notice.php", FixtureMisbehaviour::Delay, 250, 0},
+        {"buy/item=refuse:-", false, "", FixtureMisbehaviour::None, 0, 0},
+        {"buy/item=refuse:--3", false, "", FixtureMisbehaviour::None, 0, 0},
+        {"buy/item=refuse:3-", false, "", FixtureMisbehaviour::None, 0, 0},
+        {"buy/item=unknown-status", false, "", FixtureMisbehaviour::None, 0, 0},
+        {"=refuse", false, "", FixtureMisbehaviour::None, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const std::optional<MisbehaviourRule> rule = parseMisbehaviourRule(c.option);
+        ASSERT_EQ(rule.has_value(), c.read) << c.option;
+        if (!rule)
+            continue;
+        EXPECT_EQ(rule->key, c.key) << c.option;
+        EXPECT_EQ(rule->how, c.how) << c.option;
+        EXPECT_EQ(rule->amount, c.amount) << c.option;
+        EXPECT_EQ(rule->times, c.times) << c.option;
     }
 }
 
@@ -131,7 +219,7 @@ TEST(ServerProgramOptionsTest, TheWorldsDefaultIsInTheDocumentsFolderTheGameChoo
 // The documents folder the server makes for its world is made as the game
 // makes it, for its owner only; one in a folder of the caches that the game
 // refuses for its documents (a download folder, whose files a resource update
-// replaces, or the notice drawing process's, emptied as it starts), by the
+// replaces, or the notice drawing process's, where it keeps its files), by the
 // options or the variables, is refused with one line and exit status 2 before
 // anything is made.
 TEST(ServerProgramOptionsTest, TheDocumentsFolderIsMadeAsTheGameMakesItOrRefusedWhereTheGameRefusesIt) {
@@ -239,9 +327,81 @@ TEST(ServerProgramOptionsTest, ANewWorldInTheDocumentsFolderStartsTheDeviceAfres
     }
 }
 
+// A reset that cannot remove what it must: the game's settings go before
+// the world (their backup before the file, which the game would restore from
+// it), so a failure leaves the world as it was, and beside it either the
+// settings file as it was or no settings at all (the game then starts as a
+// new device on it), never the old settings with a new world. Exit status 1,
+// naming what stayed. A name is kept from removal by a file bind-mounted on it.
+TEST(ServerProgramOptionsTest, AResetThatFailsLeavesTheWorldAsItWasAndTheSettingsWithIt) {
+    namespace fs = std::filesystem;
+    if (const std::string why = bindmount::unavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    const auto writeFile = [](const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    };
+    const auto bytesOf = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const auto playersIn = [](const std::string& path) {
+        GameDatabase db(path);
+        GameStatement players(db, "SELECT COUNT(*) FROM players");
+        return players.step() ? players.integer(0) : -1;
+    };
+    const struct {
+        const char* kept; // the name a file is mounted on
+        bool settings;    // the settings file is there after
+        bool backup;      // and its backup
+        const char* said;
+    } cases[] = {
+        {"UserDefault.xml.bak", true, true, "UserDefault.xml.bak cannot be removed"},
+        {"UserDefault.xml", true, false, "UserDefault.xml cannot be removed"},
+        {"game-server.db-wal", false, false, "the game starts as a new player in the world as it was"},
+    };
+    const std::string settingsText =
+        "<userDefaultRoot><kDragonState_US>3</kDragonState_US></userDefaultRoot>";
+    const std::string backupText = "<userDefaultRoot><kDragonState_US>0</kDragonState_US></userDefaultRoot>";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kept);
+        TempFolder folder;
+        const std::string documents = folder.path + "/documents";
+        {
+            ServerProcess first(QM_SERVER_PROGRAM, folder.path,
+                                {"--game", "--port", "0", "--documents-dir", documents});
+            ASSERT_TRUE(first.waitFor("listening on")) << first.said;
+            ASSERT_EQ(rawhttp::loginThrough(first.port(), "device-1"), 0);
+            ASSERT_TRUE(first.stopWith(SIGTERM)) << first.said;
+        }
+        writeFile(documents + "/UserDefault.xml", settingsText);
+        writeFile(documents + "/UserDefault.xml.bak", backupText);
+        const std::string kept = documents + "/" + c.kept;
+        if (!fs::exists(kept))
+            writeFile(kept, "");
+        writeFile(folder.path + "/stand-in", "");
+        const std::string server = bindmount::wrapper(folder.path + "/programs/reset", QM_SERVER_PROGRAM,
+                                                      folder.path + "/stand-in", kept);
+
+        ServerProcess reset(server, folder.path,
+                            {"--game", "--port", "0", "--reset", "--documents-dir", documents});
+        EXPECT_EQ(reset.exitStatus(), 1) << reset.said;
+        EXPECT_NE(reset.said.find(c.said), std::string::npos) << reset.said;
+        EXPECT_EQ(reset.said.find("listening"), std::string::npos) << reset.said;
+
+        EXPECT_EQ(playersIn(documents + "/game-server.db"), 1) << "the world was not left as it was";
+        EXPECT_EQ(fs::exists(documents + "/UserDefault.xml"), c.settings);
+        if (c.settings) {
+            EXPECT_EQ(bytesOf(documents + "/UserDefault.xml"), settingsText);
+        }
+        EXPECT_EQ(fs::exists(documents + "/UserDefault.xml.bak"), c.backup);
+    }
+}
+
 // The same folders under another name, through a bind mount: a documents
-// folder that is a download folder, or lies in the drawing process's folder,
-// is refused as the game refuses it, before anything is made there.
+// folder that is a download folder or the drawing process's, or a folder
+// bound from inside one however deep, or lies in one, is refused as the game
+// refuses it, before anything is made there; the player's files there are
+// all kept as they were.
 TEST(ServerProgramOptionsTest, ADocumentsFolderMountedFromTheCachesIsRefusedAsTheGameRefusesIt) {
     namespace fs = std::filesystem;
     if (const std::string why = bindmount::unavailable(); !why.empty())
@@ -253,20 +413,30 @@ TEST(ServerProgramOptionsTest, ADocumentsFolderMountedFromTheCachesIsRefusedAsTh
         const char* documents; // in the mount
         const char* named;
     } cases[] = {{"ResourceDamaged", "", "lies in the caches' download folder ResourceDamaged/"},
-                 {"notice-painter", "/saves", "lies in the caches' folder notice-painter/"}};
+                 {"Resource/sub", "", "lies in the caches' download folder Resource/"},
+                 {"ResourceIncoming/sub", "", "lies in the caches' download folder ResourceIncoming/"},
+                 {"notice-painter", "/saves", "lies in the caches' folder notice-painter/"},
+                 {"notice-painter/sub", "", "lies in the caches' folder notice-painter/"},
+                 {"notice-painter/a/b", "", "lies in the caches' folder notice-painter/"}};
+    int index = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
-        const std::string held = caches + "/" + c.folder, mountPoint = folder.path + "/mounted-" + c.folder;
+        const std::string held = caches + "/" + c.folder;
+        const std::string mountPoint = folder.path + "/mounted-" + std::to_string(index++);
         fs::create_directories(held);
+        for (const char* name :
+             {"UserDefault.xml", "game-server.db", "game-server.db-wal", "game-server.db-shm"})
+            std::ofstream(held + "/" + name) << name;
         fs::create_directories(mountPoint);
-        const std::string server =
-            bindmount::wrapper(folder.path + "/programs/" + c.folder, QM_SERVER_PROGRAM, held, mountPoint);
+        const std::string before = foldertree::of(caches);
+        const std::string server = bindmount::wrapper(folder.path + "/programs/" + std::to_string(index),
+                                                      QM_SERVER_PROGRAM, held, mountPoint);
         ServerProcess program(
             server, folder.path,
             {"--game", "--port", "0", "--caches-dir", caches, "--documents-dir", mountPoint + c.documents});
         EXPECT_EQ(program.exitStatus(), 2) << program.said;
         EXPECT_NE(program.said.find(c.named), std::string::npos) << program.said;
-        EXPECT_TRUE(fs::is_empty(held)) << "something was made there";
+        EXPECT_EQ(foldertree::of(caches), before) << "something was changed there";
     }
 }
 

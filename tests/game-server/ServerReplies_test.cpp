@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,10 +32,13 @@
 
 #include <httplib.h>
 
+#include "engine/support/CCMainThreadQueue.h"
+#include "net/http/CurlHttp.h"
 #include "tests/game-server/GameServerTestSupport.h"
 #include "tests/game-server/HoldingServer.h"
 #include "tests/support/RawHttp.h"
 #include "tests/support/ServerProcess.h"
+#include "tests/support/StallingLink.h"
 #include "tools/fixture-server/BoundedServer.h"
 #include "tools/fixture-server/ResourceIndex.h"
 #include "tools/fixture-server/ServerProgram.h"
@@ -462,7 +466,8 @@ TEST(ServerRepliesTest, UnreadDownloadsHoldNoWorkerAndAReaderThatPausesIsNotCut)
     TempFolder res;
     const std::string bytes = patternOf(8u << 20);
     writeBytes(res.path + "/pattern.bin", bytes);
-    HoldingServer server(res.path, 1);
+    // A patience of 2 s, which the pause below stays well within.
+    HoldingServer server(res.path, 1, std::chrono::seconds(5), std::chrono::seconds(2));
     ASSERT_GT(server.port, 0);
     std::vector<int> unread;
     for (int i = 0; i < 3; ++i) {
@@ -480,7 +485,7 @@ TEST(ServerRepliesTest, UnreadDownloadsHoldNoWorkerAndAReaderThatPausesIsNotCut)
     ASSERT_EQ(::send(reader, request.data(), request.size(), MSG_NOSIGNAL),
               static_cast<ssize_t>(request.size()));
     std::string received = readUpTo(reader, 1u << 20);
-    // The pause is what the test is about: well within the 2 s any client has.
+    // The pause is what the test is about: well within the 2 s the client has.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const size_t headEnd = received.find("\r\n\r\n");
     ASSERT_NE(headEnd, std::string::npos);
@@ -500,7 +505,8 @@ TEST(ServerRepliesTest, ASlowButSteadyReaderIsNeverCut) {
     TempFolder res;
     const std::string bytes = patternOf(8u << 20);
     writeBytes(res.path + "/pattern.bin", bytes);
-    HoldingServer server(res.path, 1);
+    // A patience of 2 s: the reader is kept by what it takes.
+    HoldingServer server(res.path, 1, std::chrono::seconds(5), std::chrono::seconds(2));
     ASSERT_GT(server.port, 0);
     const int reader = connectTo(server.port);
     ASSERT_GE(reader, 0);
@@ -529,7 +535,8 @@ TEST(ServerRepliesTest, ASlowButSteadyReaderIsNeverCut) {
 TEST(ServerRepliesTest, AClientThatTakesNothingHoldsLittleInTheSystemAndIsResetWhenCut) {
     TempFolder res;
     writeBytes(res.path + "/pattern.bin", patternOf(16u << 20));
-    HoldingServer server(res.path, 1);
+    // A short patience: the test waits for the cut.
+    HoldingServer server(res.path, 1, std::chrono::seconds(5), std::chrono::seconds(2));
     ASSERT_GT(server.port, 0);
     const int fd = unreadRequest(server.port, "/file/pattern.bin");
     ASSERT_GE(fd, 0);
@@ -549,6 +556,116 @@ TEST(ServerRepliesTest, AClientThatTakesNothingHoldsLittleInTheSystemAndIsResetW
     EXPECT_LE(mostQueued, 1L << 20)
         << "the system held that much of the reply for a client that took nothing";
     ::close(fd);
+}
+
+// The steady clock moved on by what a test says, counting the times it is
+// read: a server's patience with its clients counted on it sees a stall of
+// minutes in no time, and the test knows when the server has looked since.
+class MovedClock {
+public:
+    std::chrono::steady_clock::time_point now() {
+        ++m_reads;
+        return std::chrono::steady_clock::now() + std::chrono::milliseconds(m_ahead.load());
+    }
+    void moveOn(std::chrono::milliseconds by) { m_ahead += by.count(); }
+    // Until the server has looked at a stalled reply on the clock as it is
+    // now, and done with what it saw: a few rounds of its waiting room, each
+    // reading it twice for the reply.
+    // Or until `ended` (the reply ended, and with it the reads).
+    bool waitForLooks(const std::function<bool()>& ended) {
+        const size_t before = m_reads;
+        return untilTrue([&] { return m_reads >= before + 8 || ended(); });
+    }
+
+private:
+    std::atomic<long long> m_ahead{0};
+    std::atomic<size_t> m_reads{0};
+};
+
+// A download whose client stalls right after the head (its network gone for a
+// while: it takes nothing, its small receive buffer full) keeps its
+// connection for the grace, however early in the reply: 40 s later on the
+// server's clock it is still there and, reading again, gets every byte; 90 s
+// later it is cut, reset.
+TEST_F(ServerRepliesWorldTest, ADownloadThatStallsWithinTheGraceGoesOnAndOnePastItIsCut) {
+    TempFolder res;
+    // Far more than the sockets hold between them.
+    const std::string bytes = patternOf(1u << 20);
+    writeBytes(res.path + "/pattern.bin", bytes);
+    const struct {
+        std::chrono::seconds stall;
+        bool kept;
+    } cases[] = {{std::chrono::seconds(40), true}, {std::chrono::seconds(90), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stall.count());
+        MovedClock clock;
+        GameService service(*world);
+        GameHttpServer http(service, shippedContent(), res.path);
+        http.setReplyClock([&clock] { return clock.now(); });
+        ASSERT_TRUE(http.start());
+        const int fd = unreadRequest(http.port(), "/dlcVyn/res/pattern.bin");
+        ASSERT_GE(fd, 0);
+        const std::string head = headOn(fd);
+        ASSERT_NE(head.find("200 OK"), std::string::npos) << head;
+        // A second on, the server has seen what the client's buffer took in;
+        // then the stall.
+        const auto cut = [fd] {
+            pollfd entry{fd, 0, 0};
+            return ::poll(&entry, 1, 0) == 1 && (entry.revents & (POLLERR | POLLHUP));
+        };
+        clock.moveOn(std::chrono::seconds(1));
+        ASSERT_TRUE(clock.waitForLooks(cut));
+        clock.moveOn(c.stall);
+        ASSERT_TRUE(clock.waitForLooks(cut));
+        EXPECT_EQ(cut(), !c.kept);
+        if (c.kept) {
+            const std::string body = readUpTo(fd, bytes.size());
+            EXPECT_EQ(body.size(), bytes.size()) << "the stalled download was cut";
+            EXPECT_TRUE(body == bytes);
+        }
+        ::close(fd);
+    }
+}
+
+// The game's own download of a resource, through a link that stalls right
+// after the reply's first bytes for 40 s on the server's clock, goes on once
+// the link does and keeps the file whole.
+TEST_F(ServerRepliesWorldTest, TheGamesDownloadThroughALinkThatStallsArrivesWhole) {
+    TempFolder res, downloads;
+    // Far more than the sockets hold between them.
+    const std::string bytes = patternOf(1u << 20);
+    writeBytes(res.path + "/pattern.bin", bytes);
+    MovedClock clock;
+    GameService service(*world);
+    GameHttpServer http(service, shippedContent(), res.path);
+    http.setReplyClock([&clock] { return clock.now(); });
+    ASSERT_TRUE(http.start());
+    StallingLink link(http.port());
+    link.holdAfter(4096);
+    const std::string path = downloads.path + "/pattern.bin";
+    std::future<void> download = std::async(std::launch::async, [&] {
+        auto* request =
+            new CurlHttp("http://127.0.0.1:" + std::to_string(link.port()) + "/dlcVyn/res/pattern.bin", false,
+                         "GET", "", {}, nullptr);
+        request->downloadPath = path;
+        request->request();
+    });
+    ASSERT_TRUE(link.waitUntilHeld());
+    // The transfer hands its outcome to the main thread, this one.
+    const auto ended = [&] {
+        CCMainThreadQueue::sharedQueue()->drain();
+        return download.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
+    clock.moveOn(std::chrono::seconds(1));
+    ASSERT_TRUE(clock.waitForLooks(ended));
+    clock.moveOn(std::chrono::seconds(40));
+    ASSERT_TRUE(clock.waitForLooks(ended));
+    link.letGo();
+    ASSERT_TRUE(untilTrue(ended));
+    std::ifstream file(path, std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept.size(), bytes.size()) << "the download was cut";
+    EXPECT_TRUE(kept == bytes);
 }
 
 // The status of the reply whose head comes on `fd` (0: none came before the
@@ -609,6 +726,69 @@ TEST(ServerRepliesTest, NearItsDescriptorLimitTheServerKeepsRoomForActsAndSaysSo
         server.waitFor("\n\n"); // whatever is left of its output
         EXPECT_EQ(occurrences(server.said, saying), c.refuses ? 1u : 0u) << c.what << ": " << server.said;
     }
+}
+
+// Near its descriptor limit the server sheds the connections that have sent
+// nothing first, the oldest first: a login on a new connection is answered
+// beside more silent connections than the server may hold, long before any of
+// them reaches its idle limit (120 s here, far past the login's wait). The
+// server is a child process with a descriptor limit of its own.
+TEST_F(ServerRepliesWorldTest, NearTheDescriptorLimitSilentConnectionsGoFirst) {
+    const int silentCount = 300;
+    ScopedFileLimit files(4 * silentCount);
+    int ports[2], stop[2];
+    ASSERT_EQ(::pipe(ports), 0);
+    ASSERT_EQ(::pipe(stop), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ports[0]);
+        ::close(stop[1]);
+        rlimit few{256, 256};
+        if (::setrlimit(RLIMIT_NOFILE, &few) != 0)
+            ::_exit(2);
+        // A world of its own: an open database is never carried across a fork.
+        GameDatabase db(folder.path + "/child.db");
+        GameWorld childWorld(shippedContent(), db, 16, [] { return 1700000000LL; });
+        GameService service(childWorld);
+        GameHttpServer http(service, shippedContent());
+        http.setIdleLimit(std::chrono::seconds(120));
+        http.setRequestArrivalLimit(std::chrono::seconds(120));
+        if (!http.start())
+            ::_exit(3);
+        const int port = http.port();
+        if (::write(ports[1], &port, sizeof port) != sizeof port)
+            ::_exit(4);
+        char byte;
+        while (::read(stop[0], &byte, 1) > 0) {
+        }
+        http.stop();
+        ::_exit(0);
+    }
+    ::close(ports[1]);
+    ::close(stop[0]);
+    int port = 0;
+    ASSERT_EQ(::read(ports[0], &port, sizeof port), static_cast<ssize_t>(sizeof port));
+    ::close(ports[0]);
+    std::vector<int> silent;
+    for (int i = 0; i < silentCount; ++i) {
+        silent.push_back(connectTo(port));
+        ASSERT_GE(silent.back(), 0) << i;
+    }
+    EXPECT_EQ(loginThrough(port, "beside-silent-ones"), 0);
+    size_t closed = 0, firstClosed = 0;
+    for (size_t i = 0; i < silent.size(); ++i) {
+        const bool gone = closedByServer(silent[i]);
+        closed += gone;
+        firstClosed += gone && i < silent.size() / 2;
+        ::close(silent[i]);
+    }
+    ::close(stop[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_GE(closed, static_cast<size_t>(silentCount) - 256) << "the silent connections were kept";
+    EXPECT_EQ(firstClosed, closed) << "newer silent connections went before older ones";
 }
 
 // Requests for the acts' path have a worker of their own: with every other

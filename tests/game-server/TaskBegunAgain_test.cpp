@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "tests/game-server/GameServerTestSupport.h"
 
 using namespace gametest;
@@ -15,6 +17,11 @@ protected:
     long long status(const ActReply& reply) { return reply.retData.find("status").asInt(); }
     long long power() { return user().find("userInfo_Power").asInt(); }
     long long coins() { return user().find("userInfo_Coins").asInt(); }
+    // The open run's drops ("" when there is no run).
+    std::string runDrops() {
+        GameStatement query(*db, "SELECT drops FROM runs");
+        return query.step() ? query.text(0) : "";
+    }
 };
 
 TEST_F(TaskBegunAgainTest, TheBegunRunAnswersItsOwnRoundsChargedOnceAndPaysOnce) {
@@ -91,6 +98,64 @@ TEST_F(TaskBegunAgainTest, ARunThatCannotBeMadeAgainGivesItsStaminaBack) {
         EXPECT_EQ(status(act("task/begin", kAgain)), GameWorld::kStatusNoBegunRun);
         EXPECT_EQ(status(act("task/portend", kReport)), -2) << "a run given back pays nothing";
         EXPECT_EQ(power(), full);
+    }
+}
+
+// A begin under the game's id is charged once whichever of its tries reaches
+// the server first: its retry before the original held on its way, or a
+// retry asking "again" before or after it. Asked again before any try came,
+// it finds no run and keeps nothing, so the begin the game then sends under
+// the same id, or the original arriving late, is the one charged, and every
+// try after it gets its run. The run keeps the drops of the begin that was
+// charged, its result pays exactly them, and a try arriving after the result
+// opens no run.
+TEST_F(TaskBegunAgainTest, ABeginUnderItsIdIsChargedOnceWhicheverOfItsTriesComesFirst) {
+    const std::string begin = R"({"type":0,"codenum":10001,"reqId":"the-begin"})";
+    const std::string again = R"({"type":0,"codenum":10001,"again":1,"reqId":"the-begin"})";
+    const struct {
+        const char* name;
+        std::vector<std::string> tries; // in the order they arrive
+        size_t charged;                 // the try that begins the run
+    } cases[] = {
+        {"its retry, then the original held on its way", {begin, begin}, 0},
+        {"the original, then asked again, then a retry", {begin, again, begin}, 0},
+        {"asked again before the original came, then it, then the game's retry", {again, begin, begin}, 1},
+        {"asked again before the original came, the game's retry, then the original",
+         {again, begin, again},
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openFresh(clock);
+        createPlayer();
+        const long long full = power();
+        // Draws that drop two cards in this task (of one in four each).
+        GameStatement(*db, "UPDATE players SET rng_state = 2").run();
+        for (size_t i = 0; i < c.charged; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(status(act("task/begin", c.tries[i])), GameWorld::kStatusNoBegunRun);
+            EXPECT_EQ(power(), full) << "charged before the begin came";
+        }
+        const ActReply first = act("task/begin", c.tries[c.charged]);
+        ASSERT_EQ(status(first), 0);
+        const long long charged = power();
+        EXPECT_LT(charged, full);
+        const std::string drops = runDrops();
+        ASSERT_EQ(parse(drops).size(), 2u) << drops;
+        for (size_t i = c.charged + 1; i < c.tries.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(act("task/begin", c.tries[i]).retData.write(), first.retData.write());
+            EXPECT_EQ(power(), charged);
+            EXPECT_EQ(runDrops(), drops);
+        }
+        const ActReply result = act("task/portend", kReport);
+        ASSERT_EQ(status(result), 0);
+        EXPECT_EQ(result.retData.find("return").find("gotCards").size(), parse(drops).size());
+        const long long afterResult = power();
+        EXPECT_EQ(act("task/begin", begin).retData.write(), first.retData.write())
+            << "a try after the result";
+        EXPECT_EQ(runDrops(), "") << "a run opened again";
+        EXPECT_EQ(power(), afterResult);
     }
 }
 

@@ -136,7 +136,8 @@ TEST(WorldLockTest, ASecondServerOnTheSameFileByAnyPathExitsNamingItAndLeavesThe
 // server's journals stay at the old name, where SQLite would take them for the
 // journals of any database opened by that name. A second server there, or on
 // the moved file, is refused before it makes or opens anything, and the first
-// server keeps every write it acknowledged, before and after.
+// server keeps every write it acknowledged, before and after; stopped, it
+// leaves no journal at the old name.
 TEST(WorldLockTest, AWorldMovedUnderItsServerIsServedByNoOtherAndKeepsEveryWrite) {
     struct Case {
         const char* what;
@@ -197,6 +198,11 @@ TEST(WorldLockTest, AWorldMovedUnderItsServerIsServedByNoOtherAndKeepsEveryWrite
 
         addPlayers(first->port(), 4, 6);
         ASSERT_TRUE(first->stopWith(c.stop)) << first->said;
+        if (c.stop == SIGTERM) {
+            // Everything went into the file: nothing of it is left at the old name.
+            for (const char* journal : {"/w.db-wal", "/w.db-shm"})
+                EXPECT_FALSE(fs::exists(f + journal)) << journal << " was left at the old name";
+        }
         if (c.stop == SIGKILL)
             moveJournalsTo(f, c.worldAfter);
         if (*c.worldAfter) {

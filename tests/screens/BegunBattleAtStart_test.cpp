@@ -17,6 +17,9 @@
 #include "engine/support/CCUserSettings.h"
 #include "game/missions/MissionInfo.h"
 #include "game/missions/MissionManager.h"
+#include "game/missions/PlayerMaster.h"
+#include "game/battle/SavedBattle.h"
+#include "common/scene/GameScene.h"
 #include "tests/screens/StartupScreenTest.h"
 
 namespace {
@@ -37,6 +40,7 @@ protected:
     void standInForTheBattle() {
         gameLayerHooks().battleScene = [this](MissionInfo* mission) -> CCScene* {
             m_codenums.push_back(mission->getCodenum());
+            m_roundIndexes.push_back(mission->roundIndex);
             CC_SAFE_RELEASE_NULL(m_battle);
             m_battle = CCScene::node();
             m_battle->retain();
@@ -86,9 +90,38 @@ protected:
         std::filesystem::remove(settingsFile + ".bak");
         CCUserSettings::purgeSharedUserSettings();
         ASSERT_TRUE(MissionManager::hasBeginSent());
+        ASSERT_NO_FATAL_FAILURE(toTheStartButton());
+    }
+    // Task 10001 begun and its battle kept as the task page keeps it (on
+    // disk as fighting), then one of its saved texts, `key`, changed to
+    // `text` while the game was down; the next launch, up to its start button.
+    void keptBattleChangedAtRelaunch(const char* key, const char* text, long long* charged) {
+        ASSERT_NO_FATAL_FAILURE(makePlayer());
+        standInForTheBattle();
+        ASSERT_NO_FATAL_FAILURE(beginTheTask());
+        ASSERT_TRUE(waitForReplies());
+        MissionInfo* battle = MissionManager::sharedManager()->getCurrentMission();
+        ASSERT_NE(battle, nullptr);
+        ASSERT_NE(battle->getRounds(), nullptr) << "the task was not begun";
+        battle->setPlayerMaster(PlayerMaster::createWithTeam(battle->getPlayerSoldiers()));
+        ASSERT_TRUE(MissionManager::keepBegunMission(battle));
+        *charged = playerValue("power");
+
+        relaunch();
+        CCUserSettings* store = CCUserSettings::sharedUserSettings();
+        ASSERT_EQ(store->getIntegerForKey(SavedBattle::kStateKey, 0), SavedBattle::kStateFighting);
+        store->setStringForKey(key, text);
+        store->flush();
+        CCUserSettings::waitForWrites();
+        ASSERT_NO_FATAL_FAILURE(toTheStartButton());
+    }
+    // The game's entry and the stand-in battle installed, and the start
+    // screen shown up to its tap-to-start button.
+    void toTheStartButton() {
         installGameEntry();
         standInForTheBattle();
         m_codenums.clear();
+        m_roundIndexes.clear();
 
         show(UpdateSourceLayer::scene(0));
         auto* start = dynamic_cast<UpdateSourceLayer*>(
@@ -109,6 +142,7 @@ protected:
     }
 
     std::vector<int> m_codenums;
+    std::vector<int> m_roundIndexes;
     CCScene* m_battle = nullptr;
     UpdateSourceLayer* m_start = nullptr; // the running scene's
 };
@@ -124,19 +158,72 @@ TEST_F(BegunBattleAtStartTest, TheBattleComesOnTheStartThatAsksForIt) {
     EXPECT_EQ(playerValue("power"), charged) << "charged once";
 }
 
-// The begin asked for again answered with a status no begin has: the player
-// hears of it, and the paid run is kept to be asked for at the next start.
-TEST_F(BegunBattleAtStartTest, AStatusNoBeginHasKeepsThePaidRunForTheNextStart) {
+// The begin asked for again refused with a status of the server's own: the
+// server's answer that it holds no battle for it. No battle, no failure box,
+// the record gone (the next start asks nothing), charged once.
+TEST_F(BegunBattleAtStartTest, ARefusalOfTheBeginAskedAgainEndsItsRecord) {
     long long charged = 0;
     ASSERT_NO_FATAL_FAILURE(killedAfterTheBegin(&charged));
-    http->misbehave("task/begin", FixtureMisbehaviour::UnknownStatus, 77, 1);
+    http->misbehave("task/begin", FixtureMisbehaviour::Refusal, 77, 1);
     ASSERT_NO_FATAL_FAILURE(tapStart());
     EXPECT_TRUE(m_codenums.empty());
     const std::vector<std::string> texts = modalTexts();
-    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+    EXPECT_FALSE(std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
         return text.find("数据返回失败") != std::string::npos;
     })) << testing::PrintToString(texts);
-    EXPECT_TRUE(MissionManager::hasBeginSent()) << "kept for the next start";
+    EXPECT_FALSE(MissionManager::hasBeginSent()) << "the server's answer settles it";
+    EXPECT_EQ(playerValue("power"), charged) << "charged once";
+}
+
+} // namespace
+
+namespace {
+
+// A saved battle that lacks what a battle needs is never played (it would be
+// won at once, and its result refused): it is dropped with one error line and
+// the start shows the menus. When it names no task, nothing is asked of the
+// server and nothing more is charged.
+TEST_F(BegunBattleAtStartTest, ASavedBattleThatNamesNoTaskIsDroppedAndTheMenusCome) {
+    long long charged = 0;
+    ASSERT_NO_FATAL_FAILURE(
+        keptBattleChangedAtRelaunch("kDefaultCurMissionJsonInfo", R"({"zz":0})", &charged));
+    log().clear();
+    ASSERT_NO_FATAL_FAILURE(tapStart());
+    EXPECT_TRUE(m_codenums.empty()) << "a battle was made of it";
+    EXPECT_TRUE(
+        runningScene() && runningScene()->getChildren() &&
+        dynamic_cast<GameScene*>(static_cast<CCNode*>(runningScene()->getChildren()->objectAtIndex(0))))
+        << "the menus are not on the screen";
+    EXPECT_EQ(log().count(CCLogLevel::Error), 1u) << log().text();
+    EXPECT_EQ(log().count(CCLogLevel::Error, "the saved battle cannot be played (it names no task)"), 1u);
+    EXPECT_TRUE(modalTexts().empty()) << testing::PrintToString(modalTexts());
+    const std::vector<std::string> sent = seenActs();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "task/portend"), 0) << "a result was reported";
+    EXPECT_EQ(SavedBattle::getSavedState(), SavedBattle::kStateNone);
+    EXPECT_EQ(CCUserSettings::sharedUserSettings()->getStringForKey("kDefaultCurMissionJsonInfo", "unset"),
+              "");
+    EXPECT_FALSE(MissionManager::hasBeginSent());
+    EXPECT_EQ(playerValue("power"), charged);
+}
+
+// One that still names its task stood for a run the server holds, paid: it is
+// asked for again on that same start and comes back at its start, charged
+// once, with the player's team.
+TEST_F(BegunBattleAtStartTest, ASavedBattleThatLostItsTeamIsAskedForAgainAndComesAtItsStart) {
+    long long charged = 0;
+    ASSERT_NO_FATAL_FAILURE(keptBattleChangedAtRelaunch("kDefaultCurMissionPlayerSoldier", "[]", &charged));
+    log().clear();
+    ASSERT_NO_FATAL_FAILURE(tapStart());
+    ASSERT_EQ(m_codenums, std::vector<int>{kTask}) << "the battle was asked for once";
+    EXPECT_EQ(m_roundIndexes, std::vector<int>{0});
+    EXPECT_EQ(runningScene(), m_battle) << "the battle is on the screen, not the menus";
+    EXPECT_EQ(log().count(CCLogLevel::Error), 1u) << log().text();
+    EXPECT_EQ(
+        log().count(CCLogLevel::Error, "(it holds no team); it is cleared, and its task 10001 is asked"), 1u);
+    MissionInfo* battle = MissionManager::sharedManager()->getCurrentMission();
+    ASSERT_NE(battle, nullptr);
+    EXPECT_GT(battle->getPlayerSoldiers()->count(), 0u);
+    EXPECT_FALSE(MissionManager::hasBeginSent()) << "asked once, then settled";
     EXPECT_EQ(playerValue("power"), charged) << "charged once";
 }
 

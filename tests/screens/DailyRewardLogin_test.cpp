@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/shell/UpdateSourceLayer.h"
+#include "common/PaidAct.h"
 #include "engine/menus/CCMenuItem.h"
 #include "engine/nodes/CCScene.h"
 #include "net/records/PlayerRecord.h"
@@ -175,6 +176,54 @@ TEST_F(DailyRewardLoginTest, ADaysFirstLoginWhoseReplyWasLostShowsItsRewardWhenT
         EXPECT_EQ(clientCoins(), paidCoins);
         EXPECT_TRUE(holds(collect(reward), gametest::shippedContent().login.loginGiftDays[day - 1].text));
     }
+}
+
+// The day's first login, its reply lost after the world paid the day, and the
+// game killed with the failure on the screen. The next day's start logs in as
+// a login of its own, under a new id: it shows the next day's reward, paid by
+// that login, and the day before's is never shown again.
+TEST_F(DailyRewardLoginTest, ALoginKilledOnOneDayLeavesTheNextDaysLoginItsOwnReward) {
+    atLocalHour(10);
+    const LoginSpec& login = gametest::shippedContent().login;
+    ASSERT_GE(login.loginGiftDays.size(), 2u);
+    ASSERT_NO_FATAL_FAILURE(startTheGame());
+    ASSERT_NE(shown<CreatePlayerInfoScene>(), nullptr);
+    ASSERT_EQ(act("user/setNick", R"({"nick":"测试者"})").retData.find("status").asInt(), 0);
+    ASSERT_EQ(act("user/setClass", R"({"class":1})").retData.find("status").asInt(), 0);
+
+    const long long coins = playerValue("coins"), pt = playerValue("pt");
+    http->misbehave("user/login", FixtureMisbehaviour::DropConnection, 0, 1);
+    ASSERT_NO_FATAL_FAILURE(startTheGame());
+    ASSERT_EQ(shown<TodayAwardLayer>(), nullptr);
+    ASSERT_TRUE(holds(modalTexts(), "服务器请求错误")) << testing::PrintToString(modalTexts());
+    const long long dayOneCoins = playerValue("coins");
+    ASSERT_GT(dayOneCoins, coins) << "the world paid the first day";
+    ASSERT_EQ(playerValue("pt"), pt);
+
+    // Killed there; the next day.
+    serverNow += 86400;
+    ASSERT_NO_FATAL_FAILURE(startTheGame());
+    TodayAwardLayer* reward = shown<TodayAwardLayer>();
+    ASSERT_NE(reward, nullptr) << "the next day's first login pays its day";
+    EXPECT_EQ(reward->getReward().count, 2) << "the second day, not the first again";
+    const long long secondPt = std::stoll(login.loginGiftDays[1].val);
+    EXPECT_EQ(playerValue("pt"), pt + secondPt) << "paid by this login";
+    EXPECT_EQ(playerValue("coins"), dayOneCoins) << "the first day paid once";
+    EXPECT_EQ(getUserPtVal(TelCom::shared()->getUserInfo()), pt + secondPt) << "the header shows the world's";
+    EXPECT_EQ(clientCoins(), dayOneCoins);
+    const std::vector<std::string> message = collect(reward);
+    EXPECT_TRUE(holds(message, login.loginGiftDays[1].text)) << testing::PrintToString(message);
+    EXPECT_FALSE(holds(message, login.loginGiftDays[0].text));
+
+    std::vector<std::string> ids;
+    {
+        std::lock_guard<std::mutex> lock(actsLock);
+        for (size_t i = 0; i < acts.size(); ++i)
+            if (acts[i] == "user/login")
+                ids.push_back(sentParams[i].find(PaidAct::kIdMember).asString());
+    }
+    ASSERT_GE(ids.size(), 2u);
+    EXPECT_NE(ids.back(), ids[ids.size() - 2]) << "the next day's login is an act of its own";
 }
 
 // The game closed on the reward screen before the day was collected: the next

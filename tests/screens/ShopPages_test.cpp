@@ -217,41 +217,83 @@ TEST_F(ShopPagesGLTest, ExpandingShowsTheServersNewMaximumInPlaceOfTheOffer) {
     EXPECT_NE(dynamic_cast<StoreScene*>(topPage()), nullptr);
 }
 
-TEST_F(ShopPagesGLTest, TooFewGemsForThePriceIsRefusedByTheServerAndSpendsNothing) {
-    // One gem, the expansion costs five: the device sends, the server refuses.
-    openTab(kNavigatorTabShop, 1, -1, 60);
-    BuyOtherScene* page = openOffer(11);
-    ASSERT_NE(page, nullptr);
-    tap(findLabel("OK"));
-    ASSERT_TRUE(settleMenus());
-    EXPECT_EQ(queuedAlertTexts(), (std::vector<std::string>{"GEMS不足！", "OK"}));
-    pressQueuedAlertButton();
-    EXPECT_EQ(playerValue("gems"), 1);
-    EXPECT_EQ(recordValue("userInfo_Gems"), 1);
-    EXPECT_EQ(recordValue("userBag_cardMaxSize"), 60);
-    EXPECT_EQ(topPage(), page) << "the offer stays";
-    EXPECT_EQ(popupOf(page)->getKind(), BuyOtherScene::kStorageExpansion);
+// Whatever status the server refuses a purchase with (its own: too few gems
+// for the price, a refill the full stamina does not need; or a code of a
+// server's own), the purchase failed: "购买失败" without a title, the offer
+// stays, nothing paid or stored, and the header keeps its figures.
+TEST_F(ShopPagesGLTest, AnyRefusalSaysThePurchaseFailedAndTheOfferStays) {
+    struct Case {
+        const char* what;
+        int kind;
+        long long gems, worldPower; // the world's stamina behind the header's (-1: as shown)
+        long long forcedStatus;     // 0: the world's own refusal
+    };
+    std::vector<Case> cases = {
+        {"too few gems for the expansion", BuyOtherScene::kStorageExpansion, 1, -1, 0},
+        {"a refill the full stamina does not need", BuyOtherScene::kStaminaRefill, 10, 20, 0},
+    };
+    for (const long long status : lostreplies::refusalStatuses()) {
+        cases.push_back({"refused", BuyOtherScene::kStorageExpansion, 10, -1, status});
+        cases.push_back({"refused", BuyOtherScene::kStaminaRefill, 10, -1, status});
+    }
+    openTab(kNavigatorTabShop, 10, 3, 60);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.forcedStatus) +
+                     (c.kind == BuyOtherScene::kStaminaRefill ? " (stamina)" : " (storage)"));
+        sql("UPDATE players SET power = 3, bag_max = 60, gems = " + std::to_string(c.gems));
+        takeLogin();
+        const std::string shownGems = headerGems();
+        BuyOtherScene* page = openOffer(c.kind);
+        ASSERT_NE(page, nullptr);
+        if (c.worldPower >= 0) {
+            sql("UPDATE players SET power = " + std::to_string(c.worldPower));
+            openWorld();
+        }
+        if (c.forcedStatus != 0)
+            http->misbehave("buy/item", FixtureMisbehaviour::Refusal, c.forcedStatus, 1);
+        tap(findLabel("OK"));
+        ASSERT_TRUE(settleMenus());
+        EXPECT_EQ(queuedAlertTexts(), (std::vector<std::string>{"购买失败", "OK"}));
+        tap(queuedAlertButton("OK"));
+        ASSERT_TRUE(settleMenus());
+        EXPECT_EQ(queuedAlert(), nullptr);
+        EXPECT_EQ(playerValue("gems"), c.gems) << "nothing paid";
+        EXPECT_EQ(playerValue("bag_max"), 60);
+        EXPECT_EQ(recordValue("userInfo_Gems"), c.gems);
+        EXPECT_EQ(recordValue("userInfo_Power"), 3) << "nothing stored";
+        EXPECT_EQ(recordValue("userBag_cardMaxSize"), 60);
+        EXPECT_EQ(headerGems(), shownGems);
+        EXPECT_EQ(topPage(), page) << "the offer stays";
+        ASSERT_NE(popupOf(page), nullptr);
+        EXPECT_EQ(popupOf(page)->getKind(), c.kind);
+        page->goBack();
+        ASSERT_TRUE(settleMenus());
+    }
 }
 
-// A refill the world refuses as not needed, its stamina full already (a
-// refill whose reply was lost, or one made elsewhere) while the header still
-// shows it low: no failure, the figures read again, and the note that the
-// stamina is full in place of the offer.
-TEST_F(ShopPagesGLTest, ARefillRefusedAsNotNeededShowsTheStaminaTheServerHolds) {
-    openTab(kNavigatorTabShop, 10, 3);
-    BuyOtherScene* page = openOffer(BuyOtherScene::kStaminaRefill);
+// A retry whose first send the world acted on, its reply lost, refused by a
+// server that does not know the retry: "购买失败", and the header shows the
+// figures read again, the purchase the first send made among them.
+TEST_F(ShopPagesGLTest, ARefusedRetryShowsTheFiguresTheWorldHolds) {
+    openTab(kNavigatorTabShop, 10, 3, 60);
+    BuyOtherScene* page = openOffer(BuyOtherScene::kStorageExpansion);
     ASSERT_NE(page, nullptr);
-    sql("UPDATE players SET power = 20");
-    openWorld();
+    http->misbehave("buy/item", FixtureMisbehaviour::CutBody, 0, 1);
     tap(findLabel("OK"));
     ASSERT_TRUE(settleMenus());
-    EXPECT_EQ(queuedAlert(), nullptr) << "no failure";
-    EXPECT_EQ(playerValue("gems"), 10) << "nothing paid";
-    EXPECT_EQ(recordValue("userInfo_Power"), 20);
-    BuyOtherItem* popup = popupOf(page);
-    ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(popup->getKind(), 0) << "the note that the stamina is full";
-    EXPECT_EQ(textsOf(popup), (std::vector<std::string>{"OK", "当前体力已经是满的状态，不需花费Gems恢复！"}));
+    ASSERT_NE(queuedAlertButton("重新连接"), nullptr);
+    const long long paid = playerValue("gems");
+    ASSERT_LT(paid, 10) << "the world sold";
+    http->misbehave("buy/item", FixtureMisbehaviour::Refusal, 1, 1);
+    tap(queuedAlertButton("重新连接"));
+    ASSERT_TRUE(settleMenus());
+    EXPECT_EQ(queuedAlertTexts(), (std::vector<std::string>{"购买失败", "OK"}));
+    tap(queuedAlertButton("OK"));
+    ASSERT_TRUE(settleMenus());
+    EXPECT_EQ(playerValue("gems"), paid) << "paid once";
+    EXPECT_EQ(recordValue("userInfo_Gems"), paid) << "the figures read again";
+    EXPECT_EQ(recordValue("userBag_cardMaxSize"), 65);
+    EXPECT_EQ(headerGems(), std::to_string(paid));
 }
 
 // A purchase the world made, its reply lost on the way back in each shape
@@ -262,12 +304,11 @@ TEST_F(ShopPagesGLTest, ARefillRefusedAsNotNeededShowsTheStaminaTheServerHolds) 
 // store, whose offer shows what the world holds.
 TEST_F(ShopPagesGLTest, APurchaseWhoseReplyWasLostIsGivenOnTheRetryAndPaidOnce) {
     openTab(kNavigatorTabShop, 1000, 3, 60);
-    // A 502 and a connection closed, as the tester met them, and the shapes
-    // of a reply that came but cannot be used: no record, a status no
-    // purchase has. Cancel is taken once for each offer.
+    // A 502 and a connection closed, as the tester met them, and the shape
+    // of a reply that came but cannot be used: no record. Cancel is taken
+    // once for each offer.
     std::vector<lostreplies::Shape> shapes = lostreplies::transportShapes();
     shapes.push_back(lostreplies::withoutUserData());
-    shapes.push_back({"status 77", FixtureMisbehaviour::UnknownStatus, 77});
     for (const int kind : {BuyOtherScene::kStorageExpansion, BuyOtherScene::kStaminaRefill})
         for (const lostreplies::Shape& shape : shapes)
             for (const bool retry : {true, false}) {
@@ -286,6 +327,14 @@ TEST_F(ShopPagesGLTest, APurchaseWhoseReplyWasLostIsGivenOnTheRetryAndPaidOnce) 
                 std::vector<std::string> texts = queuedAlertTexts();
                 ASSERT_NE(std::find(texts.begin(), texts.end(), "重新连接"), texts.end())
                     << testing::PrintToString(texts);
+                // The box says what went wrong, that the purchase may stand
+                // made, and that "重新连接" never charges twice.
+                ASSERT_EQ(texts.size(), 4u) << testing::PrintToString(texts);
+                EXPECT_EQ(texts[1], "网络错误");
+                EXPECT_NE(texts[0].find("\n操作可能已经完成，重新连接不会重复扣除。"), std::string::npos)
+                    << texts[0];
+                EXPECT_EQ(texts[2], "重新连接");
+                EXPECT_EQ(texts[3], "Cancel");
                 const long long paid = playerValue("gems");
                 EXPECT_LT(paid, gems) << "the world sold";
                 EXPECT_EQ(recordValue("userInfo_Gems"), paid) << "the header shows the world's gems";

@@ -247,27 +247,62 @@ TEST_F(SystemGiftViewGLTest, AFullWarehouseOpensItsPageAndKeepsTheGift) {
     EXPECT_EQ(changed.count, 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM gifts WHERE taken = 0"), 1);
 
-    // A status no collection has may hide a gift given: no warehouse page
-    // but the lost reply's box, the gift kept, the coins the world's.
-    const long long coins = record("userInfo_Coins");
     topPage()->goBack();
     ASSERT_TRUE(settleMenus());
-    for (int status : {-2, -1, 7}) {
+}
+
+// Whatever status the server refuses a collection with, of whatever gift, the
+// box reads it as no room in the warehouse: the warehouse-full page (which
+// stays while the warehouse is full), the gift kept in the box and in the
+// world, the coins as they were.
+TEST_F(SystemGiftViewGLTest, AnyRefusalOpensTheWarehousePageAndKeepsTheGift) {
+    makeQuietPlayer();
+    sql("UPDATE players SET bag_max = " + std::to_string(cardsOwned()));
+    giveGift("coins", 100, "每日礼物", "", serverNow - kDaySeconds);
+    SystemGiftView* box = openBox();
+    ASSERT_NE(box, nullptr);
+    const long long coins = record("userInfo_Coins");
+    for (const long long status : lostreplies::refusalStatuses()) {
         SCOPED_TRACE(status);
-        ASSERT_EQ(topPage(), box);
-        JSONNode refused = parse(R"({"retCode":0,"retData":{"status":)" + std::to_string(status) +
-                                 R"(,"other":{"gifttype":"coins","add_icons":5}}})");
-        giftRows(box)[0]->onReply(0, refused);
-        ASSERT_TRUE(settleMenus());
-        EXPECT_EQ(topPage(), box);
+        http->misbehave("gift/awardMyGifts", FixtureMisbehaviour::Refusal, status, 1);
+        collect(giftRows(box)[0]);
+        EXPECT_NE(dynamic_cast<Cardfull*>(topPage()), nullptr);
+        EXPECT_EQ(queuedAlert(), nullptr) << testing::PrintToString(queuedAlertTexts());
         EXPECT_EQ(giftRows(box).size(), 1u);
         EXPECT_EQ(record("userInfo_Coins"), coins);
-        const std::vector<std::string> texts = queuedAlertTexts();
-        EXPECT_NE(std::find(texts.begin(), texts.end(), "重新连接"), texts.end())
-            << testing::PrintToString(texts);
-        static_cast<CCMenuItem*>(queuedAlert()->getItems()->objectAtIndex(1))->activate(); // Cancel
+        EXPECT_EQ(count("SELECT coins FROM players"), coins);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM gifts WHERE taken = 0"), 1);
+        topPage()->goBack();
         ASSERT_TRUE(settleMenus());
+        ASSERT_EQ(topPage(), box);
     }
+}
+
+// A gift the world gave, its reply lost, and the box's Cancel: the box is
+// read again once the figures are, so it lists what the world holds (the
+// given gift gone, the others kept) and the header shows the coins given.
+TEST_F(SystemGiftViewGLTest, AGiftLostThenCancelledShowsTheBoxTheWorldHolds) {
+    makeQuietPlayer();
+    giveGift("coins", 100, "每日礼物", "", serverNow - kDaySeconds);
+    giveGift("gems", 3, "好友礼物", "", serverNow - kDaySeconds);
+    SystemGiftView* box = openBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(giftRows(box).size(), 2u);
+    const long long coins = count("SELECT coins FROM players");
+    http->misbehave("gift/awardMyGifts", FixtureMisbehaviour::CutBody, 0, 1);
+    const std::string first = giftRows(box)[0]->getGift().find("id").asString();
+    collect(giftRows(box)[0]);
+    ASSERT_NE(queuedAlertButton("Cancel"), nullptr) << testing::PrintToString(queuedAlertTexts());
+    ASSERT_EQ(count("SELECT COUNT(*) FROM gifts WHERE taken = 0"), 1) << "the world gave one";
+    tap(queuedAlertButton("Cancel"));
+    ASSERT_TRUE(settleMenus());
+    EXPECT_EQ(queuedAlert(), nullptr);
+    const std::vector<SystemGiftListItemView*> rows = giftRows(box);
+    ASSERT_EQ(rows.size(), 1u) << "the gift given is gone";
+    EXPECT_NE(rows[0]->getGift().find("id").asString(), first);
+    const long long given = count("SELECT coins FROM players") - coins;
+    EXPECT_EQ(record("userInfo_Coins"), coins + given) << "the header on the world's coins";
+    EXPECT_EQ(TelCom::shared()->getGiftCount(), 1);
 }
 
 // A gift the world gave, its reply lost on the way back in each shape the

@@ -7,6 +7,7 @@
 //   EXPECT_TRUE(log.contains(CCLogLevel::Error, "missing.png"));
 //   EXPECT_EQ(log.count(CCLogLevel::Error), 1u);
 //   EXPECT_EQ(log.count(CCLogLevel::Error, "missing.png"), 1u);
+//   EXPECT_EQ(log.countFrom(CCLogLevel::Error, "resources"), 1u);
 //
 // While it lives every level down to debug is recorded; the destructor puts the
 // previous sink and level back. Lines may come from worker threads.
@@ -57,6 +58,13 @@ public:
         size_t n = 0;
         for (const CCLogRecord& record : records())
             n += record.level == level && record.message.find(part) != std::string::npos;
+        return n;
+    }
+    // The lines at `level` logged by `module` (the folder of the file that logs them).
+    size_t countFrom(CCLogLevel level, const std::string& module) const {
+        size_t n = 0;
+        for (const CCLogRecord& record : records())
+            n += record.level == level && record.module == module;
         return n;
     }
     void clear() {

@@ -18,14 +18,14 @@ struct Shape {
     long long amount = 0;
 };
 
-// A reply that came, but cut or holding nothing the game can use.
+// A reply that came, but cut or holding nothing the game can use (a status
+// is the server's answer, never a lost reply: refusalStatuses()).
 inline const std::vector<Shape>& spoiledShapes() {
     static const std::vector<Shape> shapes = {
         {"cut in half", FixtureMisbehaviour::CutBody},
         {"{}", FixtureMisbehaviour::EmptyObject},
         {"null", FixtureMisbehaviour::NullReply},
         {"retData empty", FixtureMisbehaviour::EmptyRetData},
-        {"status 77", FixtureMisbehaviour::UnknownStatus, 77},
     };
     return shapes;
 }
@@ -44,6 +44,14 @@ inline const std::vector<Shape>& transportShapes() {
         {"connection closed", FixtureMisbehaviour::DropConnection},
     };
     return shapes;
+}
+
+// Statuses a server refuses an act with: the local server's own codes and a
+// server's of its own. A reply with any of them is the server's answer, the
+// act not done: each screen says it its act's way, whatever the code.
+inline const std::vector<long long>& refusalStatuses() {
+    static const std::vector<long long> statuses = {1, -1, 77};
+    return statuses;
 }
 
 // Every shape of both.

@@ -2,6 +2,7 @@
 
 #include <GLES/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -342,6 +343,13 @@ CCNode* ScreenTest::findLabel(const std::string& text) const {
     return depthFirst(CCDirector::sharedDirector()->getNotificationNode(), match);
 }
 
+CCNode* ScreenTest::findLabel(const std::string& text, CCNode* root) const {
+    return depthFirst(root, [&text](CCNode* node) {
+        const char* shown = labelText(node);
+        return shown && text == shown;
+    });
+}
+
 void ScreenTest::collectTexts(CCNode* node, std::vector<std::string>* texts) const {
     if (!node || !node->getIsVisible())
         return;
@@ -456,6 +464,19 @@ HLModelView* ScreenTest::queuedAlert() {
 std::vector<std::string> ScreenTest::queuedAlertTexts() const {
     HLModelView* view = queuedAlert();
     return view ? textsOf(view) : std::vector<std::string>();
+}
+
+CCNode* ScreenTest::queuedAlertButton(const std::string& text) const {
+    HLModelView* view = queuedAlert();
+    if (!view || !view->getItems())
+        return nullptr;
+    for (CCObject* object : *view->getItems()) {
+        auto* item = dynamic_cast<CCNode*>(object);
+        const std::vector<std::string> texts = item ? textsOf(item) : std::vector<std::string>();
+        if (std::find(texts.begin(), texts.end(), text) != texts.end())
+            return item;
+    }
+    return nullptr;
 }
 
 ::testing::AssertionResult ScreenTest::settleMenus() {

@@ -140,8 +140,10 @@ protected:
     // The first node with this tag, depth first (children in z order), in the
     // running scene and then over it (message boxes). Null when none.
     CCNode* findNode(int tag) const;
-    // The first label (CCLabelTTF, CCLabelAtlas) whose text is `text`.
+    // The first label (CCLabelTTF, CCLabelAtlas) whose text is `text`; the
+    // second under root only (a box's button over a page that has its own).
     CCNode* findLabel(const std::string& text) const;
+    CCNode* findLabel(const std::string& text, CCNode* root) const;
     // Texts of every visible label under node (the running scene when null),
     // in tree order: what the player can read.
     std::vector<std::string> labelTexts(CCNode* node = nullptr) const;
@@ -185,6 +187,9 @@ protected:
     // The queued alert on screen (CPAlert's view), or null, and its texts.
     static HLModelView* queuedAlert();
     std::vector<std::string> queuedAlertTexts() const;
+    // The queued alert's button labelled `text`, to tap where it is drawn;
+    // null when the alert (or the button) is not there.
+    CCNode* queuedAlertButton(const std::string& text) const;
 
     // ---- frames ----
     // The last frame drawn against tests/data/<name>.png ("area/state"): see

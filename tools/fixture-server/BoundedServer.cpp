@@ -17,6 +17,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -45,6 +46,15 @@ constexpr size_t kMaxReplyKept = 32u << 20;
 // How long a worker writes a reply to a client itself before what is left is
 // kept.
 constexpr milliseconds kDirectWrite{10};
+// How often a worker writing to a client that takes nothing looks at it (its
+// patience may be counted on another clock than the wait's).
+constexpr milliseconds kStopLook = BoundedServer::kStopCheck;
+// How long a worker writing a reply itself (no room to keep it) waits on a
+// client that takes none of it.
+constexpr milliseconds kWorkerPatience{2000};
+// How often the waiting room looks at what a client that has time left has
+// taken of its reply.
+constexpr milliseconds kLookEvery{1000};
 // Bytes read from a socket at once: for a head, and for a body.
 constexpr size_t kReadChunk = 16u << 10;
 constexpr size_t kBodyReadChunk = 256u << 10;
@@ -162,8 +172,9 @@ void closeAfterReply(httplib::Response& res) {
 // One connection: its socket and the bytes read from it that no request has
 // taken yet, counted in the server's total of held bytes.
 struct Link {
-    Link(int socket, std::atomic<size_t>& total, DescriptorBudget& descriptors)
-        : fd(socket), m_total(total), m_descriptors(descriptors) {
+    Link(int socket, std::atomic<size_t>& total, DescriptorBudget& descriptors,
+         const BoundedServer::Limits& limits)
+        : fd(socket), m_total(total), m_descriptors(descriptors), m_limits(limits) {
         m_descriptors.take();
     }
     ~Link() {
@@ -257,11 +268,35 @@ struct Link {
     // no part of it.
     void beginReply() {
         newlyTaken();
-        patience.begin(Clock::now());
+        m_lookedAt = patienceNow();
+        patience.begin(m_lookedAt, m_limits.patience);
     }
     // Looks at what the client has taken since the last look: the bytes the
     // socket no longer holds to send.
-    void lookAtClient() { patience.took(newlyTaken(), Clock::now()); }
+    void lookAtClient() { lookAtClient(patienceNow()); }
+    void lookAtClient(Clock::time_point now) {
+        patience.took(newlyTaken(), now);
+        m_lookedAt = now;
+    }
+    // The time on the clock the reply's patience is counted on.
+    Clock::time_point patienceNow() const {
+        return m_limits.patienceClock ? m_limits.patienceClock() : Clock::now();
+    }
+    // How long until the client is cut unless it takes more (none: past it).
+    milliseconds patienceLeft() const {
+        return std::max(milliseconds(0),
+                        std::chrono::duration_cast<milliseconds>(patience.deadline() - patienceNow()));
+    }
+    // Whether the client has taken none of the reply in its time. It is
+    // looked at now and then meanwhile, so that what it takes counts from
+    // about when it took it, not from when its time ran out.
+    bool outOfPatience() {
+        const Clock::time_point now = patienceNow();
+        if (now < patience.deadline() && now - m_lookedAt < kLookEvery)
+            return false;
+        lookAtClient(now);
+        return now >= patience.deadline();
+    }
     // Sends what it can of the reply's rest without waiting; false when the
     // connection failed (or a file ended before its length).
     bool sendSome() {
@@ -342,6 +377,8 @@ private:
 
     std::atomic<size_t>& m_total;
     DescriptorBudget& m_descriptors;
+    const BoundedServer::Limits& m_limits;
+    Clock::time_point m_lookedAt{}; // on the patience clock
     size_t m_counted = 0;
 };
 
@@ -453,11 +490,12 @@ private:
     // Until the socket takes more: false when the client takes none of the
     // reply in its time, or the server stops.
     bool awaitClient() {
-        while (!waitWritable(until(m_link.patience.deadline()))) {
-            if (stopping())
-                return false;
-            m_link.lookAtClient();
-            if (Clock::now() >= m_link.patience.deadline())
+        // A worker is not held long by one client: one that takes nothing for
+        // kWorkerPatience loses its connection, however much of its own
+        // patience it has left.
+        const Clock::time_point giveUp = Clock::now() + kWorkerPatience;
+        while (!waitWritable(std::min({m_link.patienceLeft(), kStopLook, until(giveUp)}))) {
+            if (stopping() || m_link.outOfPatience() || Clock::now() >= giveUp)
                 return false;
         }
         return true;
@@ -576,6 +614,13 @@ void BoundedServer::refuseBody(httplib::Response& res) {
     closeAfterReply(res);
 }
 
+void BoundedServer::replyBusy(httplib::Response& res) {
+    res.status = 503;
+    res.set_header("Retry-After", "1");
+    res.body.clear();
+    closeAfterReply(res);
+}
+
 bool BoundedServer::replyWithFile(const httplib::Request& req, httplib::Response& res,
                                   const std::string& path, const char* contentType) {
     if (!tServing)
@@ -639,7 +684,7 @@ bool BoundedServer::process_and_close_socket(socket_t sock) {
     ::setsockopt(sock, SOL_SOCKET, SO_SNDBUF, &kSendBufferBytes, sizeof kSendBufferBytes);
     // Every read and write of the server's waits in poll, never in the call.
     ::fcntl(sock, F_SETFL, ::fcntl(sock, F_GETFL) | O_NONBLOCK);
-    Held connection = std::make_unique<Connection>(sock, m_buffered, *m_descriptors);
+    Held connection = std::make_unique<Connection>(sock, m_buffered, *m_descriptors, m_limits);
     {
         // New connections are taken no faster than the waiting room takes
         // them in, nor while every descriptor the server may hold is held (the
@@ -679,19 +724,44 @@ bool BoundedServer::dispatch(Held& connection) {
 }
 
 void BoundedServer::work(Lane& lane) {
+    bool served = false; // since the thread last let go of what it keeps
     while (true) {
         Held connection;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            lane.changed.wait(lock, [this, &lane] { return m_ending || !lane.ready.empty(); });
+            const auto due = [this, &lane] { return m_ending || !lane.ready.empty(); };
+            if (served && m_limits.workerIdle && !lane.changed.wait_for(lock, kQuietAfterBurst, due)) {
+                lock.unlock();
+                m_limits.workerIdle();
+                served = false;
+                continue;
+            }
+            lane.changed.wait(lock, due);
             if (m_ending)
                 return;
             connection = std::move(lane.ready.front());
             lane.ready.pop_front();
         }
-        if (serve(*connection))
+        ++m_serving;
+        const bool kept = serve(*connection);
+        m_lastServed = Clock::now().time_since_epoch().count();
+        m_servedSinceGiven = true;
+        --m_serving;
+        served = true;
+        if (kept)
             park(std::move(connection));
     }
+}
+
+void BoundedServer::giveBackAfterBurst() {
+    if (m_serving > 0 || !m_servedSinceGiven)
+        return;
+    const Clock::time_point last{Clock::duration(m_lastServed.load())};
+    // The workers let go of what they keep first.
+    if (Clock::now() - last < 2 * kQuietAfterBurst)
+        return;
+    m_servedSinceGiven = false;
+    ::malloc_trim(0);
 }
 
 bool BoundedServer::serve(Connection& connection) {
@@ -765,6 +835,11 @@ namespace {
 // Between two requests, with nothing of the next one yet.
 bool isIdle(const Link& c) {
     return !c.started && !c.replying() && c.served > 0;
+}
+
+// Taken in and looked at, with nothing sent on it yet.
+bool isSilent(const Link& c) {
+    return c.lookedAt && !c.started && c.served == 0 && !c.replying();
 }
 
 // When a byte last went either way on the connection (for a reply, when its
@@ -1028,16 +1103,17 @@ void BoundedServer::shed(std::vector<Held>& waiting) {
     size_t over = m_descriptors->intoReserve();
     if (over == 0)
         return;
-    // A refused connection still closing first, then downloads (a file being
-    // sent), the one longest without taking a byte first, then those idle
-    // between requests: never one whose request is arriving, nor an act's
-    // reply on its way, which the world has acted on already.
+    // A refused connection still closing first, then those that have sent
+    // nothing since they were taken in, then downloads (a file being sent),
+    // then those idle between requests, in each kind the one longest without
+    // a byte first: never one whose request is arriving, nor an act's reply on
+    // its way, which the world has acted on already.
     const auto rank = [](const Held& c) {
-        return c->draining ? 0 : c->later.fd >= 0 ? 1 : isIdle(*c) ? 2 : 3;
+        return c->draining ? 0 : isSilent(*c) ? 1 : c->later.fd >= 0 ? 2 : isIdle(*c) ? 3 : 4;
     };
     std::vector<Held*> candidates;
     for (Held& c : waiting)
-        if (rank(c) < 3)
+        if (rank(c) < 4)
             candidates.push_back(&c);
     std::sort(candidates.begin(), candidates.end(), [&](const Held* a, const Held* b) {
         const int aRank = rank(*a), bRank = rank(*b);
@@ -1065,7 +1141,7 @@ void BoundedServer::waitingRoom() {
     const char* const stallLine = "a client took none of its reply in the time its taking bought it";
     const auto deadlineOf = [this](const Connection& c) {
         if (c.replying())
-            return c.patience.deadline();
+            return Clock::now() + c.patienceLeft();
         if (c.askedRoomAt)
             return *c.askedRoomAt + m_limits.arrival;
         return c.since + (c.draining ? kLinger : c.started ? m_limits.arrival : m_limits.idle);
@@ -1112,16 +1188,14 @@ void BoundedServer::waitingRoom() {
                 closeIn(waiting, i, nullptr);
                 continue;
             }
-            const Clock::time_point now = Clock::now();
             if (c.replying()) {
-                if (now >= deadlineOf(c))
-                    c.lookAtClient();
-                if (now >= deadlineOf(c)) {
+                if (c.outOfPatience()) {
                     c.abandoned = true;
                     closeIn(waiting, i, stallLine);
                 }
                 continue;
             }
+            const Clock::time_point now = Clock::now();
             // One waiting for its body's room (which a worker or a sent reply
             // may have made) tries again, as one with new bytes does.
             if (!c.draining && (c.pending() > 0 || c.askedRoomAt)) {
@@ -1160,5 +1234,6 @@ void BoundedServer::waitingRoom() {
         waiting.erase(std::remove(waiting.begin(), waiting.end(), nullptr), waiting.end());
         shed(waiting);
         evict(waiting);
+        giveBackAfterBurst();
     }
 }

@@ -28,6 +28,10 @@
 //   arrival limit is answered 503.
 // - A request must arrive whole within the arrival limit, counted from its
 //   first byte; past it the connection is closed unanswered.
+// - The requests being read by workers (a POST's body copied whole, then
+//   decoded and parsed by its handler) share kMaxReadingBytes between them
+//   (RequestMemory.h): one that finds no room for its next step is answered
+//   503 at once, and its worker goes on to the next request.
 // - Requests for Limits::ownPath have Limits::ownWorkers workers of their own,
 //   never queued behind other requests. In each of the two lanes at most
 //   Limits::ready whole requests wait for a worker; one more is answered 503.
@@ -37,24 +41,31 @@
 //   the socket has not taken within 10 ms is kept for the waiting room to send
 //   (up to 32 MiB a reply, its room reserved within kMaxBufferedBytes before
 //   it is copied), and nothing more is read from that connection meanwhile. A
-//   reply that cannot be kept is written by the worker itself. A file reply
+//   reply that cannot be kept is written by the worker itself, which waits at
+//   most 2 s at a time on a client that takes none of it. A file reply
 //   (replyWithFile) or a shared text (replyWithShared) is sent by the waiting
 //   room from the open file or the shared text as the client takes it, never
 //   copied or read whole. Any reply whose client takes none of it in its time
-//   (at least 2 s, and more for each byte it took: ReplyPatience.h) loses its
-//   connection, reset, so that the system keeps none of the reply for it
-//   either; and each socket holds at most a small send buffer of what its
+//   (Limits::patience from the reply's start, and more for each byte it took:
+//   ReplyPatience.h) loses its connection, reset, so that the system keeps
+//   none of the reply for it either; and each socket holds at most a small send buffer of what its
 //   client has not taken. A reply made as it is sent (a content
 //   provider) is written piece by piece within the write timeout.
 // - Connections and the files they send hold no more descriptors than the
 //   process may still open when the server is made, a reserve kept for new
 //   connections (DescriptorBudget.h): near it a download is answered 503,
-//   downloads and then idle connections are closed to make room, and nothing
-//   more is accepted while all of it is held, so an act always finds one.
+//   connections that have sent nothing, then downloads, then idle ones are
+//   closed to make room, and nothing more is accepted while all of it is
+//   held, so an act always finds one.
 // - Ranges are never served: a Range field is hidden from the library, and
 //   the whole reply sent with 200.
 // - A request with neither a length nor chunks has no body, whatever its
 //   method; empty lines before a request line are skipped.
+// - A worker that has had no request for kQuietAfterBurst lets go of what it
+//   keeps for the next one (Limits::workerIdle), and once no worker has
+//   served one for twice that, what the process's allocator keeps free is
+//   given back to the system (malloc_trim): the workers' many heaps would
+//   otherwise keep the peak of a burst for good.
 // Stopping the server ends every wait for a client at once (within
 // kStopCheck), and every reply being written.
 #include <atomic>
@@ -62,6 +73,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -69,6 +81,9 @@
 #include <vector>
 
 #include <httplib.h>
+
+#include "tools/fixture-server/ReplyPatience.h"
+#include "tools/fixture-server/RequestMemory.h"
 
 class DescriptorBudget;
 
@@ -86,27 +101,45 @@ public:
         // (none: every request shares `workers`) and bodies up to bodyBytes.
         std::string ownPath;
         size_t ownWorkers = 0;
+        // How long a client that takes none of its reply keeps its
+        // connection (ReplyPatience.h), and the clock its taking is timed on
+        // (the steady clock unless a test sets one of its own).
+        std::chrono::milliseconds patience = ReplyPatience::kGrace;
+        std::function<std::chrono::steady_clock::time_point()> patienceClock;
+        // Called on a worker that has served requests and then had none for
+        // kQuietAfterBurst: lets go of what the thread keeps for the next one.
+        std::function<void()> workerIdle;
     };
     static constexpr size_t kMaxHeadBytes = 32u << 10;
     static constexpr size_t kSmallRequestBytes = kMaxHeadBytes + (64u << 10);
     static constexpr size_t kMaxWaiting = 512;
     static constexpr size_t kMaxBufferedBytes = 64u << 20;
+    static constexpr size_t kMaxReadingBytes = 64u << 20;
     static constexpr std::chrono::milliseconds kStopCheck{100};
+    static constexpr std::chrono::milliseconds kQuietAfterBurst{500};
 
     explicit BoundedServer(const Limits& limits);
     ~BoundedServer() override;
     BoundedServer(const BoundedServer&) = delete;
     BoundedServer& operator=(const BoundedServer&) = delete;
 
+    // The program's name in its log lines.
+    const char* name() const { return m_limits.name; }
     // The body limit of requests for `path` (as the route names it).
     size_t bodyLimitFor(const std::string& path) const;
     // Bytes read from all clients so far (for a test to see a request in).
     size_t bytesReceived() const { return m_received; }
     // Bytes held by all connections now: bodies read or reserved, kept replies.
     size_t bytesHeld() const { return m_buffered; }
+    // What the requests being read share (kMaxReadingBytes).
+    RequestMemory& requestMemory() { return m_reading; }
     // For a handler whose request body ran past the limit: the reply becomes
     // 413 and the connection closes after it, the rest of the body unread.
     static void refuseBody(httplib::Response& res);
+    // For a handler that cannot take its request now (no room to read it):
+    // the reply becomes 503, to be asked again after a second, and the
+    // connection closes after it.
+    static void replyBusy(httplib::Response& res);
     // For a handler: the reply's body is the file at `path`, sent from the open
     // file as the client takes it, never read into memory (for HEAD it is
     // opened, and only its size looked at). False, the reply untouched, when
@@ -161,8 +194,10 @@ private:
     // Past kMaxWaiting, closes the connections to go first.
     void evict(std::vector<Held>& waiting);
     // When the connections reach into the descriptors' reserve, closes
-    // downloads (then idle connections) to make room.
+    // silent connections, then downloads, then idle ones, to make room.
     void shed(std::vector<Held>& waiting);
+    // Gives the allocator's free memory back once a burst is over.
+    void giveBackAfterBurst();
 
     Limits m_limits;
     std::unique_ptr<DescriptorBudget> m_descriptors;
@@ -170,6 +205,12 @@ private:
     int m_stop = -1;                   // eventfd set once the server ends: every wait on a client ends
     std::atomic<size_t> m_buffered{0}; // bytes read, reserved or to be sent, held by all connections
     std::atomic<size_t> m_received{0}; // bytes read from clients in all
+    RequestMemory m_reading{kMaxReadingBytes};
+    // Workers serving a request now, when the last one ended (steady clock
+    // ticks), and whether one has since memory was last given back.
+    std::atomic<int> m_serving{0};
+    std::atomic<std::chrono::steady_clock::rep> m_lastServed{0};
+    std::atomic<bool> m_servedSinceGiven{false};
     std::mutex m_mutex;
     std::condition_variable m_arrivingTaken;
     bool m_ending = false;

@@ -3,9 +3,10 @@
 // with a reserve kept for new connections, an act's among them. A download
 // may open its file only while what is held stays out of the reserve (else it
 // is refused, 503); when new connections reach into the reserve the waiting
-// room closes downloads to make room, and nothing more is accepted once all
-// of it is held. So a login finds a descriptor beside any number of
-// downloads. The first refusal or closing is said once, on stderr.
+// room closes connections that have sent nothing and downloads to make room,
+// and nothing more is accepted once all of it is held. So a login finds a
+// descriptor beside any number of downloads and silent connections. The
+// first refusal or closing is said once, on stderr.
 // Thread-safe.
 #include <sys/resource.h>
 

@@ -93,9 +93,9 @@ bool FixtureServer::start(int port) {
     m_server = std::move(made);
     // Made for each start: the one before was stopped with its server.
     m_index = std::make_unique<ResourceIndex>(m_contentDir + "/res");
-    serverprogram::postWholeBodies(
-        bounded, "/quilmoraServerVyn/",
-        [this](const httplib::Request& req, httplib::Response& res) { handleEnvelope(req, res); });
+    serverprogram::postWholeBodies(bounded, "/quilmoraServerVyn/",
+                                   [this](const httplib::Request& req, httplib::Response& res,
+                                          RequestMemory::Share&) { handleEnvelope(req, res); });
     m_server->Get("/dlcVyn/res/meta.json",
                   [this](const httplib::Request& req, httplib::Response& res) { handleMeta(req, res); });
     m_server->Get(R"(/dlcVyn/res/(.+))",

@@ -102,6 +102,16 @@ void serveFiller(httplib::Response& res, size_t size, bool withLength) {
         res.set_content_provider("application/octet-stream", send);
 }
 
+// A refusal's "retData": the status, and the player's record when the reply
+// had one.
+JSONNode refusalData(const JSONNode& data, long long status) {
+    JSONNode refused = JSONNode::object();
+    refused.push_back("status", JSONNode(status != 0 ? status : 1));
+    if (data.find("userData").isObject())
+        refused.push_back("userData", data.find("userData"));
+    return refused;
+}
+
 // An act's encoded reply as `how` spoils it, encoded again; the body as it
 // was when it holds no JSON object (a refused envelope's never does here).
 std::string spoiledReply(const std::string& body, FixtureMisbehaviour how, long long amount,
@@ -122,8 +132,8 @@ std::string spoiledReply(const std::string& body, FixtureMisbehaviour how, long 
     if (how == FixtureMisbehaviour::EmptyRetData) {
         reply->replace("retData", JSONNode::object());
     } else if (data.isObject()) {
-        if (how == FixtureMisbehaviour::UnknownStatus)
-            data.replace("status", JSONNode(amount > 0 ? amount : 77));
+        if (how == FixtureMisbehaviour::Refusal)
+            reply->replace("retData", refusalData(data, amount));
         else if (how == FixtureMisbehaviour::NoUserData)
             data.erase("userData");
         else if (how == FixtureMisbehaviour::NoReturn)
@@ -142,13 +152,17 @@ const char* const kMisbehaviourHelp =
     "                    http10, 503, empty, undecodable, drop, trickle,\n"
     "                    lying-length: the amount is not used;\n"
     "                    delay: the reply held AMOUNT ms;\n"
+    "                    stall: half the body, then nothing for AMOUNT ms\n"
+    "                    (1000), then the rest;\n"
     "                    huge: a body of AMOUNT bytes with its length (200 MB);\n"
     "                    huge-unsized: AMOUNT bytes without a length (1 GB);\n"
     "                    bomb: a reply inflating to AMOUNT bytes (256 MB);\n"
     "                    status: the normal body with status AMOUNT (500);\n"
     "                    an act's reply spoiled: cut (cut in half), json-empty\n"
     "                    ({}), json-null (null), retdata-empty (retData {}),\n"
-    "                    unknown-status (retData's status AMOUNT, 77),\n"
+    "                    refuse (the act refused with status AMOUNT, 1,\n"
+    "                    which may be below 0: refuse:-3; the game server\n"
+    "                    refuses before it acts),\n"
     "                    no-userdata, no-return (that member of retData gone);\n"
     "                    none: answered normally\n";
 
@@ -164,6 +178,7 @@ std::optional<FixtureMisbehaviour> fixtureMisbehaviourByName(const std::string& 
         {"huge", FixtureMisbehaviour::HugeBody},
         {"huge-unsized", FixtureMisbehaviour::HugeUnsized},
         {"trickle", FixtureMisbehaviour::Trickle},
+        {"stall", FixtureMisbehaviour::Stall},
         {"lying-length", FixtureMisbehaviour::LyingLength},
         {"bomb", FixtureMisbehaviour::DeflateBomb},
         {"status", FixtureMisbehaviour::BadStatus},
@@ -171,7 +186,7 @@ std::optional<FixtureMisbehaviour> fixtureMisbehaviourByName(const std::string& 
         {"json-empty", FixtureMisbehaviour::EmptyObject},
         {"json-null", FixtureMisbehaviour::NullReply},
         {"retdata-empty", FixtureMisbehaviour::EmptyRetData},
-        {"unknown-status", FixtureMisbehaviour::UnknownStatus},
+        {"refuse", FixtureMisbehaviour::Refusal},
         {"no-userdata", FixtureMisbehaviour::NoUserData},
         {"no-return", FixtureMisbehaviour::NoReturn},
     };
@@ -181,7 +196,12 @@ std::optional<FixtureMisbehaviour> fixtureMisbehaviourByName(const std::string& 
     return it->second;
 }
 
-std::optional<MisbehaviourRule> parseMisbehaviourRule(const std::string& option) {
+std::optional<MisbehaviourRule> parseMisbehaviourRule(const std::string& option, std::string* why) {
+    const auto refused = [&](const std::string& what) -> std::optional<MisbehaviourRule> {
+        if (why)
+            *why = what;
+        return std::nullopt;
+    };
     // A number of digits only.
     auto number = [](const std::string& text, long long* out) {
         if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
@@ -191,23 +211,29 @@ std::optional<MisbehaviourRule> parseMisbehaviourRule(const std::string& option)
     };
     const size_t eq = option.find('=');
     if (eq == std::string::npos || eq == 0)
-        return std::nullopt;
+        return refused("--misbehave wants ACT=MODE[:AMOUNT][@TIMES], not '" + option + "'");
     MisbehaviourRule rule;
     rule.key = option.substr(0, eq);
     std::string mode = option.substr(eq + 1);
     if (size_t at = mode.find('@'); at != std::string::npos) {
         if (!number(mode.substr(at + 1), &rule.times) || rule.times == 0)
-            return std::nullopt;
+            return refused("--misbehave '" + option + "': TIMES is a whole number above 0, not '" +
+                           mode.substr(at + 1) + "'");
         mode.resize(at);
     }
     if (size_t colon = mode.find(':'); colon != std::string::npos) {
-        if (!number(mode.substr(colon + 1), &rule.amount))
-            return std::nullopt;
+        // A refusal's status may be below 0, as the protocol's are.
+        const std::string amount = mode.substr(colon + 1);
+        const bool negative = !amount.empty() && amount[0] == '-';
+        if (!number(negative ? amount.substr(1) : amount, &rule.amount))
+            return refused("--misbehave '" + option + "': AMOUNT is a whole number, not '" + amount + "'");
+        if (negative)
+            rule.amount = -rule.amount;
         mode.resize(colon);
     }
     std::optional<FixtureMisbehaviour> how = fixtureMisbehaviourByName(mode);
     if (!how)
-        return std::nullopt;
+        return refused("--misbehave '" + option + "': no mode is called '" + mode + "' (--help lists them)");
     rule.how = *how;
     return rule;
 }
@@ -231,6 +257,18 @@ bool Misbehaviours::has(const std::string& key) {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_rules.find(key);
     return it != m_rules.end() && it->second.how != FixtureMisbehaviour::None;
+}
+
+std::optional<long long> Misbehaviours::refusal(const std::string& key) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_rules.find(key);
+    if (it == m_rules.end() || it->second.how != FixtureMisbehaviour::Refusal)
+        return std::nullopt;
+    const long long status = it->second.amount != 0 ? it->second.amount : 1;
+    // A counted rule goes with its last reply.
+    if (it->second.left > 0 && --it->second.left == 0)
+        m_rules.erase(it);
+    return status;
 }
 
 Misbehaviours::Rule Misbehaviours::take(const std::string& key) {
@@ -322,6 +360,21 @@ bool Misbehaviours::apply(const std::string& key, const httplib::Request& req, h
                                  });
         return true;
     }
+    case FixtureMisbehaviour::Stall: {
+        res.status = 200;
+        auto bytes = std::make_shared<std::string>(body);
+        const auto stall = static_cast<long long>(amountOr(rule.amount, 1000));
+        res.set_content_provider(bytes->size(), contentType,
+                                 [this, bytes, stall](size_t offset, size_t, httplib::DataSink& sink) {
+                                     const size_t half = bytes->size() / 2;
+                                     if (offset < half)
+                                         return sink.write(bytes->data() + offset, half - offset);
+                                     if (offset == half && !holdFor(stall))
+                                         return false;
+                                     return sink.write(bytes->data() + offset, bytes->size() - offset);
+                                 });
+        return true;
+    }
     case FixtureMisbehaviour::LyingLength:
         writeRawAndClose(req, "HTTP/1.1 200 OK\r\nContent-Type: " + contentType + "\r\nContent-Length: " +
                                   std::to_string(body.size() + 1000) + "\r\n\r\n" + body);
@@ -338,7 +391,7 @@ bool Misbehaviours::apply(const std::string& key, const httplib::Request& req, h
     case FixtureMisbehaviour::EmptyObject:
     case FixtureMisbehaviour::NullReply:
     case FixtureMisbehaviour::EmptyRetData:
-    case FixtureMisbehaviour::UnknownStatus:
+    case FixtureMisbehaviour::Refusal:
     case FixtureMisbehaviour::NoUserData:
     case FixtureMisbehaviour::NoReturn:
         res.status = 200;

@@ -34,33 +34,38 @@ enum class FixtureMisbehaviour {
     HugeBody,    // status 200, a body of amount bytes (200 MB) with its length
     HugeUnsized, // status 200, amount bytes (1 GB) without a length, until the client leaves
     Trickle,     // the normal reply, its body a byte a second
+    Stall,       // the normal reply, half its body at once, then nothing for amount ms (1000), then the rest
     LyingLength, // the normal body with a length 1000 bytes longer, then the connection closes
     DeflateBomb, // an encoded reply inflating to amount bytes (256 MB) of padding
     BadStatus,   // the normal body (a JSON index, say) with status amount (500)
     // An act's reply spoiled, encoded again as the server encodes it:
-    CutBody,       // the encoded reply cut in half
-    EmptyObject,   // the reply "{}"
-    NullReply,     // the reply "null"
-    EmptyRetData,  // "retData" an empty object
-    UnknownStatus, // "retData"."status" amount (77), a status no act has
-    NoUserData,    // "retData" without its "userData"
-    NoReturn,      // "retData" without its "return" (task/portend's result)
+    CutBody,      // the encoded reply cut in half
+    EmptyObject,  // the reply "{}"
+    NullReply,    // the reply "null"
+    EmptyRetData, // "retData" an empty object
+    Refusal,      // the act refused: "retData"."status" amount (1); the game server refuses
+                  // before its world acts (nothing done), the fixed server's reply takes it
+    NoUserData,   // "retData" without its "userData"
+    NoReturn,     // "retData" without its "return" (task/portend's result)
 };
 
 // "http10", "503", "empty", "undecodable", "delay", "drop", "huge",
-// "huge-unsized", "trickle", "lying-length", "bomb", "status", "cut",
-// "json-empty", "json-null", "retdata-empty", "unknown-status",
+// "huge-unsized", "trickle", "stall", "lying-length", "bomb", "status", "cut",
+// "json-empty", "json-null", "retdata-empty", "refuse",
 // "no-userdata", "no-return", "none".
 std::optional<FixtureMisbehaviour> fixtureMisbehaviourByName(const std::string& name);
 
-// One --misbehave option: ACT=MODE[:AMOUNT][@TIMES], AMOUNT and TIMES digits.
+// One --misbehave option: ACT=MODE[:AMOUNT][@TIMES], AMOUNT digits (with a
+// leading minus sign: a refusal's status) and TIMES digits.
 struct MisbehaviourRule {
     std::string key;
     FixtureMisbehaviour how = FixtureMisbehaviour::None;
     long long amount = 0;
     long long times = 0; // 0: every reply
 };
-std::optional<MisbehaviourRule> parseMisbehaviourRule(const std::string& option);
+// Nothing for an option that is not such a rule, `why` then saying what is
+// wrong with it.
+std::optional<MisbehaviourRule> parseMisbehaviourRule(const std::string& option, std::string* why = nullptr);
 // The lines of --help that tell the modes.
 extern const char* const kMisbehaviourHelp;
 
@@ -77,6 +82,9 @@ public:
     void clearAll();
     // Whether the next reply of key misbehaves (nothing is counted).
     bool has(const std::string& key);
+    // The status key's act is refused with, when its rule is a refusal (then
+    // counted as one of its replies); nothing otherwise.
+    std::optional<long long> refusal(const std::string& key);
 
     // Applies key's rule to the reply about to go (body: as it would be
     // sent; contentType its type; codecKey the key an act's reply is encoded

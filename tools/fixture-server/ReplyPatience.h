@@ -5,29 +5,33 @@
 // takes in the first part of a reply whether the client reads or not, and
 // lets the socket send more only once the client has read a good share of
 // that (on the loopback some 128 KiB), so a client that reads a steady 8 KB
-// a second is seen to take something every 16 s; and a client that limits
-// its own rate (curl --limit-rate) reads in bursts and then pauses for as long
-// as a burst lasts at its rate.
+// a second is seen to take something every 16 s; a client that limits its
+// own rate (curl --limit-rate) reads in bursts and then pauses for as long as
+// a burst lasts at its rate; and a client whose network drops for a while
+// takes nothing meanwhile, however early in the reply.
 //
-// So the bytes a client is seen to take buy it time at the slowest rate a
-// reply is served at (kSlowestRate), added to what it has left: it always has
-// at least kLeast from the reply's start or its last byte taken, and never
-// more than kMost ahead. A client that keeps to that rate is never cut,
-// however its taking comes; one that takes nothing more is cut once its time
-// is used up (2 s after the reply's start for one that took none, some 30 s
-// for one whose system took in 128 KiB and that read none of it).
+// So a reply's client has a head start of kGrace (or the grace the server is
+// given), and each byte it is seen to take buys it time at the slowest rate a
+// reply is served at (kSlowestRate), added to what it has left, never more
+// than kMost ahead. A client that takes nothing keeps its connection for the
+// whole grace, as common servers' send time-out does, so a download that
+// stalls for less than that goes on; and over a whole reply a client must keep
+// to the slowest rate, its stalls within the grace: one that takes a byte now
+// and then is cut soon after the grace, one that reads at half the rate some
+// time after it.
 #include <chrono>
 #include <cstddef>
 
 class ReplyPatience {
 public:
     using Clock = std::chrono::steady_clock;
-    static constexpr std::chrono::milliseconds kLeast{2000};
+    static constexpr std::chrono::milliseconds kGrace{60000};
     static constexpr size_t kSlowestRate = 4096; // bytes a second
     static constexpr std::chrono::milliseconds kMost{120000};
 
-    // A reply begins to wait on its client at `now`.
-    void begin(Clock::time_point now);
+    // A reply begins to wait on its client at `now`, with `grace` (at most
+    // kMost) before it must take anything.
+    void begin(Clock::time_point now, std::chrono::milliseconds grace = kGrace);
     // The client was seen at `now` to have taken `bytes` more.
     void took(size_t bytes, Clock::time_point now);
     // When the client is cut unless it is seen to take more before.

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -14,6 +16,12 @@
 #include "tools/fixture-server/BoundedServer.h"
 
 namespace serverprogram {
+
+namespace {
+// A request's parsed head, copied whole: its head is at most
+// BoundedServer::kMaxHeadBytes, and its fields take a few times that parsed.
+constexpr size_t kCopiedHeadBytes = 4 * BoundedServer::kMaxHeadBytes;
+} // namespace
 
 std::optional<std::string> readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -32,21 +40,38 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
     return bytes;
 }
 
-bool readOptions(int argc, char** argv, const std::vector<std::string>& flags,
-                 const std::function<bool(const std::string& name, const std::string& value)>& onOption) {
+std::string
+readOptions(int argc, char** argv, const std::vector<std::string>& flags,
+            const std::function<std::string(const std::string& name, const std::string& value)>& onOption) {
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
         if (std::find(flags.begin(), flags.end(), name) != flags.end()) {
-            if (!onOption(name, ""))
-                return false;
+            if (std::string why = onOption(name, ""); !why.empty())
+                return why;
             continue;
         }
-        if (i + 1 >= argc)
-            return false;
-        if (!onOption(name, argv[++i]))
-            return false;
+        if (i + 1 >= argc) {
+            // What is no option of the program has no value to want.
+            const std::string why = onOption(name, "");
+            return why == unknownOption(name) ? why : name + " wants a value";
+        }
+        if (std::string why = onOption(name, argv[++i]); !why.empty())
+            return why;
     }
-    return true;
+    return "";
+}
+
+std::string unknownOption(const std::string& name) {
+    return "unknown option '" + name + "'";
+}
+
+std::string wrongValue(const std::string& name, const std::string& wanted, const std::string& value) {
+    return name + " wants " + wanted + ", not '" + value + "'";
+}
+
+int refuseOptions(const char* program, const std::string& why, const char* usage) {
+    std::fprintf(stderr, "%s: %s\n\n%s", program, why.c_str(), usage);
+    return 2;
 }
 
 bool parsePort(const std::string& text, int* port) {
@@ -55,6 +80,17 @@ bool parsePort(const std::string& text, int* port) {
     if (text.empty() || *end || value < 0 || value > 65535)
         return false;
     *port = static_cast<int>(value);
+    return true;
+}
+
+bool parseWholeNumber(const std::string& text, unsigned long long* number) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
+    if (errno == ERANGE)
+        return false;
+    *number = value;
     return true;
 }
 
@@ -71,27 +107,58 @@ void StopSignals::waitForStop() {
     sigwait(&m_signals, &received);
 }
 
-void postWholeBodies(BoundedServer& server, const std::string& pattern,
-                     std::function<void(const httplib::Request&, httplib::Response&)> handler) {
+void postWholeBodies(
+    BoundedServer& server, const std::string& pattern,
+    std::function<void(const httplib::Request&, httplib::Response&, RequestMemory::Share&)> handler) {
     const size_t limit = server.bodyLimitFor(pattern);
-    server.Post(pattern,
-                [handler = std::move(handler), limit](const httplib::Request& req, httplib::Response& res,
-                                                      const httplib::ContentReader& read) {
-                    httplib::Request whole = req;
-                    // A chunked body, or one running to the connection's end, has no
-                    // length to refuse up front: its reading stops at the limit.
-                    bool past = false;
-                    const bool arrived = read([&whole, &past, limit](const char* data, size_t size) {
-                        past = size > limit - whole.body.size();
-                        if (!past)
-                            whole.body.append(data, size);
-                        return !past;
-                    });
-                    if (past)
-                        BoundedServer::refuseBody(res);
-                    if (arrived)
-                        handler(whole, res);
-                });
+    RequestMemory& memory = server.requestMemory();
+    const char* name = server.name();
+    server.Post(pattern, [handler = std::move(handler), limit, &memory,
+                          name](const httplib::Request& req, httplib::Response& res,
+                                const httplib::ContentReader& read) {
+        RequestMemory::Share share(&memory);
+        const auto busy = [&res, name](size_t bytes) {
+            std::fprintf(stderr,
+                         "%s: no room beside the requests being read for one of %zu bytes; answered 503\n",
+                         name, bytes);
+            BoundedServer::replyBusy(res);
+        };
+        // The parsed head, copied with the request, and the body's room, each
+        // held before they are made.
+        if (!share.hold(kCopiedHeadBytes))
+            return busy(kCopiedHeadBytes);
+        httplib::Request whole = req;
+        const size_t announced = std::min<size_t>(
+            limit, std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10));
+        if (!share.hold(kCopiedHeadBytes + announced))
+            return busy(announced);
+        whole.body.reserve(announced);
+        // A chunked body, or one running to the connection's end, has no
+        // length to refuse up front: its reading stops at the limit, its
+        // buffer doubling as it fills.
+        bool past = false, roomless = false;
+        const bool arrived = read([&](const char* data, size_t size) {
+            past = size > limit - whole.body.size();
+            if (past)
+                return false;
+            const size_t need = whole.body.size() + size;
+            if (need > whole.body.capacity()) {
+                const size_t grown = std::max(need, 2 * whole.body.capacity());
+                roomless = !share.hold(kCopiedHeadBytes + grown);
+                if (roomless)
+                    return false;
+                whole.body.reserve(grown);
+            }
+            whole.body.append(data, size);
+            return true;
+        });
+        if (past)
+            return BoundedServer::refuseBody(res);
+        if (roomless)
+            return busy(whole.body.size());
+        if (arrived)
+            handler(whole, res, share);
+    });
 }
 
 int serveOnLoopback(httplib::Server& server, int port, std::thread& thread,

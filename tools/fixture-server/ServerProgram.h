@@ -12,6 +12,8 @@
 
 #include <signal.h>
 
+#include "tools/fixture-server/RequestMemory.h"
+
 namespace httplib {
 class Server;
 struct Request;
@@ -26,21 +28,37 @@ namespace serverprogram {
 std::optional<std::string> readFile(const std::filesystem::path& path);
 
 // Walks argv: each name in `flags` stands alone (value ""), every other
-// option takes the next argument as its value. False on an option without
-// its value or when onOption refuses one (unknown name, bad value).
-bool readOptions(int argc, char** argv, const std::vector<std::string>& flags,
-                 const std::function<bool(const std::string& name, const std::string& value)>& onOption);
+// option takes the next argument as its value. onOption answers "" for an
+// option it takes, else what is wrong with it (see unknownOption and
+// wrongValue). "" when every option was taken, else the first thing wrong, in
+// words for the player (an option without its value among them).
+std::string
+readOptions(int argc, char** argv, const std::vector<std::string>& flags,
+            const std::function<std::string(const std::string& name, const std::string& value)>& onOption);
+// "unknown option '--name'".
+std::string unknownOption(const std::string& name);
+// "--name wants WANTED, not 'value'".
+std::string wrongValue(const std::string& name, const std::string& wanted, const std::string& value);
+// Exit status 2 for options refused: "PROGRAM: why", a blank line and the
+// usage, on stderr.
+int refuseOptions(const char* program, const std::string& why, const char* usage);
 
 // A port number 0..65535 written in full; false for anything else.
 bool parsePort(const std::string& text, int* port);
+// A whole number of digits only (no sign), within unsigned long long.
+bool parseWholeNumber(const std::string& text, unsigned long long* number);
 
 // Serves POST requests to `pattern` with their whole body in the request the
 // handler gets, whatever content type they carry: the library takes a body
 // sent as form data (curl's default, which the game's requests keep) only up
 // to 8 KiB, below the server's own body limit. A body past the path's limit,
 // however it is framed, is read no further than the limit and answered 413.
-void postWholeBodies(BoundedServer& server, const std::string& pattern,
-                     std::function<void(const httplib::Request&, httplib::Response&)> handler);
+// The request's copy is held in a share of the server's requests' memory
+// (BoundedServer::requestMemory), which the handler gets to read the body
+// within; one the memory has no room for is answered 503 unread.
+void postWholeBodies(
+    BoundedServer& server, const std::string& pattern,
+    std::function<void(const httplib::Request&, httplib::Response&, RequestMemory::Share&)> handler);
 
 // Binds `server` to 127.0.0.1 (port 0: any free port), serves on `thread` and
 // waits until it runs (5 s at most). The port, or -1 when it could not bind

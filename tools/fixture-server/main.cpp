@@ -26,11 +26,6 @@ const char* const kUsage =
     "usage: fixture-server [--port N] [--content DIR] [--misbehave ACT=MODE[:AMOUNT][@TIMES]]...\n"
     "       fixture-server --game [OPTION]...  (the game world: fixture-server --game --help)\n";
 
-int usage() {
-    std::fputs(kUsage, stderr);
-    return 2;
-}
-
 int help() {
     std::printf("%s\n"
                 "The fixed-reply server the tests use, on 127.0.0.1: each act answered from\n"
@@ -59,26 +54,31 @@ int main(int argc, char** argv) {
     std::string content = FixtureServer::defaultContentDir();
     std::vector<MisbehaviourRule> rules;
     bool wantsHelp = false;
-    const bool understood = serverprogram::readOptions(
-        argc, argv, {"--help"}, [&](const std::string& name, const std::string& value) {
-            if (name == "--help")
-                return wantsHelp = true;
+    const std::string wrong = serverprogram::readOptions(
+        argc, argv, {"--help"}, [&](const std::string& name, const std::string& value) -> std::string {
+            if (name == "--help") {
+                wantsHelp = true;
+                return "";
+            }
             if (name == "--port")
-                return serverprogram::parsePort(value, &port);
+                return serverprogram::parsePort(value, &port)
+                           ? ""
+                           : serverprogram::wrongValue(name, "a port number from 0 to 65535", value);
             if (name == "--content") {
                 content = value;
-                return true;
+                return "";
             }
             if (name != "--misbehave")
-                return false;
-            std::optional<MisbehaviourRule> rule = parseMisbehaviourRule(value);
+                return serverprogram::unknownOption(name);
+            std::string why;
+            std::optional<MisbehaviourRule> rule = parseMisbehaviourRule(value, &why);
             if (!rule)
-                return false;
+                return why;
             rules.push_back(*rule);
-            return true;
+            return "";
         });
-    if (!understood)
-        return usage();
+    if (!wrong.empty())
+        return serverprogram::refuseOptions("fixture-server", wrong, kUsage);
     if (wantsHelp)
         return help();
 

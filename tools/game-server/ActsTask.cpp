@@ -276,7 +276,8 @@ ActReply GameWorld::taskBegin(Player& p, const JSONNode& params) {
     }
 
     // The client restarts the stamina countdown at the server time of the
-    // begin; so does the server.
+    // begin; so does the server. The new run replaces the one before.
+    runEnded(p);
     p.power -= cost;
     p.powerTime = now();
     GameStatement run(m_db,
@@ -304,12 +305,15 @@ ActReply GameWorld::taskBegin(Player& p, const JSONNode& params) {
 ActReply GameWorld::taskBegunAgain(Player& p, int codenum, int type, const TaskSpec* task) {
     GameStatement query(m_db, "SELECT codenum, type, rounds, cost FROM runs WHERE player_id = ?");
     query.bind(1, p.id);
-    // No open run of this task: the first begin never arrived, nothing was charged.
+    JSONNode data = JSONNode::object();
+    // No open run of this task: no try of the begin has come, nothing was
+    // charged. Nothing is kept under the begin's id either: the game sends
+    // its begin again under that id, and whichever of that and the first
+    // try comes first is charged, the other answered with its run.
     if (!query.step() || query.integer(0) != codenum || query.integer(1) != type)
         refuseWithStatus(kStatusNoBegunRun);
     const std::optional<JSONNode> rounds = JSONNode::parse(query.text(2));
     const long long cost = query.integer(3);
-    JSONNode data = JSONNode::object();
     if (task && task->type == type && rounds && rounds->isArray() && !rounds->empty()) {
         // The same battle, charged once: nothing changes but the answer.
         data.push_back("status", JSONNode(0));
@@ -321,6 +325,7 @@ ActReply GameWorld::taskBegunAgain(Player& p, int codenum, int type, const TaskS
     p.power += static_cast<int>(cost);
     GameStatement done(m_db, "DELETE FROM runs WHERE player_id = ?");
     done.bind(1, p.id).run();
+    runEnded(p);
     data.push_back("status", JSONNode(kStatusRunGivenBack));
     data.push_back("power", JSONNode(cost));
     return ActReply{0, data};
@@ -408,6 +413,7 @@ ActReply GameWorld::taskPortend(Player& p, const JSONNode& params) {
     other.push_back("helppt", JSONNode(helpPoints));
     GameStatement done(m_db, "DELETE FROM runs WHERE player_id = ?");
     done.bind(1, p.id).run();
+    runEnded(p);
 
     JSONNode result = JSONNode::object();
     result.push_back("tasks", taskList(p));

@@ -129,9 +129,13 @@ ActReply GameWorld::setNick(Player& p, const JSONNode& params) {
 ActReply GameWorld::setClass(Player& p, const JSONNode& params) {
     const int cls = static_cast<int>(intParam(params, "class", 1, 3));
     if (p.cls >= 1) {
+        // The game reads a player's figures this way after a lost reply: the
+        // summon configuration comes with them, so a draw's price shows as
+        // the world has it.
         JSONNode data = JSONNode::object();
         data.push_back("userCards", cardList(p));
         data.push_back("userData", userData(p));
+        data.push_back("userGacha", gachaConfig(p));
         refuseWithStatus(-2, data);
     }
     p.cls = cls;

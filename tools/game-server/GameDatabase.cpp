@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -203,7 +204,7 @@ ALTER TABLE runs ADD COLUMN cost INTEGER NOT NULL DEFAULT 0;
 
 // Version 9: what the server answered to a paid act the game named by its
 // own id ("reqId"), so a retry of that act after a lost reply gets the same
-// answer instead of a second charge. A few of the newest are kept per player.
+// answer instead of a second charge.
 const char* const kSchemaV9 = R"sql(
 CREATE TABLE paid_acts (
   player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
@@ -214,6 +215,18 @@ CREATE TABLE paid_acts (
   PRIMARY KEY (player_id, req_id)
 );
 )sql";
+
+// Version 10: kept answers in the order they were made ("seq", per player,
+// the clock may be set back), with the digest of the params each act came
+// with (null for those kept before: nothing to compare with), and whether it
+// is a revive kept while its run lasts.
+const char* const kSchemaV10 = R"sql(
+ALTER TABLE paid_acts ADD COLUMN seq INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE paid_acts ADD COLUMN params_digest TEXT;
+ALTER TABLE paid_acts ADD COLUMN for_run INTEGER NOT NULL DEFAULT 0;
+UPDATE paid_acts SET seq = rowid;
+CREATE INDEX paid_acts_order ON paid_acts (player_id, seq);
+)sql";
 } // namespace
 
 // The schema steps in order: the version each one brings a file to.
@@ -222,7 +235,7 @@ struct SchemaStep {
     const char* sql;
 };
 const SchemaStep kSchemaSteps[] = {{1, kSchemaV1}, {2, kSchemaV2}, {3, kSchemaV3}, {6, kSchemaV6},
-                                   {7, kSchemaV7}, {8, kSchemaV8}, {9, kSchemaV9}};
+                                   {7, kSchemaV7}, {8, kSchemaV8}, {9, kSchemaV9}, {10, kSchemaV10}};
 
 // How many lines of what the check found a refusal quotes (the check is
 // asked for one more).
@@ -320,7 +333,11 @@ bool GameStatement::isNull(int column) const {
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
-GameDatabase::GameDatabase(const std::string& path) {
+bool GameDbError::outOfSpace() const {
+    return (m_code & 0xff) == SQLITE_FULL;
+}
+
+GameDatabase::GameDatabase(const std::string& path) : m_path(path) {
     // Root may write what nobody may: a world without any write permission
     // would be served (and a missing one made in a read-only folder).
     if (const std::string reason = worldReadOnlyReason(path); !reason.empty())
@@ -354,7 +371,13 @@ GameDatabase::GameDatabase(const std::string& path) {
         // process; only a power cut may lose the last commits (never half of one).
         exec("PRAGMA synchronous=NORMAL");
         exec("PRAGMA foreign_keys=ON");
+        // Left to itself the journal grows to a thousand pages before it is
+        // carried into the file, and stays that size on disk: a disk filled by
+        // the journal had no room left for the file to take it in.
+        exec(("PRAGMA wal_autocheckpoint=" + std::to_string(kJournalPages)).c_str());
+        exec(("PRAGMA journal_size_limit=" + std::to_string(kJournalPages * 4096)).c_str());
         migrate();
+        checkpointSaying("at start");
     } catch (const GameDbError& failure) {
         close();
         for (const std::string& made : madeHere) {
@@ -447,8 +470,23 @@ GameDatabase::~GameDatabase() {
     // closing only while the file still has the name it was opened by, so a
     // world renamed or deleted under the server would otherwise keep its last
     // acts in a journal left at the old name.
-    sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    checkpointSaying("at stop");
     close();
+}
+
+std::string GameDatabase::checkpoint() {
+    if (sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK)
+        return {};
+    return sqlite3_errmsg(m_db);
+}
+
+void GameDatabase::checkpointSaying(const char* when) {
+    // The acts it holds are safe in it: the next start carries them in.
+    if (const std::string why = checkpoint(); !why.empty())
+        std::fprintf(
+            stderr,
+            "game-server: the journal of %s could not be carried into it %s (%s); it is kept beside it\n",
+            m_path.c_str(), when, why.c_str());
 }
 
 void GameDatabase::close() {
@@ -488,15 +526,16 @@ void GameDatabase::keepStatement(std::string sql, sqlite3_stmt* statement) {
 }
 
 void GameDatabase::fail(const std::string& what) {
-    throw GameDbError(what + ": " + (m_db ? sqlite3_errmsg(m_db) : "no database"));
+    throw GameDbError(what + ": " + (m_db ? sqlite3_errmsg(m_db) : "no database"),
+                      m_db ? sqlite3_extended_errcode(m_db) : 0);
 }
 
 void GameDatabase::exec(const char* sql) {
     char* error = nullptr;
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    if (const int result = sqlite3_exec(m_db, sql, nullptr, nullptr, &error); result != SQLITE_OK) {
         std::string message = error ? error : "unknown error";
         sqlite3_free(error);
-        throw GameDbError(message);
+        throw GameDbError(message, result);
     }
 }
 

@@ -7,6 +7,12 @@
 // The file is opened in WAL mode: a committed act survives a killed process,
 // and a power cut can lose the last acts but never leaves half of one.
 //
+// The journal is carried into the file every kJournalPages pages and kept to
+// about that size, so that on a nearly full disk it never holds the room the
+// file needs to take it in; it is carried in whole (and emptied) at start and
+// at stop, a failure of either said in one line. On a disk that is full,
+// checkpoint() may make room for an act to be tried once more.
+//
 // Not thread-safe: the owner serialises all use (GameWorld holds one lock).
 // Failures of SQLite throw GameDbError with SQLite's message.
 #include <cstdint>
@@ -23,7 +29,13 @@ struct sqlite3_stmt;
 
 class GameDbError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // `code`: SQLite's result code, when SQLite failed.
+    explicit GameDbError(const std::string& what, int code = 0) : std::runtime_error(what), m_code(code) {}
+    // SQLite found no room on the disk for a write.
+    bool outOfSpace() const;
+
+private:
+    int m_code;
 };
 
 class GameDatabase;
@@ -75,7 +87,9 @@ public:
     GameDatabase(const GameDatabase&) = delete;
     GameDatabase& operator=(const GameDatabase&) = delete;
 
-    static constexpr int kSchemaVersion = 9;
+    static constexpr int kSchemaVersion = 10;
+    // The journal's pages between two checkpoints (of 4 KiB each).
+    static constexpr int kJournalPages = 128;
 
     sqlite3* handle() { return m_db; }
     void exec(const char* sql);
@@ -83,6 +97,9 @@ public:
     int schemaVersion();
     // "ok" when the file is sound (PRAGMA integrity_check).
     std::string integrityCheck();
+    // Carries the whole journal into the file and empties it; "" when done,
+    // else why not (SQLite's message). Outside a transaction only.
+    std::string checkpoint();
     [[noreturn]] void fail(const std::string& what);
 
 private:
@@ -100,7 +117,11 @@ private:
     static constexpr int kBusyWaitMs = 5000;
     static constexpr int kStartBusyWaitMs = 1000;
     void migrate();
+    // Checkpoints the journal, saying in one line when it could not be done
+    // `when` ("at start", "at stop").
+    void checkpointSaying(const char* when);
     void close();
+    std::string m_path;
     sqlite3* m_db = nullptr;
     // Preparing costs more than most of the acts' statements take to run.
     static constexpr size_t kKeptStatements = 256;

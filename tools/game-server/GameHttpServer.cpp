@@ -53,8 +53,12 @@ bool GameHttpServer::start(int port) {
     limits.otherBodyBytes = kMaxOtherBodyBytes;
     limits.arrival = m_arrivalLimit;
     limits.idle = m_idleLimit;
+    limits.patience = m_replyPatience;
+    limits.patienceClock = m_replyClock;
+    limits.workerIdle = [] { GameService::releaseThreadBuffers(); };
     auto made = std::make_unique<BoundedServer>(limits);
     BoundedServer& bounded = *made;
+    m_reading = &bounded.requestMemory();
     m_server = std::move(made);
     m_server->set_keep_alive_max_count(kRequestsPerConnection);
     int listener = -1;
@@ -67,11 +71,27 @@ bool GameHttpServer::start(int port) {
     const std::string res = m_resourceDir.empty() ? m_content.dir + "/res" : m_resourceDir;
     m_index = std::make_unique<ResourceIndex>(res);
     serverprogram::postWholeBodies(
-        bounded, kActPath, [this](const httplib::Request& req, httplib::Response& out) {
+        bounded, kActPath,
+        [this](const httplib::Request& req, httplib::Response& out, RequestMemory::Share& share) {
             std::string act;
-            std::string body = m_service.handleBody(req.body, &act, &m_stopping);
+            // An act refused on demand is refused before the world acts.
+            bool refused = false;
+            std::string body =
+                m_service.handleBody(req.body, &act, &m_stopping, &share, [&](const std::string& named) {
+                    std::optional<long long> status = m_misbehaviours.refusal(named);
+                    refused = status.has_value();
+                    return status;
+                });
+            if (share.refused()) {
+                std::fprintf(stderr,
+                             "game-server: no room beside the requests being read for one of %zu bytes; "
+                             "answered 503\n",
+                             req.body.size());
+                BoundedServer::replyBusy(out);
+                return;
+            }
             // The act is done: only its reply may be lost.
-            if (!act.empty() &&
+            if (!act.empty() && !refused &&
                 m_misbehaviours.apply(act, req, out, body, "text/plain", m_service.codecKey()))
                 return;
             // Moved in, not copied as set_content would.
@@ -128,6 +148,7 @@ bool GameHttpServer::start(int port) {
         server->set_socket_options([](int) {}); // `listener` is a local
     });
     if (m_port <= 0) {
+        m_reading = nullptr;
         m_server.reset();
         m_port = -1;
         return false;
@@ -142,6 +163,7 @@ void GameHttpServer::stop() {
     m_misbehaviours.stop();
     m_index->stop();
     serverprogram::stopServing(*m_server, m_thread);
+    m_reading = nullptr;
     m_server.reset();
     m_index.reset();
     m_port = -1;

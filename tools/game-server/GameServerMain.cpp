@@ -1,11 +1,13 @@
 #include "tools/game-server/GameServerMain.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -27,11 +29,6 @@ const char* const kUsage =
     "                             [--past-tutorial ELEMENT] [--reset]\n"
     "                             [--misbehave ACT=MODE[:AMOUNT][@TIMES]]...\n";
 
-int usage() {
-    std::fputs(kUsage, stderr);
-    return 2;
-}
-
 int help() {
     std::printf("%s\n"
                 "The local game server: a persistent world in SQLite, on 127.0.0.1.\n"
@@ -45,7 +42,8 @@ int help() {
                 "                           else the game's cache folder)\n"
                 "  --content DIR            the game's content (default %s)\n"
                 "  --res DIR                the folder the resource update offers\n"
-                "                           (default the content's res/)\n"
+                "                           (default the content's res/ when it has one;\n"
+                "                           the shipped content has none: nothing offered)\n"
                 "  --seed N                 the world's random draws (default 16)\n"
                 "  --clock-offset SECONDS   the world's clock that far from the system's\n"
                 "  --past-tutorial ELEMENT  new players start past the tutorial with that\n"
@@ -88,18 +86,20 @@ int runGameMode(int argc, char** argv) {
     bool reset = false;
     bool wantsHelp = false;
     std::vector<MisbehaviourRule> misbehaviours;
-    const bool understood = serverprogram::readOptions(
-        argc, argv, {"--game", "--reset", "--help"}, [&](const std::string& name, const std::string& value) {
-            char* end = nullptr;
+    const std::string wrong = serverprogram::readOptions(
+        argc, argv, {"--game", "--reset", "--help"},
+        [&](const std::string& name, const std::string& value) -> std::string {
+            using serverprogram::wrongValue;
             if (name == "--game")
-                return true;
+                return "";
             if (name == "--help")
-                return wantsHelp = true;
-            if (name == "--reset")
-                return reset = true;
-            if (name == "--port")
-                return serverprogram::parsePort(value, &port);
-            if (name == "--db")
+                wantsHelp = true;
+            else if (name == "--reset")
+                reset = true;
+            else if (name == "--port") {
+                if (!serverprogram::parsePort(value, &port))
+                    return wrongValue(name, "a port number from 0 to 65535", value);
+            } else if (name == "--db")
                 db = value;
             else if (name == "--documents-dir")
                 documentsDir = value;
@@ -110,24 +110,31 @@ int runGameMode(int argc, char** argv) {
             else if (name == "--res")
                 resourceDir = value;
             else if (name == "--misbehave") {
-                std::optional<MisbehaviourRule> rule = parseMisbehaviourRule(value);
+                std::string why;
+                std::optional<MisbehaviourRule> rule = parseMisbehaviourRule(value, &why);
                 if (!rule)
-                    return false;
+                    return why;
                 misbehaviours.push_back(*rule);
-            } else if (name == "--seed")
-                seed = std::strtoull(value.c_str(), &end, 10);
-            else if (name == "--clock-offset")
+            } else if (name == "--seed") {
+                if (!serverprogram::parseWholeNumber(value, &seed))
+                    return wrongValue(name, "a whole number", value);
+            } else if (name == "--clock-offset") {
+                char* end = nullptr;
+                errno = 0;
                 clockOffset = std::strtoll(value.c_str(), &end, 10);
-            else if (name == "--past-tutorial") {
+                if (value.empty() || *end || errno == ERANGE)
+                    return wrongValue(name, "a whole number of seconds", value);
+            } else if (name == "--past-tutorial") {
+                char* end = nullptr;
                 pastTutorial = std::strtoll(value.c_str(), &end, 10);
-                if (pastTutorial < 1 || pastTutorial > 3)
-                    return false;
+                if (value.empty() || *end || pastTutorial < 1 || pastTutorial > 3)
+                    return wrongValue(name, "an element: 1 fire, 2 water or 3 thunder", value);
             } else
-                return false;
-            return !end || !*end;
+                return serverprogram::unknownOption(name);
+            return "";
         });
-    if (!understood)
-        return usage();
+    if (!wrong.empty())
+        return serverprogram::refuseOptions("game-server", wrong, kUsage);
     // The game's folders, chosen as the game chooses them.
     CCFileRoots::setDocumentsDir(documentsDir);
     CCFileRoots::setCachesDir(cachesDir);
@@ -168,10 +175,22 @@ int runGameMode(int argc, char** argv) {
     try {
         lock = std::make_unique<WorldLock>(db, reset);
         if (reset) {
-            lock->resetWorld();
-            if (inDocuments) {
-                if (std::string why = startTheDeviceAfresh(CCFileRoots::documentsDir()); !why.empty())
-                    throw GameDbError("the world was reset, but " + why);
+            // The settings go first: a world that cannot be reset then is
+            // met by a new device, never old settings by a new world.
+            bool settingsGone = false;
+            const auto startAfresh = [&]() -> std::string {
+                std::string why = startTheDeviceAfresh(CCFileRoots::documentsDir());
+                settingsGone = why.empty();
+                return why;
+            };
+            try {
+                lock->resetWorld(inDocuments ? std::function<std::string()>(startAfresh) : nullptr);
+            } catch (const GameDbError& failure) {
+                if (!settingsGone)
+                    throw;
+                throw GameDbError(std::string(failure.what()) +
+                                  "; the game's settings went already, so the game starts as a new "
+                                  "player in the world as it was");
             }
         }
         database = std::make_unique<GameDatabase>(db);

@@ -1,5 +1,6 @@
 #include "tools/game-server/GameService.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -13,6 +14,22 @@ namespace {
 constexpr int kServerFault = -7;
 // A reply text buffer above this size is let go after its reply.
 constexpr size_t kKeptReplyText = 2u * 1024u * 1024u;
+// What the reader holds at most for each value, the name of an object's entry
+// among it (its peaks measured 37 to 107 bytes), and for its own stack.
+constexpr size_t kMostBytesPerValue = 128;
+constexpr size_t kReaderStack = 64u << 10;
+
+// The most reading a request's text holds beside the text: its strings, which
+// may hold half as much again as the text while they grow, and its values.
+size_t mostHeldReading(std::string_view text) {
+    // Every value but the document is an entry of a container, which begins
+    // after a '[', a ',' or a ':' (counted anywhere: more only sets aside more).
+    size_t marks = 1;
+    for (const char c : text)
+        marks += c == '[' || c == ',' || c == ':';
+    const size_t values = std::min(kRequestJSONBudget.values, marks);
+    return text.size() + text.size() / 2 + values * kMostBytesPerValue + kReaderStack;
+}
 
 // The client %XX-unescapes replies after decoding: a literal "%" travels as "%25".
 void escapePercents(std::string& text) {
@@ -38,6 +55,12 @@ bool isActPath(const std::string& act) {
             return false;
     return true;
 }
+// Each thread writes its replies into one kept buffer: a reply with a long
+// card list would otherwise grow a fresh one by doubling every time.
+std::string& replyText() {
+    static thread_local std::string json;
+    return json;
+}
 } // namespace
 
 GameService::GameService(GameWorld& world, std::string codecKey)
@@ -55,11 +78,11 @@ JSONNode GameService::reply(int retCode, const std::string& act, const JSONNode&
     return root;
 }
 
-JSONNode GameService::handleEnvelopeText(std::string_view text, const std::atomic<bool>* stop) {
-    while (!text.empty() && text.back() == '\0')
-        text.remove_suffix(1);
+JSONNode GameService::handleEnvelopeText(std::string_view text, const std::atomic<bool>* stop,
+                                         const Refuser& refuse) {
     std::string error;
-    // A request past its budget is refused as it is read, having built no more.
+    // A request past its budget is refused as it is read, having built no more;
+    // the cipher's zero padding after the envelope is the reader's to skip.
     std::optional<JSONNode> envelope = JSONNode::parse(text, &error, kRequestJSONBudget, stop);
     if (stop && stop->load())
         return JSONNode();
@@ -92,6 +115,13 @@ JSONNode GameService::handleEnvelopeText(std::string_view text, const std::atomi
         if (m_observer)
             m_observer(act, envelope->find("params"));
     }
+    if (refuse)
+        if (const std::optional<long long> status = refuse(act)) {
+            std::fprintf(stderr, "game-server: %s refused on demand with status %lld\n", act.c_str(),
+                         *status);
+            ActReply refusal = m_world.refusedAs(uuid.asString(), *status);
+            return reply(refusal.retCode, act, refusal.retData);
+        }
     try {
         ActReply answer = m_world.answer(uuid.asString(), act, envelope->find("params"));
         return reply(answer.retCode, act, answer.retData);
@@ -103,21 +133,32 @@ JSONNode GameService::handleEnvelopeText(std::string_view text, const std::atomi
     }
 }
 
+void GameService::releaseThreadBuffers() {
+    std::string().swap(replyText());
+    releaseCodecBuffers();
+}
+
 void GameService::setActObserver(ActObserver observer) {
     std::lock_guard<std::mutex> lock(m_observerLock);
     m_observer = std::move(observer);
 }
 
-std::string GameService::handleBody(std::string_view body, std::string* act, const std::atomic<bool>* stop) {
+std::string GameService::handleBody(std::string_view body, std::string* act, const std::atomic<bool>* stop,
+                                    RequestMemory::Share* share, const Refuser& refuse) {
+    RequestMemory::Share unbounded(nullptr);
+    RequestMemory::Share& within = share ? *share : unbounded;
+    const size_t besides = within.held();
+    if (!within.hold(besides + mostHeldDecoding(body.size(), kMaxRequestInflatedBytes)))
+        return {};
     const std::string text = decodeResponseBody(body, m_key, kMaxRequestInflatedBytes, stop);
-    const JSONNode root = handleEnvelopeText(text, stop);
+    if (!within.hold(besides + text.capacity() + mostHeldReading(text)))
+        return {};
+    const JSONNode root = handleEnvelopeText(text, stop, refuse);
     if (!root.exists())
         return {};
     if (act)
         *act = root.find("reqAct").asString();
-    // Each thread writes its replies into one kept buffer: a reply with a long
-    // card list would otherwise grow a fresh one by doubling every time.
-    static thread_local std::string json;
+    std::string& json = replyText();
     json.clear();
     root.writeTo(json);
     escapePercents(json);

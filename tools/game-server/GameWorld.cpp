@@ -130,6 +130,25 @@ int GameWorld::localHour() const {
 
 ActReply GameWorld::answer(const std::string& uuid, const std::string& act, const JSONNode& params) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    try {
+        return answerOnce(uuid, act, params);
+    } catch (const GameDbError& failure) {
+        if (!failure.outOfSpace())
+            throw;
+        // Rolled back whole. The journal carried into the world and emptied
+        // may give back the room the act needs: it is tried once more.
+        const std::string why = m_db.checkpoint();
+        std::fprintf(
+            stderr,
+            "game-server: no room on the disk for the world's writes (%s); %s%s; %s tried once more\n",
+            failure.what(),
+            why.empty() ? "its journal carried into it" : "its journal not carried into it: ", why.c_str(),
+            act.c_str());
+        return answerOnce(uuid, act, params);
+    }
+}
+
+ActReply GameWorld::answerOnce(const std::string& uuid, const std::string& act, const JSONNode& params) {
     auto rule = rules().find(act);
     if (rule == rules().end())
         return ActReply{-3, JSONNode()};
@@ -150,8 +169,9 @@ ActReply GameWorld::answer(const std::string& uuid, const std::string& act, cons
     // nothing acted again (the transaction rolls back).
     const std::string reqId = keepsAnswers(act) ? paidActId(params) : std::string();
     if (!reqId.empty())
-        if (std::optional<ActReply> kept = keptAnswer(player, act, reqId)) {
-            std::fprintf(stderr, "game-server: %s answered again for its retry\n", act.c_str());
+        if (std::optional<ActReply> kept = keptAnswer(player, act, reqId, params)) {
+            if (kept->retCode == 0)
+                std::fprintf(stderr, "game-server: %s answered again for its retry\n", act.c_str());
             return *kept;
         }
     const Player loaded = player;
@@ -173,7 +193,7 @@ ActReply GameWorld::answer(const std::string& uuid, const std::string& act, cons
     if (created || !samePlayer(player, loaded))
         savePlayer(player);
     if (!reqId.empty())
-        keepAnswer(player, act, reqId, reply);
+        keepAnswer(player, act, reqId, params, reply);
     transaction.commit();
     return reply;
 }

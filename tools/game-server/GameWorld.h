@@ -4,12 +4,16 @@
 //
 // answer() runs one act for the player named by the envelope's "uuid" inside
 // one transaction: an accepted act commits whole; a refusal, a bad parameter
-// or a failure rolls back, so nothing changes.
+// or a failure rolls back, so nothing changes. An act that finds no room on
+// the disk for its writes is tried once more after the journal is carried
+// into the world (GameDatabase::checkpoint), with one line saying so.
 //
 // Paid acts (keepsAnswers) may carry the game's own id of the player's act,
 // "reqId" in their params, the same for every retry of that act: the answer
-// of an accepted one is kept with the act (PaidActAnswers.cpp), and a retry
-// with that id gets it again, nothing acted or charged twice. Random draws (drops, summons)
+// of an accepted one is kept with the act and its params (PaidActAnswers.cpp),
+// and a retry with that id gets it again, nothing acted or charged twice. The
+// same act under the id with other params is refused as a broken request
+// (retCode -1), nothing done. Random draws (drops, summons)
 // come from a generator kept per player in the database, seeded from the
 // world seed and the player, so the same acts give the same results.
 //
@@ -43,6 +47,10 @@ public:
     ActReply answer(const std::string& uuid, const std::string& act, const JSONNode& params);
     // True for the acts this world answers.
     static bool knowsAct(const std::string& act);
+    // An act refused with `status` before the world acts on it (a server
+    // refusing in its own words, RefusedActs.cpp): "status" and the player's
+    // record as it stands, nothing acted, charged or kept.
+    ActReply refusedAs(const std::string& uuid, long long status);
     long long now() const;
 
     // Whether the simulated player `uid` takes the friend request of the
@@ -66,9 +74,15 @@ public:
     // value is ignored, as a server that does not know the member does).
     static std::string paidActId(const JSONNode& params);
     static constexpr size_t kMostPaidActIdBytes = 64;
-    // Answers kept per player: the newest; a retry comes at once, or at the
-    // game's next start.
-    static constexpr int kKeptAnswers = 32;
+    // How long a player's answers are kept, in the order they were made
+    // whatever the clock says: every answer of the last kKeptAnswerDays days
+    // by the server's clock, the newest kNewestAnswersKept whatever their age
+    // (a player back after weeks retries into them), and a revive until the
+    // run it was bought in ends (its result, or a new begin). Never more than
+    // kMostKeptAnswers: past it the oldest go, whatever they are.
+    static constexpr int kKeptAnswerDays = 7;
+    static constexpr int kNewestAnswersKept = 64;
+    static constexpr int kMostKeptAnswers = 1024;
 
     // The player's tutorial step ("userInfo_missionIdx") from which the tutorial is over.
     static constexpr int kTutorialFinishedStep = 8;
@@ -128,12 +142,19 @@ private:
     long long localMidnight() const; // today's local 00:00 in epoch seconds
 
     // The answer kept for the player's act of that id (PaidActAnswers.cpp):
-    // none when the id is unknown, or names another act.
-    std::optional<ActReply> keptAnswer(const Player& p, const std::string& act, const std::string& reqId);
-    // Keeps an accepted act's answer under its id, the oldest past
-    // kKeptAnswers going; a login only when it paid the day's reward (any
-    // other login gives nothing a second one would not).
-    void keepAnswer(const Player& p, const std::string& act, const std::string& reqId, const ActReply& reply);
+    // none when the id is unknown, names another act, or a login of an
+    // earlier day; a refusal (retCode -1) when the act came with other params.
+    std::optional<ActReply> keptAnswer(const Player& p, const std::string& act, const std::string& reqId,
+                                       const JSONNode& params);
+    // Keeps an accepted act's answer under its id with its params, and lets
+    // go of what is no longer kept (kKeptAnswerDays); a login only when it
+    // paid the day's reward (any other login gives nothing a second one
+    // would not).
+    void keepAnswer(const Player& p, const std::string& act, const std::string& reqId, const JSONNode& params,
+                    const ActReply& reply);
+    // The player's run ended or was replaced: the revives bought in it are
+    // kept no longer than any other answer.
+    void runEnded(const Player& p);
 
     // Records.
     JSONNode userData(const Player& p);
@@ -243,6 +264,9 @@ private:
     uint64_t m_seed;
     Clock m_clock;
     long long m_firstDay = 0;
+    // One try of answer(), under the world's lock: a failure of the
+    // database throws, the act rolled back.
+    ActReply answerOnce(const std::string& uuid, const std::string& act, const JSONNode& params);
     std::mutex m_mutex;
     // Done states of the acting player's tasks, read once per act; dropped
     // whenever an act writes them.

@@ -10,7 +10,9 @@
 
 std::string startTheDeviceAfresh(const std::string& documentsDir) {
     const std::string file = documentsDir + CCUserSettings::kFileName;
-    for (const std::string& path : {file, file + CCUserSettings::kBackupSuffix}) {
+    // The backup first: the game restores a missing file from it, so a
+    // removal that stops halfway leaves the settings as they were.
+    for (const std::string& path : {file + CCUserSettings::kBackupSuffix, file}) {
         struct stat found {};
         if (::lstat(path.c_str(), &found) != 0)
             continue;

@@ -7,6 +7,6 @@
 
 // Removes the game's settings file and its backup from `documentsDir` (a
 // regular file or a link at either name, never followed; anything else there
-// the game sets aside itself when it starts). "" when done, else why (naming
-// the file that stays).
+// the game sets aside itself when it starts), the backup first. "" when done,
+// else why (naming the file that stays); the file itself is then as it was.
 std::string startTheDeviceAfresh(const std::string& documentsDir);

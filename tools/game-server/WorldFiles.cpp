@@ -103,3 +103,13 @@ std::string worldReadOnlyReason(const std::string& path) {
         return "its folder is read-only";
     return {};
 }
+
+void removeEmptyJournalsLeftAt(const std::string& journalBase) {
+    const std::string journal = journalBase + "-wal", index = journalBase + "-shm";
+    struct stat entry {};
+    if (::lstat(journal.c_str(), &entry) != 0 || !S_ISREG(entry.st_mode) || entry.st_size != 0)
+        return;
+    ::unlink(journal.c_str());
+    if (::lstat(index.c_str(), &entry) == 0 && S_ISREG(entry.st_mode))
+        ::unlink(index.c_str());
+}

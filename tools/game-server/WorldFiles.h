@@ -19,3 +19,11 @@ std::string worldJournalBase(const std::string& path);
 // without any write permission is read-only whoever runs the server, root too,
 // whom the system would let write it anyway.
 std::string worldReadOnlyReason(const std::string& path);
+
+// Once its database is closed, the journals a world that no longer goes by
+// the name `journalBase` (renamed or deleted under its server) left there:
+// SQLite folds and removes them only while the name still leads to the file.
+// An empty "-wal" (everything in it carried into the file) is removed, and
+// the "-shm" index beside it; regular files only, never followed. A "-wal"
+// that holds anything is kept, and its index with it.
+void removeEmptyJournalsLeftAt(const std::string& journalBase);

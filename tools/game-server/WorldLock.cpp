@@ -100,6 +100,10 @@ WorldLock::WorldLock(const std::string& databasePath, bool afresh)
 }
 
 WorldLock::~WorldLock() {
+    // The world's database is closed by now; journals it left at a name the
+    // world no longer goes by go while the name is still locked.
+    if (m_fileFd >= 0 && !namesFile(m_journalBase, m_fileFd))
+        removeEmptyJournalsLeftAt(m_journalBase);
     ::close(m_fileFd);
     // Removed while still locked, and only when it is still this lock's file:
     // a server that opened it meanwhile finds it gone and makes a new one.
@@ -154,12 +158,15 @@ void WorldLock::removeMadeFile() {
     m_made = false;
 }
 
-void WorldLock::resetWorld() {
+void WorldLock::resetWorld(const std::function<std::string()>& alongside) {
     // A reset that fails leaves no world where there was none.
     const auto failed = [this](const std::string& why) {
         removeMadeFile();
         return GameDbError("cannot reset the database " + m_path + ": " + why);
     };
+    if (alongside)
+        if (const std::string why = alongside(); !why.empty())
+            throw failed(why + "; the world was left as it was");
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         const std::string journal = m_journalBase + suffix;
         if (::unlink(journal.c_str()) != 0 && errno != ENOENT)

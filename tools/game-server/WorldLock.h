@@ -18,6 +18,7 @@
 // afresh: it holds the last acts of a world moved or deleted while its server
 // ran, left there when that server was killed, and a new world made at the
 // name would take it in and lose them.
+#include <functional>
 #include <string>
 
 class WorldLock {
@@ -29,18 +30,23 @@ public:
     // it is to be reset) when it is missing or empty while such a journal is
     // left at its name, naming it; nothing is made then.
     explicit WorldLock(const std::string& databasePath, bool afresh = false);
-    // Lets both locks go.
+    // Lets both locks go. Made before the world's database and let go after
+    // it: a world that no longer goes by its name (renamed or deleted while
+    // its server ran) has the empty journals it left at that name removed
+    // first (see removeEmptyJournalsLeftAt in WorldFiles.h).
     ~WorldLock();
     WorldLock(const WorldLock&) = delete;
     WorldLock& operator=(const WorldLock&) = delete;
 
-    // Starts the world afresh: removes its journals first (a journal left
-    // behind would be replayed into the new world), then empties the locked
-    // file (the very one locked, so the lock still holds it). Throws
+    // Starts the world afresh. What goes with the world (`alongside`, when
+    // given: "" once removed, else why not) goes first, so that a reset it
+    // refuses leaves the world as it was. Then its journals (a journal left
+    // behind would be replayed into the new world), then the locked file is
+    // emptied (the very one locked, so the lock still holds it). Throws
     // GameDbError, naming what it could not remove, and leaves the file as it
-    // was when a journal cannot be removed: a file this lock made, where there
-    // was none, is removed again.
-    void resetWorld();
+    // was when that or a journal cannot be removed: a file this lock made,
+    // where there was none, is removed again.
+    void resetWorld(const std::function<std::string()>& alongside = nullptr);
 
     const std::string& path() const { return m_path; }
 

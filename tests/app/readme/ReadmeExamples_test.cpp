@@ -1,23 +1,31 @@
-// The README's examples, run as a reader copies them: every code block marked
-// "quilmora-script" plays with the README's own "--script" command (headless,
-// --fast), every "quilmora ..." line of an "sh" block that needs no display
-// (--help, --version, --headless with --seconds) runs, and every command that
-// watches a journey ("QM_GAME_SERVER_ARGS=... bash tools/run.sh ... --script
-// FILE") plays headless and --fast on a fresh world made as its server options
-// say, with the world's clock days off the system's, as long and with as
-// many screenshots as the README says; the local game server's line started
-// as a reader starts it by hand, where the game looks for its server; each in
-// a temporary folder with its own documents and caches, against the local game
-// server. An example that stops working fails here.
+// The examples of the README and of the documents it links (docs/*.md), run
+// as a reader copies them: every code block marked "quilmora-script" plays with
+// the documents' own "--script" command (headless, --fast), every "quilmora
+// ..." line of an "sh" block that needs no display (--help, --version,
+// --headless with --seconds) runs, and every command that watches a journey
+// ("QM_GAME_SERVER_ARGS=... bash tools/run.sh ... --script FILE") plays
+// headless and --fast on a fresh world made as its server options say, with
+// the world's clock days off the system's, as long and with as many
+// screenshots as the documents say; the local game server's line started as
+// a reader starts it by hand, where the game looks for its server; each in a
+// temporary folder with its own documents and caches, against the local game
+// server. An example that stops working fails here, and so does a link
+// between the documents that leads nowhere.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,8 +41,17 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Example {
-    int line = 0;     // where it starts in README.md
+    std::string file; // the document, from the checkout: "README.md", "docs/running.md"
+    int line = 0;     // where it starts in it
     std::string text; // the command (its comment dropped) or the script
+
+    std::string where() const { return file + " line " + std::to_string(line); }
+    // A name of its own among every document's examples, for its folder.
+    std::string name() const {
+        std::string stem = fs::path(file).replace_extension().string();
+        std::replace(stem.begin(), stem.end(), '/', '-');
+        return stem + "-line-" + std::to_string(line);
+    }
 };
 
 struct ReadmeExamples {
@@ -42,7 +59,7 @@ struct ReadmeExamples {
     std::vector<Example> commands; // ".../app/quilmora ..." lines of ```sh blocks
     std::vector<Example> watches;  // "... tools/run.sh ... --script FILE" lines of ```sh blocks
     std::vector<Example> servers;  // ".../fixture-server ..." lines of ```sh blocks
-    std::string text;              // the whole README
+    std::string text;              // every document, one after the other
 };
 
 std::vector<std::string> words(const std::string& text) {
@@ -71,23 +88,33 @@ std::string dropComment(const std::string& line) {
     return line;
 }
 
-ReadmeExamples readReadme(const std::string& path) {
-    ReadmeExamples out;
-    std::ifstream in(path);
+// The README and the documents it links, as paths from the checkout.
+std::vector<std::string> documents() {
+    std::vector<std::string> out;
+    for (const fs::directory_entry& entry : fs::directory_iterator(std::string(QM_SOURCE_DIR) + "/docs"))
+        if (entry.path().extension() == ".md")
+            out.push_back("docs/" + entry.path().filename().string());
+    std::sort(out.begin(), out.end());
+    out.insert(out.begin(), "README.md");
+    return out;
+}
+
+void readDocument(const std::string& file, ReadmeExamples* out) {
+    std::ifstream in(std::string(QM_SOURCE_DIR) + "/" + file);
     std::string line, info;
     bool inBlock = false;
     Example block;
     for (int number = 1; std::getline(in, line); ++number) {
-        out.text += line + "\n";
+        out->text += line + "\n";
         if (line.rfind("```", 0) == 0) {
             if (!inBlock) {
                 inBlock = true;
                 info = words(line.substr(3)).empty() ? "" : words(line.substr(3)).front();
-                block = Example{number + 1, ""};
+                block = Example{file, number + 1, ""};
             } else {
                 inBlock = false;
                 if (info == "quilmora-script")
-                    out.scripts.push_back(block);
+                    out->scripts.push_back(block);
             }
             continue;
         }
@@ -98,13 +125,19 @@ ReadmeExamples readReadme(const std::string& path) {
             const std::string command = dropComment(line);
             const std::vector<std::string> args = words(command);
             if (!args.empty() && (args.front() == "quilmora" || args.front().ends_with("/app/quilmora")))
-                out.commands.push_back({number, command});
+                out->commands.push_back({file, number, command});
             else if (!args.empty() && args.front().ends_with("/fixture-server"))
-                out.servers.push_back({number, command});
+                out->servers.push_back({file, number, command});
             else if (has(args, "tools/run.sh") && has(args, "--script"))
-                out.watches.push_back({number, command});
+                out->watches.push_back({file, number, command});
         }
     }
+}
+
+ReadmeExamples readDocuments() {
+    ReadmeExamples out;
+    for (const std::string& file : documents())
+        readDocument(file, &out);
     return out;
 }
 
@@ -130,13 +163,13 @@ class ReadmeExamplesTest : public ::testing::Test, protected LocalWorld {
 protected:
     ReadmeExamplesTest() : LocalWorld({.hostKey = nullptr}) {}
     void SetUp() override {
-        readme = readReadme(std::string(QM_SOURCE_DIR) + "/README.md");
+        readme = readDocuments();
         ASSERT_NO_FATAL_FAILURE(startWorld());
     }
     void TearDown() override { stopWorld(); }
-    // A folder of its own for the example at `line`.
-    std::string exampleDir(int line) {
-        const std::string dir = folder.path + "/line-" + std::to_string(line);
+    // A folder of its own for the example.
+    std::string exampleDir(const Example& example) {
+        const std::string dir = folder.path + "/" + example.name();
         fs::create_directories(dir);
         return dir;
     }
@@ -145,7 +178,7 @@ protected:
 };
 
 TEST_F(ReadmeExamplesTest, EveryScriptPlaysWithTheReadmesCommandAndWritesItsScreenshots) {
-    ASSERT_FALSE(readme.scripts.empty()) << "no ```quilmora-script block in the README";
+    ASSERT_FALSE(readme.scripts.empty()) << "no ```quilmora-script block in the documents";
     const auto command = std::find_if(readme.commands.begin(), readme.commands.end(),
                                       [](const Example& c) { return has(words(c.text), "--script"); });
     ASSERT_NE(command, readme.commands.end()) << "no \"quilmora ... --script FILE\" line in an ```sh block";
@@ -157,11 +190,11 @@ TEST_F(ReadmeExamplesTest, EveryScriptPlaysWithTheReadmesCommandAndWritesItsScre
         args.push_back("--fast");
 
     for (const Example& script : readme.scripts) {
-        SCOPED_TRACE("the script at README.md line " + std::to_string(script.line));
+        SCOPED_TRACE("the script at " + script.where());
         std::vector<ScriptStep> steps;
         std::string error;
         ASSERT_TRUE(parseScript(script.text, &steps, &error)) << error;
-        const std::string dir = exampleDir(script.line);
+        const std::string dir = exampleDir(script);
         std::ofstream(dir + "/" + scriptFile) << script.text;
 
         const GameRun run = runGame(args, dir, http->host());
@@ -182,11 +215,11 @@ TEST_F(ReadmeExamplesTest, EveryCommandThatNeedsNoDisplayRuns) {
         const bool ends = has(args, "--headless") && has(args, "--seconds") && !has(args, "--script");
         if (!prints && !ends)
             continue; // a window, a script (above), or a run until closed
-        SCOPED_TRACE("README.md line " + std::to_string(command.line) + ": " + command.text);
+        SCOPED_TRACE(command.where() + ": " + command.text);
         ranAny = true;
         if (ends && !has(args, "--fast"))
             args.push_back("--fast");
-        const std::string dir = exampleDir(command.line);
+        const std::string dir = exampleDir(command);
         const GameRun run = runGame(args, dir, http->host());
         EXPECT_EQ(run.status, 0) << run.log;
         if (prints) {
@@ -197,7 +230,7 @@ TEST_F(ReadmeExamplesTest, EveryCommandThatNeedsNoDisplayRuns) {
             EXPECT_TRUE(isARealPicture(fs::path(dir) / shot)) << run.log;
         }
     }
-    EXPECT_TRUE(ranAny) << "no runnable \"quilmora\" line in the README's ```sh blocks";
+    EXPECT_TRUE(ranAny) << "no runnable \"quilmora\" line in the documents' ```sh blocks";
 }
 
 // The port of a "HOST:PORT" setting of the bundle's settings, or "".
@@ -213,6 +246,34 @@ std::string configuredPort(const std::string& key) {
 // without one.
 const std::string kReadmeLoginScript = std::string(gameprocess::kToPlayerCreation) + "at 4 quit\n";
 
+// A port of 127.0.0.1 where nobody answers for as long as it is held: bound,
+// never listening, so a connection is refused and no other server (another
+// test's, in parallel) can take it, as one could take a port just let go.
+class RefusingPort {
+public:
+    RefusingPort() : m_fd(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        if (m_fd >= 0 && bind(m_fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+            getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            m_host = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    }
+    ~RefusingPort() {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    // "127.0.0.1:PORT", or "" when no port could be held.
+    const std::string& host() const { return m_host; }
+
+private:
+    int m_fd;
+    std::string m_host;
+};
+
 // Run by hand, the game looks for its server where its bundled settings say:
 // the README's line starts the local one on that port (checked against the
 // settings), keeping its world in the game's documents folder. Here it listens
@@ -222,7 +283,7 @@ const std::string kReadmeLoginScript = std::string(gameprocess::kToPlayerCreatio
 TEST_F(ReadmeExamplesTest, TheLocalServersLineServesTheGameRunByHand) {
     ASSERT_FALSE(readme.servers.empty()) << "no \".../fixture-server ...\" line in an ```sh block";
     for (const Example& line : readme.servers) {
-        SCOPED_TRACE("README.md line " + std::to_string(line.line) + ": " + line.text);
+        SCOPED_TRACE(line.where() + ": " + line.text);
         std::vector<std::string> args = words(line.text);
         const std::string port = valueOf(args, "--port");
         EXPECT_FALSE(port.empty());
@@ -233,7 +294,7 @@ TEST_F(ReadmeExamplesTest, TheLocalServersLineServesTheGameRunByHand) {
 
         // Started as a README line has it, with the game's documents folder
         // named by the variable the game reads.
-        const std::string dir = exampleDir(line.line);
+        const std::string dir = exampleDir(line);
         ServerProcess server(QM_SERVER_PROGRAM, dir, args, true,
                              childprogram::ownEnvironment({"QM_DOCUMENTS_DIR=" + dir + "/documents"}));
         const std::string host = server.awaitHost();
@@ -250,8 +311,10 @@ TEST_F(ReadmeExamplesTest, TheLocalServersLineServesTheGameRunByHand) {
         const std::string alone = dir + "/without-a-server";
         fs::create_directories(alone);
         gameprocess::writeFile(alone + "/login.txt", kReadmeLoginScript);
+        const RefusingPort nobody;
+        ASSERT_FALSE(nobody.host().empty());
         const GameRun lonely = gameprocess::runGame(
-            QM_GAME_EXECUTABLE, {"--headless", "--fast", "--script", "login.txt"}, alone, host);
+            QM_GAME_EXECUTABLE, {"--headless", "--fast", "--script", "login.txt"}, alone, nobody.host());
         EXPECT_EQ(lonely.status, 3) << lonely.log;
         EXPECT_NE(lonely.log.find("the resource index could not be had"), std::string::npos) << lonely.log;
         EXPECT_NE(lonely.log.find("CreatePlayerInfoScene was not shown"), std::string::npos) << lonely.log;
@@ -331,7 +394,7 @@ void expectTheFiguresTheReadmeSays(const gameprocess::GameRun& run, const std::s
     const std::string name = fs::path(script).filename().string();
     const JourneyFigures said = journeyFigures(readmeText, name);
     ASSERT_GE(said.minutes, 0)
-        << "the README does not say how long `" << name << "` plays and what it writes, as \"`" << name
+        << "the documents do not say how long `" << name << "` plays and what it writes, as \"`" << name
         << "` plays for about N minutes of game time ... writes M screenshots, about K MB\"";
     std::smatch found;
     ASSERT_TRUE(std::regex_search(run.log, found, std::regex("\\(([0-9.]+) s of game time\\)"))) << run.log;
@@ -360,16 +423,15 @@ protected:
 
 TEST_P(ReadmeWatchTest, EveryWatchCommandPlaysItsJourneyOnAnyDay) {
     const int days = GetParam();
-    const ReadmeExamples readme = readReadme(std::string(QM_SOURCE_DIR) + "/README.md");
+    const ReadmeExamples readme = readDocuments();
     ASSERT_FALSE(readme.watches.empty())
         << "no \"... tools/run.sh ... --script FILE\" line in an ```sh block";
     for (const Example& watch : readme.watches) {
-        SCOPED_TRACE("README.md line " + std::to_string(watch.line) + ": " + watch.text);
+        SCOPED_TRACE(watch.where() + ": " + watch.text);
         WatchCommand command;
         ASSERT_TRUE(readWatch(watch.text, &command));
         command.world.clockOffset += days * 86400LL;
-        const std::string name =
-            "line-" + std::to_string(watch.line) + "-" + std::to_string(days) + "-days-on";
+        const std::string name = watch.name() + "-" + std::to_string(days) + "-days-on";
         ASSERT_NO_FATAL_FAILURE(world.start(folder.path + "/" + name + ".db", command.world));
         const std::string dir = folder.path + "/" + name;
         fs::create_directories(dir);
@@ -385,5 +447,72 @@ INSTANTIATE_TEST_SUITE_P(WorldClock, ReadmeWatchTest, ::testing::Values(5, 17),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::to_string(info.param) + "_days_on";
                          });
+
+// The anchor a heading line ("## Its folder") is linked by, as the forges make
+// it: lower case, blanks as hyphens, nothing else but letters, digits, "-" and
+// "_" (and every byte of a character past ASCII).
+std::string anchorOf(const std::string& heading) {
+    std::string text = heading.substr(heading.find_first_not_of('#'));
+    text.erase(0, text.find_first_not_of(' '));
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80 || std::isalnum(byte) || c == '-' || c == '_')
+            out += static_cast<char>(std::tolower(byte));
+        else if (c == ' ')
+            out += '-';
+    }
+    return out;
+}
+
+// The anchors of a document's headings, code blocks left out.
+std::set<std::string> anchorsOf(const std::string& text) {
+    std::set<std::string> out;
+    std::istringstream in(text);
+    bool inBlock = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("```", 0) == 0)
+            inBlock = !inBlock;
+        else if (!inBlock && line.rfind("#", 0) == 0)
+            out.insert(anchorOf(line));
+    }
+    return out;
+}
+
+// A link between the documents, or to a file of the checkout, that leads
+// nowhere (a document renamed, a heading reworded) fails here, and so does a
+// document the README does not link: nobody would find it.
+TEST(ReadmeLinksTest, EveryLinkLeadsToItsFileAndHeadingAndTheReadmeLinksEveryDocument) {
+    const fs::path source(QM_SOURCE_DIR);
+    const std::regex link("\\]\\(([^)\\s]+)\\)");
+    std::set<std::string> linkedFromTheReadme;
+    for (const std::string& file : documents()) {
+        const std::string text = gameprocess::readFile((source / file).string());
+        for (auto found = std::sregex_iterator(text.begin(), text.end(), link);
+             found != std::sregex_iterator(); ++found) {
+            const std::string target = (*found)[1].str();
+            if (target.starts_with("http:") || target.starts_with("https:") || target.starts_with("mailto:"))
+                continue;
+            SCOPED_TRACE(file + " links " + target);
+            const size_t hash = target.find('#');
+            const std::string path = target.substr(0, hash);
+            const fs::path linked =
+                path.empty() ? fs::path(file) : (fs::path(file).parent_path() / path).lexically_normal();
+            ASSERT_TRUE(fs::exists(source / linked));
+            if (hash != std::string::npos) {
+                const std::set<std::string> anchors =
+                    anchorsOf(gameprocess::readFile((source / linked).string()));
+                EXPECT_TRUE(anchors.count(target.substr(hash + 1)))
+                    << "no such heading in " << linked.string();
+            }
+            if (file == "README.md")
+                linkedFromTheReadme.insert(linked.string());
+        }
+    }
+    for (const std::string& file : documents())
+        if (file != "README.md") {
+            EXPECT_TRUE(linkedFromTheReadme.count(file)) << "the README does not link " << file;
+        }
+}
 
 } // namespace

@@ -293,7 +293,7 @@ TEST_F(StartScreenHugeIndexGLTest, TheIndexIsRefusedAndTheButtonComes) {
     ASSERT_NE(layer->getStartItem(), nullptr);
     EXPECT_EQ(getResourceUpdateTotal(), 0);
     EXPECT_FALSE(barShown(layer));
-    EXPECT_EQ(log().count(CCLogLevel::Error, "resources: the resource index lists more than the 20000"), 1u)
+    EXPECT_EQ(log().count(CCLogLevel::Error, "the resource index lists more than the 20000"), 1u)
         << log().text();
-    EXPECT_EQ(log().count(CCLogLevel::Error, "resources:"), 1u) << log().text();
+    EXPECT_EQ(log().countFrom(CCLogLevel::Error, "resources"), 1u) << log().text();
 }

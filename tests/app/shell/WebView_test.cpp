@@ -240,6 +240,23 @@ TEST_F(WebViewGLTest, AHostilePageShowsAsTextWithOneWarning) {
     }
 }
 
+// Where the drawing process can have no folder of its own, every page shows
+// as text, and that is told in one error line for the run, not again for
+// each page.
+TEST_F(WebViewGLTest, NoFolderForTheDrawingProcessIsToldOnceNotForEachPage) {
+    { std::ofstream(contentDir() + "/plain.txt") << "x"; }
+    CCHtmlPainter::settings().folder = contentDir() + "/plain.txt/notice-painter";
+    showWebView(20, 80, 280, 200);
+    for (const char* text : {"公告一", "公告二", "公告三"}) {
+        loadAndDraw(std::string("<p>") + text + "</p>");
+        EXPECT_FALSE(web()->showsHtml()) << text;
+        EXPECT_NE(findLabel(text), nullptr) << text;
+    }
+    EXPECT_EQ(log().count(CCLogLevel::Error), 1u) << log().text();
+    EXPECT_EQ(log().count(CCLogLevel::Error, "notice-painter cannot be"), 1u) << log().text();
+    EXPECT_EQ(log().count(CCLogLevel::Warning), 0u) << log().text();
+}
+
 // While a page is drawn the game's frames go on, the view scrolls and closes;
 // a drawing process that never answers is ended at its deadline (scheduler
 // seconds), one warning, and the page shows as text. One that crashes or is

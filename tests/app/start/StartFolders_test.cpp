@@ -13,6 +13,7 @@
 
 #include "tests/engine/TestFiles.h"
 #include "tests/support/BindMount.h"
+#include "tests/support/FolderTree.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/LocalWorld.h"
 
@@ -61,8 +62,8 @@ protected:
 };
 
 // Documents in or at a download folder would have their settings replaced by
-// a download, and those in the notice drawing process's folder would be
-// removed as it starts: whichever way they are named (the option, the
+// a download, and those in the notice drawing process's folder would share
+// it with the process's own folders: whichever way they are named (the option, the
 // variable, a link to one), the game stops before anything is read or
 // written, with one line naming the folder and exit status 2.
 TEST_F(StartFoldersTest, ADocumentsFolderInTheDownloadsIsRefusedWithOneLine) {
@@ -88,11 +89,11 @@ TEST_F(StartFoldersTest, ADocumentsFolderInTheDownloadsIsRefusedWithOneLine) {
         {"the drawing process's folder",
          {"--documents-dir", caches + "/notice-painter"},
          {},
-         "folder notice-painter/, which the notice drawing process empties"},
+         "folder notice-painter/, where the notice drawing process keeps its files"},
         {"a link to the drawing process's folder, relative",
          {"--documents-dir", "painters/saves"},
          {},
-         "folder notice-painter/, which the notice drawing process empties"},
+         "folder notice-painter/, where the notice drawing process keeps its files"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -112,34 +113,49 @@ TEST_F(StartFoldersTest, ADocumentsFolderInTheDownloadsIsRefusedWithOneLine) {
 
 // The same folders under another name, through a bind mount (a player's own
 // FUSE or sandbox mount, or root's): a documents folder that is a download
-// folder, or lies in the drawing process's folder, is refused as by its own
-// name, folders being compared by what they are rather than by their names.
-TEST_F(StartFoldersTest, ADocumentsFolderMountedFromTheDownloadsIsRefused) {
+// folder or the drawing process's, or a folder bound from inside one however
+// deep, or lies in one, is refused as by its own name, folders being compared
+// by what they are and where they lie in their file system rather than by
+// their names; the player's files there are all kept as they were.
+TEST_F(StartFoldersTest, ADocumentsFolderMountedFromTheCachesIsRefused) {
     if (const std::string why = bindmount::unavailable(); !why.empty())
         GTEST_SKIP() << why;
     const struct {
         const char* folder;    // of the caches, mounted
         const char* documents; // in the mount
         const char* named;
-    } cases[] = {
-        {"Resource", "", "download folder Resource/"},
-        {"notice-painter", "/saves", "folder notice-painter/, which the notice drawing process empties"}};
+    } cases[] = {{"Resource", "", "download folder Resource/"},
+                 {"Resource/sub", "", "download folder Resource/"},
+                 {"ResourceIncoming/sub", "", "download folder ResourceIncoming/"},
+                 {"notice-painter", "/saves",
+                  "folder notice-painter/, where the notice drawing process keeps its files"},
+                 {"notice-painter/sub", "",
+                  "folder notice-painter/, where the notice drawing process keeps its files"},
+                 {"notice-painter/a/b", "",
+                  "folder notice-painter/, where the notice drawing process keeps its files"}};
     const std::string dir = runDir("mounted");
     const std::string caches = dir + "/caches";
+    int index = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
-        const std::string folder = caches + "/" + c.folder, mountPoint = dir + "/mounted-" + c.folder;
+        const std::string folder = caches + "/" + c.folder;
+        const std::string mountPoint = dir + "/mounted-" + std::to_string(index++);
+        // The player's settings and world, there already.
         fs::create_directories(folder);
+        for (const char* name :
+             {"UserDefault.xml", "UserDefault.xml.bak", "game-server.db", "game-server.db-wal"})
+            gameprocess::writeFile(folder + "/" + name, name);
         fs::create_directories(mountPoint);
-        const std::string game =
-            bindmount::wrapper(dir + "/programs/" + c.folder, QM_GAME_EXECUTABLE, folder, mountPoint);
+        const std::string before = foldertree::of(caches);
+        const std::string game = bindmount::wrapper(dir + "/programs/" + std::to_string(index),
+                                                    QM_GAME_EXECUTABLE, folder, mountPoint);
         std::vector<std::string> args = kAFewSeconds;
         args.insert(args.end(), {"--documents-dir", mountPoint + c.documents});
         const GameRun refused = gameprocess::runGame(game, args, dir, http->host());
         EXPECT_EQ(refused.status, 2) << refused.log;
         EXPECT_EQ(errorLines(refused.log), 1u) << refused.log;
         EXPECT_EQ(linesWith(refused.log, std::string("the caches' ") + c.named), 1u) << refused.log;
-        EXPECT_TRUE(fs::is_empty(folder));
+        EXPECT_EQ(foldertree::of(caches), before);
     }
 }
 
@@ -217,7 +233,7 @@ TEST_F(StartFoldersTest, AFolderAtADownloadsNameBlocksNoDownload) {
 
 // At start the three download folders are checked alike: a file, a FIFO and a
 // link at their names are each moved aside as NAME.bad with one line, the
-// link's folder outside untouched.
+// link's folder outside untouched, and a folder is made in each one's place.
 TEST_F(StartFoldersTest, TheThreeDownloadFoldersAreCheckedAlikeAtStart) {
     const std::string dir = runDir("download-folders");
     const std::string caches = dir + "/caches/";
@@ -236,6 +252,8 @@ TEST_F(StartFoldersTest, TheThreeDownloadFoldersAreCheckedAlikeAtStart) {
         SCOPED_TRACE(name);
         EXPECT_EQ(fs::symlink_status(caches + name + ".bad").type(), testfiles::intruderType(intruder));
         EXPECT_EQ(linesWith(played.log, "caches folder " + caches + name + " "), 1u) << played.log;
+        EXPECT_EQ(fs::symlink_status(caches + name).type(), fs::file_type::directory)
+            << "a folder made there";
     }
     EXPECT_TRUE(fs::is_empty(outside));
 }

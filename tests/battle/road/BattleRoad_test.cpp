@@ -5,6 +5,10 @@
 // holds, refused, failed and declined.
 #include <gtest/gtest.h>
 
+#include <mutex>
+
+#include "common/PaidAct.h"
+
 #include "game/battle/SavedBattle.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "engine/support/CCUserSettings.h"
@@ -165,6 +169,55 @@ TEST_F(BattleRoadGLTest, ARefusalOrATransportFailureGivesTheGemsBackAndOffersAga
     EXPECT_GT(Dragon::sharedDragon()->getTeam()->maxHP, Dragon::sharedDragon()->getTeam()->hp);
 }
 
+// Whatever status the server refuses a revive with (its own, or a code of a
+// server's own), the revive failed: "Gems 使用失败", the gems the header took
+// given back, the world's untouched, and the box's OK (where it is drawn)
+// brings the offer back. A retry refused so, its first send taken by the
+// world with its reply lost, shows the gems the world holds.
+TEST_F(BattleRoadGLTest, AnyRefusalSaysTheGemsWereNotUsedAndOffersAgain) {
+    setServerGems(100);
+    Dragon* dragon = enterBattle();
+    ASSERT_NE(dragon, nullptr);
+    ASSERT_TRUE(reachTheReviveOffer());
+    for (const long long status : lostreplies::refusalStatuses()) {
+        SCOPED_TRACE(status);
+        http->misbehave("user/useGems", FixtureMisbehaviour::Refusal, status, 1);
+        tapOk();
+        ASSERT_TRUE(
+            runUntil([&] { return join(queuedAlertTexts()).find("Gems 使用失败") != std::string::npos; }, 5))
+            << join(queuedAlertTexts());
+        EXPECT_EQ(queuedAlertTexts(), (std::vector<std::string>{"Gems 使用失败", "OK"}));
+        EXPECT_EQ(serverGems(), 100) << "nothing taken";
+        EXPECT_EQ(clientGems(), 100) << "given back";
+        ASSERT_TRUE(boxTakesTouches());
+        tap(queuedAlertButton("OK"));
+        advance(0.5);
+        ASSERT_NE(boxTexts().find("当前Gems:100"), std::string::npos) << boxTexts();
+        EXPECT_GT(dragon->getTeam()->maxHP, dragon->getTeam()->hp) << "no revive";
+    }
+
+    http->misbehave("user/useGems", FixtureMisbehaviour::CutBody, 0, 1);
+    tapOk();
+    ASSERT_TRUE(runUntil([&] { return queuedAlertButton("重新连接") != nullptr; }, 5))
+        << join(queuedAlertTexts());
+    ASSERT_TRUE(awaitServer());
+    const int paid = 100 - DSceneInfoManager::kReviveGems;
+    ASSERT_EQ(serverGems(), paid) << "the world took them";
+    http->misbehave("user/useGems", FixtureMisbehaviour::Refusal, 1, 1);
+    ASSERT_TRUE(boxTakesTouches());
+    tap(queuedAlertButton("重新连接"));
+    ASSERT_TRUE(
+        runUntil([&] { return join(queuedAlertTexts()).find("Gems 使用失败") != std::string::npos; }, 5))
+        << join(queuedAlertTexts());
+    ASSERT_TRUE(awaitServer()); // the figures read again
+    EXPECT_EQ(serverGems(), paid) << "once";
+    EXPECT_EQ(clientGems(), paid) << "the header shows the world's";
+    ASSERT_TRUE(boxTakesTouches());
+    tap(queuedAlertButton("OK"));
+    advance(0.5);
+    EXPECT_NE(boxTexts().find("当前Gems:" + std::to_string(paid)), std::string::npos) << boxTexts();
+}
+
 // The revive's reply lost after the world took the gems, in each shape the
 // tester met: the box offers "重新连接" and the header shows the gems the
 // world holds; the retry, under the same id, is answered with the revive
@@ -241,6 +294,49 @@ TEST_F(BattleRoadGLTest, ARevivePaidThenCancelledIsGivenOnTheNextOkAndPaidOnce) 
     advance(0.5);
     EXPECT_EQ(count("SELECT gems FROM players"), paid) << "once";
     EXPECT_EQ(clientGems(), paid);
+}
+
+// The revive's reply lost after the world took the gems, the box's Cancel,
+// and then many other paid acts of the player come to the world (forty gold
+// summons from another device) before the OK: the OK is still that revive's
+// retry, under its id, given what was paid without a second charge.
+TEST_F(BattleRoadGLTest, ARevivePaidThenCancelledIsGivenAfterManyOtherActsAndPaidOnce) {
+    sql("UPDATE players SET gems = 1000, bag_max = 200");
+    openWorld();
+    std::mutex idsLock;
+    std::vector<std::string> reviveIds;
+    service->setActObserver([&](const std::string& act, const JSONNode& params) {
+        std::lock_guard<std::mutex> lock(idsLock);
+        if (act == "user/useGems")
+            reviveIds.push_back(params.find(PaidAct::kIdMember).asString());
+    });
+    Dragon* dragon = enterBattle();
+    ASSERT_NE(dragon, nullptr);
+    ASSERT_TRUE(reachTheReviveOffer());
+    http->misbehave("user/useGems", FixtureMisbehaviour::CutBody, 0, 1);
+    tapOk();
+    ASSERT_TRUE(runUntil([&] { return join(queuedAlertTexts()).find("重新连接") != std::string::npos; }, 5))
+        << join(queuedAlertTexts());
+    ASSERT_TRUE(awaitServer()); // the figures read again
+    static_cast<CCMenuItem*>(queuedAlert()->getItems()->objectAtIndex(1))->activate(); // Cancel
+    pass(0.5);
+
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(act("gacha/get", R"({"type":0,"reqId":"elsewhere-)" + std::to_string(i) + R"("})").retCode,
+                  0);
+    const long long paid = count("SELECT gems FROM players");
+    ASSERT_NE(boxTexts().find("是否恢复血量？"), std::string::npos) << boxTexts();
+    tapOk();
+    ASSERT_TRUE(runUntil([&] { return dragon->getTeam()->hp == dragon->getTeam()->maxHP; }, 5)) << "revived";
+    ASSERT_TRUE(awaitServer());
+    advance(0.5);
+    service->setActObserver(nullptr);
+    EXPECT_EQ(count("SELECT gems FROM players"), paid) << "paid once";
+    EXPECT_EQ(clientGems(), paid) << "the header shows the world's gems";
+    std::lock_guard<std::mutex> lock(idsLock);
+    ASSERT_EQ(reviveIds.size(), 2u);
+    EXPECT_NE(reviveIds[0], "");
+    EXPECT_EQ(reviveIds[1], reviveIds[0]) << "one revive, one id";
 }
 
 } // namespace

@@ -25,7 +25,9 @@
 #include "game/tutorial/Novice.h"
 #include "game/missions/MissionInfo.h"
 #include "game/missions/MissionManager.h"
+#include "game/missions/PlayerMaster.h"
 #include "game/missions/RoundInfo.h"
+#include "game/missions/SoldierInfo.h"
 #include "tests/common/scene/MenuSceneTest.h"
 
 namespace {
@@ -382,6 +384,11 @@ TEST_F(GameSceneTest, TheGameLayersOwnAnswersResumeTheSavedMission) {
     for (size_t i = 0; i < lst.size(); ++i)
         rounds->addObject(RoundInfo::createWithJson(lst.at(i)));
     mission->setRounds(rounds);
+    // The player's side, as a begun battle has it.
+    CCArray* team = CCArray::array();
+    team->addObject(SoldierInfo::createForEnemy(lst.at(0), 0, 0));
+    mission->setPlayerSoldiers(team);
+    mission->setPlayerMaster(PlayerMaster::createWithTeam(team));
     mission->nextRound();
     MissionManager::saveCurrentMission(mission);
     SavedBattle::setSavedState(3);

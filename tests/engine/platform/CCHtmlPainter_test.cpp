@@ -7,10 +7,10 @@
 // was stopped while idle is found before the next page, which a fresh one
 // draws. The process holds nothing of the game's but its pipes; it finds its
 // fonts as the game does, the player's own included, runs where the game
-// runs, and makes its files in a folder of its own that is made or repaired
-// to an empty folder at mode 0700, where nothing planted is ever opened.
+// runs, and makes its files in a folder of its own, made for the run, where
+// nothing planted is ever opened (CCHtmlPainterFolder_test.cpp: how that
+// folder is had).
 #include "engine/platform/CCHtmlPainter.h"
-#include "engine/platform/CCHtmlPainterFolder.h"
 
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
@@ -24,7 +24,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -35,7 +34,6 @@
 
 #include "tests/engine/PlayerFonts.h"
 #include "tests/engine/TestFiles.h"
-#include "tests/support/BindMount.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnv.h"
 
@@ -43,7 +41,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const bool kTestFonts = (testfiles::useTestFonts(), true);
+const bool kPainterTestFonts = (testfiles::useTestFonts(), true);
 
 bool gone(pid_t pid) {
     return kill(pid, 0) != 0 && errno == ESRCH;
@@ -71,6 +69,17 @@ char stateOf(pid_t pid) {
     const std::string stat = procFile(pid, "stat");
     const size_t close = stat.rfind(')');
     return close == std::string::npos || close + 2 >= stat.size() ? 0 : stat[close + 2];
+}
+
+// The process's environment, by name.
+std::map<std::string, std::string> environmentOf(pid_t pid) {
+    const std::string environment = procFile(pid, "environ");
+    std::map<std::string, std::string> values;
+    for (size_t at = 0; at < environment.size(); at = environment.find('\0', at) + 1) {
+        const std::string entry = environment.substr(at, environment.find('\0', at) - at);
+        values[entry.substr(0, entry.find('='))] = entry.substr(entry.find('=') + 1);
+    }
+    return values;
 }
 
 // The program the process runs now ("" once it is gone).
@@ -260,12 +269,14 @@ TEST_F(CCHtmlPainterTest, TheProcessHoldsOnlyItsPipesAndEndsWithThePainter) {
         // folder or an empty entry is read there as the game reads it.
         const std::string folder = folders.root + "/caches/notice-painter";
         EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(pid) + "/cwd"), fs::current_path());
-        const std::string environment = procFile(pid, "environ");
-        std::map<std::string, std::string> values;
-        for (size_t at = 0; at < environment.size(); at = environment.find('\0', at) + 1) {
-            const std::string entry = environment.substr(at, environment.find('\0', at) - at);
-            values[entry.substr(0, entry.find('='))] = entry.substr(entry.find('=') + 1);
-        }
+        std::map<std::string, std::string> values = environmentOf(pid);
+        // A folder of its own, made for the run in the caches' notice-painter.
+        const std::string own = values["TMPDIR"];
+        EXPECT_EQ(fs::path(own).parent_path(), folder) << own;
+        EXPECT_EQ(fs::path(own).filename().string().rfind("run-" + std::to_string(getpid()) + "-", 0), 0u)
+            << own;
+        EXPECT_EQ(fs::status(own).permissions(), fs::perms::owner_all) << own;
+        values.erase("TMPDIR");
         const std::map<std::string, std::string> expected = {
             {"HOME", "/home/a player"},
             {"XDG_CONFIG_HOME", "config"},
@@ -276,7 +287,6 @@ TEST_F(CCHtmlPainterTest, TheProcessHoldsOnlyItsPipesAndEndsWithThePainter) {
             {"FONTCONFIG_PATH", "/etc/fonts:conf"},
             {"LD_LIBRARY_PATH", "/opt/quilmora/lib::lib;$ORIGIN/lib"},
             {"LANG", "zh_CN.UTF-8"},
-            {"TMPDIR", folder},
         };
         for (const auto& [name, value] : expected) {
             EXPECT_EQ(values.count(name) ? values[name] : "(unset)", value) << name;
@@ -403,10 +413,11 @@ void plantConfiguration(const std::string& folder, const std::string& outside) {
     testfiles::plantIntruder(testfiles::Intruder::LinkToDevZero, folder + "/.fonts.conf");
 }
 
-// With a folder planted as a hostile caches folder would, before the process
-// starts and again while it runs, the page is drawn in the player's font, and
-// the process never opens nor looks at anything in its folder nor outside
-// where the planted files lead: strace watches every call that names a file.
+// With a folder planted as a hostile caches folder would, around its own
+// folder before the process starts and in it while it runs, the page is
+// drawn in the player's font, and the process never opens nor looks at
+// anything in its folder nor outside where the planted files lead: strace
+// watches every call that names a file.
 TEST_F(CCHtmlPainterTest, NothingPlantedInItsFolderIsOpenedOrConfiguresIt) {
     if (!canTrace())
         GTEST_SKIP() << "strace cannot trace a process here (tools/setup-deps.sh installs it)";
@@ -428,13 +439,24 @@ TEST_F(CCHtmlPainterTest, NothingPlantedInItsFolderIsOpenedOrConfiguresIt) {
     CCHtmlPainter painter;
     painter.start(request);
     ASSERT_GT(painter.pid(), 0) << painter.failure();
-    // Emptied and made the process's own before it started: one line each.
-    EXPECT_TRUE(fs::is_empty(folder));
+    // It runs in a folder of its own in there, made for it: what was planted
+    // around it is left as it is, one line for it all, and the folder it is
+    // made in is set to 0700.
+    std::string own;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("run-" + std::to_string(getpid()) + "-", 0) == 0)
+            own = entry.path().string();
+    ASSERT_NE(own, "") << "no folder of its own in " << folder;
+    EXPECT_EQ(std::distance(fs::directory_iterator(own), {}), 1) << "its mark only";
     EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
     EXPECT_EQ(log.count(CCLogLevel::Warning, "was at mode 0777; set to 0700"), 1u) << log.text();
-    EXPECT_EQ(log.count(CCLogLevel::Warning, "were not its own; removed"), 1u) << log.text();
-    // Planted again while it runs, before it reads a font.
-    plantConfiguration(folder, outside);
+    EXPECT_EQ(
+        log.count(CCLogLevel::Error, "names are left as they are in the drawing process's folder " + folder),
+        1u)
+        << log.text();
+    EXPECT_TRUE(fs::is_regular_file(folder + "/fonts.conf"));
+    // Planted in its own folder while it runs, before it reads a font.
+    plantConfiguration(own, outside);
     EXPECT_EQ(drawn(painter), CCHtmlPainter::State::Done) << painter.failure();
     EXPECT_TRUE(painter.answer().drawn) << painter.answer().why;
     const std::vector<unsigned char> drawnPixels = painter.answer().pixels;
@@ -596,173 +618,6 @@ TEST_F(CCHtmlPainterTest, RelativeXdgFoldersAreReadAsTheGamesFontconfigReadsThem
         bool opened = false;
         const std::string looked = lookedForIn(trace, root, "fontconfig/fonts.conf", &opened);
         EXPECT_NE(opened, c.relativeConfig) << looked;
-    }
-}
-
-TEST_F(CCHtmlPainterTest, ItsFolderIsMadeOrRepairedToAnEmptyFolderOfItsOwn) {
-    const std::string outside = folders.root + "/outside";
-    fs::create_directories(outside);
-    testfiles::writeFile(outside + "/kept.txt", "someone else's");
-    // A folder as an earlier process of the game made it.
-    const auto made = [](const std::string& at) {
-        fs::create_directory(at);
-        fs::permissions(at, fs::perms::owner_all);
-    };
-    const auto deep = [&](const std::string& at, int levels) {
-        made(at);
-        std::string folder = at;
-        for (int i = 0; i < levels; ++i)
-            folder += "/d";
-        fs::create_directories(folder);
-        testfiles::writeFile(folder + "/f", "x");
-    };
-    const struct {
-        const char* name;
-        std::function<bool(const std::string&)> plant; // false: not to be made here
-        const char* line;                              // the one line (at error level for a move)
-        bool movedAside;
-    } cases[] = {
-        {"missing", [](const std::string&) { return true; }, nullptr, false},
-        {"a link outside",
-         [&](const std::string& at) {
-             return testfiles::plantIntruder(testfiles::Intruder::LinkOutside, at, outside);
-         },
-         "is a link, which is never followed; moved to", true},
-        {"a file",
-         [](const std::string& at) { return testfiles::plantIntruder(testfiles::Intruder::PlainFile, at); },
-         "is no folder; moved to", true},
-        {"open to others",
-         [](const std::string& at) {
-             fs::create_directory(at);
-             return chmod(at.c_str(), 0777) == 0;
-         },
-         "was at mode 0777; set to 0700", false},
-        {"holding what was planted",
-         [&](const std::string& at) {
-             made(at);
-             testfiles::writeFile(at + "/fonts.conf", "<fontconfig/>");
-             testfiles::writeFile(at + "/config/fontconfig/fonts.conf", "<fontconfig/>");
-             testfiles::writeFile(at + "/data/fonts/planted.ttf", "not a font");
-             testfiles::plantIntruder(testfiles::Intruder::LinkToDevZero, at + "/.fonts.conf");
-             testfiles::plantIntruder(testfiles::Intruder::LinkOutside, at + "/cache", outside);
-             testfiles::plantIntruder(testfiles::Intruder::Fifo, at + "/fifo");
-             return true;
-         },
-         "10 names in the drawing process's folder", false},
-        {"deeper than a working folder goes",
-         [&](const std::string& at) {
-             deep(at, CCHtmlPainterFolder::kDeepest + 2);
-             return true;
-         },
-         "holds what cannot be removed; moved to", true},
-        {"holding more than a working folder holds",
-         [&](const std::string& at) {
-             made(at);
-             for (size_t i = 0; i <= CCHtmlPainterFolder::kMostRemoved; ++i)
-                 std::ofstream(at + "/" + std::to_string(i));
-             return true;
-         },
-         "holds what cannot be removed; moved to", true},
-        {"of another user",
-         [](const std::string& at) {
-             fs::create_directory(at);
-             if (geteuid() == 0 && chown(at.c_str(), 65534, 65534) == 0)
-                 return true;
-             std::fprintf(stderr,
-                          "note: only root can give a folder to another user; that case is not run\n");
-             return false;
-         },
-         "belongs to another user; moved to", true},
-    };
-    for (const auto& c : cases) {
-        const std::string at = folders.root + "/" + c.name + "/notice-painter";
-        fs::create_directories(fs::path(at).parent_path());
-        if (!c.plant(at))
-            continue;
-        CCHtmlPainter::settings().folder = at;
-        LogCapture log;
-        CCHtmlPainter painter;
-        painter.start(request);
-        EXPECT_EQ(drawn(painter), CCHtmlPainter::State::Done) << c.name << ": " << painter.failure();
-
-        struct stat info {};
-        ASSERT_EQ(lstat(at.c_str(), &info), 0) << c.name;
-        EXPECT_TRUE(S_ISDIR(info.st_mode)) << c.name;
-        EXPECT_EQ(info.st_mode & 07777, 0700u) << c.name;
-        EXPECT_EQ(info.st_uid, geteuid()) << c.name;
-        EXPECT_TRUE(fs::is_empty(at)) << c.name;
-        if (c.line) {
-            EXPECT_EQ(log.records().size(), 1u) << c.name << ":\n" << log.text();
-            EXPECT_EQ(log.count(c.movedAside ? CCLogLevel::Error : CCLogLevel::Warning, c.line), 1u)
-                << c.name << ":\n"
-                << log.text();
-        } else {
-            EXPECT_EQ(log.records().size(), 0u) << c.name << ":\n" << log.text();
-        }
-        EXPECT_EQ(fs::exists(fs::symlink_status(at + ".bad")), c.movedAside) << c.name;
-        EXPECT_EQ(testfiles::readFile(outside + "/kept.txt"), "someone else's") << c.name;
-        EXPECT_EQ(std::distance(fs::directory_iterator(outside), {}), 1) << c.name;
-
-        // Kept right, it is not spoken of again.
-        log.clear();
-        painter.stop();
-        painter.start(request);
-        EXPECT_EQ(drawn(painter), CCHtmlPainter::State::Done) << c.name << ": " << painter.failure();
-        EXPECT_EQ(log.records().size(), 0u) << c.name << ":\n" << log.text();
-    }
-
-    // Where no folder can be made, the page fails and names the folder.
-    testfiles::writeFile(folders.root + "/plain.txt", "x");
-    CCHtmlPainter::settings().folder = folders.root + "/plain.txt/notice-painter";
-    CCHtmlPainter painter;
-    painter.start(request);
-    EXPECT_EQ(painter.state(), CCHtmlPainter::State::Failed);
-    EXPECT_NE(painter.failure().find("cannot be started in " + folders.root + "/plain.txt/notice-painter"),
-              std::string::npos)
-        << painter.failure();
-    EXPECT_EQ(painter.pid(), -1);
-}
-
-// A folder mounted in its folder (a player's own, by a FUSE or sandbox mount,
-// or by root) is never gone into, however deep: the mount's files are all
-// kept, and the folder is moved aside with the mount in it, one line saying
-// so, and made afresh. The mount is a bind mount of a folder of the same file
-// system, whose device is the folder's own.
-TEST_F(CCHtmlPainterTest, AFolderMountedInItsFolderKeepsItsFiles) {
-    if (const std::string why = bindmount::unavailable(); !why.empty())
-        GTEST_SKIP() << why;
-    const std::string player = folders.root + "/player";
-    testfiles::writeFile(player + "/kept.txt", "the player's");
-    testfiles::writeFile(player + "/deeper/kept.txt", "the player's too");
-    for (const char* mountPoint : {"/mounted", "/left/behind/mounted"}) {
-        SCOPED_TRACE(mountPoint);
-        const std::string at = folders.root + "/caches/notice-painter";
-        std::error_code ignored;
-        fs::remove_all(at + ".bad", ignored);
-        fs::create_directories(at + mountPoint);
-        fs::permissions(at, fs::perms::owner_all);
-        testfiles::writeFile(at + "/left/planted.txt", "not its own");
-        const std::optional<std::string> said = bindmount::inChild(player, at + mountPoint, [&] {
-            LogCapture log;
-            const int fd = CCHtmlPainterFolder::open(at);
-            if (fd < 0)
-                return std::string("no folder\n");
-            ::close(fd);
-            // Made afresh while the mount is still there.
-            return std::string(fs::is_empty(at) ? "" : "not empty\n") + log.text();
-        });
-        ASSERT_TRUE(said) << "the child could not mount the player's folder";
-        EXPECT_EQ(std::count(said->begin(), said->end(), '\n'), 1) << *said;
-        EXPECT_EQ(said->rfind("error ", 0), 0u) << *said;
-        EXPECT_NE(said->find("html painter: the drawing process's folder " + at +
-                             " holds something mounted there, which is never emptied; moved to " + at +
-                             ".bad"),
-                  std::string::npos)
-            << *said;
-        EXPECT_EQ(testfiles::readFile(player + "/kept.txt"), "the player's");
-        EXPECT_EQ(testfiles::readFile(player + "/deeper/kept.txt"), "the player's too");
-        EXPECT_TRUE(fs::is_directory(at + ".bad" + mountPoint)) << "moved aside with the mount";
-        EXPECT_TRUE(fs::is_empty(at));
     }
 }
 

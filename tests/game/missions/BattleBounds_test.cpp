@@ -9,6 +9,7 @@
 
 #include "engine/support/CCSettingsFile.h"
 #include "game/missions/MissionInfo.h"
+#include "game/missions/PlayerMaster.h"
 #include "game/missions/RoundInfo.h"
 #include "game/missions/SoldierInfo.h"
 #include "tests/game-server/GameServerTestSupport.h"
@@ -82,10 +83,15 @@ protected:
         }
         return list;
     }
+    // The battle of those rounds as begun: with the player's side too.
     static MissionInfo* missionOf(const JSONNode& list) {
         MissionInfo* mission =
             MissionInfo::createWithJson(parse(R"({"name":"火之洞窟","codenum":10001,"ports":50})"));
         mission->setRounds(roundsOf(list));
+        CCArray* team = CCArray::array();
+        team->addObject(SoldierInfo::createForEnemy(list.at(0), 0, 0));
+        mission->setPlayerSoldiers(team);
+        mission->setPlayerMaster(PlayerMaster::createWithTeam(team));
         return mission;
     }
     // Every enemy as long as a battle can make its record: its hit points and

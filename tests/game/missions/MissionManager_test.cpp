@@ -391,11 +391,17 @@ TEST_F(MissionManagerTest, TaskBeginFailuresReachTheDelegate) {
              s.setReply("task/begin", parse(R"({"retCode":0,"retData":{"status":-5}})"));
          },
          -5},
-        {"a status no begin has",
+        // Any status is the server's refusal, whatever its codes mean.
+        {"a status of the server's own",
          [](FixtureServer& s) {
              s.setReply("task/begin", parse(R"({"retCode":0,"retData":{"status":77}})"));
          },
-         MissionManager::kCodeUnknownStatus},
+         77},
+        {"status 1",
+         [](FixtureServer& s) { s.setReply("task/begin", parse(R"({"retCode":0,"retData":{"status":1}})")); },
+         1},
+        {"a refusal the server's reply is turned into",
+         [](FixtureServer& s) { s.misbehave("task/begin", FixtureMisbehaviour::Refusal, -4); }, -4},
         {"empty lst",
          [](FixtureServer& s) {
              s.setReply("task/begin", parse(R"({"retCode":0,"retData":{"status":0,"lst":[]}})"));

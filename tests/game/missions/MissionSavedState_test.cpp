@@ -1,9 +1,11 @@
+#include "game/battle/SavedBattle.h"
 #include "game/missions/MissionInfo.h"
 #include "game/missions/MissionResultInfo.h"
 #include "game/missions/PlayerMaster.h"
 #include "game/missions/RoundInfo.h"
 #include "game/missions/SoldierInfo.h"
 #include "tests/missions/support/MissionFixtures.h"
+#include "tests/support/LogCapture.h"
 
 using namespace missiontest;
 
@@ -151,22 +153,62 @@ TEST_F(MissionSavedStateTest, ClearAndEndLeaveNothingToResume) {
     EXPECT_EQ(manager->resumeSavedMission(), nullptr);
 }
 
-TEST_F(MissionSavedStateTest, BrokenSavedTextClearsEveryMissionKey) {
+// A saved battle that cannot be played (a text that does not parse, or one
+// without what a battle needs) is dropped whole with one error line: every
+// mission key, and the battle state with its board, so a start shows the
+// menus rather than a battle won without a fight.
+TEST_F(MissionSavedStateTest, ASavedBattleThatCannotBePlayedIsDroppedWithOneErrorLine) {
+    JSONNode withoutPorts = missionMidBattle()->record.duplicate();
+    withoutPorts.erase("ports");
+    const std::string twoRounds = [] {
+        const JSONNode rounds = parse(roundsText(missionMidBattle()));
+        JSONNode kept = JSONNode::array();
+        kept.push_back(rounds.at(0));
+        kept.push_back(rounds.at(1));
+        return kept.write();
+    }();
+    const std::string emptySecondRound = [] {
+        JSONNode rounds = parse(roundsText(missionMidBattle()));
+        rounds.at(1).replace("kkDefaultRoundInfoNpcSoldiers", JSONNode::array());
+        return rounds.write();
+    }();
     const struct {
         const char* key;
-        const char* text;
+        std::string text;
+        const char* why;
     } cases[] = {
-        {"kDefaultCurMissionJsonInfo", "{\"name\":\"炎"},
-        {"kDefaultCurMissionPlayerSoldier", "[{\"kkDefaultSoldierInfoCurHP\":"},
-        {"kDefaultCurMissionPlayerMaster", "{x}"},
-        {"kkDefaultMissionInfoRoundsInfoJson", "not json"},
-        {"kkDefaultMissionInfoRoundsInfoJson", ""}, // a mission without its rounds
+        {"kDefaultCurMissionJsonInfo", "{\"name\":\"炎", "kDefaultCurMissionJsonInfo does not parse"},
+        {"kDefaultCurMissionPlayerSoldier",
+         "[{\"kkDefaultSoldierInfoCurHP\":", "kDefaultCurMissionPlayerSoldier does not parse"},
+        {"kDefaultCurMissionPlayerMaster", "{x}", "kDefaultCurMissionPlayerMaster does not parse"},
+        {"kkDefaultMissionInfoRoundsInfoJson", "not json",
+         "kkDefaultMissionInfoRoundsInfoJson does not parse"},
+        // A mission without its rounds.
+        {"kkDefaultMissionInfoRoundsInfoJson", "", "kkDefaultMissionInfoRoundsInfoJson does not parse"},
+        // Texts that parse to what no battle can be played from.
+        {"kDefaultCurMissionJsonInfo", R"({"zz":0})", "it names no task"},
+        {"kDefaultCurMissionJsonInfo", withoutPorts.write(), "it holds 3 of the 0 rounds its task plays"},
+        {"kkDefaultMissionInfoRoundsInfoJson", "[]", "it holds 0 of the 3 rounds its task plays"},
+        {"kkDefaultMissionInfoRoundsInfoJson", twoRounds, "it holds 2 of the 3 rounds its task plays"},
+        {"kkDefaultMissionInfoRoundsInfoJson", emptySecondRound, "its round 2 holds no enemy"},
+        {"kDefaultCurMissionPlayerSoldier", "", "it holds no team"},
+        {"kDefaultCurMissionPlayerSoldier", "[]", "it holds no team"},
+        {"kDefaultCurMissionPlayerMaster", "{}", "it holds no player side"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.text);
         MissionManager::saveCurrentMission(missionMidBattle());
+        SavedBattle::setSavedState(SavedBattle::kStateFighting);
+        SavedBattle::saveBoardLayout(std::string(30, '1'));
         store()->setStringForKey(c.key, c.text);
-        EXPECT_EQ(MissionManager::loadCurrentMission(), nullptr) << c.key << " = " << c.text;
+        LogCapture log;
+        EXPECT_EQ(MissionManager::sharedManager()->resumeSavedMission(), nullptr);
         expectMissionKeysCleared();
+        EXPECT_EQ(SavedBattle::getSavedState(), SavedBattle::kStateNone);
+        EXPECT_EQ(SavedBattle::getSavedLayout(), "");
+        EXPECT_EQ(log.count(CCLogLevel::Error), 1u) << log.text();
+        EXPECT_EQ(log.count(CCLogLevel::Error, c.why), 1u) << log.text();
+        MissionManager::clearBeginSent();
     }
     // A round index below zero cannot be played either.
     MissionManager::saveCurrentMission(missionMidBattle());
@@ -183,6 +225,55 @@ TEST_F(MissionSavedStateTest, BrokenSavedTextClearsEveryMissionKey) {
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->getPlayerSoldiers()->count(), 2u);
     EXPECT_EQ(static_cast<SoldierInfo*>(loaded->getPlayerSoldiers()->objectAtIndex(0))->getCurHP(), 0);
+}
+
+// The run a dropped battle stood for was paid at the server: when what is
+// left of it names its task, that run is kept to be asked for again at this
+// start, as a begin whose reply was lost, with the team saved or else the
+// player's team now; never for the tutorial's battle, nor over a later begin.
+TEST_F(MissionSavedStateTest, APaidBattleDroppedIsAskedOfTheServerAgainWhenItNamesItsTask) {
+    const struct {
+        const char* what;
+        const char* key;
+        const char* text;
+        int tutorialStep;
+        bool beginWaiting; // of another task, before
+        int askedFor;      // the task asked for again, 0: none
+        size_t team;
+    } cases[] = {
+        {"rounds lost", "kkDefaultMissionInfoRoundsInfoJson", "[]", Novice::kFinishedMainStep, false, 10003,
+         3},
+        {"team lost", "kDefaultCurMissionPlayerSoldier", "[]", Novice::kFinishedMainStep, false, 10003, 2},
+        {"no task named", "kDefaultCurMissionJsonInfo", R"({"zz":0})", Novice::kFinishedMainStep, false, 0,
+         0},
+        {"a text that does not parse", "kDefaultCurMissionJsonInfo", "{\"codenum\":1000",
+         Novice::kFinishedMainStep, false, 0, 0},
+        {"in the tutorial", "kkDefaultMissionInfoRoundsInfoJson", "[]", 3, false, 0, 0},
+        {"a later begin waiting", "kkDefaultMissionInfoRoundsInfoJson", "[]", Novice::kFinishedMainStep, true,
+         10002, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MissionInfo* battle = missionMidBattle();
+        ASSERT_EQ(battle->getCodenum(), 10003);
+        MissionManager::saveCurrentMission(battle);
+        store()->setStringForKey(c.key, c.text);
+        if (c.beginWaiting)
+            store()->setStringForKey(
+                "kDefaultTaskBeginSent",
+                R"({"mission":{"codenum":10002,"type":1},"helperid":"","soldiers":[{"kkDefaultSoldierInfoIndex":0}]})");
+        playerAtTutorialStep(c.tutorialStep);
+
+        EXPECT_EQ(MissionManager::loadCurrentMission(), nullptr);
+        expectMissionKeysCleared();
+        EXPECT_EQ(MissionManager::hasBeginSent(), c.askedFor != 0);
+        if (c.askedFor) {
+            JSONNode begin = parse(store()->getStringForKey("kDefaultTaskBeginSent", ""));
+            EXPECT_EQ(begin.find("mission").find("codenum").asInt(), c.askedFor);
+            EXPECT_EQ(begin.find("soldiers").size(), c.team);
+        }
+        MissionManager::clearBeginSent();
+    }
 }
 
 TEST_F(MissionSavedStateTest, ResultKeysKeepTheResultAndTheRecordsAroundIt) {

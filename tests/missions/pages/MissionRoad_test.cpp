@@ -4,8 +4,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 
 #include "battle/Dragon.h"
+#include "common/PaidAct.h"
 #include "common/header/Userinfo.h"
 #include "common/popups/CCPopBox.h"
 #include "common/popups/HLProgressHUD.h"
@@ -45,6 +47,11 @@ protected:
             return;
         // A friend among the candidates (friends come first).
         sql("INSERT INTO friends (player_id, friend_uid, since) SELECT id, '900002', 0 FROM players");
+    }
+    void TearDown() override {
+        if (service)
+            service->setActObserver(nullptr);
+        MissionPagesTest::TearDown();
     }
     // The helper choice, the task list it came through kept.
     FriendsHelpSelectView* openHelperChoice() { return MissionPagesTest::openHelperChoice(&m_tasks); }
@@ -89,7 +96,38 @@ protected:
         EXPECT_EQ(m_battleMissions[0]->getCodenum(), codenum);
     }
 
+    // The ids of the begins the world was sent.
+    void recordBeginIds() {
+        service->setActObserver([this](const std::string& act, const JSONNode& params) {
+            std::lock_guard<std::mutex> lock(m_idsLock);
+            if (act == "task/begin")
+                m_beginIds.push_back(params.find(PaidAct::kIdMember).asString());
+        });
+    }
+    std::vector<std::string> beginIds() {
+        std::lock_guard<std::mutex> lock(m_idsLock);
+        return m_beginIds;
+    }
+    // The params of the begins the fixture server took instead of the world.
+    JSONNode heldBegin() {
+        JSONNode held;
+        for (const FixtureRecord& record : server().records())
+            if (record.act == "task/begin")
+                held = record.envelope.find("params").duplicate();
+        return held;
+    }
+    // A proxy takes the next begin and closes the connection: the world never sees it.
+    void holdTheNextBegin() {
+        server().misbehave("task/begin", FixtureMisbehaviour::DropConnection);
+        GameConfig::shared().setOverride(GameConfig::kGameServerHost, server().host());
+    }
+    void reachTheWorld() { GameConfig::shared().setOverride(GameConfig::kGameServerHost, http->host()); }
+
     Tasklist* m_tasks = nullptr;
+
+private:
+    std::mutex m_idsLock;
+    std::vector<std::string> m_beginIds;
 };
 
 TEST_F(MissionRoadGLTest, FromTheSeriesToTheBattleWithTheLastHelperChosen) {
@@ -409,7 +447,7 @@ TEST_F(MissionRoadGLTest, TamperedHelperStrengthIsReadOneWayAndSaid) {
         {"900", "攻击: 900", false},     {"\"900\"", "攻击: 900", false},
         {"1e308", "攻击: 999999", true}, {"2147483648", "攻击: 999999", true},
         {"-1", "攻击: 0", true},         {"null", "攻击: 0", true},
-        {"9.5", "攻击: 0", true},
+        {"9.5", "攻击: 9", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.atk);
@@ -582,6 +620,7 @@ TEST_P(LostBeginGLTest, ABeginWhoseReplyWasLostIsAskedForAgainAndChargedOnce) {
     FriendsHelpTeamView* team = choose(rowOf(choice, true));
     ASSERT_NE(team, nullptr);
     const long long full = count("SELECT power FROM players");
+    recordBeginIds();
     http->misbehave("task/begin", shape.how, shape.amount, 1);
     tap(startButton(team));
     pass(2.0);
@@ -600,6 +639,11 @@ TEST_P(LostBeginGLTest, ABeginWhoseReplyWasLostIsAskedForAgainAndChargedOnce) {
     EXPECT_EQ(count("SELECT power FROM players"), charged) << "charged once";
     EXPECT_EQ(clientPower(), charged);
     EXPECT_FALSE(MissionManager::hasBeginSent());
+    const std::vector<std::string> ids = beginIds();
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_NE(ids[0], "");
+    EXPECT_EQ(ids[1], ids[0]) << "the retry goes under the begin's id";
+    EXPECT_EQ(m_battleMissions[0]->beginId, ids[0]);
 }
 
 std::vector<lostreplies::Shape> lostBeginShapes() {
@@ -619,11 +663,63 @@ INSTANTIATE_TEST_SUITE_P(Shapes, LostBeginGLTest, ::testing::ValuesIn(lostBeginS
                              return name.empty() ? std::string("emptyObject") : name;
                          });
 
-// The game ended after the server recorded a begin and before its reply
-// came: the settings file holds the file as it stood when task/begin left,
-// and the server's world what it then did. The next start asks for that run.
+// The first begin held on its way by a proxy that closes the connection:
+// the page tells the player, who taps START again. That is the same begin,
+// under its id: the world holds no run of it yet, so it goes again and its
+// battle comes; the held begin, reaching the world at last, is answered with
+// that run and charges nothing more. The header shows the world's stamina.
+TEST_F(MissionRoadGLTest, ABeginHeldOnItsWayIsTheRetrysBeginAndChargedOnceWhenItComesLate) {
+    FriendsHelpSelectView* choice = openHelperChoice();
+    ASSERT_NE(choice, nullptr);
+    const int cost = choice->getMissionInfo()->staminaCost();
+    FriendsHelpTeamView* team = choose(rowOf(choice, true));
+    ASSERT_NE(team, nullptr);
+    const int full = getUserPower(serverUser());
+    recordBeginIds();
+
+    holdTheNextBegin();
+    tap(startButton(team));
+    reachTheWorld();
+    pass(2.0);
+    EXPECT_TRUE(m_battleMissions.empty());
+    ASSERT_NE(queuedAlert(), nullptr) << "the player is told";
+    pressQueuedAlertButton();
+    const JSONNode held = heldBegin();
+    ASSERT_TRUE(held.isObject());
+    EXPECT_EQ(getUserPower(serverUser()), full) << "the world has not seen the begin";
+
+    tap(startButton(team));
+    pass(2.5);
+    ASSERT_EQ(m_battleMissions.size(), 1u) << "the battle comes";
+    EXPECT_EQ(getUserPower(serverUser()), full - cost);
+    EXPECT_EQ(clientPower(), full - cost) << "the header shows the world's stamina";
+    const std::vector<std::string> ids = beginIds();
+    ASSERT_EQ(ids.size(), 2u) << "asked for the run, then begun";
+    EXPECT_EQ(ids[0], held.find(PaidAct::kIdMember).asString());
+    EXPECT_EQ(ids[1], ids[0]) << "one begin, one id";
+    EXPECT_EQ(m_battleMissions[0]->beginId, ids[0]);
+
+    const ActReply late = act("task/begin", held.write());
+    EXPECT_EQ(late.retCode, 0);
+    EXPECT_EQ(late.retData.find("status").asInt(), 0);
+    EXPECT_EQ(getUserPower(serverUser()), full - cost) << "charged once";
+}
+
+// The game ended after task/begin left and before its reply came: the
+// settings file holds the file as it stood when the begin left. Either the
+// world recorded the begin (and what became of the run meanwhile), or the
+// begin had not reached it yet: held on its way, it comes at the world after
+// the next start, or never. The next start asks for that run under the
+// begin's id and comes back into its battle, charged once.
+enum class BeginOnItsWay {
+    Reached,   // the world began the run
+    NeverCame, // dropped on its way
+    CameLate,  // held on its way; it reaches the world once the next start has its battle
+};
+
 struct UnansweredBegin {
     const char* name;
+    BeginOnItsWay begin;
     const char* serverSql; // what became of the run on the server meanwhile ("" nothing)
     bool battle;           // the begun battle comes back at its start
     const char* told;      // the box the player is shown (null: none)
@@ -653,21 +749,40 @@ TEST_P(UnansweredBeginGLTest, TheNextStartAsksTheServerForTheRunItBegan) {
     FriendsHelpSelectView* choice = openHelperChoice();
     ASSERT_NE(choice, nullptr);
     const int codenum = choice->getMissionInfo()->getCodenum();
+    const int cost = choice->getMissionInfo()->staminaCost();
     FriendsHelpTeamView* team = choose(rowOf(choice, true));
     ASSERT_NE(team, nullptr);
     const unsigned int fighters = choice->getMissionInfo()->getPlayerSoldiers()->count();
     const int full = getUserPower(serverUser());
     const std::string settingsFile = CCFileSystem::getWritablePath() + "UserDefault.xml";
     const std::string atSend = settingsFile + ".at-send";
+    recordBeginIds();
 
     // The file as it stands when the request has left, before any reply.
+    const bool reaches = c.begin == BeginOnItsWay::Reached;
+    if (!reaches)
+        holdTheNextBegin();
     team->onStart(nullptr);
     std::filesystem::copy_file(settingsFile, atSend, std::filesystem::copy_options::overwrite_existing);
+    reachTheWorld();
     pass(2.5);
-    ASSERT_EQ(m_battleMissions.size(), 1u);
-    const std::string firstRounds = enemiesOf(m_battleMissions.front());
-    const int charged = getUserPower(serverUser());
-    ASSERT_LT(charged, full);
+    std::string firstRounds;
+    int charged = full - cost;
+    JSONNode held;
+    if (reaches) {
+        ASSERT_EQ(m_battleMissions.size(), 1u);
+        firstRounds = enemiesOf(m_battleMissions.front());
+        charged = getUserPower(serverUser());
+        ASSERT_EQ(charged, full - cost);
+        m_battleMissions.back()->release();
+        m_battleMissions.clear();
+    } else {
+        ASSERT_TRUE(m_battleMissions.empty());
+        ASSERT_EQ(getUserPower(serverUser()), full) << "the world never saw the begin";
+        pressQueuedAlertButton();
+        held = heldBegin();
+        ASSERT_TRUE(held.isObject());
+    }
     if (*c.serverSql) {
         sql(c.serverSql);
         openWorld();
@@ -682,8 +797,6 @@ TEST_P(UnansweredBeginGLTest, TheNextStartAsksTheServerForTheRunItBegan) {
     CCUserSettings::purgeSharedUserSettings();
     ASSERT_NE(SavedBattle::getSavedState(), SavedBattle::kStateFighting)
         << "nothing on disk shows the battle";
-    m_battleMissions.back()->release();
-    m_battleMissions.clear();
     logInClient();
     show(GameScene::scene());
     pass(2.5);
@@ -691,6 +804,15 @@ TEST_P(UnansweredBeginGLTest, TheNextStartAsksTheServerForTheRunItBegan) {
     EXPECT_FALSE(HLProgressHUD::shared()->isUp());
     EXPECT_FALSE(MissionManager::hasBeginSent()) << "asked once, then settled";
     EXPECT_EQ(getUserPower(serverUser()), c.charged ? charged : full);
+    EXPECT_EQ(clientPower(), getUserPower(serverUser())) << "the header shows the world's stamina";
+    const std::vector<std::string> ids = beginIds();
+    ASSERT_FALSE(ids.empty());
+    EXPECT_NE(ids.front(), "");
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), ids.front()), static_cast<long>(ids.size()))
+        << "every try of the begin goes under its id: " << testing::PrintToString(ids);
+    if (!reaches) {
+        EXPECT_EQ(held.find(PaidAct::kIdMember).asString(), ids.front());
+    }
     if (c.told) {
         EXPECT_TRUE(openPopBox(runningScene()) || queuedAlert());
         EXPECT_NE(findLabel(c.told), nullptr);
@@ -707,26 +829,43 @@ TEST_P(UnansweredBeginGLTest, TheNextStartAsksTheServerForTheRunItBegan) {
     EXPECT_EQ(resumed->getCodenum(), codenum);
     EXPECT_EQ(resumed->roundIndex, 0);
     ASSERT_NE(resumed->getRounds(), nullptr);
-    EXPECT_EQ(enemiesOf(resumed), firstRounds) << "the battle the server recorded";
+    if (reaches) {
+        EXPECT_EQ(enemiesOf(resumed), firstRounds) << "the battle the server recorded";
+    }
     ASSERT_NE(resumed->getPlayerSoldiers(), nullptr);
     EXPECT_EQ(resumed->getPlayerSoldiers()->count(), fighters);
     EXPECT_EQ(static_cast<SoldierInfo*>(resumed->getPlayerSoldiers()->lastObject())->getBelongTyped(),
               SoldierInfo::kFriendHelper);
+    EXPECT_EQ(resumed->beginId, ids.front()) << "the battle is known by its begin's id";
     // Now on disk as any begun battle is.
     EXPECT_EQ(SavedBattle::getSavedState(), SavedBattle::kStateFighting);
+
+    if (c.begin == BeginOnItsWay::CameLate) {
+        // The held begin reaches the world at last: answered with the run
+        // the start began under its id, never charged again.
+        const ActReply late = act("task/begin", held.write());
+        EXPECT_EQ(late.retCode, 0);
+        EXPECT_EQ(late.retData.find("status").asInt(), 0);
+        EXPECT_EQ(getUserPower(serverUser()), charged) << "charged once";
+        EXPECT_EQ(count("SELECT COUNT(*) FROM runs"), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, UnansweredBeginGLTest,
-    ::testing::Values(UnansweredBegin{"began", "", true, nullptr, true},
-                      UnansweredBegin{"never_reached", "DELETE FROM runs", false, nullptr, true},
-                      UnansweredBegin{"cannot_be_made_again", "UPDATE runs SET rounds = ''", false,
+    ::testing::Values(UnansweredBegin{"began", BeginOnItsWay::Reached, "", true, nullptr, true},
+                      UnansweredBegin{"never_came", BeginOnItsWay::NeverCame, "", true, nullptr, true},
+                      UnansweredBegin{"came_late", BeginOnItsWay::CameLate, "", true, nullptr, true},
+                      // The run's battle lost on the server, which keeps no answer of it.
+                      UnansweredBegin{"cannot_be_made_again", BeginOnItsWay::Reached,
+                                      "UPDATE runs SET rounds = ''; DELETE FROM paid_acts", false,
                                       "上次的任务无法继续，体力已返还。", false},
                       // The server gives the run back as no battle can be made of.
                       UnansweredBegin{
-                          "given_back_without_enemies",
-                          R"(UPDATE runs SET rounds = '[{"card":[],"egg":[],"exp":[],"coin":[]}]')", false,
-                          "服务器发生未知错误，数据返回失败，请稍后再试。", true}),
+                          "given_back_without_enemies", BeginOnItsWay::Reached,
+                          R"(UPDATE runs SET rounds = '[{"card":[],"egg":[],"exp":[],"coin":[]}]';)"
+                          " DELETE FROM paid_acts",
+                          false, "服务器发生未知错误，数据返回失败，请稍后再试。", true}),
     [](const ::testing::TestParamInfo<UnansweredBegin>& info) { return std::string(info.param.name); });
 
 } // namespace

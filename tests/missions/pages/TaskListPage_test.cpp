@@ -141,13 +141,16 @@ TEST_F(TaskListPageGLTest, StaminaDecidesBetweenRefusalHelperChoiceAndRefillOffe
     ASSERT_TRUE(awaitServer());
 }
 
-// A task the server refuses: the player is told why, in the words of the
-// task request's status table, and stays on the page; no battle, no stamina.
+// A task the server refuses, whatever its status (its own, or a code of a
+// server's own): the player is told why, in the words of the task request's
+// status table, and stays on the page; no battle, no stamina, and nothing
+// kept of the begin: the start tapped again is a begin of its own.
 struct Refusal {
     const char* name;
     int codenum;
     std::string world; // what the server knows that the client does not
     const char* text;
+    long long forcedStatus = 0; // the server refuses so (0: the world's own refusal)
 };
 
 void PrintTo(const Refusal& c, std::ostream* out) {
@@ -182,15 +185,21 @@ TEST_P(TaskRefusalGLTest, ARefusedBeginTellsThePlayerWhy) {
     page->push();
     pass(0.6);
 
+    if (c.forcedStatus != 0)
+        http->misbehave("task/begin", FixtureMisbehaviour::Refusal, c.forcedStatus, 1);
     page->onHelperChosen(task); // the helper choice's start
     pass(1.5);                  // the waiting indicator's second
-    EXPECT_NE(openBox(), nullptr);
-    EXPECT_NE(findLabel(c.text), nullptr);
+    ASSERT_NE(openBox(), nullptr);
+    EXPECT_NE(findLabel(c.text, openBox()), nullptr) << testing::PrintToString(labelTexts(openBox()));
     EXPECT_EQ(topPage(), page);
     EXPECT_TRUE(m_battleMissions.empty());
     EXPECT_FALSE(page->isBeginPending());
     EXPECT_FALSE(HLProgressHUD::shared()->isUp());
     EXPECT_EQ(serverUser().find("userInfo_Power").asInt(), power);
+    EXPECT_FALSE(MissionManager::hasBeginSent());
+    tap(findLabel("OK", openBox()));
+    pass(0.5);
+    EXPECT_EQ(openBox(), nullptr);
 }
 
 const Refusal kRefusals[] = {
@@ -198,6 +207,9 @@ const Refusal kRefusals[] = {
     {"NoStamina", 10001, "UPDATE players SET power = 0, power_time = " + std::to_string(missionpages::kNow),
      "勇气值不够"},
     {"WarehouseFull", 10001, "UPDATE players SET bag_max = (SELECT COUNT(*) FROM cards)", "背包已满"},
+    {"Status1", 10001, "", "未知错误", 1},
+    {"StatusMinus1", 10001, "", "服务器日志失败", -1},
+    {"Status77", 10001, "", "未知错误", 77},
 };
 
 INSTANTIATE_TEST_SUITE_P(Refusals, TaskRefusalGLTest, ::testing::ValuesIn(kRefusals),

@@ -2,6 +2,9 @@
 // server standing in for the game server: which failures close the screen at
 // once, which explain themselves after a second, what retry and give-up do,
 // and what stays on the device for the next start.
+#include <set>
+
+#include "app/wiring/GameLayerHooksInstall.h"
 #include "common/PaidAct.h"
 #include "common/popups/CPAlert.h"
 #include "game/battle/SavedBattle.h"
@@ -156,7 +159,6 @@ TEST_F(TaskResultFailureGLTest, ARetryThatReachesTheServerShowsTheResult) {
 TEST_F(TaskResultFailureGLTest, AResultWhoseReplyWasLostIsShownOnTheRetryAndPaidOnce) {
     const lostreplies::Shape shapes[] = {
         {"cut in half", FixtureMisbehaviour::CutBody},
-        {"status 77", FixtureMisbehaviour::UnknownStatus, 77},
         {"retData empty", FixtureMisbehaviour::EmptyRetData},
         {"no return", FixtureMisbehaviour::NoReturn},
         {"502", FixtureMisbehaviour::BadStatus, 502},
@@ -192,6 +194,125 @@ TEST_F(TaskResultFailureGLTest, AResultWhoseReplyWasLostIsShownOnTheRetryAndPaid
         EXPECT_EQ(getUserLevel(TelCom::shared()->getUserInfo()), count("SELECT level FROM players"));
         expectSavedStateCleared();
     }
+}
+
+// A won task's result given by the world with its reply lost, the game then
+// killed with the box up. At the next start the login's figures already hold
+// the result, and the result screen, asking again under the same id, is
+// answered with the result kept: it counts up from the player's record as it
+// stood at the first ask, so nothing is counted twice. The player stands a
+// few points short of the next level after the result: counted twice, the
+// header would show a level-up the world never gave.
+TEST_F(TaskResultFailureGLTest, AResultAnsweredAgainAfterAKillIsCountedOnceOnTheHeader) {
+    MissionInfo* won = winTask(10001);
+    ASSERT_NE(won, nullptr);
+    const int earned = won->getEarnedExp();
+    ASSERT_GT(earned, 0);
+    const LevelRules& levels = gametest::shippedContent().login.levels;
+    int level = 1;
+    while (levels.expAt(level + 1) - levels.expAt(level) <= earned)
+        ++level;
+    sql("UPDATE players SET level = " + std::to_string(level) +
+        ", exp = " + std::to_string(levels.expAt(level + 1) - earned - 1));
+    openWorld();
+    logInClient();
+    const long long coinsBefore = count("SELECT coins FROM players");
+    http->misbehave("task/portend", FixtureMisbehaviour::DropConnection, 0, 1);
+    ASSERT_NE(openResultScreen(), nullptr);
+    advance(0.7);
+    ASSERT_TRUE(awaitServer());
+    advance(1.5);
+    ASSERT_TRUE(awaitServer());
+    ASSERT_TRUE(alertShows("网络请求失败"));
+    const JSONNode paid = serverUser();
+    ASSERT_EQ(getUserLevel(paid), level) << "the world gave the result, no level with it";
+    ASSERT_GT(getUserCoins(paid), coinsBefore);
+
+    // Killed here; the next start.
+    restartGame();
+    reconnect();
+    TelCom::shared()->setDeviceClock([] { return missionpages::kNow; });
+    installGameLayerHooks();
+    logInClient();
+    TaskCompletedView* view = openResultScreen();
+    ASSERT_NE(view, nullptr) << "the won battle's result comes at the start";
+    advance(0.7);
+    ASSERT_TRUE(awaitServer());
+    advance(0.5);
+    ASSERT_NE(view->getResult(), nullptr) << "the result the world gave";
+    std::set<std::string> levelsShown;
+    for (int i = 0; i < 60 && resultView(); ++i) {
+        levelsShown.insert(Userinfo::sharedUserinfo()->getLevelLabel()->getString());
+        if (findNodeOfType<Carddetialinfo>(runningScene()))
+            tapBackOf(findNodeOfType<Carddetialinfo>(runningScene()));
+        else
+            tapScreen();
+        pass(0.5);
+    }
+    ASSERT_EQ(resultView(), nullptr);
+    ASSERT_TRUE(awaitServer());
+    EXPECT_EQ(levelsShown, std::set<std::string>{std::to_string(level)})
+        << "no level-up the world never gave";
+
+    const JSONNode world = serverUser();
+    EXPECT_EQ(getUserLevel(world), level);
+    EXPECT_EQ(getUserExp(world), getUserExp(paid)) << "given once";
+    EXPECT_EQ(getUserCoins(world), getUserCoins(paid));
+    const JSONNode shown = TelCom::shared()->getUserInfo();
+    EXPECT_EQ(getUserLevel(shown), level);
+    EXPECT_EQ(getUserExp(shown), getUserExp(world)) << "the header ends on the world's figures";
+    EXPECT_EQ(getUserCoins(shown), getUserCoins(world));
+    EXPECT_EQ(getUserPower(shown), getUserPower(world));
+    EXPECT_EQ(Userinfo::sharedUserinfo()->getLevelLabel()->getString(), std::to_string(level));
+    expectSavedStateCleared();
+}
+
+// A won task's result the world gave, its reply lost, and the player gives
+// up: the box that asks says the reward may have been given, never that it
+// is void; given up, the header shows the world's figures and the task list
+// is read again, so the missions tab shows the task cleared and the next one
+// open, as the world has them.
+TEST_F(TaskResultFailureGLTest, AResultLostThenGivenUpShowsTheWorldNotAVoidReward) {
+    const long long coinsBefore = count("SELECT coins FROM players");
+    MissionInfo* won = winTask(10001);
+    ASSERT_NE(won, nullptr);
+    http->misbehave("task/portend", FixtureMisbehaviour::CutBody, 0, 1);
+    TaskCompletedView* view = openResultScreen();
+    ASSERT_NE(view, nullptr);
+    advance(0.7);
+    ASSERT_TRUE(awaitServer());
+    advance(1.5);
+    ASSERT_TRUE(awaitServer()); // the figures read again
+    ASSERT_TRUE(alertShows("网络请求失败"));
+    const long long paid = count("SELECT coins FROM players");
+    ASSERT_GT(paid, coinsBefore) << "the world gave the result";
+    tap(queuedAlertButton("Cancel"));
+    pass(0.5);
+    ASSERT_TRUE(alertShows("确定取消连接?"));
+    for (const std::string& text : queuedAlertTexts())
+        EXPECT_EQ(text.find("无效"), std::string::npos) << text;
+    EXPECT_TRUE(alertShows(
+        "如果现在取消连接的话，将不再显示本次任务的结果，奖励可能已经发放到你的账号中。确定要继续吗？"))
+        << testing::PrintToString(queuedAlertTexts());
+    tap(queuedAlertButton("OK"));
+    pass(0.5);
+    ASSERT_TRUE(awaitServer());
+    advance(0.5);
+    EXPECT_EQ(resultView(), nullptr);
+    expectSavedStateCleared();
+    EXPECT_EQ(getUserCoins(TelCom::shared()->getUserInfo()), paid) << "the header on the world's coins";
+    EXPECT_EQ(getUserLevel(TelCom::shared()->getUserInfo()), count("SELECT level FROM players"));
+    // The task list as the world holds it: the task cleared, the next open.
+    MissionManager* missions = MissionManager::sharedManager();
+    std::vector<std::pair<int, int>> tasks; // codenum, done
+    for (CCObject* header : *missions->getTaskSeries(0))
+        for (CCObject* task : *missions->getTasksOfSeries(static_cast<MissionInfo*>(header)))
+            tasks.push_back({static_cast<MissionInfo*>(task)->getCodenum(),
+                             static_cast<MissionInfo*>(task)->getDoneState()});
+    EXPECT_NE(std::find(tasks.begin(), tasks.end(), std::make_pair(10001, 2)), tasks.end())
+        << testing::PrintToString(tasks);
+    EXPECT_TRUE(std::any_of(tasks.begin(), tasks.end(), [](const auto& t) { return t.first == 10002; }))
+        << testing::PrintToString(tasks);
 }
 
 // The tutorial's battle won, and its result answered by a failing server or

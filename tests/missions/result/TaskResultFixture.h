@@ -27,6 +27,7 @@
 #include "missions/result/TaskCompletedSubViewState.h"
 #include "missions/result/TaskCompletedView.h"
 #include "net/records/PlayerRecord.h"
+#include "game/missions/PlayerMaster.h"
 #include "tests/missions/pages/MissionPagesFixture.h"
 
 namespace taskresult {
@@ -68,7 +69,11 @@ protected:
                 for (CCObject* soldier : *static_cast<RoundInfo*>(round)->getSoldiers())
                     static_cast<SoldierInfo*>(soldier)->curHP = 0;
         mission->roundIndex = mission->getRounds() ? static_cast<int>(mission->getRounds()->count()) : 0;
-        MissionManager::saveCurrentMission(mission);
+        // The player's side, as the task page gives the begun battle.
+        mission->setPlayerMaster(PlayerMaster::createWithTeam(mission->getPlayerSoldiers()));
+        // Kept as the battle keeps its begun mission, which lets the begin's
+        // record go: the next begin of this task is a new act.
+        MissionManager::keepBegunMission(mission);
         SavedBattle::setSavedState(1);
         // As the won battle leaves them for the menus' start check.
         Novice::sharedNovice()->saveLocal();

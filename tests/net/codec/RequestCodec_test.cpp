@@ -141,4 +141,40 @@ TEST(RequestCodecTest, HostileInflateIsRefused) {
     EXPECT_EQ(decodeResponseBody(body, kKey).size(), 100000u);
 }
 
+// What a server sets aside before it decodes a body is at least what the
+// decoding leaves it holding: the inflated text's buffer, the decoded text's,
+// however far the body inflates within the limit (a stream at deflate's
+// highest ratio among them), and a body that inflates past the limit costs no
+// more than one that meets it.
+TEST(RequestCodecTest, WhatIsSetAsideForDecodingCoversWhatItHolds) {
+    std::string noise(200000, '\0');
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+    const size_t limit = 8u << 20;
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"an envelope", R"({"act":"user/login","params":null})"},
+        {"text that does not compress", noise},
+        {"text that compresses to nearly nothing", std::string(6u << 20, 'a')},
+        {"past the limit", std::string(7u << 20, ' ')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string body = encodeRequestBody(c.text, kKey);
+        const std::string outer = desDecrypt(base64Decode(body), kKey);
+        const std::string inflated = rawInflate(outer, limit);
+        EXPECT_GE(rawInflateMostHeld(outer.size(), limit), inflated.capacity() + inflated.capacity() / 2);
+        const std::string text = decodeResponseBody(body, kKey, limit);
+        EXPECT_GE(mostHeldDecoding(body.size(), limit), inflated.capacity() + text.capacity());
+        EXPECT_LE(mostHeldDecoding(body.size(), limit), 3 * (limit + 1) + 4 * body.size() + 4096);
+    }
+    // Zeros at deflate's highest ratio: each byte of the stream gives close
+    // to kMostInflateRatio.
+    const std::string zeros = rawDeflate(std::string(4u << 20, '\0'));
+    EXPECT_GE(rawInflateMostHeld(zeros.size(), limit), rawInflate(zeros, limit).capacity());
+    EXPECT_GT(zeros.size() * kMostInflateRatio, size_t{4u << 20});
+}
+
 } // namespace

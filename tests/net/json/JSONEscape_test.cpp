@@ -47,21 +47,24 @@ TEST(JSONEscapeTest, WriterEscapes) {
         {"U+08FF as bytes", "\xE0\xA3\xBF", "\xE0\xA3\xBF"},
         {"U+90000 as bytes", "\xF2\x90\x80\x80", "\xF2\x90\x80\x80"},
         {"U+10FFFF as bytes", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
-        // Invalid UTF-8 is written as its bytes.
+        // A byte of no well-formed character is written as U+FFFD, one for
+        // each such byte, and what follows it is looked at on its own.
         {"bad continuation",
          "\xC3"
          "A",
-         "\xC3"
-         "A"},
-        {"lead cut by the end", "\xE4\xB8", "\xE4\xB8"},
-        {"lead then a new character", "\xE4\xC3\xA9", "\xE4\\u00E9"},
-        {"stray continuation", "\x80", "\x80"},
-        {"overlong zero", "\xC0\x80", "\xC0\x80"},
-        {"five-byte form", "\xF8\x88\x80\x80\x80", "\xF8\x88\x80\x80\x80"},
-        {"0xFE and 0xFF", "\xFE\xFF", "\xFE\xFF"},
+         "\\uFFFDA"},
+        {"lead cut by the end", "\xE4\xB8", "\\uFFFD\\uFFFD"},
+        {"lead then a new character", "\xE4\xC3\xA9", "\\uFFFD\\u00E9"},
+        {"stray continuation", "\x80", "\\uFFFD"},
+        {"overlong zero", "\xC0\x80", "\\uFFFD\\uFFFD"},
+        {"overlong U+00E9", "\xE0\x83\xA9", "\\uFFFD\\uFFFD\\uFFFD"},
+        {"five-byte form", "\xF8\x88\x80\x80\x80", "\\uFFFD\\uFFFD\\uFFFD\\uFFFD\\uFFFD"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", "\\uFFFD\\uFFFD\\uFFFD\\uFFFD"},
+        {"0xFE and 0xFF", "\xFE\xFF", "\\uFFFD\\uFFFD"},
         // A surrogate half in bytes is no character: escaped, a pair of them
         // would read back as one.
-        {"surrogate halves as bytes", "\xED\xA0\xBD\xED\xB8\x80", "\xED\xA0\xBD\xED\xB8\x80"},
+        {"surrogate halves as bytes", "\xED\xA0\xBD\xED\xB8\x80",
+         "\\uFFFD\\uFFFD\\uFFFD\\uFFFD\\uFFFD\\uFFFD"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(escaped(c.text), c.expected) << c.what;
@@ -88,12 +91,6 @@ TEST(JSONEscapeTest, ReaderEscapes) {
         {"raw bytes kept", "\x01\x7F\xC4\x80", "\x01\x7F\xC4\x80"},
         {"surrogate pair", "\\ud83d\\ude00", "\xF0\x9F\x98\x80"},
         {"last pair", "\\uDBFF\\uDFFF", "\xF4\x8F\xBF\xBF"},
-        // A half without its partner stays a half, which no UTF-8 check takes.
-        {"lone low", "\\udc00", "\xED\xB0\x80"},
-        {"lone high, then text", "\\ud83dx", "\xED\xA0\xBDx"},
-        {"high, then another escape", "\\ud83d\\u0041",
-         "\xED\xA0\xBD"
-         "A"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(unescaped(c.literal), c.expected) << c.what;
@@ -101,22 +98,48 @@ TEST(JSONEscapeTest, ReaderEscapes) {
 
 // The game's writer and reader together must give back every character the
 // game can hold: this is what the server echoes in nicknames and notes.
-TEST(JSONEscapeTest, EveryCodePointComesBackUnchanged) {
+// Surrogate halves are no characters.
+TEST(JSONEscapeTest, EveryCharacterComesBackUnchanged) {
     std::string all;
     for (int cp = 0; cp <= 0x10FFFF; ++cp)
-        all += myUTF8(cp);
+        if (cp < 0xD800 || cp > 0xDFFF)
+            all += myUTF8(cp);
     const std::string written = JSONNode(all).write();
     auto back = JSONNode::parse(written);
     ASSERT_TRUE(back.has_value());
-    EXPECT_EQ(back->asString(), all);
+    EXPECT_TRUE(back->asString() == all) << "the text read back differs";
 }
 
-TEST(JSONEscapeTest, InvalidBytesComeBackUnchanged) {
-    const std::string junk("\xC3"
-                           "A\xE4\xB8\x80\x80\xC0\x80\xF8\x88\x80\x80\x80\xFE\xFF\xF0\x9F\x98");
-    auto back = JSONNode::parse(JSONNode(junk).write());
-    ASSERT_TRUE(back.has_value());
-    EXPECT_EQ(back->asString(), junk);
+// Whatever the game writes reads back, as a name or a value: bytes that are
+// no UTF-8 (which the reader refuses) come back as U+FFFD, one for each.
+TEST(JSONEscapeTest, WhatTheWriterWritesAlwaysReadsBack) {
+    const std::string replaced = "\xEF\xBF\xBD";
+    const struct {
+        std::string bytes;
+        std::string reads;
+    } pieces[] = {
+        {"\xC3", replaced},
+        {"A", "A"},
+        {"\xE4\xB8\x80", "\xE4\xB8\x80"},
+        {"\x80", replaced},
+        {"\xC0\x80", replaced + replaced},
+        {"\xF8\x88\x80\x80\x80", replaced + replaced + replaced + replaced + replaced},
+        {"\xFE\xFF", replaced + replaced},
+        {"\xED\xA0\x80", replaced + replaced + replaced},
+        {"\xF0\x9F\x98", replaced + replaced + replaced},
+    };
+    std::string junk, expected;
+    for (const auto& piece : pieces) {
+        junk += piece.bytes;
+        expected += piece.reads;
+    }
+    JSONNode record = JSONNode::object();
+    record.push_back(junk, JSONNode(junk));
+    const std::string written = record.write();
+    auto back = JSONNode::parse(written);
+    ASSERT_TRUE(back.has_value()) << written;
+    EXPECT_EQ(back->nameAt(0), expected);
+    EXPECT_EQ(back->at(0).asString(), expected);
 }
 
 // A text in a heap block of its exact size (no terminating zero), so that
@@ -147,7 +170,7 @@ TEST(JSONEscapeTest, CutEscapesStopAtTheEnd) {
     for (const char* text : {"\xE4", "\xF0\x9F\x98"}) {
         const ExactBlock block(text);
         const char* cursor = block.begin();
-        EXPECT_EQ(toUnicode(cursor, block.end()), std::string(text, 1)) << "lead byte alone";
+        EXPECT_EQ(toUnicode(cursor, block.end()), "\\uFFFD") << "lead byte alone";
         EXPECT_EQ(cursor, block.begin() + 1);
     }
 }

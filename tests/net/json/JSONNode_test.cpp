@@ -27,9 +27,90 @@ TEST(JSONNodeTest, CompactTextComesBackInOrder) {
     EXPECT_EQ(parsed(text).write(), text);
 }
 
-TEST(JSONNodeTest, BlanksAndZeroBytesBetweenTokensAreSkipped) {
-    JSONNode root = parsed(bytes("\0 {\n\"a\" :\t[ 1 ,\r2 ]\0,\"b\":\"x\0y\"} \0\0\0\0\0"));
+// A decoded reply or request ends in the cipher's zero padding (up to 7
+// bytes); a zero byte inside a string is text like any control byte.
+TEST(JSONNodeTest, BlanksBetweenTokensAndPaddingAfterTheValueAreSkipped) {
+    JSONNode root = parsed(bytes(" {\n\"a\" :\t[ 1 ,\r2 ],\"b\":\"x\0y\"} \r\n\0\0\0\0\0\0\0"));
     EXPECT_EQ(root.write(), bytes("{\"a\":[1,2],\"b\":\"x\0y\"}"));
+}
+
+// JSON's white space is space, tab, line feed and carriage return: a zero
+// byte anywhere but in the padding ends the parse where it stands.
+TEST(JSONNodeTest, ZeroBytesOutsideThePaddingAreRefused) {
+    struct Case {
+        const char* what;
+        std::string text;
+        size_t at;
+    } cases[] = {
+        {"before the value", bytes("\0{}"), 0},
+        {"a run before the value", std::string(1 << 20, '\0') + "{}", 0},
+        {"between tokens", bytes("[1,\0 2]"), 3},
+        {"before a name", bytes("{\0\"a\":1}"), 1},
+        {"after a name", bytes("{\"a\"\0:1}"), 4},
+        {"more than a block's padding", bytes("{}\0\0\0\0\0\0\0\0"), 2},
+        {"blank after the padding", bytes("{}\0 "), 2},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(JSONNode::parse(c.text, &error).has_value()) << c.what;
+        EXPECT_NE(error.find(" at byte " + std::to_string(c.at)), std::string::npos)
+            << c.what << ": " << error;
+    }
+}
+
+// Every string is well-formed UTF-8, raw or escaped, value or name: a
+// document with one that is not is refused at its first bad byte.
+TEST(JSONNodeTest, TextThatIsNotUtf8IsRefused) {
+    struct Case {
+        const char* what;
+        std::string inside; // a string's text, between its quotes
+        size_t at;          // of the bad byte, in the string's text
+    } cases[] = {
+        {"0xFF 0xFE", "\xFF\xFE", 0},
+        {"a stray continuation byte after text", "ab\x80", 2},
+        {"a lead byte cut by the quote", "\xE4\xB8", 0},
+        {"a lead byte before an escape", "\xE4\\n", 0},
+        {"an overlong slash", "\xC0\xAF", 0},
+        {"an overlong three-byte form", "\xE0\x80\xAF", 0},
+        {"a surrogate half in bytes", "\xED\xA0\x80", 0},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", 0},
+        {"a five-byte form", "\xF8\x88\x80\x80\x80", 0},
+        {"after an escape", "\\u4E2D\xFF", 6},
+        {"a lone high surrogate escape", "x\\uD83D", 1},
+        {"a lone low surrogate escape", "\\udc00", 0},
+        {"a high surrogate escape, then another", "\\ud83d\\u0041", 0},
+    };
+    for (const Case& c : cases) {
+        for (const bool asName : {false, true}) {
+            const std::string head = asName ? R"({"act":"user/login",")" : R"({"act":"user/login","uuid":")";
+            const std::string text = head + c.inside + (asName ? R"(":1})" : R"("})");
+            std::string error;
+            EXPECT_FALSE(JSONNode::parse(text, &error).has_value()) << c.what << (asName ? " in a name" : "");
+            EXPECT_EQ(error, "text that is not UTF-8 at byte " + std::to_string(head.size() + c.at))
+                << c.what << (asName ? " in a name" : "");
+        }
+    }
+    // Raw UTF-8 and control bytes, as the game's writer leaves them, read.
+    const JSONNode good = parsed(bytes("[\"\xC4\x80\xE0\xA3\xBF\xF4\x8F\xBF\xBF\x01\x7F\0\",\"\\uFFFD\"]"));
+    EXPECT_EQ(good.at(0).asString(), bytes("\xC4\x80\xE0\xA3\xBF\xF4\x8F\xBF\xBF\x01\x7F\0"));
+    EXPECT_EQ(good.at(1).asString(), "\xEF\xBF\xBD");
+}
+
+// The values waiting for their containers are kept in blocks of a few
+// thousand: lists that end just before, at and after a block's edge, nested
+// so that an inner list closes in a block an outer one began in, and a next
+// list that starts where a closed one left off, all come back as they were.
+TEST(JSONNodeTest, ListsAroundTheReadersBlockEdgesComeBackWhole) {
+    std::string text = "{";
+    int n = 0;
+    for (int size : {4094, 4095, 4096, 4097, 8191, 8193, 1, 12289}) {
+        text += (n ? ",\"" : "\"") + std::to_string(size) + "\":[[";
+        for (int i = 0; i < size; ++i)
+            text += (i ? "," : "") + std::to_string(n++);
+        text += "],\"tail\",{\"k\":[]}]";
+    }
+    text += "}";
+    EXPECT_TRUE(parsed(text).write() == text);
 }
 
 TEST(JSONNodeTest, BadTextIsRefused) {

@@ -12,9 +12,10 @@
 
 namespace {
 
-// A figure is a whole number within 0 and the int's end: what lies past either
-// end is held there, what is no whole number reads as 0, each said in one
-// error line naming the field; silently, whether the reply wrote it so.
+// A figure is a whole number within 0 and the int's end: one written with a
+// fraction is its whole part, as written; what lies past either end is held
+// there, what is no number reads as 0, each said in one error line naming the
+// field; silently, whether the reply wrote it so.
 TEST(ReplyFiguresTest, AFigureIsReadWholeWithinZeroAndTheIntsEnd) {
     const struct {
         const char* json; // null: missing
@@ -33,7 +34,14 @@ TEST(ReplyFiguresTest, AFigureIsReadWholeWithinZeroAndTheIntsEnd) {
         {"1e308", INT_MAX, false},
         {"2147483648", INT_MAX, false},
         {"\"abc\"", 0, false},
-        {"2.5", 0, false},
+        {"2.5", 2, true},
+        {"1.50", 1, true},
+        {"\"1.50\"", 1, true},
+        {"0.99", 0, true},
+        {"2147483647.5", INT_MAX, true},
+        {"-2.5", 0, false},
+        {"2147483648.5", INT_MAX, false},
+        {"\"1.5x\"", 0, false},
         {"null", 0, false},
         {"true", 0, false},
         {"[7]", 0, false},

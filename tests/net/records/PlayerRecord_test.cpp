@@ -58,8 +58,9 @@ TEST_F(PlayerRecordTest, MissingMembersGiveTheDefaults) {
 }
 
 // A tampered figure in a player record, its own (coins, level, stamina...) or
-// a team card's, is read by the one rule for a reply's figures: whole, from 0
-// to the int's end, 0 when it is no whole number, said in one error line.
+// a team card's, is read by the one rule for a reply's figures: its whole
+// part, from 0 to the int's end, 0 when it is no number, said in one error
+// line; one written with a fraction is its whole part, as written.
 TEST_F(PlayerRecordTest, TamperedFiguresAreReadWholeFromZeroAndSaid) {
     const struct {
         const char* json;
@@ -67,7 +68,7 @@ TEST_F(PlayerRecordTest, TamperedFiguresAreReadWholeFromZeroAndSaid) {
         bool said;
     } cases[] = {
         {"17", 17, false},        {"\"17\"", 17, false},    {"-5", 0, true},   {"null", 0, true},
-        {"\"abc\"", 0, true},     {"2.5", 0, true},         {"true", 0, true}, {"2147483648", INT_MAX, true},
+        {"\"abc\"", 0, true},     {"2.5", 2, false},        {"true", 0, true}, {"2147483648", INT_MAX, true},
         {"1e308", INT_MAX, true}, {"-2147483649", 0, true},
     };
     const struct {

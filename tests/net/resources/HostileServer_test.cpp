@@ -49,6 +49,7 @@ protected:
         settingsBefore = testfiles::readFile(folders.documents("UserDefault.xml"));
         // Short limits keep the slow cases short; what they cut is the same.
         CurlHttp::setTimeouts(2000, 2000);
+        CurlHttp::setDownloadStallSeconds(2);
         GameConfig::shared().setOverride(GameConfig::kResourceIndexTimeoutMs, "2000");
         GameConfig::shared().setOverride(GameConfig::kDownloadLimitBytes, "1048576");
     }
@@ -121,6 +122,7 @@ TEST_F(HostileServerTest, EveryHostileReplyEndsInItsCodeAndLosesNothing) {
         {"download: 200 MB with its length", Target::Download, M::HugeBody, 200ll << 20, -12},
         {"download: 1 GB without a length", Target::Download, M::HugeUnsized, 1ll << 30, -12},
         {"download: a lying length", Target::Download, M::LyingLength, 0, -12},
+        {"download: a byte a second", Target::Download, M::Trickle, 0, -10},
         {"download: status 500", Target::Download, M::BadStatus, 500, -7},
     };
     const std::string earlier = getDownloadPath("fixture-sample.txt");
@@ -160,6 +162,35 @@ TEST_F(HostileServerTest, EveryHostileReplyEndsInItsCodeAndLosesNothing) {
     EXPECT_EQ(outcome.totals, std::vector<int>{1});
     EXPECT_EQ(outcome.files, 1);
     EXPECT_NE(testfiles::readFile(earlier), "the earlier copy");
+}
+
+// A download has no time-out for the whole transfer: one whose network
+// stalls for longer than a transfer may take goes on and is kept whole, and
+// only a stall past the download's own limit gives it up, as a time-out.
+TEST_F(HostileServerTest, ADownloadThatStallsGoesOnUntilItsStallLimit) {
+    const struct {
+        const char* what;
+        long stallMs;
+        long stallLimitSeconds;
+        bool kept;
+    } cases[] = {
+        {"a stall longer than a transfer's time-out", 1000, 60, true},
+        {"a stall past the download's limit", 30000, 1, false},
+    };
+    const std::string earlier = getDownloadPath("fixture-sample.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testfiles::writeFile(earlier, "the earlier copy");
+        CurlHttp::setTimeouts(2000, 300);
+        CurlHttp::setDownloadStallSeconds(c.stallLimitSeconds);
+        server.misbehave("/dlcVyn/res/fixture-sample.txt", FixtureMisbehaviour::Stall, c.stallMs);
+        IndexOutcome outcome = update();
+        EXPECT_EQ(outcome.totals, std::vector<int>{1});
+        EXPECT_EQ(outcome.files, c.kept ? 1 : 0);
+        EXPECT_EQ(outcome.codes, c.kept ? std::vector<int>{} : std::vector<int>{-10});
+        EXPECT_EQ(testfiles::readFile(earlier) == "the earlier copy", !c.kept);
+        server.behaveAll();
+    }
 }
 
 } // namespace

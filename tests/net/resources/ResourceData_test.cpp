@@ -12,6 +12,7 @@
 #include "net/resources/ResourceUpdate.h"
 #include "tests/engine/TestFiles.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ZeroList.h"
 
 namespace fs = std::filesystem;
 
@@ -76,6 +77,30 @@ TEST_F(ResourceDataTest, ADamagedDownloadGivesWayToTheBundleAndIsFetchedAgain) {
         ASSERT_TRUE(stale.has_value());
         ASSERT_EQ(stale->size(), 1u);
         EXPECT_EQ(stale->front().name, "tips.json");
+    }
+}
+
+// A download that is no JSON is named with the parser's reason, so a file
+// past the document's budget is told from a broken one.
+TEST_F(ResourceDataTest, ADownloadThatIsNoJSONIsLoggedWithTheReason) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"too many values", zeroList(kReplyJSONBudget.values),
+         "is no JSON (more than 400000 values at byte "},
+        {"too deep", std::string(65, '[') + std::string(65, ']'),
+         "is no JSON (nested deeper than 64 at byte 64)"},
+        {"not UTF-8", "{\"tip\":\"\xFF\"}", "is no JSON (text that is not UTF-8 at byte 8)"},
+        {"cut short", R"({"from":"downl)", "is no JSON (unterminated string at byte 14)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        download(c.bytes);
+        LogCapture log;
+        EXPECT_EQ(from(readResourceJSON("tips.json", ResourceDocument::ObjectOrArray)), "bundle");
+        EXPECT_TRUE(log.contains(CCLogLevel::Error, std::string("tips.json ") + c.reason)) << log.text();
     }
 }
 

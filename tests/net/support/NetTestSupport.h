@@ -61,14 +61,19 @@ inline bool waitForRequestsToEnd() {
 class ScopedTimeouts {
 public:
     ScopedTimeouts()
-        : m_connectMs(CurlHttp::getConnectTimeoutMs()), m_totalMs(CurlHttp::getTotalTimeoutMs()) {}
-    ~ScopedTimeouts() { CurlHttp::setTimeouts(m_connectMs, m_totalMs); }
+        : m_connectMs(CurlHttp::getConnectTimeoutMs()), m_totalMs(CurlHttp::getTotalTimeoutMs()),
+          m_stallSeconds(CurlHttp::getDownloadStallSeconds()) {}
+    ~ScopedTimeouts() {
+        CurlHttp::setTimeouts(m_connectMs, m_totalMs);
+        CurlHttp::setDownloadStallSeconds(m_stallSeconds);
+    }
     ScopedTimeouts(const ScopedTimeouts&) = delete;
     ScopedTimeouts& operator=(const ScopedTimeouts&) = delete;
 
 private:
     long m_connectMs;
     long m_totalMs;
+    long m_stallSeconds;
 };
 
 // A loopback port nobody listens on (bound, then released).

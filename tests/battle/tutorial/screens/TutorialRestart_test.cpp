@@ -13,6 +13,7 @@
 #include "common/popups/DAlert.h"
 #include "common/widgets/CCButton.h"
 #include "engine/support/CCUserSettings.h"
+#include "game/missions/PlayerMaster.h"
 #include "game/missions/RoundInfo.h"
 #include "game/missions/SoldierInfo.h"
 #include "missions/result/TaskCompletedView.h"
@@ -61,6 +62,8 @@ protected:
                     static_cast<SoldierInfo*>(soldier)->curHP = 0;
             mission->roundIndex = static_cast<int>(mission->getRounds()->count());
         }
+        // The player's side, as the battle is given it once begun.
+        mission->setPlayerMaster(PlayerMaster::createWithTeam(mission->getPlayerSoldiers()));
         MissionManager::saveCurrentMission(mission);
         SavedBattle::setSavedState(won ? 1 : 3);
         if (!won) {
