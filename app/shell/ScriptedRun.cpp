@@ -8,8 +8,11 @@
 #include <sstream>
 #include <vector>
 
+#include "common/pages/NavigatorView.h"
+#include "common/widgets/panels/VScrollLayer.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScheduler.h"
+#include "engine/platform/CCClock.h"
 #include "engine/platform/CCGLView.h"
 #include "engine/platform/CCGLViewBridge.h"
 #include "engine/platform/CCHtmlPainter.h"
@@ -104,8 +107,22 @@ using Args = std::vector<std::string>;
 
 bool parseTap(const Args& args, const std::string&, ScriptStep* step, std::string* why) {
     step->kind = ScriptStep::Kind::Tap;
-    if (args.size() != 2) {
-        *why = "tap wants X Y";
+    const bool until = args.size() > 2;
+    if (until) {
+        step->kind = ScriptStep::Kind::TapUntil;
+        if (args.size() < 5 || args.size() > 6 || args[2] != "until" ||
+            (args[3] != "shown" && args[3] != "gone")) {
+            *why = "tap wants X Y [until shown|gone NAME [BOUND]]";
+            return false;
+        }
+        step->untilGone = args[3] == "gone";
+        step->text = args[4];
+        if (args.size() == 6 && (!number(args[5], &step->bound) || step->bound <= 0)) {
+            *why = "the taps' bound is not a positive number of seconds";
+            return false;
+        }
+    } else if (args.size() != 2) {
+        *why = "tap wants X Y [until shown|gone NAME [BOUND]]";
         return false;
     }
     return point(args[0], args[1], &step->x1, &step->y1, why);
@@ -204,7 +221,10 @@ struct Command {
     bool takesText = false;         // its words are free text, "#" among them
 };
 const Command kCommands[] = {
-    {"tap", parseTap, {"at SECONDS tap X Y"}},
+    {"tap",
+     parseTap,
+     {"at SECONDS tap X Y", "at SECONDS tap X Y until shown NAME [BOUND]",
+      "at SECONDS tap X Y until gone NAME [BOUND]"}},
     {"drag", parseDrag, {"at SECONDS drag X1 Y1 X2 Y2 DURATION"}},
     {"type", parseType, {"at SECONDS type TEXT"}, true},
     {"screenshot", parseScreenshot, {"at SECONDS screenshot FILE.png"}},
@@ -285,18 +305,46 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>* steps, std::s
 
 namespace {
 
-// Whether a visible node of that class is in the tree under `node` (itself
-// visible).
-bool showsClass(CCNode* node, const std::string& name) {
+// A second between the taps of a "tap ... until" line: the time a result
+// screen's phase takes to take the next one.
+constexpr double kTapGap = 1.0;
+
+// The first visible node of that class in the tree under `node` (itself
+// visible), or null.
+CCNode* shownNode(CCNode* node, const std::string& name) {
     if (!node || !node->getIsVisible())
-        return false;
+        return nullptr;
     if (scriptedmove::className(node) == name)
-        return true;
+        return node;
     if (CCArray* children = node->getChildren())
         for (unsigned int i = 0; i < children->count(); ++i)
-            if (showsClass(static_cast<CCNode*>(children->objectAtIndex(i)), name))
-                return true;
+            if (CCNode* shown = shownNode(static_cast<CCNode*>(children->objectAtIndex(i)), name))
+                return shown;
+    return nullptr;
+}
+
+CCScene* runningScene() {
+    return CCDirector::sharedDirector()->getRunningScene();
+}
+
+// Whether the node and everything above it is visible, up to the scene.
+bool onStage(CCNode* node, CCScene* scene) {
+    for (CCNode* at = node; at; at = at->getParent()) {
+        if (!at->getIsVisible())
+            return false;
+        if (at == scene)
+            return true;
+    }
     return false;
+}
+
+// The script's clock, on which the pages' inertia is timed while a script
+// plays: it moves as the game's does, frame by frame, whatever the wall clock
+// or the processor did meanwhile. Never destroyed (a page may outlive the
+// player).
+CCManualClock& scriptClock() {
+    static CCManualClock* clock = new CCManualClock();
+    return *clock;
 }
 
 } // namespace
@@ -310,54 +358,148 @@ bool ScriptPlayer::runFailed() {
     return s_runFailed;
 }
 
-ScriptPlayer::~ScriptPlayer() = default;
+ScriptPlayer::~ScriptPlayer() {
+    finish();
+}
 
 ScriptPlayer* ScriptPlayer::start(std::vector<ScriptStep> steps) {
     auto* player = new ScriptPlayer();
     s_runFailed = false;
     player->m_errorsSeen = ccLogErrorCount();
     player->m_steps = std::move(steps);
+    player->m_pageClockBefore = NavigatorView::processorClock();
+    player->m_panelClockBefore = Ui::VScrollLayer::flingClock();
+    NavigatorView::setProcessorClock(&scriptClock());
+    Ui::VScrollLayer::setFlingClock(&scriptClock());
     CCScheduler::sharedScheduler()->scheduleUpdateForTarget(player, 0, false);
     player->release(); // the scheduler holds it
     return player;
 }
 
+void ScriptPlayer::finish() {
+    if (m_finished)
+        return;
+    m_finished = true;
+    // A world reset may have taken the clocks away already: then they stay so.
+    if (NavigatorView::processorClock() == &scriptClock())
+        NavigatorView::setProcessorClock(m_pageClockBefore);
+    if (Ui::VScrollLayer::flingClock() == &scriptClock())
+        Ui::VScrollLayer::setFlingClock(m_panelClockBefore);
+}
+
+std::string ScriptPlayer::unsettledBy() {
+    CCTouchDispatcher* dispatcher = CCTouchDispatcher::sharedDispatcher();
+    CCScene* scene = runningScene();
+    std::vector<Placed> stage;
+    if (scene)
+        for (CCTouchDelegate* delegate : dispatcher->targetedDelegates()) {
+            auto* node = dynamic_cast<CCNode*>(delegate);
+            if (!node || !onStage(node, scene))
+                continue;
+            const CCAffineTransform at = node->nodeToWorldTransform();
+            stage.push_back({node, at.a, at.b, at.c, at.d, at.tx, at.ty});
+        }
+    std::string moved;
+    for (size_t i = 0; i < std::max(stage.size(), m_stage.size()) && moved.empty(); ++i) {
+        if (i >= stage.size() || i >= m_stage.size() || stage[i].node != m_stage[i].node)
+            moved = "what takes touches came or went";
+        else if (!(stage[i] == m_stage[i]))
+            moved = "a " + scriptedmove::className(stage[i].node) + " moves";
+    }
+    m_stage = std::move(stage);
+    if (!dispatcher->isDispatchEvents())
+        return "touches are held (a waiting indicator, transition or animation)";
+    if (CCHtmlPainter::drawingCount() > 0)
+        return "a notice page is being drawn";
+    return moved;
+}
+
+bool ScriptPlayer::shownAndStill(const std::string& name) {
+    CCNode* node = shownNode(runningScene(), name);
+    if (!node) {
+        m_shown = {};
+        return false;
+    }
+    const CCAffineTransform at = node->nodeToWorldTransform();
+    const Placed now{node, at.a, at.b, at.c, at.d, at.tx, at.ty};
+    const bool still = now == m_shown;
+    m_shown = now;
+    return still;
+}
+
 bool ScriptPlayer::stillWaiting(float dt) {
-    const bool forBoard = m_wait.kind == ScriptStep::Kind::Move || m_wait.kind == ScriptStep::Kind::WaitBoard;
+    using Kind = ScriptStep::Kind;
+    const Kind kind = m_wait.kind;
+    const bool forBoard = kind == Kind::Move || kind == Kind::WaitBoard;
+    const bool forTouch = kind == Kind::Tap || kind == Kind::Drag;
     bool reached = false;
-    std::string boardClosedBy;
+    std::string why;
     if (forBoard) {
-        boardClosedBy = scriptedmove::boardClosedBy();
-        reached = boardClosedBy.empty();
+        why = scriptedmove::boardClosedBy();
+        reached = why.empty();
     } else {
-        // A screen counts once it has taken taps for a while: shown, and
-        // touches flowing since (a box that has just come is still popping in),
-        // with no notice page still being drawn (its view shows nothing yet,
-        // for as long as a busy machine takes to draw it).
-        const bool shown = m_wait.kind != ScriptStep::Kind::WaitShown ||
-                           showsClass(CCDirector::sharedDirector()->getRunningScene(), m_wait.text);
-        const bool still =
-            CCTouchDispatcher::sharedDispatcher()->isDispatchEvents() && CCHtmlPainter::drawingCount() == 0;
-        m_idleFor = shown && still ? m_idleFor + dt : 0;
-        reached = m_idleFor >= kIdleSeconds;
+        why = unsettledBy();
+        const bool calm = why.empty();
+        bool settled = calm;
+        if (kind == Kind::WaitShown || (kind == Kind::TapUntil && !m_wait.untilGone))
+            settled = shownAndStill(m_wait.text) && settled;
+        const bool present = kind == Kind::TapUntil && shownNode(runningScene(), m_wait.text);
+        if (kind == Kind::TapUntil && m_wait.untilGone)
+            settled = !present && settled;
+        m_stillFor = settled ? m_stillFor + dt : 0;
+        m_stillFrames = settled ? m_stillFrames + 1 : 0;
+        // A touch goes down once the screen has stood still for a few frames;
+        // a wait is met once it has for a while too, however long one frame
+        // took.
+        reached = m_stillFrames >= kStillFrames && (forTouch || m_stillFor >= kIdleSeconds);
+        if (kind == Kind::TapUntil && !reached)
+            tapAgainWhenDue(calm, present, dt);
     }
     if (reached) {
         CCLOGDEBUG("script: line %d waited %.2f s", m_wait.line, m_waited);
         m_waiting = false;
-        if (m_wait.kind == ScriptStep::Kind::Move)
+        if (kind == Kind::Move)
             startMove(m_wait);
+        else if (forTouch)
+            touchDown(m_wait);
         return false;
     }
     m_waited += dt;
     if (m_waited > m_wait.bound) {
         m_waiting = false;
         const std::string within = " within " + std::to_string(int(m_wait.bound)) + " s";
-        failRun(m_wait, m_wait.kind == ScriptStep::Kind::WaitShown ? m_wait.text + " was not shown" + within
-                        : forBoard ? "the board took no drag" + within + ": " + boardClosedBy
-                                   : "the game was not idle" + within);
+        const std::string because = why.empty() ? "" : ": " + why;
+        std::string failure;
+        if (kind == Kind::WaitShown)
+            failure = m_wait.text + " was not shown" + within + because;
+        else if (kind == Kind::TapUntil)
+            failure = m_wait.text + (m_wait.untilGone ? " was not gone" : " was not shown") + within +
+                      " of taps" + because;
+        else if (forBoard)
+            failure = "the board took no drag" + within + because;
+        else if (forTouch)
+            failure = "the screen was not still" + within + because;
+        else
+            failure = "the game was not idle" + within + because;
+        failRun(m_wait, failure);
         return false;
     }
     return true;
+}
+
+void ScriptPlayer::tapAgainWhenDue(bool calm, bool present, float dt) {
+    m_sinceTap += dt;
+    m_calmFrames = calm ? m_calmFrames + 1 : 0;
+    // Only while the screen waited for is not there yet (or is still there),
+    // once the screen has stood still after the last tap.
+    if (present != m_wait.untilGone || m_calmFrames < kStillFrames || m_sinceTap < kTapGap)
+        return;
+    CCTouchSlots& slots = CCGLViewBridge::sharedOpenGLView()->getTouchSlots();
+    slots.touchesBegan({{kScriptFinger, m_wait.x1, m_wait.y1}});
+    slots.touchesEnded({{kScriptFinger, m_wait.x1, m_wait.y1}});
+    CCLOGDEBUG("script: line %d taps at %.2f s of game time", m_wait.line, m_gameTime);
+    m_sinceTap = 0;
+    m_calmFrames = 0;
 }
 
 void ScriptPlayer::failRun(const ScriptStep& step, const std::string& why) {
@@ -371,6 +513,7 @@ void ScriptPlayer::failRun(const ScriptStep& step, const std::string& why) {
 
 void ScriptPlayer::update(float dt) {
     m_gameTime += dt;
+    scriptClock().advance(dt);
     if (m_waiting && !m_quitting && stillWaiting(dt))
         return;
     m_time += dt;
@@ -378,25 +521,16 @@ void ScriptPlayer::update(float dt) {
         CCGLView* view = CCDirector::sharedDirector()->getOpenGLView();
         if (!view || !view->isCapturePending()) {
             CCLOGINFO("script: quit at %.2f s (%.2f s of game time)", m_time, m_gameTime);
+            finish();
             CCScheduler::sharedScheduler()->unscheduleUpdateForTarget(this);
             CCRunLoop::mainRunLoop()->stop();
         }
         return;
     }
-    CCTouchSlots& slots = CCGLViewBridge::sharedOpenGLView()->getTouchSlots();
-    if (m_dragging && !m_way.empty()) {
+    if (m_dragging && !m_way.empty())
+        stepWay();
+    else if (m_dragging)
         stepDrag();
-    } else if (m_dragging) {
-        const double t = std::min(1.0, (m_time - m_drag.at) / m_drag.duration);
-        const float x = m_drag.x1 + static_cast<float>(t) * (m_drag.x2 - m_drag.x1);
-        const float y = m_drag.y1 + static_cast<float>(t) * (m_drag.y2 - m_drag.y1);
-        if (t < 1) {
-            slots.touchesMoved({{kScriptFinger, x, y}});
-        } else {
-            slots.touchesEnded({{kScriptFinger, x, y}});
-            m_dragging = false;
-        }
-    }
     // Lines due together run in order, each on what the one before left: a
     // screenshot holds the lines after it until its frame is taken (drawn
     // after this tick), so a tap at the same second is not in its picture.
@@ -407,8 +541,44 @@ void ScriptPlayer::update(float dt) {
         // A script without quit leaves the game running (a test may kill it here).
         CCLOGINFO("script: the last line ran at %.2f s (%.2f s of game time); the game runs on", m_time,
                   m_gameTime);
+        finish();
         CCScheduler::sharedScheduler()->unscheduleUpdateForTarget(this);
     }
+}
+
+void ScriptPlayer::touchDown(const ScriptStep& step) {
+    CCTouchSlots& slots = CCGLViewBridge::sharedOpenGLView()->getTouchSlots();
+    slots.touchesBegan({{kScriptFinger, step.x1, step.y1}});
+    if (step.kind == ScriptStep::Kind::Tap) {
+        CCLOGDEBUG("script: line %d taps at %.2f s of game time", step.line, m_gameTime);
+        slots.touchesEnded({{kScriptFinger, step.x1, step.y1}});
+        return;
+    }
+    m_drag = step;
+    m_dragging = true;
+    m_dragFrom = m_time;
+    m_restingFrom = -1;
+}
+
+void ScriptPlayer::stepDrag() {
+    CCTouchSlots& slots = CCGLViewBridge::sharedOpenGLView()->getTouchSlots();
+    if (m_restingFrom >= 0) {
+        // At rest on its last point long enough that no page takes the lift
+        // for a fling: the finger goes up where it stands.
+        if (m_time - m_restingFrom >= kDragRestSeconds) {
+            slots.touchesEnded({{kScriptFinger, m_drag.x2, m_drag.y2}});
+            m_dragging = false;
+        }
+        return;
+    }
+    const double t = std::min(1.0, (m_time - m_dragFrom) / m_drag.duration);
+    if (t <= 0)
+        return;
+    const float x = m_drag.x1 + static_cast<float>(t) * (m_drag.x2 - m_drag.x1);
+    const float y = m_drag.y1 + static_cast<float>(t) * (m_drag.y2 - m_drag.y1);
+    slots.touchesMoved({{kScriptFinger, x, y}});
+    if (t >= 1)
+        m_restingFrom = m_time;
 }
 
 void ScriptPlayer::startMove(const ScriptStep& step) {
@@ -425,7 +595,7 @@ void ScriptPlayer::startMove(const ScriptStep& step) {
     m_dragging = true;
 }
 
-void ScriptPlayer::stepDrag() {
+void ScriptPlayer::stepWay() {
     CCTouchSlots& slots = CCGLViewBridge::sharedOpenGLView()->getTouchSlots();
     if (m_wayAt < m_way.size()) {
         slots.touchesMoved({{kScriptFinger, m_way[m_wayAt].x, m_way[m_wayAt].y}});
@@ -442,17 +612,7 @@ void ScriptPlayer::stepDrag() {
 }
 
 void ScriptPlayer::begin(const ScriptStep& step) {
-    CCTouchSlots& slots = CCGLViewBridge::sharedOpenGLView()->getTouchSlots();
     switch (step.kind) {
-    case ScriptStep::Kind::Tap:
-        slots.touchesBegan({{kScriptFinger, step.x1, step.y1}});
-        slots.touchesEnded({{kScriptFinger, step.x1, step.y1}});
-        break;
-    case ScriptStep::Kind::Drag:
-        slots.touchesBegan({{kScriptFinger, step.x1, step.y1}});
-        m_drag = step;
-        m_dragging = true;
-        break;
     case ScriptStep::Kind::Type:
         if (CCGLView* view = CCDirector::sharedDirector()->getOpenGLView())
             view->getTextInput()->keyText(step.text);
@@ -464,13 +624,20 @@ void ScriptPlayer::begin(const ScriptStep& step) {
     case ScriptStep::Kind::Quit:
         m_quitting = true; // once a pending screenshot is written
         break;
+    case ScriptStep::Kind::Tap:
+    case ScriptStep::Kind::TapUntil:
+    case ScriptStep::Kind::Drag: // once the screen is still
     case ScriptStep::Kind::WaitShown:
     case ScriptStep::Kind::WaitIdle:
     case ScriptStep::Kind::WaitBoard:
     case ScriptStep::Kind::Move: // its wait first
         m_wait = step;
         m_waiting = true;
-        m_waited = m_idleFor = 0;
+        m_waited = m_stillFor = 0;
+        m_stillFrames = m_calmFrames = 0;
+        m_sinceTap = kTapGap;
+        m_stage.clear();
+        m_shown = {};
         break;
     case ScriptStep::Kind::NoErrors: {
         const unsigned long long errors = ccLogErrorCount();

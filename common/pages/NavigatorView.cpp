@@ -91,6 +91,10 @@ void NavigatorView::setProcessorClock(CCClock* clock) {
     s_processorClock = clock;
 }
 
+CCClock* NavigatorView::processorClock() {
+    return s_processorClock;
+}
+
 NavigatorView::NavigatorView() {
     m_items = new CCMutableArray<CCObject*>();
 }

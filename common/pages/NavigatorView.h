@@ -165,6 +165,8 @@ public:
     // The processor clock of every page's inertia; null restores the process's
     // own. Not owned.
     static void setProcessorClock(CCClock* clock);
+    // The clock set; null while the process's own is used.
+    static CCClock* processorClock();
 
 protected:
     void buildPanels();

@@ -190,6 +190,10 @@ void VScrollLayer::setFlingClock(CCClock* clock) {
     g_flingClock = clock;
 }
 
+CCClock* VScrollLayer::flingClock() {
+    return g_flingClock;
+}
+
 int64_t VScrollLayer::nowMicroseconds() {
     cc_timeval now;
     CCClock* clock = g_flingClock ? g_flingClock : CCWallClock::sharedClock();

@@ -98,6 +98,8 @@ public:
     // The clock of the fling test (microseconds), not owned; null (and after
     // the world reset): the wall clock.
     static void setFlingClock(CCClock* clock);
+    // The clock set; null while the wall clock is used.
+    static CCClock* flingClock();
 
 private:
     void updateRange();

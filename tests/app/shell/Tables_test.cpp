@@ -97,10 +97,12 @@ TEST(ScriptTest, WaitsAndChecksKeepTheirScreenBoundAndLine) {
                             "at 1 no-errors\n"
                             "at 1 move\n"
                             "at 1 move 90  # a long turn\n"
-                            "at 1 wait board 5\n",
+                            "at 1 wait board 5\n"
+                            "at 1 tap 10 20 until shown HelperFriendsItemView 30  # the result's taps\n"
+                            "at 1 tap 10 20 until gone TaskCompletedView\n",
                             &steps, &error))
         << error;
-    ASSERT_EQ(steps.size(), 6u);
+    ASSERT_EQ(steps.size(), 8u);
     EXPECT_EQ(steps[0].kind, ScriptStep::Kind::WaitShown);
     EXPECT_EQ(steps[0].text, "HomeLayer");
     EXPECT_EQ(steps[0].bound, 20);
@@ -113,6 +115,17 @@ TEST(ScriptTest, WaitsAndChecksKeepTheirScreenBoundAndLine) {
     EXPECT_EQ(steps[4].bound, 90);
     EXPECT_EQ(steps[5].kind, ScriptStep::Kind::WaitBoard);
     EXPECT_EQ(steps[5].bound, 5);
+    for (const ScriptStep& step : {steps[6], steps[7]}) {
+        EXPECT_EQ(step.kind, ScriptStep::Kind::TapUntil);
+        EXPECT_EQ(step.x1, 10);
+        EXPECT_EQ(step.y1, 20);
+    }
+    EXPECT_EQ(steps[6].text, "HelperFriendsItemView");
+    EXPECT_FALSE(steps[6].untilGone);
+    EXPECT_EQ(steps[6].bound, 30);
+    EXPECT_EQ(steps[7].text, "TaskCompletedView");
+    EXPECT_TRUE(steps[7].untilGone);
+    EXPECT_EQ(steps[7].bound, 60);
 }
 
 // The help shows the forms of a script line from the parser's own table:
@@ -137,8 +150,8 @@ TEST(ScriptTest, EveryFormTheHelpShowsParsesAndTogetherTheyReachEveryCommand) {
         reached.insert(steps[0].kind);
     }
     using K = ScriptStep::Kind;
-    EXPECT_EQ(reached, (std::set<K>{K::Tap, K::Drag, K::Type, K::Screenshot, K::Quit, K::WaitShown,
-                                    K::WaitIdle, K::WaitBoard, K::NoErrors, K::Move}));
+    EXPECT_EQ(reached, (std::set<K>{K::Tap, K::TapUntil, K::Drag, K::Type, K::Screenshot, K::Quit,
+                                    K::WaitShown, K::WaitIdle, K::WaitBoard, K::NoErrors, K::Move}));
 }
 
 TEST(ScriptTest, TheFirstBadLineIsRefusedWithItsNumber) {
@@ -150,14 +163,20 @@ TEST(ScriptTest, TheFirstBadLineIsRefusedWithItsNumber) {
         {"at 1 tap 10 10\nat x tap 1 1\n", "line 2: the time is not a number of seconds"},
         {"tap 1 1\n", "line 1: expected \"at SECONDS COMMAND ...\""},
         {"at 1 tap 400 10\n", "line 1: the point lies outside the 320 x 480 screen"},
-        {"at 1 tap 10\n", "line 1: tap wants X Y"},
+        {"at 1 tap 10\n", "line 1: tap wants X Y [until shown|gone NAME [BOUND]]"},
+        {"at 1 tap 10 10 until seen HomeLayer\n", "line 1: tap wants X Y [until shown|gone NAME [BOUND]]"},
+        {"at 1 tap 10 10 until shown\n", "line 1: tap wants X Y [until shown|gone NAME [BOUND]]"},
+        {"at 1 tap 10 10 until gone HomeLayer 5 6\n",
+         "line 1: tap wants X Y [until shown|gone NAME [BOUND]]"},
+        {"at 1 tap 10 10 until shown HomeLayer 0\n",
+         "line 1: the taps' bound is not a positive number of seconds"},
         {"at 1 drag 1 1 2 2 0\n", "line 1: the drag's duration is not a positive number of seconds"},
         {"at 1 screenshot out.jpg\n", "line 1: screenshot wants one FILE.png"},
         {"\n# fine\nat 1 jump\n", "line 3: unknown command \"jump\""},
         {"at -1 quit\n", "line 1: the time is not a number of seconds"},
         {"at 1 quit now\n", "line 1: quit takes nothing"},
         // Comments: without their "#", glued to a word, or all a line holds after its time.
-        {"at 1 tap 10 10 the login cover\n", "line 1: tap wants X Y"},
+        {"at 1 tap 10 10 the login cover\n", "line 1: tap wants X Y [until shown|gone NAME [BOUND]]"},
         {"at 1 tap 10 10# the login cover\n", "line 1: a comment's \"#\" wants a space before it"},
         {"at 1 screenshot a.png#b.png\n", "line 1: a comment's \"#\" wants a space before it"},
         {"at 1 type   # nothing typed\n", "line 1: type wants a text"},
