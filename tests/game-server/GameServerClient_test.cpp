@@ -42,6 +42,15 @@ protected:
         EXPECT_TRUE(waitForRequestsToEnd());
         return delegate.replies.empty() ? JSONNode() : delegate.replies.front();
     }
+    // A new player through the game's own requests: named, of the fire element.
+    void makeFirePlayer() {
+        ASSERT_EQ(send(new UserCom, "user/login").find("retCode").asInt(), 0);
+        ASSERT_EQ(
+            send(new UserCom, "user/setNick", R"({"nick":"小明"})").find("retData").find("status").asInt(),
+            0);
+        ASSERT_EQ(send(new UserCom, "user/setClass", R"({"class":1})").find("retData").find("status").asInt(),
+                  0);
+    }
 };
 
 TEST_F(GameServerClientTest, NewPlayerWinsATaskAndARestartedServerRemembersIt) {
@@ -92,10 +101,7 @@ TEST_F(GameServerClientTest, NewPlayerWinsATaskAndARestartedServerRemembersIt) {
 // the misbehaviour says, for its first reply only: the game sees the broken
 // reply while the world has charged, and the next request gets a sound one.
 TEST_F(GameServerClientTest, AReplySpoiledAfterTheWorldActedIsTheOneTheGameSeesAndOnlyTheFirst) {
-    ASSERT_EQ(send(new UserCom, "user/login").find("retCode").asInt(), 0);
-    ASSERT_EQ(send(new UserCom, "user/setNick", R"({"nick":"小明"})").find("retData").find("status").asInt(),
-              0);
-    ASSERT_EQ(send(new UserCom, "user/setClass", R"({"class":1})").find("retData").find("status").asInt(), 0);
+    ASSERT_NO_FATAL_FAILURE(makeFirePlayer());
     act("user/login");
     sql("UPDATE players SET gems = 100");
     const struct {
@@ -137,10 +143,7 @@ TEST_F(GameServerClientTest, AReplySpoiledAfterTheWorldActedIsTheOneTheGameSeesA
 // before the world acts, and nothing is kept under its id, so the same id
 // sent again is acted on; only the replies the rule counts are refused.
 TEST_F(GameServerClientTest, AnActRefusedOnDemandIsRefusedBeforeTheWorldActs) {
-    ASSERT_EQ(send(new UserCom, "user/login").find("retCode").asInt(), 0);
-    ASSERT_EQ(send(new UserCom, "user/setNick", R"({"nick":"小明"})").find("retData").find("status").asInt(),
-              0);
-    ASSERT_EQ(send(new UserCom, "user/setClass", R"({"class":1})").find("retData").find("status").asInt(), 0);
+    ASSERT_NO_FATAL_FAILURE(makeFirePlayer());
     sql("UPDATE players SET gems = 100");
     openWorld();
     const struct { long long amount, status, times; } cases[] = {{0, 1, 1}, {7, 7, 1}, {0, 1, 2}};
