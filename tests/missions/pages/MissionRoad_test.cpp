@@ -580,11 +580,17 @@ TEST_F(MissionRoadGLTest, ABeginNoBattleCanBeMadeOfIsToldAndTheHeaderShowsTheSer
         reply.push_back("retCode", JSONNode(0));
         reply.push_back("retData", data);
         server().setReply("task/begin", reply);
+        // The figures read after it gets what the world holds now, however
+        // soon the begin's reply comes.
+        const ActReply figures = act("user/setClass", R"({"class":1})");
+        JSONNode figuresReply = JSONNode::object();
+        figuresReply.push_back("retCode", JSONNode(figures.retCode));
+        figuresReply.push_back("retData", figures.retData.duplicate());
+        server().setReply("user/setClass", figuresReply);
+        server().setServerTime(kNow);
         GameConfig::shared().setOverride(GameConfig::kGameServerHost, server().host());
 
         tap(startButton(team));
-        // The begin has gone; the figures read after it asks the world itself.
-        GameConfig::shared().setOverride(GameConfig::kGameServerHost, http->host());
         pass(2.0);
         EXPECT_TRUE(m_battleMissions.empty()) << "no battle";
         EXPECT_FALSE(HLProgressHUD::shared()->isUp());
@@ -603,6 +609,7 @@ TEST_F(MissionRoadGLTest, ABeginNoBattleCanBeMadeOfIsToldAndTheHeaderShowsTheSer
         pressQueuedAlertButton();
         EXPECT_EQ(queuedAlert(), nullptr);
         EXPECT_FALSE(m_tasks->isBeginPending());
+        GameConfig::shared().setOverride(GameConfig::kGameServerHost, http->host());
     }
 }
 
